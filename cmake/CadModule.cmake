@@ -28,11 +28,15 @@ function(cad_occt_includes target)
   endif()
 endfunction()
 
-# cad_tests(<module> LIBS <targets>... [LOCK <resource>]): one test program per module from tests/<module>/*.cpp,
-# its cases discovered into CTest.
+# cad_tests(<module> [RECURSE] LIBS <targets>... [LOCK <resource>]): one test program per module from
+# tests/<module>/*.cpp (with RECURSE, from its sub-folders too), its cases discovered into CTest.
 function(cad_tests module)
-  cmake_parse_arguments(T "" "LOCK" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(T "RECURSE" "LOCK" "LIBS" ${ARGN})
+  if(T_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(NOT sources)
     return()
   endif()

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "document/convert_sheet_panels.h"
+#include "sheet_metal/convert_sheet_panels.h"
 #include "support/thin_walled.h"
 
 namespace cad {

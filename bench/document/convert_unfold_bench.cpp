@@ -11,8 +11,8 @@
 #include <numbers>
 #include <vector>
 
-#include "document/convert_sheet.h"
-#include "document/convert_sheet_unfold.h"
+#include "sheet_metal/convert_sheet.h"
+#include "sheet_metal/convert_sheet_unfold.h"
 #include "geometry/occt/occt_kernel.h"
 
 namespace cad {

@@ -15,8 +15,8 @@
 #include "document/feature_value.h"
 #include "geometry/null_kernel.h"
 #include "json/io.h"
-#include "ui/app_state.h"
-#include "ui/requests.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
 #include "../quiet_benchmarks.h"
 
 namespace cad {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "document/flat_pattern_flanges.h"
-#include "document/flat_pattern_jogs.h"
+#include "sheet_metal/flat_pattern_flanges.h"
+#include "sheet_metal/flat_pattern_jogs.h"
 
 namespace cad {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "document/flat_pattern_entry.h"
-#include "document/flat_pattern_outputs.h"
+#include "sheet_metal/flat_pattern_entry.h"
+#include "sheet_metal/flat_pattern_outputs.h"
 #include "document/rebuild.h"
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"

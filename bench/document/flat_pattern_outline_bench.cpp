@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "document/flat_pattern_outline.h"
-#include "document/sheet_sampling.h"
+#include "sheet_metal/flat_pattern_outline.h"
+#include "sheet_metal/sheet_sampling.h"
 
 namespace cad {
 namespace {

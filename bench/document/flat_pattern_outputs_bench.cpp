@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "document/flat_pattern_outputs.h"
+#include "sheet_metal/flat_pattern_outputs.h"
 
 namespace cad {
 namespace {

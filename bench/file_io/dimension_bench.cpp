@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../quiet_benchmarks.h"
-#include "file_io/dimension_auto.h"
-#include "file_io/dimension_render.h"
+#include "drawing/dimension_auto.h"
+#include "drawing/dimension_render.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "../scratch_folder.h"
 #include "document/document.h"
 #include "file_io/drawing_file.h"
-#include "file_io/drawing_sheets.h"
+#include "drawing/drawing_sheets.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
 

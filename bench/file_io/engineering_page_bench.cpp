@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "file_io/engineering_page.h"
+#include "drawing/engineering_page.h"
 #include "../quiet_benchmarks.h"
 
 namespace {

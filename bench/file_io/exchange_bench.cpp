@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "file_io/drawing_ir.h"
+#include "drawing/drawing_ir.h"
 #include "file_io/dxf_export.h"
 #include "file_io/pdf_export.h"
-#include "file_io/sheet_composer.h"
+#include "drawing/sheet_composer.h"
 #include "geometry/occt/occt_kernel.h"
 #include "../geometry/holed_plate.h"
 #include "../quiet_benchmarks.h"

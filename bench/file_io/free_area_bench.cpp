@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "file_io/free_area.h"
+#include "drawing/free_area.h"
 #include "../quiet_benchmarks.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "file_io/hatching.h"
+#include "drawing/hatching.h"
 #include "../quiet_benchmarks.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "file_io/hidden_cleanup.h"
+#include "drawing/hidden_cleanup.h"
 
 namespace {
 

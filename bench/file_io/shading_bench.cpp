@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "file_io/drawing_fill.h"
-#include "file_io/face_shading.h"
+#include "drawing/drawing_fill.h"
+#include "drawing/face_shading.h"
 #include "geometry/occt/occt_kernel.h"
 
 namespace {

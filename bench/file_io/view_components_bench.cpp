@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "file_io/view_components.h"
+#include "drawing/view_components.h"
 #include "../quiet_benchmarks.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "../quiet_benchmarks.h"
-#include "file_io/view_edit.h"
-#include "file_io/view_labels.h"
+#include "drawing/view_edit.h"
+#include "drawing/view_labels.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "file_io/view_refresh.h"
+#include "drawing/view_refresh.h"
 #include "geometry/occt/occt_kernel.h"
 #include "../geometry/holed_plate.h"
 #include "../quiet_benchmarks.h"

@@ -10,8 +10,8 @@
 
 #include "../viewport/sphere_mesh.h"
 #include "geometry/null_kernel.h"
-#include "ui/cad_app.h"
-#include "ui/frame_update.h"
+#include "ui/shell/cad_app.h"
+#include "ui/shell/frame_update.h"
 
 namespace {
 

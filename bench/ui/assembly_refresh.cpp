@@ -20,8 +20,8 @@
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
-#include "ui/app_state.h"
-#include "ui/assembly_refresh.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_refresh.h"
 #include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
 

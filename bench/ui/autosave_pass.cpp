@@ -12,7 +12,7 @@
 #include "cad_core/log.h"
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
-#include "ui/autosave.h"
+#include "ui/shell/autosave.h"
 #include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
 

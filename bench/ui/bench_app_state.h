@@ -6,7 +6,7 @@
 
 #include "document/history.h"
 #include "geometry/null_kernel.h"
-#include "ui/app_state.h"
+#include "ui/state/app_state.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

@@ -6,9 +6,9 @@
 #include <imgui.h>
 
 #include "support/counting_kernel.h"
-#include "ui/context.h"
-#include "ui/font_setup.h"
-#include "ui/test_context.h"
+#include "ui/kit/context.h"
+#include "ui/kit/font_setup.h"
+#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench_app_state.h"
-#include "ui/command_availability.h"
+#include "ui/commands/command_availability.h"
 
 namespace cad::ui {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "geometry/null_kernel.h"
-#include "ui/command_manager.h"
-#include "ui/font_setup.h"
-#include "ui/symbol_assets.h"
-#include "ui/test_context.h"
+#include "ui/commands/command_manager.h"
+#include "ui/kit/font_setup.h"
+#include "ui/kit/symbol_assets.h"
+#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench_app_state.h"
-#include "ui/component_tree.h"
+#include "ui/assembly/component_tree.h"
 
 namespace cad::ui {
 namespace {

@@ -12,9 +12,9 @@
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "sketch/builders.h"
-#include "ui/create_feature_pane.h"
-#include "ui/font_setup.h"
-#include "ui/test_context.h"
+#include "ui/part/create_feature_pane.h"
+#include "ui/kit/font_setup.h"
+#include "ui/kit/test_context.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "bench_app_state.h"
 #include "document/configurations.h"
-#include "ui/design_table_window.h"
-#include "ui/font_setup.h"
-#include "ui/test_context.h"
+#include "ui/part/design_table_window.h"
+#include "ui/kit/font_setup.h"
+#include "ui/kit/test_context.h"
 
 namespace {
 

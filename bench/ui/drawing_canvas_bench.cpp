@@ -13,12 +13,12 @@
 
 #include <imgui.h>
 
-#include "file_io/drawing_sheets.h"
-#include "ui/draw_list_painter.h"
-#include "ui/drawing_sheet_canvas.h"
-#include "ui/drawing_working_copy.h"
-#include "ui/font_setup.h"
-#include "ui/test_context.h"
+#include "drawing/drawing_sheets.h"
+#include "ui/kit/draw_list_painter.h"
+#include "ui/drawing/drawing_sheet_canvas.h"
+#include "ui/state/drawing_working_copy.h"
+#include "ui/kit/font_setup.h"
+#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

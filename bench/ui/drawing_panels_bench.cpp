@@ -11,13 +11,13 @@
 #include <utility>
 
 #include "bench_app_state.h"
-#include "file_io/drawing_sheets.h"
-#include "ui/drawing_properties_panel.h"
-#include "ui/drawing_tree.h"
-#include "ui/drawing_working_copy.h"
-#include "ui/font_setup.h"
-#include "ui/status_bar.h"
-#include "ui/test_context.h"
+#include "drawing/drawing_sheets.h"
+#include "ui/drawing/drawing_properties_panel.h"
+#include "ui/state/drawing_tree.h"
+#include "ui/state/drawing_working_copy.h"
+#include "ui/kit/font_setup.h"
+#include "ui/state/status_bar.h"
+#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

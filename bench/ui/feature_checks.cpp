@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "document/document.h"
-#include "ui/feature_checks.h"
+#include "ui/part/feature_checks.h"
 
 namespace cad::ui {
 namespace {

@@ -9,10 +9,10 @@
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "sketch/edit.h"
-#include "ui/feature_handles.h"
-#include "ui/painter.h"
-#include "ui/test_context.h"
-#include "ui/view_handles.h"
+#include "ui/view3d/feature_handles.h"
+#include "ui/kit/painter.h"
+#include "ui/kit/test_context.h"
+#include "ui/view3d/view_handles.h"
 
 namespace cad::ui {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "bench_app_state.h"
 #include "document/history.h"
-#include "ui/feature_tree_panel.h"
-#include "ui/font_setup.h"
-#include "ui/test_context.h"
+#include "ui/part/feature_tree_panel.h"
+#include "ui/kit/font_setup.h"
+#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
-#include "ui/flat_pattern_display.h"
-#include "ui/viewport_panel.h"
+#include "ui/state/flat_pattern_display.h"
+#include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {
 namespace {

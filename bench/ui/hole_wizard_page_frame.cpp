@@ -10,9 +10,9 @@
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "sketch/edit.h"
-#include "ui/font_setup.h"
-#include "ui/hole_wizard.h"
-#include "ui/test_context.h"
+#include "ui/kit/font_setup.h"
+#include "ui/part/hole_wizard.h"
+#include "ui/kit/test_context.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "geometry/null_kernel.h"
-#include "ui/font_setup.h"
-#include "ui/panels.h"
-#include "ui/symbol_assets.h"
-#include "ui/test_context.h"
-#include "ui/top_menu_panel.h"
+#include "ui/kit/font_setup.h"
+#include "ui/kit/panels.h"
+#include "ui/kit/symbol_assets.h"
+#include "ui/kit/test_context.h"
+#include "ui/shell/top_menu_panel.h"
 
 namespace cad::ui {
 namespace {

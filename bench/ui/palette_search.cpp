@@ -12,7 +12,7 @@
 #include <string>
 
 #include "bench_app_state.h"
-#include "ui/command_palette.h"
+#include "ui/commands/command_palette.h"
 
 namespace cad::ui {
 namespace {

@@ -11,10 +11,10 @@
 #include "document/history.h"
 #include "geometry/null_kernel.h"
 #include "support/counting_kernel.h"
-#include "ui/app_state.h"
-#include "ui/font_setup.h"
-#include "ui/pm_mirror_pattern.h"
-#include "ui/test_context.h"
+#include "ui/state/app_state.h"
+#include "ui/kit/font_setup.h"
+#include "ui/part/pm_mirror_pattern.h"
+#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "bench_app_state.h"
 #include "document/history.h"
-#include "ui/feature_commit.h"
-#include "ui/pm_command.h"
+#include "ui/state/feature_commit.h"
+#include "ui/state/pm_command.h"
 
 namespace cad::ui {
 namespace {

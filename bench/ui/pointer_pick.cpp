@@ -11,8 +11,8 @@
 #include "../viewport/sphere_mesh.h"
 #include "bench_app_state.h"
 #include "document/document.h"
-#include "ui/hover.h"
-#include "ui/viewport_panel.h"
+#include "ui/view3d/hover.h"
+#include "ui/view3d/viewport_panel.h"
 #include "viewport/pick_index.h"
 
 namespace cad::ui {

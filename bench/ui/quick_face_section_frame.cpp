@@ -14,9 +14,9 @@
 #include "sketch/builders.h"
 #include "support/counting_kernel.h"
 #include "support/rebuilt_block.h"
-#include "ui/font_setup.h"
-#include "ui/quick_sections.h"
-#include "ui/test_context.h"
+#include "ui/kit/font_setup.h"
+#include "ui/part/quick_sections.h"
+#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

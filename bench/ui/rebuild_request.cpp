@@ -12,8 +12,8 @@
 #include "bench_sample_part.h"
 #include "document/document.h"
 #include "geometry/null_kernel.h"
-#include "ui/app_state.h"
-#include "ui/requests.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
 #include "../quiet_benchmarks.h"
 
 namespace cad::ui {

@@ -12,9 +12,9 @@
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "sketch/builders.h"
-#include "ui/painter.h"
-#include "ui/reference_overlays.h"
-#include "ui/reference_planes.h"
+#include "ui/kit/painter.h"
+#include "ui/view3d/reference_overlays.h"
+#include "ui/view3d/reference_planes.h"
 
 namespace cad::ui {
 namespace {

@@ -10,9 +10,9 @@
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "support/counting_kernel.h"
-#include "ui/font_setup.h"
-#include "ui/pm_reference.h"
-#include "ui/test_context.h"
+#include "ui/kit/font_setup.h"
+#include "ui/part/pm_reference.h"
+#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

@@ -10,9 +10,9 @@
 #include "document/history.h"
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
-#include "ui/font_setup.h"
-#include "ui/relations_panel.h"
-#include "ui/test_context.h"
+#include "ui/kit/font_setup.h"
+#include "ui/sketch/relations_panel.h"
+#include "ui/kit/test_context.h"
 
 namespace {
 

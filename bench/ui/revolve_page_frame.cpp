@@ -14,10 +14,10 @@
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/counting_kernel.h"
-#include "ui/font_setup.h"
-#include "ui/pm_command.h"
-#include "ui/pm_revolve.h"
-#include "ui/test_context.h"
+#include "ui/kit/font_setup.h"
+#include "ui/state/pm_command.h"
+#include "ui/part/pm_revolve.h"
+#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

@@ -13,8 +13,8 @@
 #include "document/history.h"
 #include "file_io/part_file.h"
 #include "geometry/null_kernel.h"
-#include "ui/app_files.h"
-#include "ui/app_state.h"
+#include "ui/state/app_files.h"
+#include "ui/state/app_state.h"
 #include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
 

@@ -7,9 +7,9 @@
 
 #include "bench_app_state.h"
 #include "document/history.h"
-#include "ui/font_setup.h"
-#include "ui/pm_boxes.h"
-#include "ui/test_context.h"
+#include "ui/kit/font_setup.h"
+#include "ui/state/pm_boxes.h"
+#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

@@ -9,9 +9,9 @@
 #include "bench_app_state.h"
 #include "document/part_edits.h"
 #include "sketch/edit.h"
-#include "ui/painter.h"
-#include "ui/sketch3d_input.h"
-#include "ui/sketch_commands.h"
+#include "ui/kit/painter.h"
+#include "ui/state/sketch3d_input.h"
+#include "ui/state/sketch_commands.h"
 
 namespace cad::ui {
 namespace {

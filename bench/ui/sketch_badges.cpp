@@ -9,10 +9,10 @@
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "sketch/edit.h"
-#include "ui/painter.h"
-#include "ui/sketch_annotations.h"
-#include "ui/sketch_badges.h"
-#include "ui/test_context.h"
+#include "ui/kit/painter.h"
+#include "ui/sketch/sketch_annotations.h"
+#include "ui/sketch/sketch_badges.h"
+#include "ui/kit/test_context.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

@@ -12,8 +12,8 @@
 #include "bench_app_state.h"
 #include "sketch/solve_entry.h"
 #include "support/top_view_camera.h"
-#include "ui/sketch_drag.h"
-#include "ui/sketch_paint.h"
+#include "ui/state/sketch_drag.h"
+#include "ui/sketch/sketch_paint.h"
 
 namespace {
 

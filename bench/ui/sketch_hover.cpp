@@ -9,11 +9,11 @@
 
 #include "bench_app_state.h"
 #include "document/history.h"
-#include "ui/painter.h"
-#include "ui/sketch_input.h"
-#include "ui/sketch_selection.h"
-#include "ui/test_context.h"
-#include "ui/viewport_panel.h"
+#include "ui/kit/painter.h"
+#include "ui/state/sketch_input.h"
+#include "ui/sketch/sketch_selection.h"
+#include "ui/kit/test_context.h"
+#include "ui/view3d/viewport_panel.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

@@ -9,13 +9,13 @@
 
 #include "bench_app_state.h"
 #include "document/history.h"
-#include "ui/normal_to.h"
-#include "ui/painter.h"
-#include "ui/sketch_input.h"
-#include "ui/sketch_mode_state.h"
-#include "ui/sketch_point_keys.h"
-#include "ui/test_context.h"
-#include "ui/viewport_panel.h"
+#include "ui/view3d/normal_to.h"
+#include "ui/kit/painter.h"
+#include "ui/state/sketch_input.h"
+#include "ui/state/sketch_mode_state.h"
+#include "ui/sketch/sketch_point_keys.h"
+#include "ui/kit/test_context.h"
+#include "ui/view3d/viewport_panel.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

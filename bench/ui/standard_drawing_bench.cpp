@@ -20,15 +20,15 @@
 #include <optional>
 #include <vector>
 
-#include "file_io/drawing_sheets.h"
+#include "drawing/drawing_sheets.h"
 #include "file_io/part_file.h"
 #include "support/holed_plate.h"
 #include "support/rebuilt_block.h"
-#include "ui/app_state.h"
-#include "ui/document_tabs.h"
-#include "ui/model_drawing.h"
-#include "ui/drawing_view_projection.h"
-#include "ui/standard_drawing_views.h"
+#include "ui/state/app_state.h"
+#include "ui/state/document_tabs.h"
+#include "ui/drawing/model_drawing.h"
+#include "ui/drawing/drawing_view_projection.h"
+#include "ui/drawing/standard_drawing_views.h"
 #include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
 

@@ -7,9 +7,9 @@
 
 #include "bench_app_state.h"
 #include "document/history.h"
-#include "ui/font_setup.h"
-#include "ui/status_bar.h"
-#include "ui/test_context.h"
+#include "ui/kit/font_setup.h"
+#include "ui/state/status_bar.h"
+#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

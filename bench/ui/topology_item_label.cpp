@@ -11,7 +11,7 @@
 #include <string>
 
 #include "document/history.h"
-#include "ui/topology_labels.h"
+#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 namespace {

@@ -1,9 +1,9 @@
 // Per-frame cost of the user-interface layer without a renderer: a panel of buttons with the
 // accessibility table off (ordinary frames) and on (test mode), the shortcut queries, and the
 // table's JSON snapshot.
-#include "ui/input_queries.h"
-#include "ui/test_context.h"
-#include "ui/widgets.h"
+#include "ui/kit/input_queries.h"
+#include "ui/kit/test_context.h"
+#include "ui/kit/widgets.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>

@@ -8,8 +8,8 @@
 
 #include "geometry/null_kernel.h"
 #include "sphere_mesh.h"
-#include "ui/app_state.h"
-#include "ui/zoom_fit.h"
+#include "ui/state/app_state.h"
+#include "ui/state/zoom_fit.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
 #include "platform/user_dirs.h"
-#include "ui/app_state.h"
-#include "ui/cad_app.h"
-#include "ui/native_qa.h"
+#include "ui/state/app_state.h"
+#include "ui/shell/cad_app.h"
+#include "ui/qa/native_qa.h"
 
 namespace cad::app {
 

@@ -4,8 +4,8 @@
 #include <numbers>
 #include <variant>
 
-#include "document/bend_records.h"
-#include "document/convert_sheet_feature.h"
+#include "sheet_metal/bend_records.h"
+#include "sheet_metal/convert_sheet_feature.h"
 #include "document/edge_refs.h"
 #include "document/open_flange.h"
 #include "document/rebuild_planes.h"

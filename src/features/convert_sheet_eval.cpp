@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "document/convert_sheet_feature.h"
+#include "sheet_metal/convert_sheet_feature.h"
 #include "document/sheet_params.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"

@@ -16,7 +16,7 @@
 
 #include "cad_core/error.h"
 #include "cad_core/ids.h"
-#include "document/convert_sheet.h"
+#include "sheet_metal/convert_sheet.h"
 #include "document/document.h"
 #include "document/rebuild_records.h"
 #include "geometry/kernel.h"

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "document/flange_rules.h"
+#include "sheet_metal/flange_rules.h"
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
 #include "features/flange_reliefs.h"

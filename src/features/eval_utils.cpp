@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
-#include "document/flange_rules.h"
+#include "sheet_metal/flange_rules.h"
 #include "features/extrude_eval.h"
 #include "features/reference_eval.h"
 

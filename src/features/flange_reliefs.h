@@ -13,7 +13,7 @@
 #include "cad_core/error.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
-#include "document/flat_pattern_geometry.h"  // polygon_signed_area
+#include "sheet_metal/flat_pattern_geometry.h"  // polygon_signed_area
 #include "document/rebuild_records.h"
 #include "geometry/profile.h"
 

@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "document/hem_jog_rules.h"
+#include "sheet_metal/hem_jog_rules.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
 #include "features/extrude_eval.h"

@@ -11,7 +11,7 @@
 
 #include "document/edge_refs.h"
 #include "document/feature_def.h"
-#include "document/flange_rules.h"
+#include "sheet_metal/flange_rules.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
 #include "features/extrude_eval.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "document/convert_sheet_rip.h"
+#include "sheet_metal/convert_sheet_rip.h"
 #include "document/rebuild_plan.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"

@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "document/flange_rules.h"
+#include "sheet_metal/flange_rules.h"
 #include "document/sheet_params.h"
-#include "document/sketched_bend_checks.h"
+#include "sheet_metal/sketched_bend_checks.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
 #include "features/extrude_eval.h"

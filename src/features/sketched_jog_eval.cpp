@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "document/hem_jog_rules.h"
+#include "sheet_metal/hem_jog_rules.h"
 #include "document/sheet_params.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"

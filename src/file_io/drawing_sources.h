@@ -23,7 +23,7 @@
 #include "cad_core/error.h"
 #include "document/assembly_doc.h"
 #include "document/document.h"
-#include "file_io/drawing_ir.h"
+#include "drawing/drawing_ir.h"
 
 namespace cad {
 

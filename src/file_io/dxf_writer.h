@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "file_io/drawing_ir.h"
+#include "drawing/drawing_ir.h"
 
 namespace cad {
 

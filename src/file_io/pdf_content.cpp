@@ -12,7 +12,7 @@
 
 #include "cad_core/unicode.h"
 #include "file_io/drafting_font.h"
-#include "file_io/drawing_geometry.h"
+#include "drawing/drawing_geometry.h"
 #include "file_io/pdf_document.h"
 
 namespace cad {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "cad_core/error.h"
-#include "file_io/drawing_ir.h"
-#include "file_io/drawing_pens.h"
+#include "drawing/drawing_ir.h"
+#include "drawing/drawing_pens.h"
 
 namespace cad {
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "file_io/drawing_layout.h"
-#include "file_io/drawing_sheets.h"
-#include "file_io/engineering_page.h"
-#include "file_io/sheet_composer.h"
+#include "drawing/drawing_layout.h"
+#include "drawing/drawing_sheets.h"
+#include "drawing/engineering_page.h"
+#include "drawing/sheet_composer.h"
 #include "file_io/pdf_document.h"
 #include "file_io/pdf_page.h"
 #include "platform/atomic_file.h"

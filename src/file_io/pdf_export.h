@@ -11,7 +11,7 @@
 #include <string>
 
 #include "cad_core/error.h"
-#include "file_io/drawing_ir.h"
+#include "drawing/drawing_ir.h"
 
 namespace cad {
 

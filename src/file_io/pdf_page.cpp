@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "file_io/drawing_geometry.h"
-#include "file_io/drawing_layout.h"
+#include "drawing/drawing_geometry.h"
+#include "drawing/drawing_layout.h"
 #include "file_io/pdf_content.h"
 
 namespace cad {

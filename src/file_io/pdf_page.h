@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "cad_core/error.h"
-#include "file_io/drawing_ir.h"
+#include "drawing/drawing_ir.h"
 #include "file_io/pdf_document.h"
 
 namespace cad {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "file_io/drawing_geometry.h"
+#include "drawing/drawing_geometry.h"
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
 #include "sketch/text_layout.h"

@@ -7,7 +7,7 @@
 #include <expected>
 
 #include "cad_core/error.h"
-#include "file_io/drawing_ir.h"
+#include "drawing/drawing_ir.h"
 #include "sketch/sketch.h"
 
 namespace cad {

@@ -6,8 +6,8 @@
 #include <imgui_internal.h>
 
 #include "support/rebuilt_block.h"
-#include "ui/pick_candidates.h"
-#include "ui/view_cube.h"
+#include "ui/state/pick_candidates.h"
+#include "ui/view3d/view_cube.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"

@@ -3,9 +3,9 @@
 // about Part1; a click on its "Don't Save" button closes the window and removes the backup.
 #include <filesystem>
 
-#include "ui/accessibility.h"
-#include "ui/app_state.h"
-#include "ui/autosave.h"
+#include "ui/kit/accessibility.h"
+#include "ui/state/app_state.h"
+#include "ui/shell/autosave.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"

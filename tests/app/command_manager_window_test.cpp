@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <any>
 
-#include "ui/app_state.h"
+#include "ui/state/app_state.h"
 
 namespace cad {
 namespace {

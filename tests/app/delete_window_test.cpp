@@ -6,10 +6,10 @@
 #include <imgui_internal.h>
 
 #include "document/history.h"
-#include "ui/command_executor.h"
-#include "ui/confirm_delete.h"
-#include "ui/delete_routing.h"
-#include "ui/requests.h"
+#include "ui/state/command_executor.h"
+#include "ui/commands/confirm_delete.h"
+#include "ui/state/delete_routing.h"
+#include "ui/state/requests.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"

@@ -19,7 +19,7 @@
 #include "file_io/drawing_file.h"
 #include "qa_run.h"
 #include "support/temp_dir.h"
-#include "ui/drawing_mode_state.h"
+#include "ui/state/drawing_mode_state.h"
 #include "x11_client.h"
 
 namespace cad {

@@ -12,7 +12,7 @@
 #include <variant>
 
 #include "block_drawing.h"
-#include "file_io/dimension_render.h"
+#include "drawing/dimension_render.h"
 #include "qa_run.h"
 #include "support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 // click on the feature's row selects it, F2 with a typed name and Enter renames it (the tree and
 // the document read the new name, one undo step), and the arrow keys move the selection to the
 // neighbouring rows and stop at the last one.
-#include "ui/feature_tree_panel.h"
+#include "ui/part/feature_tree_panel.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"

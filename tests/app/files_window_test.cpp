@@ -17,10 +17,10 @@
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "platform/file_dialog.h"
-#include "ui/command_executor.h"
-#include "ui/document_tabs.h"
-#include "ui/recent_files.h"
-#include "ui/session_summaries.h"
+#include "ui/state/command_executor.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/recent_files.h"
+#include "ui/state/session_summaries.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ui/app_state.h"
+#include "ui/state/app_state.h"
 
 namespace cad {
 namespace {

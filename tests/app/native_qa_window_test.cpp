@@ -20,8 +20,8 @@
 #include "json/reader.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
-#include "ui/native_qa_json.h"
-#include "ui/native_qa_request.h"
+#include "ui/qa/native_qa_json.h"
+#include "ui/qa/native_qa_request.h"
 #include "x11_client.h"
 
 namespace cad {

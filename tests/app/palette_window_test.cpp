@@ -5,8 +5,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "ui/command_registry.h"
-#include "ui/shortcut_bars.h"
+#include "ui/commands/command_registry.h"
+#include "ui/commands/shortcut_bars.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"

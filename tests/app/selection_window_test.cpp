@@ -8,9 +8,9 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "ui/app_command.h"
-#include "ui/command_executor.h"
-#include "ui/viewport_panel.h"
+#include "ui/state/app_command.h"
+#include "ui/state/command_executor.h"
+#include "ui/view3d/viewport_panel.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"

@@ -18,7 +18,7 @@
 
 #include "block_part.h"
 #include "document/document.h"
-#include "document/flat_pattern_entry.h"
+#include "sheet_metal/flat_pattern_entry.h"
 #include "file_io/part_file.h"
 #include "file_io/rebuilt_part.h"
 #include "geometry/occt/occt_kernel.h"

@@ -31,7 +31,7 @@
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
 #include "support/temp_dir.h"
-#include "ui/sketch_dimension_values.h"
+#include "ui/state/sketch_dimension_values.h"
 
 namespace cad {
 namespace {

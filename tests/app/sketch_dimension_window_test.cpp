@@ -17,10 +17,10 @@
 #include "document/parameters.h"
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
-#include "ui/normal_to.h"
-#include "ui/sketch_dimension_values.h"
-#include "ui/sketch_paint.h"
-#include "ui/sketch_point_keys.h"
+#include "ui/view3d/normal_to.h"
+#include "ui/state/sketch_dimension_values.h"
+#include "ui/sketch/sketch_paint.h"
+#include "ui/sketch/sketch_point_keys.h"
 
 #include "main_window_fixture.h"
 

@@ -2,8 +2,8 @@
 // Top plane's row in the feature tree selects it, the Sketch button of the command bar's Sketch
 // tab opens "Sketch1" on Top in sketch mode with the view looking straight down (normal to Top),
 // and the Finish Sketch bar over the view returns to part mode with the sketch selected.
-#include "ui/overlays.h"
-#include "ui/sketch_mode_switch.h"
+#include "ui/view3d/overlays.h"
+#include "ui/state/sketch_mode_switch.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"

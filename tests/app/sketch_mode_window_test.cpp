@@ -3,8 +3,8 @@
 // line away from the pointer, and a click on it makes the line the sketch selection.
 #include <gtest/gtest.h>
 
-#include "ui/normal_to.h"
-#include "ui/sketch_paint.h"
+#include "ui/view3d/normal_to.h"
+#include "ui/sketch/sketch_paint.h"
 
 #include "main_window_fixture.h"
 

@@ -15,11 +15,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "ui/command_executor.h"
-#include "ui/normal_to.h"
-#include "ui/sketch_mode_state.h"
-#include "ui/sketch_paint.h"
-#include "ui/sketch_point_keys.h"
+#include "ui/state/command_executor.h"
+#include "ui/view3d/normal_to.h"
+#include "ui/state/sketch_mode_state.h"
+#include "ui/sketch/sketch_paint.h"
+#include "ui/sketch/sketch_point_keys.h"
 
 #include "main_window_fixture.h"
 

@@ -10,7 +10,7 @@
 
 #include "sketch/labels.h"
 #include "sketch/solve_entry.h"
-#include "ui/normal_to.h"
+#include "ui/view3d/normal_to.h"
 
 #include "main_window_fixture.h"
 

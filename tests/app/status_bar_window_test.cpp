@@ -9,8 +9,8 @@
 #include "document/history.h"
 #include "document/undo.h"
 #include "sketch/builders.h"
-#include "ui/app_state.h"
-#include "ui/requests.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
 
 namespace cad {
 namespace {

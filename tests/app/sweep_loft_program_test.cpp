@@ -25,7 +25,7 @@
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
-#include "ui/native_qa_report.h"
+#include "ui/qa/native_qa_report.h"
 
 namespace cad {
 namespace {

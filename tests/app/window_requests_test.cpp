@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/font_setup.h"
-#include "ui/window_shell.h"
+#include "ui/kit/font_setup.h"
+#include "ui/shell/window_shell.h"
 
 namespace cad::ui {
 namespace {

@@ -1,8 +1,8 @@
-#include "ui/context_services.h"
-#include "ui/font_setup.h"
-#include "ui/draw_list_painter.h"
-#include "ui/widgets.h"
-#include "ui/window_shell.h"
+#include "ui/kit/context_services.h"
+#include "ui/kit/font_setup.h"
+#include "ui/kit/draw_list_painter.h"
+#include "ui/kit/widgets.h"
+#include "ui/shell/window_shell.h"
 
 #include <imgui.h>
 

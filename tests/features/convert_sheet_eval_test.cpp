@@ -19,7 +19,7 @@
 
 #include "../file_io/rebuilt_part.h"
 #include "../geometry/fixtures.h"
-#include "document/convert_sheet_feature.h"
+#include "sheet_metal/convert_sheet_feature.h"
 #include "features/convert_sheet_eval.h"
 #include "part_harness.h"
 #include "support/sheet_part.h"

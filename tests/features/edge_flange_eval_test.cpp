@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "document/flange_rules.h"
+#include "sheet_metal/flange_rules.h"
 #include "document/history.h"
 #include "features/edge_flange_eval.h"
 #include "file_io/rebuilt_part.h"

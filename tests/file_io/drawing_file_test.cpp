@@ -19,8 +19,8 @@
 
 #include "document/document.h"
 #include "file_io/drawing_file.h"
-#include "file_io/drawing_ir_json.h"
-#include "file_io/drawing_sheets.h"
+#include "drawing/drawing_ir_json.h"
+#include "drawing/drawing_sheets.h"
 #include "file_io/part_file.h"
 #include "support/fixed_ids.h"
 #include "support/log_capture.h"

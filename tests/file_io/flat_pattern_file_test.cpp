@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "document/document.h"
-#include "document/flat_pattern_entry.h"
-#include "document/flat_pattern_outputs.h"
+#include "sheet_metal/flat_pattern_entry.h"
+#include "sheet_metal/flat_pattern_outputs.h"
 #include "document/rebuild_records.h"
 #include "file_io/part_file.h"
 #include "file_io/rebuilt_part.h"

@@ -19,7 +19,7 @@
 #include "file_io/pdf_document.h"
 #include "file_io/pdf_export.h"
 #include "file_io/pdf_page.h"
-#include "file_io/drawing_sheets.h"
+#include "drawing/drawing_sheets.h"
 #include "support/temp_dir.h"
 
 namespace cad {

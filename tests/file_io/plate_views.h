@@ -8,10 +8,10 @@
 #include <cmath>
 #include <vector>
 
-#include "file_io/edge_reassociation.h"
-#include "file_io/section_caps.h"
-#include "file_io/view_refresh.h"
-#include "file_io/view_section.h"
+#include "drawing/edge_reassociation.h"
+#include "drawing/section_caps.h"
+#include "drawing/view_refresh.h"
+#include "drawing/view_section.h"
 #include "geometry/kernel.h"
 
 namespace cad::test {

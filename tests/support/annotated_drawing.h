@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "file_io/drawing_sheets.h"
-#include "ui/drawing_working_copy.h"
+#include "drawing/drawing_sheets.h"
+#include "ui/state/drawing_working_copy.h"
 
 namespace cad::test {
 

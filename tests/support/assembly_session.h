@@ -16,8 +16,8 @@
 #include "platform/file_dialog.h"
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
-#include "ui/app_state.h"
-#include "ui/component_state.h"
+#include "ui/state/app_state.h"
+#include "ui/state/component_state.h"
 
 namespace cad::test {
 

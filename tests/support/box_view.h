@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "file_io/drawing_ir.h"
+#include "drawing/drawing_ir.h"
 
 namespace cad::test {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cad_core/vec.h"
-#include "document/convert_sheet.h"
+#include "sheet_metal/convert_sheet.h"
 #include "geometry/kernel_values.h"
 
 namespace cad::test {

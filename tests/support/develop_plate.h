@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "document/document.h"
-#include "document/flat_pattern_develop.h"
+#include "sheet_metal/flat_pattern_develop.h"
 #include "document/history.h"
 #include "support/sheet_part.h"
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "file_io/drawing_ir.h"
-#include "ui/drawing_mode_state.h"
+#include "drawing/drawing_ir.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::test {
 

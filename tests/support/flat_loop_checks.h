@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "cad_core/vec.h"
-#include "document/flat_pattern.h"
+#include "sheet_metal/flat_pattern.h"
 
 namespace cad::test {
 

@@ -13,10 +13,10 @@
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/builders.h"
-#include "ui/app_state.h"
-#include "ui/document_tabs.h"
-#include "ui/requests.h"
-#include "ui/worker_results.h"
+#include "ui/state/app_state.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/requests.h"
+#include "ui/state/worker_results.h"
 
 namespace cad::test {
 

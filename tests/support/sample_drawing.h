@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "file_io/drawing_ir.h"
+#include "drawing/drawing_ir.h"
 #include "support/fixed_ids.h"
 
 namespace cad::test {

@@ -7,7 +7,7 @@
 
 #include "geometry/occt/occt_kernel.h"
 #include "platform/file_dialog.h"
-#include "ui/rebuild_worker.h"
+#include "ui/worker/rebuild_worker.h"
 
 namespace cad::test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "ui/pm_command.h"
+#include "ui/state/pm_command.h"
 
 namespace cad::test {
 

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "file_io/drawing_ir.h"
+#include "drawing/drawing_ir.h"
 
 namespace cad::test {
 

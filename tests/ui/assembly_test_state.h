@@ -9,8 +9,8 @@
 #include "document/assembly_doc.h"
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
-#include "ui/app_state.h"
-#include "ui/assembly_refresh.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_refresh.h"
 
 namespace cad::ui::test {
 

@@ -15,9 +15,9 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
-#include "ui/app_state.h"
-#include "ui/assembly_refresh.h"
-#include "ui/mate_commands.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/state/mate_commands.h"
 
 namespace cad::ui::test {
 

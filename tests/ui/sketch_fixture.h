@@ -9,7 +9,7 @@
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
-#include "ui/app_state.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui::test {
 

@@ -15,7 +15,7 @@
 
 #include "geometry/kernel.h"
 #include "geometry/profile.h"
-#include "ui/rebuild_worker.h"
+#include "ui/worker/rebuild_worker.h"
 
 namespace cad::ui::test {
 

@@ -1,0 +1,93 @@
+#include "drawing/drawing_balloons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace cad {
+
+namespace {
+constexpr double kTextHeight = 2.5;
+constexpr double kCharWidth = 0.65;
+}  // namespace
+
+std::vector<DrawingEntity> balloon_entities(Point2 anchor, Point2 center, std::uint64_t item, double scale) {
+    const double r = 4.0 / scale;
+    const double dx = center.x - anchor.x;
+    const double dy = center.y - anchor.y;
+    const double d = std::hypot(dx, dy);
+    std::vector<DrawingEntity> out;
+    out.reserve(3);
+    if (d > r + 1e-9) {
+        out.emplace_back(std::in_place_type<drawing_entity::Line>, anchor,
+                         Point2{center.x - r * dx / d, center.y - r * dy / d});
+    }
+    out.emplace_back(std::in_place_type<drawing_entity::Circle>, center, r);
+    const std::string text = std::to_string(item);
+    const double c = static_cast<double>(text.size());
+    out.emplace_back(
+        std::in_place_type<drawing_entity::Text>,
+        Point2{center.x - c * kTextHeight * kCharWidth / (2 * scale), center.y - kTextHeight / (2 * scale)}, text,
+        kTextHeight, 0.0, TextRole::Auto);
+    return out;
+}
+
+std::vector<SheetBox> balloon_obstacles(const std::vector<Layer>& layers, double scale) {
+    std::vector<SheetBox> boxes;
+    for (const Layer& layer : layers) {
+        if (layer.name == "HIDDEN" || layer.name == "VISIBLE" || layer.name == "SECTION_HATCH") continue;
+        for (const DrawingEntity& entity : layer.entities) {
+            if (auto box = entity_bounds(entity, scale)) boxes.push_back(*box);
+        }
+    }
+    return boxes;
+}
+
+std::vector<DrawingEntity> place_balloon(Point2 anchor, std::uint64_t item, double scale,
+                                         const std::vector<SheetBox>& obstacles) {
+    const double c = static_cast<double>(std::to_string(item).size());
+    const double hx = std::max(4.0 / scale, c * kTextHeight * kCharWidth / (2 * scale));
+    const double hy = 4.0 / scale;
+    const double distance = 12.0 / scale;
+    auto candidate = [&](int k) {
+        const double angle = static_cast<double>(k) * std::numbers::pi / 4;
+        return Point2{anchor.x + distance * std::cos(angle), anchor.y + distance * std::sin(angle)};
+    };
+    auto blocked = [&](Point2 p) {
+        for (const SheetBox& box : obstacles) {
+            if (p.x + hx - 1e-9 > box.min.x && p.x - hx < box.max.x - 1e-9 && p.y - hy < box.max.y - 1e-9 &&
+                p.y + hy - 1e-9 > box.min.y)
+                return true;
+        }
+        return false;
+    };
+    Point2 center = candidate(1);
+    for (int k = 1; k <= 8; ++k) {
+        Point2 p = candidate(k);
+        if (!blocked(p)) {
+            center = p;
+            break;
+        }
+    }
+    return balloon_entities(anchor, center, item, scale);
+}
+
+std::expected<void, CadError> place_balloons(DrawingSheet& sheet, const std::vector<BalloonRequest>& requests,
+                                             double scale) {
+    for (const BalloonRequest& request : requests) {
+        if (request.item == 0 || !std::isfinite(request.anchor.x) || !std::isfinite(request.anchor.y))
+            return std::unexpected(CadError::other("assembly drawing: balloon anchor is invalid"));
+        std::vector<SheetBox> obstacles = balloon_obstacles(sheet.layers, scale);
+        Layer& layer = sheet_layer_mut(sheet, "BALLOONS");
+        for (DrawingEntity& entity : place_balloon(request.anchor, request.item, scale, obstacles))
+            push_entity(layer, std::move(entity));
+    }
+    return {};
+}
+
+std::expected<void, CadError> place_balloons(DrawingSheet& sheet, const std::vector<BalloonRequest>& requests) {
+    return place_balloons(sheet, requests, 1.0);
+}
+
+}  // namespace cad

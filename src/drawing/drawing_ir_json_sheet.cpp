@@ -1,0 +1,9 @@
+// The sheet geometry: layers and their entities. Compiled once here; see file_io/drawing_ir_json.h.
+
+#include "drawing/drawing_ir_json_codec.h"
+
+namespace cad::json {
+
+CAD_DRAWING_DEFINE_CODEC(DrawingSheet)
+
+}  // namespace cad::json

@@ -1,0 +1,342 @@
+#include "drawing/drawing_sheets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cad_core/bounded_read.h"
+#include "cad_core/unicode.h"
+#include "cad_core/variant.h"
+#include "document/properties.h"
+
+namespace cad {
+
+// ---- pages ----
+
+DrawingDocument new_drawing_document() {
+    DrawingDocument drawing;
+    drawing.format_version = kDrawingFormatVersion;
+    DrawingSheetPage page;
+    page.name = "Sheet1";
+    drawing.sheets.push_back(std::move(page));
+    drawing.active_sheet = 0;
+    return drawing;
+}
+
+std::expected<void, CadError> select_sheet(DrawingDocument& drawing, std::uint64_t index) {
+    if (index >= drawing.sheets.size()) return std::unexpected(CadError::other("drawing sheet index out of range"));
+    drawing.active_sheet = index;
+    return {};
+}
+
+std::optional<DrawingSheetPage> remove_sheet(DrawingDocument& drawing, std::uint64_t index) {
+    if (index >= drawing.sheets.size() || drawing.sheets.size() < 2) return std::nullopt;
+    DrawingSheetPage removed = std::move(drawing.sheets[index]);
+    drawing.sheets.erase(drawing.sheets.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < drawing.active_sheet) --drawing.active_sheet;
+    if (drawing.active_sheet >= drawing.sheets.size()) drawing.active_sheet = drawing.sheets.size() - 1;
+    return removed;
+}
+
+void refresh_part_bom(DrawingSheetPage& page) {
+    if (!page.bom || page.bom->source != BomSource::Part) return;
+    std::optional<std::filesystem::path> path;
+    if (page.source) path = std::visit([](const auto& source) { return source.path; }, *page.source);
+    page.bom->rows = {part_bom_row(page.source_properties.value_or(std::map<std::string, std::string>{}), path)};
+    page.bom->component_items.clear();
+}
+
+// ---- title blocks ----
+
+namespace {
+
+// The twelve texts in file order, for walks that treat them alike.
+template <class Block, class F>
+void each_title_text(Block& block, F&& f) {
+    f(block.project);
+    f(block.part);
+    f(block.author);
+    f(block.date);
+    f(block.scale);
+    f(block.drawing_number);
+    f(block.description);
+    f(block.revision);
+    f(block.material);
+    f(block.finish);
+    f(block.tolerances);
+    f(block.general_notes);
+}
+
+}  // namespace
+
+TitleBlock default_model_title_block() {
+    TitleBlock t;
+    t.project = "$PRP:Project";
+    t.part = "$PRP:Title";
+    t.author = "$PRP:Author";
+    t.date = "$PRP:Date";
+    t.scale = "1:1";
+    t.drawing_number = "$PRP:PartNo";
+    t.description = "$PRP:Description";
+    t.revision = "$PRP:Revision";
+    t.material = "$PRP:Material";
+    t.finish = "$PRP:Finish";
+    t.tolerances = "$PRP:Tolerances";
+    t.general_notes = "$PRP:GeneralNotes";
+    return t;
+}
+
+TitleBlock resolve_title_block(const TitleBlock& block, const std::map<std::string, std::string>& properties) {
+    TitleBlock out = block;
+    each_title_text(out, [&](std::string& text) { text = resolve_property_reference(text, properties); });
+    return out;
+}
+
+TitleBlock title_block_texts(const DrawingSheetPage& page) {
+    if (!page.source_properties) return page.title_block;
+    return resolve_title_block(page.title_block, *page.source_properties);
+}
+
+// ---- bill of materials of a part drawing ----
+
+namespace {
+
+std::optional<std::string> trimmed_property(const std::map<std::string, std::string>& properties,
+                                            const std::string& name) {
+    auto it = properties.find(name);
+    if (it == properties.end()) return std::nullopt;
+    const std::string_view trimmed = trim_unicode_whitespace(it->second);
+    if (trimmed.empty()) return std::nullopt;
+    return std::string(trimmed);
+}
+
+}  // namespace
+
+BomRow part_bom_row(const std::map<std::string, std::string>& properties,
+                    const std::optional<std::filesystem::path>& path) {
+    std::optional<std::string> stem;
+    if (path) {
+        std::string text = path->stem().string();
+        if (valid_utf8_prefix(text) == text.size() && !trim_unicode_whitespace(text).empty()) stem = std::move(text);
+    }
+    const std::optional<std::string> title = trimmed_property(properties, "Title");
+    const std::optional<std::string> part_no = trimmed_property(properties, "PartNo");
+    std::string description;
+    if (auto it = properties.find("Description"); it != properties.end()) {
+        description = std::string(trim_unicode_whitespace(it->second));
+    }
+
+    BomRow row;
+    row.index = 1;
+    row.quantity = 1;
+    row.part_file_stem = part_no ? *part_no : stem ? *stem : title ? *title : std::string("Part");
+    row.component_name = title ? *title : stem ? *stem : row.part_file_stem;
+    row.resolved_part_path = path.value_or(std::filesystem::path());
+    row.column_values["DESCRIPTION"] = std::move(description);
+    return row;
+}
+
+DrawingBom part_drawing_bom(const std::map<std::string, std::string>& properties,
+                            const std::optional<std::filesystem::path>& path, std::optional<Point2> origin) {
+    DrawingBom bom;
+    bom.rows = {part_bom_row(properties, path)};
+    bom.origin = origin;
+    bom.source = BomSource::Part;
+    return bom;
+}
+
+// ---- view orientations ----
+
+namespace {
+
+constexpr double kHalfRoot2 = 0.7071067811865475;   // 1 / sqrt(2)
+constexpr double kThirdRoot3 = 0.5773502691896258;  // 1 / sqrt(3)
+
+}  // namespace
+
+std::string orientation_label(const ModelViewOrientation& orientation) {
+    namespace o = model_view_orientation;
+    return std::visit(
+        []<class K>(const K& k) -> std::string {
+            if constexpr (std::is_same_v<K, o::Front>) return "Front";
+            else if constexpr (std::is_same_v<K, o::Back>) return "Back";
+            else if constexpr (std::is_same_v<K, o::Left>) return "Left";
+            else if constexpr (std::is_same_v<K, o::Right>) return "Right";
+            else if constexpr (std::is_same_v<K, o::Top>) return "Top";
+            else if constexpr (std::is_same_v<K, o::Bottom>) return "Bottom";
+            else if constexpr (std::is_same_v<K, o::Isometric>) return "Isometric";
+            else if constexpr (std::is_same_v<K, o::Dimetric>) return "Dimetric";
+            else if constexpr (std::is_same_v<K, o::Trimetric>) return "Trimetric";
+            else if constexpr (std::is_same_v<K, o::Current>) return "Current";
+            else if constexpr (std::is_same_v<K, o::Named>) return k.name;
+            else static_assert(sizeof(K) == 0, "every orientation has a label");
+        },
+        orientation);
+}
+
+std::optional<ModelViewBasis> model_view_basis(const ModelViewOrientation& orientation) {
+    namespace o = model_view_orientation;
+    return std::visit(
+        []<class K>(const K&) -> std::optional<ModelViewBasis> {
+            if constexpr (std::is_same_v<K, o::Front>) return ModelViewBasis{{1, 0, 0}, {0, 1, 0}};
+            else if constexpr (std::is_same_v<K, o::Back>) return ModelViewBasis{{-1, 0, 0}, {0, -1, 0}};
+            else if constexpr (std::is_same_v<K, o::Left>) return ModelViewBasis{{0, -1, 0}, {1, 0, 0}};
+            else if constexpr (std::is_same_v<K, o::Right>) return ModelViewBasis{{0, 1, 0}, {-1, 0, 0}};
+            else if constexpr (std::is_same_v<K, o::Top>) return ModelViewBasis{{1, 0, 0}, {0, 0, -1}};
+            else if constexpr (std::is_same_v<K, o::Bottom>) return ModelViewBasis{{1, 0, 0}, {0, 0, 1}};
+            else if constexpr (std::is_same_v<K, o::Isometric>)
+                return ModelViewBasis{{kHalfRoot2, kHalfRoot2, 0}, {-kThirdRoot3, kThirdRoot3, -kThirdRoot3}};
+            else if constexpr (std::is_same_v<K, o::Dimetric>)
+                return ModelViewBasis{{0.9354143466934852, 0.3535533905932738, 0},
+                                      {-0.33333333333333337, 0.8819171036881969, -0.3333333333333333}};
+            else if constexpr (std::is_same_v<K, o::Trimetric>)
+                return ModelViewBasis{{0.8870108331782216, 0.4617486132350338, 0},
+                                      {-0.3937054134789935, 0.7563010625849395, -0.5224985647159489}};
+            else if constexpr (is_one_of<K, o::Current, o::Named>) return std::nullopt;
+            else static_assert(sizeof(K) == 0, "every orientation has a basis or none");
+        },
+        orientation);
+}
+
+StandardViewBasis standard_view_basis(ViewFrames frames, StandardViewOrientation orientation) {
+    const bool eye = frames == ViewFrames::Eye;
+    Vec3 right{};
+    Vec3 sight{};
+    switch (orientation) {
+        case StandardViewOrientation::Front:
+            right = {1, 0, 0};
+            sight = eye ? Vec3{0, 1, 0} : Vec3{0, -1, 0};
+            break;
+        case StandardViewOrientation::Top:
+            right = {1, 0, 0};
+            sight = {0, 0, -1};
+            break;
+        case StandardViewOrientation::Right:
+            right = eye ? Vec3{0, 1, 0} : Vec3{0, -1, 0};
+            sight = {-1, 0, 0};
+            break;
+        case StandardViewOrientation::Isometric:
+            right = eye ? Vec3{kHalfRoot2, kHalfRoot2, 0} : Vec3{kHalfRoot2, -kHalfRoot2, 0};
+            sight =
+                eye ? Vec3{-kThirdRoot3, kThirdRoot3, -kThirdRoot3} : Vec3{-kThirdRoot3, -kThirdRoot3, -kThirdRoot3};
+            break;
+    }
+    const Vec3 up = eye ? cross(right, sight) : cross(sight, right);
+    return {right, up, sight};
+}
+
+std::optional<DrawingView> reorient_standard_view(const DrawingView& view, StandardViewOrientation orientation,
+                                                  ViewFrames frames) {
+    DrawingView out = view;
+    if (out.model_view) {
+        const Vec3 sight = standard_view_basis(frames, orientation).sight;
+        const Vec3 own = out.model_view->sight;
+        for (std::size_t k = 0; k < 3; ++k)
+            if (!(std::abs(own[k] - sight[k]) <= 1e-9)) return std::nullopt;
+        const StandardViewBasis eye = standard_view_basis(ViewFrames::Eye, orientation);
+        out.model_view->right = eye.right;
+        out.model_view->sight = eye.sight;
+    }
+    return out;
+}
+
+void push_view(std::vector<DrawingView>& views, DrawingView view) { views.push_back(std::move(view)); }
+
+// ---- dimension records ----
+
+std::vector<EdgePoint> dimension_endpoints(const DimensionKind& kind) {
+    namespace k = dimension_kind;
+    return std::visit(
+        []<class K>(const K& d) -> std::vector<EdgePoint> {
+            if constexpr (is_one_of<K, k::Linear, k::Horizontal, k::Vertical, k::Angular>) return {d.a, d.b};
+            else if constexpr (is_one_of<K, k::Radial, k::Diameter>) return {d.edge};
+            else if constexpr (std::is_same_v<K, k::Overall>) return {};
+            else if constexpr (is_one_of<K, k::Baseline, k::Ordinate, k::Chained>) {
+                std::vector<EdgePoint> out;
+                out.reserve(d.targets.size() + 1);
+                out.push_back(d.origin);
+                out.insert(out.end(), d.targets.begin(), d.targets.end());
+                return out;
+            } else static_assert(sizeof(K) == 0, "every dimension kind lists its endpoints");
+        },
+        kind);
+}
+
+std::vector<std::uint64_t> unresolved_endpoint_indices(const Dimension& dimension) {
+    const std::uint64_t count = dimension_endpoints(dimension.kind).size();
+    std::vector<std::uint64_t> out;
+    for (std::uint64_t i : dimension.unresolved_endpoints) {
+        if (i < count) out.push_back(i);
+    }
+    if (out.empty()) {
+        for (std::uint64_t i = 0; i < count; ++i) out.push_back(i);
+    }
+    return out;
+}
+
+void clear_unresolved(Dimension& dimension) {
+    dimension.unresolved.reset();
+    dimension.unresolved_endpoints.clear();
+}
+
+std::optional<std::string> fit_designation(const DimensionTolerance& tolerance) {
+    const auto* fit = std::get_if<dimension_tolerance::Fit>(&tolerance);
+    if (!fit) return std::nullopt;
+    const std::string_view trimmed = trim_unicode_whitespace(fit->designation);
+    if (trimmed.empty()) return std::nullopt;
+    return std::string(trimmed);
+}
+
+void set_fit_designation(Dimension& dimension, std::string designation) {
+    dimension.tolerance = dimension_tolerance::Fit{std::move(designation)};
+}
+
+Dimension with_fit_designation(Dimension dimension, std::string designation) {
+    set_fit_designation(dimension, std::move(designation));
+    return dimension;
+}
+
+namespace {
+
+std::expected<void, std::string> check_target_set(std::string_view kind_name, const EdgePoint& origin,
+                                                  const std::vector<EdgePoint>& targets) {
+    auto fail = [&](std::string_view phrase) {
+        return std::unexpected(std::string(kind_name) + " dimension: " + std::string(phrase));
+    };
+    if (targets.empty()) return fail("choose at least one target");
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const EdgePoint& t = targets[i];
+        if (t.view != origin.view) return fail("choose every target in the origin's view");
+        const bool repeats_origin = t.edge == origin.edge && t.point == origin.point;
+        const bool repeats_target = std::find(targets.begin(), targets.begin() + static_cast<std::ptrdiff_t>(i), t) !=
+                                    targets.begin() + static_cast<std::ptrdiff_t>(i);
+        if (repeats_origin || repeats_target) return fail("targets must be distinct from each other and the origin");
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> validate_dimension_kind(const DimensionKind& kind) {
+    namespace k = dimension_kind;
+    return std::visit(
+        []<class K>(const K& d) -> std::expected<void, std::string> {
+            if constexpr (is_one_of<K, k::Linear, k::Horizontal, k::Vertical, k::Angular>) {
+                if (d.a.view != d.b.view) return std::unexpected("Dimension: choose both endpoints in the same view");
+                return {};
+            } else if constexpr (is_one_of<K, k::Radial, k::Diameter, k::Overall>) {
+                return {};
+            } else if constexpr (std::is_same_v<K, k::Baseline>) {
+                if (auto set = check_target_set("Baseline", d.origin, d.targets); !set) return set;
+                if (!(std::isfinite(d.spacing) && d.spacing > 0))
+                    return std::unexpected("Baseline dimension: spacing must be finite and positive");
+                return {};
+            } else if constexpr (std::is_same_v<K, k::Ordinate>) {
+                return check_target_set("Ordinate", d.origin, d.targets);
+            } else if constexpr (std::is_same_v<K, k::Chained>) {
+                return check_target_set("Chained", d.origin, d.targets);
+            } else static_assert(sizeof(K) == 0, "every dimension kind is validated");
+        },
+        kind);
+}
+
+}  // namespace cad

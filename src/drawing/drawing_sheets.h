@@ -1,0 +1,124 @@
+#pragma once
+// The operations on a drawing's records beyond their data: the page list (a new drawing,
+// choosing and removing sheets), title-block texts with their "$PRP:" references, the one-row
+// bill of materials of a part drawing, the bases and labels of view orientations, and the
+// bookkeeping and validation of dimension records that every dimension operation runs first.
+// Pure functions over plain values; the caller owns the document. Any thread.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cad_core/error.h"
+#include "cad_core/vec.h"
+#include "drawing/drawing_ir.h"
+
+namespace cad {
+
+// ---- pages ----
+
+// Version 4, one page "Sheet1" with every default: A4 landscape, legacy style, PDF options with
+// no format and scale 1, an empty sheet, a title block of twelve empty texts, third angle, and
+// nothing else.
+DrawingDocument new_drawing_document();
+
+// Makes `index` the active sheet; "drawing sheet index out of range" (Other) and no change when
+// there is no such sheet.
+std::expected<void, CadError> select_sheet(DrawingDocument& drawing, std::uint64_t index);
+
+// The removed page; nothing, and no change, for an index out of range or the only page. The
+// active index keeps pointing at the same page, or at the last page when its page went.
+std::optional<DrawingSheetPage> remove_sheet(DrawingDocument& drawing, std::uint64_t index);
+
+// A page with a part BOM gets the one row made from its source properties and its source's path
+// again, and no component items. Pages without a BOM or with an assembly BOM are unchanged.
+void refresh_part_bom(DrawingSheetPage& page);
+
+// ---- title blocks ----
+
+// The title block of a new model drawing: every text a "$PRP:" reference to the model's
+// property of that meaning, and the scale "1:1".
+TitleBlock default_model_title_block();
+
+// Every text through resolve_property_reference: "$PRP:Name" becomes that property's value or
+// the empty text; other texts stay.
+TitleBlock resolve_title_block(const TitleBlock& block, const std::map<std::string, std::string>& properties);
+
+// The texts to print: resolved against the page's source properties when it has them, else the
+// page's title block unchanged ("$PRP:" texts included).
+TitleBlock title_block_texts(const DrawingSheetPage& page);
+
+// ---- bill of materials of a part drawing ----
+
+// The one row naming the part: file stem from PartNo, the path's stem or Title (else "Part"),
+// component name from Title, the stem or that; item 1, quantity 1, the DESCRIPTION column.
+// Properties are read by their exact names "Title", "PartNo" and "Description", trimmed.
+BomRow part_bom_row(const std::map<std::string, std::string>& properties,
+                    const std::optional<std::filesystem::path>& path);
+
+// That row as a whole part BOM, placed at `origin` (none: no table is drawn).
+DrawingBom part_drawing_bom(const std::map<std::string, std::string>& properties,
+                            const std::optional<std::filesystem::path>& path, std::optional<Point2> origin);
+
+// ---- view orientations ----
+
+// "Front" ... "Trimetric", "Current"; a Named orientation's own name.
+std::string orientation_label(const ModelViewOrientation& orientation);
+
+struct ModelViewBasis {
+    Vec3 right;  // maps to +x on the sheet
+    Vec3 sight;  // from the eye into the model
+    friend bool operator==(const ModelViewBasis&, const ModelViewBasis&) = default;
+};
+
+// The fixed basis of a named orientation (Z up: front looks along +Y, top down -Z); nothing for
+// Current and Named, whose basis is stored in the view.
+std::optional<ModelViewBasis> model_view_basis(const ModelViewOrientation& orientation);
+
+struct StandardViewBasis {
+    Vec3 right;
+    Vec3 up;
+    Vec3 sight;
+    friend bool operator==(const StandardViewBasis&, const StandardViewBasis&) = default;
+};
+
+// The basis of a standard view: with Eye frames up = right x sight (a camera frame), with
+// LegacyMirrored frames up = sight x right (a mirrored one).
+StandardViewBasis standard_view_basis(ViewFrames frames, StandardViewOrientation orientation);
+
+// A standard view saved under `frames`, re-expressed for eye frames: a model-view basis it holds
+// becomes the eye basis of its orientation. Nothing when that basis no longer looks along the
+// orientation's sight under `frames` (within 1e-9 per axis); the view looks elsewhere now.
+std::optional<DrawingView> reorient_standard_view(const DrawingView& view, StandardViewOrientation orientation,
+                                                  ViewFrames frames);
+
+void push_view(std::vector<DrawingView>& views, DrawingView view);
+
+// ---- dimension records ----
+
+// The attachments in their fixed order (a, b; the edge; none for Overall; the origin then the
+// targets). A position in this list is what `unresolved_endpoints` holds.
+std::vector<EdgePoint> dimension_endpoints(const DimensionKind& kind);
+
+// The stored unresolved endpoints that exist, in stored order; every endpoint when none does.
+std::vector<std::uint64_t> unresolved_endpoint_indices(const Dimension& dimension);
+
+void clear_unresolved(Dimension& dimension);
+
+// A Fit tolerance's designation trimmed, or nothing (also for an empty one).
+std::optional<std::string> fit_designation(const DimensionTolerance& tolerance);
+
+void set_fit_designation(Dimension& dimension, std::string designation);
+Dimension with_fit_designation(Dimension dimension, std::string designation);
+
+// The check every measuring and rendering operation runs first; the text to show when it fails
+// ("Dimension: choose both endpoints in the same view", "Baseline dimension: spacing must be
+// finite and positive", or "{kind} dimension: ..." for the origin and targets of a set).
+std::expected<void, std::string> validate_dimension_kind(const DimensionKind& kind);
+
+}  // namespace cad

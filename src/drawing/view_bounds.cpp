@@ -1,0 +1,177 @@
+#include "drawing/view_bounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "cad_core/unicode.h"
+#include "drawing/dimension_measure.h"
+#include "drawing/dimension_render.h"
+#include "drawing/dimension_text.h"
+#include "drawing/drawing_layout.h"
+#include "drawing/view_labels.h"
+#include "drawing/view_placement.h"
+
+namespace cad {
+
+namespace {
+
+constexpr double kOverlapTol = 1e-9;
+
+// Room kept beside a new view for its label, in paper millimetres.
+constexpr double kNewLeft = 15.4, kNewRight = 18.0, kNewBelow = 20.5, kNewAbove = 8.4;
+
+bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+void grow(SheetBox& box, Point2 p) {
+    box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
+    box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
+}
+
+void grow(SheetBox& box, const SheetBox& other) {
+    grow(box, other.min);
+    grow(box, other.max);
+}
+
+bool collides(const SheetBox& b, const SheetBox& r) {
+    return r.max.x - kOverlapTol > b.min.x && b.max.x - kOverlapTol > r.min.x && r.max.y - kOverlapTol > b.min.y &&
+           b.max.y - kOverlapTol > r.min.y;
+}
+
+bool collides_any(const SheetBox& b, std::span<const SheetBox> others) {
+    return std::ranges::any_of(others, [&](const SheetBox& r) { return collides(b, r); });
+}
+
+SheetBox scaled(const SheetBox& box, double s) {
+    return {{box.min.x * s, box.min.y * s}, {box.max.x * s, box.max.y * s}};
+}
+
+}  // namespace
+
+bool view_is_labelled(const DrawingView& view) {
+    return !view.exploded && !ascii_iequals(view.name, "isometric") && !ascii_iequals(view.name, "iso");
+}
+
+std::optional<SheetBox> sheet_geometry_bounds(const DrawingView& view, std::span<const DrawingView> views,
+                                              std::span<const Dimension> dimensions, double paper_scale) {
+    std::optional<SheetBox> found = view_extents(view);
+    if (!found) return std::nullopt;
+    SheetBox box = *found;
+    const bool circles =
+        std::ranges::any_of(view.edges, [](const ViewEdge& e) { return e.visible && edge_is_near_circle(e); });
+    const bool labelled = view_is_labelled(view);
+    Point2 upper_right{0, 0};
+    Point2 lower_left{0, 8.5};
+    if (circles) upper_right = {18.0, 8.4};
+    else if (labelled) upper_right = {4.875, 3.4};
+    if (labelled) lower_left = {15.4, 20.5};
+    if (view.section) lower_left.y += 0.5;
+    const double s = paper_scale;
+    box.max = {box.max.x + upper_right.x / s, box.max.y + upper_right.y / s};
+    box.min = {box.min.x - lower_left.x / s, box.min.y - lower_left.y / s};
+
+    for (const Dimension& dimension : dimensions) {
+        if (!dimension_references_view(dimension, view.id)) continue;
+        auto rendered = render_dimension(views, dimension, s);
+        if (!rendered) continue;
+        for (const DrawingEntity& entity : rendered->second)
+            if (auto b = entity_bounds(entity, s)) grow(box, *b);
+    }
+    for (const DrawingView& other : views) {
+        if (!other.detail || other.detail->parent_view != view.id || !std::isfinite(other.detail->radius)) continue;
+        const Point2 c = other.detail->center;
+        const double r = other.detail->radius;
+        grow(box, SheetBox{{c.x - r, c.y - r}, {c.x + r, c.y + r}});
+    }
+    if (!finite(box.min) || !finite(box.max)) return std::nullopt;
+    return box;
+}
+
+std::vector<ViewBox> view_boxes_from_geometry(std::span<const DrawingView> views, double paper_scale) {
+    std::vector<ViewBox> out;
+    for (const DrawingView& view : views)
+        if (auto b = sheet_geometry_bounds(view, views, {}, paper_scale)) out.push_back({view.id, b->min, b->max});
+    return out;
+}
+
+Point2 nudge_view_position(std::span<const DrawingView> views, double paper_scale, Point2 centre, double w, double h,
+                           Point2 step, std::uint32_t steps) {
+    std::vector<SheetBox> boxes;
+    for (const ViewBox& b : view_boxes_from_geometry(views, paper_scale)) boxes.push_back({b.min, b.max});
+    const double s = paper_scale;
+    auto box_at = [&](Point2 c) {
+        return SheetBox{{c.x - w / 2 - kNewLeft / s, c.y - h / 2 - kNewBelow / s},
+                        {c.x + w / 2 + kNewRight / s, c.y + h / 2 + kNewAbove / s}};
+    };
+    if (!collides_any(box_at(centre), boxes)) return centre;
+    if (step.x * step.x + step.y * step.y < 1e-18 || steps == 0) return centre;
+    for (std::uint32_t k = 1; k <= steps; ++k) {
+        const Point2 c{centre.x + k * step.x, centre.y + k * step.y};
+        if (!collides_any(box_at(c), boxes)) return c;
+    }
+    return {centre.x + steps * step.x, centre.y + steps * step.y};
+}
+
+Point2 nudge_box_position(Point2 corner, Point2 size, std::span<const SheetBox> obstacles, Point2 step,
+                          std::uint32_t steps) {
+    auto box_at = [&](Point2 c) { return SheetBox{c, {c.x + size.x, c.y + size.y}}; };
+    if (!collides_any(box_at(corner), obstacles)) return corner;
+    for (std::uint32_t k = 1; k <= steps; ++k) {
+        const Point2 c{corner.x + k * step.x, corner.y + k * step.y};
+        if (!collides_any(box_at(c), obstacles)) return c;
+    }
+    return corner;
+}
+
+double fit_scale(double content_width, double content_height, double available_width, double available_height) {
+    for (double v : {content_width, content_height, available_width, available_height})
+        if (!std::isfinite(v) || !(v > 0)) return 1;
+    return std::clamp(std::min(available_width / content_width, available_height / content_height), 0.25, 1.0);
+}
+
+std::vector<ViewMetrics> paper_view_metrics(const DrawingSheetPage& page) {
+    const double s = effective_paper_scale(page);
+    std::vector<ViewMetrics> metrics;
+    for (const DrawingView& view : page.views) {
+        const auto model = view_extents(view);
+        if (!model) continue;
+        const auto full = sheet_geometry_bounds(view, page.views, page.dimensions, s);
+        if (!full) continue;
+        metrics.push_back({scaled(*model, s), scaled(*full, s), view.id});
+    }
+    for (const DrawingView& view : page.views) {
+        if (!view.section) continue;
+        const auto line = section_cutting_line(page, view.id, view.name, *view.section);
+        if (!line) continue;
+        const auto target = std::ranges::find(metrics, line->parent, &ViewMetrics::view);
+        if (target == metrics.end()) continue;
+        auto widen = [&](Point2 p) {
+            const Point2 q{p.x * s, p.y * s};
+            grow(target->full_box, SheetBox{{q.x - 5, q.y - 5}, {q.x + 5, q.y + 5}});
+        };
+        for (const Point2& p : line->points) widen(p);
+        for (const auto& [a, b] : line->thick_segments) {
+            widen(a);
+            widen(b);
+        }
+        widen(line->start);
+        widen(line->end);
+    }
+    return metrics;
+}
+
+std::vector<std::pair<ViewId, ViewId>> overlapping_view_pairs(std::span<const ViewMetrics> metrics) {
+    std::vector<std::pair<ViewId, ViewId>> pairs;
+    for (std::size_t i = 0; i < metrics.size(); ++i)
+        for (std::size_t j = i + 1; j < metrics.size(); ++j)
+            if (collides(metrics[i].full_box, metrics[j].full_box))
+                pairs.emplace_back(std::min(metrics[i].view, metrics[j].view),
+                                   std::max(metrics[i].view, metrics[j].view));
+    return pairs;
+}
+
+BomColumn new_bom_column(std::string heading, std::string property) {
+    return BomColumn{std::move(heading), std::move(property)};
+}
+
+}  // namespace cad

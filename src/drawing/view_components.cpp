@@ -1,0 +1,230 @@
+#include "drawing/view_components.h"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <limits>
+#include <numeric>
+
+#include "drawing/box_grid.h"
+#include "drawing/dimension_text.h"
+#include "drawing/drawing_layout.h"
+
+namespace cad {
+
+using namespace sheet2d;
+
+namespace {
+
+double polyline_length(std::span<const Point2> points) {
+    if (points.size() < 2) return -0.0;
+    double total = 0;
+    for (std::size_t k = 0; k + 1 < points.size(); ++k) total += length(points[k + 1] - points[k]);
+    return total;
+}
+
+struct OutlineBox {
+    std::size_t component = 0;
+    std::span<const Point2> points;
+    Point2 min;
+    Point2 max;
+};
+
+}  // namespace
+
+std::optional<PolylinePoint> closest_point_on_polyline(std::span<const Point2> points, Point2 point) {
+    if (points.empty()) return std::nullopt;
+    if (points.size() == 1) return PolylinePoint{points[0], length(point - points[0])};
+    std::optional<PolylinePoint> best;
+    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+        const Point2 a = points[k];
+        const Point2 ab = points[k + 1] - a;
+        const double ab2 = dot(ab, ab);
+        const double t = ab2 > 1e-18 ? std::clamp(dot(point - a, ab) / ab2, 0.0, 1.0) : 0.0;
+        const Point2 foot = a + ab * t;
+        const double d = length(point - foot);
+        if (!best || d < best->distance) best = PolylinePoint{foot, d};
+    }
+    return best;
+}
+
+std::optional<Point2> polyline_midpoint(std::span<const Point2> points) {
+    if (points.empty()) return std::nullopt;
+    if (points.size() == 1) return points[0];
+    const double total = polyline_length(points);
+    if (!std::isfinite(total)) return std::nullopt;
+    if (total <= 0) return points[0];
+    double h = total / 2;
+    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+        const Point2 d = points[k + 1] - points[k];
+        const double l = length(d);
+        if (dot(d, d) > 0 && l >= h) return points[k] + d * (h / l);
+        h -= l;
+    }
+    return points.back();
+}
+
+std::vector<ComponentOutlineBoxes> grouped_point_list_boxes(std::span<const ComponentOutline> outlines) {
+    std::vector<ComponentOutlineBoxes> out;
+    out.reserve(outlines.size());
+    for (const ComponentOutline& outline : outlines)
+        out.push_back({outline.component, point_list_boxes(outline.polylines)});
+    return out;
+}
+
+void assign_view_edge_components(std::span<ViewEdge> edges, std::span<const ComponentOutline> outlines, double tol) {
+    std::vector<OutlineBox> boxes;
+    const std::vector<ComponentOutlineBoxes> groups = grouped_point_list_boxes(outlines);
+    for (std::size_t c = 0; c < groups.size(); ++c)
+        for (const PointListBox& box : groups[c].boxes) boxes.push_back({c, box.points, box.min, box.max});
+    // Only the outlines whose grown box holds an edge's midpoint can match it: a grid over those
+    // boxes keeps a large assembly from testing every edge against every outline.
+    std::vector<GridExtent> grown;
+    grown.reserve(boxes.size());
+    for (const OutlineBox& box : boxes) grown.push_back(GridExtent{box.min, box.max}.grown(tol));
+    BoxGrid grid(grown);
+    for (std::size_t i = 0; i < grown.size(); ++i) grid.insert(grown[i], static_cast<std::uint32_t>(i));
+    std::vector<std::uint32_t> near;
+    for (ViewEdge& edge : edges) {
+        const auto m = polyline_midpoint(edge.points);
+        if (!m) continue;
+        grid.query({*m, *m}, near);
+        // In outline order, so that the first of equal distances still wins.
+        std::ranges::sort(near);
+        const OutlineBox* best = nullptr;
+        double best_distance = 0;
+        for (const std::uint32_t i : near) {
+            const OutlineBox& box = boxes[i];
+            if (m->x < box.min.x - tol || m->y < box.min.y - tol || m->x > box.max.x + tol || m->y > box.max.y + tol)
+                continue;
+            const auto hit = closest_point_on_polyline(box.points, *m);
+            if (!hit) continue;
+            const double d = hit->distance;
+            if (d <= tol && (!best || d < best_distance)) {
+                best = &box;
+                best_distance = d;
+            }
+        }
+        edge.component = best ? std::optional(outlines[best->component].component) : std::nullopt;
+    }
+}
+
+bool view_edges_have_components(std::span<const DrawingView> views) {
+    return std::ranges::any_of(views, [](const DrawingView& view) {
+        return std::ranges::any_of(view.edges, [](const ViewEdge& edge) { return edge.component.has_value(); });
+    });
+}
+
+std::optional<ComponentEdgeHit> nearest_component_edge_point(std::span<const DrawingView> views, Point2 point,
+                                                             double max_distance) {
+    std::optional<ComponentEdgeHit> best;
+    double best_distance = 0;
+    for (const DrawingView& view : views)
+        for (const ViewEdge& edge : view.edges) {
+            if (!edge.visible || !edge.component || edge.points.empty()) continue;
+            const auto hit = closest_point_on_polyline(edge.points, point);
+            if (hit && hit->distance <= max_distance && (!best || hit->distance < best_distance)) {
+                best = ComponentEdgeHit{*edge.component, view.id, hit->point};
+                best_distance = hit->distance;
+            }
+        }
+    return best;
+}
+
+std::vector<BalloonPlacement> perimeter_points(std::span<const BalloonAnchor> items, std::span<const double> parameters,
+                                               const SheetRect& rect) {
+    const double w = rect.max_x - rect.min_x;
+    const double h = rect.max_y - rect.min_y;
+    const double perimeter = std::max(2 * (w + h), std::numeric_limits<double>::min());
+    const std::size_t n = std::min(items.size(), parameters.size());
+    std::vector<BalloonPlacement> out;
+    out.reserve(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        double o = std::fmod(parameters[k], perimeter);
+        if (o < 0) o += perimeter;
+        Point2 p;
+        if (o < w) p = {rect.min_x + o, rect.min_y};
+        else if (o < w + h) p = {rect.max_x, rect.min_y + (o - w)};
+        else if (o < 2 * w + h) p = {rect.max_x - (o - w - h), rect.max_y};
+        else p = {rect.min_x, rect.max_y - (o - 2 * w - h)};
+        out.push_back({items[k].component, items[k].anchor, p});
+    }
+    return out;
+}
+
+std::vector<BalloonPlacement> auto_balloon_layout(const DrawingView& view,
+                                                  const std::map<ComponentId, std::uint64_t>& items,
+                                                  const std::set<std::uint64_t>& skip, double paper_scale) {
+    if (items.empty()) return {};
+    const auto box = view_extents(view);
+    if (!box) return {};
+    const Point2 centre = midpoint(box->min, box->max);
+    const double width = box->max.x - box->min.x;
+    const double height = box->max.y - box->min.y;
+
+    struct Kept {
+        ComponentId component;
+        Point2 anchor;
+        double length = 0;
+    };
+    std::map<std::uint64_t, Kept> kept;
+    for (const ViewEdge& edge : view.edges) {
+        if (!edge.visible || !edge.component) continue;
+        const auto item = items.find(*edge.component);
+        if (item == items.end() || skip.contains(item->second)) continue;
+        const auto anchor = polyline_midpoint(edge.points);
+        if (!anchor) continue;
+        const double l = polyline_length(edge.points);
+        const auto [it, inserted] = kept.try_emplace(item->second, Kept{*edge.component, *anchor, l});
+        if (!inserted && l > it->second.length) it->second = Kept{*edge.component, *anchor, l};
+    }
+    if (kept.empty()) return {};
+    const std::size_t n = kept.size();
+
+    // Paper sizes: balloons 8 mm across with 2 mm between them, measured along the diagonal; the
+    // ring starts a leader's 12 mm and a balloon's radius beyond the view. Callers pass a usable
+    // scale already; one that is not would put every balloon at infinity.
+    const double s = require_paper_scale(paper_scale);
+    const double spacing = (2 / s + 2 * (4 / s)) * std::sqrt(2.0);
+    double margin = 12 / s + 4 / s;
+    const double needed = static_cast<double>(n) * spacing;
+    while (2 * ((width + 2 * margin) + (height + 2 * margin)) < needed) {
+        const double grown = margin + spacing;
+        if (grown == margin) break;
+        margin = grown;
+    }
+    const Point2 lo{box->min.x - margin, box->min.y - margin};
+    const Point2 hi{box->max.x + margin, box->max.y + margin};
+    const double perimeter = 2 * ((hi.x - lo.x) + (hi.y - lo.y));
+
+    std::map<std::uint64_t, BalloonCandidate> candidates;
+    for (const auto& [item, entry] : kept)
+        candidates.emplace(item, BalloonCandidate{entry.component.bytes(), entry.anchor});
+    const auto wanted = balloon_perimeter_positions(lo, hi, centre, candidates);
+
+    // Walk the ring in parameter order, each balloon at least one spacing past the one before.
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
+        const auto c = std::strong_order(wanted[a].position, wanted[b].position);
+        return c < 0 || (c == 0 && wanted[a].key < wanted[b].key);
+    });
+    std::vector<double> along(n);
+    along[order[0]] = wanted[order[0]].position;
+    for (std::size_t k = 1; k < n; ++k)
+        along[order[k]] = std::max(along[order[k - 1]] + spacing, wanted[order[k]].position);
+    // When they would run round the corner where the ring closes onto the first one, they are
+    // spread evenly over the whole ring instead.
+    if (along[order[n - 1]] - along[order[0]] > perimeter - spacing) {
+        const double first = along[order[0]];
+        for (std::size_t k = 0; k < n; ++k)
+            along[order[k]] = first + static_cast<double>(k) * (perimeter / static_cast<double>(n));
+    }
+
+    std::vector<BalloonAnchor> anchors;
+    anchors.reserve(n);
+    for (const auto& w : wanted) anchors.push_back({ComponentId(w.identifier), w.anchor});
+    return perimeter_points(anchors, along, SheetRect{lo.x, lo.y, hi.x, hi.y});
+}
+
+}  // namespace cad

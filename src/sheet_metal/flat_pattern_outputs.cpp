@@ -1,0 +1,347 @@
+#include "sheet_metal/flat_pattern_outputs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace cad {
+namespace {
+
+constexpr double kMatchTol = 1e-6;
+constexpr double kOverlapArea = 1e-12;
+constexpr std::size_t kHolePoints = 64;
+
+CadError message(std::string text) { return CadError::other(std::move(text)); }
+
+bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
+
+double distance(const Vec2& a, const Vec2& b) { return norm(Vec2{a[0] - b[0], a[1] - b[1]}); }
+
+double segment_distance(const Vec2& p, const Vec2& a, const Vec2& b) {
+    const Vec2 ab{b[0] - a[0], b[1] - a[1]};
+    const double len2 = dot(ab, ab);
+    double t = len2 > 0 ? ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1]) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return distance(p, Vec2{a[0] + t * ab[0], a[1] + t * ab[1]});
+}
+
+// Whether `ring` holds the points of `loop` in order (either direction) from some start.
+bool ring_matches(const std::vector<Vec2>& loop, const std::vector<Vec2>& ring, double tol) {
+    const std::size_t n = ring.size();
+    if (n == 0 || loop.size() != n) return false;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (distance(loop[0], ring[k]) > tol) continue;
+        bool forward = true;
+        bool backward = true;
+        for (std::size_t j = 1; j < n && (forward || backward); ++j) {
+            if (forward && distance(loop[j], ring[(k + j) % n]) > tol) forward = false;
+            if (backward && distance(loop[j], ring[(k + n - j) % n]) > tol) backward = false;
+        }
+        if (forward || backward) return true;
+    }
+    return false;
+}
+
+struct Roles {
+    std::vector<bool> cutout;   // by loop index
+    std::vector<bool> grouped;  // by loop index
+};
+
+std::expected<Roles, CadError> check_roles(const FlatPattern& pattern) {
+    const std::size_t count = pattern.loops.size();
+    const std::size_t outline = pattern.outline_loop_count;
+    Roles roles{std::vector<bool>(count, false), std::vector<bool>(count, false)};
+    if (outline < 1 || outline > count) return std::unexpected(message("flat pattern contour roles are invalid"));
+    for (std::size_t index : pattern.cutout_loops) {
+        if (index < outline || index >= count || roles.cutout[index])
+            return std::unexpected(message("flat pattern contour roles are invalid"));
+        roles.cutout[index] = true;
+    }
+    for (const auto& group : pattern.cut_groups) {
+        if (group.empty()) return std::unexpected(message("flat pattern cut groups are invalid"));
+        for (std::size_t index : group) {
+            if (index >= count || !roles.cutout[index] || roles.grouped[index])
+                return std::unexpected(message("flat pattern cut groups are invalid"));
+            roles.grouped[index] = true;
+        }
+    }
+    return roles;
+}
+
+struct Box {
+    Vec2 min{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    Vec2 max{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    void add(const Vec2& p) {
+        min = {std::min(min[0], p[0]), std::min(min[1], p[1])};
+        max = {std::max(max[0], p[0]), std::max(max[1], p[1])};
+    }
+    bool overlaps(const Box& o) const {
+        return min[0] <= o.max[0] && o.min[0] <= max[0] && min[1] <= o.max[1] && o.min[1] <= max[1];
+    }
+};
+
+Box box_of(const Polygon& polygon) {
+    Box box;
+    for (const Vec2& p : polygon.exterior) box.add(p);
+    return box;
+}
+
+// a ∪ b or a xor b where only the polygons whose boxes meet a polygon of the other side go
+// through the Boolean; the rest are apart from everything and are kept as they are (for both
+// operations a polygon that meets nothing of the other side passes unchanged). The polygons of
+// each side are already disjoint, so the even-odd reading of the result is the combination.
+std::expected<PolygonSet, CadError> combine_near(PolygonOp op, const PolygonSet& a, const PolygonSet& b) {
+    std::vector<Box> a_boxes, b_boxes;
+    for (const Polygon& polygon : a) a_boxes.push_back(box_of(polygon));
+    for (const Polygon& polygon : b) b_boxes.push_back(box_of(polygon));
+    std::vector<bool> a_near(a.size(), false), b_near(b.size(), false);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t j = 0; j < b.size(); ++j)
+            if (a_boxes[i].overlaps(b_boxes[j])) a_near[i] = b_near[j] = true;
+    PolygonSet result, a_meet, b_meet;
+    for (std::size_t i = 0; i < a.size(); ++i) (a_near[i] ? a_meet : result).push_back(a[i]);
+    for (std::size_t j = 0; j < b.size(); ++j) (b_near[j] ? b_meet : result).push_back(b[j]);
+    if (a_meet.empty() && b_meet.empty()) return result;
+    auto joined = polygon_boolean(op, a_meet, b_meet);
+    if (!joined) return std::unexpected(joined.error());
+    result.insert(result.end(), std::make_move_iterator(joined->begin()), std::make_move_iterator(joined->end()));
+    return result;
+}
+
+// Folds the operands with a union or an exclusive-or, both associative and commutative, pairwise
+// in a balanced tree: folding one by one would run each step on the ever growing result, which is
+// quadratic for a plate with hundreds of holes.
+std::expected<PolygonSet, CadError> tree_fold(PolygonOp op, std::vector<PolygonSet> operands) {
+    if (operands.empty()) return PolygonSet{};
+    while (operands.size() > 1) {
+        std::vector<PolygonSet> next;
+        next.reserve((operands.size() + 1) / 2);
+        for (std::size_t i = 0; i + 1 < operands.size(); i += 2) {
+            auto joined = combine_near(op, operands[i], operands[i + 1]);
+            if (!joined) return std::unexpected(joined.error());
+            next.push_back(std::move(*joined));
+        }
+        if (operands.size() % 2 == 1) next.push_back(std::move(operands.back()));
+        operands = std::move(next);
+    }
+    return std::move(operands.front());
+}
+
+std::expected<PolygonSet, CadError> xor_fold(const std::vector<PolygonSet>& polygons,
+                                             const std::vector<std::size_t>& indices) {
+    std::vector<PolygonSet> operands;
+    operands.reserve(indices.size());
+    for (std::size_t index : indices) operands.push_back(polygons[index]);
+    return tree_fold(PolygonOp::Xor, std::move(operands));
+}
+
+// The polygons of `set` whose boxes meet `box`: the only ones a Boolean with a polygon inside
+// `box` can be changed by.
+PolygonSet near(const PolygonSet& set, const Box& box) {
+    PolygonSet result;
+    for (const Polygon& polygon : set)
+        if (box_of(polygon).overlaps(box)) result.push_back(polygon);
+    return result;
+}
+
+// The region's rings in output order, each marked interior or not.
+struct MarkedRing {
+    std::vector<Vec2> points;
+    bool interior = false;
+};
+
+std::vector<Vec2> open_ring(const PolygonRing& ring) {
+    std::vector<Vec2> points = ring;
+    if (points.size() > 1 && points.front() == points.back()) points.pop_back();
+    return points;
+}
+
+std::vector<MarkedRing> marked_rings(const PolygonSet& region) {
+    std::vector<MarkedRing> rings;
+    for (const Polygon& polygon : region) {
+        rings.push_back({open_ring(polygon.exterior), false});
+        for (const PolygonRing& hole : polygon.holes) rings.push_back({open_ring(hole), true});
+    }
+    return rings;
+}
+
+bool in_list(const std::vector<std::size_t>& list, std::size_t value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool matches_slot(const FlatPattern& pattern, const FlatSlot& slot, const std::vector<Vec2>& ring) {
+    const std::size_t v = slot.loop_index;
+    if (!in_list(pattern.cutout_loops, v) || v >= pattern.loops.size()) return false;
+    return ring_matches(pattern.loops[v].points, ring, kMatchTol);
+}
+
+bool matches_hole(const FlatPattern& pattern, const FlatHole& hole, const std::vector<MarkedRing>& rings,
+                  std::size_t ring_index) {
+    const Vec2 c = hole.center;
+    const double r = hole.radius_mm;
+    const double tol = kMatchTol + 1e-12 * std::max(std::abs(c[0]), std::abs(c[1]));
+    if (!finite(c) || !std::isfinite(r) || !(r > tol)) return false;
+    const std::size_t v = hole.loop_index;
+    if (!in_list(pattern.cutout_loops, v)) return false;
+    for (const auto& group : pattern.cut_groups)
+        if (in_list(group, v)) return false;
+    if (v >= pattern.loops.size()) return false;
+    const FlatLoop& loop = pattern.loops[v];
+    const std::vector<Vec2>& ring = rings[ring_index].points;
+    if (!loop.closed || loop.points.size() != kHolePoints || ring.size() != kHolePoints) return false;
+    if (!ring_matches(loop.points, ring, tol)) return false;
+    for (const Vec2& p : loop.points)
+        if (!(std::abs(distance(p, c) - r) <= tol)) return false;
+
+    // A ring matching two loops, or standing close to other geometry, could be drawn as a circle
+    // that is not the cut the user made: only an unambiguous, free-standing ring is a hole.
+    std::size_t matching = 0;
+    for (const MarkedRing& other : rings)
+        if (other.interior && other.points.size() == kHolePoints && ring_matches(loop.points, other.points, tol))
+            ++matching;
+    if (matching != 1) return false;
+    const double clearance = r + 10 * tol;
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        if (i == ring_index) continue;
+        const auto& pts = rings[i].points;
+        for (std::size_t j = 0; j < pts.size(); ++j)
+            if (!(segment_distance(c, pts[j], pts[(j + 1) % pts.size()]) > clearance)) return false;
+    }
+    for (const FlatHole& other : pattern.holes) {
+        const double gap = distance(other.center, c);
+        const bool same = gap <= tol && std::abs(other.radius_mm - r) <= tol;
+        if (!same && !(gap > other.radius_mm + r + 10 * tol)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::expected<PolygonSet, CadError> flat_pattern_material(const FlatPattern& pattern) {
+    std::vector<PolygonSet> polygons;
+    polygons.reserve(pattern.loops.size());
+    // Every loop must be a closed finite contour before any is checked as a polygon, so an open
+    // loop is reported even when an earlier loop also crosses itself.
+    for (const FlatLoop& loop : pattern.loops)
+        if (!loop.closed || loop.points.size() < 3 || !std::all_of(loop.points.begin(), loop.points.end(), finite))
+            return std::unexpected(message("flat pattern requires finite closed contours"));
+    for (const FlatLoop& loop : pattern.loops) {
+        Polygon polygon = polygon_from_ring(loop.points);
+        if (auto reason = polygon_invalid_reason(polygon))
+            return std::unexpected(message(fmt::format("invalid flat-pattern contour: {}", *reason)));
+        polygons.push_back(PolygonSet{std::move(polygon)});
+    }
+    auto roles = check_roles(pattern);
+    if (!roles) return std::unexpected(roles.error());
+
+    const std::size_t count = pattern.loops.size();
+    const std::size_t outline = pattern.outline_loop_count;
+    std::vector<std::size_t> outline_indices(outline);
+    for (std::size_t i = 0; i < outline; ++i) outline_indices[i] = i;
+    auto sheet = xor_fold(polygons, outline_indices);
+    if (!sheet) return std::unexpected(sheet.error());
+
+    // Ungrouped cut-outs are unioned one by one; a group is one cut, its loops even-odd.
+    std::vector<PolygonSet> cut_operands;
+    for (std::size_t index : pattern.cutout_loops)
+        if (!roles->grouped[index]) cut_operands.push_back(polygons[index]);
+    for (const auto& group : pattern.cut_groups) {
+        auto cut = xor_fold(polygons, group);
+        if (!cut) return std::unexpected(cut.error());
+        cut_operands.push_back(std::move(*cut));
+    }
+    auto all_cuts = tree_fold(PolygonOp::Union, std::move(cut_operands));
+    if (!all_cuts) return std::unexpected(all_cuts.error());
+    const PolygonSet& cuts = *all_cuts;
+
+    PolygonSet tabs;
+    for (std::size_t index = outline; index < count; ++index) {
+        if (roles->cutout[index]) continue;
+        const Box tab_box = box_of(polygons[index].front());
+        auto tab = polygon_difference(polygons[index], near(cuts, tab_box));
+        if (!tab) return std::unexpected(tab.error());
+        auto overlap = polygon_intersection(near(tabs, tab_box), *tab);
+        if (!overlap) return std::unexpected(overlap.error());
+        auto area = polygon_set_area(*overlap);
+        if (!area || !std::isfinite(*area) || *area > kOverlapArea)
+            return std::unexpected(
+                message("flat pattern developed tabs overlap; shorten or reposition the flanges before exporting"));
+        auto next = polygon_union(tabs, *tab);
+        if (!next) return std::unexpected(next.error());
+        tabs = std::move(*next);
+    }
+
+    // Every tab already has the cuts near it taken out, so (sheet - cuts) + tabs is
+    // (sheet + tabs) - cuts: the few tab points join the sheet first and the many cut points go
+    // through one Boolean instead of two.
+    auto joined = polygon_union(*sheet, tabs);
+    if (!joined) return std::unexpected(joined.error());
+    auto material = polygon_difference(*joined, cuts);
+    if (!material) return std::unexpected(material.error());
+    if (material->empty()) return std::unexpected(message("flat pattern has no remaining material"));
+    return material;
+}
+
+std::expected<std::vector<FlatTriangle>, CadError> flat_region_triangles(const PolygonSet& region) {
+    std::vector<FlatTriangle> triangles;
+    for (const Polygon& polygon : region) {
+        auto part = triangulate_polygon(polygon);
+        if (!part)
+            return std::unexpected(
+                message(fmt::format("flat pattern material could not be triangulated: {}", part.error().text())));
+        for (const FlatTriangle& t : *part) {
+            const double cross = (t[1][0] - t[0][0]) * (t[2][1] - t[0][1]) - (t[1][1] - t[0][1]) * (t[2][0] - t[0][0]);
+            triangles.push_back(cross < 0 ? FlatTriangle{t[2], t[1], t[0]} : t);
+        }
+    }
+    return triangles;
+}
+
+std::expected<std::vector<FlatTriangle>, CadError> flat_pattern_triangles(const FlatPattern& pattern) {
+    auto region = flat_pattern_material(pattern);
+    if (!region) return std::unexpected(region.error());
+    return flat_region_triangles(*region);
+}
+
+std::expected<std::vector<FlatLoop>, CadError> flat_pattern_rings(const FlatPattern& pattern) {
+    auto region = flat_pattern_material(pattern);
+    if (!region) return std::unexpected(region.error());
+    std::vector<FlatLoop> loops;
+    for (MarkedRing& ring : marked_rings(*region)) loops.push_back(FlatLoop{std::move(ring.points), true});
+    return loops;
+}
+
+std::expected<std::vector<FlatViewItem>, CadError> flat_pattern_view_geometry(const FlatPattern& pattern) {
+    auto region = flat_pattern_material(pattern);
+    if (!region) return std::unexpected(region.error());
+    const std::vector<MarkedRing> rings = marked_rings(*region);
+    std::vector<FlatViewItem> items;
+    items.reserve(rings.size());
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        const MarkedRing& ring = rings[i];
+        if (ring.interior) {
+            const auto slot = std::find_if(pattern.slots.begin(), pattern.slots.end(),
+                                           [&](const FlatSlot& s) { return matches_slot(pattern, s, ring.points); });
+            if (slot != pattern.slots.end()) {
+                items.push_back({FlatViewItem::SlotCutout{slot->length_mm, slot->width_mm, slot->angle, slot->center}});
+                continue;
+            }
+            const auto hole = std::find_if(pattern.holes.begin(), pattern.holes.end(),
+                                           [&](const FlatHole& h) { return matches_hole(pattern, h, rings, i); });
+            if (hole != pattern.holes.end()) {
+                items.push_back({FlatViewItem::RoundHole{hole->radius_mm, hole->center}});
+                continue;
+            }
+        }
+        items.push_back({FlatViewItem::Ring{FlatLoop{ring.points, true}}});
+    }
+    return items;
+}
+
+}  // namespace cad

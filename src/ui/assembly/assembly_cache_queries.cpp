@@ -1,0 +1,389 @@
+#include "ui/assembly/assembly_cache_queries.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_patterns.h"
+#include "assembly/placement.h"
+#include "document/properties.h"
+#include "document/relative_paths.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/state/component_state.h"
+#include "ui/state/pick_candidates.h"
+#include "ui/assembly/subassembly_face_picks.h"
+
+namespace cad::ui {
+
+std::optional<EdgeInfo> topology_edge(const TopologyDescription& topology, std::uint32_t edge) {
+    if (edge >= topology.edges.size()) return std::nullopt;
+    return topology.edges[edge];
+}
+
+std::optional<std::vector<MateEntityGeometry>> single_face_entity_candidates(const TopologyDescription& topology,
+                                                                             std::uint32_t face) {
+    if (face >= topology.faces.size()) return std::nullopt;
+    TopologyDescription alone;
+    FaceInfo only = topology.faces[face];
+    alone.edges.reserve(only.edges.size());
+    for (std::uint32_t& index : only.edges) {
+        std::optional<EdgeInfo> edge = topology_edge(topology, index);
+        if (!edge) return std::nullopt;
+        index = static_cast<std::uint32_t>(alone.edges.size());
+        alone.edges.push_back(std::move(*edge));
+    }
+    alone.faces.push_back(std::move(only));
+    std::vector<MateEntityGeometry> candidates = list_mate_entities(alone);
+    // Lines, circle planes and points belong to edges and vertices, which a face click does not pick.
+    std::erase_if(candidates, [](const MateEntityGeometry& e) {
+        return e.signature.starts_with("line:") || e.signature.starts_with("circle-plane:") ||
+               e.signature.starts_with("point:");
+    });
+    return candidates;
+}
+
+std::optional<std::vector<MateEntityGeometry>> face_entity_candidates(const AppState& state,
+                                                                      const ComponentId& component,
+                                                                      const ComponentMesh& mesh, std::uint32_t face) {
+    const ComponentInstance* found = find_component(state.assembly, component);
+    if (!found) return std::nullopt;
+    auto model = state.component_model_cache.find(component_model_key(state.file_path, *found));
+    if (model == state.component_model_cache.end() || model->second.is_assembly) return std::nullopt;
+    // A part's meshes are keyed by the feature whose result holds the body.
+    const FeatureOutcomes& outcomes = model->second.shapes.rebuild.outcomes;
+    auto outcome = outcomes.find(FeatureId(mesh.body));
+    if (outcome == outcomes.end() || !outcome->second.topology) return std::nullopt;
+    return single_face_entity_candidates(*outcome->second.topology, face);
+}
+
+namespace {
+
+constexpr MateEntityKind kPreferredKinds[] = {MateEntityKind::Plane, MateEntityKind::Axis, MateEntityKind::Cylinder};
+
+const MateEntityGeometry* first_of_kind(const std::vector<MateEntityGeometry>& candidates, MateEntityKind kind) {
+    auto it = std::find_if(candidates.begin(), candidates.end(), [&](const MateEntityGeometry& e) { return e.kind == kind; });
+    return it == candidates.end() ? nullptr : &*it;
+}
+
+// What a face stands for when nothing else decides: its first plane, else axis, else cylinder.
+const MateEntityGeometry* preferred_candidate(const std::vector<MateEntityGeometry>& candidates) {
+    for (MateEntityKind kind : kPreferredKinds)
+        if (const MateEntityGeometry* found = first_of_kind(candidates, kind)) return found;
+    return nullptr;
+}
+
+struct DrawnBody {
+    ComponentId component;
+    const ComponentMesh* mesh = nullptr;
+};
+
+std::optional<DrawnBody> drawn_body(const AppState& state, const ComponentId& pick_id) {
+    for (const auto& [component, meshes] : state.component_meshes)
+        for (const ComponentMesh& mesh : meshes)
+            if (mesh.pick_id == pick_id) return DrawnBody{component, &mesh};
+    return std::nullopt;
+}
+
+// The entity kind the mate kind looks for on a face that offers these candidates; none when the
+// mate kind is not made from picked faces.
+std::optional<MateEntityKind> kind_sought(const MateKind& kind, const std::vector<MateEntityGeometry>& candidates) {
+    using namespace mate_kind;
+    const bool has_plane = first_of_kind(candidates, MateEntityKind::Plane) != nullptr;
+    return std::visit(
+        [&](const auto& k) -> std::optional<MateEntityKind> {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, Coincident> || std::is_same_v<K, Distance>) return MateEntityKind::Plane;
+            else if constexpr (std::is_same_v<K, Concentric> || std::is_same_v<K, Gear> ||
+                               std::is_same_v<K, RackPinion> || std::is_same_v<K, Screw>)
+                return MateEntityKind::Axis;
+            else if constexpr (std::is_same_v<K, Angle> || std::is_same_v<K, Parallel> ||
+                               std::is_same_v<K, Perpendicular>)
+                return has_plane ? MateEntityKind::Plane : MateEntityKind::Axis;
+            else if constexpr (std::is_same_v<K, Tangent>)
+                return has_plane ? MateEntityKind::Plane : MateEntityKind::Cylinder;
+            else return std::nullopt;
+        },
+        kind);
+}
+
+bool highlights_nothing(const MateKind& kind) {
+    return std::holds_alternative<mate_kind::Width>(kind) || std::holds_alternative<mate_kind::Symmetric>(kind) ||
+           std::holds_alternative<mate_kind::Slot>(kind);
+}
+
+bool is_subassembly_body(const AppState& state, const DrawnBody& drawn) {
+    const ComponentInstance* component = find_component(state.assembly, drawn.component);
+    if (!component) return false;
+    auto model = state.component_model_cache.find(component_model_key(state.file_path, *component));
+    return model != state.component_model_cache.end() && model->second.is_assembly;
+}
+
+// The component a mate side names for a face of the drawn body, and what the face offers it:
+// a part's own face candidates; a sub-assembly's face through subassembly_face_offer.
+struct FaceOffer {
+    ComponentId component;
+    std::vector<MateEntityGeometry> entities;
+};
+std::optional<FaceOffer> face_offer(const AppState& state, const DrawnBody& drawn, std::uint32_t face) {
+    if (is_subassembly_body(state, drawn)) {
+        std::optional<SubassemblyFaceOffer> offer =
+            subassembly_face_offer(state, *find_component(state.assembly, drawn.component), *drawn.mesh, face);
+        if (!offer) return std::nullopt;
+        return FaceOffer{offer->component, std::move(offer->entities)};
+    }
+    auto candidates = face_entity_candidates(state, drawn.component, *drawn.mesh, face);
+    if (!candidates) return std::nullopt;
+    return FaceOffer{drawn.component, std::move(*candidates)};
+}
+
+// Whether a face that offers `candidates` to `component` stands for one of `wanted`.
+bool offer_is_wanted(const AppState& state, const ComponentId& component,
+                     const std::vector<MateEntityGeometry>& candidates, std::span<const MateSide> wanted,
+                     bool kind_decides) {
+    const MateEntityGeometry* offered = nullptr;
+    if (kind_decides) {
+        const std::optional<MateEntityKind> sought = kind_sought(state.mate_editor.kind, candidates);
+        if (!sought) return false;
+        offered = first_of_kind(candidates, *sought);
+    } else {
+        offered = preferred_candidate(candidates);
+    }
+    if (!offered) return false;
+    return std::any_of(wanted.begin(), wanted.end(), [&](const MateSide& side) {
+        return side.first == component && side.second.kind == offered->kind &&
+               side.second.signature == offered->signature;
+    });
+}
+
+std::size_t face_count(const AppState& state, const DrawnBody& drawn) {
+    const ComponentInstance* component = find_component(state.assembly, drawn.component);
+    if (!component) return 0;
+    auto model = state.component_model_cache.find(component_model_key(state.file_path, *component));
+    if (model == state.component_model_cache.end() || model->second.is_assembly) return 0;
+    const FeatureOutcomes& outcomes = model->second.shapes.rebuild.outcomes;
+    auto outcome = outcomes.find(FeatureId(drawn.mesh->body));
+    if (outcome == outcomes.end() || !outcome->second.topology) return 0;
+    return outcome->second.topology->faces.size();
+}
+
+}  // namespace
+
+std::optional<FaceMateEntity> mate_entity_at_face(const AppState& state, const ComponentId& pick_id,
+                                                  std::uint32_t face) {
+    for (const auto& [component, meshes] : state.component_meshes) {
+        for (const ComponentMesh& mesh : meshes) {
+            if (mesh.pick_id != pick_id) continue;
+            const std::optional<FaceOffer> offer = face_offer(state, DrawnBody{component, &mesh}, face);
+            if (!offer) return std::nullopt;
+            const MateEntityGeometry* preferred = preferred_candidate(offer->entities);
+            if (!preferred) return std::nullopt;
+            // The own component of a flexible sub-assembly offers what its model lists, and the
+            // face's entities came from that list.
+            if (offer->component != component)
+                return FaceMateEntity{offer->component, preferred->signature, preferred->kind};
+            auto list = state.mate_candidates.find(component);
+            if (list == state.mate_candidates.end()) return std::nullopt;
+            const bool offered = std::any_of(list->second.begin(), list->second.end(), [&](const MateEntityGeometry& e) {
+                return e.kind == preferred->kind && e.signature == preferred->signature;
+            });
+            if (!offered) return std::nullopt;
+            return FaceMateEntity{component, preferred->signature, preferred->kind};
+        }
+    }
+    return std::nullopt;
+}
+
+bool face_matches_wanted_entity(const AppState& state, const ComponentId& pick_id, std::span<const MateSide> wanted,
+                                bool kind_decides, std::uint32_t face) {
+    const std::optional<DrawnBody> drawn = drawn_body(state, pick_id);
+    if (!drawn) return false;
+    const std::optional<FaceOffer> offer = face_offer(state, *drawn, face);
+    return offer && offer_is_wanted(state, offer->component, offer->entities, wanted, kind_decides);
+}
+
+std::vector<std::uint32_t> mate_highlight_faces(const AppState& state, const ComponentId& pick_id) {
+    std::vector<MateSide> wanted;
+    const MateEditorState& editor = state.mate_editor;
+    const bool kind_decides = editor.open;
+    if (editor.open) {
+        if (highlights_nothing(editor.kind)) return {};
+        if (editor.component_a && editor.entity_a) wanted.emplace_back(*editor.component_a, *editor.entity_a);
+        if (editor.component_b && editor.entity_b) wanted.emplace_back(*editor.component_b, *editor.entity_b);
+    } else {
+        wanted = state.mate_entity_picks;
+    }
+    if (wanted.empty()) return {};
+    const std::optional<DrawnBody> drawn = drawn_body(state, pick_id);
+    if (!drawn) return {};
+    // A flexible sub-assembly's sides name its own components, which its bodies draw.
+    const auto on_body = [&](const ComponentId& id) {
+        if (id == drawn->component) return true;
+        const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, state.assembly, id);
+        return inner && inner->subassembly->id == drawn->component;
+    };
+    std::erase_if(wanted, [&](const MateSide& side) { return !on_body(side.first); });
+    if (wanted.empty()) return {};
+    if (is_subassembly_body(state, *drawn)) {
+        // No topology is kept for a sub-assembly's bodies: their faces are known from the mesh.
+        return subassembly_faces_where(state, *find_component(state.assembly, drawn->component), *drawn->mesh,
+                                       [&](const SubassemblyFaceOffer& offer) {
+                                           return offer_is_wanted(state, offer.component, offer.entities, wanted,
+                                                                  kind_decides);
+                                       });
+    }
+    std::vector<std::uint32_t> faces;
+    const std::size_t count = face_count(state, *drawn);
+    for (std::uint32_t face = 0; face < count; ++face)
+        if (face_matches_wanted_entity(state, pick_id, wanted, kind_decides, face)) faces.push_back(face);
+    return faces;
+}
+
+std::optional<ComponentId> component_id_of_body(const AppState& state, const BodyId& body) {
+    for (const auto& [pattern, instances] : component_session(state).pattern_instance_bodies) {
+        const bool shown = std::any_of(instances.begin(), instances.end(), [&](const std::vector<BodyId>& bodies) {
+            return std::find(bodies.begin(), bodies.end(), body) != bodies.end();
+        });
+        if (!shown) continue;
+        const auto& patterns = state.assembly.patterns;
+        auto found = std::find_if(patterns.begin(), patterns.end(),
+                                  [&](const ComponentPattern& p) { return p.id == pattern; });
+        if (found == patterns.end()) return std::nullopt;
+        return found->seed;
+    }
+    return std::nullopt;
+}
+
+std::optional<FlexibleSubassembly> subassembly_solver_input(const AppState& state, const ComponentInstance& component) {
+    auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
+    if (model == state.component_model_cache.end() || !model->second.is_assembly || !model->second.assembly)
+        return std::nullopt;
+    const AssemblyDoc& inner = *model->second.assembly;
+    FlexibleSubassembly input;
+    input.component = component.id;
+    for (const ComponentInstance& part : inner.components) {
+        if (part.suppressed) continue;
+        SolverPart solver_part{part.id, {}, part.transform, part.fixed};
+        if (auto found = model->second.inner_candidates.find(part.id); found != model->second.inner_candidates.end())
+            solver_part.entities = found->second;
+        input.parts.push_back(std::move(solver_part));
+    }
+    input.mates = inner.mates;
+    return input;
+}
+
+std::optional<FlexibleSubassembly> flexible_subassembly_record(const AppState& state, const ComponentInstance& component) {
+    if (!component.flexible || component.suppressed) return std::nullopt;
+    std::optional<FlexibleSubassembly> record = subassembly_solver_input(state, component);
+    if (!record) return std::nullopt;
+    for (SolverPart& part : record->parts) {
+        if (auto stored = component.flexible_poses.find(part.id); stored != component.flexible_poses.end())
+            part.placement = stored->second;
+    }
+    return record;
+}
+
+std::vector<FlexibleSubassembly> flexible_subassembly_records(const AppState& state, const AssemblyDoc& assembly) {
+    std::vector<FlexibleSubassembly> records;
+    for (const ComponentInstance& component : assembly.components) {
+        if (std::optional<FlexibleSubassembly> record = flexible_subassembly_record(state, component))
+            records.push_back(std::move(*record));
+    }
+    return records;
+}
+
+std::map<ComponentId, Matrix4> flexible_component_corrections(const AppState& state,
+                                                              const ComponentInstance& component) {
+    std::map<ComponentId, Matrix4> by_component;
+    if (!component.flexible || component.flexible_poses.empty()) return by_component;
+    auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
+    if (model == state.component_model_cache.end() || !model->second.assembly) return by_component;
+    const AssemblyDoc& inner = *model->second.assembly;
+    for (const auto& [id, pose] : component.flexible_poses) {
+        const ComponentInstance* placed = find_component(inner, id);
+        if (!placed) continue;
+        by_component.emplace(id, transform_matrix(compose_transforms(pose, invert_transform(placed->transform))));
+    }
+    return by_component;
+}
+
+std::map<UuidBytes, Matrix4> flexible_body_corrections(const AppState& state, const ComponentInstance& component) {
+    std::map<UuidBytes, Matrix4> corrections;
+    // One correction per inner component, shared by all of its bodies.
+    const std::map<ComponentId, Matrix4> by_component = flexible_component_corrections(state, component);
+    if (by_component.empty()) return corrections;
+    auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
+    for (const auto& [body, owner] : model->second.body_components) {
+        if (auto found = by_component.find(owner); found != by_component.end()) corrections.emplace(body, found->second);
+    }
+    return corrections;
+}
+
+std::vector<std::optional<ComponentId>> placed_shape_components(const ComponentModel& model) {
+    std::vector<std::optional<ComponentId>> owners;
+    if (!model.is_assembly || !model.assembly) return owners;
+    const AssemblyDoc& inner = *model.assembly;
+    // The load places, per shown component in document order, each of its bodies at its own
+    // placement first and then at each instance of the patterns it seeds; its own copies are as
+    // many as the meshes it owns.
+    std::map<ComponentId, std::size_t> own_bodies;
+    for (const auto& [body, owner] : model.body_components) ++own_bodies[owner];
+    for (const ComponentInstance& component : inner.components) {
+        if (component.suppressed || !component_is_visible(inner, component.id)) continue;
+        const auto bodies = own_bodies.find(component.id);
+        const std::size_t count = bodies == own_bodies.end() ? 0 : bodies->second;
+        std::size_t copies = 1;
+        for (const ComponentPattern& pattern : inner.patterns)
+            if (pattern.seed == component.id) copies += component_pattern_placements(inner, pattern.id).size();
+        owners.insert(owners.end(), count, component.id);
+        owners.insert(owners.end(), count * (copies - 1), std::nullopt);
+    }
+    // Copies that do not line up with the document are owned by none.
+    if (owners.size() != model.shapes.placed_shapes.size()) owners.clear();
+    return owners;
+}
+
+std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const AppState& state, const ExportableBody& entry) {
+    const auto usable = [](const BodyMesh* mesh) { return mesh && mesh->indices.size() >= 3 ? mesh : nullptr; };
+    const std::optional<FeatureId> owner = body_owner(state, BodyEntry{entry.key, entry.body, {}});
+    if (!owner) return {entry.tag, nullptr};
+    if (auto it = state.body_mesh_cache.find(entry.key); it != state.body_mesh_cache.end())
+        return {entry.tag, usable(it->second.get())};
+    if (auto it = state.feature_mesh_cache.find(*owner); it != state.feature_mesh_cache.end())
+        return {entry.tag, usable(it->second.get())};
+    if (auto it = state.rebuild_result.meshes_by_body.find(entry.key); it != state.rebuild_result.meshes_by_body.end())
+        return {entry.tag, usable(&it->second)};
+    if (auto it = state.rebuild_result.meshes_by_feature.find(*owner);
+        it != state.rebuild_result.meshes_by_feature.end())
+        return {entry.tag, usable(&it->second)};
+    return {entry.tag, nullptr};
+}
+
+std::optional<std::pair<ComponentId, std::uint64_t>> drawing_source_for_component(
+    const std::filesystem::path& assembly_folder, const std::map<ComponentModelKey, std::size_t, ComponentModelKeyLess>& model_index,
+    std::span<const std::uint64_t> model_references, const ComponentInstance& component) {
+    const ComponentModelKey key{resolve_relative_path(component.part_path.path.string(), assembly_folder),
+                                component.configuration};
+    auto found = model_index.find(key);
+    if (found == model_index.end() || found->second >= model_references.size()) return std::nullopt;
+    return std::pair{component.id, model_references[found->second]};
+}
+
+std::map<std::filesystem::path, std::map<std::string, std::string>> collect_assembly_part_properties(
+    const AppState& state) {
+    std::map<std::filesystem::path, std::map<std::string, std::string>> out;
+    for (const auto& [key, model] : state.component_model_cache) {
+        if (model.is_assembly || out.contains(key.path)) continue;
+        out.emplace(key.path, part_properties(model.document));
+    }
+    return out;
+}
+
+std::optional<std::filesystem::file_time_type> file_modified_time(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return time;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,132 @@
+#pragma once
+// Read-only questions put to the active assembly's model cache: by picking (the mate entity a
+// clicked face of a component offers, the faces to highlight for a mate, the component behind a
+// pattern instance's body), by the mate solve (a sub-assembly's own components and mates), by
+// mesh exports, by drawings of assemblies (title blocks, bills of materials, source models) and
+// by the staleness check. UI thread; nothing is changed.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "assembly/mate_entities.h"
+#include "assembly/solve_driver.h"
+#include "cad_core/ids.h"
+#include "document/assembly_doc.h"
+#include "geometry/kernel_values.h"
+#include "ui/state/assembly_models.h"
+
+namespace cad::ui {
+
+struct AppState;
+struct ComponentMesh;
+
+// A copy of the edge record; none past the end of the list.
+std::optional<EdgeInfo> topology_edge(const TopologyDescription& topology, std::uint32_t edge);
+
+// The planes, axes and cylinders one face of a body offers, worked out from that face alone;
+// none for a face index past the end or a face naming an edge that does not exist. Its edges'
+// lines, circle planes and points are not offered for a face.
+std::optional<std::vector<MateEntityGeometry>> single_face_entity_candidates(const TopologyDescription& topology,
+                                                                             std::uint32_t face);
+
+// The candidates of one face of one drawn body of a component: none when the component, its
+// model or the body's topology is not there. Faces of sub-assembly bodies offer none yet.
+std::optional<std::vector<MateEntityGeometry>> face_entity_candidates(const AppState& state,
+                                                                      const ComponentId& component,
+                                                                      const ComponentMesh& mesh, std::uint32_t face);
+
+// What a click on a face of a drawn component body selects for a mate: the face's first plane,
+// else its first axis, else its first cylinder, provided the component's `mate_candidates` hold
+// an entity of that kind and key. A face of a sub-assembly body goes by subassembly_face_offer,
+// so on a flexible one it selects the entity of the own component that owns the body. `pick_id`
+// is the body's pick id, which the assembly scene uses as the key of the component's own
+// instances.
+struct FaceMateEntity {
+    ComponentId component;
+    std::string key;
+    MateEntityKind kind = MateEntityKind::Plane;
+    friend bool operator==(const FaceMateEntity&, const FaceMateEntity&) = default;
+};
+std::optional<FaceMateEntity> mate_entity_at_face(const AppState& state, const ComponentId& pick_id,
+                                                  std::uint32_t face);
+
+// The faces of one drawn body (by its pick id) to highlight as a mate's picked entities. With the
+// mate editor open, its picked sides are wanted and the mate kind decides which entity a face
+// stands for (Width, Symmetric, Lock, Hinge and Slot mates highlight nothing); with it closed,
+// the view's `mate_entity_picks` are wanted and a face stands for its first plane, else axis,
+// else cylinder. Ascending face indices.
+std::vector<std::uint32_t> mate_highlight_faces(const AppState& state, const ComponentId& pick_id);
+
+// Whether the face of the body with `pick_id` stands for one of `wanted` (same kind, same key):
+// by the open editor's mate kind when `kind_decides`, else by the face's preferred entity.
+bool face_matches_wanted_entity(const AppState& state, const ComponentId& pick_id, std::span<const MateSide> wanted,
+                                bool kind_decides, std::uint32_t face);
+
+// The seed component of the pattern whose generated instance shows `body`; none for a body no
+// pattern instance shows, or when that pattern is gone.
+std::optional<ComponentId> component_id_of_body(const AppState& state, const BodyId& body);
+
+// A sub-assembly component as the mate solve takes it: its own components where its document
+// places them, with the entities their models offer, and a copy of its mates. None for a part
+// component or a component whose model is not loaded.
+std::optional<FlexibleSubassembly> subassembly_solver_input(const AppState& state, const ComponentInstance& component);
+
+// The record a mate solve of `component` takes when it is a flexible, unsuppressed
+// sub-assembly: subassembly_solver_input, each inner component starting from the pose the last
+// solve stored for it so a re-solve goes on from where the previous one left the inside. None
+// for a rigid or suppressed component and for one that is no loaded sub-assembly.
+std::optional<FlexibleSubassembly> flexible_subassembly_record(const AppState& state, const ComponentInstance& component);
+// One such record per component of `assembly` that has one, in document order.
+std::vector<FlexibleSubassembly> flexible_subassembly_records(const AppState& state, const AssemblyDoc& assembly);
+
+// Where a flexible sub-assembly's solved poses move its own components, in its frame: per inner
+// component with a stored pose, the change from where its document places it to that pose.
+// Empty for a rigid component and while nothing is stored.
+std::map<ComponentId, Matrix4> flexible_component_corrections(const AppState& state, const ComponentInstance& component);
+
+// The own component of a sub-assembly model that each of its exact body copies
+// (`shapes.placed_shapes`, in order) was placed for; none for the copies of a pattern inside it.
+// Empty for a part model, and when the copies do not line up with the sub-assembly's document.
+std::vector<std::optional<ComponentId>> placed_shape_components(const ComponentModel& model);
+
+// Where a flexible sub-assembly's solved poses move its bodies: per body mesh key of its model,
+// the change in the sub-assembly's frame from where its document places the body's component to
+// the stored pose. Empty for a rigid component and while nothing is stored; bodies of components
+// without a stored pose are left out and stay where they are.
+std::map<UuidBytes, Matrix4> flexible_body_corrections(const AppState& state, const ComponentInstance& component);
+
+// One body of the part a mesh export may write, with a value the caller gets back.
+struct ExportableBody {
+    UuidBytes key{};
+    BodyId body;
+    std::size_t tag = 0;
+};
+// The mesh to export for a body of the active part: the body's display mesh, else its owning
+// feature's, else the rebuild's per-body mesh, else its per-feature mesh; the first found
+// decides, and a mesh of fewer than 3 triangle indices counts as none. None for a body no
+// feature owns.
+std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const AppState& state, const ExportableBody& entry);
+
+// The source model a drawing of an assembly uses for a component: its path resolved against
+// `assembly_folder` with its configuration, looked up in `model_index`; the result pairs the
+// component with the reference kept for that model in `model_references`.
+std::optional<std::pair<ComponentId, std::uint64_t>> drawing_source_for_component(
+    const std::filesystem::path& assembly_folder, const std::map<ComponentModelKey, std::size_t, ComponentModelKeyLess>& model_index,
+    std::span<const std::uint64_t> model_references, const ComponentInstance& component);
+
+// Every cached part's properties by resolved path, sub-assemblies left out. The cache's order
+// decides which configuration of a part used several ways speaks for it: the first key, an
+// absent configuration before any name.
+std::map<std::filesystem::path, std::map<std::string, std::string>> collect_assembly_part_properties(
+    const AppState& state);
+
+// The file's modification time; none when its metadata cannot be read.
+std::optional<std::filesystem::file_time_type> file_modified_time(const std::filesystem::path& path);
+
+}  // namespace cad::ui

@@ -1,0 +1,162 @@
+#include "ui/state/assembly_mass.h"
+
+#include "ui/kit/input_hash.h"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assembly/mass_report.h"
+#include "assembly/assembly_patterns.h"
+#include "assembly/placement.h"
+#include "document/materials.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_models.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/view3d/measure_panel.h"
+
+namespace cad::ui {
+
+namespace {
+
+// One body of a loaded model measured at unit density in the model's own frame (the copies of
+// a sub-assembly are already placed in its frame).
+struct BodyRecord {
+    MassProperties properties;
+    Material material;
+};
+
+struct ModelRecords {
+    std::vector<BodyRecord> bodies;
+    bool from_subassembly = false;
+};
+
+std::string components_text(std::size_t count) {
+    return count == 1 ? std::string("1 component") : fmt::format("{} components", count);
+}
+
+MeasureReport message_only(std::string text) {
+    MeasureReport report;
+    report.message = std::move(text);
+    return report;
+}
+
+
+}  // namespace
+
+MeasureReport assembly_mass_report(const AppState& state) {
+    GeometryKernel& kernel = state.kernel();
+    std::map<ComponentModelKey, ModelRecords, ComponentModelKeyLess> records;
+    std::vector<MassProperties> placed;
+    std::vector<Material> materials;
+    std::size_t counted = 0;
+    std::size_t not_counted = 0;
+    std::size_t from_subassemblies = 0;
+
+    for (const ComponentInstance& component : state.assembly.components) {
+        if (component.suppressed) continue;
+        const ComponentModelKey key = component_model_key(state.file_path, component);
+        const auto model = state.component_model_cache.find(key);
+        if (model == state.component_model_cache.end()) {
+            ++not_counted;
+            continue;
+        }
+        auto known = records.find(key);
+        if (known == records.end()) {
+            ModelRecords made;
+            made.from_subassembly = model->second.is_assembly;
+            const auto measure = [&](ShapeHandle shape, Material material) -> std::optional<std::string> {
+                auto properties = kernel.mass_properties(shape);
+                if (!properties) return properties.error().to_string();
+                made.bodies.push_back({*properties, std::move(material)});
+                return std::nullopt;
+            };
+            if (made.from_subassembly) {
+                // Sub-assembly parts are weighed as Steel: their own materials are not carried up.
+                for (const PlacedExactShape& copy : model->second.shapes.placed_shapes) {
+                    if (auto error = measure(copy.shape, material::Steel{})) {
+                        return message_only(fmt::format("Mass properties unavailable: {}", *error));
+                    }
+                }
+            } else {
+                const Document& part = model->second.document;
+                for (const BodyEntry& body : model->second.shapes.rebuild.bodies) {
+                    if (auto error =
+                            measure(body.shape, body_material_index(part, body.body).value_or(part.material))) {
+                        return message_only(fmt::format("Mass properties unavailable: {}", *error));
+                    }
+                }
+            }
+            known = records.emplace(key, std::move(made)).first;
+        }
+        const ModelRecords& bodies = known->second;
+        if (bodies.bodies.empty()) {
+            ++not_counted;
+            continue;
+        }
+        ++counted;
+        std::vector<Matrix4> placements{transform_matrix(component.transform)};
+        for (const ComponentPattern& pattern : state.assembly.patterns) {
+            if (pattern.seed != component.id) continue;
+            const std::vector<Matrix4> instances = component_pattern_placements(state.assembly, pattern.id);
+            placements.insert(placements.end(), instances.begin(), instances.end());
+        }
+        for (const Matrix4& placement : placements) {
+            for (const BodyRecord& body : bodies.bodies) {
+                placed.push_back(transform_mass_properties(body.properties, placement));
+                materials.push_back(body.material);
+                if (bodies.from_subassembly) ++from_subassemblies;
+            }
+        }
+    }
+
+    if (placed.empty()) {
+        return message_only(not_counted > 0
+                                ? "Nothing to measure yet: the components are still rebuilding or failed to load."
+                                : "Nothing to measure yet. Insert a component with a solid body.");
+    }
+    auto mass = combine_body_masses(materials, placed);
+    if (!mass) return message_only(fmt::format("Mass properties unavailable: {}", mass.error().to_string()));
+
+    MeasureReport report;
+    report.rows = measure_mass_rows(*mass, state.part.units);
+    report.centre_of_mass = mass->centre_of_mass;
+    std::string message = "Whole assembly: " + components_text(counted);
+    if (not_counted > 0) message += "; " + components_text(not_counted) + " not counted (not rebuilt)";
+    if (from_subassemblies > 0) message += "; sub-assembly parts at the default material";
+    report.message = std::move(message);
+    return report;
+}
+
+std::uint64_t assembly_mass_input_hash(const AppState& state) {
+    InputHash h;
+    h.text("assembly");
+    for (const ComponentInstance& component : state.assembly.components) {
+        h.bytes(component.id.bytes().data(), component.id.bytes().size());
+        h.text(component.part_path.path.generic_string());
+        h.value(component.transform.translation);
+        h.value(component.transform.rotation);
+        h.value(component.suppressed);
+        h.text(component.configuration.value_or(std::string("\x01none")));
+    }
+    for (const ComponentPattern& pattern : state.assembly.patterns) {
+        h.bytes(pattern.id.bytes().data(), pattern.id.bytes().size());
+        h.bytes(pattern.seed.bytes().data(), pattern.seed.bytes().size());
+        for (const Matrix4& placement : component_pattern_placements(state.assembly, pattern.id)) h.value(placement.m);
+        h.separator();
+    }
+    // The cache is ordered by key, so the loaded models hash the same way each time.
+    for (const auto& [key, model] : state.component_model_cache) {
+        h.text(key.path.generic_string());
+        h.text(key.configuration.value_or(std::string("\x01none")));
+        for (const BodyEntry& body : model.shapes.rebuild.bodies) h.value(body.shape.raw());
+        for (const PlacedExactShape& copy : model.shapes.placed_shapes) h.value(copy.shape.raw());
+        h.value(model.document.material.index());
+        h.separator();
+    }
+    return h.result();
+}
+
+}  // namespace cad::ui

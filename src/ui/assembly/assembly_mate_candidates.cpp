@@ -1,0 +1,218 @@
+#include "ui/assembly/assembly_mate_candidates.h"
+
+#include "ui/state/mate_commands.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "assembly/assembly_patterns.h"
+#include "assembly/assembly_undo.h"
+#include "assembly/mate_entities.h"
+#include "assembly/placement.h"
+#include "ui/state/app_state.h"
+#include "ui/assembly/assembly_cache_queries.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/component_drag_solve.h"
+#include "ui/state/mate_picks.h"
+
+namespace cad::ui {
+
+namespace {
+
+// The outcome that describes what a part model shows: the one holding its last body, or with
+// no body at all the first feature (in history order) that succeeded without a shape.
+const FeatureOutcome* final_outcome(const ComponentModel& model) {
+    const RebuildState& rebuild = model.shapes.rebuild;
+    const FeatureOutcomes& outcomes = rebuild.outcomes;
+    if (!rebuild.body_shapes.empty()) {
+        const ShapeHandle last = rebuild.body_shapes.back();
+        for (const FeatureNode& node : model.document.features) {
+            auto it = outcomes.find(node.id);
+            if (it != outcomes.end() && it->second.body == last) return &it->second;
+        }
+        return nullptr;
+    }
+    for (const FeatureNode& node : model.document.features) {
+        if (std::holds_alternative<feature_status::Error>(node.status)) continue;
+        auto it = outcomes.find(node.id);
+        if (it != outcomes.end() && !it->second.body) return &it->second;
+    }
+    return nullptr;
+}
+
+const TopologyDescription* final_topology(const ComponentModel& model) {
+    if (model.is_assembly) return nullptr;
+    const FeatureOutcome* outcome = final_outcome(model);
+    return outcome && outcome->topology ? outcome->topology.get() : nullptr;
+}
+
+// The edge and vertex keys that the mates and the open mate editor name on the component, each
+// once, in mate order: these may lie beyond what the model lists on its own.
+std::vector<std::string> referenced_edge_keys(const AppState& state, const AssemblyDoc& assembly,
+                                              const ComponentId& component) {
+    std::vector<std::string> keys;
+    const auto note = [&](const ComponentId& owner, const std::optional<EntityRef>& entity) {
+        if (owner != component || !entity || !entity_key_family(entity->signature)) return;
+        if (std::find(keys.begin(), keys.end(), entity->signature) == keys.end()) keys.push_back(entity->signature);
+    };
+    for (const MateDef& mate : assembly.mates) {
+        note(mate.a.first, mate.a.second);
+        note(mate.a.first, mate.a2);
+        note(mate.b.first, mate.b.second);
+        note(mate.b.first, mate.b2);
+        if (mate.mirror_plane) note(mate.mirror_plane->first, mate.mirror_plane->second);
+    }
+    const MateEditorState& editor = state.mate_editor;
+    if (editor.open) {
+        if (editor.component_a) note(*editor.component_a, editor.entity_a);
+        if (editor.component_b) note(*editor.component_b, editor.entity_b);
+    }
+    return keys;
+}
+
+bool has_origin_candidate(const std::vector<MateEntityGeometry>& list) {
+    return std::any_of(list.begin(), list.end(),
+                       [](const MateEntityGeometry& e) { return e.signature.starts_with(kComponentOriginPrefix); });
+}
+
+std::string joined_or_none(const std::vector<std::string>& names) {
+    return names.empty() ? std::string("none") : fmt::format("{}", fmt::join(names, ", "));
+}
+
+}  // namespace
+
+std::vector<MateEntityGeometry> model_mate_candidates(const ComponentModel& model) {
+    // A sub-assembly offers the references its own load published.
+    if (model.is_assembly) return model.reference_candidates;
+    const TopologyDescription* topology = final_topology(model);
+    return topology ? list_mate_entities(*topology) : std::vector<MateEntityGeometry>{};
+}
+
+MateCandidates build_mate_candidates(const AppState& state, const AssemblyDoc& assembly) {
+    MateCandidates candidates;
+
+    // Each distinct model is scanned once per refresh, however many components use it.
+    std::map<ComponentModelKey, std::vector<MateEntityGeometry>, ComponentModelKeyLess> per_model;
+    for (const ComponentInstance& component : assembly.components) {
+        if (component.suppressed) continue;
+        const ComponentModelKey key = component_model_key(state.file_path, component);
+        auto model = state.component_model_cache.find(key);
+        if (model == state.component_model_cache.end()) continue;
+        auto base = per_model.find(key);
+        if (base == per_model.end()) base = per_model.emplace(key, model_mate_candidates(model->second)).first;
+        std::vector<MateEntityGeometry> list = base->second;
+        if (const TopologyDescription* topology = final_topology(model->second)) {
+            const std::vector<std::string> keys = referenced_edge_keys(state, assembly, component.id);
+            if (!keys.empty()) mate_entity_keys(*topology, list, keys);
+        }
+        if (!list.empty()) candidates.insert_or_assign(component.id, std::move(list));
+    }
+
+    // Every unsuppressed component offers its own origin planes and axes, loaded or not.
+    const std::vector<MateEntityGeometry> origin = component_origin_entities();
+    for (const ComponentInstance& component : assembly.components) {
+        if (component.suppressed) continue;
+        std::vector<MateEntityGeometry>& list = candidates[component.id];
+        if (!has_origin_candidate(list)) list.insert(list.end(), origin.begin(), origin.end());
+    }
+    candidates.insert_or_assign(ASSEMBLY_ORIGIN_ID, assembly_origin_entities());
+
+    // The own components of a flexible sub-assembly are solved with the assembly, so its mates
+    // may name them: each offers what its model lists, then its origin, in its own frame.
+    for (const ComponentInstance& component : assembly.components) {
+        if (!component.flexible || component.suppressed) continue;
+        auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
+        if (model == state.component_model_cache.end() || !model->second.is_assembly || !model->second.assembly)
+            continue;
+        for (const ComponentInstance& inner : model->second.assembly->components) {
+            if (inner.suppressed || candidates.contains(inner.id)) continue;
+            std::vector<MateEntityGeometry> list;
+            if (auto found = model->second.inner_candidates.find(inner.id); found != model->second.inner_candidates.end())
+                list = found->second;
+            if (!has_origin_candidate(list)) list.insert(list.end(), origin.begin(), origin.end());
+            candidates.emplace(inner.id, std::move(list));
+        }
+    }
+
+    // Pattern instances offer the seed's entities carried to where the instance stands.
+    for (const ComponentPattern& pattern : assembly.patterns) {
+        const ComponentInstance* seed = find_component(assembly, pattern.seed);
+        if (!seed || seed->suppressed) continue;
+        auto seed_list = candidates.find(pattern.seed);
+        if (seed_list == candidates.end() || seed_list->second.empty()) continue;
+        const Matrix4 seed_placement = transform_matrix(seed->transform);
+        for (const PatternInstanceId& instance : pattern_instance_indices(pattern)) {
+            std::vector<MateEntityGeometry> carried;
+            for (const MateEntityGeometry& entity : seed_list->second) {
+                if (auto moved = pattern_instance_entity(assembly, pattern.id, instance.index, seed_placement, entity))
+                    carried.push_back(std::move(*moved));
+            }
+            if (!carried.empty()) candidates.insert_or_assign(pack_ref_key(instance), std::move(carried));
+        }
+    }
+    return candidates;
+}
+
+void refresh_mate_candidates(AppState& state) { state.mate_candidates = build_mate_candidates(state, state.assembly); }
+
+void refresh_mates_and_placements(AppState& state) {
+    AssemblySolveReport report = solve_cached_mates(state.assembly, state.mate_candidates,
+                                                    flexible_subassembly_records(state, state.assembly));
+    const int status = mate_solve_status(report);
+    if (!state.component_errors.empty() || !report.unresolved_names.empty() || status == 2) {
+        state.status_text = fmt::format(
+            "Assembly refreshed; positions preserved — {} component errors; unresolved mates: {}; conflicting "
+            "mates: {}",
+            state.component_errors.size(), joined_or_none(report.unresolved_names),
+            joined_or_none(report.failing_mate_names));
+    } else {
+        AssemblyDoc solved = state.assembly;
+        if (status != -1 && update_component_transforms(solved, report)) {
+            undo_assembly_edit(state.assembly_history, state.assembly, "refresh assembly", std::move(solved));
+            mark_assembly_changed(state);
+        }
+        state.status_text = "Assembly refreshed; mates rechecked";
+    }
+    state.mate_solve_report = std::move(report);
+}
+
+std::optional<AssemblySolveReport> mates_need_solve_message(AppState& state) {
+    const AssemblyDoc& assembly = state.assembly;
+    if (!state.component_errors.empty() || assembly.mates.empty()) return std::nullopt;
+    AssemblySolveReport report =
+        solve_cached_mates(assembly, state.mate_candidates, flexible_subassembly_records(state, assembly));
+    const int status = mate_solve_status(report);
+    if (status == 0 || status == 1) {
+        const std::size_t live = static_cast<std::size_t>(std::count_if(
+            assembly.components.begin(), assembly.components.end(),
+            [](const ComponentInstance& c) { return !c.suppressed; }));
+        // Pattern instances are solved as fixed parts and report where they stand; they are no
+        // components.
+        std::size_t records = 0;
+        bool every_record_live = true;
+        for (const auto& [id, placement] : report.placements) {
+            if (pattern_seed_of_instance(assembly.patterns, id)) continue;
+            ++records;
+            const ComponentInstance* component = find_component(assembly, id);
+            every_record_live = every_record_live && component && !component->suppressed;
+        }
+        if (records == live && every_record_live) {
+            AssemblyDoc trial = assembly;
+            if (!update_component_transforms(trial, report)) return report;  // the mates already hold
+        }
+    } else if (status == -1) {
+        if (!report.unresolved_names.empty() || !report.failing_mate_names.empty()) return report;
+    } else {
+        return report;
+    }
+    if (!report.unresolved_names.empty()) {
+        state.status_text = fmt::format("Mates need Solve — unavailable entities: {}",
+                                        fmt::join(report.unresolved_names, ", "));
+    }
+    return std::nullopt;
+}
+
+}  // namespace cad::ui

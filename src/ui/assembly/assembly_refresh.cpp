@@ -1,0 +1,267 @@
+#include "ui/state/assembly_refresh.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <expected>
+#include <set>
+#include <system_error>
+
+#include "document/relative_paths.h"
+#include "features/evaluator.h"
+#include "platform/user_files.h"
+#include "ui/state/app_state.h"
+#include "ui/assembly/assembly_mate_candidates.h"
+#include "ui/state/assembly_selection.h"
+#include "ui/state/component_commands.h"
+#include "ui/state/component_state.h"
+#include "ui/state/drawing_lookups.h"
+
+namespace cad::ui {
+
+namespace {
+
+const FeatureBuilder& builder_of(const AppState& state) {
+    return state.services.builder ? *state.services.builder : feature_evaluator();
+}
+
+using LoadResult = std::expected<ComponentModel, std::string>;
+
+// Rebuilds the parts one after another, in first-use order; result i answers keys[i]. The
+// kernel runs every operation under one process-wide lock, so threads would only hand that lock
+// to each other on every call: measured with ten parts, two or more threads took a third longer
+// than one.
+std::vector<LoadResult> load_parts(const AppState& state, const std::vector<ComponentModelKey>& keys) {
+    std::vector<LoadResult> results;
+    results.reserve(keys.size());
+    const FeatureBuilder& builder = builder_of(state);
+    for (const ComponentModelKey& key : keys) {
+        results.push_back(rebuild_assembly_part(state, key.path, builder, key.configuration));
+    }
+    return results;
+}
+
+std::optional<FileStamp> current_stamp(const std::filesystem::path& path) {
+    std::error_code size_error, time_error;
+    const auto size = std::filesystem::file_size(path, size_error);
+    const auto modified = std::filesystem::last_write_time(path, time_error);
+    if (size_error || time_error) return std::nullopt;
+    return FileStamp{static_cast<std::uint64_t>(size), modified};
+}
+
+}  // namespace
+
+ComponentModelKey component_model_key(const std::optional<std::filesystem::path>& assembly_file,
+                                       const ComponentInstance& component) {
+    const std::filesystem::path base = assembly_file ? assembly_file->parent_path() : std::filesystem::path();
+    return ComponentModelKey{resolve_relative_path(component.part_path.path.string(), base), component.configuration};
+}
+
+void mark_assembly_changed(AppState& state) {
+    state.assembly_changed = true;
+    state.mate_status_check_pending = false;
+    // What the checks said belongs to the assembly as it was.
+    state.interference.report.reset();
+    state.clearance_result.reset();
+    state.clearance_text.reset();
+}
+
+void refresh_assembly(AppState& state) {
+    if (!state.assembly_changed) return;
+    const bool full_refresh = state.editor_mode == EditorMode::Assembly && state.assembly_refresh_after_switch;
+    state.assembly_changed = false;
+    state.assembly_refresh_after_switch = false;
+
+    const AssemblyDoc& assembly = state.assembly;
+    std::vector<ComponentModelKey> keys;  // per component, in document order
+    keys.reserve(assembly.components.size());
+    for (const ComponentInstance& component : assembly.components) keys.push_back(component_model_key(state.file_path, component));
+
+    // The distinct keys the cache misses, first use first: parts rebuild side by side, then the
+    // sub-assemblies load one after another and may reuse the parts just cached.
+    std::vector<ComponentModelKey> missing_parts, missing_assemblies;
+    {
+        std::set<ComponentModelKey, ComponentModelKeyLess> seen;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (assembly.components[i].suppressed || state.component_model_cache.contains(keys[i])) continue;
+            if (!seen.insert(keys[i]).second) continue;
+            (is_assembly_file_path(keys[i].path) ? missing_assemblies : missing_parts).push_back(keys[i]);
+        }
+    }
+    std::map<ComponentModelKey, std::string, ComponentModelKeyLess> failures;
+    std::vector<LoadResult> parts = load_parts(state, missing_parts);
+    for (std::size_t i = 0; i < missing_parts.size(); ++i) {
+        if (parts[i]) {
+            state.component_model_cache.insert_or_assign(missing_parts[i], std::move(*parts[i]));
+        } else {
+            failures.emplace(missing_parts[i], std::move(parts[i].error()));
+        }
+    }
+    parts.clear();
+    for (const ComponentModelKey& key : missing_assemblies) {
+        std::vector<std::filesystem::path> stack;
+        auto loaded = load_nested_subassemblies(state, key.path, builder_of(state), stack, key.configuration);
+        if (loaded) {
+            state.component_model_cache.insert_or_assign(key, std::move(*loaded));
+        } else {
+            failures.emplace(key, std::move(loaded.error()));
+        }
+    }
+    std::vector<ComponentError> errors;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (assembly.components[i].suppressed) continue;
+        if (auto it = failures.find(keys[i]); it != failures.end()) {
+            errors.push_back({keys[i].path, it->second, assembly.components[i].id});
+        }
+    }
+
+    // Models no component uses any more go, and their shapes with them.
+    std::erase_if(state.component_model_cache, [&](const auto& entry) {
+        return std::find(keys.begin(), keys.end(), entry.first) == keys.end();
+    });
+
+    state.component_meshes.clear();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const ComponentInstance& component = assembly.components[i];
+        if (component.suppressed) continue;
+        auto it = state.component_model_cache.find(keys[i]);
+        if (it == state.component_model_cache.end()) continue;
+        const ComponentModel& model = it->second;
+        std::vector<ComponentMesh> meshes;
+        meshes.reserve(model.body_meshes.size());
+        for (const auto& [body, mesh] : model.body_meshes) {
+            auto color = model.body_colors.find(body);
+            meshes.push_back({mesh, ComponentId::new_id(), body,
+                              color == model.body_colors.end() ? kDefaultComponentColor : color->second});
+        }
+        state.component_meshes.insert_or_assign(component.id, std::move(meshes));
+    }
+
+    refresh_mate_candidates(state);
+    state.component_errors = std::move(errors);
+    drop_missing_component_selection(state);
+    if (state.mate_status_check_pending) {
+        state.mate_status_check_pending = false;
+        state.mate_solve_report = mates_need_solve_message(state);
+    }
+    if (full_refresh) cmd_refresh_assembly(state);
+}
+
+void cmd_refresh_assembly(AppState& state) {
+    const AssemblyDoc& assembly = state.assembly;
+    for (const ComponentInstance& component : assembly.components) {
+        if (component.suppressed) continue;
+        const ComponentModelKey key = component_model_key(state.file_path, component);
+        auto it = state.component_model_cache.find(key);
+        if (it == state.component_model_cache.end()) continue;
+        std::vector<std::string> texts;
+        for (const FeatureNode& node : it->second.document.features) {
+            if (const auto* error = std::get_if<feature_status::Error>(&node.status)) {
+                texts.push_back(fmt::format("{}: {}", node.name, error->message));
+            }
+        }
+        if (!texts.empty()) {
+            state.component_errors.push_back({key.path, fmt::format("{}", fmt::join(texts, "; ")), component.id});
+        }
+    }
+    refresh_mates_and_placements(state);
+}
+
+void cmd_rebuild_now(AppState& state) {
+    if (state.editor_mode != EditorMode::Assembly) return;
+    if (component_edit_active(state)) {
+        state.status_text = "Finish or cancel the active assembly edit before rebuilding";
+        return;
+    }
+    ComponentModelCache old = std::exchange(state.component_model_cache, {});
+    old.clear();  // every model's shapes go back before anything is rebuilt
+    state.component_meshes.clear();
+    state.mate_candidates.clear();
+    mark_assembly_changed(state);
+    refresh_assembly(state);
+    cmd_refresh_assembly(state);
+}
+
+void reset_assembly_caches(AppState& state, AssemblyDoc assembly) {
+    state.assembly = std::move(assembly);
+    state.component_model_cache.clear();
+    state.component_meshes.clear();
+    state.component_errors.clear();
+    state.mate_candidates.clear();
+    state.mate_solve_report.reset();
+    state.selected_component.reset();
+    state.selected_components.clear();
+    state.hovered_component.reset();
+    state.mate_status_check_pending = false;
+    state.assembly_changed = true;
+    // Picks, isolation and half-done component edits belonged to the assembly that was there.
+    // The toolbox choice is the user's, not the assembly's: it stays.
+    forget_component_session(state);
+    state.assembly_windows_state.pattern_dialog = {};
+    state.assembly_windows_state.explode_editor = {};
+}
+
+bool check_part_cache_sources(AppState& state) {
+    if (state.component_model_cache.empty()) return false;
+
+    // The part documents open in tabs, with their session number and undo revision.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> open_revisions;
+    std::vector<std::filesystem::path> open_files;
+    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
+        const DocumentSession* session = i == state.active_tab ? &state.active_session() : state.tabs[i].get();
+        if (!session || !session->file_path) continue;
+        const EditorMode mode = session->editor_mode;
+        if (mode != EditorMode::Part && mode != EditorMode::Sketch && mode != EditorMode::Sketch3d) continue;
+        open_revisions.emplace_back(session->id, session->part_history.current_revision);
+        open_files.push_back(*session->file_path);
+    }
+    const auto pair_current = [&](const std::pair<std::uint64_t, std::uint64_t>& pair) {
+        return std::find(open_revisions.begin(), open_revisions.end(), pair) != open_revisions.end();
+    };
+    const std::vector<ComponentModelKey> not_in_tabs = documents_not_in_set(state.component_model_cache, open_files);
+    const auto open_in_tab = [&](const ComponentModelKey& key) {
+        return std::find(not_in_tabs.begin(), not_in_tabs.end(), key) == not_in_tabs.end();
+    };
+
+    bool dropped = false;
+    std::vector<std::filesystem::path> missing;
+    for (auto it = state.component_model_cache.begin(); it != state.component_model_cache.end();) {
+        const ComponentModel& model = it->second;
+        const bool sessions_current = std::all_of(model.open_sessions.begin(), model.open_sessions.end(), pair_current);
+        if (std::holds_alternative<OpenSessionSource>(model.source) && sessions_current) {
+            ++it;
+            continue;
+        }
+        const std::optional<FileStamp> recorded =
+            std::holds_alternative<FileSource>(model.source) ? std::get<FileSource>(model.source).stamp : std::nullopt;
+        const std::optional<FileStamp> now = current_stamp(it->first.path);
+        const bool in_tab = open_in_tab(it->first);
+        const bool changed = !sessions_current || in_tab || (now ? now != recorded : recorded.has_value());
+        if (!changed) {
+            ++it;
+        } else if (in_tab || now) {
+            it = state.component_model_cache.erase(it);
+            dropped = true;
+        } else {
+            missing.push_back(it->first.path);
+            ++it;
+        }
+    }
+    if (dropped) mark_assembly_changed(state);
+    if (!missing.empty()) {
+        std::sort(missing.begin(), missing.end());
+        missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+        std::vector<std::string> names;
+        for (const std::filesystem::path& path : missing) {
+            const std::optional<std::string> name = usable_file_stem(path).has_value()
+                                                        ? std::optional<std::string>(lossy_path_text(path.filename()))
+                                                        : std::nullopt;
+            names.push_back(name ? *name : lossy_path_text(path));
+        }
+        state.status_text = fmt::format("{} is no longer on disk — the assembly still shows the last version it built",
+                                        fmt::join(names, ", "));
+    }
+    return dropped;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,274 @@
+#include "ui/state/assembly_scene.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_explode.h"
+#include "assembly/assembly_patterns.h"
+#include "assembly/placement.h"
+#include "features/eval_utils.h"
+#include "ui/state/app_state.h"
+#include "ui/assembly/assembly_cache_queries.h"
+#include "ui/state/component_state.h"
+#include "ui/view3d/hover.h"
+#include "viewport/camera.h"
+
+namespace cad::ui {
+
+namespace {
+
+Mat4 to_mat4(const Matrix4& m) { return m.m; }
+
+Matrix4 translated(const Matrix4& m, const Vec3& offset) {
+    Matrix4 out = m;
+    out.m[12] += offset[0];
+    out.m[13] += offset[1];
+    out.m[14] += offset[2];
+    return out;
+}
+
+bool any_nonzero(const Vec3& v) { return v[0] != 0.0 || v[1] != 0.0 || v[2] != 0.0; }
+
+// The component's display state settings, read once for all of its bodies.
+struct ComponentLook {
+    std::optional<Appearance> appearance;
+    std::uint8_t display_mode = kFrameDisplayMode;
+    bool ghost = false;
+};
+
+ComponentLook component_look(const AssemblyDoc& assembly, const ComponentId& id) {
+    ComponentLook look;
+    look.appearance = component_appearance(assembly, id);
+    if (const std::optional<ComponentDisplayMode> mode = component_display_mode(assembly, id))
+        look.display_mode = static_cast<std::uint8_t>(*mode);  // the frame's display modes, in the same order
+    look.ghost = component_is_transparent(assembly, id);
+    return look;
+}
+
+bool picks_no_faces(const MateKind& kind) {
+    return std::holds_alternative<mate_kind::Width>(kind) || std::holds_alternative<mate_kind::Symmetric>(kind) ||
+           std::holds_alternative<mate_kind::Lock>(kind) || std::holds_alternative<mate_kind::Slot>(kind);
+}
+
+bool is_selected(const AppState& state, const ComponentId& id) {
+    return state.selected_component == id || state.selected_components.contains(id);
+}
+
+std::array<float, 4> rgba(const Vec3f& c) { return {c[0], c[1], c[2], 1.0f}; }
+
+// Keys stay unique within the frame: a pattern instance's copy of a seed mesh mixes the mesh's
+// pick id with the instance's own key.
+InstanceKey pattern_instance_key(const ComponentId& pick_id, const PatternInstanceId& instance) {
+    InstanceKey key = pick_id.bytes();
+    const UuidBytes packed = pack_ref_key(instance).bytes();
+    for (std::size_t i = 0; i < key.size(); ++i) key[i] ^= packed[i];
+    return key;
+}
+
+SceneInstance make_instance(const ComponentMesh& mesh, const InstanceKey& key, const Matrix4& placement,
+                            const ComponentLook& look, std::optional<Vec3f> tint) {
+    SceneInstance instance;
+    instance.mesh = mesh.mesh;
+    // Picking falls back to the mesh's own positions for vertices.
+    instance.vertex_points = std::make_shared<const std::vector<Vec3f>>();
+    instance.key = key;
+    instance.placement = to_mat4(placement);
+    instance.color = rgba(tint ? *tint : look.appearance ? look.appearance->color : mesh.color.color);
+    instance.pickable = 1;
+    instance.ghost = look.ghost;
+    instance.display_mode = look.display_mode;
+    return instance;
+}
+
+// A body of a flexible sub-assembly is drawn where the solve moved its component inside it.
+Matrix4 inside_placement(const Matrix4& placement, const std::map<UuidBytes, Matrix4>& moved_inside,
+                         const UuidBytes& body) {
+    auto found = moved_inside.find(body);
+    return found == moved_inside.end() ? placement : multiply_transforms(placement, found->second);
+}
+
+// The inside of a flexible sub-assembly as drawn: where the open draft's live solve moves it,
+// else, while a drag with mates runs, where its last frame's solve holds it (the stored poses
+// change only when the drag is released), else where the stored poses put it.
+std::map<UuidBytes, Matrix4> shown_inside(const AppState& state, const ComponentInstance& component,
+                                          const LiveMatePreview* preview) {
+    const auto moved_to = [&](std::map<ComponentId, Transform> poses) {
+        ComponentInstance as_shown = component;
+        as_shown.flexible_poses = std::move(poses);
+        return flexible_body_corrections(state, as_shown);
+    };
+    if (preview) {
+        if (auto previewed = preview->flexible_poses.find(component.id); previewed != preview->flexible_poses.end())
+            return moved_to(previewed->second);
+    }
+    const auto& drag = state.component_drag.active_body_drag;
+    if (drag && !drag->blocked && state.mate_solve_report && component.flexible) {
+        auto framed = group_flexible_poses(*state.mate_solve_report);
+        if (auto poses = framed.find(component.id); poses != framed.end()) return moved_to(std::move(poses->second));
+    }
+    return flexible_body_corrections(state, component);
+}
+
+}  // namespace
+
+Matrix4 component_world_placement(const AssemblyDoc& assembly, const ComponentId& component) {
+    const ComponentInstance* found = find_component(assembly, component);
+    if (!found) return Matrix4::identity();
+    const Matrix4 placement = transform_matrix(found->transform);
+    const Vec3 offset = exploded_offset(assembly.exploded_view, component);
+    return any_nonzero(offset) ? translated(placement, offset) : placement;
+}
+
+std::vector<Matrix4> component_world_transforms(const AssemblyDoc& assembly, const ComponentId& component) {
+    std::vector<Matrix4> out{component_world_placement(assembly, component)};
+    for (const ComponentPattern& pattern : assembly.patterns) {
+        if (pattern.seed != component) continue;
+        const std::vector<Matrix4> instances = component_pattern_placements(assembly, pattern.id);
+        out.insert(out.end(), instances.begin(), instances.end());
+    }
+    return out;
+}
+
+std::set<ComponentId> interfering_components(const AppState& state) {
+    std::set<ComponentId> out;
+    const InterferenceCheck& check = state.interference;
+    if (check.results.empty() || check.revision != state.assembly_history.current_revision) return out;
+    // Results name the bodies' owners; a plain component's owner maps to the component.
+    const auto component_of = [&](const ComponentId& owner) {
+        auto it = check.instance_table.find(owner);
+        return it == check.instance_table.end() ? owner : it->second;
+    };
+    for (const Interference& result : check.results) {
+        out.insert(component_of(result.a));
+        out.insert(component_of(result.b));
+    }
+    return out;
+}
+
+AssemblyScene build_assembly_scene(const AppState& state) {
+    AssemblyScene scene;
+    const AssemblyDoc& assembly = state.assembly;
+    const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    const auto shown = [&](const ComponentId& id) {
+        return component_is_visible(assembly, id) && (!isolated || isolated->contains(id));
+    };
+    const std::set<ComponentId> interfering = interfering_components(state);
+    // While the mate editor waits for faces the hover tint would hide the picked faces.
+    const bool picking_faces = state.mate_editor.open && !picks_no_faces(state.mate_editor.kind);
+    const std::map<ComponentId, Vec3> offsets =
+        assembly.exploded_view.exploded ? build_explode_offsets(assembly.exploded_view) : std::map<ComponentId, Vec3>{};
+    const auto add = [&](SceneInstance instance, AssemblyInstanceOwner owner) {
+        scene.instances.push_back(std::move(instance));
+        scene.owners.push_back(owner);
+    };
+
+    const std::optional<LiveMatePreview>& live = component_session(state).live_mate_preview;
+    const LiveMatePreview* preview = state.mate_editor.open && live ? &*live : nullptr;
+    for (const ComponentInstance& component : assembly.components) {
+        auto meshes = state.component_meshes.find(component.id);
+        if (meshes == state.component_meshes.end()) continue;
+        if (!shown(component.id)) continue;
+        // While a mate is drafted, the components its live solve moves are shown where it puts them.
+        Transform pose = component.transform;
+        if (preview) {
+            if (auto moved = preview->placements.find(component.id); moved != preview->placements.end())
+                pose = moved->second;
+        }
+        Matrix4 placement = transform_matrix(pose);
+        if (auto offset = offsets.find(component.id); offset != offsets.end() && any_nonzero(offset->second))
+            placement = translated(placement, offset->second);
+        const ComponentLook look = component_look(assembly, component.id);
+        std::optional<Vec3f> tint;
+        if (is_selected(state, component.id)) {
+            tint = kSelectedComponentColor;
+        } else if (interfering.contains(component.id)) {
+            tint = kInterferingComponentColor;
+        } else if (state.hovered_component == component.id && !picking_faces) {
+            tint = kHoveredComponentColor;
+        }
+        const std::map<UuidBytes, Matrix4> moved_inside = shown_inside(state, component, preview);
+        for (const ComponentMesh& mesh : meshes->second) {
+            if (!mesh.mesh) continue;
+            add(make_instance(mesh, mesh.pick_id.bytes(), inside_placement(placement, moved_inside, mesh.body), look,
+                              tint),
+                {component.id, std::nullopt, mesh.body});
+        }
+    }
+
+    // Pattern instances repeat the seed's bodies at their own placements; the exploded view
+    // moves only the seed.
+    for (const ComponentPattern& pattern : assembly.patterns) {
+        auto meshes = state.component_meshes.find(pattern.seed);
+        if (meshes == state.component_meshes.end()) continue;
+        if (!shown(pattern.seed)) continue;
+        const std::vector<Matrix4> placements = component_pattern_placements(assembly, pattern.id);
+        const std::vector<PatternInstanceId> instances = pattern_instance_indices(pattern);
+        const ComponentLook look = component_look(assembly, pattern.seed);
+        std::optional<Vec3f> tint;
+        if (is_selected(state, pattern.seed)) {
+            tint = kSelectedComponentColor;
+        } else if (state.hovered_component == pattern.seed) {
+            tint = kHoveredComponentColor;
+        }
+        const ComponentInstance* seed = find_component(assembly, pattern.seed);
+        const std::map<UuidBytes, Matrix4> moved_inside =
+            seed ? flexible_body_corrections(state, *seed) : std::map<UuidBytes, Matrix4>{};
+        const std::size_t count = std::min(placements.size(), instances.size());
+        for (std::size_t k = 0; k < count; ++k) {
+            for (const ComponentMesh& mesh : meshes->second) {
+                if (!mesh.mesh) continue;
+                add(make_instance(mesh, pattern_instance_key(mesh.pick_id, instances[k]),
+                                  inside_placement(placements[k], moved_inside, mesh.body), look, tint),
+                    {pattern.seed, instances[k], mesh.body});
+            }
+        }
+    }
+    return scene;
+}
+
+std::optional<AssemblyInstanceOwner> assembly_instance_owner(const AssemblyScene& scene, const InstanceKey& key) {
+    for (std::size_t i = 0; i < scene.instances.size(); ++i)
+        if (scene.instances[i].key == key) return scene.owners[i];
+    return std::nullopt;
+}
+
+std::optional<ComponentUnderPointer> component_at_point(const AppState& state, const AssemblyScene& scene, Pos2 pointer,
+                                                        Pos2 view_size) {
+    const std::optional<PickHit> hit =
+        face_hit_at(scene.instances, state.camera, pointer.x, pointer.y, view_size.x, view_size.y);
+    if (!hit) return std::nullopt;
+    const std::optional<AssemblyInstanceOwner> owner = assembly_instance_owner(scene, hit->key);
+    if (!owner) return std::nullopt;
+    return ComponentUnderPointer{*owner, *hit};
+}
+
+FitBox assembly_fit_box(const AppState& state) {
+    FitBox box;
+    for (const auto& [key, mesh] : state.body_mesh_cache)
+        if (mesh) box.add_positions(mesh->positions);
+    for (const auto& [id, meshes] : state.component_meshes) {
+        const ComponentInstance* component = find_component(state.assembly, id);
+        if (!component) continue;
+        const std::map<UuidBytes, Matrix4> moved_inside = flexible_body_corrections(state, *component);
+        for (const ComponentMesh& mesh : meshes) {
+            if (!mesh.mesh) continue;
+            const auto inside = moved_inside.find(mesh.body);
+            for (const Vec3f& p : mesh.mesh->positions) {
+                const Vec3 point{p[0], p[1], p[2]};
+                box.add(transform_point(component->transform,
+                                        inside == moved_inside.end() ? point : transform_point(inside->second, point)));
+            }
+        }
+    }
+    return box;
+}
+
+void fit_view_to_assembly(AppState& state) {
+    const FitBox box = assembly_fit_box(state);
+    if (!box.valid()) return;
+    camera_fit_bounds_aspect(state.camera, box.min, box.max, state.viewport_aspect);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,78 @@
+#include "ui/state/assembly_selection.h"
+
+#include <set>
+
+#include "document/assembly_doc.h"
+#include "ui/state/app_state.h"
+#include "ui/assembly/component_drag.h"
+
+namespace cad::ui {
+
+namespace {
+
+// A selection change first commits a component move the gizmo left pending, so that the move
+// is recorded for the component it was made on.
+// The smallest further component takes the primary place; none when there is no further one.
+void promote_smallest(AppState& state) {
+    if (state.selected_components.empty()) {
+        state.selected_component.reset();
+        return;
+    }
+    state.selected_component = *state.selected_components.begin();
+    state.selected_components.erase(state.selected_components.begin());
+}
+
+}  // namespace
+
+void select_picked_component(AppState& state, const std::optional<ComponentId>& picked, bool additive) {
+    commit_pending_component_move(state);
+    if (!additive) {
+        state.selected_component = picked;
+        state.selected_components.clear();
+        return;
+    }
+    if (!picked) return;
+    if (state.selected_component == picked) {
+        promote_smallest(state);
+    } else if (state.selected_components.contains(*picked)) {
+        state.selected_components.erase(*picked);
+    } else if (state.selected_component) {
+        state.selected_components.insert(*picked);
+    } else {
+        state.selected_component = picked;
+    }
+}
+
+void drop_missing_component_selection(AppState& state) { drop_missing_component_picks(state); }
+
+void update_component_hover(AppState& state, const AssemblyScene& scene, std::optional<Pos2> pointer,
+                            Pos2 view_size, bool pointer_held) {
+    if (!pointer || pointer_held) {
+        state.hovered_component.reset();
+        return;
+    }
+    const std::optional<ComponentUnderPointer> pick = component_at_point(state, scene, *pointer, view_size);
+    state.hovered_component = pick ? std::optional<ComponentId>(pick->owner.component) : std::nullopt;
+}
+
+void component_selection_click(AppState& state, const AssemblyScene& scene, Pos2 click, Pos2 view_size,
+                               bool additive) {
+    const std::optional<ComponentUnderPointer> pick = component_at_point(state, scene, click, view_size);
+    select_picked_component(state, pick ? std::optional<ComponentId>(pick->owner.component) : std::nullopt, additive);
+    // STAND-IN: record_component_pick (clearance measurement): the picked component and its hit
+    // point would be kept here for Measure Clearance.
+}
+
+AssemblyScene assembly_pointer_step(AppState& state, AssemblyScene scene, const AssemblyPointerInput& input) {
+    const std::optional<ComponentId> hovered_before = state.hovered_component;
+    const std::optional<ComponentId> selected_before = state.selected_component;
+    const std::set<ComponentId> further_before = state.selected_components;
+    update_component_hover(state, scene, input.blocked ? std::nullopt : input.hover, input.view_size,
+                           input.holds_pointer);
+    if (input.click && !input.blocked) component_selection_click(state, scene, *input.click, input.view_size, input.additive);
+    const bool changed = hovered_before != state.hovered_component || selected_before != state.selected_component ||
+                         further_before != state.selected_components;
+    return changed ? build_assembly_scene(state) : scene;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,301 @@
+// The component edits of component_commands.h. Every edit runs through the assembly undo
+// wrappers; the re-solving ones edit a copy, solve it and commit the copy as one step.
+#include "ui/state/component_commands.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_undo.h"
+#include "document/undo.h"
+#include "platform/user_files.h"
+#include "ui/assembly/assembly_cache_queries.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/component_drag.h"
+#include "ui/state/component_state.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/mate_commands.h"
+
+namespace cad::ui {
+
+namespace {
+
+// The assembly moved somewhere: a component of `edited` is missing from `live`, or its seven
+// placement numbers or its flexible poses differ (NaN counts as different).
+bool placements_changed(const AssemblyDoc& live, const AssemblyDoc& edited) {
+    for (const ComponentInstance& component : edited.components) {
+        const ComponentInstance* before = find_component(live, component.id);
+        if (!before) return true;
+        const Transform& a = before->transform;
+        const Transform& b = component.transform;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (!(a.rotation[i] == b.rotation[i])) return true;
+        for (std::size_t i = 0; i < 3; ++i)
+            if (!(a.translation[i] == b.translation[i])) return true;
+        if (before->flexible_poses != component.flexible_poses) return true;
+    }
+    return false;
+}
+
+// Solves the edited copy, commits it under `label` and keeps the report. The caller has checked
+// that the edit changed something.
+void commit_solved_edit(AppState& state, AssemblyDoc edited, std::string_view label) {
+    std::optional<AssemblySolveReport> report = solve_component_edit(state, edited);
+    const bool moved = placements_changed(state.assembly, edited);
+    undo_assembly_edit(state.assembly_history, state.assembly, label, std::move(edited));
+    if (report) state.mate_solve_report = std::move(*report);
+    if (moved) mark_assembly_changed(state);
+}
+
+// A component edit on a copy: nothing is recorded when the edit reports no change.
+template <class Edit>
+bool resolving_edit(AppState& state, std::string_view label, Edit&& edit) {
+    commit_pending_component_move(state);
+    AssemblyDoc edited = clone_assembly_document(state.assembly);
+    if (!edit(edited)) return false;
+    commit_solved_edit(state, std::move(edited), label);
+    return true;
+}
+
+void forget_component(AppState& state, const ComponentId& id) {
+    state.component_meshes.erase(id);
+    ComponentSessionState& components = component_session(state);
+    state.selected_components.erase(id);
+    if (state.selected_component == id) {
+        // The smallest of the others takes the deleted one's place.
+        state.selected_component.reset();
+        if (!state.selected_components.empty()) {
+            state.selected_component = *state.selected_components.begin();
+            state.selected_components.erase(state.selected_components.begin());
+        }
+    }
+    if (state.hovered_component == id) state.hovered_component.reset();
+    if (components.isolated_components) components.isolated_components->erase(id);
+}
+
+std::string count_text(std::size_t n, std::string_view one, std::string_view many_verb) {
+    return n == 1 ? std::string(one) : fmt::format("{} {} components", many_verb, n);
+}
+
+}  // namespace
+
+// ---- seams
+
+
+std::optional<AssemblySolveReport> solve_component_edit(AppState& state, AssemblyDoc& edited) {
+    // A flexible sub-assembly's own mates are solved with the assembly's, so they alone are
+    // reason enough to solve.
+    const std::vector<FlexibleSubassembly> flexible = flexible_subassembly_records(state, edited);
+    const bool inner_mates =
+        std::any_of(flexible.begin(), flexible.end(), [](const FlexibleSubassembly& f) { return !f.mates.empty(); });
+    if (edited.mates.empty() && !inner_mates) return std::nullopt;
+    AssemblySolveReport report = solve_assembly_mates(state, edited);
+    if (mate_solve_succeeded(report)) update_component_transforms(edited, report);
+    return report;
+}
+
+void clear_assembly_measurements(AppState& state) {
+    state.interference.report.reset();
+    state.clearance_result.reset();
+    state.clearance_text.reset();
+}
+
+// ---- queries
+
+std::vector<ComponentId> selected_component_ids(const AppState& state) {
+    std::vector<ComponentId> ids;
+    if (state.selected_component) ids.push_back(*state.selected_component);
+    ids.insert(ids.end(), state.selected_components.begin(), state.selected_components.end());
+    return ids;
+}
+
+bool component_visible_under_isolation(const AppState& state, const ComponentId& id) {
+    const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    return !isolated || isolated->contains(id);
+}
+
+bool component_edit_active(const AppState& state) {
+    const ComponentSessionState& components = component_session(state);
+    const AssemblyWindowsState& windows = state.assembly_windows_state;
+    return components.appearance_preview || components.placing_part || windows.explode_editor.open ||
+           windows.pattern_dialog.open;
+}
+
+bool component_is_subassembly(const AppState& state, const ComponentId& id) {
+    const ComponentInstance* component = find_component(state.assembly, id);
+    if (!component) return false;
+    const std::string extension = component->part_path.path.extension().string();
+    return extension.size() == 7 && ascii_equal_ignore_case(std::string_view(extension).substr(1), "cadasm");
+}
+
+std::optional<ComponentPartTab> component_part_tab(const AppState& state, const ComponentId& id) {
+    const ComponentInstance* component = find_component(state.assembly, id);
+    if (!component) return std::nullopt;
+    const auto model = state.component_model_cache.find(component_model_key(state.file_path, *component));
+    if (model == state.component_model_cache.end()) return std::nullopt;
+    const auto* open = std::get_if<OpenSessionSource>(&model->second.source);
+    if (!open) return std::nullopt;
+    for (std::size_t i = 0; i < tab_count(state); ++i) {
+        const DocumentSession* tab = session_of_tab(state, i);
+        if (!tab || tab->id != open->session_id) continue;
+        const std::optional<std::filesystem::path> path =
+            tab->editor_mode == EditorMode::Drawing ? std::nullopt : tab->file_path;
+        std::string title = path ? lossy_path_text(path->filename()) : std::string();
+        if (title.empty() || title.find_first_not_of(" \t") == std::string::npos) title = document_kind_label(*tab);
+        const bool unsaved = tab->restored_from_backup.has_value() ||
+                             tab->part_history.current_revision != tab->part_saved_revision;
+        return ComponentPartTab{std::move(title), unsaved};
+    }
+    return std::nullopt;
+}
+
+// ---- re-solving state edits
+
+void ground_component(AppState& state, const ComponentId& id, bool grounded) {
+    if (!resolving_edit(state, kGroundComponentLabel,
+                        [&](AssemblyDoc& d) { return set_component_fixed(d, id, grounded); }))
+        return;
+    state.status_text = grounded ? "Grounded component" : "Released component";
+}
+
+void suppress_mate(AppState& state, const MateId& id, bool suppressed) {
+    (void)resolving_edit(state, kSuppressMateLabel,
+                         [&](AssemblyDoc& d) { return set_mate_suppressed(d, id, suppressed); });
+}
+
+void set_flexible_subassembly(AppState& state, const ComponentId& id, bool flexible) {
+    if (!resolving_edit(state, kSetFlexibleSubassemblyLabel,
+                        [&](AssemblyDoc& d) { return set_component_flexible(d, id, flexible); }))
+        return;
+    state.status_text = flexible ? "Flexible subassembly enabled" : "Flexible subassembly disabled";
+}
+
+// ---- component edits
+
+void delete_components_command(AppState& state, const std::vector<ComponentId>& ids) {
+    if (ids.empty()) return;
+    undo_delete_components(state.assembly_history, state.assembly, ids);
+    for (const ComponentId& id : ids) forget_component(state, id);
+    std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    if (isolated && isolated->empty()) isolated.reset();
+    clear_assembly_measurements(state);
+    mark_assembly_changed(state);
+    state.status_text = ids.size() == 1 ? "Deleted component" : fmt::format("Deleted {} components", ids.size());
+}
+
+void delete_component(AppState& state, const ComponentId& id) { delete_components_command(state, {id}); }
+
+void duplicate_component(AppState& state, const ComponentId& id) {
+    const ComponentInstance* source = find_component(state.assembly, id);
+    if (!source) return;
+    const ComponentDuplicate duplicate = component_duplicate_of(*source);
+    const ComponentId copy = undo_duplicate_component(state.assembly_history, state.assembly, duplicate);
+    ComponentSessionState& components = component_session(state);
+    if (components.isolated_components) components.isolated_components->insert(copy);
+    commit_pending_component_move(state);
+    state.selected_component = copy;
+    state.selected_components.clear();
+    clear_assembly_measurements(state);
+    mark_assembly_changed(state);
+    state.status_text = "Duplicated " + find_component(state.assembly, copy)->name;
+}
+
+void rename_component_command(AppState& state, const ComponentId& id, std::string name) {
+    const ComponentInstance* component = find_component(state.assembly, id);
+    // Renaming to the same name would leave an undo step that restores nothing.
+    if (!component || component->name == name) return;
+    if (undo_rename_component(state.assembly_history, state.assembly, id, std::move(name)))
+        state.status_text = "Renamed component";
+}
+
+void cmd_show_hidden_components(AppState& state, const std::vector<ComponentId>& ids, bool visible) {
+    std::vector<ComponentId> targets;
+    for (const ComponentId& id : ids) {
+        if (find_component(state.assembly, id) && component_is_visible(state.assembly, id) != visible)
+            targets.push_back(id);
+    }
+    if (targets.empty()) return;
+    undo_show_or_hide_component(state.assembly_history, state.assembly, targets, state.assembly.active_display_state,
+                                visible);
+}
+
+void show_all_hidden_components(AppState& state) {
+    std::vector<ComponentId> ids;
+    for (const ComponentInstance& component : state.assembly.components) ids.push_back(component.id);
+    cmd_show_hidden_components(state, ids, true);
+}
+
+void suppress_component(AppState& state, const std::vector<ComponentId>& ids, bool suppress) {
+    std::vector<ComponentId> targets;
+    for (const ComponentId& id : ids) {
+        const ComponentInstance* component = find_component(state.assembly, id);
+        if (component && component->suppressed != suppress &&
+            std::ranges::find(targets, id) == targets.end())
+            targets.push_back(id);
+    }
+    if (targets.empty()) return;
+    if (suppress) {
+        commit_pending_component_move(state);
+        AssemblyDoc edited = clone_assembly_document(state.assembly);
+        bool changed = false;
+        for (const ComponentId& id : targets) changed = set_component_suppressed(edited, id, true) || changed;
+        if (changed) commit_solved_edit(state, std::move(edited), kSuppressComponentLabel);
+    } else {
+        undo_unsuppress_component(state.assembly_history, state.assembly, targets);
+    }
+    clear_assembly_measurements(state);
+    mark_assembly_changed(state);
+    if (!suppress) {
+        state.mate_solve_report.reset();
+        state.mate_status_check_pending = true;
+    }
+    state.status_text = suppress ? count_text(targets.size(), "Suppressed component", "Suppressed")
+                                 : count_text(targets.size(), "Unsuppressed component", "Unsuppressed");
+}
+
+// ---- isolation
+
+void cmd_isolate_components(AppState& state) {
+    if (state.editor_mode != EditorMode::Assembly) return;
+    const std::vector<ComponentId> ids = selected_component_ids(state);
+    if (ids.empty()) return;
+    std::set<ComponentId> isolated(ids.begin(), ids.end());
+    state.hovered_component.reset();
+    state.status_text = isolated.size() == 1
+                            ? std::string("Isolated 1 component — Exit Isolate restores the view")
+                            : fmt::format("Isolated {} components — Exit Isolate restores the view", isolated.size());
+    component_session(state).isolated_components = std::move(isolated);
+}
+
+void cmd_exit_isolate(AppState& state) { component_session(state).isolated_components.reset(); }
+
+// ---- selection
+
+void drop_missing_component_picks(AppState& state) {
+    std::vector<ComponentId> gone;
+    const ComponentSessionState& components = component_session(state);
+    const auto missing = [&](const ComponentId& id) { return !find_component(state.assembly, id); };
+    if (state.selected_component && missing(*state.selected_component))
+        gone.push_back(*state.selected_component);
+    for (const ComponentId& id : state.selected_components)
+        if (missing(id)) gone.push_back(id);
+    if (state.hovered_component && missing(*state.hovered_component))
+        gone.push_back(*state.hovered_component);
+    if (components.isolated_components)
+        for (const ComponentId& id : *components.isolated_components)
+            if (missing(id)) gone.push_back(id);
+    for (const ComponentId& id : gone) forget_component(state, id);
+    std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    if (isolated && isolated->empty()) isolated.reset();
+}
+
+void select_component(AppState& state, const std::optional<ComponentId>& id) {
+    commit_pending_component_move(state);
+    state.selected_component = id;
+    state.selected_components.clear();
+    clear_assembly_measurements(state);
+}
+
+}  // namespace cad::ui

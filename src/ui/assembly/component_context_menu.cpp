@@ -1,0 +1,134 @@
+// The right-click menu of a component in the assembly tree (component_context_menu.h).
+#include "ui/assembly/component_context_menu.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "ui/state/app_state.h"
+#include "ui/state/command_executor.h"
+#include "ui/kit/command_icons.h"
+#include "ui/assembly/component_appearance_editor.h"
+#include "ui/state/component_commands.h"
+#include "ui/state/component_patterns_cmds.h"
+#include "ui/state/component_state.h"
+#include "ui/state/delete_routing.h"
+#include "ui/state/mate_commands.h"
+#include "ui/kit/menu_items.h"
+
+namespace cad::ui {
+
+namespace {
+
+using A = ComponentContextAction;
+using K = CommandKind;
+
+ContextMenuEntry row(std::string label, A action, std::optional<K> icon = std::nullopt) {
+    ContextMenuEntry e;
+    e.label = std::move(label);
+    e.action = static_cast<std::uint8_t>(action);
+    if (icon) e.icon = command_icon_id(AppCommand(*icon));
+    return e;
+}
+
+// The right-clicked component alone becomes the selection, after a move still under way is
+// committed (select_component does both).
+void select_alone(AppState& state, const ComponentId& id) { select_component(state, id); }
+
+}  // namespace
+
+std::vector<ComponentId> component_menu_targets(const AppState& state, const ComponentId& clicked) {
+    std::vector<ComponentId> selected = selected_component_ids(state);
+    if (selected.size() > 1 && std::ranges::find(selected, clicked) != selected.end()) return selected;
+    return {clicked};
+}
+
+std::vector<ContextMenuEntry> component_context_entries(const AppState& state, const ComponentMenuFacts& f) {
+    const std::size_t targets = component_menu_targets(state, f.id).size();
+    const std::string suffix = targets > 1 ? fmt::format(" ({} selected)", targets) : std::string();
+    const bool isolated = component_session(state).isolated_components.has_value();
+
+    std::vector<ContextMenuEntry> rows;
+    rows.push_back(row(state.assembly.exploded_view.exploded ? "Collapse View" : "Explode View", A::ToggleExploded,
+                       K::BeginExplodedView));
+    ContextMenuEntry fix = row(f.fixed ? "Float" : "Fix", A::FixOrFloat);
+    fix.hover = f.fixed ? "Let this part move again, where its mates allow" : "Hold this part where it is in the assembly";
+    rows.push_back(std::move(fix));
+    rows.push_back(row("Duplicate", A::Duplicate));
+    ContextMenuEntry mate = row("Mate to Origin", A::MateToOrigin, K::MateToOrigin);
+    mate.hover = "Coincident-mate this part's Front/Top/Right planes to the assembly origin planes \u2014 anchored by "
+                 "mates, not Fix";
+    rows.push_back(std::move(mate));
+    rows.push_back(row(f.is_subassembly ? "Open Sub-assembly" : "Open Part", A::Open, K::Open));
+    ContextMenuEntry edit = row("Edit Part", A::EditPart, K::EditPart);
+    if (f.is_subassembly) edit.disabled_hover = "Edit Part edits a part; open the sub-assembly to edit it";
+    else if (f.suppressed) edit.disabled_hover = "Unsuppress the part to edit it in context";
+    else edit.hover = "Edit this part in place, with the rest of the assembly around it";
+    rows.push_back(std::move(edit));
+    rows.push_back(row((f.visible ? "Hide" : "Show") + suffix, A::ShowOrHide, K::ShowHiddenComponents));
+    if (isolated) {
+        rows.push_back(row("Exit Isolate", A::IsolateOrExit, K::ExitIsolate));
+    } else {
+        ContextMenuEntry isolate = row("Isolate" + suffix, A::IsolateOrExit, K::IsolateComponents);
+        isolate.hover = "Show only this selection until Exit Isolate \u2014 a view filter, nothing is hidden in the "
+                        "document";
+        rows.push_back(std::move(isolate));
+    }
+    ContextMenuEntry suppress = row((f.suppressed ? "Unsuppress" : "Suppress") + suffix, A::SuppressOrUnsuppress);
+    suppress.hover = "Suppressed components are excluded from the scene, mates, and interference checks (hiding only "
+                     "affects display)";
+    rows.push_back(std::move(suppress));
+    rows.push_back(row(targets > 1 ? fmt::format("Delete ({} selected)", targets) : std::string("Delete"), A::Delete,
+                       K::Delete));
+    return rows;
+}
+
+void run_component_context_action(AppState& state, const ComponentMenuFacts& f, ComponentContextAction action) {
+    switch (action) {
+        case A::ToggleExploded: return toggle_exploded_view(state);
+        case A::FixOrFloat: return ground_component(state, f.id, !f.fixed);
+        case A::Duplicate: return duplicate_component(state, f.id);
+        case A::MateToOrigin: return cmd_mate_to_origin(state, f.id);
+        case A::Open: return dispatch_app_command(state, command::open_component_part(f.id));
+        case A::EditPart:
+            // The row is disabled for these; a stale click must not edit them anyway.
+            if (f.is_subassembly || f.suppressed) return;
+            select_alone(state, f.id);
+            return dispatch_app_command(state, AppCommand(K::EditPart));
+        case A::ShowOrHide: return cmd_show_hidden_components(state, component_menu_targets(state, f.id), !f.visible);
+        case A::IsolateOrExit: {
+            if (component_session(state).isolated_components) {
+                cmd_exit_isolate(state);
+                state.status_text = "Exit Isolate \u2014 all components shown";
+                return;
+            }
+            // Several targets are the selection already; one is made the selection first.
+            if (component_menu_targets(state, f.id).size() == 1) select_alone(state, f.id);
+            return cmd_isolate_components(state);
+        }
+        case A::SuppressOrUnsuppress:
+            return suppress_component(state, component_menu_targets(state, f.id), !f.suppressed);
+        case A::Delete: {
+            std::vector<DeleteTarget> targets;
+            for (const ComponentId& id : component_menu_targets(state, f.id)) targets.push_back({DeleteTargetKind::Component, id.bytes()});
+            (void)collect_delete_candidates(state, targets);
+            return;
+        }
+    }
+}
+
+void component_context_menu(UiContext& ctx, AppState& state, const ComponentId& id, bool fixed, bool is_subassembly,
+                            bool suppressed, bool visible) {
+    const ComponentMenuFacts facts{id, fixed, is_subassembly, suppressed, visible};
+    if (begin_menu(ctx, "Appearance")) {
+        component_appearance_editor(ctx, state, id);
+        end_menu();
+    }
+    const std::vector<ContextMenuEntry> entries = component_context_entries(state, facts);
+    if (const std::optional<std::uint8_t> chosen = context_menu_rows(ctx, state, entries))
+        run_component_context_action(state, facts, static_cast<ComponentContextAction>(*chosen));
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,272 @@
+// The pending component move and the gizmo drags of the selected components; see
+// component_drag.h. The drags with mates and onto a face are in component_drag_mates.cpp.
+#include "ui/assembly/component_drag.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <string>
+#include <vector>
+
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_undo.h"
+#include "assembly/placement.h"
+#include "ui/state/app_state.h"
+#include "ui/assembly/assembly_cache_queries.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/component_drag_solve.h"
+#include "ui/state/mate_commands.h"
+
+namespace cad::ui {
+
+// The vector arithmetic of cad, not the screen points of this namespace.
+using cad::operator+;
+using cad::operator-;
+using cad::operator*;
+namespace {
+
+// Any of the seven numbers differs (a NaN always does).
+bool numbers_differ(const Transform& a, const Transform& b) {
+    for (std::size_t i = 0; i < 4; ++i)
+        if (!(a.rotation[i] == b.rotation[i])) return true;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!(a.translation[i] == b.translation[i])) return true;
+    return false;
+}
+
+// The change test of a re-solved copy: a component missing from the live assembly, or whose
+// placement or flexible poses differ from the live one. A solve that lands a component within
+// the solver's own precision of where it was has not moved it.
+bool copy_differs(const AssemblyDoc& copy, const AssemblyDoc& live) {
+    for (const ComponentInstance& component : copy.components) {
+        const ComponentInstance* current = find_component(live, component.id);
+        if (!current || transform_differs(component.transform, current->transform) ||
+            component.flexible_poses != current->flexible_poses)
+            return true;
+    }
+    return false;
+}
+
+void write_pose(AssemblyDoc& assembly, const ComponentId& id, const Transform& pose) {
+    if (ComponentInstance* component = find_component(assembly, id)) component->transform = pose;
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& text : texts) {
+        if (!out.empty()) out += ", ";
+        out += text;
+    }
+    return out;
+}
+
+struct MoveEntry {
+    ComponentId id;
+    Transform before;
+    Transform current;
+};
+
+}  // namespace
+
+bool transform_differs(const Transform& a, const Transform& b) {
+    if (norm(a.translation - b.translation) > 1e-6) return true;
+    const Quat4 p = normalized_quaternion(a.rotation), q = normalized_quaternion(b.rotation);
+    double minus = 0, plus = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        minus += (p[i] - q[i]) * (p[i] - q[i]);
+        plus += (p[i] + q[i]) * (p[i] + q[i]);
+    }
+    return minus > 1e-12 && plus > 1e-12;
+}
+
+std::optional<std::pair<ComponentId, Transform>> moved_component_start(
+    const AssemblyDoc& assembly, bool skip, const std::pair<ComponentId, Transform>& moved) {
+    const ComponentInstance* component = find_component(assembly, moved.first);
+    if (!component || skip || !transform_differs(moved.second, component->transform)) return std::nullopt;
+    return std::pair{moved.first, component->transform};
+}
+
+// ---- the pending move ---------------------------------------------------------------------------
+
+void commit_pending_component_move(AppState& state) {
+    std::optional<PendingComponentMove> pending = std::exchange(state.component_drag.pending_component_move, std::nullopt);
+    if (!pending) return;
+    ComponentInstance* component = find_component(state.assembly, pending->component);
+    if (!component) {
+        mark_assembly_changed(state);
+        return;
+    }
+    const Transform dragged = component->transform;
+    component->transform = pending->start;
+    // The view shows the dragged placement; whatever happens below it must be redrawn.
+    const bool shown_moved = numbers_differ(dragged, pending->start);
+
+    if (state.solve_after_edit && !state.assembly.mates.empty()) {
+        AssemblyDoc copy = state.assembly;
+        if (!set_component_transform(copy, pending->component, dragged)) {
+            if (shown_moved) mark_assembly_changed(state);
+            return;
+        }
+        const AssemblySolveReport report =
+            solve_cached_mates(copy, component_entity_cache(state), flexible_subassembly_records(state, copy));
+        const int status = mate_solve_status(report);
+        if (status == 0 || status == 1) update_component_transforms(copy, report);
+        const bool changed = copy_differs(copy, state.assembly);
+        // A re-solve that lands every component where it was changes nothing: no step.
+        if (changed) undo_assembly_edit(state.assembly_history, state.assembly, kMoveComponentLabel, std::move(copy));
+        state.mate_solve_report = report;
+        if (changed || shown_moved) mark_assembly_changed(state);
+        return;
+    }
+    if (!shown_moved) return;
+    if (undo_move_component(state.assembly_history, state.assembly, pending->component, dragged))
+        mark_assembly_changed(state);
+}
+
+void begin_component_move(AppState& state, const ComponentId& id, const Transform& placement) {
+    auto& pending = state.component_drag.pending_component_move;
+    // A move of another component is its own undo step, not lost under this one.
+    if (pending && pending->component != id) commit_pending_component_move(state);
+    ComponentInstance* component = find_component(state.assembly, id);
+    if (!pending) pending = PendingComponentMove{id, component ? component->transform : Transform{}};
+    if (component) component->transform = placement;
+    mark_assembly_changed(state);
+}
+
+void move_component_to(AppState& state, const ComponentId& id, const Transform& placement) {
+    commit_pending_component_move(state);
+    const ComponentInstance* component = find_component(state.assembly, id);
+    if (!component || !numbers_differ(component->transform, placement)) return;
+    if (undo_move_component(state.assembly_history, state.assembly, id, placement)) mark_assembly_changed(state);
+}
+
+// ---- gizmo drags --------------------------------------------------------------------------------
+
+void begin_component_move(AppState& state, MoveHandleKind kind, std::uint8_t axis, const PointerRay& ray) {
+    if (!state.selected_component) return;
+    commit_pending_component_move(state);
+    const ComponentInstance* component = find_component(state.assembly, *state.selected_component);
+    if (!component) return;
+    ComponentDragSession& drag = state.component_drag;
+    drag.move_handle =
+        move_handle_drag_start(kind, axis, component->transform.translation, component->transform, ray);
+    drag.move_group_poses.clear();
+    for (const ComponentId& id : state.selected_components) {
+        if (id == component->id) continue;
+        if (const ComponentInstance* member = find_component(state.assembly, id))
+            drag.move_group_poses.push_back({id, member->transform});
+    }
+}
+
+void update_component_move(AppState& state, const PointerRay& ray) {
+    ComponentDragSession& drag = state.component_drag;
+    if (!drag.move_handle || !state.selected_component) return;
+    const ComponentId id = *state.selected_component;
+    const Transform pose = move_handle_drag_transform(*drag.move_handle, ray);
+    if (!drag.move_group_poses.empty()) {
+        const Transform relative = compose_transforms(pose, invert_transform(drag.move_handle->drag.start));
+        for (const ComponentPose& member : drag.move_group_poses)
+            write_pose(state.assembly, member.id, compose_transforms(relative, member.pose));
+    }
+    if (drag.pending_component_move && drag.pending_component_move->component != id)
+        commit_pending_component_move(state);
+    if (!drag.pending_component_move) {
+        const ComponentInstance* component = find_component(state.assembly, id);
+        drag.pending_component_move = PendingComponentMove{id, component ? component->transform : Transform{}};
+    }
+    write_pose(state.assembly, id, pose);
+    mark_assembly_changed(state);
+}
+
+void cancel_component_move(AppState& state) {
+    ComponentDragSession& drag = state.component_drag;
+    drag.move_handle.reset();
+    for (const ComponentPose& member : drag.move_group_poses) write_pose(state.assembly, member.id, member.pose);
+    drag.move_group_poses.clear();
+    if (const auto pending = std::exchange(drag.pending_component_move, std::nullopt)) {
+        write_pose(state.assembly, pending->component, pending->start);
+        mark_assembly_changed(state);
+        state.status_text = "Move cancelled";
+    }
+}
+
+void drag_components(AppState& state) {
+    ComponentDragSession& drag = state.component_drag;
+    drag.move_handle.reset();
+    const std::optional<PendingComponentMove> pending = std::exchange(drag.pending_component_move, std::nullopt);
+    const std::vector<ComponentPose> group = std::exchange(drag.move_group_poses, {});
+    if (!pending) return;
+
+    std::vector<MoveEntry> entries;
+    if (const ComponentInstance* primary = find_component(state.assembly, pending->component))
+        entries.push_back({primary->id, pending->start, primary->transform});
+    for (const ComponentPose& member : group)
+        if (const ComponentInstance* component = find_component(state.assembly, member.id))
+            entries.push_back({member.id, member.pose, component->transform});
+    for (const MoveEntry& entry : entries) write_pose(state.assembly, entry.id, entry.before);
+    std::erase_if(entries, [](const MoveEntry& e) { return !numbers_differ(e.before, e.current); });
+    if (entries.empty()) {
+        mark_assembly_changed(state);
+        return;
+    }
+
+    const std::string_view label = entries.size() == 1 ? "move component" : "move components";
+    const bool has_mates = !state.assembly.mates.empty();
+    const bool solve = state.solve_after_edit && has_mates;
+    AssemblyDoc copy = state.assembly;
+    for (const MoveEntry& entry : entries) set_component_transform(copy, entry.id, entry.current);
+
+    if (solve) {
+        const AssemblySolveReport report =
+            solve_cached_mates(copy, component_entity_cache(state), flexible_subassembly_records(state, copy));
+        if (!report.unresolved_names.empty()) {
+            mark_assembly_changed(state);
+            state.status_text = "Move cancelled — entity unavailable: " + joined(report.unresolved_names);
+            return;
+        }
+        if (mate_solve_status(report) == 2) {
+            mark_assembly_changed(state);
+            state.status_text = "Move cancelled — conflicting mates: " + joined(report.failing_mate_names);
+            return;
+        }
+        update_component_transforms(copy, report);
+        state.mate_solve_report = report;
+        bool any_differs = false;
+        const std::size_t n = std::min(copy.components.size(), state.assembly.components.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            ComponentInstance& solved = copy.components[i];
+            const ComponentInstance& live = state.assembly.components[i];
+            if (transform_differs(solved.transform, live.transform)) any_differs = true;
+            else solved.transform = live.transform;
+            // The mates may move only the inside of a flexible sub-assembly.
+            if (solved.flexible_poses != live.flexible_poses) any_differs = true;
+        }
+        if (!any_differs) {
+            mark_assembly_changed(state);
+            state.status_text = "Move unchanged — mates restored the original poses";
+            return;
+        }
+    } else if (has_mates) {
+        state.mate_solve_report.reset();  // it no longer describes the poses
+    }
+
+    undo_assembly_edit(state.assembly_history, state.assembly, label, std::move(copy));
+    mark_assembly_changed(state);
+    if (solve) state.status_text = "Moved components — mates resolved";
+    else if (has_mates) state.status_text = "Component moved — mates not re-solved. Use the Mates panel to solve.";
+    else if (entries.size() == 1) state.status_text = "Moved component";
+    else state.status_text = fmt::format("Moved {} components", entries.size());
+}
+
+// ---- the commands -------------------------------------------------------------------------------
+
+void show_component_gizmo(AppState& state, bool rotate) {
+    state.component_drag.component_drag_rotates = rotate;
+    state.component_drag.gizmo_shown = true;
+}
+
+bool component_move_in_progress(const AppState& state) {
+    const ComponentDragSession& drag = state.component_drag;
+    return drag.pending_component_move || drag.move_handle || drag.active_body_drag || drag.smart_mate_drag;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,324 @@
+// The drags that keep or make mates: a component following the pointer while the solver holds
+// every mate, and a component dragged by a face onto a face of another. See component_drag.h.
+#include <algorithm>
+#include <fmt/format.h>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_undo.h"
+#include "ui/state/app_state.h"
+#include "ui/assembly/assembly_cache_queries.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/component_drag.h"
+#include "ui/assembly/component_drag_solve.h"
+#include "ui/state/mate_commands.h"
+
+namespace cad::ui {
+
+// The vector arithmetic of cad, not the screen points of this namespace.
+using cad::operator+;
+using cad::operator-;
+using cad::operator*;
+namespace {
+
+std::vector<ComponentPose> every_pose(const AssemblyDoc& assembly) {
+    std::vector<ComponentPose> poses;
+    poses.reserve(assembly.components.size());
+    for (const ComponentInstance& component : assembly.components) poses.push_back({component.id, component.transform});
+    return poses;
+}
+
+void write_back(AssemblyDoc& assembly, const std::vector<ComponentPose>& poses) {
+    for (const ComponentPose& pose : poses)
+        if (ComponentInstance* component = find_component(assembly, pose.id)) component->transform = pose.pose;
+}
+
+// The stored inside of every flexible sub-assembly, by component. The frames of a drag leave
+// these alone, so what the drag began with is what its end restores and records against.
+using InsidePoses = std::vector<std::pair<ComponentId, std::map<ComponentId, Transform>>>;
+
+InsidePoses flexible_inside(const AssemblyDoc& assembly) {
+    InsidePoses out;
+    for (const ComponentInstance& component : assembly.components)
+        if (component.flexible) out.emplace_back(component.id, component.flexible_poses);
+    return out;
+}
+
+void write_back_inside(AssemblyDoc& assembly, const InsidePoses& inside) {
+    for (const auto& [id, poses] : inside)
+        if (ComponentInstance* component = find_component(assembly, id)) component->flexible_poses = poses;
+}
+
+// A frame's placements without its inner poses: the view keeps drawing the inside from before the
+// drag until the drag ends, while the solve still holds the inner mates.
+AssemblySolveReport placements_only(AssemblySolveReport report) {
+    report.flexible_poses.clear();
+    return report;
+}
+
+// The flexible records of the live assembly with each inner component starting where the last
+// frame's solve put it (kept in `mate_solve_report`; a blocked frame drops it and puts every
+// component back, and the stored inside is then where things stand).
+std::vector<FlexibleSubassembly> records_after_frames(const AppState& state) {
+    std::vector<FlexibleSubassembly> records = flexible_subassembly_records(state, state.assembly);
+    if (!state.mate_solve_report) return records;
+    const auto solved = group_flexible_poses(*state.mate_solve_report);
+    for (FlexibleSubassembly& record : records) {
+        const auto poses = solved.find(record.component);
+        if (poses == solved.end()) continue;
+        for (SolverPart& part : record.parts)
+            if (const auto pose = poses->second.find(part.id); pose != poses->second.end()) part.placement = pose->second;
+    }
+    return records;
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& text : texts) {
+        if (!out.empty()) out += ", ";
+        out += text;
+    }
+    return out;
+}
+
+std::string component_name(const AssemblyDoc& assembly, const ComponentId& id) {
+    const ComponentInstance* component = find_component(assembly, id);
+    return component ? component->name : "component";
+}
+
+// The grab: the selection becomes the one component, the move waiting before is committed.
+void take_grab(AppState& state, const ComponentId& id) {
+    commit_pending_component_move(state);
+    state.selected_component = id;
+    state.selected_components.clear();
+    state.component_drag.entity_cache = component_entity_cache(state);
+}
+
+}  // namespace
+
+// ---- drags with mates ---------------------------------------------------------------------------
+
+void begin_active_body_drag(AppState& state, const ComponentId& id, const Vec3& grab_point, const Vec3& plane_normal) {
+    const ComponentInstance* component = find_component(state.assembly, id);
+    if (!component) return;
+    if (component->fixed) {
+        state.status_text = fmt::format("{} is grounded — release it to move it", component->name);
+        return;
+    }
+    const Vec3 translation = component->transform.translation;
+    take_grab(state, id);
+    ActiveBodyDrag drag;
+    drag.report_before = state.mate_solve_report;
+    drag.poses_before = every_pose(state.assembly);
+    drag.component = id;
+    drag.grab_offset = grab_point - translation;
+    drag.plane_point = grab_point;
+    drag.plane_normal = plane_normal;
+    state.component_drag.active_body_drag = std::move(drag);
+}
+
+void active_body_drag(AppState& state, const PointerRay& ray) {
+    auto& record = state.component_drag.active_body_drag;
+    if (!record) return;
+    const auto hit = drag_plane_hit(ray, record->plane_point, record->plane_normal);
+    if (!hit) return;
+    const Vec3 target = *hit - record->grab_offset;
+    const AssemblySolveReport report = drag_solve_toward(state.assembly, state.component_drag.entity_cache,
+                                                         record->component, target,
+                                                         flexible_subassembly_records(state, state.assembly));
+    const std::string name = component_name(state.assembly, record->component);
+    const int status = mate_solve_status(report);
+    if (!report.unresolved_names.empty() || status == 2) {
+        write_back(state.assembly, record->poses_before);
+        record->blocked = true;
+        state.mate_solve_report.reset();
+        state.status_text = report.unresolved_names.empty()
+                                ? fmt::format("{} cannot move — mates conflict", name)
+                                : fmt::format("{} cannot move — unavailable entities: {}", name,
+                                              joined(report.unresolved_names));
+        return;
+    }
+    record->blocked = false;
+    if (status == -1) state.status_text = fmt::format("Dragging {}", name);
+    else if (status == 0) state.status_text = fmt::format("Dragging {} — {} DOF free", name, solve_free_dof(report));
+    else state.status_text = fmt::format("{} is fully defined — no free degrees of freedom", name);
+    update_component_transforms(state.assembly, placements_only(report));
+    state.mate_solve_report = report;
+}
+
+void drag_component_command(AppState& state) {
+    std::optional<ActiveBodyDrag> record = std::exchange(state.component_drag.active_body_drag, std::nullopt);
+    if (!record) return;
+    const auto moved = [&](const ComponentPose& before) {
+        const ComponentInstance* component = find_component(state.assembly, before.id);
+        return component && transform_differs(component->transform, before.pose);
+    };
+    const bool any_moved = std::any_of(record->poses_before.begin(), record->poses_before.end(), moved);
+    const InsidePoses inside_before = flexible_inside(state.assembly);
+    if (any_moved && !record->blocked && !state.assembly.mates.empty()) {
+        const AssemblySolveReport report =
+            solve_cached_mates(state.assembly, state.component_drag.entity_cache, records_after_frames(state));
+        if (!report.unresolved_names.empty()) {
+            state.status_text = "Move cancelled — unavailable entities: " + joined(report.unresolved_names);
+            record->blocked = true;
+        } else if (mate_solve_status(report) == 2) {
+            state.status_text = "Move cancelled — mates cannot be satisfied";
+            record->blocked = true;
+        } else {
+            update_component_transforms(state.assembly, report);
+            state.mate_solve_report = report;
+        }
+    }
+    std::vector<std::pair<ComponentId, Transform>> moves;
+    InsidePoses inside_moves;
+    if (!record->blocked) {
+        for (const ComponentPose& before : record->poses_before)
+            if (moved(before)) moves.emplace_back(before.id, find_component(state.assembly, before.id)->transform);
+        for (const auto& [id, poses] : inside_before) {
+            const ComponentInstance* component = find_component(state.assembly, id);
+            if (component && component->flexible_poses != poses) inside_moves.emplace_back(id, component->flexible_poses);
+        }
+    }
+    write_back(state.assembly, record->poses_before);
+    write_back_inside(state.assembly, inside_before);
+    if (!moves.empty() && inside_moves.empty()) {
+        undo_drag_component(state.assembly_history, state.assembly, moves);
+        mark_assembly_changed(state);
+        state.status_text = "Component moved";
+        return;
+    }
+    if (!inside_moves.empty()) {
+        // The same step with the inside the final solve found for the flexible sub-assemblies.
+        AssemblyDoc after = state.assembly;
+        for (const auto& [id, pose] : moves) (void)set_component_transform(after, id, pose);
+        for (auto& [id, poses] : inside_moves) (void)set_component_flexible_poses(after, id, std::move(poses));
+        undo_assembly_edit(state.assembly_history, state.assembly, "drag component", std::move(after));
+        mark_assembly_changed(state);
+        state.status_text = "Component moved";
+        return;
+    }
+    // The live poses went back to where they were; the view must follow.
+    if (any_moved) mark_assembly_changed(state);
+    state.mate_solve_report = record->report_before;
+    if (!record->blocked) state.status_text = "Component position unchanged";
+}
+
+void cancel_component_drag(AppState& state) {
+    std::optional<ActiveBodyDrag> record = std::exchange(state.component_drag.active_body_drag, std::nullopt);
+    if (!record) return;
+    write_back(state.assembly, record->poses_before);
+    mark_assembly_changed(state);
+    state.mate_solve_report = record->report_before;
+    state.status_text = "Drag cancelled";
+}
+
+// ---- drags onto a face --------------------------------------------------------------------------
+
+void begin_smart_mate_drag(AppState& state, const ComponentId& id, const EntityRef& entity_a, const Vec3& grab_point,
+                           const Vec3& plane_normal) {
+    const ComponentInstance* component = find_component(state.assembly, id);
+    if (!component) return;
+    if (component->fixed) {
+        state.status_text = fmt::format("{} is grounded — release it to VarizEzev", component->name);
+        return;
+    }
+    const Vec3 translation = component->transform.translation;
+    take_grab(state, id);
+    SmartMateDrag drag;
+    drag.entity_a = entity_a;
+    drag.poses_before = every_pose(state.assembly);
+    drag.component_a = id;
+    drag.grab_offset = grab_point - translation;
+    drag.plane_point = grab_point;
+    drag.plane_normal = plane_normal;
+    state.component_drag.smart_mate_drag = std::move(drag);
+    state.status_text = "VarizEzev: drag onto a face on another component";
+}
+
+void update_smart_mate_drag(AppState& state, const PointerRay& ray, const std::optional<MateSide>& face_under_pointer) {
+    auto& record = state.component_drag.smart_mate_drag;
+    if (!record) return;
+    const auto hit = drag_plane_hit(ray, record->plane_point, record->plane_normal);
+    if (!hit) return;
+    const AssemblySolveReport report =
+        drag_solve_toward(state.assembly, state.component_drag.entity_cache, record->component_a,
+                          *hit - record->grab_offset, flexible_subassembly_records(state, state.assembly));
+    if (mate_solve_status(report) != 2) {
+        for (const auto& [id, placement] : report.placements)
+            if (ComponentInstance* component = find_component(state.assembly, id)) component->transform = placement;
+    }
+    if (face_under_pointer && face_under_pointer->first != record->component_a) {
+        record->target_found = true;
+        record->target_component = face_under_pointer->first;
+        record->target_entity = face_under_pointer->second;
+        state.status_text = "VarizEzev: release to create mate";
+    } else {
+        record->target_found = false;
+        record->target_entity.reset();
+        state.status_text = "VarizEzev: drag onto a face on another component";
+    }
+}
+
+void smart_mate(AppState& state) {
+    std::optional<SmartMateDrag> record = std::exchange(state.component_drag.smart_mate_drag, std::nullopt);
+    if (!record) return;
+    write_back(state.assembly, record->poses_before);
+    mark_assembly_changed(state);
+    if (!record->target_found || !record->target_entity) {
+        state.status_text = "VarizEzev cancelled — no target face";
+        return;
+    }
+    const std::vector<MateKind> kinds =
+        compatible_mate_kinds(record->entity_a.kind, record->target_entity->kind, kDefaultMateValue);
+    const std::optional<MateKind> kind = kinds.empty() ? std::nullopt : std::optional<MateKind>(kinds.front());
+    if (!kind) {
+        state.status_text = "VarizEzev: incompatible face pair";
+        return;
+    }
+    MateDef mate;
+    mate.id = new_mate_id();
+    mate.name = unique_mate_name(state.assembly.mates, *kind);
+    mate.kind = *kind;
+    mate.a = {record->component_a, record->entity_a};
+    mate.b = {record->target_component, *record->target_entity};
+    const InteractiveSolveFocus focus{{record->target_component, record->component_a}, mate.id};
+
+    AssemblyDoc copy = state.assembly;
+    copy.mates.push_back(mate);
+    const AssemblySolveReport report = solve_cached_mates_interactive(copy, component_entity_cache(state), focus,
+                                                                      flexible_subassembly_records(state, copy));
+    const int status = mate_solve_status(report);
+    // A mate the solve had to leave out took no part in it: committing it would record a mate
+    // that holds nothing.
+    const bool skipped =
+        std::find(report.unresolved_ids.begin(), report.unresolved_ids.end(), mate.id) != report.unresolved_ids.end();
+    if (skipped || status == -1) {
+        state.status_text = report.unresolved_names.empty()
+                                ? std::string("VarizEzev rejected — no active constraint could be solved")
+                                : "VarizEzev rejected — entity unavailable: " + joined(report.unresolved_names);
+        return;
+    }
+    if (status == 2) {
+        state.status_text = report.failing_mate_names.empty()
+                                ? std::string("VarizEzev rejected — over-constrained")
+                                : "VarizEzev rejected — over-constrained: " + joined(report.failing_mate_names);
+        return;
+    }
+    update_component_transforms(copy, report);
+    undo_assembly_edit(state.assembly_history, state.assembly, kSmartMateLabel, std::move(copy));
+    state.mate_solve_report = report;
+    state.status_text = "VarizEzev applied";
+}
+
+void cancel_smart_mate(AppState& state) {
+    std::optional<SmartMateDrag> record = std::exchange(state.component_drag.smart_mate_drag, std::nullopt);
+    if (!record) return;
+    write_back(state.assembly, record->poses_before);
+    mark_assembly_changed(state);
+    state.status_text = "VarizEzev cancelled";
+}
+
+}  // namespace cad::ui

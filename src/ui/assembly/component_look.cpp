@@ -1,0 +1,249 @@
+// Component appearance, display states and assembly configurations (component_look.h).
+#include "ui/assembly/component_look.h"
+
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_undo.h"
+#include "cad_core/unicode.h"
+#include "document/materials.h"
+#include "document/undo.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/state/component_commands.h"
+#include "ui/state/component_state.h"
+
+namespace cad::ui {
+
+namespace {
+
+// Runs the edit on a copy and records the copy under `label` when the edit succeeded and the
+// copy differs from the live assembly: a refused or empty edit leaves no step to undo. The
+// error of a refused edit is returned for the caller to show.
+template <class Edit>
+std::optional<std::string> edit_if_changed(AppState& state, std::string_view label, Edit&& edit) {
+    AssemblyDoc edited = clone_assembly_document(state.assembly);
+    std::expected<void, CadError> done = edit(edited);
+    if (!done) return done.error().to_string();
+    if (edited == state.assembly) return std::nullopt;
+    undo_assembly_edit(state.assembly_history, state.assembly, label, std::move(edited));
+    return std::nullopt;
+}
+
+std::expected<void, CadError> ok() { return {}; }
+
+bool is_selected(const AppState& state, const ComponentId& id) {
+    return state.selected_component == id || state.selected_components.contains(id);
+}
+
+// The configuration change invalidates what was solved and checked for the one before.
+void after_configuration_change(AppState& state) {
+    state.mate_solve_report.reset();
+    clear_assembly_measurements(state);
+    mark_assembly_changed(state);
+    state.mate_status_check_pending = true;
+}
+
+}  // namespace
+
+// ---- per-component settings
+
+void set_component_color_ui(AppState& state, const ComponentId& id, const std::optional<Vec3f>& color) {
+    if (const std::optional<std::string> active = state.assembly.active_display_state) {
+        (void)edit_if_changed(state, "set display state color",
+                              [&](AssemblyDoc& d) { return set_display_state_color(d, *active, id, color); });
+        return;
+    }
+    (void)edit_if_changed(state, "set component appearance", [&](AssemblyDoc& d) {
+        if (ComponentInstance* component = find_component(d, id)) {
+            if (!color) {
+                component->appearance.reset();
+            } else {
+                const float roughness = component->appearance ? component->appearance->roughness
+                                                              : kDefaultComponentAppearance.roughness;
+                component->appearance = Appearance{*color, roughness};
+            }
+        }
+        return ok();
+    });
+}
+
+void set_component_display_mode_ui(AppState& state, const ComponentId& id,
+                                   const std::optional<ComponentDisplayMode>& mode) {
+    if (const std::optional<std::string> active = state.assembly.active_display_state) {
+        (void)edit_if_changed(state, "set display state display mode",
+                              [&](AssemblyDoc& d) { return set_display_state_display_mode(d, *active, id, mode); });
+        return;
+    }
+    (void)edit_if_changed(state, "set component display mode", [&](AssemblyDoc& d) {
+        if (ComponentInstance* component = find_component(d, id)) component->display_mode = mode;
+        return ok();
+    });
+}
+
+void set_component_transparency_ui(AppState& state, const ComponentId& id, bool transparent) {
+    if (const std::optional<std::string> active = state.assembly.active_display_state) {
+        (void)edit_if_changed(state, "set display state transparency", [&](AssemblyDoc& d) {
+            return set_display_state_transparency(d, *active, id, transparent);
+        });
+        return;
+    }
+    (void)edit_if_changed(state, "set component transparency", [&](AssemblyDoc& d) {
+        if (ComponentInstance* component = find_component(d, id)) component->transparent = transparent;
+        return ok();
+    });
+}
+
+void set_component_visibility_ui(AppState& state, const ComponentId& id, bool visible) {
+    if (const std::optional<std::string> active = state.assembly.active_display_state) {
+        (void)edit_if_changed(state, "set display state visibility",
+                              [&](AssemblyDoc& d) { return set_display_state_visibility(d, *active, id, visible); });
+        return;
+    }
+    (void)edit_if_changed(state, "set component visibility", [&](AssemblyDoc& d) {
+        if (ComponentInstance* component = find_component(d, id)) component->visible = visible;
+        return ok();
+    });
+}
+
+void set_component_appearance(AppState& state, const std::vector<ComponentId>& ids,
+                              const std::optional<Appearance>& appearance) {
+    const std::optional<Appearance> valid =
+        appearance ? std::optional<Appearance>(sanitize_appearance(*appearance)) : std::nullopt;
+    std::vector<ComponentId> targets;
+    for (const ComponentId& id : ids) {
+        const ComponentInstance* component = find_component(state.assembly, id);
+        if (component && component->appearance != valid) targets.push_back(id);
+    }
+    if (targets.empty()) return;
+    undo_set_appearance_of_components(state.assembly_history, state.assembly, targets, valid);
+}
+
+void set_one_component_appearance(AppState& state, const ComponentId& id, const std::optional<Appearance>& appearance) {
+    set_component_appearance(state, {id}, appearance);
+}
+
+// ---- the colour preview
+
+void preview_component_appearance(AppState& state, const ComponentId& id, const Appearance& appearance) {
+    std::optional<AppearancePreview>& preview = component_session(state).appearance_preview;
+    // Starting over on another component would lose the first one's colour or leave it shown
+    // without an undo step: it becomes its own step first.
+    if (preview && preview->component != id) set_selected_components_appearance(state);
+    ComponentInstance* component = find_component(state.assembly, id);
+    if (!preview) {
+        preview = AppearancePreview{id, component ? component->appearance : std::nullopt};
+    }
+    if (component) component->appearance = sanitize_appearance(appearance);
+}
+
+void set_selected_components_appearance(AppState& state) {
+    const std::optional<AppearancePreview> preview =
+        std::exchange(component_session(state).appearance_preview, std::nullopt);
+    if (!preview) return;
+    ComponentInstance* component = find_component(state.assembly, preview->component);
+    if (!component || !component->appearance) return;
+    const Appearance chosen = *component->appearance;
+    // The step must start from the look before the preview, so undo brings that back.
+    component->appearance = preview->before;
+    if (is_selected(state, preview->component)) {
+        set_component_appearance(state, selected_component_ids(state), chosen);
+    } else {
+        set_one_component_appearance(state, preview->component, chosen);
+    }
+}
+
+// ---- display states
+
+void add_display_state(AppState& state, std::string_view name) {
+    if (auto error = edit_if_changed(state, "create display state",
+                                     [&](AssemblyDoc& d) { return create_display_state(d, name); }))
+        state.status_text = *error;
+}
+
+void rename_display_state_command(AppState& state, std::string_view old_name, std::string_view new_name) {
+    if (auto error = edit_if_changed(state, "rename display state",
+                                     [&](AssemblyDoc& d) { return rename_display_state(d, old_name, new_name); }))
+        state.status_text = *error;
+}
+
+void delete_display_state_command(AppState& state, std::string_view name) {
+    if (auto error = edit_if_changed(state, "delete display state",
+                                     [&](AssemblyDoc& d) { return delete_display_state(d, name); }))
+        state.status_text = *error;
+}
+
+void activate_display_state(AppState& state, const std::optional<std::string>& name) {
+    if (auto error = edit_if_changed(state, "switch display state",
+                                     [&](AssemblyDoc& d) { return switch_display_state(d, name); })) {
+        state.status_text = *error;
+        return;
+    }
+    mark_assembly_changed(state);
+}
+
+std::string unique_display_state_name(const AppState& state) {
+    for (std::size_t n = 1;; ++n) {
+        std::string name = fmt::format("Display State {}", n);
+        if (!state.assembly.display_states.contains(name)) return name;
+    }
+}
+
+void display_state_panel_action(AppState& state) {
+    std::string name(trim_unicode_whitespace(component_session(state).display_state_name_input));
+    if (name.empty()) name = unique_display_state_name(state);
+    add_display_state(state, name);
+    // A name that existed already is taken as the one meant.
+    if (state.assembly.display_states.contains(name)) {
+        activate_display_state(state, name);
+        state.status_text = "Added display state " + name;
+    }
+    component_session(state).display_state_name_input.clear();
+}
+
+// ---- configurations
+
+std::string unique_configuration_name(const AppState& state) {
+    for (std::size_t n = 1;; ++n) {
+        std::string name = fmt::format("Configuration {}", n);
+        if (!state.assembly.configurations.contains(name)) return name;
+    }
+}
+
+void new_assembly_configuration_ui(AppState& state, std::string_view typed) {
+    const std::string name(trim_unicode_whitespace(typed));
+    if (name.empty()) {
+        state.status_text = "Configuration name must not be empty";
+        return;
+    }
+    if (auto error = edit_if_changed(state, "new assembly configuration", [&](AssemblyDoc& d) {
+            if (auto made = new_assembly_configuration(d, name); !made) return made;
+            return switch_assembly_configuration(d, name);
+        })) {
+        state.status_text = *error;
+        return;
+    }
+    state.status_text = fmt::format("Configuration '{}' created", name);
+    after_configuration_change(state);
+}
+
+void new_configuration_from_panel(AppState& state) {
+    std::string name(trim_unicode_whitespace(component_session(state).configuration_name_input));
+    if (name.empty()) name = unique_configuration_name(state);
+    new_assembly_configuration_ui(state, name);
+    component_session(state).configuration_name_input.clear();
+}
+
+void switch_assembly_configuration_ui(AppState& state, const std::optional<std::string>& name) {
+    const std::string label = name ? fmt::format("switch to assembly configuration '{}'", *name)
+                                   : std::string("switch to default assembly configuration");
+    if (auto error = edit_if_changed(state, label,
+                                     [&](AssemblyDoc& d) { return switch_assembly_configuration(d, name); })) {
+        state.status_text = *error;
+        return;
+    }
+    after_configuration_change(state);
+}
+
+}  // namespace cad::ui

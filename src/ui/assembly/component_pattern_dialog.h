@@ -1,0 +1,30 @@
+#pragma once
+// The "Pattern Component" window's body and the pattern list's rows (their entry points are in
+// assembly_panel_sections.h), and the two rows of the assembly panel that act on the selected
+// component: the button that opens that window and the gizmo's Move / Rotate choice. The window
+// only gathers values; add_or_edit_component_pattern makes or changes the pattern. UI thread.
+
+#include <optional>
+
+#include "cad_core/ids.h"
+#include "ui/state/assembly_panel_sections.h"
+#include "ui/state/assembly_windows_state.h"
+
+namespace cad::ui {
+
+// The seed the window works on: the edited pattern's stored seed (none when that pattern is
+// gone), otherwise the selected component.
+std::optional<ComponentId> pattern_dialog_seed(const AppState& state);
+
+// "Create" for a new pattern, "Apply" for an edit; disabled while `enabled` is false. A click
+// with a seed runs add_or_edit_component_pattern for it.
+void component_pattern_commit_button(UiContext& ctx, AppState& state, bool enabled,
+                                     const std::optional<ComponentId>& seed);
+
+// "Pattern Component…", disabled without a selected component ("Select the seed component
+// first"); a click opens the window for a new pattern.
+void pattern_component_button(UiContext& ctx, AppState& state);
+// "Gizmo:" with "Move" and "Rotate"; disabled without a selected component.
+void move_rotate_toggle(UiContext& ctx, AppState& state);
+
+}  // namespace cad::ui

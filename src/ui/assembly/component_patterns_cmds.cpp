@@ -1,0 +1,280 @@
+// Component pattern and explode-step commands and component labels (component_patterns_cmds.h).
+#include "ui/state/component_patterns_cmds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "assembly/assembly_patterns.h"
+#include "assembly/assembly_undo.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/state/component_commands.h"
+#include "ui/state/component_state.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::string_view kNotFinite = "Pattern values must be finite with a non-zero direction";
+constexpr std::string_view kCountTooSmall = "A pattern needs a count of at least 2";
+
+bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+// Too short to give a direction, or not a number at all.
+bool zero_vector(const Vec3& v) {
+    const double squared = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    return !std::isfinite(squared) || squared < 1e-20;
+}
+
+// Exact comparison in which a NaN anywhere counts as a change.
+bool same_numbers(const Vec3& a, const Vec3& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+bool same_definition(const ComponentPatternKind& a, const ComponentPatternKind& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* l = std::get_if<LinearPatternDef>(&a)) {
+        const auto& r = std::get<LinearPatternDef>(b);
+        return same_numbers(l->direction, r.direction) && l->spacing == r.spacing && l->count == r.count;
+    }
+    if (const auto* c = std::get_if<CircularPatternDef>(&a)) {
+        const auto& r = std::get<CircularPatternDef>(b);
+        return same_numbers(c->axis_origin, r.axis_origin) && same_numbers(c->axis_dir, r.axis_dir) &&
+               c->total_angle_deg == r.total_angle_deg && c->count == r.count;
+    }
+    const auto& m = std::get<MirrorPatternDef>(a);
+    const auto& r = std::get<MirrorPatternDef>(b);
+    return same_numbers(m.plane_point, r.plane_point) && same_numbers(m.plane_normal, r.plane_normal);
+}
+
+void close_dialog(AppState& state) {
+    ComponentPatternDialog& dialog = state.assembly_windows_state.pattern_dialog;
+    dialog.open = false;
+    dialog.editing.reset();
+}
+
+}  // namespace
+
+ComponentPatternKind pattern_dialog_definition(const ComponentPatternDialog& d) {
+    switch (d.kind) {
+        case PatternDialogKind::Linear: return LinearPatternDef{d.direction, d.spacing, d.count};
+        case PatternDialogKind::Circular:
+            return CircularPatternDef{d.axis_origin, d.axis_dir, d.total_angle_deg, d.count};
+        case PatternDialogKind::Mirror: return MirrorPatternDef{d.plane_point, d.plane_normal};
+    }
+    return LinearPatternDef{d.direction, d.spacing, d.count};
+}
+
+std::optional<std::string> pattern_dialog_refusal(const ComponentPatternDialog& d) {
+    switch (d.kind) {
+        case PatternDialogKind::Linear:
+            if (zero_vector(d.direction) || !std::isfinite(d.spacing)) return std::string(kNotFinite);
+            break;
+        case PatternDialogKind::Circular:
+            if (zero_vector(d.axis_dir) || !finite(d.axis_origin) || !std::isfinite(d.total_angle_deg))
+                return std::string(kNotFinite);
+            break;
+        case PatternDialogKind::Mirror:
+            if (zero_vector(d.plane_normal) || !finite(d.plane_point)) return std::string(kNotFinite);
+            return std::nullopt;  // a mirror has no count
+    }
+    if (d.count < 2) return std::string(kCountTooSmall);
+    return std::nullopt;
+}
+
+void add_or_edit_component_pattern(AppState& state, const ComponentId& seed_argument) {
+    const ComponentPatternDialog dialog = state.assembly_windows_state.pattern_dialog;
+    ComponentId seed = seed_argument;
+    if (dialog.editing) {
+        const ComponentPattern* edited = find_component_pattern(state.assembly, *dialog.editing);
+        if (!edited) {
+            state.status_text = "Pattern no longer exists";
+            return;
+        }
+        seed = edited->seed;
+    }
+    const ComponentInstance* seed_component = find_component(state.assembly, seed);
+    if (!seed_component) {
+        state.status_text = "Select a component to pattern";
+        return;
+    }
+    const std::string seed_name = seed_component->name;
+    if (std::optional<std::string> refusal = pattern_dialog_refusal(dialog)) {
+        state.status_text = std::move(*refusal);
+        return;
+    }
+    const ComponentPatternKind definition = pattern_dialog_definition(dialog);
+    if (dialog.editing) {
+        const ComponentPattern* edited = find_component_pattern(state.assembly, *dialog.editing);
+        if (edited && !same_definition(edited->kind, definition)) {
+            undo_edit_component_pattern(state.assembly_history, state.assembly, *dialog.editing, definition);
+            mark_assembly_changed(state);
+        }
+        close_dialog(state);
+        state.status_text = "Updated pattern of " + seed_name;
+        return;
+    }
+    // Numbered by count, not by the names in use: the same number can come back after a delete.
+    std::string name = fmt::format("Pattern {}", state.assembly.patterns.size() + 1);
+    (void)undo_add_component_pattern(state.assembly_history, state.assembly, std::move(name), seed, definition);
+    close_dialog(state);
+    mark_assembly_changed(state);
+    state.status_text = "Patterned " + seed_name;
+}
+
+void cmd_begin_component_pattern(AppState& state) {
+    if (state.editor_mode != EditorMode::Assembly) return;
+    ComponentPatternDialog& dialog = state.assembly_windows_state.pattern_dialog;
+    dialog.editing.reset();
+    dialog.open = true;
+}
+
+void open_pattern_for_edit(AppState& state, const PatternId& id) {
+    const ComponentPattern* pattern = find_component_pattern(state.assembly, id);
+    if (!pattern) {
+        state.status_text = "Pattern no longer exists";
+        return;
+    }
+    ComponentPatternDialog dialog;  // every kind's defaults
+    if (const auto* l = std::get_if<LinearPatternDef>(&pattern->kind)) {
+        dialog.kind = PatternDialogKind::Linear;
+        dialog.direction = l->direction;
+        dialog.spacing = l->spacing;
+        dialog.count = l->count;
+    } else if (const auto* c = std::get_if<CircularPatternDef>(&pattern->kind)) {
+        dialog.kind = PatternDialogKind::Circular;
+        dialog.axis_origin = c->axis_origin;
+        dialog.axis_dir = c->axis_dir;
+        dialog.total_angle_deg = c->total_angle_deg;
+        dialog.count = c->count;
+    } else {
+        const auto& m = std::get<MirrorPatternDef>(pattern->kind);
+        dialog.kind = PatternDialogKind::Mirror;
+        dialog.plane_point = m.plane_point;
+        dialog.plane_normal = m.plane_normal;
+        dialog.count = 3;
+    }
+    dialog.editing = id;
+    dialog.open = true;
+    state.assembly_windows_state.pattern_dialog = dialog;
+}
+
+bool delete_component_pattern_command(AppState& state, const PatternId& id) {
+    // A pattern already gone would leave a step that restores nothing.
+    if (!find_component_pattern(state.assembly, id)) return false;
+    if (!undo_delete_component_pattern(state.assembly_history, state.assembly, id)) return false;
+    mark_assembly_changed(state);
+    state.status_text = "Deleted pattern";
+    return true;
+}
+
+// ---- the exploded view
+
+void add_explode_step(AppState& state, std::string name, const std::vector<ComponentId>& components,
+                      const Vec3& direction, double distance) {
+    if (components.empty()) {
+        state.status_text = "Choose at least one component for the explode step";
+        return;
+    }
+    undo_add_explode_step(state.assembly_history, state.assembly,
+                          ExplodedStep{std::move(name), components, direction, distance});
+    state.status_text = "Added explode step";
+}
+
+void delete_explode_step(AppState& state, std::size_t index) {
+    // An index past the list would record a step that changes nothing.
+    if (index >= state.assembly.exploded_view.steps.size()) return;
+    if (undo_delete_explode_step(state.assembly_history, state.assembly, index))
+        state.status_text = "Deleted explode step";
+}
+
+void reorder_explode_steps(AppState& state, std::size_t from, std::size_t to) {
+    const std::size_t n = state.assembly.exploded_view.steps.size();
+    if (from == to || from >= n || to >= n) return;
+    (void)undo_reorder_explode_steps(state.assembly_history, state.assembly, from, to);
+}
+
+void toggle_exploded_view(AppState& state) {
+    (void)undo_explode_or_collapse_view(state.assembly_history, state.assembly,
+                                        !state.assembly.exploded_view.exploded);
+}
+
+void cmd_begin_exploded_view(AppState& state) {
+    ExplodeStepEditor editor;
+    editor.open = true;
+    state.assembly_windows_state.explode_editor = std::move(editor);
+}
+
+// ---- instances in the view and in mates
+
+void sync_pattern_instance_body_ids(AppState& state) {
+    std::map<PatternId, std::vector<std::vector<BodyId>>>& bodies = component_session(state).pattern_instance_bodies;
+    std::erase_if(bodies, [&](const auto& entry) { return !find_component_pattern(state.assembly, entry.first); });
+    for (const ComponentPattern& pattern : state.assembly.patterns) {
+        const auto meshes = state.component_meshes.find(pattern.seed);
+        const std::size_t per_instance = meshes == state.component_meshes.end() ? 0 : meshes->second.size();
+        const std::uint32_t occurrences = pattern_instance_count(pattern.kind);
+        const std::size_t instances = occurrences > 0 ? occurrences - 1 : 0;
+        std::vector<std::vector<BodyId>>& lists = bodies[pattern.id];
+        const bool current = lists.size() == instances &&
+                             std::ranges::all_of(lists, [&](const auto& ids) { return ids.size() == per_instance; });
+        if (current) continue;
+        lists.assign(instances, {});
+        for (std::vector<BodyId>& ids : lists) {
+            ids.reserve(per_instance);
+            for (std::size_t i = 0; i < per_instance; ++i) ids.push_back(BodyId::new_id());
+        }
+    }
+}
+
+std::optional<ResolvedMateEntity> resolve_mate_entity_ref(
+    const AssemblyDoc& assembly, const std::unordered_map<ComponentId, std::vector<MateEntityGeometry>>& cache,
+    const ComponentId& component, const EntityRef& ref) {
+    Transform placement;  // the identity: pattern instances and the origin carry their own frame
+    if (const ComponentInstance* found = find_component(assembly, component)) {
+        placement = found->transform;
+    } else if (component != ASSEMBLY_ORIGIN_ID &&
+               !pattern_seed_of_instance(assembly.patterns, component).has_value()) {
+        return std::nullopt;
+    }
+    const auto entities = cache.find(component);
+    if (entities == cache.end()) return std::nullopt;
+    for (const MateEntityGeometry& entity : entities->second) {
+        if (entity.kind == ref.kind && entity.signature == ref.signature)
+            return ResolvedMateEntity{entity, placement};
+    }
+    return std::nullopt;
+}
+
+// ---- labels
+
+std::string pattern_instance_label(std::string_view component, std::string_view pattern, std::uint64_t copy) {
+    return fmt::format("{} ({}, instance {})", component, pattern, copy);
+}
+
+std::string component_pattern_label(const AppState& state, const ComponentId& id) {
+    if (const ComponentInstance* component = find_component(state.assembly, id)) return component->name;
+    // A body inside a sub-assembly is known by the label the interference check gave it.
+    if (const auto nested = state.interference.nested_owners.find(id); nested != state.interference.nested_owners.end())
+        return nested->second;
+    // So is a pattern instance it placed; its pattern or seed may have gone since.
+    if (const auto placed = state.interference.pattern_owners.find(id); placed != state.interference.pattern_owners.end()) {
+        const ComponentInstance* seed = find_component(state.assembly, placed->second.seed);
+        const ComponentPattern* pattern = find_component_pattern(state.assembly, placed->second.pattern);
+        return pattern_instance_label(seed ? std::string_view(seed->name) : "(deleted seed)",
+                                      pattern ? std::string_view(pattern->name) : "(deleted pattern)",
+                                      std::uint64_t{placed->second.index} + 2);
+    }
+    for (const ComponentPattern& pattern : state.assembly.patterns) {
+        for (const PatternInstanceId& instance : pattern_instance_indices(pattern)) {
+            if (pack_ref_key(instance) != id) continue;
+            const ComponentInstance* seed = find_component(state.assembly, pattern.seed);
+            // Instance 1 is the seed itself, so the first generated copy is instance 2.
+            return pattern_instance_label(seed ? std::string_view(seed->name) : "(deleted seed)", pattern.name,
+                                          std::uint64_t{instance.index} + 1);
+        }
+    }
+    return "(deleted)";
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,120 @@
+#include "ui/assembly/component_properties_pane.h"
+
+#include <imgui.h>
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "assembly/assembly_edits.h"
+#include "assembly/placement.h"
+#include "ui/state/app_state.h"
+#include "ui/assembly/component_appearance_editor.h"
+#include "ui/state/component_commands.h"
+#include "ui/assembly/component_drag.h"
+#include "ui/kit/dialog_rows.h"
+#include "ui/kit/labelled_number_field.h"
+#include "ui/state/mate_commands.h"
+#include "ui/kit/page_rows.h"
+#include "ui/state/status_widgets.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr double kPlacementLimit = 1'000'000;
+constexpr std::array<const char*, 3> kAxes{"X", "Y", "Z"};
+
+bool same_transform(const Transform& a, const Transform& b) {
+    for (int i = 0; i < 3; ++i)
+        if (!(a.translation[i] == b.translation[i])) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!(a.rotation[i] == b.rotation[i])) return false;
+    return true;
+}
+
+// How the six fields ended this frame.
+struct FieldEvents {
+    bool changed = false;
+    bool ended = false;   // a drag stopped or a field gave up the keyboard
+    bool active = false;  // one of them is being dragged or typed into
+};
+
+void placement_field(UiContext& ctx, const char* group, const char* axis, double& value, const char* unit,
+                     FieldEvents& events) {
+    const Response r = labelled_number_field(ctx, fmt::format("{} {}", group, axis),
+                                             NumberField{.value = &value,
+                                                         .speed = 1.0f,
+                                                         .min = -kPlacementLimit,
+                                                         .max = kPlacementLimit,
+                                                         .suffix = fmt::format(" {}{}", axis, unit),
+                                                         .id = fmt::format("##{}_{}", group, axis)});
+    events.changed |= r.changed;
+    events.ended |= ImGui::IsItemDeactivated() || r.lost_focus;
+    events.active |= ImGui::IsItemActive() || r.has_focus;
+}
+
+}  // namespace
+
+double shown_placement_value(double value) { return std::abs(value) < 1e-9 ? 0.0 : value; }
+
+void component_properties_pane(UiContext& ctx, AppState& state) {
+    if (!state.selected_component) {
+        weak_label(ctx, "No component selected.");
+        return;
+    }
+    const ComponentId id = *state.selected_component;
+    const ComponentInstance* component = find_component(state.assembly, id);
+    if (!component) {
+        weak_label(ctx, "Component no longer exists.");
+        return;
+    }
+    label(ctx, fmt::format("Name: {}", component_instance_label(state.assembly, id).value_or(component->name)));
+    weak_label(ctx, component->part_path.path.generic_string());
+    ImGui::Separator();
+    component_configuration_editor(ctx, state, id, component->configuration);
+    if (component_is_subassembly(state, id)) {
+        bool flexible = component->flexible;
+        const Response r = checkbox(ctx, "Flexible", flexible);
+        widget_hover_text(ctx, r, "Solve this sub-assembly's mates with the parent assembly");
+        if (r.changed) {
+            set_flexible_subassembly(state, id, flexible);
+            return;  // the component may have moved in the document
+        }
+    }
+    ImGui::Separator();
+    for (const ComponentError& error : state.component_errors) {
+        if (error.component != id) continue;
+        status_label(ctx, fmt::format("Part unavailable:\n{}", error.message), sketch_status_color(2, ctx.dark_mode()));
+        ImGui::Separator();
+        break;
+    }
+
+    const Transform current = component->transform;
+    std::array<double, 3> position{};
+    for (int i = 0; i < 3; ++i) position[i] = shown_placement_value(current.translation[i]);
+    const Vec3 angles = quaternion_to_euler_deg(current.rotation);
+    std::array<double, 3> rotation{};
+    for (int i = 0; i < 3; ++i) rotation[i] = shown_placement_value(angles[i]);
+
+    FieldEvents events;
+    label(ctx, "Position (mm)");
+    for (int i = 0; i < 3; ++i) placement_field(ctx, "Position", kAxes[i], position[i], " mm", events);
+    label(ctx, "Rotation (deg)");
+    for (int i = 0; i < 3; ++i) placement_field(ctx, "Rotation", kAxes[i], rotation[i], "\u00b0", events);
+
+    if (events.changed) {
+        const Transform moved =
+            euler_deg_to_quaternion({rotation[0], rotation[1], rotation[2]}, {position[0], position[1], position[2]});
+        if (!same_transform(moved, current)) begin_component_move(state, id, moved);
+    }
+    // A typed or requested value with no field held ends the edit at once, as does the end of a
+    // drag, a field giving up the keyboard, or the pointer let go anywhere.
+    const bool released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
+    if (events.ended || released || (events.changed && !events.active)) commit_pending_component_move(state);
+}
+
+}  // namespace cad::ui

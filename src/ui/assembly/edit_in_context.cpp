@@ -1,0 +1,384 @@
+#include "ui/assembly/edit_in_context.h"
+
+#include "ui/state/component_commands.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_explode.h"
+#include "assembly/placement.h"
+#include "cad_core/vec.h"
+#include "document/configurations.h"
+#include "document/relative_paths.h"
+#include "file_io/part_file.h"
+#include "platform/user_files.h"
+#include "ui/state/app_files.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_models.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/state/autosave_bookkeeping.h"
+#include "ui/state/document_tabs.h"
+#include "ui/assembly/interference_commands.h"
+#include "ui/state/requests.h"
+#include "ui/state/sketch_mode_switch.h"
+
+namespace cad::ui {
+
+namespace {
+
+Vec3 apply_point(const Matrix4& m, const Vec3& p) {
+    Vec3 out{};
+    for (int r = 0; r < 3; ++r) {
+        out[static_cast<std::size_t>(r)] = m.at(r, 0) * p[0] + m.at(r, 1) * p[1] + m.at(r, 2) * p[2] + m.at(r, 3);
+    }
+    return out;
+}
+
+Vec3 apply_linear(const Matrix4& m, const Vec3& v) {
+    Vec3 out{};
+    for (int r = 0; r < 3; ++r) {
+        out[static_cast<std::size_t>(r)] = m.at(r, 0) * v[0] + m.at(r, 1) * v[1] + m.at(r, 2) * v[2];
+    }
+    return out;
+}
+
+Vec3 normalise_or_zero(const Vec3& v) {
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const double inverse = 1.0 / length;
+    if (!std::isfinite(inverse)) return {0, 0, 0};
+    return {v[0] * inverse, v[1] * inverse, v[2] * inverse};
+}
+
+Vec3 cross3(const Vec3& a, const Vec3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// The inverse of an affine placement (linear part inverted by cofactors).
+Matrix4 invert_affine(const Matrix4& m) {
+    const double a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
+    const double d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
+    const double g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
+    const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    const double inv = 1.0 / det;
+    const double r[3][3] = {{(e * i - f * h) * inv, (c * h - b * i) * inv, (b * f - c * e) * inv},
+                            {(f * g - d * i) * inv, (a * i - c * g) * inv, (c * d - a * f) * inv},
+                            {(d * h - e * g) * inv, (b * g - a * h) * inv, (a * e - b * d) * inv}};
+    Matrix4 out;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) out.m[static_cast<std::size_t>(4 * col + row)] = r[row][col];
+        out.m[static_cast<std::size_t>(12 + row)] =
+            -(r[row][0] * m.at(0, 3) + r[row][1] * m.at(1, 3) + r[row][2] * m.at(2, 3));
+    }
+    return out;
+}
+
+Matrix4 translated(const Vec3& offset, const Matrix4& m) {
+    Matrix4 out = m;
+    for (int row = 0; row < 3; ++row)
+        out.m[static_cast<std::size_t>(12 + row)] += offset[static_cast<std::size_t>(row)];
+    return out;
+}
+
+bool shows_part(EditorMode mode) {
+    return mode == EditorMode::Part || mode == EditorMode::Sketch || mode == EditorMode::Sketch3d;
+}
+
+std::string assembly_title(const AppState& state) {
+    if (state.file_path) {
+        if (auto stem = usable_file_stem(*state.file_path)) return *stem;
+    }
+    return active_document_title(state);
+}
+
+// The edited part has changes its file does not hold.
+bool part_is_dirty(const AppState& state) {
+    const bool restored = state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Part;
+    return state.part_history.current_revision != state.part_saved_revision || restored;
+}
+
+// "Revolve1" names its command "Revolve".
+std::string command_of_feature_name(std::string name) {
+    while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back()))) name.pop_back();
+    return name.empty() ? std::string("feature creation") : name;
+}
+
+void select_component(AppState& state, const ComponentId& id) {
+    state.selected_component = id;
+    state.selected_components.clear();
+}
+
+}  // namespace
+
+// ---- pure helpers ----------------------------------------------------------------------------
+
+Camera camera_for_in_context_edit(const Camera& camera, const Matrix4& placement) {
+    const double cp = std::cos(camera.pitch);
+    const Vec3 eye{camera.target[0] + camera.distance * cp * std::cos(camera.yaw),
+                   camera.target[1] + camera.distance * cp * std::sin(camera.yaw),
+                   camera.target[2] + camera.distance * std::sin(camera.pitch)};
+    const Vec3 forward =
+        normalise_or_zero({camera.target[0] - eye[0], camera.target[1] - eye[1], camera.target[2] - eye[2]});
+    Vec3 right = normalise_or_zero(cross3(forward, {0, 0, 1}));
+    if (right[0] * right[0] + right[1] * right[1] + right[2] * right[2] < 1e-12) {
+        right = {-std::sin(camera.yaw), std::cos(camera.yaw), 0};
+    }
+    const Vec3 up = normalise_or_zero(cross3(right, forward));
+    const Vec3 target2 = apply_point(placement, camera.target);
+    const Vec3 eye2 = apply_point(placement, eye);
+    const Vec3 up2 = apply_linear(placement, up);
+    Camera out = camera;
+    if (!camera_look_along(out, target2, eye2, up2, camera.projection, camera.fov_y)) return camera;
+    const auto angles =
+        camera_look_along_normal(Vec3{eye2[0] - target2[0], eye2[1] - target2[1], eye2[2] - target2[2]}, up2);
+    out.yaw = angles[0];
+    out.pitch = angles[1];
+    return out;
+}
+
+std::string path_display_name(const std::filesystem::path& path) {
+    const std::filesystem::path name = path.filename();
+    if (name.empty() || name == "." || name == "..") return lossy_path_text(path);
+    return lossy_path_text(name);
+}
+
+bool is_other_instance_of_part(const ComponentId& edited, const std::optional<std::string>& configuration,
+                               const std::optional<std::filesystem::path>& assembly_file,
+                               const std::filesystem::path& part_path, const ComponentInstance& instance) {
+    if (instance.id == edited || instance.suppressed || instance.configuration != configuration) return false;
+    const std::filesystem::path base = assembly_file ? assembly_file->parent_path() : std::filesystem::path();
+    return paths_equal(resolve_relative_path(instance.part_path.path.string(), base), part_path);
+}
+
+// ---- entering --------------------------------------------------------------------------------
+
+std::optional<std::string_view> edit_part_unavailable_reason(const AppState& state,
+                                                             std::span<const ComponentId> selected) {
+    if (state.editor_mode != EditorMode::Assembly) return "Edit Part works on a part selected in an assembly";
+    if (selected.empty()) return "Select one part in the assembly to edit it in context";
+    if (selected.size() > 1) return "Select just one part to edit it in context";
+    const ComponentInstance* component = find_component(state.assembly, selected[0]);
+    if (component && is_assembly_file_path(component->part_path.path)) {
+        return "Edit Part edits a part; open the sub-assembly to edit it";
+    }
+    if (component && component->suppressed) return "Unsuppress the part to edit it in context";
+    if (assembly_edit_in_progress(state)) return "Finish or cancel the active assembly edit first";
+    return std::nullopt;
+}
+
+void open_part_in_context(AppState& state, std::span<const ComponentId> selected) {
+    if (auto reason = edit_part_unavailable_reason(state, selected)) {
+        state.status_text = std::string(*reason);
+        return;
+    }
+    const ComponentInstance* found = find_component(state.assembly, selected[0]);
+    if (!found) return;
+    const ComponentInstance component = *found;
+    const std::string label = component_instance_label(state.assembly, component.id).value_or(component.name);
+    const std::filesystem::path base = state.file_path ? state.file_path->parent_path() : std::filesystem::path();
+    const std::filesystem::path part_path = resolve_relative_path(component.part_path.path.string(), base);
+    std::error_code error;
+    if (!std::filesystem::exists(part_path, error)) {
+        state.status_text = fmt::format("File not found: {}", lossy_path_text(part_path));
+        return;
+    }
+    for (std::size_t i = 0; i < tab_count(state); ++i) {
+        if (i == state.active_tab) continue;
+        const DocumentSession* other = session_of_tab(state, i);
+        if (!other) continue;
+        const bool as_part =
+            shows_part(other->editor_mode) && other->file_path && paths_equal(*other->file_path, part_path);
+        const bool in_context = other->in_context_edit && paths_equal(other->in_context_edit->part_path, part_path);
+        if (as_part || in_context) {
+            state.status_text =
+                fmt::format("{} is open in the {} tab: edit it there, or close that tab to edit it in context",
+                            path_display_name(part_path), session_tab_title(*other));
+            return;
+        }
+    }
+    auto loaded = load_part_file(part_path);
+    if (!loaded) {
+        state.status_text = fmt::format("Edit Part failed: {}", loaded.error().to_string());
+        return;
+    }
+    Document part = std::move(*loaded);
+    const std::optional<std::string> part_configuration = part.active_config;
+    if (component.configuration && part.active_config != component.configuration) {
+        if (!apply_configuration(part, *component.configuration)) {
+            state.status_text = fmt::format("{} shows configuration '{}', which its part no longer has", label,
+                                            *component.configuration);
+            return;
+        }
+    }
+    const Matrix4 placement =
+        translated(exploded_offset(state.assembly.exploded_view, component.id), transform_matrix(component.transform));
+    const std::string assembly = assembly_title(state);
+
+    InContextEdit edit;
+    edit.component_label = label;
+    edit.part_path = part_path;
+    edit.component_configuration = component.configuration;
+    edit.part_configuration = part_configuration;
+    edit.component_id = component.id;
+    edit.placement = placement;
+    for (const ComponentInstance& other : state.assembly.components) {
+        if (is_other_instance_of_part(component.id, component.configuration, state.file_path, part_path, other)) {
+            edit.sibling_instances.push_back(other.id);
+        }
+    }
+    select_component(state, component.id);
+
+    edit.host_part = std::move(state.part);
+    edit.host_undo = std::move(state.part_history);
+    edit.host_saved_revision = state.part_saved_revision;
+    reset_session_caches(state, std::move(part));
+    state.part_history = PartUndoStack{};
+    state.part_saved_revision = state.part_history.current_revision;
+    state.fit_view_after_rebuild = false;  // the camera keeps the part where it sat
+
+    state.camera = camera_for_in_context_edit(state.camera, invert_affine(placement));
+    state.editor_mode = EditorMode::Part;
+    state.in_context_edit = std::move(edit);
+    state.status_text = fmt::format("Editing {} in context of {} \u2014 Exit Edit Part to return", label, assembly);
+}
+
+void cmd_edit_part_in_context(AppState& state) {
+    if (state.in_context_edit) return request_exit_edit_part(state);
+    const std::vector<ComponentId> selected = selected_component_ids(state);
+    open_part_in_context(state, selected);
+}
+
+// ---- saving ----------------------------------------------------------------------------------
+
+bool save_part_in_context(AppState& state) {
+    if (!state.in_context_edit) return false;
+    InContextEdit& edit = *state.in_context_edit;
+    Document copy = state.part;
+    if (copy.active_config != edit.part_configuration) {
+        if (auto applied = apply_configuration(copy, edit.part_configuration); !applied) {
+            state.status_text = "Save failed: " + applied.error().to_string();
+            return false;
+        }
+    }
+    if (auto saved = save_part_file(copy, edit.part_path); !saved) {
+        state.status_text = "Save failed: " + saved.error().to_string();
+        return false;
+    }
+    if (state.autosave_guard) state.autosave_guard->generation.fetch_add(1);
+    state.status_text = "Saved " + lossy_path_text(edit.part_path);
+    state.last_save = LastSave{edit.part_path, std::chrono::steady_clock::now()};
+    delete_document_autosave(edit.part_path);
+    state.part_saved_revision = state.part_history.current_revision;
+    if (state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Part) {
+        state.restored_from_backup.reset();
+    }
+    forget_autosave_after_save(state, DocumentKind::Part, edit.part_path);
+    edit.part_saved = true;
+    return true;
+}
+
+// ---- leaving ---------------------------------------------------------------------------------
+
+void request_exit_edit_part(AppState& state) {
+    if (!state.in_context_edit) return;
+    if (state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d) {
+        exit_sketch(state);
+        if (state.editor_mode != EditorMode::Part) return;
+    }
+    std::optional<std::string> busy;
+    if (state.pm_command) {
+        busy = command_of_feature_name(state.pm_command->feature_name);
+    } else if (state.feature_draft) {
+        busy = "feature creation";
+    } else if (state.feature_edit) {
+        busy = "feature edit";
+    }
+    if (busy) {
+        state.status_text = fmt::format("Finish or cancel the {} before leaving Edit Part", *busy);
+        return;
+    }
+    if (!part_is_dirty(state)) return finish_edit_part_in_context(state);
+    InContextEdit& edit = *state.in_context_edit;
+    edit.prompt_open = true;
+    const std::string stem = lossy_path_text(edit.part_path.stem());
+    state.save_part_changes_prompt =
+        SavePartChangesPrompt{stem.empty() ? edit.component_label : stem, assembly_title(state), std::nullopt};
+}
+
+void resolve_save_part_changes(AppState& state, std::uint8_t choice) {
+    if (!state.in_context_edit) return;
+    if (choice == 0) {
+        // A failed save keeps the prompt open, the failure in the status line.
+        if (save_part_in_context(state) && !part_is_dirty(state)) finish_edit_part_in_context(state);
+        return;
+    }
+    if (choice == 1) return finish_edit_part_in_context(state);
+    state.in_context_edit->prompt_open = false;
+    state.save_part_changes_prompt.reset();
+}
+
+void apply_save_part_changes_answer(AppState& state) {
+    if (!state.save_part_changes_prompt || !state.save_part_changes_prompt->answer) return;
+    const CloseChoice answer = *state.save_part_changes_prompt->answer;
+    state.save_part_changes_prompt->answer.reset();
+    resolve_save_part_changes(state, static_cast<std::uint8_t>(answer));
+}
+
+void finish_edit_part_in_context(AppState& state) {
+    if (!state.in_context_edit) return;
+    InContextEdit edit = std::move(*state.in_context_edit);
+    state.in_context_edit.reset();
+    state.save_part_changes_prompt.reset();
+    discard_autosave_backup(state, {DocumentKind::Part});
+
+    cancel_feature_preview(state);
+    state.pm_command.reset();
+    state.feature_draft.reset();
+    state.feature_edit.reset();
+    reset_section_clip_cache(state);
+    state.rebuild_generations.give_up();
+    state.lod_generations.give_up();
+
+    reset_session_caches(state, std::move(edit.host_part));
+    state.part_history = std::move(edit.host_undo);
+    state.part_saved_revision = edit.host_saved_revision;
+    reset_rebuild_state(state);
+    state.rebuild_pending = false;
+    state.fit_view_after_rebuild = false;
+
+    state.camera = camera_for_in_context_edit(state.camera, edit.placement);
+    state.editor_mode = EditorMode::Assembly;
+    if (find_component(state.assembly, edit.component_id)) select_component(state, edit.component_id);
+
+    const std::string assembly = assembly_title(state);
+    if (edit.part_saved) {
+        // Every instance of the file shows the saved part: its models go and the refresh reloads them.
+        for (auto it = state.component_model_cache.begin(); it != state.component_model_cache.end();) {
+            it = paths_equal(it->first.path, edit.part_path) ? state.component_model_cache.erase(it) : std::next(it);
+        }
+        mark_assembly_changed(state);
+        state.status_text = fmt::format("Back in {}; {} rebuilt from its saved part", assembly, edit.component_label);
+    } else {
+        state.status_text = fmt::format("Back in {}; {} unchanged", assembly, edit.component_label);
+    }
+}
+
+std::optional<std::string> other_component_reference_message(const AppState& state, const ComponentId& picked) {
+    if (!state.in_context_edit) return std::nullopt;
+    const std::string name = component_instance_label(state.assembly, picked).value_or("That component");
+    return fmt::format(
+        "{} is another component: in-context references are not supported. Use a face, edge or plane of {} (Exit "
+        "Edit Part to work on {})",
+        name, state.in_context_edit->component_label, name);
+}
+
+std::optional<std::string> in_context_part_label(const AppState& state) {
+    if (!state.in_context_edit) return std::nullopt;
+    return state.in_context_edit->component_label;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,170 @@
+// The exploded view editor and the assembly panel's scroll frame (explode_steps_panel.h).
+#include "ui/assembly/explode_steps_panel.h"
+
+#include <imgui.h>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "assembly/assembly_edits.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_panel_rows.h"
+#include "ui/state/component_patterns_cmds.h"
+#include "ui/kit/dialog_rows.h"
+#include "ui/kit/draw_list_painter.h"
+#include "ui/kit/labelled_number_field.h"
+#include "ui/kit/page_rows.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr double kDistanceLimit = 1'000'000.0;
+
+// What the step rows asked for this frame, applied once the list is drawn.
+struct StepRequests {
+    std::optional<std::size_t> move_up;
+    std::optional<std::size_t> move_down;
+    std::optional<std::size_t> remove;
+};
+
+bool done_button(UiContext& ctx) {
+    const Color32 green = sketch_status_color(1, ctx.dark_mode());
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_color(green));
+    const bool clicked = button_with_hover(ctx, "Done", true, "Done").clicked;
+    ImGui::PopStyleColor();
+    return clicked;
+}
+
+StepRequests step_rows(UiContext& ctx, AppState& state) {
+    StepRequests requests;
+    const std::vector<ExplodeStepRow> rows = explode_step_summaries(state.assembly, state.part.units);
+    if (rows.empty()) weak_label(ctx, "No explode steps yet. Add one below.");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        label(ctx, rows[i].label, kHeadingStyle);
+        label(ctx, rows[i].components);
+        if (button(ctx, "Move up", i > 0).clicked) requests.move_up = i;
+        ImGui::SameLine();
+        if (button(ctx, "Move down", i + 1 < rows.size()).clicked) requests.move_down = i;
+        ImGui::SameLine();
+        if (button(ctx, "Delete").clicked) requests.remove = i;
+        ImGui::Dummy(ImVec2(0.0f, 4.0f));
+        ImGui::PopID();
+    }
+    return requests;
+}
+
+void apply_step_requests(AppState& state, const StepRequests& requests) {
+    if (requests.move_up) reorder_explode_steps(state, *requests.move_up, *requests.move_up - 1);
+    if (requests.move_down) reorder_explode_steps(state, *requests.move_down, *requests.move_down + 1);
+    if (requests.remove) delete_explode_step(state, *requests.remove);
+}
+
+void new_step_form(UiContext& ctx, AppState& state) {
+    ExplodeStepEditor& form = state.assembly_windows_state.explode_editor;
+    label(ctx, "New Step");
+    label(ctx, "Components:");
+    if (state.assembly.components.empty()) weak_label(ctx, "No components in this assembly.");
+    for (const ComponentInstance& component : state.assembly.components) {
+        ImGui::PushID(component.id.to_string().c_str());
+        bool ticked = form.components.contains(component.id);
+        const std::string text = component_instance_label(state.assembly, component.id).value_or(component.name);
+        if (checkbox(ctx, text, ticked).changed) {
+            if (ticked) form.components.insert(component.id);
+            else form.components.erase(component.id);
+        }
+        ImGui::PopID();
+    }
+
+    ImGui::AlignTextToFramePadding();
+    label(ctx, "Direction:");
+    constexpr std::array<std::pair<const char*, Vec3>, 3> kAxes{{
+        {"X", {1, 0, 0}},
+        {"Y", {0, 1, 0}},
+        {"Z", {0, 0, 1}},
+    }};
+    for (const auto& [name, axis] : kAxes) {
+        ImGui::SameLine();
+        if (button(ctx, name).clicked) form.direction = axis;
+    }
+    for (std::size_t i = 0; i < kAxes.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        ImGui::PushItemWidth(70);
+        labelled_number_field(ctx, fmt::format("Direction {}", kAxes[i].first),
+                              NumberField{.value = &form.direction[i],
+                                          .speed = 0.01f,
+                                          .id = fmt::format("##direction_{}", kAxes[i].first),
+                                          .number_format = "%.4g",
+                                          .label_beside = true});
+        ImGui::PopItemWidth();
+    }
+    ImGui::PushItemWidth(120);
+    labelled_number_field(ctx, "Distance (mm)",
+                          NumberField{.value = &form.distance,
+                                      .speed = 1.0f,
+                                      .min = -kDistanceLimit,
+                                      .max = kDistanceLimit,
+                                      .id = "##distance",
+                                      .number_format = "%.6g",
+                                      .label_beside = true});
+    ImGui::PopItemWidth();
+
+    if (button(ctx, "Add Step").clicked) {
+        std::string name = fmt::format("Step {}", state.assembly.exploded_view.steps.size() + 1);
+        const std::vector<ComponentId> components(form.components.begin(), form.components.end());
+        add_explode_step(state, std::move(name), components, form.direction, form.distance);
+        // Direction and distance stay for the next step; the ticks do not.
+        form.components.clear();
+    }
+}
+
+// The panel body in a vertical scroll area. When the area's offset moved while it was laid out
+// (its content grew or shrank under a remembered offset), another frame is asked for so that the
+// user never sees the half-settled layout.
+void panel_in_scroll_area(UiContext& ctx, AppState& state) {
+    ImGui::BeginChild("assembly-panel-scroll", ImVec2(0, 0), false);
+    const std::uint32_t key = ImGui::GetID("remembered-offset");
+    const std::optional<float> remembered =
+        ctx.storage().get<float>(key) ? std::optional<float>(*ctx.storage().get<float>(key)) : std::nullopt;
+    assembly_panel(ctx, state);
+    const float offset = ImGui::GetScrollY();
+    if (remembered && *remembered != offset) ctx.request_repaint();
+    ctx.storage().insert(key, offset);
+    ImGui::EndChild();
+}
+
+}  // namespace
+
+void exploded_view_editor(UiContext& ctx, AppState& state) {
+    const bool done = done_button(ctx);
+    ImGui::SameLine();
+    label(ctx, "Exploded View", kHeadingStyle);
+    ImGui::Separator();
+
+    bool exploded = state.assembly.exploded_view.exploded;
+    if (checkbox(ctx, "Exploded", exploded).changed && exploded != state.assembly.exploded_view.exploded)
+        toggle_exploded_view(state);
+
+    ImGui::Separator();
+    label(ctx, "Steps");
+    const StepRequests requests = step_rows(ctx, state);
+    apply_step_requests(state, requests);
+
+    ImGui::Separator();
+    new_step_form(ctx, state);
+
+    if (done) state.assembly_windows_state.explode_editor = ExplodeStepEditor{};
+}
+
+void explode_steps_panel(UiContext& ctx, AppState& state) {
+    if (state.assembly_windows_state.explode_editor.open) exploded_view_editor(ctx, state);
+    else panel_in_scroll_area(ctx, state);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,934 @@
+#include "ui/state/mate_commands.h"
+
+#include "ui/assembly/component_drag.h"
+#include "ui/assembly/component_drag_solve.h"
+#include "ui/state/component_state.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_undo.h"
+#include "assembly/placement.h"
+#include "document/rebuild_records.h"
+#include "ui/state/app_state.h"
+#include "ui/assembly/assembly_cache_queries.h"
+#include "ui/assembly/assembly_mate_candidates.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/subassembly_face_picks.h"
+
+namespace cad::ui {
+
+namespace {
+
+using namespace mate_kind;
+using cad::operator-;  // the vector one, beside the view's point arithmetic
+
+std::string join(const std::vector<std::string>& texts) { return fmt::format("{}", fmt::join(texts, ", ")); }
+
+MateKind default_kind_of(MateEntityKind kind) {
+    switch (kind) {
+        case MateEntityKind::Axis: return Concentric{};
+        case MateEntityKind::Cylinder: return Tangent{};
+        case MateEntityKind::Plane:
+        case MateEntityKind::Point: break;
+    }
+    return Coincident{};
+}
+
+const ComponentModel* model_of(const AppState& state, const ComponentInstance& component) {
+    const auto it = state.component_model_cache.find(component_model_key(state.file_path, component));
+    return it == state.component_model_cache.end() ? nullptr : &it->second;
+}
+
+// The value field validate_mate_limits reads for the kind.
+double editor_validated_value(const MateEditorState& editor) {
+    if (std::holds_alternative<Slot>(editor.kind)) return editor.slot_centerline.length;
+    return editor.value;
+}
+
+const char* slot_label(int slot) {
+    static constexpr const char* labels[] = {"Entity A", "Entity B", "Entity A2", "Entity B2", "Mirror Plane"};
+    return labels[slot];
+}
+
+bool side_resolves(const AppState& state, const AssemblyDoc& assembly, const std::optional<ComponentId>& component,
+                   const EntityRef& entity) {
+    if (!component) return false;
+    if (*component == ASSEMBLY_ORIGIN_ID) {
+        for (const MateEntityGeometry& e : assembly_origin_entities())
+            if (e.kind == entity.kind && e.signature == entity.signature) return true;
+        return false;
+    }
+    const ComponentInstance* instance = find_component(assembly, *component);
+    const std::optional<FlexibleInnerComponent> inner =
+        instance ? std::nullopt : flexible_inner_component(state, assembly, *component);
+    if (!instance && !inner) return false;
+    for (const MateEntityGeometry& e : component_origin_entities())
+        if (e.kind == entity.kind && e.signature == entity.signature) return true;
+    const std::vector<MateEntityGeometry> entities =
+        instance ? component_mate_entities(state, *instance)
+                 : std::vector<MateEntityGeometry>(inner->entities.begin(), inner->entities.end());
+    for (const MateEntityGeometry& e : entities)
+        if (e.kind == entity.kind && e.signature == entity.signature) return true;
+    return false;
+}
+
+// The first of the editor's filled entity slots that no longer resolves on its component.
+std::optional<int> first_unavailable_slot(const AppState& state, const MateEditorState& editor) {
+    const std::pair<const std::optional<ComponentId>*, const std::optional<EntityRef>*> slots[] = {
+        {&editor.component_a, &editor.entity_a},          {&editor.component_b, &editor.entity_b},
+        {&editor.component_a, &editor.entity_a2},         {&editor.component_b, &editor.entity_b2},
+        {&editor.mirror_component, &editor.mirror_plane},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const auto& [component, entity] = slots[i];
+        if (!entity->has_value()) continue;
+        if (i == 1 && std::holds_alternative<Slot>(editor.kind)) continue;
+        if (!side_resolves(state, state.assembly, *component, **entity)) return i;
+    }
+    return std::nullopt;
+}
+
+// Where a mate side's component stands: its placement, or for an own component of a flexible
+// sub-assembly where the last solve left it inside; none for a component that is not there.
+std::optional<Transform> side_pose(const AppState& state, const AssemblyDoc& assembly, const ComponentId& id) {
+    if (const ComponentInstance* c = find_component(assembly, id)) return c->transform;
+    if (const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, assembly, id))
+        return inner->pose;
+    return std::nullopt;
+}
+
+Transform pose_of(const AppState& state, const AssemblyDoc& assembly, const ComponentId& id) {
+    return side_pose(state, assembly, id).value_or(Transform{});
+}
+
+Quat4 unit_rotation(const Transform& t) { return normalized_quaternion(t.rotation); }
+
+// B's pose relative to A's: rotation conj(qA) qB, translation tB - tA turned back by A.
+Transform relative_pose(const Transform& a, const Transform& b) {
+    const Transform ra{unit_rotation(a), a.translation};
+    const Transform rb{unit_rotation(b), b.translation};
+    Transform rel = compose_transforms(invert_transform(ra), rb);
+    rel.rotation = normalized_quaternion(rel.rotation);
+    return rel;
+}
+
+// The states gear and hinge mates measure their motion from: the components' poses now.
+void capture_motion_reference(const AppState& state, MateDef& mate, const MateEditorState& editor,
+                              const AssemblyDoc& assembly) {
+    const std::optional<Transform> a = side_pose(state, assembly, mate.a.first);
+    const std::optional<Transform> b = side_pose(state, assembly, mate.b.first);
+    if (std::holds_alternative<Gear>(mate.kind)) {
+        if (editor.captured_gear) mate.gear_reference = editor.captured_gear;
+        else if (a && b) mate.gear_reference = GearReference{unit_rotation(*a), unit_rotation(*b), 0};
+    } else if (std::holds_alternative<Hinge>(mate.kind)) {
+        if (editor.captured_hinge) mate.hinge_reference = editor.captured_hinge;
+        else if (a && b) mate.hinge_reference = HingeReference{relative_pose(*a, *b).rotation};
+    } else if (std::holds_alternative<RackPinion>(mate.kind)) {
+        // STAND-IN: capture_rack_pinion_reference (assembly mates): built from the cached entities.
+        mate.rack_pinion_reference = editor.captured_rack_pinion;
+    } else if (std::holds_alternative<Screw>(mate.kind)) {
+        // STAND-IN: capture_screw_reference (assembly mates): built from the cached entities.
+        mate.screw_reference = editor.captured_screw;
+    } else if (std::holds_alternative<Slot>(mate.kind)) {
+        mate.slot = editor.slot_centerline;
+    }
+}
+
+bool lists_mate(const std::vector<MateId>& ids, const MateId& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The label the view gave an entity, else the entity list's own, else its key.
+std::string entity_label(const AppState& state, const ComponentId& component, const EntityRef& entity) {
+    if (component == ASSEMBLY_ORIGIN_ID) {
+        const auto origin = origin_entity_label(entity);
+        return "Assembly Origin · " + (origin ? *origin : entity.signature);
+    }
+    const ComponentInstance* instance = find_component(state.assembly, component);
+    const std::optional<FlexibleInnerComponent> inner =
+        instance ? std::nullopt : flexible_inner_component(state, state.assembly, component);
+    const std::string name = instance ? instance->name : inner ? flexible_inner_name(*inner) : std::string("(component)");
+    if (const auto origin = origin_entity_label(entity)) return name + " · " + *origin;
+    const auto label_in = [&](std::span<const MateEntityGeometry> entities) -> std::optional<std::string> {
+        for (const MateEntityGeometry& e : entities)
+            if (e.kind == entity.kind && e.signature == entity.signature) return name + " · " + e.label;
+        return std::nullopt;
+    };
+    if (instance) {
+        if (auto label = label_in(component_mate_entities(state, *instance))) return *label;
+    } else if (inner) {
+        if (auto label = label_in(inner->entities)) return *label;
+    }
+    return name + " · " + entity.signature;
+}
+
+void set_endpoint(const AppState& state, MateEditorState& editor, bool side_a, const MateSide& pick) {
+    (side_a ? editor.component_a : editor.component_b) = pick.first;
+    (side_a ? editor.entity_a : editor.entity_b) = pick.second;
+    (side_a ? editor.label_a : editor.label_b) = entity_label(state, pick.first, pick.second);
+}
+
+// The editor's value fields set from the kind's parameters.
+void take_kind_parameters(MateEditorState& editor, const MateKind& kind) {
+    std::visit(
+        [&](const auto& k) {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, Distance> || std::is_same_v<K, Angle>) editor.value = k.value;
+            if constexpr (std::is_same_v<K, Gear>) {
+                editor.gear_ratio = k.ratio;
+                editor.gear_reverse = k.reverse;
+            }
+            if constexpr (std::is_same_v<K, RackPinion>) {
+                editor.pitch_radius = k.pitch_radius;
+                editor.rack_reverse = k.reverse;
+            }
+            if constexpr (std::is_same_v<K, Screw>) {
+                editor.screw_pitch = k.pitch;
+                editor.left_hand = k.left_hand;
+            }
+        },
+        kind);
+}
+
+// The editor filled from a mate (kind marked chosen).
+void load_mate_into_editor(AppState& state, const MateDef& mate) {
+    MateEditorState editor;
+    editor.open = true;
+    editor.editing = true;
+    editor.edited_mate = mate.id;
+    editor.kind = mate.kind;
+    editor.kind_chosen = true;
+    take_kind_parameters(editor, mate.kind);
+    if (std::holds_alternative<Slot>(mate.kind)) {
+        editor.value = mate.slot ? mate.slot->length : kDefaultSlotLength;
+        if (mate.slot) editor.slot_centerline = *mate.slot;
+    }
+    editor.minimum = mate.min;
+    editor.maximum = mate.max;
+    set_endpoint(state, editor, true, mate.a);
+    set_endpoint(state, editor, false, mate.b);
+    editor.entity_a2 = mate.a2;
+    editor.entity_b2 = mate.b2;
+    if (mate.mirror_plane) {
+        editor.mirror_component = mate.mirror_plane->first;
+        editor.mirror_plane = mate.mirror_plane->second;
+    }
+    editor.captured_lock_pose = mate.lock_transform;
+    editor.captured_gear = mate.gear_reference;
+    editor.captured_rack_pinion = mate.rack_pinion_reference;
+    editor.captured_screw = mate.screw_reference;
+    editor.captured_hinge = mate.hinge_reference;
+    editor.alignment = mate.alignment;
+    editor.lock_rotation = mate.lock_rotation.has_value();
+    state.mate_editor = std::move(editor);
+}
+
+// The mate the editor's draft describes, for the flip action; sides as drafted.
+MateDef draft_mate(const MateEditorState& editor) {
+    MateDef mate;
+    mate.id = MateId::new_id();
+    mate.kind = mate_draft_kind(editor);
+    if (editor.component_a && editor.entity_a) mate.a = {*editor.component_a, *editor.entity_a};
+    if (editor.component_b && editor.entity_b) mate.b = {*editor.component_b, *editor.entity_b};
+    mate.min = editor.minimum;
+    mate.max = editor.maximum;
+    mate.alignment = editor.alignment;
+    return mate;
+}
+
+std::optional<Transform> solved_pose(const AssemblySolveReport& report, const ComponentId& id) {
+    for (const auto& [component, pose] : report.placements)
+        if (component == id) return pose;
+    return std::nullopt;
+}
+
+bool same_rotation(const Quat4& a, const Quat4& b) {
+    const Quat4 p = normalized_quaternion(a), q = normalized_quaternion(b);
+    double plus = 0, minus = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        plus += (p[i] - q[i]) * (p[i] - q[i]);
+        minus += (p[i] + q[i]) * (p[i] + q[i]);
+    }
+    return !(plus > 1e-24 && minus > 1e-24);
+}
+
+// A solved pose moved from the stored one: by more than 1e-9 mm, or to another rotation than q or -q.
+bool solved_pose_moved(const Transform& solved, const Transform& stored) {
+    return norm(solved.translation - stored.translation) > 1e-9 || !same_rotation(solved.rotation, stored.rotation);
+}
+
+}  // namespace
+
+// ---- seams ---------------------------------------------------------------------------------------
+
+MateKind mate_draft_kind(const MateEditorState& editor) { return with_draft_values(editor.kind, editor); }
+
+MateKind with_draft_values(MateKind kind, const MateEditorState& editor) {
+    if (auto* d = std::get_if<Distance>(&kind)) d->value = editor.value;
+    if (auto* a = std::get_if<Angle>(&kind)) a->value = editor.value;
+    if (auto* g = std::get_if<Gear>(&kind)) *g = Gear{editor.gear_ratio, editor.gear_reverse};
+    if (auto* r = std::get_if<RackPinion>(&kind)) *r = RackPinion{editor.pitch_radius, editor.rack_reverse};
+    if (auto* s = std::get_if<Screw>(&kind)) *s = Screw{editor.screw_pitch, editor.left_hand};
+    return kind;
+}
+
+// The selected component; without a selection, an assembly's sole component.
+std::optional<ComponentId> mate_origin_target(const AppState& state) {
+    if (state.selected_component) return state.selected_component;
+    if (state.assembly.components.size() == 1) return state.assembly.components.front().id;
+    return std::nullopt;
+}
+
+// ---- names and kinds -----------------------------------------------------------------------------
+
+std::string_view mate_kind_name(const MateKind& kind) {
+    static constexpr std::string_view names[] = {"Coincident",    "Concentric",      "Distance",  "Angle",   "Parallel",
+                                                 "Perpendicular", "Width",           "Symmetric", "Tangent", "Lock",
+                                                 "Gear",          "Rack and Pinion", "Screw",     "Hinge",   "Slot"};
+    return names[kind.index()];
+}
+
+std::string unique_mate_name(std::span<const MateDef> mates, const MateKind& kind) {
+    for (std::size_t n = 1;; ++n) {
+        std::string name = fmt::format("{}{}", mate_kind_name(kind), n);
+        const bool taken = std::any_of(mates.begin(), mates.end(), [&](const MateDef& m) { return m.name == name; });
+        if (!taken) return name;
+    }
+}
+
+std::vector<MateKind> compatible_mate_kinds(MateEntityKind a, MateEntityKind b, double value) {
+    using E = MateEntityKind;
+    if (a > b) std::swap(a, b);  // the table is symmetric; look up the ordered pair
+    const auto pair = [](E x, E y) { return static_cast<int>(x) * 4 + static_cast<int>(y); };
+    switch (pair(a, b)) {
+        case 0:  // plane, plane
+            return {Coincident{}, Parallel{}, Perpendicular{}, Distance{value}, Angle{value}};
+        case 1:  // plane, axis
+            return {Parallel{}, Perpendicular{}, Angle{value}, Coincident{}};
+        case 2:  // plane, cylinder
+            return {Tangent{}};
+        case 3:  // plane, point
+            return {Coincident{}, Distance{value}};
+        case 5:  // axis, axis
+            return {Concentric{}, Parallel{}, Perpendicular{}, Distance{value}, Angle{value}};
+        case 10:  // cylinder, cylinder
+            return {Tangent{}};
+        case 15:  // point, point
+            return {Coincident{}};
+        default: return {};
+    }
+}
+
+int mate_solve_status(const AssemblySolveReport& report) {
+    return std::visit(
+        [](const auto& outcome) {
+            using O = std::decay_t<decltype(outcome)>;
+            if constexpr (std::is_same_v<O, solve_outcome::NothingSolvable>) return -1;
+            else if constexpr (std::is_same_v<O, solve_outcome::UnderConstrained>) return 0;
+            else if constexpr (std::is_same_v<O, solve_outcome::FullyConstrained>) return 1;
+            else return 2;
+        },
+        report.outcome);
+}
+
+bool mate_solve_succeeded(const AssemblySolveReport& report) {
+    const int status = mate_solve_status(report);
+    return status == 0 || status == 1;
+}
+
+// ---- the models behind the components ------------------------------------------------------------
+
+std::vector<ComponentBodyTopology> component_body_topologies(const AppState& state,
+                                                             const ComponentInstance& component) {
+    std::vector<ComponentBodyTopology> out;
+    const ComponentModel* model = model_of(state, component);
+    if (!model || model->is_assembly || !state.services.kernel) return out;
+    const RebuildState& rebuild = model->shapes.rebuild;
+    for (const auto& [key, mesh] : model->body_meshes) {
+        (void)mesh;
+        for (const BodyEntry& entry : rebuild.bodies) {
+            const std::optional<FeatureId> owner = feature_owning_body(rebuild, model->document, entry.body);
+            if (!owner || owner->bytes() != key) continue;
+            auto topology = state.kernel().shared_topology(entry.shape);
+            if (topology && *topology) out.push_back({key, *topology});
+            break;
+        }
+    }
+    return out;
+}
+
+std::vector<MateEntityGeometry> component_mate_entities(const AppState& state, const ComponentInstance& component) {
+    const ComponentModel* model = model_of(state, component);
+    return model ? model_mate_candidates(*model) : std::vector<MateEntityGeometry>{};
+}
+
+std::vector<SolverPart> mate_solver_parts(const AppState& state, const AssemblyDoc& assembly) {
+    return solver_parts_from_cache(assembly, component_entity_cache(state, assembly));
+}
+
+AssemblySolveReport solve_assembly_mates(const AppState& state, const AssemblyDoc& assembly) {
+    return solve_cached_mates(assembly, component_entity_cache(state, assembly),
+                              flexible_subassembly_records(state, assembly));
+}
+
+AssemblySolveReport solve_mates_interactive(const AppState& state, const AssemblyDoc& assembly,
+                                            const InteractiveSolveFocus& focus) {
+    return solve_cached_mates_interactive(assembly, component_entity_cache(state, assembly), focus,
+                                          flexible_subassembly_records(state, assembly));
+}
+
+bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveReport& report) {
+    bool changed = false;
+    for (const auto& [id, pose] : report.placements) {
+        ComponentInstance* component = find_component(assembly, id);
+        if (!component || component->fixed) continue;
+        if (solved_pose_moved(pose, component->transform) && set_component_transform(assembly, id, pose)) changed = true;
+    }
+    for (auto& [flexible, poses] : group_flexible_poses(report)) {
+        ComponentInstance* component = find_component(assembly, flexible);
+        if (!component || !component->flexible) continue;
+        // The inner poses come back through the sub-assembly's placement and its inverse, so a
+        // solve that leaves the inside alone still returns them a rounding away: an inner pose
+        // within the placements' precision keeps its stored numbers.
+        for (auto& [inner, pose] : poses) {
+            const auto stored = component->flexible_poses.find(inner);
+            if (stored != component->flexible_poses.end() && !solved_pose_moved(pose, stored->second))
+                pose = stored->second;
+        }
+        if (component->flexible_poses == poses) continue;
+        if (set_component_flexible_poses(assembly, flexible, std::move(poses))) changed = true;
+    }
+    return changed;
+}
+
+// ---- the editor ----------------------------------------------------------------------------------
+
+void cmd_begin_mate(AppState& state) {
+    std::vector<MateSide> picks;
+    for (MateSide& pick : std::exchange(state.mate_entity_picks, {})) {
+        // The own components of a flexible sub-assembly are solved with the assembly, so a mate
+        // may name them.
+        if (pick.first == ASSEMBLY_ORIGIN_ID || find_component(state.assembly, pick.first) ||
+            flexible_inner_component(state, state.assembly, pick.first))
+            picks.push_back(std::move(pick));
+    }
+    MateEditorState editor;
+    editor.open = true;
+    if (picks.size() == 1) {
+        editor.kind = default_kind_of(picks[0].second.kind);
+        set_endpoint(state, editor, true, picks[0]);
+    } else if (picks.size() == 2) {
+        const std::vector<MateKind> kinds =
+            compatible_mate_kinds(picks[0].second.kind, picks[1].second.kind, kDefaultMateValue);
+        if (!kinds.empty()) {
+            editor.kind = kinds.front();
+            set_endpoint(state, editor, true, picks[0]);
+            set_endpoint(state, editor, false, picks[1]);
+        } else {
+            editor.kind = default_kind_of(picks[1].second.kind);
+            set_endpoint(state, editor, true, picks[1]);
+        }
+    }
+    const bool has_a = editor.component_a.has_value();
+    const bool has_b = editor.component_b.has_value();
+    state.mate_editor = std::move(editor);
+    if (!has_a) {
+        state.status_text = "Click a face, edge or vertex on each of two components to mate them";
+        return;
+    }
+    commit_pending_component_move(state);
+    state.status_text =
+        has_b ? "Mate references ready; click Apply" : "Mate face A selected; choose a face on another component";
+}
+
+void add_or_edit_mate(AppState& state) {
+    commit_pending_component_move(state);
+    const MateEditorState& editor = state.mate_editor;
+    const auto refuse = [&](std::string text) { state.status_text = std::move(text); };
+
+    if (auto valid = validate_mate_limits(editor.kind, editor_validated_value(editor), editor.minimum, editor.maximum);
+        !valid) {
+        return refuse(valid.error());
+    }
+    const MateDef* edited = nullptr;
+    if (editor.editing) {
+        edited = find_mate(state.assembly, editor.edited_mate);
+        if (!edited) return refuse("The mate being edited no longer exists");
+        if (edited->suppressed) return refuse("Unsuppress the mate before applying edits");
+        if (const auto slot = first_unavailable_slot(state, editor)) {
+            return refuse(fmt::format("Apply refused - {} entity unavailable: pick a replacement before applying",
+                                      slot_label(*slot)));
+        }
+    }
+    if (!editor.component_a) return refuse("Choose component A for the mate");
+    if (!editor.component_b) return refuse("Choose component B for the mate");
+    if (*editor.component_a == *editor.component_b) return refuse("A mate needs two different components");
+
+    const MateKind kind = mate_draft_kind(editor);
+    const std::string name = edited ? edited->name : unique_mate_name(state.assembly.mates, kind);
+    const ComponentId& a = *editor.component_a;
+    const ComponentId& b = *editor.component_b;
+
+    MateDef mate;
+    mate.id = MateId::new_id();
+    mate.name = name;
+    mate.kind = kind;
+    if (!std::holds_alternative<Lock>(kind)) {
+        if (!editor.entity_a) return refuse("Choose entity A for the mate");
+        EntityRef entity_b;
+        if (std::holds_alternative<Slot>(kind)) {
+            entity_b = EntityRef{MateEntityKind::Plane, "slot-centerline"};
+        } else if (editor.entity_b) {
+            entity_b = *editor.entity_b;
+        } else {
+            return refuse("Choose entity B for the mate");
+        }
+        mate.a = {a, *editor.entity_a};
+        mate.b = {b, std::move(entity_b)};
+        if (std::holds_alternative<Width>(kind) || std::holds_alternative<Hinge>(kind)) {
+            if (!editor.entity_a2 || !editor.entity_b2)
+                return refuse("Choose the second reference face on each side of the width or hinge mate");
+            mate.a2 = editor.entity_a2;
+            mate.b2 = editor.entity_b2;
+        }
+        if (std::holds_alternative<Symmetric>(kind)) {
+            if (!editor.mirror_component || !editor.mirror_plane)
+                return refuse("Choose the mirror plane for the symmetric mate");
+            mate.mirror_plane = MateSide{*editor.mirror_component, *editor.mirror_plane};
+        }
+        capture_motion_reference(state, mate, editor, state.assembly);
+    } else {
+        const std::optional<Transform> pa = side_pose(state, state.assembly, a);
+        const std::optional<Transform> pb = side_pose(state, state.assembly, b);
+        if (!pa || !pb) return refuse("Both mate components must exist");
+        mate.a = {a, EntityRef{MateEntityKind::Plane, ""}};
+        mate.b = {b, EntityRef{MateEntityKind::Plane, ""}};
+        mate.lock_transform = relative_pose(*pa, *pb);
+    }
+    mate.min = editor.minimum;
+    mate.max = editor.maximum;
+    mate.alignment = editor.alignment;
+    if (edited) {
+        mate.id = edited->id;
+        mate.name = edited->name;
+        mate.suppressed = edited->suppressed;
+        if (kind.index() != edited->kind.index()) {
+            mate.min.reset();
+            mate.max.reset();
+        }
+        if (std::holds_alternative<Lock>(kind) && std::holds_alternative<Lock>(edited->kind) && edited->a.first == a &&
+            edited->b.first == b && editor.captured_lock_pose) {
+            mate.lock_transform = editor.captured_lock_pose;
+        }
+    }
+
+    AssemblyDoc copy = state.assembly;
+    std::string_view label = kAddMateLabel;
+    std::string_view done = "Added mate";
+    if (edited) {
+        auto it = std::find_if(copy.mates.begin(), copy.mates.end(), [&](const MateDef& m) { return m.id == mate.id; });
+        if (it == copy.mates.end()) return refuse("The mate being edited no longer exists");
+        *it = mate;
+        label = kEditMateLabel;
+        done = "Edited mate";
+    } else {
+        copy.mates.push_back(mate);
+    }
+
+    const InteractiveSolveFocus focus{{b, a}, mate.id};
+    AssemblySolveReport report = solve_mates_interactive(state, copy, focus);
+
+    // A concentric mate that is to keep its spin takes the relative rotation it was solved to.
+    if (std::holds_alternative<Concentric>(kind) && editor.lock_rotation && mate_solve_status(report) != 2 &&
+        !lists_mate(report.unresolved_ids, mate.id)) {
+        const Transform pa = solved_pose(report, a).value_or(pose_of(state, copy, a));
+        const Transform pb = solved_pose(report, b).value_or(pose_of(state, copy, b));
+        if (MateDef* held = find_mate(copy, mate.id)) {
+            held->lock_rotation = RotationLock{relative_pose(pa, pb).rotation};
+            report = solve_mates_interactive(state, copy, focus);
+        }
+    }
+
+    // A mate the solve had to leave out took no part in it: committing it would store a mate
+    // that holds nothing, however well the others solved.
+    const bool skipped = lists_mate(report.unresolved_ids, mate.id);
+    if (skipped || !mate_solve_succeeded(report)) {
+        if (mate_solve_status(report) == 2) {
+            state.status_text = mate_rejection_message(state.assembly, report, name);
+        } else if (!report.unresolved_names.empty()) {
+            state.status_text = "Mate rejected - entity unavailable: " + join(report.unresolved_names);
+        } else {
+            state.status_text = "Mate rejected - no active constraint could be solved";
+        }
+        state.mate_rejection = MateRejection{state.mate_editor, std::move(report), name};
+        return;
+    }
+
+    const bool moved = update_component_transforms(copy, report);
+    undo_assembly_edit(state.assembly_history, state.assembly, label, std::move(copy));
+    state.mate_editor = MateEditorState{};
+    state.mate_rejection.reset();
+    state.mate_solve_report = std::move(report);
+    if (moved) mark_assembly_changed(state);
+    state.status_text = std::string(done);
+}
+
+void apply_mate_with_kind(AppState& state, const MateKind& kind) {
+    if (!state.mate_editor.open) cmd_begin_mate(state);
+    state.mate_editor.kind = kind;
+    take_kind_parameters(state.mate_editor, kind);
+    state.mate_editor.kind_chosen = true;
+    add_or_edit_mate(state);
+}
+
+void reset_mate_editor(AppState& state) {
+    if (!state.mate_editor.open) return;
+    const bool editing = state.mate_editor.editing;
+    state.mate_editor = MateEditorState{};
+    state.mate_rejection.reset();
+    state.status_text = editing ? "Mate edit cancelled" : "Mate draft cancelled";
+}
+
+const MateRejection* current_mate_rejection(const AppState& state) {
+    if (!state.mate_editor.open || !state.mate_rejection) return nullptr;
+    // The draft as the user sees it; the labels follow the picks and are not compared.
+    MateEditorState stored = state.mate_rejection->editor;
+    MateEditorState now = state.mate_editor;
+    stored.label_a = now.label_a;
+    stored.label_b = now.label_b;
+    stored.pick_a = now.pick_a;
+    stored.pick_b = now.pick_b;
+    return stored == now ? &*state.mate_rejection : nullptr;
+}
+
+bool edit_existing_mate(AppState& state, const MateId& id) {
+    commit_pending_component_move(state);
+    const MateDef* found = find_mate(state.assembly, id);
+    if (!found) {
+        state.viewport_hint = "That mate no longer exists";
+        return false;
+    }
+    const MateDef mate = *found;
+    if (mate.suppressed) {
+        state.viewport_hint = "Unsuppress the mate before editing it";
+        return false;
+    }
+    load_mate_into_editor(state, mate);
+    state.hovered.reset();
+    state.viewport_hint = "Editing " + mate.name;
+    return true;
+}
+
+std::optional<std::string> flip_edited_mate(AppState& state) { return flip_mate_reason(state, state.mate_editor); }
+
+std::optional<std::string> flip_mate_reason(const AppState& state, MateEditorState& editor) {
+    const MateKind& kind = editor.kind;
+    if (const auto reason = mate_flip_disabled_reason(kind)) return std::string(*reason);
+    if (std::holds_alternative<Gear>(kind)) {
+        editor.gear_reverse = !editor.gear_reverse;
+        return std::nullopt;
+    }
+    if (std::holds_alternative<RackPinion>(kind)) {
+        editor.rack_reverse = !editor.rack_reverse;
+        return std::nullopt;
+    }
+    if (std::holds_alternative<Screw>(kind)) {
+        editor.left_hand = !editor.left_hand;
+        return std::nullopt;
+    }
+    MateDef temporary = draft_mate(editor);
+    const MateSense sense = classify_draft_pair(state, editor).value_or(MateSense::Undetermined);
+    if (auto flipped = flip_mate(temporary, sense); !flipped) return flipped.error();
+    editor.alignment = temporary.alignment;
+    if (const auto* angle = std::get_if<Angle>(&temporary.kind)) {
+        editor.value = angle->value;
+        editor.minimum = temporary.min;
+        editor.maximum = temporary.max;
+    }
+    return std::nullopt;
+}
+
+std::optional<MateSense> classify_draft_pair(const AppState& state, const MateEditorState& e) {
+    if (!e.component_a || !e.entity_a || !e.component_b || !e.entity_b) return std::nullopt;
+    return mate_current_sense(state, e.kind, {*e.component_a, *e.entity_a}, {*e.component_b, *e.entity_b});
+}
+
+namespace {
+
+// The draft mate the live preview solves; none while the draft is incomplete or of a kind the
+// preview leaves out.
+std::optional<MateDef> preview_mate(const AppState& state) {
+    const MateEditorState& editor = state.mate_editor;
+    if (!editor.open || !editor.component_a || !editor.component_b || !editor.entity_a || !editor.entity_b)
+        return std::nullopt;
+    const MateKind kind = mate_draft_kind(editor);
+    if (std::holds_alternative<Width>(kind) || std::holds_alternative<Symmetric>(kind) ||
+        std::holds_alternative<Lock>(kind) || std::holds_alternative<Slot>(kind))
+        return std::nullopt;
+    MateDef mate;
+    // A fixed id, so that the key and the solve do not change from frame to frame.
+    mate.id = editor.editing ? editor.edited_mate : MateId(UuidBytes{0x6d, 0x61, 0x74, 0x65, 0x70, 0x72, 0x65, 0x76});
+    mate.name = "Mate preview";
+    mate.kind = kind;
+    mate.a = {*editor.component_a, *editor.entity_a};
+    mate.b = {*editor.component_b, *editor.entity_b};
+    mate.min = editor.minimum;
+    mate.max = editor.maximum;
+    mate.alignment = editor.alignment;
+    return mate;
+}
+
+std::string optional_text(const std::optional<double>& v) { return v ? fmt::format("{}", *v) : "none"; }
+
+std::string preview_key(const AppState& state, const MateDef& mate) {
+    const auto side = [](const MateSide& s) {
+        return fmt::format("{}:{}:{}", s.first.to_string(), static_cast<int>(s.second.kind), s.second.signature);
+    };
+    return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}", mate_display_label(mate.kind), side(mate.a), side(mate.b),
+                       optional_text(mate.min), optional_text(mate.max), static_cast<int>(mate.alignment),
+                       state.mate_editor.editing ? state.mate_editor.edited_mate.to_string() : "none",
+                       state.assembly_history.change_counter);
+}
+
+}  // namespace
+
+void update_mate_preview(AppState& state) {
+    std::optional<LiveMatePreview>& live = component_session(state).live_mate_preview;
+    const std::optional<MateDef> mate = preview_mate(state);
+    if (!mate) {
+        live.reset();
+        return;
+    }
+    std::string key = preview_key(state, *mate);
+    if (live && live->key == key) return;
+
+    AssemblyDoc copy = state.assembly;
+    const auto same =
+        std::find_if(copy.mates.begin(), copy.mates.end(), [&](const MateDef& m) { return m.id == mate->id; });
+    if (same != copy.mates.end()) *same = *mate;
+    else copy.mates.push_back(*mate);
+    const AssemblySolveReport report = solve_mates_interactive(state, copy, {{mate->b.first, mate->a.first}, mate->id});
+
+    LiveMatePreview preview;
+    preview.key = std::move(key);
+    preview.status = mate_solve_status(report);
+    if (!report.thrown_components.empty()) preview.thrown = report.thrown_components.front();
+    for (const std::string& name : report.failing_mate_names)
+        if (name != mate->name) preview.conflicting.push_back(name);
+    preview.unavailable = report.unresolved_names;
+    if (preview.status != 2) {
+        AssemblyDoc moved = state.assembly;
+        update_component_transforms(moved, report);
+        for (const ComponentInstance& component : moved.components) {
+            const ComponentInstance* before = find_component(state.assembly, component.id);
+            if (before && !(before->transform == component.transform))
+                preview.placements[component.id] = component.transform;
+            if (before && before->flexible_poses != component.flexible_poses)
+                preview.flexible_poses[component.id] = component.flexible_poses;
+        }
+    }
+    live = std::move(preview);
+}
+
+std::optional<MatePreview> current_mate_preview(const AppState& state) {
+    if (const std::optional<MateDef> mate = preview_mate(state)) {
+        const std::optional<LiveMatePreview>& live = component_session(state).live_mate_preview;
+        if (live && live->key == preview_key(state, *mate))
+            return MatePreview{live->status, live->thrown, live->conflicting, mate->name, live->unavailable};
+    }
+    const MateRejection* refused = current_mate_rejection(state);
+    if (!refused) return std::nullopt;
+    MatePreview preview;
+    preview.status = mate_solve_status(refused->report);
+    if (!refused->report.thrown_components.empty()) preview.thrown = refused->report.thrown_components.front();
+    for (const std::string& name : refused->report.failing_mate_names)
+        if (name != refused->mate_name) preview.conflicting.push_back(name);
+    preview.draft_name = refused->mate_name;
+    preview.unavailable = refused->report.unresolved_names;
+    return preview;
+}
+
+// ---- existing mates ------------------------------------------------------------------------------
+
+MateSense mate_current_sense(const AppState& state, const MateKind& kind, const MateSide& a, const MateSide& b) {
+    const auto resolve = [&](const MateSide& side) -> std::optional<std::pair<MateEntityGeometry, Transform>> {
+        const auto match = [&](const std::vector<MateEntityGeometry>& list) -> std::optional<MateEntityGeometry> {
+            for (const MateEntityGeometry& e : list)
+                if (e.kind == side.second.kind && e.signature == side.second.signature) return e;
+            return std::nullopt;
+        };
+        if (side.first == ASSEMBLY_ORIGIN_ID) {
+            if (auto e = match(assembly_origin_entities())) return std::pair{*e, Transform{}};
+            return std::nullopt;
+        }
+        const ComponentInstance* component = find_component(state.assembly, side.first);
+        if (!component) {
+            // An own component of a flexible sub-assembly, where the last solve left it.
+            const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, state.assembly, side.first);
+            if (!inner) return std::nullopt;
+            if (auto e = match(component_origin_entities())) return std::pair{*e, inner->pose};
+            const std::vector<MateEntityGeometry> entities(inner->entities.begin(), inner->entities.end());
+            if (auto e = match(entities)) return std::pair{*e, inner->pose};
+            return std::nullopt;
+        }
+        if (auto e = match(component_origin_entities())) return std::pair{*e, component->transform};
+        // The refresh's candidates first: the editor asks every frame, and listing the body's
+        // entities afresh walks its whole topology.
+        if (const auto listed = state.mate_candidates.find(side.first); listed != state.mate_candidates.end()) {
+            if (auto e = match(listed->second)) return std::pair{*e, component->transform};
+        }
+        if (auto e = match(component_mate_entities(state, *component))) return std::pair{*e, component->transform};
+        return std::nullopt;
+    };
+    const auto ra = resolve(a);
+    const auto rb = resolve(b);
+    if (!ra || !rb) return MateSense::Undetermined;
+    if (std::holds_alternative<Tangent>(kind)) {
+        // STAND-IN: tangent_sense (assembly mates): the contact side of a tangent pair.
+        return MateSense::Undetermined;
+    }
+    const auto da = entity_world_direction(ra->first, ra->second);
+    const auto db = entity_world_direction(rb->first, rb->second);
+    if (!da || !db) return MateSense::Undetermined;
+    const double d = dot(*da, *db);
+    return d >= 0 ? MateSense::Aligned : MateSense::AntiAligned;
+}
+
+MateSense mate_editor_current_sense(const AppState& state) {
+    return classify_draft_pair(state, state.mate_editor).value_or(MateSense::Undetermined);
+}
+
+std::optional<std::string> flip_mate_direction(const AppState& state, const MateId& id) {
+    const MateDef* mate = find_mate(state.assembly, id);
+    if (!mate) return std::nullopt;
+    if (mate->suppressed) return "Unsuppress this mate before flipping it";
+    if (const auto reason = mate_flip_disabled_reason(mate->kind)) return std::string(*reason);
+    MateDef copy = *mate;
+    if (auto flipped = flip_mate(copy, mate_current_sense(state, mate->kind, mate->a, mate->b)); !flipped)
+        return flipped.error();
+    return std::nullopt;
+}
+
+void flip_mate_command(AppState& state, const MateId& id) {
+    commit_pending_component_move(state);
+    if (auto refusal = flip_mate_direction(state, id)) {
+        state.status_text = std::move(*refusal);
+        return;
+    }
+    const MateDef* found = find_mate(state.assembly, id);
+    if (!found) {
+        state.status_text = "That mate no longer exists";
+        return;
+    }
+    MateDef flipped = *found;
+    if (auto done = flip_mate(flipped, mate_current_sense(state, flipped.kind, flipped.a, flipped.b)); !done) {
+        state.status_text = done.error();
+        return;
+    }
+    AssemblyDoc copy = state.assembly;
+    MateDef* slot = find_mate(copy, id);
+    if (!slot) {
+        state.status_text = "That mate no longer exists";
+        return;
+    }
+    *slot = flipped;
+    AssemblySolveReport report = solve_mates_interactive(state, copy, {{flipped.b.first, flipped.a.first}, id});
+    if (!mate_solve_succeeded(report) || lists_mate(report.unresolved_ids, id)) {
+        if (mate_solve_status(report) == 2) {
+            state.status_text = "Flip rejected - inconsistent: " + join(report.failing_mate_names);
+        } else if (!report.unresolved_names.empty()) {
+            state.status_text = "Flip rejected - entity unavailable: " + join(report.unresolved_names);
+        } else {
+            state.status_text = "Flip rejected - no active constraint could be solved";
+        }
+        return;
+    }
+    const bool moved = update_component_transforms(copy, report);
+    undo_assembly_edit(state.assembly_history, state.assembly, kFlipMateLabel, std::move(copy));
+    if (state.mate_editor.open && state.mate_editor.editing && state.mate_editor.edited_mate == id) {
+        if (const MateDef* reloaded = find_mate(state.assembly, id)) load_mate_into_editor(state, MateDef(*reloaded));
+    }
+    state.mate_solve_report = std::move(report);
+    if (moved) mark_assembly_changed(state);
+    state.status_text = "Flipped " + flipped.name;
+}
+
+void delete_mate_command(AppState& state, const MateId& id) {
+    commit_pending_component_move(state);
+    AssemblyDoc copy = state.assembly;
+    if (!delete_mate(copy, id)) return;
+    AssemblySolveReport report = solve_assembly_mates(state, copy);
+    bool moved = false;
+    // A failed solve still deletes the mate; the components keep their placements.
+    if (mate_solve_succeeded(report)) moved = update_component_transforms(copy, report);
+    undo_assembly_edit(state.assembly_history, state.assembly, kDeleteMateLabel, std::move(copy));
+    state.mate_solve_report = std::move(report);
+    if (moved) mark_assembly_changed(state);
+    state.status_text = "Deleted mate";
+}
+
+void solve_mates_command(AppState& state) {
+    AssemblySolveReport report = solve_assembly_mates(state, state.assembly);
+    if (mate_solve_succeeded(report)) {
+        AssemblyDoc copy = state.assembly;
+        if (update_component_transforms(copy, report)) {
+            undo_assembly_edit(state.assembly_history, state.assembly, kSolveMatesLabel, std::move(copy));
+            mark_assembly_changed(state);
+        }
+    }
+    state.mate_solve_report = std::move(report);
+}
+
+void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& id) {
+    const ComponentInstance* component = id ? find_component(state.assembly, *id) : nullptr;
+    if (!component) {
+        state.status_text = "Select a component to mate to the assembly origin";
+        return;
+    }
+    const std::string name = component->name;
+    const bool fixed_away = component->fixed && component->transform != Transform{};
+    std::vector<MateDef> added;
+    for (MateDef& mate : mates_to_origin(component->id, name)) {
+        const bool exists = std::any_of(state.assembly.mates.begin(), state.assembly.mates.end(),
+                                        [&](const MateDef& m) { return m.a == mate.a && m.b == mate.b; });
+        if (!exists) added.push_back(std::move(mate));
+    }
+    if (added.empty()) {
+        state.status_text = name + " is already mated to the assembly origin";
+        return;
+    }
+    AssemblyDoc copy = state.assembly;
+    copy.mates.insert(copy.mates.end(), added.begin(), added.end());
+    AssemblySolveReport report = solve_assembly_mates(state, copy);
+    const int status = mate_solve_status(report);
+    if (status == 0 || status == 1) {
+        update_component_transforms(copy, report);
+        undo_assembly_edit(state.assembly_history, state.assembly, kMateToOriginLabel, std::move(copy));
+        state.mate_solve_report = std::move(report);
+        mark_assembly_changed(state);
+        state.status_text = fmt::format("Mated {} to the assembly origin ({} coincident origin-plane mate{})", name,
+                                        added.size(), added.size() == 1 ? "" : "s");
+    } else if (status == 2) {
+        if (fixed_away) {
+            state.status_text = fmt::format(
+                "Mate to Origin refused: {} is fixed away from the assembly origin; clear its Fix checkbox to "
+                "release it first",
+                name);
+        } else {
+            const std::string other = report.failing_mate_names.empty() ? std::string("its existing mates")
+                                                                        : "mate(s) " + join(report.failing_mate_names);
+            state.status_text =
+                fmt::format("Mate to Origin refused: holding {} at the assembly origin conflicts with {}", name, other);
+        }
+    } else {
+        state.status_text =
+            fmt::format("Mate to Origin refused: {} is not part of the solve (unsuppress it first)", name);
+    }
+}
+
+}  // namespace cad::ui

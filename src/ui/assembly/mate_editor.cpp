@@ -1,0 +1,513 @@
+#include "ui/assembly/mate_editor.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+
+#include "assembly/mate_rules.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_panel_sections.h"
+#include "ui/kit/dialog_rows.h"
+#include "ui/kit/draw_list_painter.h"
+#include "ui/assembly/mate_combo.h"
+#include "ui/state/mate_commands.h"
+#include "ui/state/mate_texts.h"
+#include "ui/state/pick_candidates.h"
+#include "ui/kit/page_rows.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+using namespace mate_kind;
+using E = MateEntityKind;
+
+// The status colours of the form (the sketch status palette is the same one).
+enum : std::uint8_t { kGreen = 1, kAmber = 2, kRed = 3 };
+
+constexpr double kFieldLimit = 1'000'000.0;
+constexpr double kSmallest = 0.000001;
+
+std::optional<EntityRef> MateEditorState::*slot_member(int slot) {
+    switch (slot) {
+        case kSlotA: return &MateEditorState::entity_a;
+        case kSlotB: return &MateEditorState::entity_b;
+        case kSlotA2: return &MateEditorState::entity_a2;
+        case kSlotB2: return &MateEditorState::entity_b2;
+        default: return &MateEditorState::mirror_plane;
+    }
+}
+
+void tinted_label(UiContext& ctx, std::string_view text, std::uint8_t colour) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(to_imgui_color(
+                                             sketch_status_color(colour, ctx.dark_mode()))));
+    ImGui::PushTextWrapPos(0.0f);
+    label(ctx, text);
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+}
+
+// A label and its field on one row; the field is named by the label for assistive tools.
+bool number_row(UiContext& ctx, std::string_view caption, double& value, float speed, double min, double max) {
+    const std::string text(caption);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x));
+    return mate_number_field(ctx, caption, value, speed, min, max);
+}
+
+// A label and three fields for x, y and z.
+void vector_row(UiContext& ctx, std::string_view caption, Vec3& v) {
+    const std::string text(caption);
+    ImGui::PushID(text.c_str());
+    ImGui::TextUnformatted(text.c_str());
+    const float width = std::max(60.0f, (ImGui::GetContentRegionAvail().x - 2 * ImGui::GetStyle().ItemSpacing.x) / 3);
+    static constexpr const char* axes[] = {"x", "y", "z"};
+    for (int i = 0; i < 3; ++i) {
+        ImGui::PushItemWidth(width);
+        mate_number_field(ctx, fmt::format("{} {}", caption, axes[i]), v[i], 0.1f, -kFieldLimit, kFieldLimit);
+        ImGui::PopItemWidth();
+        if (i < 2) ImGui::SameLine();
+    }
+    ImGui::PopID();
+}
+
+void checkbox_with_hover(UiContext& ctx, std::string_view caption, bool& value, std::string_view hover) {
+    const Response r = checkbox(ctx, caption, value);
+    widget_hover_text(ctx, r, std::string(hover));
+}
+
+// The draft's entity slots that the view's picks stand behind.
+void clear_side_a(MateEditorState& d) {
+    d.entity_a.reset();
+    d.entity_a2.reset();
+    d.pick_a.reset();
+    d.label_a.reset();
+}
+void clear_side_b(MateEditorState& d) {
+    d.entity_b.reset();
+    d.entity_b2.reset();
+    d.pick_b.reset();
+    d.label_b.reset();
+}
+void clear_captured(MateEditorState& d) {
+    d.captured_gear.reset();
+    d.captured_rack_pinion.reset();
+    d.captured_screw.reset();
+    d.captured_hinge.reset();
+}
+
+struct AlignmentChoice {
+    MateAlignment alignment;
+    std::string_view label;
+    std::string_view hover;
+};
+constexpr std::array<AlignmentChoice, 3> kFaceAlignments{{
+    {MateAlignment::Closest, "Closest", "Let the solver keep whichever sense the parts are already nearest to"},
+    {MateAlignment::Aligned, "Aligned", "Both face normals point the same way (flush)"},
+    {MateAlignment::AntiAligned, "Anti-aligned", "Face normals oppose (face-to-face contact)"},
+}};
+constexpr std::array<AlignmentChoice, 3> kTangentAlignments{{
+    {MateAlignment::Closest, "Closest", "Let the solver keep whichever side the parts are already tangent on"},
+    {MateAlignment::Aligned, "Outside",
+     "Outside: two cylinders touch side by side, externally tangent with their centers rA + rB apart; a cylinder "
+     "on a plane rests on the side the plane's normal points to"},
+    {MateAlignment::AntiAligned, "Inside",
+     "Inside: the smaller cylinder sits in the larger one's bore, internally tangent with their centers |rA - rB| "
+     "apart; a cylinder on a plane sits behind it, on the -normal side"},
+}};
+
+void kind_parameters(UiContext& ctx, MateEditorState& d) {
+    const MateKind& kind = d.kind;
+    if (std::holds_alternative<Distance>(kind)) {
+        number_row(ctx, "Distance (mm)", d.value, 1.0f, -kFieldLimit, kFieldLimit);
+    } else if (std::holds_alternative<Angle>(kind)) {
+        number_row(ctx, "Angle (deg)", d.value, 1.0f, -kFieldLimit, kFieldLimit);
+    } else if (std::holds_alternative<Gear>(kind)) {
+        number_row(ctx, "Ratio (B:A)", d.gear_ratio, 0.1f, kSmallest, kFieldLimit);
+        checkbox_with_hover(ctx, "Reverse", d.gear_reverse, "Use the opposite spin sense for an external gear mesh");
+        weak_label(ctx, "Gear A and B must each use an axis reference. Apply captures their current phase.");
+    } else if (std::holds_alternative<RackPinion>(kind)) {
+        number_row(ctx, "Pitch radius (mm)", d.pitch_radius, 0.1f, kSmallest, kFieldLimit);
+        checkbox_with_hover(ctx, "Reverse", d.rack_reverse, "Reverse the rack travel sense");
+        weak_label(ctx, "Pinion A uses an axis. Rack B uses an axis or plane direction. Apply captures the current "
+                        "phase.");
+    } else if (std::holds_alternative<Screw>(kind)) {
+        number_row(ctx, "Pitch (mm/rev)", d.screw_pitch, 0.1f, kSmallest, kFieldLimit);
+        checkbox_with_hover(ctx, "Left hand", d.left_hand, "Reverse axial travel for a left-hand thread");
+        weak_label(ctx, "Both sides use axis references. Apply captures the current threaded phase.");
+    } else if (std::holds_alternative<Hinge>(kind)) {
+        weak_label(ctx, "Each side uses an axis and a perpendicular face. Limits measure signed swing from Apply.");
+    } else if (std::holds_alternative<Slot>(kind)) {
+        label(ctx, "Slot centerline (component B local frame)", kHeadingStyle);
+        weak_label(ctx, "The pin axis rides this centerline. Enter the slot origin, direction, length, and plane "
+                        "normal.");
+        vector_row(ctx, "Origin", d.slot_centerline.origin);
+        vector_row(ctx, "Direction", d.slot_centerline.dir);
+        number_row(ctx, "Length (mm)", d.slot_centerline.length, 1.0f, kSmallest, kFieldLimit);
+        vector_row(ctx, "Plane normal", d.slot_centerline.normal);
+        std::optional<std::size_t> chosen;
+        const SlotMode mode = std::get<Slot>(kind).mode;
+        mate_combo(ctx, "Along-slot position", slot_mode_text(mode), "assembly_slot_mode", [&] {
+            for (std::size_t i = 0; i < std::size(kSlotModeNames); ++i) {
+                if (selectable(ctx, kSlotModeNames[i], mode.index() == i).clicked && !chosen) chosen = i;
+            }
+            return chosen.has_value();
+        });
+        if (chosen) choose_slot_mode(d, *chosen);
+        SlotMode& shown = std::get<Slot>(d.kind).mode;
+        if (auto* along = std::get_if<slot_mode::AlongDistance>(&shown)) {
+            ImGui::PushID("along");
+            number_row(ctx, "Distance (mm)", along->value, 1.0f, 0.0, kFieldLimit);
+            ImGui::PopID();
+        } else if (auto* percent = std::get_if<slot_mode::Percent>(&shown)) {
+            number_row(ctx, "Percent", percent->value, 1.0f, 0.0, 100.0);
+        }
+        d.value = d.slot_centerline.length;
+    }
+    // The kind always carries the numbers the fields show.
+    d.kind = mate_draft_kind(d);
+}
+
+void alignment_row(UiContext& ctx, MateEditorState& d) {
+    const bool tangent = std::holds_alternative<Tangent>(d.kind);
+    if (!tangent && !std::holds_alternative<Coincident>(d.kind) && !std::holds_alternative<Distance>(d.kind) &&
+        !std::holds_alternative<Parallel>(d.kind)) {
+        return;
+    }
+    ImGui::PushID("alignment");
+    ImGui::TextUnformatted("Alignment");
+    for (const AlignmentChoice& choice : tangent ? kTangentAlignments : kFaceAlignments) {
+        ImGui::SameLine();
+        const Response r = selectable(ctx, choice.label, d.alignment == choice.alignment, true,
+                                      Pos2{ImGui::CalcTextSize(std::string(choice.label).c_str()).x, 0});
+        widget_hover_text(ctx, r, std::string(choice.hover));
+        if (r.clicked) d.alignment = choice.alignment;
+    }
+    ImGui::PopID();
+}
+
+void unavailable_line(UiContext& ctx, const std::vector<int>& unavailable, int slot) {
+    if (std::find(unavailable.begin(), unavailable.end(), slot) == unavailable.end()) return;
+    tinted_label(ctx,
+                 fmt::format("{} is unavailable — its source face no longer exists. Pick a replacement below.",
+                             mate_slot_name(slot)),
+                 kAmber);
+}
+
+void entity_rows(UiContext& ctx, const AppState& state, MateEditorState& d, bool side_a,
+                 const std::vector<int>& unavailable) {
+    const std::optional<ComponentId>& component = side_a ? d.component_a : d.component_b;
+    for (const MateEntitySlotRow& row : mate_side_rows(d.kind, side_a)) {
+        unavailable_line(ctx, unavailable, row.slot);
+        mate_entity_row(ctx, row.label, component, state.mate_candidates, row.filter, d.*slot_member(row.slot));
+    }
+}
+
+void sides(UiContext& ctx, AppState& state, MateEditorState& d) {
+    const MateKind& kind = d.kind;
+    const bool lock = std::holds_alternative<Lock>(kind);
+    const bool slot = std::holds_alternative<Slot>(kind);
+    const bool filtered = !lock && !slot && !std::holds_alternative<Width>(kind) &&
+                          !std::holds_alternative<Symmetric>(kind);
+    if (filtered) {
+        std::optional<PickFilter> chosen;
+        mate_combo(ctx, "Pick filter", pick_filter_name(state.pick_filter), "assembly_mate_pick_filter", [&] {
+            for (PickFilter f : {PickFilter::All, PickFilter::Faces, PickFilter::Edges, PickFilter::Vertices}) {
+                if (selectable(ctx, pick_filter_name(f), state.pick_filter == f).clicked && !chosen) chosen = f;
+            }
+            return chosen.has_value();
+        });
+        if (chosen) state.pick_filter = *chosen;
+        if (auto text = mate_component_lookup(state, d.component_a, d.entity_a)) label(ctx, "A: " + *text);
+        if (auto text = mate_component_lookup(state, d.component_b, d.entity_b)) label(ctx, "B: " + *text);
+    }
+    const std::vector<int> unavailable = unavailable_mate_picks(state.mate_candidates, d);
+    if (mate_component_row(ctx, "Component A", d.component_a, state)) {
+        clear_side_a(d);
+        clear_captured(d);
+    }
+    if (!lock) entity_rows(ctx, state, d, true, unavailable);
+    if (mate_component_row(ctx, "Component B", d.component_b, state)) {
+        clear_side_b(d);
+        clear_captured(d);
+    }
+    if (!lock && !slot) entity_rows(ctx, state, d, false, unavailable);
+    if (std::holds_alternative<Symmetric>(kind)) {
+        if (mate_component_row(ctx, "Mirror Component", d.mirror_component, state)) d.mirror_plane.reset();
+        unavailable_line(ctx, unavailable, kSlotMirrorPlane);
+        mate_entity_row(ctx, "Mirror Plane", d.mirror_component, state.mate_candidates, EntityFilter::only(E::Plane),
+                        d.mirror_plane);
+    }
+    if (lock) weak_label(ctx, "Locks B to A's current relative pose (captured on Apply).");
+}
+
+// The Apply row is brought into view when the form opens or its kind changes, not every frame,
+// so that a short panel can still be scrolled up to the top of a long form.
+void scroll_apply_into_view(const MateEditorState& d) {
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID key = ImGui::GetID("apply_row_kind");
+    const int shown = storage->GetInt(key, -1);
+    const int now = static_cast<int>(d.kind.index());
+    storage->SetInt(key, now);
+    if (shown == now) return;
+    const ImRect row(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    const ImRect visible = ImGui::GetCurrentWindow()->InnerClipRect;
+    if (!visible.Contains(row)) ImGui::SetScrollHereY(1.0f);
+}
+
+}  // namespace
+
+// ---- the pure pieces -----------------------------------------------------------------------------
+
+std::vector<MateKind> mate_kind_choices(const MateEditorState& d) {
+    return {Coincident{},
+            Concentric{},
+            Distance{d.value},
+            Angle{d.value},
+            Parallel{},
+            Perpendicular{},
+            Width{},
+            Symmetric{},
+            Tangent{},
+            Lock{},
+            Gear{d.gear_ratio, d.gear_reverse},
+            RackPinion{d.pitch_radius, d.rack_reverse},
+            Screw{d.screw_pitch, d.left_hand},
+            Hinge{},
+            Slot{std::holds_alternative<Slot>(d.kind) ? std::get<Slot>(d.kind).mode : SlotMode{}}};
+}
+
+void choose_mate_kind(MateEditorState& d, const MateKind& chosen) {
+    if (chosen != mate_draft_kind(d)) clear_captured(d);
+    d.kind = chosen;
+    d.kind_chosen = true;
+    clear_side_a(d);
+    clear_side_b(d);
+    d.mirror_plane.reset();
+    d.mirror_component.reset();
+}
+
+std::string slot_mode_text(const SlotMode& mode) {
+    if (const auto* along = std::get_if<slot_mode::AlongDistance>(&mode))
+        return fmt::format("Distance ({:.3f} mm)", along->value);
+    if (const auto* percent = std::get_if<slot_mode::Percent>(&mode)) return fmt::format("Percent ({:.1f}%)", percent->value);
+    return std::holds_alternative<slot_mode::Center>(mode) ? "Center" : "Free";
+}
+
+void choose_slot_mode(MateEditorState& d, std::size_t entry) {
+    SlotMode mode;
+    switch (entry) {
+        case 0: mode = slot_mode::Free{}; break;
+        case 1: mode = slot_mode::Center{}; break;
+        case 2: mode = slot_mode::AlongDistance{d.slot_centerline.length / 2}; break;
+        case 3: mode = slot_mode::Percent{50}; break;
+        default: return;
+    }
+    d.kind = Slot{mode};
+}
+
+std::vector<MateEntitySlotRow> mate_side_rows(const MateKind& kind, bool side_a) {
+    const int first = side_a ? kSlotA : kSlotB;
+    const int second = side_a ? kSlotA2 : kSlotB2;
+    const std::string_view entity = side_a ? "Entity A" : "Entity B";
+    switch (kind.index()) {
+        case 0:  // Coincident
+        case 2:  // Distance
+            return {{entity, EntityFilter::except(E::Cylinder), first}};
+        case 1:   // Concentric
+        case 10:  // Gear
+        case 12:  // Screw
+            return {{entity, EntityFilter::only(E::Axis), first}};
+        case 3:  // Angle
+        case 4:  // Parallel
+        case 5:  // Perpendicular
+            return {{entity, EntityFilter::either(E::Plane, E::Axis), first}};
+        case 6:  // Width
+            return {{side_a ? "Face A1" : "Face B1", EntityFilter::only(E::Plane), first},
+                    {side_a ? "Face A2" : "Face B2", EntityFilter::only(E::Plane), second}};
+        case 7:  // Symmetric
+            return {{entity, EntityFilter::only(E::Plane), first}};
+        case 8:  // Tangent
+            return {{entity, EntityFilter::either(E::Plane, E::Cylinder), first}};
+        case 11:  // Rack and pinion
+            return {{entity, side_a ? EntityFilter::only(E::Axis) : EntityFilter::either(E::Plane, E::Axis), first}};
+        case 13:  // Hinge
+            return {{side_a ? "Hinge Axis A" : "Hinge Axis B", EntityFilter::only(E::Axis), first},
+                    {side_a ? "Hinge Face A" : "Hinge Face B", EntityFilter::only(E::Plane), second}};
+        case 14:  // Slot: side B is the typed centerline
+            if (side_a) return {{entity, EntityFilter::only(E::Axis), first}};
+            return {};
+        default: return {};  // Lock
+    }
+}
+
+std::vector<MateRequirement> mate_requirements(const MateEditorState& d) {
+    const auto is = [](const std::optional<EntityRef>& e, std::initializer_list<E> kinds) {
+        return e && std::find(kinds.begin(), kinds.end(), e->kind) != kinds.end();
+    };
+    std::vector<MateRequirement> out{{"Component A", d.component_a.has_value()},
+                                     {"Component B", d.component_b.has_value()}};
+    const MateKind& kind = d.kind;
+    if (std::holds_alternative<Width>(kind)) {
+        out.push_back({"Face A1 — first reference face of the channel", d.entity_a.has_value()});
+        out.push_back({"Face A2 — second (opposite) reference face of the channel", d.entity_a2.has_value()});
+        out.push_back({"Face B1 — first face of the part to center", d.entity_b.has_value()});
+        out.push_back({"Face B2 — second face of the part to center", d.entity_b2.has_value()});
+    } else if (std::holds_alternative<Symmetric>(kind)) {
+        out.push_back({"Entity A — the face to mirror", d.entity_a.has_value()});
+        out.push_back({"Entity B — the face its mirror image must land on", d.entity_b.has_value()});
+        out.push_back({"Mirror Component", d.mirror_component.has_value()});
+        out.push_back({"Mirror Plane — the plane both sides mirror about", d.mirror_plane.has_value()});
+    } else if (std::holds_alternative<Tangent>(kind)) {
+        out.push_back({"Entity A — a cylindrical or flat face", d.entity_a.has_value()});
+        out.push_back({"Entity B — a cylindrical or flat face", d.entity_b.has_value()});
+        out.push_back({"At least one side must be a cylindrical face",
+                       d.entity_a && d.entity_b && (is(d.entity_a, {E::Cylinder}) || is(d.entity_b, {E::Cylinder}))});
+    } else if (std::holds_alternative<Lock>(kind)) {
+    } else if (std::holds_alternative<RackPinion>(kind)) {
+        out.push_back({"Pinion Axis", is(d.entity_a, {E::Axis})});
+        out.push_back({"Rack Direction (axis or plane)", is(d.entity_b, {E::Plane, E::Axis})});
+    } else if (std::holds_alternative<Hinge>(kind)) {
+        out.push_back({"Hinge Axis A", is(d.entity_a, {E::Axis})});
+        out.push_back({"Hinge Face A", is(d.entity_a2, {E::Plane})});
+        out.push_back({"Hinge Axis B", is(d.entity_b, {E::Axis})});
+        out.push_back({"Hinge Face B", is(d.entity_b2, {E::Plane})});
+    } else if (std::holds_alternative<Slot>(kind)) {
+        out.push_back({"Pin Axis A", is(d.entity_a, {E::Axis})});
+        out.push_back({"Slot centerline geometry",
+                       std::isfinite(d.slot_centerline.length) && d.slot_centerline.length > 0});
+    } else {
+        out.push_back({"Entity A", d.entity_a.has_value()});
+        out.push_back({"Entity B", d.entity_b.has_value()});
+    }
+    return out;
+}
+
+std::optional<std::string> mate_limits_message(const MateEditorState& d) {
+    const double value = std::holds_alternative<Slot>(d.kind) ? d.slot_centerline.length : d.value;
+    auto valid = validate_mate_limits(mate_draft_kind(d), value, d.minimum, d.maximum);
+    if (valid) return std::nullopt;
+    return std::move(valid).error();
+}
+
+MateApplyState mate_apply_state(const AppState& state, const MateEditorState& d) {
+    const std::optional<std::string> limits = mate_limits_message(d);
+    const std::vector<MateRequirement> requirements = mate_requirements(d);
+    const auto missing = std::find_if(requirements.begin(), requirements.end(),
+                                      [](const MateRequirement& r) { return !r.done; });
+    const std::vector<int> unavailable = unavailable_mate_picks(state.mate_candidates, d);
+    if (missing != requirements.end()) return {false, "Choose " + missing->text};
+    if (!unavailable.empty())
+        return {false, fmt::format("{} is unavailable — pick a replacement entity", mate_slot_name(unavailable[0]))};
+    if (limits) return {false, *limits};
+    return {};
+}
+
+std::optional<std::string> mate_flip_block(const AppState& state, const MateEditorState& d) {
+    if (const auto reason = mate_flip_disabled_reason(d.kind)) return std::string(*reason);
+    MateEditorState copy = d;
+    return flip_mate_reason(state, copy);
+}
+
+std::optional<std::string> mate_preview_refusal_text(const AppState& state) {
+    const std::optional<MatePreview> preview = current_mate_preview(state);
+    if (!preview) return std::nullopt;
+    if (preview->status == 2) {
+        if (preview->thrown) {
+            return fmt::format("Refused - solving would throw {} far outside the assembly",
+                               component_display_name(state, *preview->thrown));
+        }
+        if (!preview->conflicting.empty())
+            return fmt::format("Refused - conflicts with: {}", fmt::join(preview->conflicting, ", "));
+        return "Refused - no position of the free parts satisfies this mate";
+    }
+    if (!preview->unavailable.empty())
+        return fmt::format("Refused - entity unavailable: {}", fmt::join(preview->unavailable, ", "));
+    if (preview->status == -1) return "Refused - no active constraint could be solved";
+    return std::nullopt;
+}
+
+// ---- the form ------------------------------------------------------------------------------------
+
+void mate_editor(UiContext& ctx, AppState& state) {
+    if (!state.mate_editor.open) return;
+    // Every widget edits this copy; it is written back at the end of the frame.
+    MateEditorState d = state.mate_editor;
+    ImGui::PushID("assembly_mate_editor");
+
+    label(ctx, d.editing ? "Edit Mate" : "Add Mate", kHeadingStyle);
+
+    std::optional<MateKind> chosen_kind;
+    const std::vector<MateKind> kinds = mate_kind_choices(d);
+    mate_combo(ctx, "Kind", mate_display_label(d.kind), "assembly_mate_kind", [&] {
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            if (selectable(ctx, mate_display_label(kinds[i]), kinds[i] == d.kind).clicked && !chosen_kind)
+                chosen_kind = kinds[i];
+            ImGui::PopID();
+        }
+        return chosen_kind.has_value();
+    });
+    if (chosen_kind) choose_mate_kind(d, *chosen_kind);
+
+    kind_parameters(ctx, d);
+
+    if (std::holds_alternative<Distance>(d.kind)) mate_limits_section(ctx, "mm", d.minimum, d.maximum);
+    else if (std::holds_alternative<Angle>(d.kind) || std::holds_alternative<Hinge>(d.kind))
+        mate_limits_section(ctx, "deg", d.minimum, d.maximum);
+
+    alignment_row(ctx, d);
+
+    const std::optional<std::string> flip_block = mate_flip_block(state, d);
+    if (button_with_hover(ctx, "Flip", !flip_block,
+                          flip_block ? *flip_block : "Reverse this mate's direction (the preview follows)")
+            .clicked) {
+        if (auto text = flip_mate_reason(state, d)) state.status_text = *std::move(text);
+    }
+    if (std::holds_alternative<Concentric>(d.kind)) {
+        checkbox_with_hover(ctx, "Lock rotation", d.lock_rotation,
+                            "Hold the current spin about the shared axis (captured when you apply)");
+    }
+
+    sides(ctx, state, d);
+
+    if (const auto limits = mate_limits_message(d)) tinted_label(ctx, *limits, kRed);
+
+    ImGui::Dummy(ImVec2(0, 4));
+    for (const MateRequirement& item : mate_requirements(d)) {
+        const std::string line = fmt::format("{} {}", item.done ? "✔" : "○", item.text);
+        if (item.done) tinted_label(ctx, line, kGreen);
+        else weak_label(ctx, line);
+    }
+    if (const std::vector<int> unavailable = unavailable_mate_picks(state.mate_candidates, d); !unavailable.empty()) {
+        ImGui::Dummy(ImVec2(0, 4));
+        for (int slot : unavailable) tinted_label(ctx, fmt::format("⚠ {} is unavailable", mate_slot_name(slot)), kAmber);
+    }
+    // The preview is compared with the draft as the user sees it now: write the copy back first.
+    const MateEditorState before = std::exchange(state.mate_editor, d);
+    if (auto refusal = mate_preview_refusal_text(state)) tinted_label(ctx, *refusal, kRed);
+    state.mate_editor = before;
+
+    const MateApplyState apply = mate_apply_state(state, d);
+    const bool apply_clicked =
+        apply.enabled ? button(ctx, "Apply").clicked : (button_with_hover(ctx, "Apply", false, apply.reason), false);
+    ImGui::SameLine();
+    const bool cancel_clicked = button(ctx, "Cancel").clicked;
+    scroll_apply_into_view(d);
+    ImGui::PopID();
+
+    if (cancel_clicked) {
+        reset_mate_editor(state);
+        return;
+    }
+    state.mate_editor = std::move(d);
+    if (apply_clicked) add_or_edit_mate(state);
+}
+
+}  // namespace cad::ui

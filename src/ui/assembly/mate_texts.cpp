@@ -1,0 +1,266 @@
+#include "ui/state/mate_texts.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_lists.h"
+#include "assembly/mate_entities.h"
+#include "assembly/mate_rules.h"
+#include "ui/state/app_state.h"
+#include "ui/state/mate_commands.h"
+#include "ui/assembly/mate_pickers.h"
+#include "ui/assembly/subassembly_face_picks.h"
+
+namespace cad::ui {
+
+namespace {
+
+using namespace mate_kind;
+
+// The texts read the assembly through one of two lookups: straight from the state (one answer at
+// a time) or through an index made once for many answers.
+const MateEntityGeometry* find_entity(std::span<const MateEntityGeometry> list, const EntityRef& entity) {
+    const auto found = std::find_if(list.begin(), list.end(), [&](const MateEntityGeometry& e) {
+        return e.kind == entity.kind && e.signature == entity.signature;
+    });
+    return found == list.end() ? nullptr : &*found;
+}
+
+struct DirectLookup {
+    const AppState& state;
+    std::string name(const ComponentId& id) const {
+        if (!find_component(state.assembly, id)) {
+            if (const auto inner = flexible_inner_component(state, state.assembly, id)) return flexible_inner_name(*inner);
+        }
+        return component_display_name(state.assembly, id);
+    }
+    const ComponentInstance* component(const ComponentId& id) const { return find_component(state.assembly, id); }
+    const MateDef* mate(const MateId& id) const { return find_mate(state.assembly, id); }
+    const MateEntityGeometry* candidate(const ComponentId& id, const EntityRef& entity) const {
+        const auto list = state.mate_candidates.find(id);
+        if (list != state.mate_candidates.end()) return find_entity(list->second, entity);
+        const auto inner = flexible_inner_component(state, state.assembly, id);
+        return inner ? find_entity(inner->entities, entity) : nullptr;
+    }
+};
+struct IndexLookup {
+    const MateTextIndex& index;
+    const AppState& state;
+    std::string name(const ComponentId& id) const { return index.name(id); }
+    const ComponentInstance* component(const ComponentId& id) const { return index.component(id); }
+    const MateDef* mate(const MateId& id) const { return index.mate(id); }
+    const MateEntityGeometry* candidate(const ComponentId& id, const EntityRef& entity) const {
+        return index.candidate(id, entity);
+    }
+};
+
+// The entity a side names among its component's candidates, with the pose that places it in
+// the assembly: the component's own, or none at all for the origin and for pattern instances,
+// whose candidates already stand in the assembly frame.
+template <class Lookup>
+std::optional<std::pair<const MateEntityGeometry*, Transform>> posed_side(const Lookup& look, const MateSide& side) {
+    const MateEntityGeometry* found = look.candidate(side.first, side.second);
+    if (!found) return std::nullopt;
+    if (side.first != ASSEMBLY_ORIGIN_ID) {
+        if (const ComponentInstance* component = look.component(side.first)) return std::pair{found, component->transform};
+        // An own component of a flexible sub-assembly stands where the last solve left it inside.
+        if (const auto inner = flexible_inner_component(look.state, look.state.assembly, side.first))
+            return std::pair{found, inner->pose};
+    }
+    return std::pair{found, Transform{}};
+}
+
+template <class Lookup>
+std::string limits_text(const Lookup& look, const MateDef& mate) {
+    const bool distance = std::holds_alternative<Distance>(mate.kind);
+    const bool angle = std::holds_alternative<Angle>(mate.kind);
+    if ((!distance && !angle) || (!mate.min && !mate.max)) return mate_display_label(mate.kind);
+    const std::string_view unit = distance ? " mm" : "°";
+    std::string range;
+    if (mate.min && mate.max) {
+        const double lo = std::min(*mate.min, *mate.max);
+        const double hi = std::max(*mate.min, *mate.max);
+        range = fmt::format("{}–{}{}", format_mate_number(lo), format_mate_number(hi), unit);
+    } else if (mate.min) {
+        range = fmt::format("≥ {}{}", format_mate_number(*mate.min), unit);
+    } else {
+        range = fmt::format("≤ {}{}", format_mate_number(*mate.max), unit);
+    }
+    const std::string_view name = distance ? "Distance" : "Angle";
+    const auto a = posed_side(look, mate.a);
+    const auto b = posed_side(look, mate.b);
+    std::optional<double> current;
+    if (a && b) current = measure_mate_value(mate.kind, *a->first, a->second, *b->first, b->second);
+    if (current) return fmt::format("{} {}{} (limits {})", name, format_mate_number(*current), unit, range);
+    return fmt::format("{} (limits {})", name, range);
+}
+
+template <class Lookup>
+std::string side_text(const Lookup& look, const MateKind& kind, const MateSide& side) {
+    std::string name = look.name(side.first);
+    if (std::holds_alternative<Lock>(kind)) return name;
+    const ComponentInstance* component = look.component(side.first);
+    if (component && component->suppressed) return name + " (suppressed)";
+    return fmt::format("{} · {}", name, describe_found_entity(look.candidate(side.first, side.second), side.second));
+}
+
+// The component whose suppression takes the mate out of the solve. Sides the lookup finds
+// directly are answered at once; a pattern instance (or a side that is gone) asks the assembly.
+template <class Lookup>
+std::optional<ComponentId> suppressing_component(const Lookup& look, const MateDef& mate) {
+    const ComponentId* sides[] = {&mate.a.first, &mate.b.first, mate.mirror_plane ? &mate.mirror_plane->first : nullptr};
+    for (const ComponentId* side : sides) {
+        if (!side || *side == ASSEMBLY_ORIGIN_ID) continue;
+        const ComponentInstance* component = look.component(*side);
+        if (!component) return mate_suppressed_component(look.state.assembly, mate);
+        if (component->suppressed) return component->id;
+    }
+    return std::nullopt;
+}
+
+template <class Lookup>
+std::string name_text(const Lookup& look, const MateId& id, std::string_view name, bool suppressed) {
+    if (suppressed) return std::string(name);
+    if (const MateDef* mate = look.mate(id)) {
+        if (const auto component = suppressing_component(look, *mate))
+            return fmt::format("{} (suppressed with {})", name, look.name(*component));
+    }
+    if (look.state.mate_solve_report) {
+        const auto& skipped = look.state.mate_solve_report->unresolved_ids;
+        if (std::find(skipped.begin(), skipped.end(), id) != skipped.end())
+            return fmt::format("{} (entity unavailable)", name);
+    }
+    return std::string(name);
+}
+
+}  // namespace
+
+std::string mate_display_label(const MateKind& kind) {
+    if (const auto* d = std::get_if<Distance>(&kind)) return fmt::format("Distance ({} mm)", mate_key_number(d->value));
+    if (const auto* a = std::get_if<Angle>(&kind)) return fmt::format("Angle ({}°)", mate_key_number(a->value));
+    if (const auto* g = std::get_if<Gear>(&kind)) return fmt::format("Gear ({}:1)", mate_key_number(g->ratio));
+    if (const auto* r = std::get_if<RackPinion>(&kind))
+        return fmt::format("Rack and Pinion (r={})", mate_key_number(r->pitch_radius));
+    if (const auto* s = std::get_if<Screw>(&kind)) return fmt::format("Screw (pitch={} mm)", mate_key_number(s->pitch));
+    return std::string(mate_kind_name(kind));
+}
+
+std::string format_mate_number(double value) {
+    std::string text = fmt::format("{:.2f}", value);
+    if (text.find('.') != std::string::npos) {
+        while (text.ends_with('0')) text.pop_back();
+        if (text.ends_with('.')) text.pop_back();
+    }
+    if (text == "-0") text = "0";
+    return text;
+}
+
+std::string mate_kind_limits_text(const AppState& state, const MateDef& mate) {
+    return limits_text(DirectLookup{state}, mate);
+}
+
+std::string component_display_name(const AssemblyDoc& assembly, const ComponentId& id) {
+    if (auto label = component_instance_label(assembly, id)) return *std::move(label);
+    return id == ASSEMBLY_ORIGIN_ID ? "Assembly Origin" : "(missing)";
+}
+
+std::string component_display_name(const AppState& state, const ComponentId& id) {
+    return component_display_name(state.assembly, id);
+}
+
+std::string mate_side_text(const AppState& state, const MateKind& kind, const MateSide& side) {
+    return side_text(DirectLookup{state}, kind, side);
+}
+
+std::string mate_name_text(const AppState& state, const MateId& id, std::string_view name, bool suppressed) {
+    return name_text(DirectLookup{state}, id, name, suppressed);
+}
+
+MateTextIndex::MateTextIndex(const AppState& state) : state_(state) {
+    const AssemblyDoc& assembly = state.assembly;
+    components_.reserve(assembly.components.size());
+    std::size_t i = 0;
+    for (auto& [id, label] : component_labels(assembly)) components_.emplace(id, std::pair{&assembly.components[i++], std::move(label)});
+    mates_.reserve(assembly.mates.size());
+    for (const MateDef& mate : assembly.mates) mates_.emplace(mate.id, &mate);
+}
+
+std::string MateTextIndex::name(const ComponentId& id) const {
+    if (const auto it = components_.find(id); it != components_.end()) return it->second.second;
+    if (id == ASSEMBLY_ORIGIN_ID) return "Assembly Origin";
+    if (const auto inner = flexible_inner_component(state_, state_.assembly, id)) return flexible_inner_name(*inner);
+    return "(missing)";
+}
+
+const ComponentInstance* MateTextIndex::component(const ComponentId& id) const {
+    const auto it = components_.find(id);
+    return it == components_.end() ? nullptr : it->second.first;
+}
+
+const MateDef* MateTextIndex::mate(const MateId& id) const {
+    const auto it = mates_.find(id);
+    return it == mates_.end() ? nullptr : it->second;
+}
+
+std::size_t MateTextIndex::EntityKeyHash::operator()(const EntityKey& key) const noexcept {
+    return std::hash<std::string_view>{}(key.signature) * 31 + static_cast<std::size_t>(key.kind);
+}
+
+const MateEntityGeometry* MateTextIndex::candidate(const ComponentId& id, const EntityRef& entity) const {
+    auto table = candidates_.find(id);
+    if (table == candidates_.end()) {
+        std::span<const MateEntityGeometry> list;
+        if (const auto listed = state_.mate_candidates.find(id); listed != state_.mate_candidates.end()) {
+            list = listed->second;
+        } else if (const auto inner = flexible_inner_component(state_, state_.assembly, id)) {
+            list = inner->entities;  // an own component of a flexible sub-assembly
+        } else {
+            return nullptr;
+        }
+        CandidateTable made;
+        made.reserve(list.size());
+        // The first of equal candidates is the one the lists and the direct lookups find.
+        for (const MateEntityGeometry& e : list) made.emplace(EntityKey{e.kind, e.signature}, &e);
+        table = candidates_.emplace(id, std::move(made)).first;
+    }
+    const auto found = table->second.find(EntityKey{entity.kind, entity.signature});
+    return found == table->second.end() ? nullptr : found->second;
+}
+
+std::string mate_kind_limits_text(const MateTextIndex& index, const MateDef& mate) {
+    return limits_text(IndexLookup{index, index.state()}, mate);
+}
+std::string mate_side_text(const MateTextIndex& index, const MateKind& kind, const MateSide& side) {
+    return side_text(IndexLookup{index, index.state()}, kind, side);
+}
+std::string mate_name_text(const MateTextIndex& index, const MateId& id, std::string_view name, bool suppressed) {
+    return name_text(IndexLookup{index, index.state()}, id, name, suppressed);
+}
+
+std::string mate_rejection_message(const AssemblyDoc& assembly, const AssemblySolveReport& report,
+                                   std::string_view refused_name) {
+    if (!report.thrown_components.empty()) {
+        return fmt::format("Mate rejected - solving it would throw {} far outside the assembly; nothing was changed",
+                           component_display_name(assembly, report.thrown_components.front()));
+    }
+    std::vector<std::string> conflicts;
+    for (const std::string& name : report.failing_mate_names) {
+        if (name == refused_name) continue;
+        const auto mate = std::find_if(assembly.mates.begin(), assembly.mates.end(),
+                                       [&](const MateDef& m) { return m.name == name; });
+        if (mate == assembly.mates.end()) {
+            conflicts.push_back(name);
+        } else {
+            conflicts.push_back(fmt::format("{} ({} ↔ {})", name, component_display_name(assembly, mate->a.first),
+                                            component_display_name(assembly, mate->b.first)));
+        }
+    }
+    if (!conflicts.empty()) return fmt::format("Mate rejected - inconsistent with {}", fmt::join(conflicts, ", "));
+    return "Mate rejected - inconsistent: no position of the free parts satisfies it";
+}
+
+}  // namespace cad::ui

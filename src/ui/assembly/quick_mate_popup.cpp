@@ -1,0 +1,56 @@
+#include "ui/assembly/quick_mate_popup.h"
+
+#include <imgui.h>
+
+#include <optional>
+
+#include "ui/state/app_state.h"
+#include "ui/state/mate_commands.h"
+#include "ui/state/mate_texts.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+std::vector<MateKind> quick_mate_suggestions(const AppState& state) {
+    const MateEditorState& editor = state.mate_editor;
+    std::optional<MateSide> a, b;
+    double value = kDefaultMateValue;
+    if (editor.open) {
+        // Only sides picked in the view: an edit loaded from a mate is not offered to be replaced.
+        if (!editor.pick_a || !editor.pick_b || !editor.component_a || !editor.entity_a || !editor.component_b ||
+            !editor.entity_b) {
+            return {};
+        }
+        a = MateSide{*editor.component_a, *editor.entity_a};
+        b = MateSide{*editor.component_b, *editor.entity_b};
+        value = editor.value;
+    } else if (state.mate_entity_picks.size() == 2) {
+        a = state.mate_entity_picks[0];
+        b = state.mate_entity_picks[1];
+    }
+    if (!a || !b || a->first == b->first) return {};
+    return compatible_mate_kinds(a->second.kind, b->second.kind, value);
+}
+
+void quick_mate_popup(UiContext& ctx, AppState& state, std::span<const MateKind> suggestions) {
+    if (suggestions.empty()) return;
+    label(ctx, "Quick mate:");
+    std::optional<MateKind> clicked;
+    for (std::size_t i = 0; i < suggestions.size(); ++i) {
+        ImGui::SameLine();
+        ImGui::PushID(static_cast<int>(i));
+        if (button(ctx, mate_display_label(suggestions[i])).clicked && !clicked) clicked = suggestions[i];
+        ImGui::PopID();
+    }
+    if (clicked) apply_mate_with_kind(state, *clicked);
+}
+
+void install_quick_mate_hooks(AppState& state) {
+    state.hooks.overlays.quick_mate_offered = [](const AppState& s) { return !quick_mate_suggestions(s).empty(); };
+    state.hooks.overlays.quick_mate_bar = [](UiContext& ctx, AppState& s) {
+        const std::vector<MateKind> suggestions = quick_mate_suggestions(s);
+        quick_mate_popup(ctx, s, suggestions);
+    };
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,73 @@
+// The "Toolbox Fastener" window body (toolbox_fastener_window.h).
+#include "ui/assembly/toolbox_fastener_window.h"
+
+#include <imgui.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "cad_core/units.h"
+#include "ui/state/app_state.h"
+#include "ui/state/component_insert.h"
+#include "ui/kit/dialog_rows.h"
+#include "ui/kit/labelled_number_field.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::array<FastenerKind, 3> kKinds{FastenerKind::Bolt, FastenerKind::Nut, FastenerKind::Washer};
+constexpr std::array<FastenerSize, kFastenerSizeCount> kSizes{FastenerSize::M3, FastenerSize::M4, FastenerSize::M5,
+                                                              FastenerSize::M6, FastenerSize::M8, FastenerSize::M10,
+                                                              FastenerSize::M12};
+
+// A drop-down of `choices` showing `value`'s name; a pick sets `value`.
+template <class T, std::size_t N, class Name>
+void choice_row(UiContext& ctx, std::string_view row_label, std::string_view salt, T& value,
+                const std::array<T, N>& choices, Name name) {
+    // The width belongs to the panel's window, which is current again once the list is closed.
+    ImGui::PushItemWidth(120);
+    if (labelled_combo_begin(ctx, row_label, salt, name(value))) {
+        for (const T choice : choices) {
+            if (selectable(ctx, name(choice), choice == value).clicked) value = choice;
+        }
+        combo_end();
+    }
+    ImGui::PopItemWidth();
+}
+
+}  // namespace
+
+void cmd_open_toolbox_fastener(AppState& state) {
+    if (state.editor_mode != EditorMode::Assembly) return;
+    state.assembly_windows_state.fastener_window.open = true;
+}
+
+void toolbox_fastener_window(AppState& state, UiContext& ctx) {
+    ToolboxFastenerWindow& window = state.assembly_windows_state.fastener_window;
+    FastenerSpec& fastener = window.fastener;
+    choice_row(ctx, "Type", "toolbox-fastener-kind", fastener.kind, kKinds, fastener_kind_name);
+    choice_row(ctx, "Size", "toolbox-fastener-size", fastener.size, kSizes, fastener_size_name);
+    if (fastener.kind == FastenerKind::Bolt) {
+        // The field shows and takes the display unit; the fastener keeps millimetres. No range: the
+        // generator refuses lengths that are not positive and says so.
+        const UnitSystem units = state.part.units;
+        double shown = mm_to_unit(fastener.length_mm, units);
+        ImGui::SetNextItemWidth(160);
+        const Response r = number_field(ctx, "Length",
+                                        NumberField{.value = &shown,
+                                                    .speed = 0.5f,
+                                                    .suffix = std::string(unit_suffix(units)),
+                                                    .id = "##bolt_length",
+                                                    .prefix = "Length ",
+                                                    .number_format = "%.6g"});
+        if (r.changed) fastener.length_mm = unit_to_mm(shown, units);
+    }
+    if (button(ctx, "Insert").clicked) insert_toolbox_fastener(state);
+    ImGui::SameLine();
+    if (button(ctx, "Cancel").clicked) window.open = false;
+}
+
+}  // namespace cad::ui

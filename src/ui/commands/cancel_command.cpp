@@ -1,0 +1,55 @@
+#include "ui/state/cancel_command.h"
+
+#include "ui/state/app_state.h"
+#include "ui/drawing/drawing_tools.h"
+#include "ui/state/feature_commit.h"
+#include "ui/state/feature_edit.h"
+#include "ui/state/profile_commands.h"
+#include "ui/state/requests.h"
+
+namespace cad::ui {
+
+void close_feature_command(AppState& state) {
+    std::optional<std::string> key = state.preview_source ? std::optional(state.preview_source->key) : std::nullopt;
+    cancel_feature_preview(state);
+    state.last_closed_command_key = std::move(key);
+    clear_preview_unavailable_status(state);
+}
+
+void cancel_active_command(AppState& state) {
+    if (state.editor_mode == EditorMode::Drawing) {
+        // The previews follow the picks, so clearing the picks clears them too.
+        clear_pending_picks(state.drawing_mode);
+        state.status_text = "Drawing tool canceled";
+        return;
+    }
+    // The open page closes as its Cancel would: a page command, the edit of a feature, the draft
+    // of a new one, a profile command on its way to its page. The preview it showed is still the
+    // command Escape closed.
+    std::optional<std::string> key = state.preview_source ? std::optional(state.preview_source->key) : std::nullopt;
+    if (state.pm_command) {
+        cancel_property_manager(state);
+    } else if (state.feature_edit) {
+        cancel_feature_edit(state, state.feature_edit->feature);
+    } else if (state.feature_draft) {
+        close_property_manager(state);
+    } else if (state.panel_edit.profile_step) {
+        cancel_profile_feature(state);
+        return;
+    }
+    // Project Geometry, the sheet-metal and mate commands and face collection keep no state yet:
+    // with none of them active, Escape closes the feature command.
+    close_feature_command(state);
+    if (key) state.last_closed_command_key = std::move(key);
+}
+
+bool clear_selection(AppState& state) {
+    const bool had_something = !state.selection.empty() || state.hovered.has_value();
+    state.selection.clear();
+    state.hovered.reset();
+    state.last_face_pick.reset();
+    if (had_something) state.status_text = "Selection cleared";
+    return had_something;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,227 @@
+#include "ui/state/command_predicates.h"
+
+#include <algorithm>
+#include <variant>
+
+#include "assembly/assembly_edits.h"
+#include "ui/assembly/assembly_cache_queries.h"
+#include "ui/state/component_commands.h"
+#include "ui/state/component_insert.h"
+#include "ui/state/document_tabs.h"
+#include "ui/drawing/drawing_bom_balloons.h"
+#include "ui/drawing/drawing_commands.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/drawing/drawing_readiness.h"
+#include "ui/state/drawing_source_checks.h"
+#include "ui/assembly/edit_in_context.h"
+#include "ui/assembly/interference_commands.h"
+#include "ui/state/flat_pattern_display.h"
+#include "ui/sketch/sketch_dxf_export.h"
+
+namespace cad::ui {
+
+namespace {
+
+bool mode_is(const AppState& s, EditorMode mode) { return s.editor_mode == mode; }
+bool is_sheet_metal(const AppState& s) { return s.part.sheet_params.has_value(); }
+bool body_visible(const Document& part, BodyId body) {
+    const auto it = part.body_visibility.find(body);
+    return it == part.body_visibility.end() || it->second;
+}
+
+// ---- facts of parts of the program that do not exist yet; each answers for the state as it is
+
+bool editing_in_context(const AppState& s) { return s.in_context_edit.has_value(); }
+std::size_t assembly_component_count(const AppState& s) { return s.assembly.components.size(); }
+bool assembly_has_hidden_components(const AppState& s) {
+    return std::ranges::any_of(s.assembly.components, [&](const ComponentInstance& component) {
+        return !component_is_visible(s.assembly, component.id);
+    });
+}
+bool assembly_component_selected(const AppState& s) {
+    return s.selected_component.has_value() || !s.selected_components.empty();
+}
+bool assembly_isolation_active(const AppState& s) { return component_session(s).isolated_components.has_value(); }
+bool opened_from_an_assembly(const AppState& s) { return return_target_available(s); }
+// The selection of the viewport and of the sketch is not kept yet.
+bool selection_has_planar_face(const AppState&) { return false; }
+
+// Something is selected in the active sketch and every item, a whole entity or a point of one,
+// names an entity of that sketch that is not fixed.
+bool sketch_selection_transformable(const AppState& s) {
+    if (!s.active_sketch) return false;
+    const auto node = s.part.sketches.find(*s.active_sketch);
+    if (node == s.part.sketches.end()) return false;
+    const std::vector<SketchSelectionItem>& selection = s.sketch_mode.sketch_selection;
+    return !selection.empty() && std::ranges::all_of(selection, [&](const SketchSelectionItem& item) {
+        const PointRef* point = std::get_if<PointRef>(&item);
+        const SketchEntityId& id = point ? point->entity : std::get<SketchEntityId>(item);
+        const auto it = node->second.sketch.entities.find(id);
+        return it != node->second.sketch.entities.end() && !it->second.fixed;
+    });
+}
+// The open sheet's presentation style, its bill of materials and its recorded source come with
+// the drawing mode.
+bool sheet_is_engineering(const AppState&) { return false; }
+// A page with rows to place, or a part drawing, which makes its one-row BOM on placement.
+bool sheet_can_take_bom(const AppState& s) {
+    const std::optional<DrawingBom>& bom = s.drawing_mode.working.bom;
+    return (bom && !bom->rows.empty()) || is_part_drawing(s.drawing_mode);
+}
+bool sheet_has_assembly_bom_rows(const AppState&) { return false; }
+// Drawing mode on a drawing that has a recorded source but no live model.
+bool drawing_is_reopened_snapshot(const AppState& s) {
+    return !s.drawing_mode.source_mode && s.drawing_mode.working.source.has_value();
+}
+
+}  // namespace
+
+// ---- facts
+
+bool rebuild_in_flight(const AppState& s) { return s.rebuild_generations.outstanding(); }
+
+bool flat_pattern_shown(const AppState& s) { return s.flat_pattern.shown; }
+
+bool model_ready_for_drawing(const AppState& s) {
+    if (!part_rebuilt_cleanly(s)) return false;
+    return std::ranges::any_of(s.rebuild_result.bodies,
+                               [&](const BodyEntry& body) { return body_visible(s.part, body.body); });
+}
+
+bool has_exportable_bodies(const AppState& s) {
+    if (mode_is(s, EditorMode::Assembly)) {
+        if (!assembly_has_visible_parts(s)) return false;
+        return std::ranges::any_of(s.component_meshes, [](const auto& entry) {
+            return std::ranges::any_of(entry.second, [](const ComponentMesh& m) {
+                return m.mesh && m.mesh->indices.size() >= 3;
+            });
+        });
+    }
+    if (!s.rebuild_messages.empty()) return false;
+    // The same display mesh the export then writes when the kernel cannot tessellate again.
+    return std::ranges::any_of(s.rebuild_result.bodies, [&](const BodyEntry& body) {
+        return body_visible(s.part, body.body) && export_mesh_for_body(s, ExportableBody{body.key, body.body}).second;
+    });
+}
+
+bool sheet_body_pending(const AppState& s) {
+    return std::ranges::any_of(s.part.features, [](const FeatureNode& node) {
+        return !node.suppressed &&
+               (std::holds_alternative<ConvertToSheetMetal>(node.def) || std::holds_alternative<InsertBends>(node.def));
+    });
+}
+
+bool sketch_dxf_export_ready(const AppState& s) {
+    if (!mode_is(s, EditorMode::Sketch) || !s.active_sketch) return false;
+    const auto it = s.part.sketches.find(*s.active_sketch);
+    return it != s.part.sketches.end() && !it->second.sketch.entities.empty();
+}
+
+std::optional<std::string_view> delete_unavailable_reason(const AppState& s) {
+    return delete_unavailable_reason_text(s);
+}
+
+std::optional<std::string_view> edit_part_unavailable_reason(const AppState& s) {
+    if (!mode_is(s, EditorMode::Assembly)) return "Available in Assembly mode only";
+    return edit_part_unavailable_reason(s, selected_component_ids(s));
+}
+
+bool open_sheet_with_views(const AppState& s) {
+    return mode_is(s, EditorMode::Drawing) && drawing_sheet_has_views(s.drawing_mode);
+}
+
+std::optional<std::string_view> drawing_section_source_refusal(const AppState& s) {
+    return drawing_section_source_refusal_text(s);
+}
+
+std::optional<std::string_view> standard_three_view_blocker(const AppState& s) {
+    if (!mode_is(s, EditorMode::Drawing)) return "Open a drawing first.";
+    if (!s.drawing_mode.working.views.empty()) return "Standard 3 View fills an empty sheet: use Add Sheet first.";
+    return drawing_section_source_refusal(s);
+}
+
+// ---- predicates
+
+bool always_available(const AppState&) { return true; }
+bool in_part_mode(const AppState& s) { return mode_is(s, EditorMode::Part); }
+bool in_sketch_mode(const AppState& s) { return mode_is(s, EditorMode::Sketch); }
+bool in_assembly_mode(const AppState& s) { return mode_is(s, EditorMode::Assembly); }
+bool in_drawing_mode(const AppState& s) { return mode_is(s, EditorMode::Drawing); }
+bool can_save_as_template(const AppState& s) { return in_part_mode(s) || in_sketch_mode(s); }
+bool can_import_sketch_dxf(const AppState& s) { return !in_assembly_mode(s); }
+bool can_save_as(const AppState& s) { return !editing_in_context(s); }
+bool can_close_document(const AppState& s) { return !s.close_prompt_open; }
+bool has_several_documents(const AppState& s) { return tab_count(s) > 1; }
+
+// A rebuild would start from an assembly the user has not finished editing.
+bool can_rebuild(const AppState& s) {
+    if (rebuild_in_flight(s)) return false;
+    return !in_assembly_mode(s) || !assembly_edit_in_progress(s);
+}
+
+bool can_export_stl(const AppState& s) { return has_exportable_bodies(s); }
+bool can_export_sketch_dxf(const AppState& s) { return check_sketch_dxf_export(s).has_value(); }
+// Offered exactly when the toggle and the exports act: never an enabled button that does nothing.
+bool can_show_flat_pattern(const AppState& s) { return flattening_precondition(s); }
+
+bool can_open_drawing(const AppState& s) { return cmd_prepare_drawing(s); }
+bool can_export_drawing(const AppState& s) { return check_drawing_export(s); }
+
+bool can_convert_to_sheet_metal(const AppState& s) {
+    if (!in_part_mode(s) || flat_pattern_shown(s) || is_sheet_metal(s)) return false;
+    return std::ranges::any_of(s.rebuild_result.bodies,
+                               [&](const BodyEntry& body) { return !s.part.surface_bodies.contains(body.body); });
+}
+
+bool can_add_flange(const AppState& s) {
+    return in_part_mode(s) && is_sheet_metal(s) && !flat_pattern_shown(s) && !sheet_body_pending(s);
+}
+
+bool can_add_bend(const AppState& s) {
+    return (in_part_mode(s) || in_sketch_mode(s)) && is_sheet_metal(s) && !flat_pattern_shown(s) &&
+           !sheet_body_pending(s);
+}
+
+bool can_open_sheet_metal_tables(const AppState& s) { return in_part_mode(s) && is_sheet_metal(s); }
+bool can_add_mate(const AppState& s) { return in_assembly_mode(s) && assembly_component_count(s) >= 2; }
+bool can_move_component(const AppState& s) { return in_assembly_mode(s) && assembly_component_count(s) >= 1; }
+bool has_component_selection(const AppState& s) { return in_assembly_mode(s) && assembly_component_selected(s); }
+bool has_hidden_components(const AppState& s) { return in_assembly_mode(s) && assembly_has_hidden_components(s); }
+bool can_exit_isolate(const AppState& s) { return in_assembly_mode(s) && assembly_isolation_active(s); }
+bool can_edit_part_in_context(const AppState& s) { return editing_in_context(s) || !edit_part_unavailable_reason(s); }
+bool can_return_to_assembly(const AppState& s) { return in_part_mode(s) && opened_from_an_assembly(s); }
+bool can_delete_selection(const AppState& s) { return !delete_unavailable_reason(s); }
+bool can_sketch_on_selected_face(const AppState& s) { return selection_has_planar_face(s); }
+bool can_transform_sketch_entities(const AppState& s) { return in_sketch_mode(s) && sketch_selection_transformable(s); }
+bool has_active_configuration(const AppState& s) { return s.part.active_config.has_value(); }
+
+// The assembly and the drawing keep their own histories.
+bool can_undo(const AppState& s) {
+    if (in_assembly_mode(s)) return !s.assembly_history.undo_entries.empty();
+    if (in_drawing_mode(s)) return !s.drawing_mode.undo_stack.empty();
+    return !s.part_history.undo_entries.empty();
+}
+bool can_redo(const AppState& s) {
+    if (in_assembly_mode(s)) return !s.assembly_history.redo_entries.empty();
+    if (in_drawing_mode(s)) return !s.drawing_mode.redo_stack.empty();
+    return !s.part_history.redo_entries.empty();
+}
+
+bool can_use_select_tool(const AppState& s) { return in_sketch_mode(s) || open_sheet_with_views(s); }
+bool can_annotate_drawing(const AppState& s) { return open_sheet_with_views(s); }
+bool can_detail_or_break_view(const AppState& s) { return open_sheet_with_views(s); }
+bool can_fit_sheet_scale(const AppState& s) { return open_sheet_with_views(s) && sheet_is_engineering(s); }
+bool can_place_bom(const AppState& s) { return open_sheet_with_views(s) && sheet_can_take_bom(s); }
+bool can_place_balloons(const AppState& s) {
+    return in_drawing_mode(s) && open_sheet_with_views(s) && sheet_has_assembly_bom_rows(s);
+}
+bool can_load_source_model(const AppState& s) { return in_drawing_mode(s) && drawing_is_reopened_snapshot(s); }
+bool can_place_model_view(const AppState& s) { return !drawing_section_source_refusal(s); }
+bool can_place_standard_views(const AppState& s) { return !standard_three_view_blocker(s); }
+bool can_project_view(const AppState& s) {
+    return !drawing_section_source_refusal(s) && drawing_views_current_projection(s) && open_sheet_with_views(s);
+}
+bool can_toggle_section_view(const AppState& s) { return !in_drawing_mode(s) || !drawing_section_source_refusal(s); }
+bool can_place_flat_pattern_view(const AppState& s) { return flat_pattern_view_ready(s); }
+
+}  // namespace cad::ui

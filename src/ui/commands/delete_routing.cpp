@@ -1,0 +1,255 @@
+#include "ui/state/delete_routing.h"
+
+#include <algorithm>
+#include <functional>
+
+#include <fmt/format.h>
+
+#include "document/history.h"
+#include "document/part_edits.h"
+#include "assembly/assembly_edits.h"
+#include "cad_core/unicode.h"
+#include "ui/state/app_state.h"
+#include "ui/state/component_commands.h"
+#include "ui/state/component_patterns_cmds.h"
+#include "ui/drawing/drawing_commands.h"
+#include "ui/drawing/drawing_delete.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/state/mate_commands.h"
+#include "ui/commands/delete_tree_items.h"
+#include "ui/state/requests.h"
+#include "ui/sketch/sketch_fix_delete.h"
+#include "ui/state/sketch_input_steps.h"
+
+namespace cad::ui {
+
+namespace {
+
+bool contains_target(std::span<const DeleteTarget> list, const DeleteTarget& t) {
+    return std::ranges::any_of(list, [&](const DeleteTarget& x) { return same_delete_target(x, t); });
+}
+
+bool editing_sketch(const AppState& state, const SketchId& id) {
+    const bool sketch_mode = state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d;
+    return sketch_mode && state.active_sketch == id;
+}
+
+// The name the confirmation shows, or none when the target is gone or refused (a refusal sets
+// the status line).
+std::optional<std::string> candidate_name(AppState& state, const DeleteTarget& t) {
+    const Document& part = state.part;
+    switch (t.kind) {
+        case DeleteTargetKind::Feature: {
+            const FeatureNode* node = find_feature(part, FeatureId(t.id));
+            if (!node) return std::nullopt;
+            return node->name;
+        }
+        case DeleteTargetKind::Sketch:
+        case DeleteTargetKind::Sketch3d: {
+            const SketchId id(t.id);
+            std::optional<std::string> name;
+            if (t.kind == DeleteTargetKind::Sketch) {
+                if (auto it = part.sketches.find(id); it != part.sketches.end()) name = it->second.name;
+            } else if (auto it = part.sketches_3d.find(id); it != part.sketches_3d.end()) {
+                name = it->second.name;
+            }
+            if (name && editing_sketch(state, id)) {
+                state.status_text = fmt::format("Cannot delete {}: Exit Sketch before deleting it", *name);
+                return std::nullopt;
+            }
+            return name;
+        }
+        case DeleteTargetKind::ReferenceMesh: {
+            auto it = part.reference_meshes.find(MeshRefId(t.id));
+            if (it == part.reference_meshes.end()) return std::nullopt;
+            return it->second.name;
+        }
+        case DeleteTargetKind::DrawingSheet: {
+            const auto& sheets = state.drawing_mode.document.sheets;
+            if (sheets.size() < 2) {
+                state.status_text = "Cannot remove the drawing's only sheet";
+                return std::nullopt;
+            }
+            if (t.number >= sheets.size()) return std::nullopt;
+            return sheets[t.number].name;
+        }
+        case DeleteTargetKind::Mate: {
+            const MateDef* mate = find_mate(state.assembly, MateId(t.id));
+            if (!mate) return std::nullopt;
+            return mate->name;
+        }
+        case DeleteTargetKind::Component: return component_instance_label(state.assembly, ComponentId(t.id));
+        case DeleteTargetKind::ComponentPattern: {
+            const ComponentPattern* pattern = find_component_pattern(state.assembly, PatternId(t.id));
+            if (!pattern) return std::nullopt;
+            return pattern->name;
+        }
+        case DeleteTargetKind::DrawingView:
+            for (const DrawingView& view : state.drawing_mode.working.views)
+                if (view.id == t.number) return ascii_upper(view.name);
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The request that carries out a confirmed plan: the failing features are the dependants the
+// status line counts.
+DeleteTreeRequest delete_tree_request(DeletePlan plan) {
+    return DeleteTreeRequest{.features = std::move(plan.features),
+                             .sketches = std::move(plan.sketches),
+                             .sketches_3d = std::move(plan.sketches_3d),
+                             .shown_again = std::move(plan.released_sketches),
+                             .select_sketch = std::nullopt,
+                             .dependent_features = plan.failing_features.size()};
+}
+
+}  // namespace
+
+std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s) {
+    switch (s.editor_mode) {
+        case EditorMode::Sketch: {
+            const SketchModeState& m = s.sketch_mode;
+            if (!m.sketch_selection.empty() || m.selected_dimension || m.selected_relation) return std::nullopt;
+            return "Select sketch entities, a dimension or a relation to delete";
+        }
+        case EditorMode::Sketch3d: return "Exit the 3D sketch to delete VivedizOzurevi items";
+        case EditorMode::Assembly: return "Select a component to delete it";
+        case EditorMode::Drawing: {
+            const DrawingModeState& m = s.drawing_mode;
+            if (m.selected_dimension || m.selected_gdt_symbol || m.center_edit_target || m.selected_note ||
+                m.selected_view)
+                return std::nullopt;
+            return "Select a view, dimension or annotation on the sheet to delete it";
+        }
+        case EditorMode::Part:
+            // No property-manager page or property editor can hold an edit yet, so the left panel
+            // is never busy in part mode.
+            if (part_delete_targets(s).empty()) return "Select a feature or sketch in the VivedizOzurevi to delete it";
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::vector<DeleteTarget> part_delete_targets(const AppState& state) {
+    const Document& part = state.part;
+    std::vector<DeleteTarget> targets;
+    const auto add = [&](const DeleteTarget& t) {
+        if (!contains_target(targets, t)) targets.push_back(t);
+    };
+    for (const SelectionItem& item : state.selection) {
+        if (item.kind == SelectionKind::Sketch) {
+            const SketchId id(item.id);
+            if (part.sketches.contains(id)) add(DeleteTarget::sketch(id));
+            else if (part.sketches_3d.contains(id)) add(DeleteTarget::sketch_3d(id));
+        } else if (item.kind == SelectionKind::Feature) {
+            if (find_feature(part, FeatureId(item.id))) add(DeleteTarget::feature(FeatureId(item.id)));
+        }
+    }
+    return targets;
+}
+
+std::vector<DeleteTarget> tree_item_delete_targets(const AppState& state, const DeleteTarget& clicked) {
+    std::vector<DeleteTarget> selected = part_delete_targets(state);
+    if (selected.size() > 1 && contains_target(selected, clicked)) return selected;
+    return {clicked};
+}
+
+void cmd_delete_selection(AppState& state) {
+    switch (state.editor_mode) {
+        case EditorMode::Part: {
+            const std::vector<DeleteTarget> targets = part_delete_targets(state);
+            collect_delete_candidates(state, targets);
+            return;
+        }
+        // Sketch mode deletes without asking: the selected entities, else the selected
+        // dimension or relation.
+        case EditorMode::Sketch:
+            if (!state.active_sketch) return;
+            if (!state.sketch_mode.sketch_selection.empty()) return delete_sketch_entities(state, *state.active_sketch);
+            return sketch_steps::delete_selected_relation(state, *state.active_sketch);
+        // Drawing items are selected on the sheet and go through the drawing's own delete.
+        case EditorMode::Drawing: return cmd_drawing_delete(state);
+        // Components are not selected through this list yet, so assembly mode has nothing to
+        // delete; a 3D sketch never deletes through Delete.
+        case EditorMode::Sketch3d:
+        case EditorMode::Assembly: return;
+    }
+}
+
+bool collect_delete_candidates(AppState& state, std::span<const DeleteTarget> targets) {
+    if (state.pending_delete) return false;
+    std::vector<DeleteCandidate> candidates;
+    for (const DeleteTarget& t : targets) {
+        if (std::ranges::any_of(candidates, [&](const DeleteCandidate& c) { return same_delete_target(c.target, t); }))
+            continue;
+        if (auto name = candidate_name(state, t)) candidates.push_back({std::move(*name), t});
+    }
+    if (candidates.empty()) return false;
+    if (state.confirm_delete) {
+        state.pending_delete.emplace().candidates = std::move(candidates);
+        return true;
+    }
+    std::vector<DeleteTarget> all;
+    all.reserve(candidates.size());
+    for (const DeleteCandidate& c : candidates) all.push_back(c.target);
+    execute_delete_targets(state, all, false, false);
+    return true;
+}
+
+std::string part_delete_label(std::span<const DeleteTarget> part_targets) {
+    if (part_targets.size() != 1) return fmt::format("delete {} items", part_targets.size());
+    switch (part_targets.front().kind) {
+        case DeleteTargetKind::Sketch: return "delete sketch";
+        case DeleteTargetKind::Sketch3d: return "delete 3D sketch";
+        default: return "delete feature";
+    }
+}
+
+void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targets, bool delete_absorbed,
+                            bool delete_children) {
+    std::vector<DeleteTarget> part_items;
+    for (const DeleteTarget& t : targets) {
+        if (is_part_target(t)) part_items.push_back(t);
+    }
+    if (!part_items.empty()) {
+        delete_tree_items(
+            state,
+            delete_tree_request(apply_confirmed_delete(state.part, part_items, delete_absorbed, delete_children)),
+            part_delete_label(part_items));
+    }
+    // Each mate is its own step of the assembly's history, re-solved without it.
+    for (const DeleteTarget& t : targets)
+        if (t.kind == DeleteTargetKind::Mate) delete_mate_command(state, MateId(t.id));
+    for (const DeleteTarget& t : targets)
+        if (t.kind == DeleteTargetKind::ComponentPattern)
+            (void)delete_component_pattern_command(state, PatternId(t.id));
+    // The components go together, as one step of the assembly's history.
+    std::vector<ComponentId> components;
+    for (const DeleteTarget& t : targets)
+        if (t.kind == DeleteTargetKind::Component) components.emplace_back(t.id);
+    if (!components.empty()) delete_components_command(state, components);
+    for (const DeleteTarget& t : targets) {
+        if (t.kind != DeleteTargetKind::ReferenceMesh) continue;
+        const MeshRefId id(t.id);
+        if (!state.part.reference_meshes.contains(id)) continue;
+        undo_delete_reference_mesh(state.part_history, state.part, id);
+    }
+    DrawingModeState& drawing = state.drawing_mode;
+    for (const DeleteTarget& t : targets) {
+        if (t.kind != DeleteTargetKind::DrawingView) continue;
+        auto deleted = delete_drawing_view(drawing, t.number);
+        state.status_text = deleted ? std::move(*deleted) : std::move(deleted.error());
+        if (deleted && drawing.context_view == t.number) drawing.context_view.reset();
+    }
+    // From the highest index down, so the sheets still to go keep their positions.
+    std::vector<std::uint64_t> sheets;
+    for (const DeleteTarget& t : targets)
+        if (t.kind == DeleteTargetKind::DrawingSheet) sheets.push_back(t.number);
+    std::ranges::sort(sheets, std::greater<>{});
+    for (const std::uint64_t index : sheets) {
+        auto removed = remove_drawing_sheet(drawing, index);
+        state.status_text = removed ? std::string("Sheet removed") : std::move(removed.error());
+    }
+}
+
+}  // namespace cad::ui

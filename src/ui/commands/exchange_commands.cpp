@@ -1,0 +1,193 @@
+#include "ui/commands/exchange_commands.h"
+
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "document/bodies.h"
+#include "document/history.h"
+#include "document/materials.h"
+#include "file_io/step_conversion.h"
+#include "file_io/stl_export.h"
+#include "platform/dialog_request.h"
+#include "platform/user_files.h"
+#include "ui/state/app_files.h"
+#include "ui/state/app_state.h"
+#include "ui/assembly/assembly_cache_queries.h"
+#include "ui/assembly/assembly_stl_export.h"
+#include "ui/state/command_predicates.h"
+#include "ui/state/dialog_paths.h"
+#include "ui/state/sketch_mode_switch.h"
+#include "viewport/mesh_routines.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::string_view kNothingToExport = "Nothing to export";
+
+ExportQuality stl_quality(std::uint8_t quality) {
+    return quality == 0 ? ExportQuality::Coarse : quality == 2 ? ExportQuality::Fine : ExportQuality::Normal;
+}
+
+// The active part's visible bodies that have a display mesh, in rebuild order, each tessellated
+// again at the quality (the display mesh where the kernel cannot).
+std::vector<BodyMesh> part_stl_meshes(const AppState& state, ExportQuality quality) {
+    std::vector<ExportBody> bodies;
+    const std::vector<BodyEntry>& rebuilt = state.rebuild_result.bodies;
+    for (std::size_t i = 0; i < rebuilt.size(); ++i) {
+        const BodyEntry& body = rebuilt[i];
+        if (!is_body_visible(state.part, body.body)) continue;
+        const BodyMesh* display = export_mesh_for_body(state, ExportableBody{body.key, body.body, i}).second;
+        if (!display) continue;
+        // Borrowed for this call only: the state keeps the mesh alive meanwhile.
+        bodies.push_back({body.shape, std::shared_ptr<const BodyMesh>(std::shared_ptr<const BodyMesh>{}, display)});
+    }
+    return body_meshes_for_export(bodies, state.kernel(), quality);
+}
+
+std::size_t triangle_total(const auto& meshes, const auto& mesh_of) {
+    std::size_t total = 0;
+    for (const auto& m : meshes) total += mesh_of(m).indices.size() / 3;
+    return total;
+}
+
+// The STEP records of every body of the last rebuild, hidden ones included.
+std::vector<StepExportBody> step_records(const AppState& state) {
+    std::vector<StepExportBody> out;
+    const std::vector<BodyEntry>& rebuilt = state.rebuild_result.bodies;
+    out.reserve(rebuilt.size());
+    for (std::size_t i = 0; i < rebuilt.size(); ++i) {
+        const BodyEntry& body = rebuilt[i];
+        const Appearance look = body_display_color(state.part, body.body);
+        out.push_back(
+            {body.shape, body_name(state.part, body.body, i + 1), Rgb{look.color[0], look.color[1], look.color[2]}});
+    }
+    return out;
+}
+
+// The refusal of a STEP export, or none when it may write the records.
+std::optional<std::string_view> step_export_refusal(const AppState& state) {
+    if (!state.rebuild_messages.empty()) return "Fix the equation errors and rebuild before exporting geometry";
+    if (state.rebuild_result.bodies.empty()) return kNothingToExport;
+    return std::nullopt;
+}
+
+platform::FileDialogRequest step_request() {
+    platform::FileDialogRequest request;
+    platform::file_dialog_add_filter(request, "STEP", {"step", "stp"});
+    return request;
+}
+
+}  // namespace
+
+std::string_view stl_quality_label(std::uint8_t quality) {
+    switch (stl_quality(quality)) {
+        case ExportQuality::Coarse: return "Coarse";
+        case ExportQuality::Normal: return "Normal";
+        case ExportQuality::Fine: return "Fine";
+    }
+    return "Normal";
+}
+
+// ---- STL ---------------------------------------------------------------------------------------
+
+void cmd_export_stl(AppState& state) {
+    if (!has_exportable_bodies(state)) {
+        state.status_text = kNothingToExport;
+        return;
+    }
+    platform::FileDialogRequest request;
+    platform::file_dialog_add_filter(request, "STL", {"stl"});
+    if (const auto path = ask_save_path(state, std::move(request))) write_stl_export(state, *path);
+}
+
+void write_stl_export(AppState& state, const std::filesystem::path& path) {
+    if (!has_exportable_bodies(state)) {
+        state.status_text = kNothingToExport;
+        return;
+    }
+    const bool ascii = state.stl_export_format == 1;
+    const StlFormat format = ascii ? StlFormat::Ascii : StlFormat::Binary;
+    const ExportQuality quality = stl_quality(state.stl_export_quality);
+
+    std::size_t triangles = 0;
+    std::expected<void, CadError> written;
+    if (state.editor_mode == EditorMode::Assembly) {
+        auto entries = assembly_stl_entries(state, quality);
+        if (!entries) {
+            state.status_text = "STL export failed: " + entries.error();
+            return;
+        }
+        triangles = triangle_total(*entries, [](const StlComponent& c) -> const BodyMesh& { return c.mesh; });
+        written = export_assembly_stl(*entries, path, format);
+    } else {
+        const std::vector<BodyMesh> meshes = part_stl_meshes(state, quality);
+        triangles = triangle_total(meshes, [](const BodyMesh& m) -> const BodyMesh& { return m; });
+        written = export_part_stl(meshes, path, format);
+    }
+    if (!written) {
+        state.status_text = "STL export failed: " + written.error().to_string();
+        return;
+    }
+    state.status_text = fmt::format("Exported {} ({} triangles, {}, {})", path.string(), triangles,
+                                    ascii ? "ASCII" : "binary", stl_quality_label(state.stl_export_quality));
+}
+
+// ---- STEP --------------------------------------------------------------------------------------
+
+void cmd_export_step(AppState& state) {
+    if (const auto refusal = step_export_refusal(state)) {
+        state.status_text = *refusal;
+        return;
+    }
+    if (const auto path = ask_save_path(state, step_request())) write_step_export(state, *path);
+}
+
+void write_step_export(AppState& state, const std::filesystem::path& path) {
+    if (const auto refusal = step_export_refusal(state)) {
+        state.status_text = *refusal;
+        return;
+    }
+    if (auto written = export_step_file_with_metadata(state.kernel(), step_records(state), path); !written) {
+        state.status_text = "STEP export failed: " + written.error().to_string();
+        return;
+    }
+    state.status_text = "Exported " + path.string();
+}
+
+void cmd_import_step(AppState& state) {
+    const auto path = ask_open_path(state, step_request());
+    if (!path) return;
+    const std::string stem = lossy_path_text(path->stem());
+    // The path as chosen: the rebuild reads the file from there.
+    ImportedBody def{*path, stem.empty() ? std::string("Imported") : stem};
+    const std::string name = next_feature_name(state.part, "Import");
+    state.status_text = "Importing " + path->string();
+    add_feature(state, std::move(def), name);
+}
+
+// ---- other systems' files ------------------------------------------------------------------------
+
+void cmd_import_solidworks(AppState& state) {
+    platform::FileDialogRequest request;
+    platform::file_dialog_add_filter(request, "SolidWorks / STEP", {"sldprt", "sldasm", "step", "stp"});
+    if (const auto path = ask_open_path(state, std::move(request))) import_solidworks_file(state, *path);
+}
+
+void import_solidworks_file(AppState& state, const std::filesystem::path& source) {
+    state.status_text = "Converting " + source.string();
+    auto converted = convert_step_file(state.kernel(), source);
+    if (!converted) {
+        state.status_text = "SolidWorks import failed: " + converted.error().to_string();
+        return;
+    }
+    const std::string summary = describe_step_conversion(*converted);
+    const std::filesystem::path written = std::visit([](const auto& outcome) { return outcome.output; }, *converted);
+    open_or_activate_files(state, written, false);
+    state.status_text = summary;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,325 @@
+// The menu tables and the one drawer that walks them: command rows, separators, submenus, icon
+// rows, check boxes and the display-mode radio group; and the menu bar that opens them.
+#include "ui/commands/menus.h"
+
+#include <imgui.h>
+
+#include <optional>
+#include <vector>
+
+#include "ui/commands/command_registry.h"
+#include "ui/kit/menu_items.h"
+#include "ui/view3d/plane_visibility.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+using K = CommandKind;
+using R = MenuRowKind;
+using E = MenuEffect;
+
+constexpr MenuRow cmd(std::string_view label, AppCommand command) { return {R::Command, label, command}; }
+constexpr MenuRow sub(std::string_view label, E effect) { return {R::Submenu, label, {}, effect}; }
+constexpr MenuRow separator() { return {}; }
+constexpr MenuRow icon_row(std::string_view label, E effect, std::uint8_t cell, std::uint8_t value = 0) {
+    return {R::IconRow, label, {}, effect, value, cell};
+}
+constexpr MenuRow check(std::string_view label, E effect, AppCommand on_change = {}) {
+    return {R::CheckBox, label, on_change, effect};
+}
+constexpr MenuRow radio(std::string_view label, DisplayMode mode) {
+    return {R::Radio, label, {}, E::DisplayMode, static_cast<std::uint8_t>(mode)};
+}
+
+constexpr std::array kFileRows{
+    cmd("New Document\u2026", K::NewDocument),
+    cmd("New Part", K::NewPart),
+    cmd("New Assembly", K::NewAssembly),
+    separator(),
+    cmd("Open\u2026", K::Open),
+    sub("Open Recent", E::OpenRecent),
+    sub("New From Template", E::Templates),
+    separator(),
+    cmd("Save", K::Save),
+    cmd("Save As\u2026", K::SaveAs),
+    cmd("Save As Template\u2026", K::SaveAsTemplate),
+    separator(),
+    sub("Import", E::Import),
+    sub("Export", E::Export),
+    separator(),
+    cmd("Close", K::CloseDocument),
+    separator(),
+    cmd("Exit", K::Exit),
+};
+static_assert(kFileRows.size() == 18);
+
+constexpr std::array kEditRows{cmd("Undo", K::Undo), cmd("Redo", K::Redo), separator(), cmd("Delete", K::Delete)};
+constexpr std::array kWindowRows{cmd("Options\u2026", K::Options)};
+
+constexpr std::array kViewRows{
+    sub("Theme", E::Theme),
+    separator(),
+    cmd("Document Properties\u2026", K::DocumentProperties),
+    separator(),
+    cmd("Drawing Sheet", K::OpenDrawingSheet),
+    separator(),
+    cmd("Front", command::standard_view(StandardView::Front)),
+    cmd("Back", command::standard_view(StandardView::Back)),
+    cmd("Left", command::standard_view(StandardView::Left)),
+    cmd("Right", command::standard_view(StandardView::Right)),
+    cmd("Top", command::standard_view(StandardView::Top)),
+    cmd("Bottom", command::standard_view(StandardView::Bottom)),
+    cmd("Isometric", command::standard_view(StandardView::Isometric)),
+    cmd("Zoom to Fit", K::ZoomToFit),
+    check("Sketches", E::Sketches, K::ToggleSketches),
+    check("Reference Planes", E::ReferencePlanes, K::ToggleReferencePlanes),
+    check("Cosmetic Threads", E::CosmeticThreads),
+    check("Section View", E::SectionView, K::ToggleSectionView),
+    radio("Shaded", DisplayMode::Shaded),
+    radio("Shaded with Edges", DisplayMode::ShadedWithEdges),
+    radio("Wireframe", DisplayMode::Wireframe),
+};
+static_assert(kViewRows.size() == 21);
+
+constexpr std::array kInsertRows{
+    cmd("Sketch", K::NewSketchXY),
+    cmd("New 3D Sketch", K::NewSketch3d),
+    cmd("New Sketch on Selected Face", K::NewSketchOnSelectedFace),
+    cmd("New Sketch on Offset Plane\u2026", K::NewSketchOnOffsetPlane),
+    separator(),
+    cmd("Extrude\u2026", K::BeginExtrude),
+    cmd("Cut\u2026", K::BeginCut),
+    cmd("Fillet\u2026", K::BeginFillet),
+    icon_row("Combine / Split\u2026", E::CombineSplit, 48),
+};
+
+constexpr std::array kToolsRows{
+    check("Measure", E::Measure, K::ToggleMeasure),
+    cmd("Sheet Metal Tables\u2026", K::OpenSheetMetalTables),
+    icon_row("Equations\u2026", E::Equations, 75),
+    icon_row("Design Table\u2026", E::DesignTable, 100),
+    separator(),
+    cmd("Customize\u2026", K::Customize),
+};
+
+constexpr std::array kHelpRows{
+    icon_row("Create your first part", E::HelpTopic, 38, 0),
+    icon_row("Sketch and constrain", E::HelpTopic, 29, 1),
+    icon_row("Why is this command unavailable?", E::HelpTopic, 96, 2),
+    separator(),
+    cmd("Find a command\u2026", K::OpenCommandPalette),
+};
+
+constexpr std::array kImportRows{
+    cmd("Import STEP\u2026", K::ImportStep),
+    cmd("Import SolidWorks\u2026", K::ImportSolidWorks),
+    cmd("Import Reference Mesh\u2026", K::ImportReferenceMesh),
+    cmd("Import DXF as Sketch\u2026", K::ImportSketchDxf),
+};
+
+constexpr std::array kExportRows{
+    cmd("Export STEP\u2026", K::ExportStep),
+    sub("STL Options", E::StlOptions),
+    cmd("Export STL\u2026", K::ExportStl),
+    cmd("Export Sketch as DXF\u2026", K::ExportSketchDxf),
+    cmd("Export Drawing DXF\u2026", K::ExportDrawingDxf),
+    cmd("Export Sheet as PDF\u2026", K::ExportSheetPdf),
+    cmd("Export Flat Pattern DXF\u2026", K::ExportFlatPatternDxf),
+    cmd("Export Flat Pattern Sheet\u2026", K::ExportFlatPatternSheet),
+};
+
+// The command rows of a menu, which its minimum width is measured over.
+float command_rows_width(UiContext& ctx, std::span<const MenuRow> rows) {
+    std::vector<MenuWidthRow> measured;
+    for (const MenuRow& row : rows) {
+        if (row.kind == R::Command) measured.push_back({row.label, row.command});
+    }
+    return menu_min_width(ctx, measured);
+}
+
+// Every effect is named in each of the three switches below, so that a new one cannot be
+// forgotten; the ones that belong to another kind of row do nothing there.
+static_assert(static_cast<int>(E::DisplayMode) == 16, "a new effect needs its case in each switch");
+
+bool check_value(const AppState& state, E effect) {
+    switch (effect) {
+        case E::Sketches: return state.show_sketches;
+        case E::ReferencePlanes: return reference_planes_ticked(state);
+        case E::CosmeticThreads: return state.show_cosmetic_threads;
+        case E::SectionView: return state.section_view_enabled;
+        case E::Measure: return state.measure_tool_active;
+        case E::None:
+        case E::OpenRecent:
+        case E::Templates:
+        case E::Import:
+        case E::Export:
+        case E::StlOptions:
+        case E::Theme:
+        case E::CombineSplit:
+        case E::Equations:
+        case E::DesignTable:
+        case E::HelpTopic:
+        case E::DisplayMode: return false;
+    }
+    return false;
+}
+
+void apply_icon_row(AppState& state, const MenuRow& row) {
+    switch (row.effect) {
+        case E::CombineSplit: state.combine_split_open = true; return;
+        case E::Equations: state.equations_dialog_open = true; return;
+        case E::DesignTable: state.design_table.open = true; return;
+        case E::HelpTopic: state.help_topic = row.value; return;
+        case E::None:
+        case E::OpenRecent:
+        case E::Templates:
+        case E::Import:
+        case E::Export:
+        case E::StlOptions:
+        case E::Theme:
+        case E::Sketches:
+        case E::ReferencePlanes:
+        case E::CosmeticThreads:
+        case E::SectionView:
+        case E::Measure:
+        case E::DisplayMode: return;
+    }
+}
+
+void submenu_body(UiContext& ctx, AppState& state, E effect, const MenuLists& lists, PendingCommand& pending) {
+    switch (effect) {
+        case E::OpenRecent: open_recent_menu(ctx, state, lists.recent, pending); return;
+        case E::Templates: templates_menu(ctx, state, lists.templates, pending); return;
+        case E::Import: import_menu(ctx, state, pending); return;
+        case E::Export: export_menu(ctx, state, pending); return;
+        case E::StlOptions: stl_options_menu(ctx, state.stl_export_format, state.stl_export_quality); return;
+        case E::Theme: theme_menu(ctx, state); return;
+        case E::None:
+        case E::Sketches:
+        case E::ReferencePlanes:
+        case E::CosmeticThreads:
+        case E::SectionView:
+        case E::Measure:
+        case E::CombineSplit:
+        case E::Equations:
+        case E::DesignTable:
+        case E::HelpTopic:
+        case E::DisplayMode: return;
+    }
+}
+
+// Draws the rows in order. The display-mode radio rows share one copy of the mode; once the
+// group is drawn, a changed copy becomes the pending command.
+void draw_rows(UiContext& ctx, AppState& state, std::span<const MenuRow> rows, const MenuLists& lists,
+               PendingCommand& pending) {
+    std::optional<DisplayMode> display_copy;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const MenuRow& row = rows[i];
+        switch (row.kind) {
+            case R::Command: menu_command_item(ctx, state, row.label, row.command, pending); break;
+            case R::Separator: ImGui::Separator(); break;
+            case R::Submenu:
+                if (begin_menu(ctx, row.label)) {
+                    submenu_body(ctx, state, row.effect, lists, pending);
+                    end_menu();
+                }
+                break;
+            case R::IconRow:
+                if (menu_icon_row(ctx, state, row.label, vector_icon_of_atlas_cell(row.atlas_cell)))
+                    apply_icon_row(state, row);
+                break;
+            case R::CheckBox: {
+                bool value = check_value(state, row.effect);
+                if (!checkbox(ctx, row.label, value).changed) break;
+                // The thread display is a view flag with no command and no undo step.
+                if (row.effect == E::CosmeticThreads) {
+                    state.show_cosmetic_threads = value;
+                } else {
+                    pending = row.command;
+                }
+                break;
+            }
+            case R::Radio: {
+                if (!display_copy) display_copy = state.display_mode;
+                const auto mode = static_cast<DisplayMode>(row.value);
+                if (menu_radio(ctx, row.label, *display_copy == mode)) display_copy = mode;
+                const bool group_ends = i + 1 == rows.size() || rows[i + 1].kind != R::Radio;
+                if (group_ends && *display_copy != state.display_mode) pending = command::display_mode(*display_copy);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::span<const MenuRow> file_menu_rows() { return kFileRows; }
+std::span<const MenuRow> edit_menu_rows() { return kEditRows; }
+std::span<const MenuRow> view_menu_rows() { return kViewRows; }
+std::span<const MenuRow> insert_menu_rows() { return kInsertRows; }
+std::span<const MenuRow> tools_menu_rows() { return kToolsRows; }
+std::span<const MenuRow> window_menu_rows() { return kWindowRows; }
+std::span<const MenuRow> help_menu_rows() { return kHelpRows; }
+std::span<const MenuRow> import_menu_rows() { return kImportRows; }
+std::span<const MenuRow> export_menu_rows() { return kExportRows; }
+
+void menu_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending) {
+    using Body = void (*)(UiContext&, AppState&, PendingCommand&);
+    static constexpr std::array<Body, 6> kBodies{edit_menu, view_menu, insert_menu, tools_menu, window_menu, help_menu};
+    for (std::size_t i = 0; i < kMenuBarTitles.size(); ++i) {
+        if (!begin_menu(ctx, kMenuBarTitles[i])) continue;
+        if (i == 0) {
+            file_menu(ctx, state, lists, pending);
+        } else {
+            kBodies[i - 1](ctx, state, pending);
+        }
+        end_menu();
+    }
+}
+
+void file_menu(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending) {
+    set_menu_min_width(command_rows_width(ctx, kFileRows));
+    draw_rows(ctx, state, kFileRows, lists, pending);
+}
+
+void edit_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
+    draw_rows(ctx, state, kEditRows, {}, pending);
+}
+void view_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
+    draw_rows(ctx, state, kViewRows, {}, pending);
+}
+void insert_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
+    draw_rows(ctx, state, kInsertRows, {}, pending);
+}
+void tools_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
+    draw_rows(ctx, state, kToolsRows, {}, pending);
+}
+void window_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
+    draw_rows(ctx, state, kWindowRows, {}, pending);
+}
+void help_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
+    draw_rows(ctx, state, kHelpRows, {}, pending);
+}
+
+void import_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
+    set_menu_min_width(command_rows_width(ctx, kImportRows));
+    draw_rows(ctx, state, kImportRows, {}, pending);
+}
+
+void export_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
+    set_menu_min_width(command_rows_width(ctx, kExportRows));
+    draw_rows(ctx, state, kExportRows, {}, pending);
+}
+
+VectorIconId vector_icon_of_atlas_cell(std::uint8_t cell) {
+    for (VectorIconId id = 0; id < kVectorIconCount; ++id) {
+        if (vector_icon_atlas_cell(id) == cell) return id;
+    }
+    return kNoIcon;
+}
+
+bool reference_planes_ticked(const AppState& state) { return any_standard_plane_shown(state); }
+
+}  // namespace cad::ui

@@ -1,0 +1,89 @@
+#include "ui/commands/recent_menu.h"
+
+#include <imgui.h>
+
+#include <string_view>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "cad_core/unicode.h"
+#include "ui/kit/menu_items.h"
+
+namespace cad::ui {
+
+bool recent_entry_present(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (error) return false;
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status) &&
+           !std::filesystem::is_symlink(status);
+}
+
+std::string format_recent_entry(const std::filesystem::path& path) {
+    const std::string text = path.string();
+    constexpr std::string_view kUnc = "\\\\?\\UNC\\";
+    constexpr std::string_view kLong = "\\\\?\\";
+    if (text.starts_with(kUnc)) return "\\\\" + text.substr(kUnc.size());
+    if (text.starts_with(kLong)) return text.substr(kLong.size());
+    return text;
+}
+
+std::vector<RecentMenuRow> recent_menu_rows(std::span<const std::filesystem::path> recent_files) {
+    std::vector<RecentMenuRow> rows;
+    rows.reserve(recent_files.size());
+    for (const std::filesystem::path& path : recent_files) {
+        RecentMenuRow row{format_recent_entry(path), recent_entry_present(path)};
+        if (!row.present) row.label = fmt::format("{} (missing \u2014 click to remove)", row.label);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+namespace {
+
+std::string lossy_utf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const std::size_t start = pos;
+        if (decode_utf8(bytes, pos)) {
+            text.append(bytes.substr(start, pos - start));
+        } else {
+            text += "\uFFFD";
+            if (pos == start) ++pos;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> missing_file_names(std::span<const std::filesystem::path> paths) {
+    std::vector<std::string> names;
+    names.reserve(paths.size());
+    for (const std::filesystem::path& path : paths) {
+        const std::filesystem::path name = path.filename();
+        names.push_back(lossy_utf8(name.empty() ? path.string() : name.string()));
+    }
+    return names;
+}
+
+void open_recent_menu(UiContext& ctx, const AppState& state, std::span<const RecentMenuRow> rows,
+                      PendingCommand& pending) {
+    if (rows.empty()) {
+        weak_label(ctx, "No recent files", false);
+        return;
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // Two entries may read alike; their positions tell them apart.
+        ImGui::PushID(static_cast<int>(i));
+        const AppCommand command = command::open_recent(i);
+        if (menu_row_with_icon(ctx, state,
+                               MenuRowLook{rows[i].label, std::nullopt, false, command_icon_id(command), true}))
+            pending = command;
+        ImGui::PopID();
+    }
+}
+
+}  // namespace cad::ui

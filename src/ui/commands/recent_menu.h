@@ -1,0 +1,41 @@
+#pragma once
+// The rows of the recently opened documents: the Open Recent submenu's rows, built each frame
+// from the recent-files list (a file that has gone from the disk stays listed, marked so that the
+// user can see it and remove it), and the submenu's body. The presence test reads the file
+// system's metadata only. User-interface thread; the rows are made fresh each frame.
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ui/state/app_command.h"
+#include "ui/state/app_state.h"
+#include "ui/kit/context.h"
+
+namespace cad::ui {
+
+struct RecentMenuRow {
+    std::string label;
+    bool present = false;
+    friend bool operator==(const RecentMenuRow&, const RecentMenuRow&) = default;
+};
+
+// A path names an existing file: its metadata can be read and it is neither a folder nor a
+// symbolic link. Any failure to read it counts as absent.
+bool recent_entry_present(const std::filesystem::path& path);
+// The path as text, without the extended-length prefix: "\\?\UNC\" becomes "\\", "\\?\" goes.
+std::string format_recent_entry(const std::filesystem::path& path);
+// One row per path, in list order; an absent one reads "{path} (missing — click to remove)".
+std::vector<RecentMenuRow> recent_menu_rows(std::span<const std::filesystem::path> recent_files);
+
+// The file names of missing part files for the message that lists them: each path's final
+// component, invalid UTF-8 replaced by U+FFFD; a path without a final component is shown whole.
+std::vector<std::string> missing_file_names(std::span<const std::filesystem::path> paths);
+
+// The Open Recent body: one row per entry choosing OpenRecent with its position (missing files
+// too: the command removes them), or the dimmed "No recent files".
+void open_recent_menu(UiContext& ctx, const AppState& state, std::span<const RecentMenuRow> rows,
+                      PendingCommand& pending);
+
+}  // namespace cad::ui

@@ -1,0 +1,241 @@
+#include "ui/state/undo_redo.h"
+
+#include <array>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "assembly/assembly_undo.h"
+#include "document/feature_deps.h"
+#include "document/history.h"
+#include "document/undo.h"
+#include "ui/drawing/drawing_commands.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/state/component_commands.h"
+#include "ui/assembly/component_drag.h"
+#include "ui/state/requests.h"
+#include "ui/sketch/sketch_fix_delete.h"
+#include "ui/sketch/sketch_project_geometry.h"
+
+namespace cad::ui {
+
+namespace {
+
+enum class Direction : std::uint8_t { Undo, Redo };
+
+// The kinds whose source sketch the selection follows across a step.
+bool built_on_sketch(const FeatureDef& def) {
+    return std::holds_alternative<ExtrudeBoss>(def) || std::holds_alternative<ExtrudeCut>(def) ||
+           std::holds_alternative<Hole>(def);
+}
+
+std::optional<SketchId> source_sketch(const FeatureDef& def) {
+    if (!built_on_sketch(def)) return std::nullopt;
+    const auto ids = feature_sketch_ids(def);
+    if (ids.empty()) return std::nullopt;
+    return ids.front();
+}
+
+std::vector<FeatureId> features_built_on(const Document& part, const SketchId& sketch) {
+    std::vector<FeatureId> out;
+    for (const FeatureNode& node : part.features) {
+        if (source_sketch(node.def) == sketch) out.push_back(node.id);
+    }
+    return out;
+}
+
+// What the first selected item was before the step, for the selection to follow it.
+struct SelectionTarget {
+    bool feature = false;
+    FeatureId feature_id;
+    SketchId sketch;
+};
+
+std::optional<SelectionTarget> selection_target(const AppState& state) {
+    if (state.selection.empty()) return std::nullopt;
+    const SelectionItem& first = state.selection.front();
+    if (first.kind == SelectionKind::Feature) {
+        const FeatureNode* node = find_feature(state.part, FeatureId(first.id));
+        if (!node) return std::nullopt;
+        auto sketch = source_sketch(node->def);
+        if (!sketch) return std::nullopt;
+        return SelectionTarget{true, node->id, *sketch};
+    }
+    if (first.kind == SelectionKind::Sketch) {
+        const SketchId sketch(first.id);
+        if (!features_built_on(state.part, sketch).empty()) return std::nullopt;
+        return SelectionTarget{false, {}, sketch};
+    }
+    return std::nullopt;
+}
+
+void select_only(AppState& state, const SelectionItem& item) {
+    state.selection.assign(1, item);
+    state.hovered.reset();
+}
+
+void retarget_selection(AppState& state, const SelectionTarget& target) {
+    const Document& part = state.part;
+    if (target.feature) {
+        if (find_feature(part, target.feature_id)) return;
+        auto sketch = part.sketches.find(target.sketch);
+        if (sketch != part.sketches.end() && sketch->second.visible) {
+            select_only(state, SelectionItem::sketch(target.sketch));
+        } else {
+            state.selection.clear();  // the tree's selection and focus are not kept yet
+        }
+        return;
+    }
+    const auto built = features_built_on(part, target.sketch);
+    if (built.size() != 1) return;
+    auto sketch = part.sketches.find(target.sketch);
+    if (sketch == part.sketches.end() || sketch->second.visible) return;
+    select_only(state, SelectionItem::feature(built.front()));  // it absorbed the sketch
+}
+
+
+bool sketch_exists(const Document& part, const SketchContext& c) {
+    return c.kind == SketchContext::Kind::Sketch ? part.sketches.contains(c.id) : part.sketches_3d.contains(c.id);
+}
+
+template <class Map>
+std::set<SketchId> keys_of(const Map& map) {
+    std::set<SketchId> keys;
+    for (const auto& [id, node] : map) keys.insert(id);
+    return keys;
+}
+
+void step_part_history(AppState& state, Direction direction) {
+    const bool undoing = direction == Direction::Undo;
+    const auto& pending_list = undoing ? state.part_history.undo_entries : state.part_history.redo_entries;
+    const std::string_view verb = undoing ? "Undo" : "Redo";
+    if (!pending_list.empty() && command_blocks_operation(state, verb)) return;
+
+    const std::optional<SelectionTarget> target = selection_target(state);
+    const std::optional<SketchContext> context = sketch_context(state);
+    // What a sketch tool has in progress refers to the sketch as it was: it ends, nothing kept.
+    cancel_transient_edits(state);
+    if (!pending_list.empty()) cancel_project_geometry(state);
+    const std::set<SketchId> sketches_before = keys_of(state.part.sketches);
+    const std::set<SketchId> sketches_3d_before = keys_of(state.part.sketches_3d);
+
+    const bool stepped = undoing ? undo(state.part_history, state.part) : redo(state.part_history, state.part);
+    if (!stepped) return;
+
+    cancel_feature_preview(state);
+    request_rebuild(state);
+    state.status_text = std::string(verb);
+    if (target) retarget_selection(state, *target);
+    // What sketch mode holds of entities and relations the step took away is forgotten.
+    if (state.editor_mode == EditorMode::Sketch && state.active_sketch)
+        prune_sketch_references(state, *state.active_sketch);
+    if (reset_after_undo_redo(state, context)) {
+        state.status_text = undoing ? "Undo: active sketch was removed" : "Redo: active sketch removed";
+    }
+
+    if (undoing || state.editor_mode != EditorMode::Part || !state.selection.empty()) return;
+    // Re-creating one sketch by Redo selects it.
+    std::vector<SketchId> created;
+    for (const auto& [id, node] : state.part.sketches)
+        if (!sketches_before.contains(id)) created.push_back(id);
+    for (const auto& [id, node] : state.part.sketches_3d)
+        if (!sketches_3d_before.contains(id)) created.push_back(id);
+    if (created.size() == 1) select_only(state, SelectionItem::sketch(created.front()));
+}
+
+// The assembly's history is its own: a step there leaves the part and its rebuild alone.
+// A dragged component not yet committed is its own step, so undo takes back that drag first.
+void step_assembly_history(AppState& state, Direction direction) {
+    commit_pending_component_move(state);
+    const bool undoing = direction == Direction::Undo;
+    const bool stepped = undoing ? assembly_undo(state.assembly_history, state.assembly)
+                                 : assembly_redo(state.assembly_history, state.assembly);
+    if (stepped) state.status_text = undoing ? "Undo" : "Redo";
+    if (stepped) {
+        // What is shown and picked follows the restored components.
+        drop_missing_component_picks(state);
+        mark_assembly_changed(state);
+    }
+}
+
+}  // namespace
+
+std::optional<SketchContext> sketch_context(const AppState& state) {
+    if (!state.active_sketch) return std::nullopt;
+    if (state.editor_mode == EditorMode::Sketch)
+        return SketchContext{SketchContext::Kind::Sketch, *state.active_sketch};
+    if (state.editor_mode == EditorMode::Sketch3d)
+        return SketchContext{SketchContext::Kind::Sketch3d, *state.active_sketch};
+    return std::nullopt;
+}
+
+void cmd_undo(AppState& state) {
+    switch (state.editor_mode) {
+        case EditorMode::Assembly: return step_assembly_history(state, Direction::Undo);
+        case EditorMode::Drawing: return cmd_drawing_undo(state);
+        case EditorMode::Part:
+        case EditorMode::Sketch:
+        case EditorMode::Sketch3d: return step_part_history(state, Direction::Undo);
+    }
+}
+
+void cmd_redo(AppState& state) {
+    switch (state.editor_mode) {
+        case EditorMode::Assembly: return step_assembly_history(state, Direction::Redo);
+        case EditorMode::Drawing: return cmd_drawing_redo(state);
+        case EditorMode::Part:
+        case EditorMode::Sketch:
+        case EditorMode::Sketch3d: return step_part_history(state, Direction::Redo);
+    }
+}
+
+std::optional<std::string> command_block_text(std::string_view verb, const CommandBlockFacts& facts) {
+    static constexpr std::array<std::string_view, 7> kPickCommands = {
+        "Extruded Boss/Base", "Extruded Cut", "Hole Wizard", "Base Flange", "Revolve", "Revolved Cut", "Sketch"};
+    if (facts.waiting_pick) {
+        const std::size_t i = *facts.waiting_pick;
+        const std::string_view name = i < kPickCommands.size() ? kPickCommands[i] : kPickCommands.back();
+        return fmt::format(
+            "{} unavailable while {} is waiting for a plane or face; press Escape to cancel the command first", verb,
+            name);
+    }
+    if (facts.feature_edit_pending)
+        return fmt::format("{} unavailable during {}; accept or cancel the ZoverizoDozedod first", verb,
+                           "feature edit");
+    if (facts.page_open)
+        return fmt::format("{} unavailable during {}; accept or cancel the ZoverizoDozedod first", verb,
+                           "feature creation");
+    return std::nullopt;
+}
+
+bool command_blocks_operation(AppState& state, std::string_view verb) {
+    if (state.editor_mode != EditorMode::Part) return false;
+    // A step would change the part under a command that waits for a plane, or under a page
+    // whose working copy was taken from the part as it stands.
+    CommandBlockFacts facts;
+    if (const auto& step = state.panel_edit.profile_step; step && step->waiting_for_pick())
+        facts.waiting_pick = static_cast<std::uint8_t>(step->kind);
+    facts.feature_edit_pending = state.feature_edit.has_value();
+    facts.page_open = state.feature_draft.has_value() || state.pm_command.has_value();
+    auto text = command_block_text(verb, facts);
+    if (!text) return false;
+    state.status_text = std::move(*text);
+    return true;
+}
+
+bool reset_after_undo_redo(AppState& state, const std::optional<SketchContext>& context) {
+    if (!context || sketch_exists(state.part, *context)) return false;
+    state.editor_mode = EditorMode::Part;
+    state.active_sketch.reset();
+    // The view gets back the projection it had before the sketch opened, as Exit Sketch gives it.
+    if (auto saved = std::exchange(state.sketch_entry.saved_projection, std::nullopt)) state.camera.projection = *saved;
+    state.sketch_entry.sketch_from_feature.reset();
+    state.selection.clear();
+    state.hovered.reset();
+    return true;
+}
+
+}  // namespace cad::ui

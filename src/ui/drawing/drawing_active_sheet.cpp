@@ -1,0 +1,44 @@
+#include "ui/drawing/drawing_active_sheet.h"
+
+#include <vector>
+
+#include "drawing/dimension_auto.h"
+#include "drawing/dimension_text.h"
+#include "drawing/engineering_page.h"
+#include "drawing/sheet_composer.h"
+#include "ui/state/drawing_working_copy.h"
+
+namespace cad::ui {
+
+std::expected<DrawingSheet, std::string> compose_active_sheet(const DrawingModeState& state,
+                                                              std::span<const RevisionRow> rows) {
+    DrawingDocument snapshot = collect_drawing_sheets(state);
+    DrawingSheetPage& page = snapshot.sheets[snapshot.active_sheet];
+    page.revision_table.assign(rows.begin(), rows.end());
+    auto sheet = compose_sheet(page);
+    if (!sheet) return std::unexpected("Drawing could not render: " + sheet.error().to_string());
+    return std::move(*sheet);
+}
+
+bool try_sheet_scale(DrawingModeState& state, double scale) {
+    const double previous = state.working.pdf_options.scale;
+    state.working.pdf_options.scale = scale;
+    DrawingDocument snapshot = collect_drawing_sheets(state);
+    DrawingSheetPage& page = snapshot.sheets[snapshot.active_sheet];
+    const double paper_scale = require_paper_scale(scale);
+    // The automatic dimensions take part in the fit, but only in the snapshot.
+    auto added = auto_dimension_views(page.views, page.dimensions, paper_scale);
+    if (!added) {
+        state.working.pdf_options.scale = previous;
+        return false;
+    }
+    page.dimensions.insert(page.dimensions.end(), added->begin(), added->end());
+    const auto composed = compose_engineering_page(page, snapshot.active_sheet + 1, snapshot.sheets.size());
+    if (!composed) {
+        state.working.pdf_options.scale = previous;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,159 @@
+// Place BOM, the Balloon tool and Auto Balloon.
+
+#include "ui/drawing/drawing_bom_balloons.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "cad_core/unicode.h"
+#include "drawing/drawing_layout.h"
+#include "drawing/drawing_sheets.h"
+#include "drawing/view_components.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/drawing/drawing_sheet_queries.h"
+#include "ui/state/drawing_working_copy.h"
+
+namespace cad::ui {
+
+namespace {
+
+namespace da = drawing_annotation;
+
+std::optional<std::uint64_t> item_of(const DrawingBom& bom, const ComponentId& component) {
+    const auto found = bom.component_items.find(component);
+    if (found == bom.component_items.end()) return std::nullopt;
+    return found->second;
+}
+
+// A part drawing may place a BOM it never stored: the one row naming the part.
+std::optional<DrawingBom> part_bom_for(const DrawingModeState& state) {
+    if (state.working.bom || !is_part_drawing(state)) return std::nullopt;
+    std::optional<std::filesystem::path> path;
+    if (state.working.source) path = std::visit([](const auto& source) { return source.path; }, *state.working.source);
+    return part_drawing_bom(state.working.source_properties.value_or(std::map<std::string, std::string>{}), path,
+                            std::nullopt);
+}
+
+bool view_knows_components(const DrawingView& view) {
+    return std::ranges::any_of(view.edges, [](const ViewEdge& edge) { return edge.component.has_value(); });
+}
+
+const DrawingView* auto_balloon_target(const DrawingModeState& state) {
+    const std::vector<DrawingView>& views = state.working.views;
+    const auto usable = [](const DrawingView* view) { return view && view_knows_components(*view); };
+    if (state.selected_view) {
+        const DrawingView* selected = find_view(views, *state.selected_view);
+        if (usable(selected)) return selected;
+    }
+    if (state.working.standard_views) {
+        const auto& standard = state.working.standard_views->views;
+        const auto iso = standard.find(StandardViewOrientation::Isometric);
+        if (iso != standard.end()) {
+            const DrawingView* view = find_view(views, iso->second);
+            if (usable(view)) return view;
+        }
+    }
+    for (const DrawingView& view : views)
+        if (view_knows_components(view)) return &view;
+    return nullptr;
+}
+
+}  // namespace
+
+bool is_part_drawing(const DrawingModeState& state) {
+    if (state.working.source) return std::holds_alternative<drawing_source::Part>(*state.working.source);
+    return state.source_mode == std::uint8_t{0};
+}
+
+std::expected<std::string, std::string> place_bom(DrawingModeState& state, double x, double y) {
+    std::optional<DrawingBom> made = part_bom_for(state);
+    DrawingDocument copy = collect_drawing_sheets(state);
+    DrawingSheetPage& page = copy.sheets[copy.active_sheet];
+    if (!page.bom) page.bom = std::move(made);
+    if (!page.bom) return std::unexpected(std::string("This sheet has no bill of materials to place"));
+    page.bom->origin = Point2{x, y};
+    std::string text = placement_fit_message(copy, sheet_fits_paper(state, copy), "BOM placed");
+    // Loading clears every pending pick and returns to Select; the canvas records the frame.
+    load_drawing_sheets(state, std::move(copy));
+    return text;
+}
+
+std::expected<std::string, std::string> balloon_tool_click(DrawingModeState& state, double x, double y) {
+    if (!state.working.bom) return std::unexpected(std::string("This sheet has no assembly BOM"));
+    const DrawingBom& bom = *state.working.bom;
+
+    if (state.balloon_pending) {
+        // The pending balloon is used up whatever the outcome: a failed second click starts over.
+        const BalloonPending pending = *std::exchange(state.balloon_pending, std::nullopt);
+        const auto item = item_of(bom, pending.component);
+        if (!item) return std::unexpected(std::string("That component is not in this sheet's BOM"));
+        state.working.annotations.annotations.push_back(da::Balloon{
+            DrawingPoint{pending.anchor.x, pending.anchor.y}, pending.component, DrawingPoint{x, y}, pending.view});
+        return fmt::format("Placed balloon {}", *item);
+    }
+
+    const Point2 click{x, y};
+    const double tolerance = scaled_pick_radius(state);
+    if (view_edges_have_components(state.working.views)) {
+        const auto hit = nearest_component_edge_point(state.working.views, click, tolerance);
+        if (!hit) return std::unexpected(std::string("Balloon: click an edge of a component in a view"));
+        const auto item = item_of(bom, hit->component);
+        if (!item)
+            return std::unexpected(
+                std::string("Balloon: that component is not in this sheet's BOM (it is suppressed or excluded)"));
+        state.balloon_pending = BalloonPending{hit->component, hit->point, hit->view};
+        return fmt::format("Balloon {}: click where the balloon goes", *item);
+    }
+
+    // Views made before they knew their components: the BOM panel names the item, any edge
+    // gives the leader its anchor.
+    if (state.bom_item) {
+        const auto item = item_of(bom, *state.bom_item);
+        if (!item) return std::unexpected(std::string("The selected component is not in this sheet's BOM"));
+        const auto hit = nearest_visible_sheet_edge(state.working.views, click, tolerance);
+        if (!hit) return std::unexpected(std::string("Balloon: click an edge of the component in a view"));
+        state.balloon_pending = BalloonPending{*state.bom_item, hit->point, hit->view};
+        return fmt::format("Balloon {}: click where the balloon goes", *item);
+    }
+    return std::unexpected(std::string("Choose a BOM item first"));
+}
+
+std::expected<std::string, std::string> auto_balloon(DrawingModeState& state) {
+    if (!state.working.bom) return std::unexpected(std::string("Auto Balloon needs an assembly drawing with a BOM"));
+    const DrawingView* target = auto_balloon_target(state);
+    if (!target)
+        return std::unexpected(
+            std::string("Auto Balloon needs views that know their components: update the views, "
+                        "or create the drawing from the assembly again"));
+    const DrawingBom& bom = *state.working.bom;
+    const ViewId view_id = target->id;
+
+    std::set<std::uint64_t> ballooned;
+    for (const DrawingAnnotation& annotation : state.working.annotations.annotations) {
+        const auto* balloon = std::get_if<da::Balloon>(&annotation);
+        if (!balloon || balloon->view != view_id) continue;
+        if (const auto item = item_of(bom, balloon->component)) ballooned.insert(*item);
+    }
+
+    const std::vector<BalloonPlacement> placements =
+        auto_balloon_layout(*target, bom.component_items, ballooned, active_sheet_scale(state));
+    const std::string label = ascii_upper(target->name);
+    if (placements.empty()) return fmt::format("Auto Balloon: every component in {} has a balloon", label);
+
+    DrawingDocument before = collect_drawing_sheets(state);
+    for (const BalloonPlacement& placement : placements)
+        state.working.annotations.annotations.push_back(
+            da::Balloon{DrawingPoint{placement.anchor.x, placement.anchor.y}, placement.component,
+                        DrawingPoint{placement.position.x, placement.position.y}, view_id});
+    record_sheets_undo(state, std::move(before));
+    return fmt::format("Auto Balloon placed {} balloon{} on {}", placements.size(), placements.size() == 1 ? "" : "s",
+                       label);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,237 @@
+#include "ui/drawing/drawing_canvas_frame.h"
+
+#include "ui/drawing/drawing_properties_panel.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "drawing/view_components.h"
+#include "ui/kit/access_descriptions.h"
+#include "ui/state/command_executor.h"
+#include "ui/drawing/drawing_annotation_editor.h"
+#include "ui/drawing/drawing_bom_panels.h"
+#include "ui/drawing/drawing_placement_panels.h"
+#include "ui/drawing/drawing_revision_table.h"
+#include "ui/drawing/drawing_section_utils.h"
+#include "ui/drawing/drawing_canvas_pointer.h"
+#include "ui/drawing/drawing_commands.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/drawing/drawing_sheet_canvas.h"
+#include "ui/drawing/drawing_sheet_view.h"
+#include "ui/kit/draw_list_painter.h"
+#include "ui/drawing/drawing_tools.h"
+#include "ui/drawing/live_drawing_view_commands.h"
+#include "ui/state/drawing_working_copy.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+using K = DrawingToolKind;
+
+constexpr float kReservePixels = 44.0f;
+constexpr float kMinReservePoints = 32.0f;
+
+// The rows above the sheet, top to bottom: the update banner and the BOM rows, the annotation
+// editor and the centre marks, the active view tool's panel, the revision table.
+void canvas_rows(UiContext& ctx, AppState& state) {
+    DrawingModeState& mode = state.drawing_mode;
+    source_and_bom_rows(ctx, state);
+    annotation_editor(ctx, state.status_text, mode);
+    center_marks_rows(ctx, state.status_text, mode);
+    view_tool_rows(ctx, state, live_drawing_view_commands());
+    revision_table_section(ctx, state);
+}
+
+// The canvas area: allocated, registered for the test mode, its keys read, then the sheet and
+// the pointer.
+void canvas_area(UiContext& ctx, AppState& state) {
+    DrawingModeState& mode = state.drawing_mode;
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const float reserve = canvas_reserve_width(ctx.input().pixels_per_point(), avail.x);
+    const float width = canvas_width(avail.x, reserve);
+    const float height = std::max(avail.y, 0.0f);
+    // A canvas without area has nothing to show or to be clicked.
+    if (width < 1.0f || height < 1.0f) return;
+
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton("drawing_canvas", ImVec2(width, height),
+                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                               ImGuiButtonFlags_MouseButtonMiddle);
+    const Rect rect{{origin.x, origin.y}, {origin.x + width, origin.y + height}};
+    const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+    const bool active = ImGui::IsItemActive();
+    const bool focused = ImGui::IsItemFocused() || active;
+    // The test mode finds the canvas by this node and checks that its clicks land on it.
+    const Response item = last_item_response(ctx, true);
+    ctx.record_widget({item.id, current_window_id(), rect, rect, true});
+    describe_widget(ctx, item, [] { return describe_area_image(kDrawingCanvasName); });
+
+    const InputState& in = ctx.input();
+    const bool grabbing = apply_canvas_navigation(mode, rect, canvas_navigation_input(in, hovered, active));
+    if (grabbing) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+
+    const CanvasKeyActions keys = canvas_key_actions(
+        mode, CanvasKeyFacts{.pointer_over_canvas = hovered,
+                             .canvas_has_focus = focused,
+                             .text_field_owns_keyboard = ImGui::GetIO().WantTextInput,
+                             .delete_confirmation_pending = state.pending_delete.has_value(),
+                             .escape_pressed = in.key_pressed(Key::Escape),
+                             .delete_pressed = in.key_pressed(Key::Delete)});
+    if (keys.cancel_tool) {
+        // Taken, so that the frame's own Escape does not cancel a second time.
+        ctx.take_key(Modifiers{}, Key::Escape);
+        cancel_drawing_tool(mode, state.status_text);
+    }
+    if (keys.delete_selection) {
+        ctx.take_key(Modifiers{}, Key::Delete);
+        dispatch_app_command(state, CommandKind::Delete);
+    }
+
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->PushClipRect(origin, ImVec2(rect.max.x, rect.max.y), true);
+    {
+        DrawListPainter painter(ctx, list);
+        // One cache serves every tab: it composes again whenever the drawing it is asked about is
+        // not the one it holds, so panning never recomposes and a tab switch always does.
+        SheetCanvasCache& cache = ctx.storage().get_or_insert<SheetCanvasCache>(item.id);
+        const CanvasSheetPicture& picture = cache.picture(mode);
+        const SheetPalette palette = sheet_palette(state.theme == ThemeMode::dark);
+        const CanvasView view{Point2{mode.canvas_pan_x, mode.canvas_pan_y}, mode.canvas_zoom};
+        const std::optional<SheetViewTransform> transform =
+            paint_sheet_canvas(painter, rect, picture, view, palette, sheet_fonts_available(ctx.fonts()));
+        // The pointer only where the sheet could be shown: a failed picture takes no clicks.
+        if (transform)
+            drawing_canvas_pointer_ui(ctx, state, item, *transform, painter, live_drawing_view_commands());
+        paint_canvas_message(painter, rect, picture, palette);
+    }
+    list->PopClipRect();
+}
+
+std::optional<ReturnPromptAnswer> unsaved_drawing_prompt(UiContext& ctx) {
+    std::optional<ReturnPromptAnswer> answer;
+    const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
+    ImGui::SetNextWindowPos(centre, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (ImGui::Begin("Save drawing changes?", nullptr,
+                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
+                         ImGuiWindowFlags_NoSavedSettings)) {
+        label(ctx, "Save drawing changes?", kHeadingStyle);
+        label(ctx, "The model is kept separately. Save this drawing before returning?");
+        if (button(ctx, "Save drawing").clicked) answer = ReturnPromptAnswer::Save;
+        ImGui::SameLine();
+        if (button(ctx, "Discard drawing changes").clicked) answer = ReturnPromptAnswer::Discard;
+        ImGui::SameLine();
+        if (button(ctx, "Keep editing drawing").clicked) answer = ReturnPromptAnswer::KeepEditing;
+    }
+    ImGui::End();
+    return answer;
+}
+
+}  // namespace
+
+float canvas_reserve_width(float pixels_per_point, float panel_width) {
+    float factor = std::isfinite(pixels_per_point) ? std::max(pixels_per_point, 0.25f) : 1.0f;
+    float points = kReservePixels / factor;
+    // A quotient rounded down would leave the strip a fraction of a pixel short.
+    if (points * factor < kReservePixels) points = std::nextafter(points, std::numeric_limits<float>::infinity());
+    points = std::max(points, kMinReservePoints);
+    return std::min(points, std::max(panel_width, 0.0f));
+}
+
+float canvas_width(float available_width, float reserve) { return std::max(available_width - reserve, 0.0f); }
+
+CanvasKeyActions canvas_key_actions(const DrawingModeState& mode, const CanvasKeyFacts& facts) {
+    CanvasKeyActions out;
+    if (mode.return_prompt_open || facts.text_field_owns_keyboard) return out;
+    out.cancel_tool = facts.escape_pressed && (facts.pointer_over_canvas || facts.canvas_has_focus);
+    const bool selected = mode.selected_dimension || mode.selected_gdt_symbol || mode.center_edit_target ||
+                          mode.selected_note || mode.selected_view;
+    out.delete_selection =
+        facts.delete_pressed && facts.pointer_over_canvas && !facts.delete_confirmation_pending && selected;
+    return out;
+}
+
+void cancel_drawing_tool(DrawingModeState& mode, std::string& status_text) {
+    set_drawing_tool(mode, DrawingToolKind::Select);
+    status_text = "Drawing tool canceled";
+}
+
+std::optional<std::string> stale_banner_text(const DrawingModeState& mode, std::uint64_t part_revision,
+                                             std::uint64_t assembly_revision) {
+    if (!drawing_sheet_has_views(mode)) return std::nullopt;
+    if (mode.source_mode == std::uint8_t{0} || mode.source_mode == std::uint8_t{3}) {
+        const bool part = *mode.source_mode == 0;
+        if (!mode.live_source_link) return std::nullopt;
+        const std::uint64_t current = part ? part_revision : assembly_revision;
+        if (mode.live_source_link->edit_revision == current) return std::nullopt;
+        return part ? "The part has changed since these views were made."
+                    : "The assembly has changed since these views were made.";
+    }
+    if (mode.working.source_stale) return "The saved model changed after this sheet was made.";
+    return std::nullopt;
+}
+
+std::string_view detail_stage_prompt(const DetailStage& stage) {
+    if (std::holds_alternative<detail_stage::CentrePicked>(stage))
+        return "Click to set the circle radius; it must include an edge.";
+    if (std::holds_alternative<detail_stage::RadiusPicked>(stage))
+        return "Click the enlarged view center, or use Place to right.";
+    return "Click the detail center inside the selected parent view.";
+}
+
+std::string_view break_prompt(const DrawingModeState& mode) {
+    return mode.break_first_edge ? "Click the other edge of the break interval." : "Click one edge of the break interval.";
+}
+
+std::string section_prompt(const DrawingModeState& mode) {
+    // The plane byte and the axis share their numbering; an unknown plane reads as XY.
+    const SectionAxis axis = mode.section_plane <= 2 ? static_cast<SectionAxis>(mode.section_plane) : SectionAxis::Z;
+    return section_cut_description(mode.section_offset, axis, mode.section_reverse) +
+           ". Click blank paper to place this cut, or place it to the right. Offset is measured along the reference "
+           "plane normal.";
+}
+
+std::string_view balloon_prompt(const DrawingModeState& mode, bool has_component_edges) {
+    if (mode.balloon_pending) return "Click where the balloon goes. Esc cancels.";
+    if (has_component_edges)
+        return "Click an edge of a component: the balloon takes its item number. Select or Esc finishes.";
+    return "Choose an item, then click its edge on the sheet and where the balloon goes. Select or Esc finishes.";
+}
+
+bool views_have_component_edges(const DrawingModeState& mode) { return view_edges_have_components(mode.working.views); }
+
+void drawing_canvas(UiContext& ctx, AppState& state, const Rect& region) {
+    ImGui::SetCursorScreenPos(ImVec2(region.min.x, region.min.y));
+    ImGui::PushID("drawing_mode");
+    ImGui::BeginGroup();
+    canvas_rows(ctx, state);
+    canvas_area(ctx, state);
+    ImGui::EndGroup();
+    ImGui::PopID();
+}
+
+void drawing_mode_frame(UiContext& ctx, AppState& state, const Rect& region) {
+    DrawingDocument before = collect_drawing_sheets(state.drawing_mode);
+    drawing_canvas(ctx, state, region);
+    // Whatever the rows, the tools and the pointer changed in this frame is one undo step; a
+    // frame that left the mode (Return to Model) has no drawing left to record against.
+    if (state.editor_mode == EditorMode::Drawing) record_sheets_undo(state.drawing_mode, std::move(before));
+    if (state.editor_mode == EditorMode::Drawing && state.drawing_mode.return_prompt_open) {
+        if (auto answer = unsaved_drawing_prompt(ctx)) answer_return_to_model_prompt(state, *answer);
+    }
+}
+
+void drawing_properties_area(UiContext& ctx, AppState& state, const Rect& region) {
+    ImGui::SetCursorScreenPos(ImVec2(region.min.x, region.min.y));
+    const ImVec2 size(std::max(region.width(), 64.0f), std::max(region.height(), 64.0f));
+    // Its identity is fixed, so the scroll position survives from frame to frame.
+    const auto body = properties_panel_closure(state);
+    if (ImGui::BeginChild("drawing_properties_area", size, false, ImGuiWindowFlags_AlwaysVerticalScrollbar)) body(ctx);
+    ImGui::EndChild();
+}
+
+}  // namespace cad::ui

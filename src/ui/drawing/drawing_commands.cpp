@@ -1,0 +1,128 @@
+#include "ui/drawing/drawing_commands.h"
+
+#include <utility>
+
+#include "ui/state/app_files.h"
+#include "ui/state/autosave_bookkeeping.h"
+#include "ui/state/command_predicates.h"
+#include "ui/drawing/drawing_auto_dimension.h"
+#include "ui/drawing/drawing_bom_balloons.h"
+#include "ui/drawing/drawing_delete.h"
+#include "ui/state/drawing_files.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/drawing/drawing_tools.h"
+#include "ui/state/drawing_undo.h"
+#include "ui/state/drawing_working_copy.h"
+
+namespace cad::ui {
+
+void cmd_choose_drawing_tool(AppState& state, DrawingToolKind kind) {
+    if (!in_drawing_mode(state)) return;
+    if (kind == DrawingToolKind::ModelView) {
+        set_drawing_tool(state.drawing_mode, kind);
+        state.status_text = "Model View: choose the orientation and scale, then click the sheet where the view goes";
+        return;
+    }
+    if (!drawing_sheet_has_views(state.drawing_mode)) return;
+    set_drawing_tool(state.drawing_mode, kind);
+}
+
+void cmd_drawing_dimension(AppState& state) {
+    if (!in_drawing_mode(state) || !drawing_sheet_has_views(state.drawing_mode)) return;
+    set_drawing_tool(state.drawing_mode, DrawingToolKind::Dimension);
+}
+
+void cmd_drawing_section_tool(AppState& state) {
+    if (!in_drawing_mode(state)) return;
+    if (drawing_section_source_refusal(state)) return;
+    set_drawing_tool(state.drawing_mode, DrawingToolKind::Section);
+}
+
+void cmd_drawing_undo(AppState& state) {
+    if (undo_drawing_sheets(state.drawing_mode)) state.status_text = "Undo drawing edit";
+}
+
+void cmd_drawing_redo(AppState& state) {
+    if (redo_drawing_sheets(state.drawing_mode)) state.status_text = "Redo drawing edit";
+}
+
+void cmd_drawing_delete(AppState& state) {
+    auto deleted = delete_drawing_selection(state.drawing_mode);
+    state.status_text = deleted ? std::move(*deleted) : std::move(deleted.error());
+}
+
+bool drawing_has_file(const AppState& state) { return drawing_path_of(state).has_value(); }
+
+void cmd_drawing_return_to_model(AppState& state) {
+    if (!in_drawing_mode(state)) return;
+    if (drawing_has_file(state) || drawing_is_unsaved(state)) {
+        state.drawing_mode.return_prompt_open = true;
+        return;
+    }
+    return_to_model(state);
+}
+
+void answer_return_to_model_prompt(AppState& state, ReturnPromptAnswer answer) {
+    switch (answer) {
+        case ReturnPromptAnswer::Save:
+            cmd_save_document(state);
+            // A saved drawing keeps the user on it: the prompt has done its job.
+            if (drawing_has_file(state) && !drawing_is_unsaved(state)) {
+                state.drawing_mode.return_prompt_open = false;
+                return;
+            }
+            // Nothing was there to save: the model is all there is.
+            if (!drawing_has_file(state) && !drawing_has_content(state.drawing_mode)) return_to_model(state);
+            return;
+        case ReturnPromptAnswer::Discard:
+            if (!drawing_has_file(state)) revert_sheets_to_baseline(state.drawing_mode);
+            return_to_model(state);
+            return;
+        case ReturnPromptAnswer::KeepEditing: state.drawing_mode.return_prompt_open = false; return;
+    }
+}
+
+void return_to_model(AppState& state) {
+    // Only a drawing of this tab's model that is saved as it stands is set aside: the model's
+    // next New Drawing brings it back up to date, and nothing unsaved hides in the slot. A
+    // drawing read from a file comes back from its file.
+    const bool set_aside = state.drawing_mode.source_mode && !state.drawing_mode.working.views.empty() &&
+                           drawing_has_file(state) && !drawing_is_unsaved(state);
+    discard_autosave_backup(state, {DocumentKind::Drawing});
+    if (state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Drawing)
+        state.restored_from_backup.reset();
+    state.editor_mode = state.drawing_mode.source_mode == std::uint8_t{3} ? EditorMode::Assembly : EditorMode::Part;
+    if (set_aside) {
+        clear_drawing_interaction(state.drawing_mode);
+        state.drawing_mode.return_prompt_open = false;
+        state.stashed_drawing = std::move(state.drawing_mode);
+        state.status_text = "Returned to model; Open Drawing Sheet brings this drawing back, updated";
+    } else {
+        state.stashed_drawing.reset();
+        state.status_text = "Returned to model";
+    }
+    state.drawing_mode = default_drawing_mode_state();
+}
+
+void cmd_drawing_add_sheet(AppState& state) {
+    if (!in_drawing_mode(state)) return;
+    state.status_text = add_drawing_sheet(state.drawing_mode);
+}
+
+void cmd_drawing_fit_sheet_scale(AppState& state) {
+    if (!in_drawing_mode(state) || !drawing_sheet_has_views(state.drawing_mode)) return;
+    state.status_text = fit_sheet_scale_command(state.drawing_mode);
+}
+
+void cmd_drawing_auto_dimension(AppState& state) {
+    if (!in_drawing_mode(state) || !drawing_sheet_has_views(state.drawing_mode)) return;
+    state.status_text = auto_dimension_command(state.drawing_mode);
+}
+
+void cmd_drawing_auto_balloon(AppState& state) {
+    if (!in_drawing_mode(state) || !drawing_sheet_has_views(state.drawing_mode)) return;
+    auto answer = auto_balloon(state.drawing_mode);
+    state.status_text = answer ? std::move(*answer) : std::move(answer.error());
+}
+
+}  // namespace cad::ui

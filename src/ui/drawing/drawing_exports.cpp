@@ -1,0 +1,193 @@
+#include "ui/drawing/drawing_exports.h"
+
+#include <optional>
+#include <utility>
+
+#include "document/properties.h"
+#include "drawing/dimension_render.h"
+#include "drawing/dimension_text.h"
+#include "drawing/drawing_annotations.h"
+#include "drawing/drawing_sheets.h"
+#include "drawing/drawing_view_utilities.h"
+#include "file_io/dxf_export.h"
+#include "file_io/file_kind.h"
+#include "file_io/pdf_export.h"
+#include "drawing/sheet_composer.h"
+#include "geometry/owned_shape.h"
+#include "platform/dialog_request.h"
+#include "ui/state/app_state.h"
+#include "ui/state/dialog_paths.h"
+#include "ui/drawing/drawing_active_sheet.h"
+#include "ui/drawing/drawing_readiness.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/drawing/drawing_source_shapes.h"
+#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/standard_drawing_views.h"
+
+namespace cad::ui {
+
+namespace {
+
+enum class DrawingExportFormat : std::uint8_t { Pdf, Dxf };
+
+std::optional<DrawingExportFormat> drawing_export_format(const std::filesystem::path& path) {
+    if (has_extension_ignore_case(path, "pdf")) return DrawingExportFormat::Pdf;
+    if (has_extension_ignore_case(path, "dxf")) return DrawingExportFormat::Dxf;
+    return std::nullopt;
+}
+
+std::expected<void, std::string> written(const std::expected<void, CadError>& result) {
+    if (!result) return std::unexpected(result.error().to_string());
+    return {};
+}
+
+// The drawing a model tab holds: the one Return to Model set aside, else the tab's drawing mode
+// while it still has a sheet with views. None when the model has no drawing yet.
+const DrawingModeState* model_tab_drawing(const AppState& state) {
+    if (state.stashed_drawing && drawing_sheet_has_views(*state.stashed_drawing)) return &*state.stashed_drawing;
+    if (drawing_sheet_has_views(state.drawing_mode)) return &state.drawing_mode;
+    return nullptr;
+}
+
+// The page composed in one go; when the composer refuses, the failure is named by the first
+// step that refuses on its own (dimensions, the revision table, annotations), so the user reads
+// which part of the drawing cannot be drawn.
+std::expected<DrawingSheet, std::string> compose_model_page(const DrawingSheetPage& page) {
+    auto composed = compose_sheet(page);
+    if (composed) return std::move(*composed);
+    const double scale = require_paper_scale(effective_paper_scale(page));
+    DrawingSheet trial = page.sheet;
+    if (auto dimensions = render_page_dimensions(trial, page.views, page.dimensions, scale); !dimensions)
+        return std::unexpected("Drawing dimensions could not render: " + dimensions.error());
+    if (page.format_style != SheetFormatStyle::Engineering) {
+        if (auto table = place_revision_table_beside(trial, page.revision_table); !table)
+            return std::unexpected("Drawing revision table could not render: " + table.error().to_string());
+    }
+    if (auto annotations = render_page_annotations(trial, page.views, page.annotations, page.bom, scale); !annotations)
+        return std::unexpected("Drawing annotations could not render: " + annotations.error().to_string());
+    return std::unexpected("Drawing could not render: " + composed.error().to_string());
+}
+
+// The title block of a sheet exported from a model tab: the model's project and name at 1:1.
+TitleBlock model_title_block(const AppState& state) {
+    if (state.editor_mode == EditorMode::Assembly) {
+        const auto project = state.assembly.custom_properties.find("Project");
+        return title_block_from_texts(project == state.assembly.custom_properties.end() ? "" : project->second,
+                                      state.assembly.meta.name, "", "", "1:1");
+    }
+    return title_block_from_texts(custom_property(state.part, "Project").value_or(""), state.part.meta.name, "", "",
+                                  "1:1");
+}
+
+// The model's standard views laid out for this export alone: the part's visible bodies where
+// they are, with its thread marks, or the assembly's components copied into place and given back
+// before the layout is returned, whatever happens.
+std::expected<DrawingSheetPage, std::string> model_standard_page(AppState& state) {
+    OwnedShapes placed(state.kernel());
+    std::vector<ShapeHandle> shapes;
+    std::vector<CylinderMark> threads;
+    if (state.editor_mode == EditorMode::Assembly) {
+        auto components = collect_drawing_source_shapes(state);
+        if (!components) return std::unexpected(std::move(components.error()));
+        auto copies = place_shapes(state.kernel(), *components, placed);
+        if (!copies) return std::unexpected("Drawing component transform failed: " + copies.error().to_string());
+        shapes = std::move(*copies);
+    } else {
+        for (const PlacedShape& body : visible_part_shapes(state)) shapes.push_back(body.shape);
+        threads = cosmetic_thread_marks(state);
+    }
+    auto laid_out = layout_sheet_views(state, shapes, threads);
+    if (!laid_out) return std::unexpected(std::move(laid_out.error()));
+    DrawingSheetPage page;
+    page.sheet.layers = std::move(laid_out->layers);
+    page.views = std::move(laid_out->views);
+    return page;
+}
+
+// The page a model tab exports: its drawing's active sheet, else the standard layout; with the
+// part's revision rows either way.
+std::expected<DrawingSheetPage, std::string> model_export_page(AppState& state) {
+    DrawingSheetPage page;
+    if (const DrawingModeState* drawing = model_tab_drawing(state)) {
+        DrawingDocument document = collect_drawing_sheets(*drawing);
+        page = std::move(document.sheets[document.active_sheet]);
+        // Printed as a legacy sheet whatever its style: the model's title block goes round it and
+        // the revision table beside its views.
+        page.format_style = SheetFormatStyle::Legacy;
+    } else {
+        auto laid_out = model_standard_page(state);
+        if (!laid_out) return std::unexpected(std::move(laid_out.error()));
+        page = std::move(*laid_out);
+    }
+    page.revision_table =
+        state.editor_mode == EditorMode::Assembly ? std::vector<RevisionRow>{} : state.part.revision_table;
+    return page;
+}
+
+std::expected<void, std::string> write_sheet(const DrawingSheet& sheet, DrawingExportFormat format,
+                                             const TitleBlock& texts, const std::optional<PdfPageOptions>& options,
+                                             const std::filesystem::path& path) {
+    if (format == DrawingExportFormat::Dxf) return written(export_dxf_file(sheet, path));
+    return written(save_pdf_with_title_block(sheet, texts, options, path));
+}
+
+void report(AppState& state, const std::filesystem::path& path, std::string_view done, std::string_view failed) {
+    auto exported = render_drawing_for_export(state, path);
+    state.status_text = exported ? std::string(done) + path.string() : std::string(failed) + exported.error();
+}
+
+void ask_and_export(AppState& state, std::string_view filter, std::string_view extension,
+                    void (*render)(AppState&, const std::filesystem::path&)) {
+    if (!check_drawing_export(state)) {
+        state.status_text = drawing_readiness_refusal(state);
+        return;
+    }
+    platform::FileDialogRequest request;
+    platform::file_dialog_add_filter(request, filter, {extension});
+    request.default_file_name = "drawing." + std::string(extension);
+    if (const auto path = ask_save_path(state, std::move(request))) render(state, *path);
+}
+
+}  // namespace
+
+std::expected<void, std::string> render_drawing_for_export(AppState& state, const std::filesystem::path& path) {
+    if (!check_drawing_export(state)) return std::unexpected(drawing_readiness_refusal(state));
+    const auto format = drawing_export_format(path);
+    if (!format) return std::unexpected(std::string("Drawing export requires .pdf or .dxf"));
+
+    if (state.editor_mode == EditorMode::Drawing) {
+        const DrawingModeState& drawing = state.drawing_mode;
+        if (drawing.working.format_style == SheetFormatStyle::Engineering) {
+            // The document writers compose an engineering page on its own paper, numbered among
+            // the drawing's sheets.
+            const DrawingDocument document = collect_drawing_sheets(drawing);
+            if (*format == DrawingExportFormat::Dxf) return written(compose_and_export_dxf(document, path));
+            return written(save_drawing_pdf(document, path));
+        }
+        auto sheet = compose_active_sheet(drawing, drawing.working.revision_table);
+        if (!sheet) return std::unexpected(std::move(sheet.error()));
+        const DrawingSheetPage& page = drawing.working;
+        return write_sheet(*sheet, *format, title_block_texts(page),
+                           PdfPageOptions{page.pdf_options.format.value_or(page.format), page.pdf_options.scale}, path);
+    }
+
+    auto page = model_export_page(state);
+    if (!page) return std::unexpected(std::move(page.error()));
+    auto sheet = compose_model_page(*page);
+    if (!sheet) return std::unexpected(std::move(sheet.error()));
+    return write_sheet(*sheet, *format, model_title_block(state), std::nullopt, path);
+}
+
+void render_drawing_pdf(AppState& state, const std::filesystem::path& path) {
+    report(state, path, "Exported sheet ", "PDF export failed: ");
+}
+
+void render_drawing_dxf(AppState& state, const std::filesystem::path& path) {
+    report(state, path, "Exported drawing ", "Drawing DXF export failed: ");
+}
+
+void cmd_export_sheet_pdf(AppState& state) { ask_and_export(state, "PDF", "pdf", render_drawing_pdf); }
+
+void cmd_export_drawing_dxf(AppState& state) { ask_and_export(state, "DXF", "dxf", render_drawing_dxf); }
+
+}  // namespace cad::ui

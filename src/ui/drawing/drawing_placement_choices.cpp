@@ -1,0 +1,176 @@
+#include "ui/drawing/drawing_placement_choices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "cad_core/format.h"
+#include "drawing/dimension_text.h"
+#include "drawing/drawing_sheets.h"
+#include "drawing/view_labels.h"
+#include "ui/state/app_state.h"
+#include "ui/drawing/drawing_active_sheet.h"
+#include "ui/drawing/drawing_detail_break_tools.h"
+#include "ui/drawing/drawing_sheet_queries.h"
+#include "ui/drawing/drawing_tools.h"
+#include "ui/drawing/drawing_view_commands.h"
+
+namespace cad::ui {
+
+namespace {
+
+namespace o = model_view_orientation;
+
+// The enlarged view clears the sheet's content by this much beyond its own radius.
+constexpr double kDetailClearance = 20.0;
+// The section view's centre sits this many paper millimetres right of the content.
+constexpr double kSectionClearance = 36.4;
+// A projected view asked for 1 mm right of its parent lands on the parent's right-hand side.
+constexpr double kProjectedNudge = 1.0;
+constexpr double kJogStep = 10.0;
+
+const DrawingView* view_with_id(std::span<const DrawingView> views, ViewId id) {
+    const auto found = std::ranges::find(views, id, &DrawingView::id);
+    return found == views.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+std::string_view view_chooser_text(std::span<const DrawingView> views, ViewId chosen) {
+    const DrawingView* view = view_with_id(views, chosen);
+    return view ? std::string_view(view->name) : kNoViewChosen;
+}
+
+bool choose_tool_view(DrawingModeState& state, ViewId& field, ViewId chosen) {
+    if (field == chosen) return false;
+    field = chosen;
+    // The picks so far were made on the old view; they mean nothing on the new one.
+    clear_pending_picks(state);
+    return true;
+}
+
+std::string detail_magnification_text(double magnification) { return format_number(magnification) + "x parent"; }
+
+std::string model_view_orientation_label(const ModelViewOrientation& orientation) {
+    if (const auto* named = std::get_if<o::Named>(&orientation)) return named->name;
+    return "*" + orientation_label(orientation);
+}
+
+std::vector<ModelViewOrientation> model_view_orientation_choices(const std::map<std::string, NamedView>& named_views) {
+    std::vector<ModelViewOrientation> out{o::Front{},  o::Back{},      o::Left{},     o::Right{},     o::Top{},
+                                          o::Bottom{}, o::Isometric{}, o::Dimetric{}, o::Trimetric{}, o::Current{}};
+    out.reserve(out.size() + named_views.size());
+    for (const auto& [name, view] : named_views) out.emplace_back(o::Named{name});
+    return out;
+}
+
+std::vector<ModelViewOrientation> model_view_orientation_choices(const AppState& app) {
+    const bool assembly = app.drawing_mode.source_mode == std::uint8_t{3};
+    return model_view_orientation_choices(assembly ? app.assembly.named_views : app.part.named_views);
+}
+
+std::string use_sheet_scale_text(std::string_view sheet_scale_text) {
+    return fmt::format("Use sheet scale ({})", sheet_scale_text);
+}
+
+std::string custom_scale_text(double scale) { return "Custom " + approximate_scale_ratio(scale); }
+
+std::string model_view_scale_text(const std::optional<double>& custom_scale, std::string_view sheet_scale_text) {
+    return custom_scale ? custom_scale_text(*custom_scale) : use_sheet_scale_text(sheet_scale_text);
+}
+
+std::string_view section_plane_text(std::uint8_t plane) {
+    if (plane == 1) return "YZ";
+    if (plane == 2) return "ZX";
+    return "XY";
+}
+
+std::string_view cutting_line_prompt_text(const SectionLineState& line) {
+    if (std::holds_alternative<section_line::Started>(line)) return "click the other end of the cutting line";
+    if (std::holds_alternative<section_line::Complete>(line)) return "click beside the line where the section goes";
+    return "click two points on a view to draw it (it snaps to centres, ends and midpoints, and squares when nearly "
+           "level or upright), then click beside it where the section goes";
+}
+
+void add_section_jog(std::vector<Point2>& jogs) {
+    if (jogs.empty()) {
+        jogs.push_back({kJogStep, kJogStep});
+        return;
+    }
+    const Point2 last = jogs.back();
+    jogs.push_back({last.x + kJogStep, last.y + kJogStep});
+}
+
+std::string_view break_axis_text(BreakAxis axis) { return axis == BreakAxis::Vertical ? "Vertical" : "Horizontal"; }
+
+std::string_view break_style_text(BreakStyle style) { return style == BreakStyle::Zigzag ? "Zigzag" : "Straight"; }
+
+std::string next_auxiliary_view_label(std::span<const DrawingView> views) {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (letter == 'I' || letter == 'O') continue;
+        const std::string label = fmt::format("VIEW {}", letter);
+        if (std::ranges::none_of(views, [&](const DrawingView& v) { return v.name == label; })) return label;
+    }
+    return fmt::format("VIEW {}", views.size() + 1);
+}
+
+std::expected<double, std::string> composed_right_edge(const DrawingModeState& state, double start) {
+    auto sheet = compose_active_sheet(state, state.working.revision_table);
+    if (!sheet) return std::unexpected(std::move(sheet.error()));
+    return sheet_max_x(*sheet, start);
+}
+
+std::optional<Point2> projected_place_point(std::span<const DrawingView> views, ViewId parent) {
+    const DrawingView* view = view_with_id(views, parent);
+    if (!view) return std::nullopt;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double max_x = -kInf, min_y = kInf, max_y = -kInf;
+    bool any = false;
+    for (const ViewEdge& edge : view->edges)
+        for (const Point2& p : edge.points) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+            any = true;
+            max_x = std::max(max_x, p.x);
+            min_y = std::min(min_y, p.y);
+            max_y = std::max(max_y, p.y);
+        }
+    if (!any) return std::nullopt;
+    return Point2{max_x + kProjectedNudge, (min_y + max_y) * 0.5};
+}
+
+Point2 detail_place_point(double right_edge, const detail_stage::RadiusPicked& circle, double magnification) {
+    return {right_edge + kDetailClearance + circle.radius * magnification, circle.centre.y};
+}
+
+double section_place_x(double right_edge, double sheet_scale) {
+    return right_edge + kSectionClearance / require_paper_scale(sheet_scale);
+}
+
+std::string place_projected_to_right(AppState& app, DrawingViewCommands& commands) {
+    const ViewId parent = app.drawing_mode.projected_parent_view;
+    const std::optional<Point2> point = projected_place_point(app.drawing_mode.working.views, parent);
+    if (!point) return "Projected view: parent view has no geometry";
+    return commands.create_projected_view(app, parent, point->x, point->y).text;
+}
+
+std::optional<std::string> place_detail_to_right(DrawingModeState& state) {
+    const auto* circle = std::get_if<detail_stage::RadiusPicked>(&state.detail_stage);
+    if (!circle) return std::nullopt;
+    const std::expected<double, std::string> right =
+        composed_right_edge(state, -std::numeric_limits<double>::infinity());
+    if (!right) return right.error();
+    // As the tool's third click on that point: the tool ends as after any placement.
+    const Point2 at = detail_place_point(*right, *circle, state.detail_scale);
+    std::expected<std::string, std::string> answer = detail_tool_click(state, at.x, at.y);
+    return answer ? std::move(*answer) : std::move(answer.error());
+}
+
+std::string place_section_to_right(AppState& app, DrawingViewCommands& commands) {
+    const std::expected<double, std::string> right = composed_right_edge(app.drawing_mode, 0.0);
+    if (!right) return right.error();
+    return commands.create_section_view(app, section_place_x(*right, app.drawing_mode.working.pdf_options.scale));
+}
+
+}  // namespace cad::ui

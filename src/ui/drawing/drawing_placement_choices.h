@@ -1,0 +1,113 @@
+#pragma once
+// What the view placement panels above the drawing canvas decide, apart from the toolkit: the
+// texts and option lists of their choosers (parent views, detail magnification, model-view
+// orientation and scale, section plane, break axis and style), the pick reset when the Detail
+// or Break tool's view changes, the section jog list, the names proposed for new views, and the
+// "Place to right" buttons: where beside the sheet's content the new view goes and which
+// operation places it. drawing_placement_panels.cpp draws the widgets over these.
+//
+// UI thread; the state is the caller's, passed by reference for one call. The place operations
+// answer the text the panel puts into the status line and change nothing when they refuse.
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/document.h"
+#include "drawing/drawing_ir.h"
+#include "ui/state/drawing_mode_state.h"
+
+namespace cad::ui {
+
+struct AppState;
+class DrawingViewCommands;
+
+// ---- view choosers ("Projected parent", "Detail parent", "Break view")
+
+inline constexpr std::string_view kNoViewChosen = "Choose view";
+
+// The name of the first view with that id, or "Choose view" when no view has it. The options
+// are the views themselves, in sheet order, each shown by its name.
+std::string_view view_chooser_text(std::span<const DrawingView> views, ViewId chosen);
+
+// Writes the chosen view of the Detail or Break tool into `field`. Another view than before
+// starts the tool over on it: every pending pick and any reattach are dropped, while the active
+// tool and the selected note stay. True when the view changed.
+bool choose_tool_view(DrawingModeState& state, ViewId& field, ViewId chosen);
+
+// ---- detail
+
+inline constexpr std::array<double, 3> kDetailMagnifications{2.0, 4.0, 10.0};
+// "2x parent", "2.5x parent": the magnification in its shortest decimal form.
+std::string detail_magnification_text(double magnification);
+
+// ---- model view
+
+inline constexpr std::array<double, 11> kModelViewScales{10, 5, 4, 2, 1, 0.5, 0.25, 0.2, 0.1, 0.05, 0.02};
+
+// A standard orientation as "*" and its name ("*Front"); a named view by its own name.
+std::string model_view_orientation_label(const ModelViewOrientation& orientation);
+// The ten standard orientations (Front, Back, Left, Right, Top, Bottom, Isometric, Dimetric,
+// Trimetric, Current), then every named view of the map in its order.
+std::vector<ModelViewOrientation> model_view_orientation_choices(const std::map<std::string, NamedView>& named_views);
+// The same with the named views of the live source: the tab's assembly when drawing mode came
+// from the assembly, else its part.
+std::vector<ModelViewOrientation> model_view_orientation_choices(const AppState& app);
+
+// "Use sheet scale (1:2)".
+std::string use_sheet_scale_text(std::string_view sheet_scale_text);
+// "Custom 1:20": the scale's ratio.
+std::string custom_scale_text(double scale);
+// The chooser's shown text: the custom scale when one is set, else the sheet scale's entry.
+std::string model_view_scale_text(const std::optional<double>& custom_scale, std::string_view sheet_scale_text);
+
+// ---- section
+
+// "XY", "YZ", "ZX" for the planes 0, 1, 2 (any other number reads as XY).
+std::string_view section_plane_text(std::uint8_t plane);
+// What the cutting-line row asks for next.
+std::string_view cutting_line_prompt_text(const SectionLineState& line);
+// A jog 10 beyond the last on both axes, or at (10, 10) as the first.
+void add_section_jog(std::vector<Point2>& jogs);
+
+// ---- break
+
+std::string_view break_axis_text(BreakAxis axis);
+std::string_view break_style_text(BreakStyle style);
+
+// ---- names of new views
+
+// "VIEW A" to "VIEW Z" without I and O: the first that no view is named, compared exactly;
+// "VIEW {n}" with n one more than the number of views when all 24 are taken.
+std::string next_auxiliary_view_label(std::span<const DrawingView> views);
+
+// ---- Place to right
+
+// The largest x of the composed active sheet's content, folded from `start`, or the
+// composition's failure text.
+std::expected<double, std::string> composed_right_edge(const DrawingModeState& state, double start);
+
+// Where "Place to the right" asks for the projected view: 1 mm right of the parent's rightmost
+// edge point, level with the middle of its finite points; none when the parent is missing or
+// has no finite point.
+std::optional<Point2> projected_place_point(std::span<const DrawingView> views, ViewId parent);
+// The enlarged view's centre: 20 mm right of the content plus the enlarged radius, level with
+// the detail circle's centre.
+Point2 detail_place_point(double right_edge, const detail_stage::RadiusPicked& circle, double magnification);
+// The section view's centre x: 36.4 paper millimetres right of the content (a sheet scale that
+// is not finite and positive counts as 1).
+double section_place_x(double right_edge, double sheet_scale);
+
+// The buttons. Each answers the text for the status line: the placing operation's report, or
+// the refusal. The detail one answers nothing before the circle's radius is set.
+std::string place_projected_to_right(AppState& app, DrawingViewCommands& commands);
+std::optional<std::string> place_detail_to_right(DrawingModeState& state);
+std::string place_section_to_right(AppState& app, DrawingViewCommands& commands);
+
+}  // namespace cad::ui

@@ -1,0 +1,37 @@
+#include "ui/drawing/drawing_properties_panel.h"
+
+#include <utility>
+
+#include "ui/state/app_state.h"
+#include "ui/drawing/drawing_dimension_properties.h"
+#include "ui/drawing/drawing_overall_dimensions.h"
+#include "ui/drawing/drawing_refresh_block.h"
+#include "ui/drawing/drawing_sheet_properties.h"
+#include "ui/drawing/drawing_view_edit_sections.h"
+#include "ui/state/drawing_working_copy.h"
+
+namespace cad::ui {
+
+void drawing_properties_panel(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
+    DrawingModeState& dm = state.drawing_mode;
+    DrawingDocument before = collect_drawing_sheets(dm);
+    // Read once, so a style picked this frame changes the captions from the next frame on.
+    const bool engineering = dm.working.format_style == SheetFormatStyle::Engineering;
+
+    drawing_dimension_block(ctx, state);
+    drawing_sheet_properties(ctx, state, engineering);
+    overall_dimension_menu(ctx, state);
+    drawing_view_edit_sections(ctx, state, commands);
+
+    record_sheets_undo(dm, std::move(before));
+    // After the frame's step: the refresh commands record their own.
+    drawing_refresh_block(ctx, state, commands);
+
+    drawing_print_note(ctx, engineering);
+}
+
+std::function<void(UiContext&)> properties_panel_closure(AppState& state, DrawingViewCommands& commands) {
+    return [&state, &commands](UiContext& ctx) { drawing_properties_panel(ctx, state, commands); };
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,73 @@
+#include "ui/drawing/drawing_readiness.h"
+
+#include <algorithm>
+
+#include "assembly/assembly_edits.h"
+#include "document/bodies.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/state/command_predicates.h"
+#include "ui/assembly/component_drag.h"
+#include "ui/state/component_state.h"
+
+namespace cad::ui {
+
+namespace {
+
+bool feature_page_or_edit_open(const AppState& s) { return s.pm_command || s.feature_draft || s.feature_edit; }
+
+// What a loaded model gives a drawing: a sub-assembly's meshes, or the part bodies its own
+// document shows.
+bool model_has_drawable_body(const ComponentModel& model) {
+    if (model.is_assembly) {
+        return std::ranges::any_of(model.body_meshes,
+                                   [](const auto& entry) { return entry.second && entry.second->indices.size() >= 3; });
+    }
+    return std::ranges::any_of(model.shapes.rebuild.bodies,
+                               [&](const BodyEntry& body) { return is_body_visible(model.document, body.body); });
+}
+
+}  // namespace
+
+bool assembly_has_visible_parts(const AppState& state) {
+    if (state.assembly_changed) return false;
+    if (state.editor_mode == EditorMode::Assembly && component_move_in_progress(state)) return false;
+    const AssemblyDoc& assembly = state.assembly;
+    if (assembly.components.empty()) return false;
+    const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    bool drawable = false;
+    for (const ComponentInstance& component : assembly.components) {
+        if (component.suppressed || !component_is_visible(assembly, component.id)) continue;
+        if (isolated && !isolated->contains(component.id)) continue;
+        const auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
+        // A shown component still loading: the drawing would miss it.
+        if (model == state.component_model_cache.end()) return false;
+        drawable = drawable || model_has_drawable_body(model->second);
+    }
+    return drawable;
+}
+
+bool cmd_prepare_drawing(const AppState& state) {
+    const bool part = state.editor_mode == EditorMode::Part;
+    if (!part && state.editor_mode != EditorMode::Assembly) return false;
+    if (state.in_context_edit || feature_page_or_edit_open(state)) return false;
+    return part ? model_ready_for_drawing(state) : assembly_has_visible_parts(state);
+}
+
+bool check_drawing_export(const AppState& state) {
+    switch (state.editor_mode) {
+        case EditorMode::Part: return model_ready_for_drawing(state);
+        case EditorMode::Assembly: return assembly_has_visible_parts(state);
+        case EditorMode::Drawing: return open_sheet_with_views(state);
+        case EditorMode::Sketch:
+        case EditorMode::Sketch3d: return false;
+    }
+    return false;
+}
+
+std::string drawing_readiness_refusal(const AppState& state) {
+    if (state.editor_mode == EditorMode::Drawing) return "No drawing sheet to export";
+    return "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing";
+}
+
+}  // namespace cad::ui

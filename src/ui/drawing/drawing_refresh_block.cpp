@@ -1,0 +1,86 @@
+#include "ui/drawing/drawing_refresh_block.h"
+
+#include <imgui.h>
+
+#include <fmt/format.h>
+
+#include <variant>
+
+#include "cad_core/unicode.h"
+#include "ui/state/app_state.h"
+#include "ui/drawing/drawing_view_commands.h"
+#include "ui/kit/page_rows.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+bool native_part_path(const std::filesystem::path& path) {
+    constexpr std::string_view kSuffix = "cadpart";
+    const std::string text = path.string();
+    return text.size() >= kSuffix.size() &&
+           ascii_iequals(std::string_view(text).substr(text.size() - kSuffix.size()), kSuffix);
+}
+
+void wrapped_line(UiContext& ctx, std::string_view text) {
+    ImGui::PushTextWrapPos(0.0f);
+    label(ctx, text);
+    ImGui::PopTextWrapPos();
+}
+
+}  // namespace
+
+std::optional<std::string> drawing_refresh_unavailable_reason(EditorMode mode,
+                                                              const std::optional<DrawingSource>& source) {
+    if (mode != EditorMode::Drawing) return "Open a drawing first.";
+    if (source && std::holds_alternative<drawing_source::Assembly>(*source))
+        return "Assembly refresh is not supported yet. Create a drawing from the rebuilt assembly.";
+    const auto* part = source ? std::get_if<drawing_source::Part>(&*source) : nullptr;
+    if (!part || !native_part_path(part->path))
+        return "This sheet needs a saved native part source. Save the part and create a drawing from it.";
+    return std::nullopt;
+}
+
+std::optional<std::string> drawing_refresh_unavailable_reason(const AppState& state) {
+    return drawing_refresh_unavailable_reason(state.editor_mode, state.drawing_mode.working.source);
+}
+
+std::string new_sheet_refresh_report(const std::expected<void, std::string>& outcome) {
+    if (outcome) return "Refreshed saved source to a new sheet; original sheet retained";
+    return fmt::format("Drawing refresh failed: {}", outcome.error());
+}
+
+std::string same_sheet_refresh_report(const std::expected<void, std::string>& outcome) {
+    if (outcome) return "Refreshed saved part on this sheet";
+    return fmt::format("Same-sheet refresh unavailable: {}. Refresh the part to a new sheet.", outcome.error());
+}
+
+void drawing_refresh_block(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
+    ImGui::Dummy(ImVec2(0, 6));
+    label(ctx, "Refresh from saved source");
+    const std::optional<DrawingSource>& source = state.drawing_mode.working.source;
+    const bool assembly = source && std::holds_alternative<drawing_source::Assembly>(*source);
+    // An assembly source never asks for the part rule's reason.
+    const std::optional<std::string> reason = assembly ? std::nullopt : drawing_refresh_unavailable_reason(state);
+
+    const Response to_new =
+        button_with_hover(ctx, assembly ? "Refresh assembly to new sheet" : "Refresh part to new sheet", !reason,
+                          kRefreshToNewSheetHover);
+    if (to_new.clicked)
+        state.status_text = new_sheet_refresh_report(assembly ? commands.refresh_assembly_to_new_sheet(state)
+                                                              : commands.refresh_part_to_new_sheet(state));
+    if (reason) wrapped_line(ctx, *reason);
+
+    if (assembly) {
+        ImGui::PushTextWrapPos(0.0f);
+        const Response note = label(ctx, kAssemblyRefreshNote);
+        ImGui::PopTextWrapPos();
+        widget_hover_text(ctx, note, std::string(kAssemblyRefreshNoteHover));
+        return;
+    }
+    if (button_with_hover(ctx, "Refresh part on this sheet", !reason, kRefreshOnThisSheetHover).clicked)
+        state.status_text = same_sheet_refresh_report(commands.refresh_drawing_sheet(state));
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,284 @@
+#include "ui/drawing/drawing_section_commands.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "assembly/assembly_edits.h"
+#include "cad_core/unicode.h"
+#include "document/bodies.h"
+#include "drawing/view_cutting_line.h"
+#include "drawing/view_section.h"
+#include "ui/state/app_state.h"
+#include "ui/drawing/drawing_source_shapes.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/state/body_owners.h"
+#include "ui/state/component_state.h"
+#include "ui/drawing/drawing_section_line.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/state/drawing_source_checks.h"
+#include "ui/drawing/drawing_tools.h"
+#include "ui/drawing/drawing_view_edit_sections.h"
+#include "ui/drawing/drawing_view_edits.h"
+#include "ui/drawing/drawing_view_placement.h"
+#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/live_drawing_view_commands.h"
+#include "ui/drawing/page_view_projection.h"
+#include "ui/drawing/section_view_projection.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::string_view kUnsafeNewSection =
+    "Section drawings of sweep-based bodies or untracked geometry are not yet supported safely. The drawing is "
+    "unchanged.";
+constexpr std::string_view kUnsafeEditedSection = "Section drawings of sweep-based bodies are not yet supported safely";
+
+// A cutting-line section is hatched at 45 degrees, like one from a plane.
+constexpr double kCuttingLineHatchAngle = std::numbers::pi / 4;
+
+std::unexpected<std::string> refuse(std::string_view text) { return std::unexpected(std::string(text)); }
+
+// Not empty and without a control character (C0, DEL and C1); the name is already trimmed.
+bool usable_section_name(std::string_view name) {
+    if (name.empty()) return false;
+    for (std::size_t pos = 0; pos < name.size();) {
+        const std::size_t at = pos;
+        const auto c = decode_utf8(name, pos);
+        if (c && (*c < 0x20 || (*c >= 0x7F && *c <= 0x9F))) return false;
+        if (pos == at) ++pos;  // an undecodable byte is no control character
+    }
+    return true;
+}
+
+bool positive_spacing(double spacing) { return std::isfinite(spacing) && spacing > 0; }
+
+// Whether a view of the working copy other than `except` bears exactly `name`.
+bool name_taken(const DrawingModeState& dm, std::string_view name, std::optional<ViewId> except = std::nullopt) {
+    return std::ranges::any_of(dm.working.views,
+                               [&](const DrawingView& v) { return v.name == name && (!except || v.id != *except); });
+}
+
+std::vector<SectionStep> tool_steps(const DrawingModeState& dm) {
+    std::vector<SectionStep> steps;
+    steps.reserve(dm.section_jogs.size());
+    for (const Point2& jog : dm.section_jogs) steps.push_back(SectionStep{jog.x, jog.y});
+    return steps;
+}
+
+bool part_history_has_active_sweep(const Document& part) {
+    for (std::size_t i = 0; i < part.features.size(); ++i) {
+        if (part.rollback_index && i >= *part.rollback_index) break;
+        const FeatureNode& node = part.features[i];
+        if (!node.suppressed && std::holds_alternative<Sweep>(node.def)) return true;
+    }
+    return false;
+}
+
+bool assembly_source_unsafe(const AppState& state) {
+    for (const ComponentInstance& component : state.assembly.components) {
+        if (!component_is_drawn(state, component)) continue;
+        const auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
+        if (model == state.component_model_cache.end()) return true;
+        // A sub-assembly keeps no history of its own: only whether everything below it was placed
+        // exactly tells that its geometry is tracked.
+        if (model->second.is_assembly) {
+            if (!model->second.flat_bodies) return true;
+            continue;
+        }
+        if (part_history_has_active_sweep(model->second.document)) return true;
+    }
+    return false;
+}
+
+// The shapes a section is cut from: the assembly's placed components or the part's bodies.
+std::expected<std::vector<PlacedShape>, std::string> section_shapes(const AppState& state) {
+    return drawing_source_shape_list(state);
+}
+
+Point2 mirrored_across(Point2 p, Point2 a, Point2 b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    if (!(length2 > 0) || !std::isfinite(length2)) return p;
+    const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2;
+    const Point2 foot{a.x + t * dx, a.y + t * dy};
+    return {2 * foot.x - p.x, 2 * foot.y - p.y};
+}
+
+// Steps 2 to 13 of a section placed beside a complete cutting line: the status, or the refusal.
+std::expected<std::string, std::string> section_across_line(AppState& state, const section_line_answer::Complete& line,
+                                                            Point2 click) {
+    DrawingModeState& dm = state.drawing_mode;
+    if (auto reason = check_drawing_section_source(state))
+        return std::unexpected(fmt::format("A new section needs a live source model. {}", *reason));
+    if (!drawing_views_current_projection(state)) return refuse(kOlderProjectionRefusal);
+    if (section_source_unsafe(state)) return refuse(kUnsafeNewSection);
+    const std::string name(trim_unicode_whitespace(dm.section_label));
+    if (!usable_section_name(name) || !positive_spacing(dm.hatch_spacing))
+        return refuse("Section name and positive hatch spacing must be valid");
+    if (name_taken(dm, name)) return refuse("Choose a unique section name");
+    // The side the section is seen from follows the sheet's projection unless the tool flips it.
+    if (static_cast<std::uint8_t>(dm.working.projection_convention) != dm.section_flip)
+        click = mirrored_across(click, line.start, line.end);
+
+    DrawingDocument before = collect_drawing_sheets(dm);
+    const DrawingSheetPage& page = before.sheets.at(before.active_sheet);
+    auto cut = cutting_line_tool(page, line.view, line.start, line.end, click);
+    if (!cut) return std::unexpected(std::move(cut.error()));
+    auto shapes = section_shapes(state);
+    if (!shapes) return std::unexpected(std::move(shapes.error()));
+
+    SectionViewSpec section;
+    section.plane = cut->plane;
+    section.hatch_spacing = dm.hatch_spacing;
+    section.hatch_angle = kCuttingLineHatchAngle;
+    section.line = SectionLineSpec{line.view, cut->right};
+    OwnedShapes created(state.kernel());
+    auto projected = transform_and_reproject_section(state.kernel(), *shapes, created, section);
+    created.clear();
+    if (!projected) return std::unexpected(cutting_line_error_text(projected.error()));
+
+    const auto box = projection_extent(projected->projected);
+    if (!box) return refuse("Section placement failed: the section has no geometry");
+    const Point2 origin =
+        section_view_offset(page, name, section, box->min, box->max, PlacementTarget{0, click.x, click.y});
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y))
+        return refuse("Section placement failed: the placement is not finite");
+
+    SectionPlacementRequest placement;
+    placement.hatch_spacing = section.hatch_spacing;
+    placement.hatch_angle = section.hatch_angle;
+    placement.name = name;
+    placement.projected_edges = std::move(projected->projected);
+    placement.cut_regions = std::move(projected->cap_groups);
+    placement.plane = section.plane;
+    placement.line = section.line;
+    PageViewProjectors projectors;
+    auto drawn = project_placed_view_layers(dm, before, origin.x, origin.y, placement, projectors);
+    if (!drawn) return std::unexpected(std::move(drawn.error()));
+
+    const auto parent = std::ranges::find(page.views, line.view, &DrawingView::id);
+    const std::string parent_name = parent == page.views.end() ? std::string() : parent->name;
+    std::string status = placement_fit_message(drawn->document, drawn->fits_paper,
+                                               fmt::format("Placed {} across the line on {}", name, parent_name));
+    load_drawing_sheets(dm, std::move(drawn->document));
+    record_sheets_undo(dm, std::move(before));
+    return status;
+}
+
+}  // namespace
+
+bool section_source_unsafe(const AppState& state) {
+    if (state.drawing_mode.source_mode == std::optional<std::uint8_t>(3)) return assembly_source_unsafe(state);
+    for (const BodyEntry& body : state.rebuild_result.bodies)
+        if (is_body_visible(state.part, body.body) && body_built_by_sweep(state, body)) return true;
+    return false;
+}
+
+std::optional<std::string> new_section_blocker(const AppState& state) {
+    const DrawingModeState& dm = state.drawing_mode;
+    if (auto reason = check_drawing_section_source(state))
+        return fmt::format("A new section needs a live source model. {}", *reason);
+    if (section_source_unsafe(state)) return std::string(kUnsafeNewSection);
+    const std::string name(trim_unicode_whitespace(dm.section_label));
+    if (!std::isfinite(dm.section_offset) || !positive_spacing(dm.hatch_spacing) || !usable_section_name(name))
+        return std::string("Section name, offset, placement and positive hatch spacing must be valid");
+    const std::vector<SectionStep> steps = tool_steps(dm);
+    if (!std::ranges::all_of(steps,
+                             [](const SectionStep& s) { return std::isfinite(s.at) && std::isfinite(s.offset); }))
+        return std::string("Stepped section jog positions and offsets must be finite");
+    if (section_steps_out_of_order(steps))
+        return std::string("Stepped section jogs must be ordered strictly along the cutting line");
+    if (name_taken(dm, name)) return std::string("Choose a unique section name");
+    const Plane plane = section_plane_from_fields(dm.section_plane, dm.section_offset, dm.section_reverse);
+    if (auto frame = section_plane_frame(plane); !frame) return std::move(frame.error());
+    return std::nullopt;
+}
+
+std::expected<std::string, std::string> create_section_view(AppState& state, PlacementTarget target) {
+    if (auto blocker = new_section_blocker(state)) return std::unexpected(std::move(*blocker));
+    const DrawingModeState& dm = state.drawing_mode;
+    auto shapes = section_shapes(state);
+    if (!shapes) return std::unexpected(std::move(shapes.error()));
+    NewSectionRequest request;
+    request.shapes = *shapes;
+    request.name = std::string(trim_unicode_whitespace(dm.section_label));
+    request.plane = section_plane_from_fields(dm.section_plane, dm.section_offset, dm.section_reverse);
+    request.steps = tool_steps(dm);
+    request.hatch_spacing = dm.hatch_spacing;
+    request.target = target;
+    auto placed = project_section_view(state, request);
+    if (placed) reset_drawing_tool_state(state.drawing_mode);
+    return placed;
+}
+
+std::expected<std::string, std::string> update_section_view(AppState& state, SectionEditFields& fields) {
+    DrawingModeState& dm = state.drawing_mode;
+    if (!dm.section_edit_target || fields.view != *dm.section_edit_target)
+        return refuse("Choose a section view to edit");
+    const ViewId id = *dm.section_edit_target;
+    if (check_drawing_section_source(state))
+        return refuse("Section editing needs this drawing's unchanged, rebuilt source model");
+    const auto view = std::ranges::find(dm.working.views, id, &DrawingView::id);
+    if (view == dm.working.views.end() || !view->section) return refuse("The selected section view is not editable");
+    const std::string name(trim_unicode_whitespace(fields.label));
+    if (!usable_section_name(name)) return refuse("Section name must be non-empty and contain no control characters");
+    if (name_taken(dm, name, id)) return refuse("Choose a unique section name");
+    if (!std::isfinite(fields.offset) || !positive_spacing(fields.hatch_spacing))
+        return refuse("Section offset and positive hatch spacing must be finite");
+    if (section_source_unsafe(state)) return refuse(kUnsafeEditedSection);
+    const Plane plane = section_plane_from_fields(fields.plane, fields.offset, fields.flip);
+    if (auto frame = section_plane_frame(plane); !frame) return std::unexpected(std::move(frame.error()));
+    auto shapes = section_shapes(state);
+    if (!shapes) return std::unexpected(std::move(shapes.error()));
+
+    auto recut = project_section_view_2(state, EditedSectionRequest{*shapes, id, name, plane, fields.hatch_spacing});
+    if (!recut) return std::unexpected(std::move(recut.error()));
+    const auto updated = std::ranges::find(dm.working.views, id, &DrawingView::id);
+    if (updated != dm.working.views.end()) fields = section_edit_from_view(id, updated->name, updated->section);
+    return fmt::format("Updated {} section view", name);
+}
+
+std::string place_drawing_view(AppState& state, double x, double y) {
+    DrawingModeState& dm = state.drawing_mode;
+    const SectionLineAnswer answer = section_line_snap(dm, x, y);
+    if (std::holds_alternative<section_line_answer::NoView>(answer)) {
+        auto made = create_section_view(state, PlacementTarget{0, x, y});
+        return made ? std::move(*made) : std::move(made.error());
+    }
+    if (const auto* message = std::get_if<section_line_answer::Message>(&answer)) return message->text;
+    const auto& line = std::get<section_line_answer::Complete>(answer);
+    auto placed = section_across_line(state, line, Point2{x, y});
+    if (placed) return std::move(*placed);
+    // A click that only missed the side keeps the line for another try.
+    if (placed.error().find("click beside") == std::string::npos) dm.section_line_state = section_line::None{};
+    return std::move(placed.error());
+}
+
+// ---- the live view commands of this group ----
+
+std::string LiveDrawingViewCommands::place_drawing_view(AppState& app, double x, double y) {
+    return cad::ui::place_drawing_view(app, x, y);
+}
+
+std::string LiveDrawingViewCommands::create_section_view(AppState& app, double x) {
+    auto made = cad::ui::create_section_view(app, PlacementTarget{1, x, 0});
+    return made ? std::move(*made) : std::move(made.error());
+}
+
+std::optional<std::string> LiveDrawingViewCommands::section_unavailable_reason(const AppState& app) {
+    return new_section_blocker(app);
+}
+
+std::string LiveDrawingViewCommands::refresh_section_views(AppState& app, SectionEditFields& fields) {
+    auto updated = update_section_view(app, fields);
+    return updated ? std::move(*updated) : std::move(updated.error());
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,86 @@
+#include "ui/drawing/drawing_section_line.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "cad_core/unicode.h"
+#include "drawing/dimension_text.h"
+#include "ui/drawing/drawing_edge_geometry.h"
+#include "ui/drawing/drawing_tool_click.h"
+#include "ui/state/drawing_working_copy.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+// A free line this close to level or upright is taken as meant to be exactly so.
+constexpr double kSquareWithinDeg = 3.0;
+
+const char* snapped_where(ViewSnapKind kind) {
+    switch (kind) {
+        case ViewSnapKind::Centre: return " at a centre";
+        case ViewSnapKind::End: return " at an end";
+        case ViewSnapKind::Midpoint: return " at a midpoint";
+        case ViewSnapKind::None: return "";
+    }
+    return "";
+}
+
+std::string view_name_upper(const DrawingModeState& state, ViewId id) {
+    const auto& views = state.working.views;
+    const auto it = std::ranges::find(views, id, &DrawingView::id);
+    return it == views.end() ? std::string() : ascii_upper(it->name);
+}
+
+// The end moved onto the start's level or upright when the line from the start runs within
+// 3 degrees of either; unchanged otherwise, and for a line without a usable direction.
+Point2 squared_end(Point2 start, Point2 end) {
+    const double dx = end.x - start.x;
+    const double dy = end.y - start.y;
+    if (!std::isfinite(dx) || !std::isfinite(dy) || dx * dx + dy * dy < 1e-18) return end;
+    const double angle = std::atan2(std::abs(dy), std::abs(dx)) * kDegreesPerRadian;
+    if (angle <= kSquareWithinDeg) return {end.x, start.y};
+    if (90 - angle <= kSquareWithinDeg) return {start.x, end.y};
+    return end;
+}
+
+}  // namespace
+
+double section_line_tolerance(const DrawingModeState& state) {
+    return scaled_pick_radius(state);
+}
+
+SectionLineAnswer section_line_snap(DrawingModeState& state, double x, double y) {
+    namespace answer = section_line_answer;
+    const double t = section_line_tolerance(state);
+    const auto& views = state.working.views;
+
+    if (std::holds_alternative<section_line::None>(state.section_line_state)) {
+        const auto view = view_at_point(state, x, y);
+        if (!view) return answer::NoView{};
+        const ViewSnap start = snap_to_view_feature(views, *view, {x, y}, t);
+        state.section_line_state = section_line::Started{*view, start.point};
+        return answer::Message{fmt::format("Section View: cutting line started on {}{}; click its other end",
+                                           view_name_upper(state, *view), snapped_where(start.kind))};
+    }
+    if (const auto* started = std::get_if<section_line::Started>(&state.section_line_state)) {
+        const ViewId view = started->view;
+        const Point2 start = started->start;
+        const ViewSnap snap = snap_to_view_feature(views, view, {x, y}, t);
+        // A snapped end sits on a feature the user aimed for; squaring would pull it off.
+        const Point2 end = snap.kind == ViewSnapKind::None ? squared_end(start, snap.point) : snap.point;
+        // Written so that an end that is not a number counts as too near: a line must have a
+        // length to cut along.
+        if (!(std::hypot(end.x - start.x, end.y - start.y) >= 0.25 * t))
+            return answer::Message{"Section View: click the other end of the cutting line, away from its start"};
+        state.section_line_state = section_line::Complete{view, start, end};
+        return answer::Message{"Section View: click beside the line where the section goes"};
+    }
+    const auto& line = std::get<section_line::Complete>(state.section_line_state);
+    return answer::Complete{line.view, line.start, line.end};
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,156 @@
+// The sheet commands of drawing mode: add, remove, rename, fit the scale, and the fit check of
+// placements.
+
+#include "ui/drawing/drawing_sheet_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "cad_core/error.h"
+#include "cad_core/unicode.h"
+#include "drawing/drawing_layout.h"
+#include "drawing/drawing_sheets.h"
+#include "drawing/engineering_page.h"
+#include "ui/state/drawing_working_copy.h"
+
+namespace cad::ui {
+
+namespace {
+
+// Largest first: the first scale that fits keeps the drawing as big as the paper allows.
+constexpr std::array<double, 8> kFitScales{1.0, 0.5, 0.4, 0.2, 0.1, 0.05, 0.02, 0.01};
+
+bool name_taken(const DrawingDocument& document, std::string_view name,
+                std::optional<std::size_t> except = std::nullopt) {
+    for (std::size_t i = 0; i < document.sheets.size(); ++i)
+        if (i != except && document.sheets[i].name == name) return true;
+    return false;
+}
+
+bool active_page_composes(const DrawingDocument& document) {
+    if (document.active_sheet >= document.sheets.size()) return false;
+    return compose_engineering_page(document.sheets[document.active_sheet], document.active_sheet + 1,
+                                    document.sheets.size())
+        .has_value();
+}
+
+}  // namespace
+
+std::size_t append_blank_sheet(DrawingModeState& state) {
+    DrawingDocument before = collect_drawing_sheets(state);
+    DrawingDocument copy = before;
+
+    std::size_t n = copy.sheets.size() + 1;
+    while (name_taken(copy, fmt::format("Sheet{}", n))) ++n;
+
+    // A new sheet starts empty on Engineering A4 at 1:1 whatever the active sheet uses; it only
+    // inherits what describes the drawing as a whole.
+    const DrawingSheetPage& active = state.working;
+    DrawingSheetPage page;
+    page.name = fmt::format("Sheet{}", n);
+    page.format = SheetFormat::A4Landscape;
+    page.format_style = SheetFormatStyle::Engineering;
+    page.pdf_options = PdfPageOptions{std::nullopt, 1.0};
+    page.title_block = active.title_block;
+    page.source = active.source;
+    page.source_properties = active.source_properties;
+    page.source_stale = active.source_stale;
+    page.projection_convention = active.projection_convention;
+
+    copy.sheets.push_back(std::move(page));
+    copy.active_sheet = copy.sheets.size() - 1;
+    const std::size_t index = copy.active_sheet;
+    load_drawing_sheets(state, std::move(copy));
+    record_sheets_undo(state, std::move(before));
+    return index;
+}
+
+std::string add_drawing_sheet(DrawingModeState& state) {
+    const std::size_t index = append_blank_sheet(state);
+    return fmt::format("Added sheet \"{}\"", state.document.sheets[index].name);
+}
+
+std::expected<void, std::string> remove_drawing_sheet(DrawingModeState& state, std::size_t index) {
+    DrawingDocument before = collect_drawing_sheets(state);
+    if (before.sheets.size() < 2) return std::unexpected(std::string("Cannot remove the drawing's only sheet"));
+    if (index >= before.sheets.size()) return std::unexpected(std::string("Sheet index out of range"));
+    DrawingDocument copy = before;
+    remove_sheet(copy, index);
+    load_drawing_sheets(state, std::move(copy));
+    record_sheets_undo(state, std::move(before));
+    // A rename in progress follows its sheet: cancelled with it, moved down when an earlier
+    // sheet went, so the typed name never lands on a neighbour.
+    auto& renamed = state.sheet_name_edit.sheet;
+    if (renamed == index) {
+        state.sheet_name_edit = SheetNameEdit{};
+    } else if (renamed && *renamed > index) {
+        --*renamed;
+    }
+    return {};
+}
+
+void begin_sheet_rename(DrawingModeState& state, std::size_t index) {
+    if (index >= state.document.sheets.size()) return;
+    state.sheet_name_edit.sheet = index;
+    state.sheet_name_edit.buffer = state.document.sheets[index].name;
+}
+
+std::expected<void, std::string> commit_sheet_rename(DrawingModeState& state) {
+    if (!state.sheet_name_edit.sheet) return std::unexpected(std::string("No sheet is being renamed"));
+    const std::size_t index = static_cast<std::size_t>(*state.sheet_name_edit.sheet);
+    const std::string name(trim_unicode_whitespace(state.sheet_name_edit.buffer));
+    if (name.empty()) return std::unexpected(std::string("Sheet name cannot be empty"));
+    if (name_taken(state.document, name, index))
+        return std::unexpected(fmt::format("A sheet named \"{}\" already exists", name));
+
+    DrawingDocument before = collect_drawing_sheets(state);
+    if (index >= before.sheets.size())
+        return std::unexpected(CadError::other("drawing sheet index out of range").to_string());
+    DrawingDocument copy = before;
+    copy.sheets[index].name = name;
+    load_drawing_sheets(state, std::move(copy));
+    record_sheets_undo(state, std::move(before));
+    state.sheet_name_edit = SheetNameEdit{};
+    return {};
+}
+
+std::expected<double, std::string> drawing_fit_sheet_scale(DrawingModeState& state) {
+    if (state.working.format_style != SheetFormatStyle::Engineering)
+        return std::unexpected(std::string("Fit sheet scale requires Engineering presentation"));
+    const double remembered = state.working.pdf_options.scale;
+    for (const double candidate : kFitScales) {
+        state.working.pdf_options.scale = candidate;
+        if (active_page_composes(collect_drawing_sheets(state))) return candidate;
+    }
+    state.working.pdf_options.scale = remembered;
+    return std::unexpected(std::string("The drawing does not fit any supported Engineering sheet scale"));
+}
+
+std::string fit_sheet_scale_command(DrawingModeState& state) {
+    const auto scale = drawing_fit_sheet_scale(state);
+    if (!scale) return scale.error();
+    return fmt::format("Fit sheet scale selected {}", format_scale_label(*scale));
+}
+
+bool drawing_sheet_has_views(const DrawingModeState& state) {
+    return !state.working.views.empty() && !state.working.sheet.layers.empty();
+}
+
+bool sheet_fits_paper(const DrawingModeState& state, const DrawingDocument& document) {
+    if (state.working.format_style != SheetFormatStyle::Engineering) return true;
+    return active_page_composes(document);
+}
+
+std::string placement_fit_message(const DrawingDocument& document, bool fits_paper, std::string_view text) {
+    if (fits_paper) return std::string(text);
+    const double scale =
+        document.active_sheet < document.sheets.size() ? document.sheets[document.active_sheet].pdf_options.scale : 1.0;
+    return fmt::format(
+        "{}, but the sheet no longer fits its paper at {}; move it, or use Fit sheet scale or larger paper", text,
+        format_scale_label(scale));
+}
+
+}  // namespace cad::ui

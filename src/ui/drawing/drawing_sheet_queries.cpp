@@ -1,0 +1,79 @@
+#include "ui/drawing/drawing_sheet_queries.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "drawing/drawing_pens.h"
+#include "drawing/view_components.h"
+#include "ui/drawing/drawing_edge_geometry.h"
+
+namespace cad::ui {
+
+namespace {
+
+// The layers whose lines a new hole callout's leader must not cross. Byte comparison: a layer
+// spelt otherwise is someone's own and not an annotation layer.
+constexpr std::array<std::string_view, 4> kAnnotationLayers{"GD&T", "NOTES", "BALLOONS", "HOLE_CALLOUTS"};
+
+bool finite_segment(const SheetSegment& s) {
+    return std::isfinite(s.a.x) && std::isfinite(s.a.y) && std::isfinite(s.b.x) && std::isfinite(s.b.y);
+}
+
+}  // namespace
+
+double sheet_max_x(const DrawingSheet& sheet, double start) {
+    double best = start;
+    for (const Layer& layer : sheet.layers)
+        for (const DrawingEntity& entity : layer.entities)
+            for (const Point2& p : primitive_outline_points(entity)) {
+                if (std::isnan(p.x)) continue;
+                if (std::isnan(best) || p.x > best) best = p.x;
+            }
+    return best;
+}
+
+std::vector<SheetSegment> annotation_layer_segments(const DrawingSheet& sheet) {
+    std::vector<SheetSegment> out;
+    for (const Layer& layer : sheet.layers) {
+        if (std::ranges::find(kAnnotationLayers, std::string_view(layer.name)) == kAnnotationLayers.end()) continue;
+        for (const DrawingEntity& entity : layer.entities) {
+            const auto segments = entity_segments(entity);
+            if (!segments) continue;
+            for (const auto& [a, b] : *segments) {
+                const SheetSegment s{a, b};
+                if (finite_segment(s)) out.push_back(s);
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<float> canvas_dash_lengths(std::span<const double> pattern_mm, double points_per_mm) {
+    constexpr float kShortest = 1.5f;
+    std::vector<float> out;
+    out.reserve(pattern_mm.size());
+    for (double mm : pattern_mm) {
+        const float length = static_cast<float>(mm * points_per_mm);
+        // A NaN fails the comparison and stays NaN; the painter draws such a pattern solid.
+        out.push_back(length < kShortest ? kShortest : length);
+    }
+    return out;
+}
+
+std::optional<SheetEdgeHit> nearest_visible_sheet_edge(std::span<const DrawingView> views, Point2 point,
+                                                       double tolerance) {
+    std::optional<SheetEdgeHit> best;
+    for (const DrawingView& view : views)
+        for (std::size_t i = 0; i < view.edges.size(); ++i) {
+            const ViewEdge& edge = view.edges[i];
+            if (!edge.visible) continue;
+            const auto hit = closest_point_on_polyline(edge.points, point);
+            if (!hit || !(hit->distance <= tolerance)) continue;
+            if (!best || hit->distance < best->distance) best = SheetEdgeHit{hit->point, view.id, i, hit->distance};
+        }
+    return best;
+}
+
+}  // namespace cad::ui

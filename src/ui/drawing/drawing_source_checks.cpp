@@ -1,0 +1,328 @@
+#include "ui/state/drawing_source_checks.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "file_io/drawing_sources.h"
+#include "ui/state/app_files.h"
+#include "ui/state/app_state.h"
+#include "ui/state/command_predicates.h"
+#include "ui/state/document_tabs.h"
+#include "ui/drawing/drawing_readiness.h"
+#include "ui/drawing/drawing_refresh_block.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/drawing/drawing_tab_move.h"
+#include "ui/drawing/live_drawing_view_commands.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::string_view kOpenDrawingFirst = "Open a drawing first.";
+constexpr std::string_view kStaleSheet =
+    "The source model changed after this sheet was made, so a new cut would not match it. Refresh from the saved "
+    "source (Properties) first.";
+constexpr std::string_view kNoRecordedSource =
+    "This drawing has no recorded source model. Create a new drawing from the saved part or assembly to add cuts.";
+constexpr std::string_view kSnapshotSource =
+    "This reopened drawing is a snapshot with no live source model. Click Load source model to load its saved "
+    "source.";
+constexpr std::string_view kOtherPartLoaded =
+    "This sheet's source part is not the loaded model. Refresh from the saved source (Properties) or create a new "
+    "drawing from it.";
+constexpr std::string_view kOtherAssemblyLoaded =
+    "This sheet's source assembly is not the loaded model. Refresh from the saved source (Properties) or create a new "
+    "drawing from it.";
+constexpr std::string_view kSourceNotReady =
+    "The source model is still rebuilding or has rebuild errors; a new cut needs a clean rebuilt body.";
+
+constexpr std::string_view kSnapshotStays =
+    "The drawing stays a snapshot; use Refresh from saved source (Properties) to update it from the saved file.";
+
+constexpr std::uint8_t kLivePart = 0;
+constexpr std::uint8_t kLiveAssembly = 3;
+
+bool is_assembly(const DrawingSource& source) { return std::holds_alternative<drawing_source::Assembly>(source); }
+
+std::string_view kind_word(const DrawingSource& source) { return is_assembly(source) ? "assembly" : "part"; }
+
+
+bool live_source_ready(const AppState& state) {
+    return state.drawing_mode.source_mode == kLiveAssembly ? assembly_has_visible_parts(state)
+                                                           : model_ready_for_drawing(state);
+}
+
+// The sheet's recorded source is the model this tab has loaded, compared as absolute paths. A
+// path that cannot be made absolute only matches another that cannot either.
+bool sheet_source_is_loaded_model(const AppState& state) {
+    const std::optional<DrawingSource>& source = state.drawing_mode.working.source;
+    if (!source || !state.file_path) return true;
+    const auto recorded =
+        absolute_path_lexically(source_path_on_disk(source_record_path(*source), state.drawing_mode.drawing_file_path));
+    const auto loaded = absolute_path_lexically(*state.file_path);
+    if (!recorded && !loaded) return true;
+    if (!recorded || !loaded) return false;
+    return same_component_path(*recorded, *loaded);
+}
+
+// ---- Load source model --------------------------------------------------------------------------
+
+bool shows_part_model(EditorMode mode) {
+    return mode == EditorMode::Part || mode == EditorMode::Sketch || mode == EditorMode::Sketch3d;
+}
+
+std::uint64_t model_revision(const DocumentSession& session, std::uint8_t kind) {
+    return kind == kLiveAssembly ? session.assembly_history.current_revision : session.part_history.current_revision;
+}
+
+// The source record of a model as that tab has it, made for the model's file at `path`. Only the
+// assembly's own fingerprint is compared, so its component files are not looked up.
+std::expected<DrawingSource, CadError> model_source_record(const DocumentSession& session, bool assembly,
+                                                           const std::filesystem::path& path) {
+    if (assembly) return make_assembly_drawing_source(session.assembly, path, no_component_lookup());
+    return make_drawing_source(session.part, path);
+}
+
+bool record_matches(const std::expected<DrawingSource, CadError>& fresh, const DrawingSource& recorded) {
+    return fresh && source_record_fingerprint(*fresh) == source_record_fingerprint(recorded);
+}
+
+// The tab other than the live one whose document is the file at `path`: a drawing tab by its
+// drawing's file, any other by its model's.
+std::optional<std::size_t> other_tab_showing(const AppState& state, const std::filesystem::path& path) {
+    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
+        if (i == state.active_tab) continue;
+        const DocumentSession* session = session_of_tab(state, i);
+        if (!session) continue;
+        if (auto primary = tab_primary_path(*session); primary && same_component_path(*primary, path)) return i;
+    }
+    return std::nullopt;
+}
+
+std::expected<std::string, std::string> move_into_model_tab(AppState& state, std::size_t index,
+                                                            const DrawingSource& source,
+                                                            const std::filesystem::path& path) {
+    const DocumentSession& model_tab = *session_of_tab(state, index);
+    const std::string_view kind = kind_word(source);
+    if (model_tab.editor_mode == EditorMode::Drawing || model_tab.stashed_drawing || model_tab.in_context_edit) {
+        return std::unexpected(
+            fmt::format("Source {} {} is open in another tab that already has a drawing of its own; not loaded.", kind,
+                        path.string()));
+    }
+    const bool assembly = is_assembly(source);
+    const bool right_kind =
+        assembly ? model_tab.editor_mode == EditorMode::Assembly : shows_part_model(model_tab.editor_mode);
+    if (!right_kind || !record_matches(model_source_record(model_tab, assembly, path), source)) {
+        return std::unexpected(
+            fmt::format("Source {} {} is open in another tab with changes since this sheet was made; not loaded. {}",
+                        kind, path.string(), kSnapshotStays));
+    }
+    const std::size_t drawing_tab = state.active_tab;
+    if (!switch_to_tab(state, index)) {
+        return std::unexpected(std::string("Load source model failed: the drawing could not move to its model's tab"));
+    }
+    if (!activate_document_tab(state, drawing_tab)) {
+        switch_to_tab(state, drawing_tab);
+        return std::unexpected(std::string("Load source model failed: the drawing could not move to its model's tab"));
+    }
+    const std::uint8_t live = assembly ? kLiveAssembly : kLivePart;
+    state.drawing_mode.source_mode = live;
+    state.drawing_mode.live_source_link = LiveSourceLink{state.id, model_revision(state, live)};
+    return fmt::format(
+        "Moved this drawing to the tab of its source {} {}; Section View and Projected View are available", kind,
+        path.string());
+}
+
+// Opens the model at `path` into this tab beneath the drawing, which is kept aside meanwhile and
+// shown again afterwards whatever the open did.
+std::expected<std::string, std::string> load_in_place(AppState& state, const DrawingSource& source,
+                                                      const std::filesystem::path& path) {
+    const bool assembly = is_assembly(source);
+    const std::string_view kind = kind_word(source);
+    DrawingModeState kept = std::exchange(state.drawing_mode, default_drawing_mode_state());
+    // Opening a model marks the whole tab saved; the drawing's restored-from-backup mark is the
+    // drawing's own and must survive it.
+    std::optional<RestoredFromBackup> drawing_restored;
+    if (state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Drawing)
+        drawing_restored = state.restored_from_backup;
+
+    open_document_file(state, path, false);
+    std::string message = std::exchange(state.status_text, std::string());
+    const EditorMode wanted = assembly ? EditorMode::Assembly : EditorMode::Part;
+    const bool opened = state.editor_mode == wanted && state.file_path && same_component_path(*state.file_path, path);
+    const bool matches = opened && record_matches(model_source_record(state, assembly, path), source);
+
+    state.drawing_mode = std::move(kept);
+    state.editor_mode = EditorMode::Drawing;
+    if (drawing_restored && !state.restored_from_backup) state.restored_from_backup = std::move(drawing_restored);
+
+    if (!opened) return std::unexpected(fmt::format("Load source model failed: {}", message));
+    if (!matches) {
+        return std::unexpected(
+            fmt::format("Source {} changed while loading; not used for new views. {}", kind, kSnapshotStays));
+    }
+    const std::uint8_t live = assembly ? kLiveAssembly : kLivePart;
+    state.drawing_mode.source_mode = live;
+    state.drawing_mode.live_source_link = LiveSourceLink{state.id, model_revision(state, live)};
+    return fmt::format("Loaded source {} {}; Section View and Projected View are available once it has rebuilt", kind,
+                       path.string());
+}
+
+bool model_has_unsaved_changes(const AppState& state) {
+    return state.part_history.current_revision != state.part_saved_revision ||
+           state.assembly_history.current_revision != state.assembly_saved_revision;
+}
+
+}  // namespace
+
+// ---- the checks ---------------------------------------------------------------------------------
+
+std::optional<std::string_view> drawing_section_source_refusal_text(const AppState& state) {
+    if (!in_drawing_mode(state)) return kOpenDrawingFirst;
+    const DrawingModeState& mode = state.drawing_mode;
+    if (mode.working.source_stale) return kStaleSheet;
+    if (!mode.source_mode) return mode.working.source ? kSnapshotSource : kNoRecordedSource;
+    const bool ready = live_source_ready(state);
+    if (!sheet_source_is_loaded_model(state))
+        return is_assembly(*mode.working.source) ? kOtherAssemblyLoaded : kOtherPartLoaded;
+    if (!ready) return kSourceNotReady;
+    return std::nullopt;
+}
+
+std::optional<std::string> check_drawing_section_source(const AppState& state) {
+    if (auto refusal = drawing_section_source_refusal_text(state)) return std::string(*refusal);
+    return std::nullopt;
+}
+
+bool drawing_views_current_projection(const AppState& state) {
+    const std::optional<StandardViews>& standard = state.drawing_mode.working.standard_views;
+    return !standard || standard->frames == ViewFrames::Eye;
+}
+
+std::optional<std::string> check_drawing_view_source(const AppState& state) {
+    if (auto refusal = check_drawing_section_source(state)) return refusal;
+    if (!drawing_views_current_projection(state)) return std::string(kOlderProjectionRefusal);
+    return std::nullopt;
+}
+
+bool drawing_section_source_ok(const AppState& state) { return !drawing_section_source_refusal_text(state); }
+
+bool part_rebuilt_cleanly(const AppState& state) {
+    if (state.rebuild_pending || state.rebuild_generations.outstanding()) return false;
+    const Document& part = state.part;
+    for (std::size_t i = 0; i < part.features.size(); ++i) {
+        const FeatureNode& node = part.features[i];
+        if (node.suppressed || (part.rollback_index && i >= *part.rollback_index)) continue;
+        if (std::holds_alternative<feature_status::Error>(node.status)) return false;
+    }
+    if (!state.rebuild_errors.empty() || !state.rebuild_messages.empty()) return false;
+    return !state.pm_command && !state.feature_draft && !state.feature_edit;
+}
+
+bool flat_pattern_view_ready(const AppState& state) {
+    return in_drawing_mode(state) && state.drawing_mode.source_mode == kLivePart && !state.part.sheet_bodies.empty() &&
+           !state.rebuild_result.shapes.empty() && part_rebuilt_cleanly(state);
+}
+
+std::optional<std::string> sheet_refresh_blocker(const AppState& state) {
+    if (auto reason = drawing_refresh_unavailable_reason(state)) return reason;
+    const DrawingSheetPage& page = state.drawing_mode.working;
+    if (std::ranges::any_of(page.views, &DrawingView::exploded))
+        return std::string("An exploded view cannot be refreshed from a part; refresh the part to a new sheet.");
+    const bool assembly_bom = page.bom && page.bom->source == BomSource::Assembly;
+    const bool balloons = std::ranges::any_of(page.annotations.annotations, [](const DrawingAnnotation& annotation) {
+        return std::holds_alternative<drawing_annotation::Balloon>(annotation);
+    });
+    if (assembly_bom || balloons)
+        return std::string(
+            "Same-sheet refresh cannot preserve BOM or balloon references; refresh the part to a new sheet.");
+    return std::nullopt;
+}
+
+std::optional<std::string> drawing_source_not_ready_message(const AppState& state) {
+    if (!in_drawing_mode(state) || !drawing_sheet_has_views(state.drawing_mode)) return std::string(kOpenDrawingFirst);
+    const DrawingModeState& mode = state.drawing_mode;
+    if (mode.source_mode == kLiveAssembly) {
+        if (assembly_has_visible_parts(state)) return std::nullopt;
+        return std::string(
+            "The assembly is still rebuilding or has errors; update its views once it rebuilds cleanly.");
+    }
+    if (mode.source_mode) {
+        if (model_ready_for_drawing(state)) return std::nullopt;
+        return std::string(
+            "The part is still rebuilding or has rebuild errors; update its views once it rebuilds cleanly.");
+    }
+    if (!mode.working.source) return std::string("This drawing has no recorded source model to update from.");
+    if (is_assembly(*mode.working.source)) {
+        return std::string(
+            "Open the assembly and its drawing from it, or refresh the assembly to a new sheet (Properties).");
+    }
+    return sheet_refresh_blocker(state);
+}
+
+void mark_drawing_stale_on_configuration_change(AppState& state) {
+    if (!drawing_sheet_has_views(state.drawing_mode)) return;
+    state.drawing_mode.working.source_stale = true;
+    state.status_text =
+        "Configuration changed \u2014 this drawing retains its previous geometry. Save it before creating a new "
+        "drawing of the updated model.";
+}
+
+// ---- Load source model ----------------------------------------------------------------------------
+
+std::expected<std::string, std::string> cmd_drawing_load_source_model(AppState& state) {
+    if (!in_drawing_mode(state)) return std::unexpected(std::string(kOpenDrawingFirst));
+    const DrawingModeState& mode = state.drawing_mode;
+    if (mode.source_mode) return std::unexpected(std::string("This drawing already uses its live source model."));
+    if (!mode.working.source) {
+        return std::unexpected(std::string(
+            "This sheet has no recorded source model. Create a new drawing from the saved part or assembly to add "
+            "cuts."));
+    }
+    if (!mode.drawing_file_path)
+        return std::unexpected(std::string("Save the drawing before loading its source model."));
+
+    // The record is copied: the steps below replace the drawing state it lives in.
+    const DrawingSource source = *mode.working.source;
+    const std::filesystem::path drawing_path(*mode.drawing_file_path);
+    const std::filesystem::path path = source_path_on_disk(source_record_path(source), drawing_path);
+    const std::string_view kind = kind_word(source);
+
+    if (mode.working.source_stale) {
+        return std::unexpected(
+            fmt::format("Source {} changed after this sheet was made; not loaded. {}", kind, kSnapshotStays));
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || ec) {
+        return std::unexpected(fmt::format(
+            "Source {} not found: {}. The drawing stays a snapshot; restore the file or create a new drawing from the "
+            "model.",
+            kind, path.string()));
+    }
+    const std::expected<bool, CadError> current = check_sheet_source(source, drawing_path);
+    if (!current) {
+        return std::unexpected(fmt::format("Cannot read source {} {}: {}. The drawing stays a snapshot.", kind,
+                                           path.string(), current.error().to_string()));
+    }
+    if (!*current) {
+        return std::unexpected(fmt::format("Source {} {} changed since this sheet was made; not loaded. {}", kind,
+                                           path.string(), kSnapshotStays));
+    }
+    if (auto index = other_tab_showing(state, path)) return move_into_model_tab(state, *index, source, path);
+    if (model_has_unsaved_changes(state)) {
+        return std::unexpected(std::string(
+            "The model session has unsaved changes; save or discard them before loading this drawing's source."));
+    }
+    return load_in_place(state, source, path);
+}
+
+std::optional<std::string> LiveDrawingViewCommands::drawing_source_not_ready_message(const AppState& app) {
+    return cad::ui::drawing_source_not_ready_message(app);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,407 @@
+#include "ui/drawing/drawing_source_refresh.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "assembly/assembly_bom.h"
+#include "assembly/reference_geometry.h"
+#include "cad_core/log.h"
+#include "document/bodies.h"
+#include "document/bom.h"
+#include "sheet_metal/flat_pattern_entry.h"
+#include "document/history.h"
+#include "document/properties.h"
+#include "document/rebuild.h"
+#include "drawing/dimension_text.h"
+#include "drawing/drawing_fill.h"
+#include "drawing/drawing_sheets.h"
+#include "file_io/drawing_sources.h"
+#include "file_io/part_file.h"
+#include "drawing/sheet_composer.h"
+#include "geometry/owned_shape.h"
+#include "ui/state/app_state.h"
+#include "ui/assembly/assembly_cache_queries.h"
+#include "ui/state/assembly_models.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/drawing_files.h"
+#include "ui/drawing/drawing_refresh_block.h"
+#include "ui/drawing/drawing_reprojection.h"
+#include "ui/drawing/drawing_section_commands.h"
+#include "ui/drawing/drawing_sheet_builders.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/state/drawing_source_checks.h"
+#include "ui/drawing/drawing_source_shapes.h"
+#include "ui/drawing/drawing_tab_move.h"
+#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/flat_pattern_drawing.h"
+#include "ui/drawing/model_drawing.h"
+#include "ui/drawing/standard_drawing_views.h"
+#include "ui/drawing/live_drawing_view_commands.h"
+#include "ui/drawing/page_view_projection.h"
+
+namespace cad::ui {
+
+namespace {
+
+bool live_part(const DrawingModeState& mode) { return mode.source_mode == std::uint8_t{0}; }
+bool live_assembly(const DrawingModeState& mode) { return mode.source_mode == std::uint8_t{3}; }
+
+// The revision of the model the drawing was made from.
+std::uint64_t source_revision(const AppState& state) {
+    return live_assembly(state.drawing_mode) ? state.assembly_history.current_revision
+                                             : state.part_history.current_revision;
+}
+
+
+// The source record the live model would give now; none when the model has no file or the
+// record cannot be made.
+std::optional<DrawingSource> live_source_record(const AppState& state) {
+    if (!state.file_path) return std::nullopt;
+    auto made = live_assembly(state.drawing_mode)
+                    ? make_assembly_drawing_source(state.assembly, *state.file_path, no_component_lookup())
+                    : make_drawing_source(state.part, *state.file_path);
+    if (!made) return std::nullopt;
+    return std::move(*made);
+}
+
+// The views were made from the live model at its current revision.
+bool views_in_sync(const AppState& state) {
+    const auto& link = state.drawing_mode.live_source_link;
+    return link && link->session_id == state.id && link->edit_revision == source_revision(state);
+}
+
+void mark_in_sync(AppState& state) {
+    state.drawing_mode.live_source_link = LiveSourceLink{state.id, source_revision(state)};
+}
+
+// The sheet's source path on disk: absolute as recorded, else on the drawing file's folder.
+std::expected<std::filesystem::path, std::string> resolved_source_path(const AppState& state,
+                                                                       const std::filesystem::path& recorded,
+                                                                       std::string_view without_folder) {
+    const auto& drawing = state.drawing_mode.drawing_file_path;
+    if (!recorded.is_absolute() && !drawing) return std::unexpected(std::string(without_folder));
+    return source_path_on_disk(recorded, drawing);
+}
+
+// ---- the live source ----------------------------------------------------------------------------
+
+std::expected<std::string, std::string> refresh_from_live_source(AppState& state) {
+    const bool assembly = live_assembly(state.drawing_mode);
+    auto listed = drawing_source_shape_list(state);
+    if (!listed) return std::unexpected(std::move(listed.error()));
+
+    // A part's bodies are projected where they are; an assembly's are copied into place and the
+    // copies given back whatever happens.
+    OwnedShapes placed_copies(state.kernel());
+    std::vector<ShapeHandle> shapes;
+    if (assembly) {
+        auto placed = place_shapes(state.kernel(), *listed, placed_copies);
+        if (!placed)
+            return std::unexpected(fmt::format("Drawing component transform failed: {}", placed.error().to_string()));
+        shapes = std::move(*placed);
+    } else {
+        for (const PlacedShape& shape : *listed) shapes.push_back(shape.shape);
+    }
+
+    ReprojectionSource source;
+    source.shapes = shapes;
+    // A swept solid cannot be cut again reliably, so its section views keep their geometry.
+    source.sections = !section_source_unsafe(state);
+    if (!assembly) {
+        if (state.drawing_mode.working.flat_pattern_view) {
+            auto flat = build_flat_pattern_for_drawing(state);
+            if (!flat) return std::unexpected(fmt::format("Flat Pattern update failed: {}", flat.error().to_string()));
+            source.flat_pattern = std::move(*flat);
+        }
+        source.decorations = state.rebuild_result.cosmetic_thread_rings;
+    }
+    auto refreshed = reproject_drawing_views(state, source);
+    if (!refreshed) return std::unexpected(std::move(refreshed.error()));
+
+    DrawingSheetPage page = std::move(refreshed->page);
+    page.source_properties = assembly ? assembly_title_properties(state) : part_properties(state.part);
+    page.source_stale = false;
+    if (auto record = live_source_record(state)) {
+        if (const auto* a = std::get_if<drawing_source::Assembly>(&*record); a && !a->complete)
+            page.source_stale = true;
+        page.source = std::move(*record);
+    }
+    refresh_part_bom(page);
+    if (assembly && page.bom && page.bom->source == BomSource::Assembly) {
+        const std::filesystem::path folder = state.file_path ? state.file_path->parent_path() : std::filesystem::path();
+        page.bom->rows = bom_rows_with_options(state.assembly, folder, default_bom_columns(),
+                                               collect_assembly_part_properties(state));
+    }
+
+    if (assembly) {
+        std::vector<ViewId> views;
+        for (const DrawingView& view : page.views) views.push_back(view.id);
+        if (auto assigned = collect_drawing_components(state, page, views); !assigned)
+            log_target("ui::app_state")->warn("assembly view edges left without components: {}", assigned.error());
+    }
+    replace_active_sheet(state.drawing_mode, std::move(page));
+    mark_in_sync(state);
+    return views_updated_report(*refreshed);
+}
+
+// ---- the saved part ----------------------------------------------------------------------------
+
+std::string debug_list(const std::vector<std::string>& entries) {
+    return fmt::format("[{}]", fmt::join(entries, ", "));
+}
+
+// The saved part rebuilt on the shared kernel; every shape it made goes back when it is dropped.
+struct SavedPart {
+    std::filesystem::path path;
+    Document document;
+    DrawingSource record;
+    ModelShapes shapes;
+    std::vector<ShapeHandle> visible;  // the visible rebuilt bodies, in body order
+    bool sections = true;
+};
+
+std::expected<SavedPart, std::string> rebuild_saved_part(AppState& state) {
+    const auto* recorded = std::get_if<drawing_source::Part>(&*state.drawing_mode.working.source);
+    if (!recorded) return std::unexpected(std::string("This sheet has no saved part source"));
+    auto path =
+        resolved_source_path(state, recorded->path, "Save the drawing before resolving its relative source path");
+    if (!path) return std::unexpected(std::move(path.error()));
+
+    auto document = load_part_file(*path);
+    if (!document)
+        return std::unexpected(fmt::format("Cannot load {}: {}", path->string(), document.error().to_string()));
+    auto record = make_drawing_source(*document, *path);
+    if (!record) return std::unexpected(record.error().to_string());
+
+    SavedPart saved{*path, std::move(*document), std::move(*record), ModelShapes(state.services.kernel), {}, true};
+    RebuildState& rebuild = saved.shapes.rebuild;
+    rebuild.part_folder = path->parent_path();
+    const RebuildReport report = rebuild_part(saved.document, state.kernel(), *state.services.builder, rebuild);
+    if (!report.errors.empty() || !report.equation_errors.empty()) {
+        std::vector<std::string> errors;
+        for (const FeatureError& error : report.errors) {
+            const FeatureNode* node = find_feature(saved.document, error.feature);
+            errors.push_back(fmt::format("{}: {}", node ? node->name : error.feature.to_string(), error.message));
+        }
+        return std::unexpected(
+            fmt::format("Source rebuild has errors: {}; {}", debug_list(errors), debug_list(report.equation_errors)));
+    }
+    for (const BodyEntry& body : rebuild.bodies) {
+        if (!is_body_visible(saved.document, body.body)) continue;
+        saved.visible.push_back(body.shape);
+        const auto owner = feature_owning_body(rebuild, saved.document, body.body);
+        const FeatureNode* node = owner ? find_feature(saved.document, *owner) : nullptr;
+        if (node && std::holds_alternative<Sweep>(node->def)) saved.sections = false;
+    }
+    if (saved.visible.empty()) return std::unexpected(std::string("The saved source has no visible rebuilt bodies"));
+    return saved;
+}
+
+std::expected<FlatPattern, std::string> saved_flat_pattern(const SavedPart& saved) {
+    auto flat = flatten_single_body(saved.document, saved.shapes.rebuild.outcomes,
+                                    reference_plane_resolution(saved.shapes.rebuild.outcomes));
+    if (!flat) return std::unexpected(flat.error().to_string());
+    return std::move(*flat);
+}
+
+// The tab whose model (or, for a tab showing a drawing, whose drawing file) is `path`, in tab
+// order, the live tab included.
+std::optional<std::size_t> tab_with_path(const AppState& state, const std::filesystem::path& path) {
+    for (std::size_t i = 0; i < tab_count(state); ++i) {
+        const DocumentSession* session = session_of_tab(state, i);
+        if (!session) continue;
+        const auto shown = session->editor_mode == EditorMode::Drawing ? drawing_path_of(*session) : session->file_path;
+        if (shown && paths_equal(*shown, path)) return i;
+    }
+    return std::nullopt;
+}
+
+// A snapshot drawing whose part is open in another tab moves beneath that part and is brought up
+// to date from it there. None when the drawing stays where it is.
+std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppState& state) {
+    const auto& source = state.drawing_mode.working.source;
+    if (!source) return std::nullopt;
+    const auto target =
+        tab_with_path(state, source_path_on_disk(source_record_path(*source), state.drawing_mode.drawing_file_path));
+    if (!target || *target == state.active_tab) return std::nullopt;
+    const DocumentSession* other = session_of_tab(state, *target);
+    if (!other || session_is_blank(*other) || other->editor_mode == EditorMode::Drawing || other->in_context_edit ||
+        other->stashed_drawing)
+        return std::nullopt;
+
+    const std::size_t from = state.active_tab;
+    if (!switch_to_tab(state, *target)) return std::nullopt;
+    if (!activate_document_tab(state, from)) {
+        switch_to_tab(state, from);
+        return std::nullopt;
+    }
+    // Beneath its part the drawing has a live source again.
+    state.drawing_mode.source_mode = std::uint8_t{0};
+    state.drawing_mode.live_source_link.reset();
+    if (auto not_ready = drawing_source_not_ready_message(state))
+        return fmt::format("Moved this drawing to its part's tab; {}", *not_ready);
+    auto refreshed = refresh_from_live_source(state);
+    if (!refreshed) return std::unexpected(std::move(refreshed.error()));
+    return fmt::format("Moved this drawing to its part's tab. {}", *refreshed);
+}
+
+}  // namespace
+
+// ---- entering the drawing ----------------------------------------------------------------------
+
+void enter_drawing_mode(AppState& state, std::string message) {
+    DrawingModeState& mode = state.drawing_mode;
+    clear_drawing_interaction(mode);
+    mode.return_prompt_open = false;
+    state.editor_mode = EditorMode::Drawing;
+
+    // A drawing without views has nothing to bring up to date.
+    if (!drawing_sheet_has_views(mode)) {
+        state.status_text = std::move(message);
+        return;
+    }
+    // Without a record of the revision the views were made at, an unchanged fingerprint says
+    // they still match.
+    const bool live = live_part(mode) || live_assembly(mode);
+    const bool recorded = mode.live_source_link && mode.live_source_link->session_id == state.id;
+    if (live && !recorded && mode.working.source) {
+        const auto now = live_source_record(state);
+        if (now && source_record_fingerprint(*now) == source_record_fingerprint(*mode.working.source)) mark_in_sync(state);
+    }
+    if (views_in_sync(state)) {
+        state.status_text = std::move(message);
+        return;
+    }
+    if (const auto not_ready = drawing_source_not_ready_message(state)) {
+        state.status_text = fmt::format("{}; its views are out of date. {}", message, *not_ready);
+        return;
+    }
+    auto refreshed = refresh_drawing_from_saved_source(state);
+    state.status_text = refreshed ? fmt::format("{}; {}", message, *refreshed)
+                                  : fmt::format("{}; its views are out of date: {}", message, refreshed.error());
+}
+
+// ---- Update views ------------------------------------------------------------------------------
+
+std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& state) {
+    if (auto not_ready = drawing_source_not_ready_message(state)) return std::unexpected(std::move(*not_ready));
+    if (live_part(state.drawing_mode) || live_assembly(state.drawing_mode)) return refresh_from_live_source(state);
+
+    if (auto moved = move_to_source_tab(state)) return std::move(*moved);
+    if (auto refreshed = refresh_drawing_sheet(state); !refreshed) return std::unexpected(std::move(refreshed.error()));
+    const std::string status = "Views updated from the saved part";
+    auto loaded = cmd_drawing_load_source_model(state);
+    if (!loaded) return fmt::format("{}. {}", status, loaded.error());
+    return fmt::format(
+        "{}; the part is loaded behind the drawing, so Section, Projected and Auxiliary View work once it has rebuilt",
+        status);
+}
+
+// ---- the refreshes from saved files ------------------------------------------------------------
+
+std::expected<void, std::string> refresh_drawing_sheet(AppState& state) {
+    if (auto blocked = sheet_refresh_blocker(state)) return std::unexpected(std::move(*blocked));
+    {
+        DrawingSheetPage copy = state.drawing_mode.working;
+        if (auto composed = compose_sheet(copy); !composed)
+            return std::unexpected(
+                fmt::format("Repair this sheet's dimensions before refreshing: {}", composed.error().to_string()));
+    }
+    auto saved = rebuild_saved_part(state);
+    if (!saved) return std::unexpected(std::move(saved.error()));
+
+    ReprojectionSource source;
+    source.shapes = saved->visible;
+    source.sections = saved->sections;
+    source.decorations = saved->shapes.rebuild.cosmetic_thread_rings;
+    if (state.drawing_mode.working.flat_pattern_view) {
+        auto flat = saved_flat_pattern(*saved);
+        if (!flat) return std::unexpected(std::move(flat.error()));
+        source.flat_pattern = std::move(*flat);
+    }
+    auto refreshed = reproject_drawing_views(state, source);
+    if (!refreshed) return std::unexpected(std::move(refreshed.error()));
+    saved->shapes.release();
+
+    DrawingSheetPage page = std::move(refreshed->page);
+    page.source = std::move(saved->record);
+    page.source_stale = false;
+    page.source_properties = part_properties(saved->document);
+    refresh_part_bom(page);
+    replace_active_sheet(state.drawing_mode, std::move(page));
+    state.drawing_mode.source_mode.reset();
+    state.drawing_mode.live_source_link.reset();
+    return {};
+}
+
+std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState& state) {
+    if (auto reason = drawing_refresh_unavailable_reason(state)) return std::unexpected(std::move(*reason));
+    auto saved = rebuild_saved_part(state);
+    if (!saved) return std::unexpected(std::move(saved.error()));
+    const DrawingSheetPage& current = state.drawing_mode.working;
+    const bool shaded = std::ranges::any_of(current.view_shading, [](const ViewShading& v) { return v.shaded; });
+    const std::optional<FlatPatternViewSpec> flat_view = current.flat_pattern_view;
+
+    auto laid_out =
+        layout_sheet_views(state, saved->visible, cosmetic_thread_marks(saved->shapes.rebuild.cosmetic_thread_rings));
+    if (!laid_out) return std::unexpected(std::move(laid_out.error()));
+    DrawingSheetPage page = new_sheet_page("", current.format);
+    page.sheet.layers = std::move(laid_out->layers);
+    page.views = std::move(laid_out->views);
+
+    if (shaded) {
+        const auto iso = std::ranges::find_if(page.views, [](const DrawingView& v) {
+            return v.name.size() == 3 && ascii_equal_ignore_case(v.name, "iso");
+        });
+        if (iso != page.views.end()) {
+            auto shading = iso_view_frame(state.kernel(), saved->visible, iso->id);
+            if (shading) page.view_shading.push_back(std::move(*shading));
+            else log_target("ui::app_state")->warn("refreshed sheet left unshaded: {}", shading.error());
+        }
+    }
+    if (flat_view) {
+        auto flat = saved_flat_pattern(*saved);
+        if (!flat) return std::unexpected(std::move(flat.error()));
+        auto placed =
+            add_flat_pattern_view(page.sheet, page.views, "Flat Pattern", *flat, flat_view->scale, flat_view->origin);
+        if (!placed) return std::unexpected(placed.error().to_string());
+        page.flat_pattern_view = FlatPatternViewSpec{*placed, flat_view->origin, flat_view->scale};
+    }
+    saved->shapes.release();
+    if (std::ranges::none_of(page.views, [](const DrawingView& v) { return !v.edges.empty(); }))
+        return std::unexpected(std::string("The saved source produced no drawing edges"));
+
+    page.projection_convention = current.projection_convention;
+    page.source = std::move(saved->record);
+    page.title_block = current.title_block;
+    page.pdf_options.scale = require_paper_scale(current.pdf_options.scale);
+    page.format_style = current.format_style;
+    page.source_properties = part_properties(saved->document);
+    append_refreshed_sheet(state.drawing_mode, std::move(page));
+    state.drawing_mode.source_mode.reset();
+    state.drawing_mode.live_source_link.reset();
+    return {};
+}
+
+// ---- the program's view commands ---------------------------------------------------------------
+
+std::expected<std::string, std::string> LiveDrawingViewCommands::refresh_drawing_from_saved_source(AppState& app) {
+    return cad::ui::refresh_drawing_from_saved_source(app);
+}
+
+std::expected<void, std::string> LiveDrawingViewCommands::refresh_part_to_new_sheet(AppState& app) {
+    return refresh_part_drawing_to_new_sheet(app);
+}
+
+std::expected<void, std::string> LiveDrawingViewCommands::refresh_assembly_to_new_sheet(AppState& app) {
+    return refresh_assembly_drawing_to_new_sheet(app);
+}
+
+std::expected<void, std::string> LiveDrawingViewCommands::refresh_drawing_sheet(AppState& app) {
+    return cad::ui::refresh_drawing_sheet(app);
+}
+
+}  // namespace cad::ui

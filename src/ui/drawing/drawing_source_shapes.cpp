@@ -1,0 +1,221 @@
+#include "ui/drawing/drawing_source_shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "assembly/assembly_edits.h"
+#include "cad_core/log.h"
+#include "document/bodies.h"
+#include "drawing/drawing_orientation_chain.h"
+#include "drawing/drawing_sheets.h"
+#include "drawing/view_components.h"
+#include "drawing/view_placement.h"
+#include "platform/user_files.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/state/assembly_scene.h"
+#include "ui/state/component_state.h"
+#include "ui/drawing/page_view_projection.h"
+
+namespace cad::ui {
+
+namespace {
+
+// The loaded model of a drawn component, or why the drawing cannot be made without it.
+std::expected<const ComponentModel*, std::string> component_model(const AppState& state,
+                                                                  const ComponentInstance& component) {
+    const ComponentModelKey key = component_model_key(state.file_path, component);
+    const auto found = state.component_model_cache.find(key);
+    if (found == state.component_model_cache.end())
+        return std::unexpected(fmt::format("Drawing requires a rebuilt component: {}", lossy_path_text(key.path)));
+    return &found->second;
+}
+
+// What one placement of a component draws: a part's visible bodies, or a sub-assembly's exact
+// copies. The copies were made in the sub-assembly's own frame when it was loaded, so they are
+// placed by the component's placement alone.
+std::vector<ShapeHandle> model_shapes(const ComponentModel& model) {
+    std::vector<ShapeHandle> shapes;
+    if (model.is_assembly) {
+        for (const PlacedExactShape& placed : model.shapes.placed_shapes) shapes.push_back(placed.shape);
+        return shapes;
+    }
+    for (const BodyEntry& body : model.shapes.rebuild.bodies)
+        if (is_body_visible(model.document, body.body)) shapes.push_back(body.shape);
+    return shapes;
+}
+
+bool has_own_components(const ComponentModel& model) { return model.assembly && !model.assembly->components.empty(); }
+
+// The transformed copies of one component, owned (and released) by the collection's list.
+struct ComponentShapes {
+    ComponentId component;
+    std::vector<ShapeHandle> shapes;
+};
+
+// Where a view of the page looks from: a standard view's eye frame, else the orientation its
+// definition chain gives. None for a view that has neither.
+std::optional<ModelViewSpec> view_frame(const DrawingSheetPage& page, ViewId id) {
+    if (const auto orientation = standard_view_orientation(page, id)) {
+        // A page of the older mirrored frames has no frame its standard views' edges were made in.
+        if (page.standard_views->frames != ViewFrames::Eye) return std::nullopt;
+        const StandardViewBasis basis = standard_view_basis(ViewFrames::Eye, *orientation);
+        ModelViewSpec frame;
+        frame.right = basis.right;
+        frame.sight = basis.sight;
+        return frame;
+    }
+    const auto axes = view_transform(page.views, page.standard_views, page.projection_convention, id);
+    if (!axes) return std::nullopt;
+    ModelViewSpec frame;
+    frame.right = axes->right;
+    frame.sight = axes->sight;
+    return frame;
+}
+
+// The projected polylines laid on the sheet: origin + scale x (u, v), non-finite points left out,
+// polylines left with fewer than two points dropped.
+std::vector<std::vector<Point2>> sheet_polylines(std::span<const HlrPolyline> projection, Point2 origin, double scale) {
+    std::vector<std::vector<Point2>> out;
+    for (const HlrPolyline& polyline : projection) {
+        std::vector<Point2> points;
+        for (const Vec2& p : polyline.points) {
+            const Point2 q{origin.x + scale * p[0], origin.y + scale * p[1]};
+            if (std::isfinite(q.x) && std::isfinite(q.y)) points.push_back(q);
+        }
+        if (points.size() >= 2) out.push_back(std::move(points));
+    }
+    return out;
+}
+
+std::expected<void, std::string> assign_view_components(const AppState& state, DrawingSheetPage& page, ViewId id,
+                                                        std::span<const ComponentShapes> components) {
+    const auto view = std::ranges::find(page.views, id, &DrawingView::id);
+    if (view == page.views.end()) return {};
+    const std::optional<ModelViewSpec> frame = view_frame(page, id);
+    if (!frame) return {};
+    const std::optional<Point2> origin = view_sheet_origin_by_id(page, id);
+    if (!origin) return {};
+    const double scale = effective_view_scale(page, *view);
+
+    std::vector<ComponentOutline> outlines;
+    for (const ComponentShapes& component : components) {
+        if (component.shapes.empty()) continue;
+        auto projected = model_view_projection(state.kernel(), component.shapes, *frame);
+        if (!projected)
+            return std::unexpected(fmt::format("Drawing projection failed: {}", projected.error().to_string()));
+        outlines.push_back(ComponentOutline{component.component, sheet_polylines(*projected, *origin, scale)});
+    }
+    assign_view_edge_components(view->edges, outlines, std::max(0.25 * scale, 0.001));
+    return {};
+}
+
+}  // namespace
+
+bool component_is_drawn(const AppState& state, const ComponentInstance& component) {
+    if (component.suppressed || !component_is_visible(state.assembly, component.id)) return false;
+    const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    return !isolated || isolated->contains(component.id);
+}
+
+std::vector<PlacedShape> visible_part_shapes(const AppState& state) {
+    std::vector<PlacedShape> shapes;
+    for (const BodyEntry& body : state.rebuild_result.bodies) {
+        if (is_body_visible(state.part, body.body)) shapes.push_back({body.shape, Matrix4::identity()});
+    }
+    return shapes;
+}
+
+std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shapes(const AppState& state) {
+    std::vector<PlacedShape> out;
+    for (const ComponentInstance& component : state.assembly.components) {
+        if (!component_is_drawn(state, component)) continue;
+        auto model = component_model(state, component);
+        if (!model) return std::unexpected(std::move(model.error()));
+        const ComponentModel& loaded = **model;
+        if (loaded.is_assembly && loaded.shapes.placed_shapes.empty() && has_own_components(loaded)) {
+            return std::unexpected(fmt::format("Nested drawing source has no exact geometry: {}",
+                                               lossy_path_text(component_model_key(state.file_path, component).path)));
+        }
+        const std::vector<Matrix4> placements = component_world_transforms(state.assembly, component.id);
+        for (ShapeHandle shape : model_shapes(loaded))
+            for (const Matrix4& placement : placements) out.push_back({shape, placement});
+    }
+    return out;
+}
+
+std::expected<std::vector<PlacedShape>, std::string> drawing_source_shape_list(const AppState& state) {
+    if (state.drawing_mode.source_mode == std::optional<std::uint8_t>(3)) return collect_drawing_source_shapes(state);
+    return visible_part_shapes(state);
+}
+
+KernelResult<std::vector<ShapeHandle>> place_shapes(GeometryKernel& kernel, std::span<const PlacedShape> shapes,
+                                                    OwnedShapes& created) {
+    std::vector<ShapeHandle> placed;
+    placed.reserve(shapes.size());
+    for (const PlacedShape& shape : shapes) {
+        KernelResult<ShapeHandle> copy = kernel.transform_shape(shape.shape, shape.transform);
+        if (!copy) return std::unexpected(copy.error());
+        created.add(*copy);
+        placed.push_back(*copy);
+    }
+    return placed;
+}
+
+std::expected<void, std::string> collect_drawing_components(const AppState& state, DrawingSheetPage& page,
+                                                            std::span<const ViewId> views) {
+    GeometryKernel& kernel = state.kernel();
+    OwnedShapes copies(kernel);
+    std::vector<ComponentShapes> components;
+    for (const ComponentInstance& component : state.assembly.components) {
+        if (!component_is_drawn(state, component)) continue;
+        auto model = component_model(state, component);
+        if (!model) return std::unexpected(std::move(model.error()));
+        const std::vector<ShapeHandle> items = model_shapes(**model);
+        ComponentShapes& record = components.emplace_back(ComponentShapes{component.id, {}});
+        for (const Matrix4& placement : component_world_transforms(state.assembly, component.id)) {
+            for (ShapeHandle shape : items) {
+                auto copy = kernel.transform_shape(shape, placement);
+                if (!copy)
+                    return std::unexpected(
+                        fmt::format("Drawing component transform failed: {}", copy.error().to_string()));
+                copies.add(*copy);
+                record.shapes.push_back(*copy);
+            }
+        }
+    }
+    for (ViewId id : views) {
+        if (auto assigned = assign_view_components(state, page, id, components); !assigned) return assigned;
+    }
+    return {};
+}
+
+void project_assembly_view_edges(AppState& state, std::span<const ViewId> views) {
+    // Worked on a copy of the page, so that a failure part-way leaves every view as it was.
+    DrawingSheetPage page = state.drawing_mode.working;
+    if (auto assigned = collect_drawing_components(state, page, views); !assigned) {
+        log_target("ui::app_state")->warn("assembly view edges left without components: {}", assigned.error());
+        return;
+    }
+    state.drawing_mode.working.views = std::move(page.views);
+}
+
+bool is_rigid_transform(const Matrix4& matrix) {
+    constexpr double kTolerance = 1e-8;
+    const auto& m = matrix.m;
+    if (!std::ranges::all_of(m, [](double v) { return std::isfinite(v); })) return false;
+    const auto near = [](double value, double target) { return std::abs(value - target) <= kTolerance; };
+    if (!near(m[3], 0) || !near(m[7], 0) || !near(m[11], 0) || !near(m[15], 1)) return false;
+    const Vec3 x{m[0], m[1], m[2]};
+    const Vec3 y{m[4], m[5], m[6]};
+    const Vec3 z{m[8], m[9], m[10]};
+    if (!near(dot(x, x), 1) || !near(dot(y, y), 1) || !near(dot(z, z), 1)) return false;
+    if (!near(dot(x, y), 0) || !near(dot(y, z), 0) || !near(dot(x, z), 0)) return false;
+    return near(dot(x, cross(y, z)), 1);  // -1 for a mirror
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,82 @@
+#pragma once
+// The solids a drawing is projected from, each with where the drawing's model space puts it:
+// the visible bodies of a part where they are, or every drawn component of an assembly at its
+// world placements. The projections copy each one into place in the kernel and give the copies
+// back when they are done. Also which component each edge of an assembly view belongs to,
+// learnt by projecting every component on its own into the view.
+//
+// A component is drawn unless it is suppressed, hidden in the active display state, or left out
+// while components are isolated; its model is the one the tab's component cache holds for its
+// file (resolved against the assembly's folder) and configuration. The shapes in the list belong
+// to those models (or to the part's rebuild): users of the list never release them.
+//
+// UI thread, on the live tab's state.
+
+#include <expected>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cad_core/ids.h"
+#include "document/assembly_doc.h"
+#include "drawing/drawing_ir.h"
+#include "geometry/kernel.h"
+#include "geometry/owned_shape.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+// A rebuilt body of the kernel's store and the placement (column-major) that puts it into the
+// drawing's model space: identity for a part's own bodies.
+struct PlacedShape {
+    ShapeHandle shape{};
+    Matrix4 transform = Matrix4::identity();
+    friend bool operator==(const PlacedShape&, const PlacedShape&) = default;
+};
+
+// The component is drawn: not suppressed, shown in the active display state, and inside the
+// isolated set while components are isolated.
+bool component_is_drawn(const AppState& state, const ComponentInstance& component);
+
+// The part's visible bodies in body order, each where it is.
+std::vector<PlacedShape> visible_part_shapes(const AppState& state);
+
+// Every drawn component of the open assembly at each of its world placements
+// (component_world_transforms), in component order: a part's visible bodies in body order, each
+// at every placement; a sub-assembly's exact copies (already in its own frame) each at every
+// placement. Empty without drawn components. Fails with "Drawing requires a rebuilt component:
+// {path}" for a drawn component whose model is not loaded, and with "Nested drawing source has
+// no exact geometry: {path}" for a sub-assembly that has components but no exact copies.
+std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shapes(const AppState& state);
+
+// What the drawing's live source gives: the assembly's placed shapes when the drawing was made
+// from the tab's assembly, else the part's visible bodies.
+std::expected<std::vector<PlacedShape>, std::string> drawing_source_shape_list(const AppState& state);
+
+// Each shape copied into place, in order. Every copy goes to `created` as soon as it exists, so
+// that the caller's owner gives it back on every path; the first failure stops the copying.
+KernelResult<std::vector<ShapeHandle>> place_shapes(GeometryKernel& kernel, std::span<const PlacedShape> shapes,
+                                                    OwnedShapes& created);
+
+// Sets the component of the edges of the views `views` of `page` from a projection of each drawn
+// component on its own: copies of its shapes at every placement are projected into each view's
+// frame, laid on the sheet at the view's origin and scale, and handed to the edge matching with a
+// tolerance of max(0.25 x scale, 0.001) sheet millimetres. A standard view is framed only on an
+// eye-framed page; a view without a known frame or sheet origin keeps its edges as they were.
+// Fails, at once, with the missing-model text above, "Drawing component transform failed:
+// {kernel error}" or "Drawing projection failed: {kernel error}"; views done before a failure
+// keep their new components. Every copy is released before it returns.
+std::expected<void, std::string> collect_drawing_components(const AppState& state, DrawingSheetPage& page,
+                                                            std::span<const ViewId> views);
+
+// The edges of the views `views` of the active sheet assigned to the components that made them
+// (an assembly drawing only). A failure is logged as a warning and leaves the sheet as it was.
+void project_assembly_view_edges(AppState& state, std::span<const ViewId> views);
+
+// A rotation and a translation only: every element finite, the bottom row (0, 0, 0, 1), the
+// rotation columns of unit length and at right angles, and the determinant 1 (no mirror), each
+// within 1e-8.
+bool is_rigid_transform(const Matrix4& matrix);
+
+}  // namespace cad::ui

@@ -1,0 +1,41 @@
+#include "ui/drawing/drawing_tab_move.h"
+
+#include <utility>
+
+#include "ui/state/app_state.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/drawing_files.h"
+
+namespace cad::ui {
+
+bool activate_document_tab(AppState& state, std::size_t index) {
+    if (index >= state.tabs.size() || index == state.active_tab) return false;
+    DocumentSession* other = state.tabs[index].get();
+    if (!other || other->editor_mode != EditorMode::Drawing) return false;
+    if (state.editor_mode == EditorMode::Drawing || state.stashed_drawing) return false;
+
+    const std::optional<std::filesystem::path> path = drawing_path_of(*other);
+    DrawingModeState drawing = std::exchange(other->drawing_mode, default_drawing_mode_state());
+    other->editor_mode = drawing.source_mode == std::uint8_t{3} ? EditorMode::Assembly : EditorMode::Part;
+    // The drawing's backup record goes with it (the live tab's own restored model keeps its flag).
+    if (!state.restored_from_backup && other->restored_from_backup &&
+        other->restored_from_backup->kind == DocumentKind::Drawing) {
+        state.restored_from_backup = std::move(other->restored_from_backup);
+        other->restored_from_backup.reset();
+    }
+    if (auto backup = other->autosave_paths.find(DocumentKind::Drawing); backup != other->autosave_paths.end()) {
+        state.autosave_paths.insert_or_assign(DocumentKind::Drawing, backup->second);
+        other->autosave_paths.erase(backup);
+    }
+    const bool only_the_drawing = session_is_blank(*other);
+
+    enter_drawing_state(state, std::move(drawing), path);
+    if (only_the_drawing) {
+        close_tab_at(state, index);
+    } else {
+        state.status_text = "Its drawing moved to the tab where this model is being edited";
+    }
+    return true;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,79 @@
+#include "ui/drawing/drawing_title_block_editor.h"
+
+#include <imgui.h>
+
+#include <map>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "document/properties.h"
+#include "ui/state/app_state.h"
+#include "ui/kit/multiline_text_field.h"
+#include "ui/kit/page_rows.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+// The field's text box, named by its caption for assistive tools.
+void field_text_box(UiContext& ctx, const TitleBlockFieldRow& row, std::string_view caption, std::string& text,
+                    bool full_width) {
+    const std::string id = fmt::format("##title_block_{}", row.key);
+    Response r;
+    if (row.multi_line) {
+        r = multiline_text_field(ctx, id, caption, text, 2, full_width ? -1.0f : 0.0f);
+    } else {
+        if (full_width) ImGui::SetNextItemWidth(-1.0f);
+        r = text_field(ctx, id, text);
+        if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->label = std::string(caption);
+    }
+    if (!row.hover.empty()) widget_hover_text(ctx, r, std::string(row.hover));
+}
+
+}  // namespace
+
+std::string_view title_block_caption(const TitleBlockFieldRow& row, bool engineering) {
+    return engineering ? row.engineering_caption : row.legacy_caption;
+}
+
+bool is_linked_title_text(std::string_view text) {
+    return text.size() >= kPropertyReferencePrefix.size() && text.starts_with(kPropertyReferencePrefix);
+}
+
+void title_block_link_toggle(UiContext& ctx, std::string& field, std::string resolved, std::string_view caption) {
+    label(ctx, resolved.empty() ? kNotSetInModel : std::string_view(resolved));
+    label(ctx, "Linked");
+    ImGui::SameLine();
+    // A missing property overrides as an empty text, never as the placeholder shown above.
+    if (small_button(ctx, fmt::format("Override {}", caption)).clicked) field = std::move(resolved);
+}
+
+void title_block_editor(UiContext& ctx, AppState& state, bool engineering) {
+    DrawingSheetPage& page = state.drawing_mode.working;
+    // A copy for the frame: an override below must not change what later rows resolve against.
+    const std::optional<std::map<std::string, std::string>> snapshot = page.source_properties;
+    for (const TitleBlockFieldRow& row : kTitleBlockFieldRows) {
+        const std::string_view caption = title_block_caption(row, engineering);
+        std::string& text = page.title_block.*row.field;
+        ImGui::PushID(row.key.data(), row.key.data() + row.key.size());
+        label(ctx, caption);
+        if (!snapshot) {
+            field_text_box(ctx, row, caption, text, false);
+        } else if (is_linked_title_text(text)) {
+            title_block_link_toggle(ctx, text, resolve_property_reference(text, *snapshot), caption);
+        } else {
+            field_text_box(ctx, row, caption, text, true);
+            if (small_button(ctx, fmt::format("Link {}", caption)).clicked)
+                text = fmt::format("{}{}", kPropertyReferencePrefix, row.key);
+        }
+        ImGui::PopID();
+    }
+    if (snapshot) {
+        const Response footer = label(ctx, kTitleBlockFooter, kSmallStyle);
+        widget_hover_text(ctx, footer, std::string(kTitleBlockFooterHover));
+    }
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,233 @@
+#include "ui/drawing/drawing_view_creation.h"
+
+#include <cmath>
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "drawing/drawing_layout.h"
+#include "drawing/drawing_sheets.h"
+#include "drawing/view_labels.h"
+#include "drawing/view_projected.h"
+#include "ui/state/app_state.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/state/drawing_source_checks.h"
+#include "ui/drawing/drawing_source_shapes.h"
+#include "ui/drawing/drawing_tools.h"
+#include "ui/drawing/drawing_view_placement.h"
+#include "ui/drawing/drawing_view_projection.h"
+#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/live_drawing_view_commands.h"
+#include "ui/drawing/page_view_projection.h"
+#include "viewport/camera.h"
+
+namespace cad::ui {
+
+// The vector arithmetic of cad, which operators of this namespace would hide.
+using cad::operator*;
+using cad::operator+;
+
+namespace {
+
+namespace o = model_view_orientation;
+
+using Answer = std::expected<std::string, std::string>;
+
+bool assembly_source(const AppState& state) { return state.drawing_mode.source_mode == std::optional<std::uint8_t>(3); }
+
+// The live-source refusal worded for the command that meets it.
+std::optional<std::string> live_source_refusal(const AppState& state, std::string_view command) {
+    const std::optional<std::string> reason = check_drawing_section_source(state);
+    if (!reason) return std::nullopt;
+    return fmt::format("{} {}", command, *reason);
+}
+
+// The live-source check and then the check that the sheet's views were projected the way new
+// views are (the second refusal is shown as it is).
+std::optional<std::string> beside_parent_refusal(const AppState& state, std::string_view command) {
+    if (auto refusal = live_source_refusal(state, command)) return refusal;
+    return check_drawing_view_source(state);
+}
+
+std::optional<StandardViewBasis> parent_basis(const DrawingSheetPage& page, ViewId parent) {
+    return compose_view_transform_chain(page.views, page.standard_views, page.projection_convention, parent);
+}
+
+Vec3 unit(const Vec3& v) { return v * (1.0 / norm(v)); }
+
+}  // namespace
+
+std::expected<ViewAxes, std::string> model_view_axes(const AppState& state, const ModelViewOrientation& orientation) {
+    if (const std::optional<ModelViewBasis> fixed = model_view_basis(orientation)) return *fixed;
+    if (std::holds_alternative<o::Current>(orientation)) {
+        const Camera& camera = state.camera;
+        auto axes = basis_from_eye(camera_eye(camera), camera.target, camera_basis(camera).up);
+        if (!axes)
+            return std::unexpected(std::string("Model View: the model's current view has no usable orientation"));
+        return *axes;
+    }
+    const std::string& name = std::get<o::Named>(orientation).name;
+    const auto& named_views = assembly_source(state) ? state.assembly.named_views : state.part.named_views;
+    const auto found = named_views.find(name);
+    if (found == named_views.end())
+        return std::unexpected(fmt::format("Model View: the model has no named view '{}'", name));
+    const NamedView& view = found->second;
+    auto axes = basis_from_eye(view.eye, view.target, view.up);
+    if (!axes) return std::unexpected(fmt::format("Model View: the named view '{}' has no usable orientation", name));
+    return *axes;
+}
+
+Answer create_model_view(AppState& state, double x, double y) {
+    if (auto refusal = live_source_refusal(state, "A Model View needs a live source model."))
+        return std::unexpected(std::move(*refusal));
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return std::unexpected(std::string("Model View: click a finite point on the sheet"));
+    DrawingModeState& mode = state.drawing_mode;
+    const ModelViewOrientation orientation = mode.model_view_orientation;
+    const auto axes = model_view_axes(state, orientation);
+    if (!axes) return std::unexpected(axes.error());
+
+    // A custom scale is the view's own on paper; the view stores it relative to the sheet's.
+    double factor = 1.0;
+    if (const std::optional<double> custom = mode.model_view_scale) {
+        const double sheet = mode.working.pdf_options.scale;
+        if (!std::isfinite(*custom) || !(*custom > 0) || !(sheet > 0))
+            return std::unexpected(std::string("Model View: the custom scale must be positive"));
+        factor = *custom / sheet;
+    }
+
+    auto source = drawing_source_shape_list(state);
+    if (!source) return std::unexpected(std::move(source.error()));
+    std::vector<HlrPolyline> projection;
+    {
+        OwnedShapes created(state.kernel());
+        auto placed = place_shapes(state.kernel(), *source, created);
+        if (!placed)
+            return std::unexpected(
+                fmt::format("Model View component transform failed: {}", placed.error().to_string()));
+        auto projected = project_view_shapes(state, *placed, *axes);
+        if (!projected) return std::unexpected(std::move(projected.error()));
+        projection = std::move(*projected);
+    }
+
+    const ModelViewSpec definition{orientation, axes->right, axes->sight, mode.model_view_scale};
+    std::string label = unique_view_name(mode.working.views, definition);
+    std::optional<ViewId> placed_id;
+    const ModelViewPlacementRequest request{label, std::move(projection), factor, definition, &placed_id};
+    DrawingDocument before = collect_drawing_sheets(mode);
+    PageViewProjectors projectors;
+    auto placed = project_model_view_layers(mode, before, x, y, request, projectors);
+    if (!placed) return std::unexpected(std::move(placed.error()));
+    if (!placed_id) return std::unexpected(std::string("Model View placement failed"));
+    std::string status = placement_fit_message(placed->document, placed->fits_paper, "Placed " + label);
+    load_drawing_sheets(mode, std::move(placed->document));
+    if (assembly_source(state)) {
+        const ViewId views[] = {*placed_id};
+        project_assembly_view_edges(state, views);
+    }
+    record_sheets_undo(mode, std::move(before));
+
+    if (mode.auto_start_projected) {
+        set_drawing_tool(mode, DrawingToolKind::Projected);
+        mode.projected_parent_view = *placed_id;
+        status += "; Projected View: click beside it to project views from it, Esc to finish";
+    } else {
+        reset_drawing_tool_state(mode);
+    }
+    return status;
+}
+
+Answer create_projected_view(AppState& state, ViewId parent_id, double x, double y) {
+    if (auto refusal = beside_parent_refusal(state, "A new projected view needs a live source model."))
+        return std::unexpected(std::move(*refusal));
+    const DrawingSheetPage& page = state.drawing_mode.working;
+    const DrawingView* found = find_view(page.views, parent_id);
+    if (!found) return std::unexpected(std::string("Projected view: choose a parent view"));
+    const DrawingView parent = *found;
+    const std::optional<SheetBox> bounds = view_edge_bounds(parent.edges);
+    if (!bounds) return std::unexpected(std::string("Projected view: parent view has no geometry"));
+    const std::optional<StandardViewBasis> basis = parent_basis(page, parent_id);
+    if (!basis)
+        return std::unexpected(
+            std::string("Projected view: parent view has no known projection basis. Project from a "
+                        "standard view or another projected view."));
+    const ProjectionSide side = click_side_of_view(*bounds, Point2{x, y});
+    const ProjectionStep step = project_model_view_basis(basis->right, basis->sight, side, page.projection_convention);
+
+    auto source = drawing_source_shape_list(state);
+    if (!source) return std::unexpected(std::move(source.error()));
+    OwnedShapes created(state.kernel());
+    return project_projected_view(
+        state,
+        ProjectedProjectionRequest{*source, {step.right, step.sight}, parent_id, parent.name, parent.scale, side},
+        created);
+}
+
+Answer create_auxiliary_view(AppState& state, double x, double y) {
+    DrawingModeState& mode = state.drawing_mode;
+    if (!mode.auxiliary_edge) return std::unexpected(std::string("Auxiliary View: click a straight edge first"));
+    if (auto refusal = beside_parent_refusal(state, "A new auxiliary view needs a live source model."))
+        return std::unexpected(std::move(*refusal));
+    const ViewEdgeRef pick = *mode.auxiliary_edge;
+    const DrawingView* found = find_view(mode.working.views, pick.view);
+    if (!found) {
+        mode.auxiliary_edge.reset();
+        return std::unexpected(std::string("Auxiliary view: the picked view no longer exists"));
+    }
+    const DrawingView parent = *found;
+    if (pick.edge >= parent.edges.size())
+        return std::unexpected(std::string("Auxiliary view: the picked edge no longer exists"));
+    const std::vector<Point2>& points = parent.edges[pick.edge].points;
+    if (points.empty()) return std::unexpected(std::string("Auxiliary view: the picked edge has no geometry"));
+    const Point2 first = points.front(), last = points.back();
+    const double ex = last.x - first.x, ey = last.y - first.y;
+    const double length2 = ex * ex + ey * ey;
+    if (!(length2 >= 1e-12)) return std::unexpected(std::string("Auxiliary view: the picked edge is degenerate"));
+    const double length = std::sqrt(length2);
+
+    const std::optional<StandardViewBasis> basis = parent_basis(mode.working, pick.view);
+    if (!basis)
+        return std::unexpected(
+            std::string("Auxiliary view: parent view has no known projection basis. Project from a "
+                        "standard view or another projected view."));
+    const Vec3 edge_direction = unit((ex / length) * basis->right + (ey / length) * basis->up);
+    const std::optional<SheetBox> bounds = view_edge_bounds(parent.edges);
+    if (!bounds) return std::unexpected(std::string("Auxiliary view: parent view has no geometry"));
+    const Point2 click{x, y};
+    const ProjectionSide side = click_side_of_view(*bounds, click);
+    const std::string along = "Auxiliary view: click beside the picked edge, not along it";
+    const std::optional<Point2> outward = auxiliary_view_direction(*bounds, first, last, click);
+    if (!outward) return std::unexpected(along);
+    const std::optional<ViewAxes> axes = auxiliary_view_basis(*basis, edge_direction, *outward);
+    if (!axes) return std::unexpected(along);
+
+    auto source = drawing_source_shape_list(state);
+    if (!source) return std::unexpected(std::move(source.error()));
+    OwnedShapes created(state.kernel());
+    auto placed = project_auxiliary_view(state,
+                                         AuxiliaryProjectionRequest{*source, *axes, pick.view, parent.name,
+                                                                    parent.scale, pick.edge, edge_direction, side},
+                                         created);
+    if (placed) reset_drawing_tool_state(mode);
+    return placed;
+}
+
+ViewPlacementAnswer LiveDrawingViewCommands::create_projected_view(AppState& app, ViewId parent, double x, double y) {
+    auto answer = cad::ui::create_projected_view(app, parent, x, y);
+    return answer ? ViewPlacementAnswer{false, std::move(*answer)}
+                  : ViewPlacementAnswer{true, std::move(answer.error())};
+}
+
+std::string LiveDrawingViewCommands::create_auxiliary_view(AppState& app, double x, double y) {
+    auto answer = cad::ui::create_auxiliary_view(app, x, y);
+    return answer ? std::move(*answer) : std::move(answer.error());
+}
+
+std::string LiveDrawingViewCommands::create_model_view(AppState& app, double x, double y) {
+    auto answer = cad::ui::create_model_view(app, x, y);
+    return answer ? std::move(*answer) : std::move(answer.error());
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,305 @@
+#include "ui/drawing/drawing_view_edit_sections.h"
+
+#include <imgui.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <expected>
+#include <string_view>
+
+#include "drawing/view_broken.h"
+#include "drawing/view_detail.h"
+#include "drawing/view_section.h"
+#include "ui/kit/accessibility.h"
+#include "ui/state/app_state.h"
+#include "ui/drawing/drawing_view_commands.h"
+#include "ui/drawing/drawing_sheet_properties.h"
+#include "ui/drawing/drawing_view_edit_options.h"
+#include "ui/kit/labelled_number_field.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+// The fields kept between frames, with the tab and sheet they belong to.
+struct KeptViewEditFields {
+    std::uint64_t session = 0;
+    std::uint64_t sheet = 0;
+    ViewEditFields fields;
+};
+
+// The storage key of the kept fields; the storage also keys by type, so no widget id collides.
+constexpr std::uint32_t kKeptFieldsKey = 0x76656466;
+
+const DrawingView* find_working_view(const DrawingModeState& state, ViewId id) {
+    const auto it = std::ranges::find(state.working.views, id, &DrawingView::id);
+    return it == state.working.views.end() ? nullptr : &*it;
+}
+
+template <class Note>
+std::vector<ViewEditCandidate> candidates_of(const std::vector<ViewChoice>& views, Note note) {
+    std::vector<ViewEditCandidate> out;
+    for (const ViewChoice& v : views) out.push_back({v.name, v.view, note(v.view)});
+    return out;
+}
+
+const ViewEditCandidate* candidate_for(const std::vector<ViewEditCandidate>& candidates, std::optional<ViewId> target) {
+    if (!target) return nullptr;
+    const auto it = std::ranges::find(candidates, *target, &ViewEditCandidate::view);
+    return it == candidates.end() ? nullptr : &*it;
+}
+
+void report(AppState& state, const std::expected<std::string, std::string>& answer) {
+    state.status_text = answer ? *answer : answer.error();
+}
+
+void wrapped_line(UiContext& ctx, std::string_view text) {
+    ImGui::PushTextWrapPos(0.0f);
+    label(ctx, text);
+    ImGui::PopTextWrapPos();
+}
+
+// How a section's heading and chooser look.
+struct ChooserLook {
+    std::string_view scope;  // the id scope of the whole section
+    std::string_view heading;
+    std::string_view id;
+    std::string_view caption;
+    float width = 140.0f;
+    std::string_view none_text;
+};
+
+// The 6-point space, the heading and the chooser of the section's views; the view the user
+// picked this frame, if any.
+std::optional<ViewId> target_chooser(UiContext& ctx, const ChooserLook& look,
+                                     const std::vector<ViewEditCandidate>& candidates, std::optional<ViewId> target) {
+    ImGui::Dummy(ImVec2(0, 6));
+    label(ctx, look.heading);
+    const ViewEditCandidate* current = candidate_for(candidates, target);
+    std::optional<ViewId> picked;
+    if (sheet_chooser_begin(ctx, look.caption, look.id, current ? std::string_view(current->name) : look.none_text,
+                            nullptr, look.width)) {
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            // Two views may share a name; the position keeps their entries apart.
+            ImGui::PushID(static_cast<int>(i));
+            if (selectable(ctx, candidates[i].name, current == &candidates[i]).clicked) picked = candidates[i].view;
+            ImGui::PopID();
+        }
+        combo_end();
+    }
+    return picked;
+}
+
+// One section: nothing without candidates; otherwise the chooser, whose new pick goes to
+// `pick`, then `body` with the targeted candidate, if the target is still among them.
+template <class Pick, class Body>
+void view_edit_section(UiContext& ctx, const ChooserLook& look, const std::vector<ViewEditCandidate>& candidates,
+                       const std::optional<ViewId>& target, Pick pick, Body body) {
+    if (candidates.empty()) return;
+    ImGui::PushID(look.scope.data(), look.scope.data() + look.scope.size());
+    if (auto picked = target_chooser(ctx, look, candidates, target)) pick(*picked);
+    if (const ViewEditCandidate* candidate = candidate_for(candidates, target)) body(*candidate);
+    ImGui::PopID();
+}
+
+// A section that edits its target in place. The fields follow the target (kept in step before
+// the chooser and reloaded on a new pick); once loaded, `body` draws them and the section's
+// buttons, given the targeted view and whether it may be edited; the reason it may not, if
+// any, is the line below them.
+template <class Edited, class Body>
+void in_place_edit_section(UiContext& ctx, DrawingModeState& dm, ViewEditFields& fields, const ChooserLook& look,
+                           std::vector<ViewEditCandidate> (*candidates)(const DrawingModeState&),
+                           std::optional<ViewId>& target, void (*sync)(DrawingModeState&, ViewEditFields&),
+                           std::optional<Edited>& edited, Body body) {
+    sync(dm, fields);
+    view_edit_section(
+        ctx, look, candidates(dm), target,
+        [&](ViewId picked) {
+            if (target == picked) return;
+            target = picked;
+            sync(dm, fields);
+        },
+        [&](const ViewEditCandidate& candidate) {
+            if (!edited) return;
+            body(*edited, find_working_view(dm, candidate.view), !candidate.message);
+            if (candidate.message) wrapped_line(ctx, *candidate.message);
+        });
+}
+
+void detail_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
+    DrawingModeState& dm = state.drawing_mode;
+    in_place_edit_section(
+        ctx, dm, fields,
+        {"detail_view_edit", "Detail view", "detail_view_edit_target", "Edit detail", 140.0f, "Choose detail view"},
+        detail_edit_candidates, dm.detail_edit_target, sync_detail_edit, fields.detail,
+        [&](DetailEditFields& f, const DrawingView* view, bool editable) {
+            detail_view_options(ctx, f.scale, f.radius, editable);
+            const bool changed = view && detail_edit_changed(*view, f);
+            if (button(ctx, "Apply detail edit", editable && changed).clicked)
+                report(state, apply_detail_edit(dm, fields));
+        });
+}
+
+void section_section(UiContext& ctx, AppState& state, ViewEditFields& fields, DrawingViewCommands& commands) {
+    DrawingModeState& dm = state.drawing_mode;
+    in_place_edit_section(
+        ctx, dm, fields,
+        {"section_view_edit", "Section view", "section_view_edit_target", "Edit section", 160.0f,
+         "Choose section view"},
+        section_edit_candidates, dm.section_edit_target, sync_section_edit, fields.section,
+        [&](SectionEditFields& f, const DrawingView* view, bool editable) {
+            SectionOptionValues values{f.plane, f.offset, f.flip, f.hatch_spacing, f.label};
+            if (section_view_options(ctx, values, editable)) {
+                f.plane = values.plane;
+                f.offset = values.offset;
+                f.flip = values.flip;
+                f.hatch_spacing = values.hatch_spacing;
+                f.label = std::move(values.label);
+            }
+            const bool changed = view && section_edit_changed(*view, f);
+            if (button(ctx, "Apply section edit", editable && changed).clicked)
+                state.status_text = commands.refresh_section_views(state, f);
+        });
+}
+
+void broken_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
+    DrawingModeState& dm = state.drawing_mode;
+    in_place_edit_section(
+        ctx, dm, fields,
+        {"broken_view_edit", "Broken view", "broken_view_edit_target", "Edit break", 140.0f, "Choose broken view"},
+        broken_edit_candidates, dm.break_edit_target, sync_break_edit, fields.broken,
+        [&](BreakEditFields& f, const DrawingView* view, bool editable) {
+            break_line_style(ctx, f.edited.gap, f.edited.style, editable);
+            const bool changed = view && break_edit_changed(*view, f);
+            // The two buttons share one row.
+            if (button(ctx, "Apply break edit", editable && changed).clicked)
+                report(state, apply_break_edit(dm, fields));
+            ImGui::SameLine();
+            if (button(ctx, "Remove break", editable).clicked) report(state, remove_break_edit(dm));
+        });
+}
+
+void projected_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
+    DrawingModeState& dm = state.drawing_mode;
+    sync_projected_move(dm, fields);
+    view_edit_section(
+        ctx,
+        {"projected_view_edit", "Projected view", "projected_view_edit_target", "Move projected view", 140.0f,
+         "Choose projected view"},
+        projected_edit_candidates(dm), dm.projected_move_target,
+        [&](ViewId picked) { pick_projected_target(dm, fields, picked); },
+        [&](const ViewEditCandidate& candidate) {
+            // The candidate's note names the parent view while it exists.
+            const bool parent_exists = candidate.message.has_value();
+            if (parent_exists) label(ctx, fmt::format("Projected from {}", *candidate.message));
+            else wrapped_line(ctx, "Parent view no longer exists");
+            // The distance row: its caption, then the field it names.
+            constexpr std::string_view kDistance = "Distance beyond the standard gutter";
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(kDistance.data(), kDistance.data() + kDistance.size());
+            ImGui::SameLine();
+            double distance = fields.projected.distance;
+            if (number_field(ctx, kDistance,
+                             {.value = &distance,
+                              .speed = 0.5f,
+                              .min = 0,
+                              .max = 100000,
+                              .suffix = " mm",
+                              .id = "##distance"})
+                    .changed &&
+                dm.projected_move_target)
+                fields.projected.distance = distance;
+            if (button(ctx, "Apply move", parent_exists).clicked) report(state, apply_projected_move(dm, fields));
+        });
+}
+
+}  // namespace
+
+std::vector<ViewEditCandidate> detail_edit_candidates(const DrawingModeState& state) {
+    const DrawingSheetPage& page = state.working;
+    return candidates_of(detail_views(state),
+                         [&](ViewId id) { return detail_edit_blocker(page.views, page.dimensions, id); });
+}
+
+std::vector<ViewEditCandidate> section_edit_candidates(const DrawingModeState& state) {
+    const DrawingSheetPage& page = state.working;
+    return candidates_of(section_views(state), [&](ViewId id) -> std::optional<std::string> {
+        auto editable = check_section_view_editable(page.views, page.dimensions, id);
+        if (editable) return std::nullopt;
+        return std::move(editable.error());
+    });
+}
+
+std::vector<ViewEditCandidate> broken_edit_candidates(const DrawingModeState& state) {
+    const DrawingSheetPage& page = state.working;
+    return candidates_of(broken_views(state),
+                         [&](ViewId id) { return break_edit_blocker(page.views, page.dimensions, id); });
+}
+
+std::vector<ViewEditCandidate> projected_edit_candidates(const DrawingModeState& state) {
+    return candidates_of(projected_views(state), [&](ViewId id) -> std::optional<std::string> {
+        const DrawingView* view = find_working_view(state, id);
+        const DrawingView* parent =
+            view && view->projected ? find_working_view(state, view->projected->parent) : nullptr;
+        if (!parent) return std::nullopt;
+        return parent->name;
+    });
+}
+
+Plane section_plane_from_fields(std::uint8_t plane, double offset, bool flip) {
+    Plane p;
+    Vec3 reference{0, 0, 1};
+    switch (plane) {
+        case 1:
+            p.x_axis = {0, 1, 0};
+            p.y_axis = {0, 0, 1};
+            reference = {1, 0, 0};
+            break;
+        case 2:
+            p.x_axis = {1, 0, 0};
+            p.y_axis = {0, 0, 1};
+            reference = {0, -1, 0};
+            break;
+        default:
+            p.x_axis = {1, 0, 0};
+            p.y_axis = {0, 1, 0};
+            break;
+    }
+    p.origin = {reference[0] * offset, reference[1] * offset, reference[2] * offset};
+    if (flip) p.x_axis = {-p.x_axis[0], -p.x_axis[1], -p.x_axis[2]};
+    return p;
+}
+
+bool detail_edit_changed(const DrawingView& view, const DetailEditFields& fields) {
+    return !view.detail || fields.scale != view.detail->scale || fields.radius != view.detail->radius;
+}
+
+bool section_edit_changed(const DrawingView& view, const SectionEditFields& fields) {
+    if (!view.section) return true;
+    return section_plane_from_fields(fields.plane, fields.offset, fields.flip) != view.section->plane ||
+           fields.hatch_spacing != view.section->hatch_spacing || fields.label != view.name;
+}
+
+bool break_edit_changed(const DrawingView& view, const BreakEditFields& fields) {
+    return !view.broken || fields.edited.gap != view.broken->gap || fields.edited.style != view.broken->style;
+}
+
+ViewEditFields& view_edit_fields(UiContext& ctx, const AppState& state) {
+    KeptViewEditFields& kept = ctx.storage().get_or_insert<KeptViewEditFields>(kKeptFieldsKey);
+    const std::uint64_t sheet = state.drawing_mode.document.active_sheet;
+    if (kept.session != state.id || kept.sheet != sheet) kept = {state.id, sheet, {}};
+    return kept.fields;
+}
+
+void drawing_view_edit_sections(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
+    ViewEditFields& fields = view_edit_fields(ctx, state);
+    detail_section(ctx, state, fields);
+    section_section(ctx, state, fields, commands);
+    broken_section(ctx, state, fields);
+    projected_section(ctx, state, fields);
+}
+
+}  // namespace cad::ui

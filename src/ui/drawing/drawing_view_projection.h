@@ -1,0 +1,99 @@
+#pragma once
+// The projection core of the views made from the live model: where the eye stands for a
+// hidden-line projection of placed shapes, the projection itself, and the auxiliary and projected
+// views that copy the source's shapes into place, project them at the parent's scale, put the new
+// view beside its parent on the active sheet and remember where the projection sits in it. The
+// view commands (drawing_view_creation.h) work out the orientation and gather the shapes first.
+//
+// UI thread. Every shape copied here goes into the caller's `OwnedShapes`, which gives it back to
+// the kernel on every path; the shapes handed in stay the caller's.
+
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cad_core/vec.h"
+#include "drawing/drawing_ir.h"
+#include "drawing/drawing_orientation_chain.h"
+#include "geometry/kernel.h"
+#include "geometry/owned_shape.h"
+#include "ui/drawing/drawing_source_shapes.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+// How far in front of a model the kernel's eye stands: the centre of the vertices' box and
+// 4 x max(diagonal, 1) + 1. Coordinates that are not finite are ignored; without any, the
+// centre is the origin and the distance 401.
+struct ProjectionDepth {
+    Vec3 centre{0, 0, 0};
+    double distance = 401;
+};
+ProjectionDepth projection_depth(std::span<const Vec3> vertices);
+// The same over every vertex of the shapes the kernel describes (a shape it cannot describe is
+// left out).
+ProjectionDepth projection_depth(GeometryKernel& kernel, std::span<const ShapeHandle> shapes);
+// The eye on the line through the model origin along `sight`, the depth's distance short of the
+// centre (so the 2D coordinates never depend on the model's extent).
+Vec3 eye_position(const ProjectionDepth& depth, const Vec3& sight);
+
+// The eye for a projection along `sight` of a model whose vertices are `vertices`.
+Vec3 projection_eye(std::span<const Vec3> vertices, const Vec3& sight);
+
+// The hidden-line projection of the shapes seen with `axes` (x along right), the eye placed from
+// the shapes' vertices. A shape the kernel cannot describe is left out of the eye's placement
+// only. The kernel's error as it is.
+KernelResult<std::vector<HlrPolyline>> project_shapes_along(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
+                                                            const ViewAxes& axes);
+
+// The same with the state's kernel, for shapes already in place. "Drawing projection failed: {}".
+std::expected<std::vector<HlrPolyline>, std::string> project_view_shapes(AppState& state,
+                                                                         std::span<const ShapeHandle> shapes,
+                                                                         const ViewAxes& axes);
+
+// "{parent}-{Side}": the side's word upper-cased for a parent name with upper-case letters and no
+// lower-case ones, lower-cased for the other way round, else as it is ("FRONT-LEFT",
+// "front-left", "Front-Left", "12-Left").
+std::string projected_view_label(std::string_view parent_name, ProjectionSide side);
+
+// An auxiliary view of the parent, looking across its edge `edge_index`.
+struct AuxiliaryProjectionRequest {
+    std::span<const PlacedShape> shapes;
+    ViewAxes axes;
+    ViewId parent = 0;
+    std::string parent_name;
+    double parent_scale = 1;
+    std::uint64_t edge_index = 0;
+    Vec3 edge_direction{};  // the picked edge's model direction, unit
+    ProjectionSide side = ProjectionSide::Right;
+};
+
+// A view projected from the parent towards `side`.
+struct ProjectedProjectionRequest {
+    std::span<const PlacedShape> shapes;
+    ViewAxes axes;
+    ViewId parent = 0;
+    std::string parent_name;
+    double parent_scale = 1;
+    ProjectionSide side = ProjectionSide::Right;
+};
+
+// Places the view on the active sheet ("VIEW A", the next free letter), one undo step.
+// "Placed auxiliary view from {parent}", or "Auxiliary view component transform failed: {}",
+// "Auxiliary view projection failed: {}", "Auxiliary view placement failed: {}" with the sheet
+// unchanged. Every copy made goes into `created`.
+std::expected<std::string, std::string> project_auxiliary_view(AppState& state,
+                                                               const AuxiliaryProjectionRequest& request,
+                                                               OwnedShapes& created);
+
+// The same for a projected view named by projected_view_label: "Placed projected view from {};
+// click another side to place more, Esc to finish", or the failures worded "Projected view ...".
+std::expected<std::string, std::string> project_projected_view(AppState& state,
+                                                               const ProjectedProjectionRequest& request,
+                                                               OwnedShapes& created);
+
+}  // namespace cad::ui

@@ -1,0 +1,63 @@
+#include "ui/drawing/flat_pattern_drawing.h"
+
+#include <cmath>
+#include <utility>
+
+#include "ui/state/app_state.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/state/drawing_source_checks.h"
+#include "ui/state/drawing_working_copy.h"
+#include "ui/state/flat_pattern_display.h"
+#include "ui/drawing/live_drawing_view_commands.h"
+#include "ui/drawing/page_view_projection.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::string_view kFlatPatternViewName = "Flat Pattern";
+
+// The sheet's drawing scale as its other views show it: the first view that is not itself a
+// flat pattern and has a usable scale, 1 when there is none.
+double flat_pattern_view_scale(const DrawingModeState& drawing) {
+    for (const DrawingView& view : drawing.working.views) {
+        if (view.name == kFlatPatternViewName) continue;
+        if (std::isfinite(view.scale) && view.scale > 0) return view.scale;
+    }
+    return 1.0;
+}
+
+}  // namespace
+
+std::expected<FlatPattern, CadError> build_flat_pattern_for_drawing(const AppState& state) {
+    if (!flat_pattern_view_ready(state))
+        return std::unexpected(
+            CadError::other("Finish the feature edit and rebuild the sheet body before placing a flat-pattern view"));
+    return unfold_last_rebuild(state);
+}
+
+std::expected<std::string, std::string> place_flat_pattern_drawing(AppState& state, double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return std::unexpected(std::string("Flat Pattern placement must be finite"));
+    if (!flat_pattern_view_ready(state))
+        return std::unexpected(std::string("Flat Pattern views require a live, rebuilt sheet-metal part"));
+    auto pattern = build_flat_pattern_for_drawing(state);
+    if (!pattern) return std::unexpected(pattern.error().to_string());
+
+    DrawingModeState& drawing = state.drawing_mode;
+    const double scale = flat_pattern_view_scale(drawing);
+    PageViewProjectors projectors;
+    auto placed =
+        project_flat_pattern_layers(drawing, collect_drawing_sheets(drawing), x, y, *pattern, scale, projectors);
+    if (!placed) return std::unexpected(std::move(placed.error()));
+    std::string status = placement_fit_message(placed->document, placed->fits_paper, "Placed Flat Pattern view");
+    load_drawing_sheets(drawing, std::move(placed->document));
+    return status;
+}
+
+std::string LiveDrawingViewCommands::place_flat_pattern_drawing(AppState& app, double x, double y) {
+    auto placed = cad::ui::place_flat_pattern_drawing(app, x, y);
+    return placed ? std::move(*placed) : std::move(placed.error());
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,33 @@
+#pragma once
+// The drawing view commands of the running program, on the tab's live or saved source model:
+// what the canvas and the panels reach through DrawingViewCommands. Each group is defined beside
+// the operations it runs (drawing_view_creation.cpp, drawing_section_commands.cpp,
+// flat_pattern_drawing.cpp, drawing_source_checks.cpp, drawing_source_refresh.cpp).
+//
+// UI thread, inside the frame, on the live tab.
+
+#include "ui/drawing/drawing_view_commands.h"
+
+namespace cad::ui {
+
+class LiveDrawingViewCommands final : public DrawingViewCommands {
+public:
+    std::string place_drawing_view(AppState& app, double x, double y) override;
+    ViewPlacementAnswer create_projected_view(AppState& app, ViewId parent, double x, double y) override;
+    std::string place_flat_pattern_drawing(AppState& app, double x, double y) override;
+    std::string create_auxiliary_view(AppState& app, double x, double y) override;
+    std::string create_model_view(AppState& app, double x, double y) override;
+    std::string create_section_view(AppState& app, double x) override;
+    std::optional<std::string> section_unavailable_reason(const AppState& app) override;
+    std::string refresh_section_views(AppState& app, SectionEditFields& fields) override;
+    std::optional<std::string> drawing_source_not_ready_message(const AppState& app) override;
+    std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& app) override;
+    std::expected<void, std::string> refresh_part_to_new_sheet(AppState& app) override;
+    std::expected<void, std::string> refresh_assembly_to_new_sheet(AppState& app) override;
+    std::expected<void, std::string> refresh_drawing_sheet(AppState& app) override;
+};
+
+// The program's one instance.
+DrawingViewCommands& live_drawing_view_commands();
+
+}  // namespace cad::ui

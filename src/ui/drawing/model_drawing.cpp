@@ -1,0 +1,252 @@
+// New Drawing and Open Drawing Sheet: back to the drawing the user left, over to this model's
+// drawing in another tab, or the model's standard drawing made afresh.
+
+#include "ui/drawing/model_drawing.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "assembly/assembly_bom.h"
+#include "cad_core/log.h"
+#include "cad_core/unicode.h"
+#include "document/bodies.h"
+#include "document/bom.h"
+#include "document/properties.h"
+#include "drawing/dimension_text.h"
+#include "drawing/drawing_fill.h"
+#include "drawing/drawing_layout.h"
+#include "drawing/drawing_sheets.h"
+#include "file_io/drawing_sources.h"
+#include "drawing/model_cylinders.h"
+#include "geometry/owned_shape.h"
+#include "ui/state/app_state.h"
+#include "ui/assembly/assembly_cache_queries.h"
+#include "ui/drawing/drawing_component_sources.h"
+#include "ui/drawing/drawing_readiness.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/drawing/drawing_source_refresh.h"
+#include "ui/drawing/drawing_source_shapes.h"
+#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/model_drawing_tabs.h"
+#include "ui/drawing/standard_drawing.h"
+#include "ui/drawing/standard_drawing_views.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::uint8_t kPartSource = 0;
+constexpr std::uint8_t kAssemblySource = 3;
+
+// The cylinders of the visible bodies, from the topology the kernel describes; a body it cannot
+// describe has none.
+std::vector<ModelCylinder> visible_body_cylinders(AppState& state) {
+    std::vector<std::pair<BodyId, TopologyDescription>> bodies;
+    for (const BodyEntry& body : state.rebuild_result.bodies) {
+        if (!is_body_visible(state.part, body.body)) continue;
+        auto topology = state.kernel().topology(body.shape);
+        if (topology) bodies.emplace_back(body.body, std::move(*topology));
+    }
+    return find_model_cylinders(bodies);
+}
+
+std::vector<ShapeHandle> visible_body_shapes(const AppState& state) {
+    std::vector<ShapeHandle> shapes;
+    for (const PlacedShape& shape : visible_part_shapes(state)) shapes.push_back(shape.shape);
+    return shapes;
+}
+
+void install_sheet(DrawingSheetPage& page, StandardDrawing sheet) {
+    page.sheet = std::move(sheet.sheet);
+    page.views = std::move(sheet.views);
+    page.standard_views = std::move(sheet.standard_views);
+}
+
+// The standard views laid out again down the scale ladder until the sheet fits its paper; when
+// no rung fits, the sheet as it was and Fit Sheet Scale's verdict. Answers the setup message
+// when the sheet still needs one.
+std::optional<std::string> fit_standard_views(DrawingModeState& mode, const StandardViewSet& set,
+                                              std::span<const CylinderMark> threads, bool assembly) {
+    DrawingSheetPage& page = mode.working;
+    const DrawingSheet saved_sheet = page.sheet;
+    const std::vector<DrawingView> saved_views = page.views;
+    const std::optional<StandardViews> saved_standard = page.standard_views;
+    const double saved_scale = page.pdf_options.scale;
+    const bool first_angle = page.projection_convention == ProjectionConvention::FirstAngle;
+    for (double rung : standard_drawing_scales()) {
+        auto built =
+            create_standard_views(set.views, set.any_exploded, first_angle, std::nullopt, require_paper_scale(rung));
+        if (!built) continue;
+        if (!assembly) add_cosmetic_thread_marks(built->sheet, set.views, built->views, threads);
+        refresh_view_labels(built->sheet, built->views);
+        install_sheet(page, std::move(*built));
+        page.pdf_options.scale = rung;
+        if (sheet_fits_paper(mode, collect_drawing_sheets(mode))) return std::nullopt;
+    }
+    page.sheet = saved_sheet;
+    page.views = saved_views;
+    page.standard_views = saved_standard;
+    page.pdf_options.scale = saved_scale;
+    auto fitted = drawing_fit_sheet_scale(mode);
+    if (!fitted) return std::move(fitted.error());
+    return std::nullopt;
+}
+
+// What every new model drawing starts from: the default title block bound to the model's
+// properties, the model's source record when it has a file, the live link to this tab.
+DrawingModeState new_model_drawing_state(const AppState& state, bool assembly) {
+    DrawingModeState mode = default_drawing_mode_state();
+    DrawingSheetPage& page = mode.working;
+    page.title_block = default_model_title_block();
+    page.source_properties = assembly ? assembly_title_properties(state) : part_properties(state.part);
+    mode.source_mode = assembly ? kAssemblySource : kPartSource;
+    mode.live_source_link = LiveSourceLink{
+        state.id, assembly ? state.assembly_history.current_revision : state.part_history.current_revision};
+    mode.new_standard_drawing = true;
+    if (!state.file_path) return mode;
+    if (!assembly) {
+        // A part that cannot be fingerprinted simply gets a drawing without a source.
+        if (auto source = make_drawing_source(state.part, *state.file_path)) page.source = std::move(*source);
+        return mode;
+    }
+    auto source = make_assembly_drawing_source(state.assembly, *state.file_path,
+                                               loaded_component_source_lookup(state.component_model_cache));
+    if (!source) {
+        mode.snapshot_drawing = true;
+        return mode;
+    }
+    const auto* record = std::get_if<drawing_source::Assembly>(&*source);
+    mode.snapshot_drawing = record != nullptr && !record->complete;
+    page.source = std::move(*source);
+    return mode;
+}
+
+void add_assembly_bom(const AppState& state, DrawingSheetPage& page) {
+    const std::filesystem::path folder = state.file_path ? state.file_path->parent_path() : std::filesystem::path{};
+    DrawingBom bom;
+    bom.rows =
+        bom_rows_with_options(state.assembly, folder, default_bom_columns(), collect_assembly_part_properties(state));
+    bom.source = BomSource::Assembly;
+    page.bom = std::move(bom);
+}
+
+std::string ready_message(const DrawingModeState& mode, const std::optional<std::string>& setup) {
+    std::string text =
+        setup ? fmt::format("Drawing created; sheet setup needed: {}", *setup)
+              : fmt::format("Drawing sheet ready at {}", format_scale_label(mode.working.pdf_options.scale));
+    if (mode.snapshot_drawing)
+        text += " \u2014 some assembly dependencies are untracked; drawing retained as a snapshot";
+    return text;
+}
+
+// The new drawing takes the tab's drawing slot, with its baseline as generated so that Discard
+// comes back to it, and the editor shows it.
+void install_drawing(AppState& state, DrawingModeState mode, const std::optional<std::string>& setup) {
+    mode.baseline = collect_drawing_sheets(mode);
+    mode.baseline_link = mode.live_source_link;
+    mode.baseline_opened_or_saved = false;
+    std::string status = ready_message(mode, setup);
+    state.drawing_mode = std::move(mode);
+    state.editor_mode = EditorMode::Drawing;
+    state.status_text = std::move(status);
+}
+
+void make_part_drawing(AppState& state) {
+    const std::vector<ShapeHandle> shapes = visible_body_shapes(state);
+    const std::vector<CylinderMark> threads = cosmetic_thread_marks(state);
+    // Projected once: every rung of the ladder scales the same four projections.
+    auto set = standard_view_layout(state, shapes);
+    if (!set) {
+        state.status_text = std::move(set.error());
+        return;
+    }
+    auto sheet = standard_drawing_sheet(state, *set, threads);
+    if (!sheet) {
+        state.status_text = std::move(sheet.error());
+        return;
+    }
+    DrawingModeState mode = new_model_drawing_state(state, false);
+    install_sheet(mode.working, std::move(*sheet));
+
+    std::optional<std::string> setup;
+    const StandardViewSource source{set->views, 0, threads};
+    if (!create_standard_drawing(mode, source, visible_body_cylinders(state)))
+        setup = fit_standard_views(mode, *set, threads, false);
+
+    if (auto shaded = shade_iso_view(mode.working, state.kernel(), shapes); !shaded)
+        log_target("ui::app_state")->warn("ISO view left unshaded: {}", shaded.error());
+    install_drawing(state, std::move(mode), setup);
+}
+
+void make_assembly_drawing(AppState& state) {
+    auto placed = collect_drawing_source_shapes(state);
+    if (!placed) {
+        state.status_text = std::move(placed.error());
+        return;
+    }
+    std::optional<StandardViewSet> set;
+    std::optional<StandardDrawing> sheet;
+    {
+        // The copies live only for the projection.
+        OwnedShapes copies(state.kernel());
+        auto shapes = place_shapes(state.kernel(), *placed, copies);
+        if (!shapes) {
+            state.status_text = fmt::format("Drawing component transform failed: {}", shapes.error().to_string());
+            return;
+        }
+        auto projected = standard_view_layout(state, *shapes);
+        if (!projected) {
+            state.status_text = std::move(projected.error());
+            return;
+        }
+        set = std::move(*projected);
+    }
+    auto built = standard_drawing_sheet(state, *set, {});
+    if (!built) {
+        state.status_text = std::move(built.error());
+        return;
+    }
+    DrawingModeState mode = new_model_drawing_state(state, true);
+    install_sheet(mode.working, std::move(*built));
+    add_assembly_bom(state, mode.working);
+    const std::optional<std::string> setup = fit_standard_views(mode, *set, {}, true);
+    install_drawing(state, std::move(mode), setup);
+
+    std::vector<ViewId> ids;
+    for (const DrawingView& view : state.drawing_mode.working.views) ids.push_back(view.id);
+    project_assembly_view_edges(state, ids);
+}
+
+}  // namespace
+
+// The title properties of an assembly: its own, with "Title" the file's stem (trimmed) when no
+// "Title" has text.
+std::map<std::string, std::string> assembly_title_properties(const AppState& state) {
+    std::map<std::string, std::string> properties = state.assembly.custom_properties;
+    const auto title = properties.find("Title");
+    const bool has_title = title != properties.end() && !trim_unicode_whitespace(title->second).empty();
+    if (!has_title && state.file_path)
+        properties["Title"] = std::string(trim_unicode_whitespace(state.file_path->stem().string()));
+    return properties;
+}
+
+void open_model_drawing(AppState& state) {
+    if (!cmd_prepare_drawing(state)) {
+        state.status_text = drawing_readiness_refusal(state);
+        return;
+    }
+    if (state.stashed_drawing) {
+        state.drawing_mode = std::move(*state.stashed_drawing);
+        state.stashed_drawing.reset();
+        enter_drawing_mode(state, "Returned to this model's drawing");
+        return;
+    }
+    if (open_drawing_of_model_in_other_tab(state)) return;
+    if (state.editor_mode == EditorMode::Assembly) make_assembly_drawing(state);
+    else make_part_drawing(state);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,152 @@
+// The drawing-mode commands that fill the active sheet from the live source model: Standard 3
+// View (Front, Top and Right on an empty sheet at the largest scale that fits) and Hole
+// Callouts (the part's Hole features labelled on the standard views).
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "drawing/dimension_text.h"
+#include "drawing/drawing_layout.h"
+#include "drawing/hole_feature_callouts.h"
+#include "drawing/view_edit.h"
+#include "ui/state/app_state.h"
+#include "ui/state/command_predicates.h"
+#include "ui/drawing/drawing_auto_dimension.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/state/drawing_source_checks.h"
+#include "ui/drawing/drawing_source_shapes.h"
+#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/model_drawing.h"
+#include "ui/state/plane_drag.h"
+#include "ui/drawing/standard_drawing.h"
+#include "ui/drawing/standard_drawing_views.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::uint8_t kAssemblySource = 3;
+
+bool assembly_source(const AppState& state) {
+    return state.drawing_mode.source_mode == std::optional<std::uint8_t>(kAssemblySource);
+}
+
+std::expected<StandardViewSet, std::string> project_source(AppState& state) {
+    if (assembly_source(state)) return project_assembly_standard_views(state);
+    std::vector<ShapeHandle> shapes;
+    for (const PlacedShape& shape : visible_part_shapes(state)) shapes.push_back(shape.shape);
+    return standard_view_layout(state, shapes);
+}
+
+// One rung of the ladder: the drawing as before with the active page holding the three views at
+// `rung`; none when the views cannot be built at that scale.
+std::expected<std::optional<DrawingDocument>, std::string> three_view_candidate(const AppState& state,
+                                                                                const DrawingDocument& before,
+                                                                                const StandardViewSet& set,
+                                                                                std::span<const CylinderMark> threads,
+                                                                                double rung) {
+    const DrawingSheetPage& active = before.sheets[before.active_sheet];
+    const bool first_angle = active.projection_convention == ProjectionConvention::FirstAngle;
+    auto built =
+        create_standard_views(set.views, set.any_exploded, first_angle, std::nullopt, require_paper_scale(rung));
+    if (!built) return std::optional<DrawingDocument>{};
+    if (!assembly_source(state)) add_cosmetic_thread_marks(built->sheet, set.views, built->views, threads);
+    refresh_view_labels(built->sheet, built->views);
+    std::optional<ViewId> iso;
+    if (const auto it = built->standard_views.views.find(StandardViewOrientation::Isometric);
+        it != built->standard_views.views.end())
+        iso = it->second;
+
+    DrawingDocument document = before;
+    DrawingSheetPage& page = document.sheets[document.active_sheet];
+    page.sheet = std::move(built->sheet);
+    page.views = std::move(built->views);
+    page.standard_views = std::move(built->standard_views);
+    page.pdf_options.scale = rung;
+    if (iso) {
+        if (auto deleted = delete_drawing_view(page, *iso); !deleted)
+            return std::unexpected(deleted.error().to_string());
+    }
+    return std::optional<DrawingDocument>(std::move(document));
+}
+
+// The callout layout bound to the part's Hole features: each pass places them clear of what the
+// page's annotations already draw.
+HoleCalloutLayout part_hole_layout(std::vector<HoleCalloutRequest> requests) {
+    auto shared = std::make_shared<const std::vector<HoleCalloutRequest>>(std::move(requests));
+    HoleCalloutLayout layout;
+    layout.occupied_areas = [](const DrawingSheetPage&, double) { return std::vector<SheetRect>{}; };
+    layout.place_pass =
+        [shared](const DrawingSheetPage& page, double scale, std::uint8_t pass,
+                 std::span<const SheetRect> occupied) -> std::expected<std::vector<DrawingAnnotation>, std::string> {
+        if (!page.standard_views) return std::unexpected(std::string("the sheet has no standard views"));
+        std::vector<SheetSegment> obstacles =
+            annotation_obstacle_segments(page.views, page.annotations, page.bom, scale);
+        for (const SheetRect& r : occupied) {
+            const Point2 a{r.min_x, r.min_y}, b{r.max_x, r.min_y}, c{r.max_x, r.max_y}, d{r.min_x, r.max_y};
+            obstacles.insert(obstacles.end(), {{a, b}, {b, c}, {c, d}, {d, a}});
+        }
+        auto placed = place_hole_feature_callouts(page.views, *page.standard_views, *shared, scale,
+                                                  static_cast<HoleCalloutMode>(pass), obstacles);
+        if (!placed) return std::unexpected(std::string("a callout runs into the sheet's content"));
+        return std::move(*placed);
+    };
+    return layout;
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> cmd_drawing_standard_three_view(AppState& state) {
+    if (const auto reason = standard_three_view_blocker(state))
+        return std::unexpected(fmt::format("Standard 3 View: {}", *reason));
+    auto set = project_source(state);
+    if (!set) return std::unexpected(std::move(set.error()));
+    const std::vector<CylinderMark> threads = cosmetic_thread_marks(state);
+
+    DrawingModeState& mode = state.drawing_mode;
+    DrawingDocument before = collect_drawing_sheets(mode);
+    std::optional<DrawingDocument> candidate;
+    bool fits = false;
+    for (double rung : standard_drawing_scales()) {
+        auto next = three_view_candidate(state, before, *set, threads, rung);
+        if (!next) return std::unexpected(std::move(next.error()));
+        if (!*next) continue;
+        candidate = std::move(**next);
+        fits = sheet_fits_paper(mode, *candidate);
+        if (fits) break;
+    }
+    if (!candidate)
+        return std::unexpected(std::string("Standard 3 View: the model could not be laid out on this sheet"));
+
+    load_drawing_sheets(mode, std::move(*candidate));
+    if (assembly_source(state)) {
+        std::vector<ViewId> ids;
+        for (const DrawingView& view : mode.working.views) ids.push_back(view.id);
+        project_assembly_view_edges(state, ids);
+    }
+    record_sheets_undo(state.drawing_mode, std::move(before));
+    const std::string label = format_scale_label(state.drawing_mode.working.pdf_options.scale);
+    if (fits) return fmt::format("Placed Front, Top and Right at {}", label);
+    return fmt::format("Placed Front, Top and Right at {}, but they do not fit this paper; choose larger paper", label);
+}
+
+void cmd_drawing_hole_callouts(AppState& state) {
+    if (!in_drawing_mode(state) || !drawing_sheet_has_views(state.drawing_mode)) return;
+    if (auto refusal = check_drawing_view_source(state)) {
+        state.status_text = fmt::format("Hole Callouts: {}", *refusal);
+        return;
+    }
+    if (assembly_source(state)) {
+        state.status_text = "Hole Callouts: an assembly drawing has no Hole features of its own";
+        return;
+    }
+    const HoleCalloutLayout layout =
+        part_hole_layout(collect_hole_feature_callouts(state.part, rebuild_plane_resolution(state)));
+    state.status_text = hole_callouts_command(state.drawing_mode, state.part, layout);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,85 @@
+#include "ui/drawing/model_drawing_tabs.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include "file_io/drawing_sources.h"
+#include "ui/state/app_state.h"
+#include "ui/state/document_tabs.h"
+#include "ui/drawing/drawing_component_sources.h"
+#include "ui/state/drawing_files.h"
+#include "ui/drawing/drawing_source_refresh.h"
+#include "ui/drawing/drawing_tab_move.h"
+
+namespace cad::ui {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint8_t kAssemblySource = 3;
+
+// Whether the tab shows a drawing whose source is the model file `model` (a relative source path
+// is taken on the folder of the drawing's own file).
+bool tab_drawing_uses_model(const DocumentSession& session, const fs::path& model) {
+    if (session.editor_mode != EditorMode::Drawing || !session.drawing_mode.working.source) return false;
+    const auto absolute = absolute_path_lexically(
+        source_path_on_disk(source_record_path(*session.drawing_mode.working.source), drawing_path_of(session)));
+    return absolute && same_component_path(*absolute, model);
+}
+
+// Whether the tab's drawing was made in this program from the model as it is now: its recorded
+// editor mode matches the source kind, and the fingerprints agree.
+bool tab_drawing_source_matches(const DocumentSession& session, const DrawingSource& live) {
+    const DrawingModeState& mode = session.drawing_mode;
+    if (!mode.source_mode || !mode.working.source) return false;
+    const bool assembly_source = std::holds_alternative<drawing_source::Assembly>(*mode.working.source);
+    if (assembly_source != (*mode.source_mode == kAssemblySource)) return false;
+    if (assembly_source != std::holds_alternative<drawing_source::Assembly>(live)) return false;
+    return source_record_fingerprint(*mode.working.source) == source_record_fingerprint(live);
+}
+
+std::optional<DrawingSource> live_model_source(const AppState& state) {
+    if (state.editor_mode == EditorMode::Assembly) {
+        auto source = make_assembly_drawing_source(state.assembly, *state.file_path,
+                                                   loaded_component_source_lookup(state.component_model_cache));
+        if (source) return std::move(*source);
+        return std::nullopt;
+    }
+    auto source = make_drawing_source(state.part, *state.file_path);
+    if (source) return std::move(*source);
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool open_drawing_of_model_in_other_tab(AppState& state) {
+    if (!state.file_path) return false;
+    const auto model = absolute_path_lexically(*state.file_path);
+    if (!model) return false;
+    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
+        if (i == state.active_tab || !state.tabs[i]) continue;
+        const DocumentSession& session = *state.tabs[i];
+        if (!tab_drawing_uses_model(session, *model)) continue;
+        if (session.drawing_mode.source_mode) {
+            const std::optional<DrawingSource> live = live_model_source(state);
+            if (live && tab_drawing_source_matches(session, *live)) {
+                const std::string name = state.file_path->filename().string();
+                switch_to_tab(state, i);
+                state.status_text = fmt::format("Switched to the drawing of {}", name);
+                return true;
+            }
+        }
+        // A tab that cannot give its drawing up leaves New Drawing to make a new one.
+        if (!activate_document_tab(state, i)) return false;
+        enter_drawing_mode(state, "Opened this model's drawing");
+        return true;
+    }
+    return false;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,206 @@
+#include "ui/drawing/section_view_projection.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <utility>
+
+#include "drawing/section_caps.h"
+#include "drawing/view_section_place.h"
+#include "geometry/reference_resolve.h"
+#include "ui/state/app_state.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/drawing/drawing_view_placement.h"
+#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/page_view_projection.h"
+
+namespace cad::ui {
+
+namespace {
+
+// A section placed from a plane is always hatched at 45 degrees.
+constexpr double kSectionHatchAngle = std::numbers::pi / 4;
+
+std::expected<std::vector<ShapeHandle>, std::string> copy_into_place(GeometryKernel& kernel,
+                                                                     std::span<const PlacedShape> shapes,
+                                                                     OwnedShapes& created) {
+    auto placed = place_shapes(kernel, shapes, created);
+    if (!placed) return std::unexpected("Section component transform failed: " + placed.error().to_string());
+    return std::move(*placed);
+}
+
+HlrView hlr_view_of(const ProjectionFrame& frame) { return HlrView{frame.eye, frame.right, frame.direction}; }
+
+}  // namespace
+
+std::expected<regenerated_view::Section, std::string> cut_and_project_section(
+    GeometryKernel& kernel, std::span<const ShapeHandle> placed, const Plane& plane, std::span<const SectionStep> steps,
+    const ProjectionFrame& frame, std::string_view misses) {
+    const std::vector<SectionStep> step_list(steps.begin(), steps.end());
+    OwnedShapes pieces(kernel);
+    std::vector<ShapeHandle> projected_pieces;
+    regenerated_view::Section out;
+    for (const ShapeHandle shape : placed) {
+        auto cut = step_list.empty() ? kernel.section_cut_raw(shape, plane, false)
+                                     : kernel.stepped_section_cut_raw(shape, plane, step_list, false);
+        if (!cut) return std::unexpected("Section cut failed: " + cut.error().to_string());
+        if (!*cut) continue;  // nothing of this solid lies on the kept side
+        const ShapeHandle piece = **cut;
+        pieces.add(piece);
+        auto topology = kernel.topology(piece);
+        if (!topology) return std::unexpected("Section topology failed: " + topology.error().to_string());
+        if (topology->faces.empty()) continue;
+        for (const std::uint32_t index : faces_in_plane_or_steps(*topology, plane, step_list)) {
+            const FaceInfo& face = topology->faces[index];
+            // Loops read in the view's own axes, from the plane of the step the face lies on.
+            const Plane cap_plane = section_cap_plane(cap_face_section_plane(plane, step_list, face), frame);
+            auto loops = cap_face_loops(*topology, face, cap_plane);
+            if (!loops) return std::unexpected("Section cap cannot be hatched: " + loops.error());
+            out.cap_groups.push_back(std::move(*loops));
+        }
+        projected_pieces.push_back(piece);
+    }
+    if (out.cap_groups.empty() || projected_pieces.empty()) return std::unexpected(std::string(misses));
+    auto projected = kernel.hlr_project_many(projected_pieces, hlr_view_of(frame));
+    if (!projected) return std::unexpected("Section projection failed: " + projected.error().to_string());
+    out.projected = std::move(*projected);
+    return out;
+}
+
+std::expected<regenerated_view::Section, std::string> reproject_section_view(GeometryKernel& kernel,
+                                                                             std::span<const ShapeHandle> placed,
+                                                                             const SectionViewSpec& section) {
+    const auto frame = section_view_frame(section);
+    if (!frame) return std::unexpected(frame.error());
+    return cut_and_project_section(kernel, placed, section.plane, section.segments, *frame, kStoredSectionMissesSolid);
+}
+
+std::expected<regenerated_view::Section, std::string> reproject_section_view(const AppState& state,
+                                                                             std::span<const ShapeHandle> placed,
+                                                                             const SectionViewSpec& section) {
+    return reproject_section_view(state.kernel(), placed, section);
+}
+
+std::expected<regenerated_view::Section, std::string> transform_and_reproject_section(
+    GeometryKernel& kernel, std::span<const PlacedShape> shapes, OwnedShapes& created, const SectionViewSpec& section) {
+    auto placed = copy_into_place(kernel, shapes, created);
+    if (!placed) return std::unexpected(std::move(placed.error()));
+    return reproject_section_view(kernel, *placed, section);
+}
+
+std::optional<ProjectionExtent> projection_extent(std::span<const HlrPolyline> lines) {
+    std::optional<ProjectionExtent> box;
+    for (const HlrPolyline& line : lines)
+        for (const Vec2& p : line.points) {
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1])) continue;
+            if (!box) {
+                box = ProjectionExtent{{p[0], p[1]}, {p[0], p[1]}};
+                continue;
+            }
+            box->min = {std::min(box->min.x, p[0]), std::min(box->min.y, p[1])};
+            box->max = {std::max(box->max.x, p[0]), std::max(box->max.y, p[1])};
+        }
+    return box;
+}
+
+std::string section_update_failure(std::string_view view_name, std::string_view reason) {
+    return fmt::format("{} cannot be updated: {}", view_name, reason);
+}
+
+bool section_steps_out_of_order(std::span<const SectionStep> steps) {
+    for (std::size_t i = 1; i < steps.size(); ++i)
+        if (!(steps[i - 1].at < steps[i].at)) return true;
+    return false;
+}
+
+std::string cutting_line_error_text(std::string_view text) {
+    if (text.find("no longer crosses") != std::string_view::npos)
+        return "The cutting line does not cross a visible solid. Draw it across the part.";
+    return std::string(text);
+}
+
+std::expected<std::string, std::string> project_section_view(AppState& state, const NewSectionRequest& request) {
+    DrawingModeState& dm = state.drawing_mode;
+    const auto frame = section_plane_frame(request.plane);
+    if (!frame) return std::unexpected(frame.error());
+    GeometryKernel& kernel = state.kernel();
+    OwnedShapes created(kernel);
+    auto placed = copy_into_place(kernel, request.shapes, created);
+    if (!placed) return std::unexpected(std::move(placed.error()));
+    auto section = cut_and_project_section(kernel, *placed, request.plane, request.steps, *frame, kSectionMissesSolid);
+    if (!section) return std::unexpected(std::move(section.error()));
+    created.clear();
+
+    const auto box = projection_extent(section->projected);
+    if (!box) return std::unexpected(std::string("Section placement failed: the section has no geometry"));
+    DrawingDocument before = collect_drawing_sheets(dm);
+    const SectionViewSpec definition{request.plane, request.hatch_spacing, kSectionHatchAngle, {},
+                                     request.steps, std::nullopt};
+    const Point2 origin = section_view_offset(before.sheets.at(before.active_sheet), request.name, definition, box->min,
+                                              box->max, request.target);
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y))
+        return std::unexpected(std::string("Section name, offset, placement and positive hatch spacing must be valid"));
+
+    SectionPlacementRequest placement;
+    placement.hatch_spacing = request.hatch_spacing;
+    placement.hatch_angle = kSectionHatchAngle;
+    placement.name = request.name;
+    placement.segments = request.steps;
+    placement.projected_edges = std::move(section->projected);
+    placement.cut_regions = std::move(section->cap_groups);
+    placement.plane = request.plane;
+    PageViewProjectors projectors;
+    auto drawn = project_section_layers(dm, before, origin.x, origin.y, placement, projectors);
+    if (!drawn) return std::unexpected(std::move(drawn.error()));
+    std::string status =
+        placement_fit_message(drawn->document, drawn->fits_paper,
+                              fmt::format("Placed {} \u2014 reference-plane section snapshot", request.name));
+    load_drawing_sheets(dm, std::move(drawn->document));
+    record_sheets_undo(dm, std::move(before));
+    return status;
+}
+
+std::expected<void, std::string> project_section_view_2(AppState& state, const EditedSectionRequest& request) {
+    DrawingModeState& dm = state.drawing_mode;
+    DrawingSheetPage& page = dm.working;
+    const auto view = std::ranges::find(page.views, request.view, &DrawingView::id);
+    if (view == page.views.end() || !view->section)
+        return std::unexpected(std::string("The selected section view is not editable"));
+    SectionViewSpec edited = *view->section;
+    edited.plane = request.plane;
+    edited.hatch_spacing = request.hatch_spacing;
+    const auto frame = section_view_frame(edited);
+    if (!frame) return std::unexpected(frame.error());
+
+    GeometryKernel& kernel = state.kernel();
+    OwnedShapes created(kernel);
+    auto placed = copy_into_place(kernel, request.shapes, created);
+    if (!placed) return std::unexpected(std::move(placed.error()));
+    auto section = cut_and_project_section(kernel, *placed, edited.plane, edited.segments, *frame, kSectionMissesSolid);
+    if (!section) return std::unexpected(std::move(section.error()));
+    created.clear();
+
+    DrawingSheet sheet = page.sheet;
+    std::vector<DrawingView> views = page.views;
+    auto recut = recut_section_view(sheet, views, page.dimensions, request.view, request.name, section->projected,
+                                    section->cap_groups, edited.hatch_spacing, edited.hatch_angle, edited.plane,
+                                    edited.segments);
+    if (!recut) return std::unexpected("Section edit failed: " + recut.error().to_string());
+
+    DrawingDocument before = collect_drawing_sheets(dm);
+    // The refresh places a section by its projection origin: it moved with the new geometry,
+    // whose lower-left corner stayed where the old one was.
+    const auto kept = drop_jog_edges(section->projected, edited.plane, edited.segments);
+    const auto new_box = kept ? projection_extent(*kept) : std::nullopt;
+    page.sheet = std::move(sheet);
+    page.views = std::move(views);
+    if (new_box)
+        page.view_origins.insert_or_assign(
+            request.view, Point2{edited.placement.x + 10 - new_box->min.x, edited.placement.y + 10 - new_box->min.y});
+    record_sheets_undo(dm, std::move(before));
+    return {};
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,266 @@
+#include "ui/drawing/standard_drawing.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "drawing/dimension_auto.h"
+#include "drawing/dimension_text.h"
+#include "drawing/drawing_sheets.h"
+#include "drawing/hole_callout_placement.h"
+#include "drawing/standard_view_mapping.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/standard_drawing_geometry.h"
+#include "ui/drawing/standard_drawing_views.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::array<double, 8> kLadder{1.0, 0.5, 0.4, 0.2, 0.1, 0.05, 0.02, 0.01};
+constexpr double kAlong = 0.999999;  // |cos| of an axis along the viewing direction
+constexpr double kAcross = 1e-6;     // |cos| of an axis across it
+
+namespace ann = drawing_annotation;
+
+Vec3 axis_of(const ModelCylinder& c) { return normalized(c.end - c.start); }
+
+Point2 minus(Point2 a, Point2 b) { return {a.x - b.x, a.y - b.y}; }
+double length2(Point2 a) { return std::hypot(a.x, a.y); }
+double dot2(Point2 a, Point2 b) { return a.x * b.x + a.y * b.y; }
+double cross2(Point2 a, Point2 b) { return a.x * b.y - a.y * b.x; }
+
+struct Mark {
+    Point2 centre;
+    double size = 0;
+    std::uint64_t edge = 0;
+};
+
+struct Line {
+    Point2 start;
+    Point2 direction;
+    std::uint64_t positive = 0;
+    std::uint64_t negative = 0;
+    double length = 0;
+};
+
+// The longest edge drawn at offset `side` × w from the axis A + λu, parallel to it and
+// overlapping its inner part; nothing when no edge qualifies.
+struct Silhouettes {
+    std::optional<std::pair<std::uint64_t, double>> positive;
+    std::optional<std::pair<std::uint64_t, double>> negative;
+};
+
+Silhouettes find_silhouettes(const DrawingView& view, Point2 a, Point2 u, double axis_length, double w, double t) {
+    Silhouettes out;
+    for (std::uint64_t e = 0; e < view.edges.size(); ++e) {
+        const auto& points = view.edges[e].points;
+        if (points.size() < 2) continue;
+        const Point2 chord = minus(points.back(), points.front());
+        const double chord_length = length2(chord);
+        if (!(chord_length > t)) continue;
+        if (std::abs(dot2(Point2{chord.x / chord_length, chord.y / chord_length}, u)) < kAlong) continue;
+        const double o = cross2(u, minus(points.front(), a));
+        bool positive = std::abs(o - w) <= t;
+        if (!positive && !(std::abs(o + w) <= t)) continue;
+        bool level = true;
+        for (const Point2& p : points)
+            if (!(std::abs(cross2(u, minus(p, a)) - o) <= t)) level = false;
+        if (!level) continue;
+        const double p0 = dot2(minus(points.front(), a), u);
+        const double p1 = dot2(minus(points.back(), a), u);
+        if (!(std::max(p0, p1) > t && std::min(p0, p1) < axis_length - t)) continue;
+        auto& best = positive ? out.positive : out.negative;
+        if (!best || chord_length > best->second) best = std::pair{e, chord_length};
+    }
+    return out;
+}
+
+// The marks and centerlines of one standard view, appended to `out`.
+void mark_view(const StandardViewMapping& mapping, std::span<const ModelCylinder> cylinders, double sheet_scale,
+               std::vector<DrawingAnnotation>& out) {
+    const DrawingView& view = *mapping.view;
+    const double k = mapping.scale;
+    const double t = 0.25 * k;
+    std::vector<Mark> marks;
+    std::vector<Line> lines;
+    for (const ModelCylinder& cylinder : cylinders) {
+        const Vec3 a = axis_of(cylinder);
+        const double along = std::abs(dot(a, mapping.direction));
+        if (along > kAlong) {
+            const auto circle = find_view_circle(view.edges, k, map_to_sheet(mapping, cylinder.start), cylinder.radius);
+            if (!circle) continue;
+            const double size = 2 * circle->radius + 4 / sheet_scale;
+            Mark* same = nullptr;
+            for (Mark& m : marks)
+                if (length2(minus(m.centre, circle->center)) <= t) {
+                    same = &m;
+                    break;
+                }
+            if (!same) marks.push_back({circle->center, size, circle->edge});
+            else if (size > same->size) *same = {circle->center, size, circle->edge};
+        } else if (along < kAcross) {
+            const Point2 start = map_to_sheet(mapping, cylinder.start);
+            const Point2 end = map_to_sheet(mapping, cylinder.end);
+            const double axis_length = length2(minus(end, start));
+            if (!(axis_length > 0)) continue;
+            const Point2 u{(end.x - start.x) / axis_length, (end.y - start.y) / axis_length};
+            const Silhouettes sides = find_silhouettes(view, start, u, axis_length, cylinder.radius * k, t);
+            if (!sides.positive || !sides.negative) continue;
+            const Line candidate{start, u, sides.positive->first, sides.negative->first, axis_length};
+            Line* same = nullptr;
+            for (Line& l : lines)
+                if (std::abs(dot2(l.direction, u)) > kAlong && std::abs(cross2(u, minus(l.start, start))) <= t) {
+                    same = &l;
+                    break;
+                }
+            if (!same) lines.push_back(candidate);
+            else if (candidate.length > same->length) *same = candidate;
+        }
+    }
+    for (const Mark& m : marks) {
+        ann::CenterMark mark;
+        mark.edge = {view.id, m.edge};
+        mark.size = m.size;
+        out.push_back(std::move(mark));
+    }
+    for (const Line& l : lines) {
+        ann::Centerline line;
+        line.first = {view.id, l.positive};
+        line.second = {view.id, l.negative};
+        out.push_back(std::move(line));
+    }
+}
+
+bool coaxial_with(const ModelCylinder& i, const ModelCylinder& j, double tolerance) {
+    return axes_collinear({i.start, i.end, i.radius}, {j.start, j.end, j.radius}, tolerance);
+}
+
+void add_hole_callouts(const std::vector<StandardViewMapping>& mappings, std::span<const ModelCylinder> cylinders,
+                       double sheet_scale, std::vector<DrawingAnnotation>& out) {
+    std::vector<bool> grouped(cylinders.size(), false);
+    for (std::size_t i = 0; i < cylinders.size(); ++i) {
+        if (!cylinders[i].is_hole || grouped[i]) continue;
+        const double tolerance = std::max(cylinders[i].radius, 1.0) * 1e-6;
+        std::vector<std::size_t> group;
+        for (std::size_t j = 0; j < cylinders.size(); ++j)
+            if (cylinders[j].is_hole && (j == i || coaxial_with(cylinders[i], cylinders[j], tolerance))) {
+                group.push_back(j);
+                grouped[j] = true;
+            }
+        std::size_t representative = group.front();
+        for (std::size_t j : group)
+            if (cylinders[j].radius < cylinders[representative].radius) representative = j;
+        const ModelCylinder& rep = cylinders[representative];
+        std::vector<ModelCylinder> counterbores;
+        for (std::size_t j : group)
+            if (cylinders[j].radius > rep.radius + tolerance) counterbores.push_back(cylinders[j]);
+        const Vec3 axis = axis_of(rep);
+        for (const StandardViewMapping& mapping : mappings) {
+            if (!(std::abs(dot(axis, mapping.direction)) > kAlong)) continue;
+            const auto circle =
+                find_view_circle(mapping.view->edges, mapping.scale, map_to_sheet(mapping, rep.start), rep.radius);
+            if (!circle) continue;
+            const std::string text = hole_group_callout_text(rep, counterbores);
+            const CalloutLeader leader =
+                place_hole_callout_on_diagonal(mapping.view->edges, circle->center, circle->radius, text, sheet_scale);
+            // The callout names the body that carries the hole: the cylinders come from the
+            // bodies' topology, not from the features that cut them.
+            out.push_back(ann::HoleCallout{.position = {leader.position.x, leader.position.y},
+                                           .anchor = {leader.anchor.x, leader.anchor.y},
+                                           .feature = FeatureId(rep.body.bytes()),
+                                           .callout_text = text});
+            break;
+        }
+    }
+}
+
+// The working page's fields that an attempt replaces.
+struct SavedFields {
+    DrawingSheet sheet;
+    std::vector<DrawingView> views;
+    std::optional<StandardViews> standard_views;
+    std::vector<Dimension> dimensions;
+    DrawingAnnotations annotations;
+    PdfPageOptions pdf_options;
+
+    explicit SavedFields(const DrawingSheetPage& page)
+        : sheet(page.sheet),
+          views(page.views),
+          standard_views(page.standard_views),
+          dimensions(page.dimensions),
+          annotations(page.annotations),
+          pdf_options(page.pdf_options) {}
+
+    void restore(DrawingSheetPage& page) const {
+        page.sheet = sheet;
+        page.views = views;
+        page.standard_views = standard_views;
+        page.dimensions = dimensions;
+        page.annotations = annotations;
+        page.pdf_options = pdf_options;
+    }
+};
+
+// One rung of the ladder; true when the sheet holds the whole drawing and fits its paper.
+bool attempt(DrawingModeState& state, const StandardViewSource& source, std::span<const ModelCylinder> cylinders,
+             double ladder_scale) {
+    DrawingSheetPage& page = state.working;
+    const double s = require_paper_scale(ladder_scale);
+    auto built =
+        build_standard_views(source.projections, source.flags != 0, false, std::nullopt, s,
+                             [](const TypedView& view) { return standard_view_margins(view.orientation, view.edges); });
+    if (!built) return false;
+    add_cosmetic_thread_marks(built->sheet, source.projections, built->views, source.threads);
+    refresh_view_labels(built->sheet, built->views);
+    page.sheet = std::move(built->sheet);
+    page.views = std::move(built->views);
+    page.standard_views = std::move(built->standard_views);
+    page.pdf_options.scale = ladder_scale;
+    if (!page.standard_views) return false;
+
+    std::vector<Dimension> dimensions = standard_drawing_dimensions(page.views, *page.standard_views, {}, s);
+
+    std::vector<DrawingAnnotation> annotations;
+    for (StandardViewOrientation orientation :
+         {StandardViewOrientation::Top, StandardViewOrientation::Front, StandardViewOrientation::Right}) {
+        const auto mapping = standard_view_mapping(page.views, *page.standard_views, orientation);
+        if (mapping) mark_view(*mapping, cylinders, s, annotations);
+    }
+    add_hole_callouts(standard_view_mappings(page.views, *page.standard_views), cylinders, s, annotations);
+
+    page.dimensions = std::move(dimensions);
+    page.annotations.annotations = std::move(annotations);
+    return sheet_fits_paper(state, collect_drawing_sheets(state));
+}
+
+}  // namespace
+
+std::span<const double> standard_drawing_scales() { return kLadder; }
+
+std::string hole_group_callout_text(const ModelCylinder& representative, std::span<const ModelCylinder> counterbores) {
+    const auto depth = [](const ModelCylinder& c) { return format_length_text(norm(c.end - c.start)); };
+    std::string text =
+        representative.through
+            ? fmt::format("Ø{} THRU", format_length_text(2 * representative.radius))
+            : fmt::format("Ø{} x {} DEEP", format_length_text(2 * representative.radius), depth(representative));
+    for (const ModelCylinder& c : counterbores)
+        text += fmt::format(", C'BORE Ø{} x {} DEEP", format_length_text(2 * c.radius), depth(c));
+    return text;
+}
+
+std::expected<double, std::string> create_standard_drawing(DrawingModeState& state, const StandardViewSource& source,
+                                                           std::span<const ModelCylinder> cylinders) {
+    const SavedFields saved(state.working);
+    for (double scale : kLadder)
+        if (attempt(state, source, cylinders, scale)) return scale;
+    saved.restore(state.working);
+    return std::unexpected(std::string("The new drawing does not fit any supported sheet scale with its defaults"));
+}
+
+}  // namespace cad::ui

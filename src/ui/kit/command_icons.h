@@ -1,0 +1,65 @@
+#pragma once
+// Which icon a command shows, and painting it. An icon passes through three numbers: the command
+// icon id that a command gets (several commands share one), the vector icon id of the shape in
+// the program's icon set, and the cell of the symbol atlas that holds its colour art. Buttons,
+// menu rows, the palette and the shortcut bars paint commands through paint_command_icon and
+// paint_command_icon_small; other panels paint shapes directly with paint_vector_icon.
+//
+// The tables are constant and the painters keep no state: any frame on the user-interface thread
+// may call them. Only the atlas texture (ui/symbol_assets.h) may still be loading; until it is
+// ready two-colour icons fall back to their vector drawing and atlas-only icons draw nothing.
+
+#include <cstdint>
+#include <optional>
+
+#include "ui/state/app_command.h"
+#include "ui/kit/painter.h"
+
+namespace cad::ui {
+
+class UiContext;
+
+using CommandIconId = std::uint8_t;
+using VectorIconId = std::uint8_t;
+
+inline constexpr CommandIconId kLastCommandIconId = 137;    // commands give 0 to 137
+inline constexpr CommandIconId kNoVectorCommandIcon = 138;  // a valid id that draws only a dot
+inline constexpr VectorIconId kVectorIconCount = 136;
+inline constexpr std::uint8_t kNoIcon = 255;  // "none" in both lookup tables
+
+// The request of one icon drawing. Colours are premultiplied.
+struct IconStyle {
+    Color32 color;
+    // The highlighted elements (dots, arrows, the edited edge); equal to `color` for one-colour
+    // icons, which never come from the atlas when the shape has a vector drawing.
+    Color32 accent;
+    // Base stroke width in units of the 24 x 24 icon grid; 2 everywhere in the program.
+    float stroke_width = 2.0f;
+    // A plate behind the icon, corner radius 4.
+    std::optional<Color32> tile;
+};
+
+// The colour set of a theme, as the command manager and the icons read it.
+struct ThemePalette {
+    Color32 strip, surface, separator, text_strong, text_muted, tab_accent, tab_hover, text_disabled;
+    Color32 icon, icon_accent;
+};
+const ThemePalette& theme_palette(bool dark);
+
+CommandIconId command_icon_id(const AppCommand& command);
+// The shape of a command icon id; kNoIcon for 138 and above.
+VectorIconId command_icon_vector(CommandIconId id);
+// The atlas cell of a shape; kNoIcon when it has none or the id is out of range.
+std::uint8_t vector_icon_atlas_cell(VectorIconId id);
+// True for the shapes that exist only as atlas art.
+bool vector_icon_is_atlas_only(VectorIconId id);
+
+// Paints a shape into `rect` (centred square of its shorter side); true when something was drawn.
+bool paint_vector_icon(UiContext& ctx, Painter& painter, const Rect& rect, VectorIconId id, const IconStyle& style);
+// A command's icon in one colour.
+void paint_command_icon(UiContext& ctx, Painter& painter, const Rect& rect, CommandIconId id, Color32 color);
+// A command's icon in the theme's icon colours, so that shapes with atlas art show it.
+void paint_command_icon_small(UiContext& ctx, Painter& painter, const Rect& rect, CommandIconId id,
+                              const ThemePalette& palette);
+
+}  // namespace cad::ui

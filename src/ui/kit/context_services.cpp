@@ -1,0 +1,59 @@
+#include "ui/kit/context_services.h"
+
+#include <imgui.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace cad::ui {
+
+Pos2 ctx_text_size(UiContext& ctx, std::string_view text, const FontSpec& font) {
+    const auto f = ctx.font(font);
+    if (!f.font) return {0.0f, 0.0f};
+    const ImVec2 size = f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+    return {size.x, size.y};
+}
+
+namespace {
+float width_in(UiContext& ctx, std::string_view text, const FontSpec& font) { return ctx_text_size(ctx, text, font).x; }
+
+template <class Tag>
+CollectedScreenshots collect(UiContext& ctx) {
+    CollectedScreenshots out;
+    out.reserve(4);
+    for (const auto& ev : ctx.input().events()) {
+        const auto* s = std::get_if<ScreenshotEvent>(&ev);
+        if (!s || !s->user_data.has_value()) continue;
+        if (const auto* tag = std::any_cast<Tag>(&s->user_data)) out.emplace_back(tag->request, s->image);
+    }
+    return out;
+}
+}  // namespace
+
+float ctx_text_width(UiContext& ctx, std::string_view text, float size) {
+    return width_in(ctx, text, FontSpec{size, FontFamily::proportional()});
+}
+
+float ctx_layout_text_c(UiContext& ctx, int choice, const FontSpec& font) {
+    if (choice < 0 || choice >= static_cast<int>(kEndConditionNames.size())) return 0.0f;
+    return width_in(ctx, kEndConditionNames[static_cast<std::size_t>(choice)], font);
+}
+
+float widest_end_condition(UiContext& ctx, std::span<const int> choices, const FontSpec& font) {
+    float widest = 0.0f;
+    for (int c : choices) {
+        const float w = ctx_layout_text_c(ctx, c, font);
+        if (!std::isnan(w) && w > widest) widest = w;
+    }
+    return widest;
+}
+
+CollectedScreenshots collect_hook_screenshots(UiContext& ctx) { return collect<HookScreenshotTag>(ctx); }
+CollectedScreenshots collect_channel_screenshots(UiContext& ctx) { return collect<ChannelScreenshotTag>(ctx); }
+
+bool probe_widget_rects(UiContext& ctx, bool previous_frame, const ProbeRect& rect, float margin,
+                        const WidgetRectProbe& probe) {
+    return probe && probe(ctx.widget_rects(previous_frame), rect, margin);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,36 @@
+#pragma once
+// A text label and then a numeric drag field, tied together so that assistive technology
+// announces the field by its label, and the same field alone under an accessible name of its
+// own. The panels that type sketch transforms and the assembly windows build their rows with
+// them. UI thread.
+
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+class UiContext;
+
+// A numeric drag field as its caller configures it. Dragged, typed and set values are held
+// within min..max.
+struct NumberField {
+    double* value = nullptr;
+    float speed = 0.1f;
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    std::string suffix{};  // shown after the number, " mm", "°"
+    std::string id = "##value";
+    std::string prefix{};  // shown before the number, "Length "
+    std::string number_format = "%.3f";
+    bool label_beside = false;  // the labelled form: the field on the label's line, not below it
+};
+// A label and then the field, the label naming the field for assistive technology; the field's
+// response. A set-value request from the accessibility table sets the number.
+Response labelled_number_field(UiContext& ctx, std::string_view label_text, const NumberField& field);
+// The field alone, named `accessible_name` for assistive technology.
+Response number_field(UiContext& ctx, std::string_view accessible_name, const NumberField& field);
+
+}  // namespace cad::ui

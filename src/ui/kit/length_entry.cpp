@@ -1,0 +1,69 @@
+#include "ui/kit/length_entry.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+
+namespace cad::ui {
+
+std::optional<double> parse_decimal_number(std::string_view text) {
+    // from_chars takes no '+' and, besides the decimal syntax, "inf" and "nan": check the shape
+    // first so that only sign, digits, one point and an exponent get through.
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t number_start = i;
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    double v = 0;
+    const char* first = text.data() + number_start;
+    const char* last = text.data() + text.size();
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc{} || end != last || !std::isfinite(v)) return std::nullopt;
+    return text.front() == '-' ? -v : v;
+}
+
+std::optional<double> LengthEntry::operator()(std::string_view text) const {
+    const auto v = parse_decimal_number(text);
+    if (!v) return std::nullopt;
+    return *v * mm_per_unit;
+}
+
+std::optional<double> parse_length_in_units(std::string_view text, UnitSystem unit) {
+    return LengthEntry(unit)(text);
+}
+
+namespace {
+// IEEE 754 totalOrder as an integer key: -NaN < -inf < ... < -0 < +0 < ... < +inf < +NaN.
+std::int64_t total_order_key(double v) {
+    const auto bits = std::bit_cast<std::int64_t>(v);
+    return bits < 0 ? bits ^ INT64_MAX : bits;
+}
+}  // namespace
+
+const FaceInfo* largest_planar_face(std::span<const std::uint32_t> edge_faces, std::span<const FaceInfo> faces) {
+    const FaceInfo* best = nullptr;
+    for (const std::uint32_t index : edge_faces) {
+        if (index >= faces.size()) continue;
+        const FaceInfo& face = faces[index];
+        if (face.surface != SurfaceKind::Plane) continue;
+        if (!best || total_order_key(face.area) >= total_order_key(best->area)) best = &face;
+    }
+    return best;
+}
+
+}  // namespace cad::ui

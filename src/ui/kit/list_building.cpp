@@ -1,0 +1,104 @@
+#include "ui/kit/list_building.h"
+
+#include <algorithm>
+
+#include "document/feature_deps.h"
+#include "sketch/profile_extract.h"
+
+namespace cad::ui {
+
+namespace {
+
+// Some feature of the history consumes the sketch; the scan stops at the first consumer.
+bool consumed_by_history(const Document& part, const SketchId& sketch) {
+    return std::ranges::any_of(part.features, [&](const FeatureNode& node) {
+        const std::vector<SketchId> used = feature_sketch_ids(node.def);
+        return std::ranges::find(used, sketch) != used.end();
+    });
+}
+
+// Keeps the rows whose profile has a contour count that `accept` takes; a failed conversion
+// drops the row without a word.
+template <class Accept>
+std::vector<SketchRow> keep_by_contours(std::vector<SketchRow> rows, const Document& part, Accept accept) {
+    std::erase_if(rows, [&](const SketchRow& row) {
+        const auto count = sketch_contour_count(part, row.sketch);
+        return !count || !accept(*count);
+    });
+    return rows;
+}
+
+void drop_sketch(std::vector<SketchRow>& rows, const std::optional<SketchId>& sketch) {
+    if (sketch) std::erase_if(rows, [&](const SketchRow& row) { return row.sketch == *sketch; });
+}
+
+}  // namespace
+
+std::optional<std::size_t> sketch_contour_count(const Document& part, const SketchId& sketch) {
+    const auto it = part.sketches.find(sketch);
+    if (it == part.sketches.end()) return std::nullopt;
+    const auto profile = sketch::sketch_profile(it->second.sketch, Plane::xy());
+    if (!profile) return std::nullopt;
+    return profile->contours.size();
+}
+
+std::vector<SketchRow> sketch_rows_with_labels(std::vector<SketchId> sketches, const Document& part) {
+    std::vector<SketchRow> rows;
+    rows.reserve(sketches.size());
+    for (SketchId& id : sketches) {
+        std::string label;
+        if (const auto it = part.sketches.find(id); it != part.sketches.end()) {
+            label = it->second.name;
+        } else if (const auto it3 = part.sketches_3d.find(id); it3 != part.sketches_3d.end()) {
+            label = it3->second.name;
+        } else {
+            label = id.debug();
+        }
+        rows.push_back({std::move(id), std::move(label)});
+    }
+    return rows;
+}
+
+std::vector<SketchRow> unused_closed_sketches(std::vector<SketchRow> rows, const Document& part) {
+    std::erase_if(rows, [&](const SketchRow& row) { return consumed_by_history(part, row.sketch); });
+    return keep_by_contours(std::move(rows), part, [](std::size_t n) { return n >= 1; });
+}
+
+std::vector<SketchRow> sweep_profile_sketches(std::vector<SketchRow> rows, const std::optional<SketchId>& profile,
+                                              const SweepPathChoice& path, const Document& part) {
+    drop_sketch(rows, profile);
+    if (path.kind == SweepPathKind::Sketch) drop_sketch(rows, path.sketch);
+    return keep_by_contours(std::move(rows), part, [](std::size_t n) { return n == 1; });
+}
+
+std::vector<SketchRow> revolve_profile_sketches(std::vector<SketchRow> rows, const std::optional<SketchId>& profile,
+                                                const Document& part) {
+    drop_sketch(rows, profile);
+    return keep_by_contours(std::move(rows), part, [](std::size_t n) { return n >= 1; });
+}
+
+std::vector<SketchRow> loft_profile_sketches(std::vector<SketchRow> rows, const std::vector<SketchId>& profiles,
+                                             const Document& part) {
+    std::erase_if(rows,
+                  [&](const SketchRow& row) { return std::ranges::find(profiles, row.sketch) != profiles.end(); });
+    return keep_by_contours(std::move(rows), part, [](std::size_t n) { return n == 1; });
+}
+
+std::vector<SketchId> collect_feature_sketch_ids(std::vector<SketchId> sketches, const Document& part) {
+    std::erase_if(sketches,
+                  [&](const SketchId& id) { return !part.sketches.contains(id) || !consumed_by_history(part, id); });
+    return sketches;
+}
+
+std::vector<SketchId> collect_feature_sketch_ids_b(std::vector<SketchId> sketches, const Document& part) {
+    std::erase_if(sketches, [&](const SketchId& id) { return consumed_by_history(part, id); });
+    return sketches;
+}
+
+std::optional<std::string> first_sketch_name(const std::vector<SketchId>& sketches, const Document& part) {
+    for (const SketchId& id : sketches)
+        if (const auto it = part.sketches.find(id); it != part.sketches.end()) return it->second.name;
+    return std::nullopt;
+}
+
+}  // namespace cad::ui

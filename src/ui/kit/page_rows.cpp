@@ -1,0 +1,211 @@
+#include "ui/kit/page_rows.h"
+
+#include <imgui.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "ui/kit/access_descriptions.h"
+#include "ui/kit/accessibility.h"
+#include "ui/kit/draw_list_painter.h"
+#include "ui/kit/menu_items.h"
+#include "ui/kit/symbol_assets.h"
+
+namespace cad::ui {
+
+namespace {
+
+ImVec4 to_vec4(Color32 c) { return ImGui::ColorConvertU32ToFloat4(to_imgui_color(c)); }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+// The whole text as one decimal number (from_chars takes no leading "+"; a typed one is fine).
+std::optional<double> read_decimal(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+void widget_hover_text(UiContext& ctx, const Response& r, const std::string& hover, std::string_view name) {
+    if (r.hovered && !hover.empty()) ImGui::SetTooltip("%s", hover.c_str());
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) {
+        if (!name.empty()) n->label = std::string(name);
+        n->description = hover;
+    }
+}
+
+Response button_with_hover(UiContext& ctx, std::string_view text, bool enabled, std::string_view hover) {
+    const Response r = button(ctx, text, enabled);
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hover_text(hover);
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->description = std::string(hover);
+    return r;
+}
+
+// ---- a listed entry -----------------------------------------------------------------------------
+
+std::optional<RowAction> selection_list_row(UiContext& ctx, const ListRowContext& row) {
+    std::optional<RowAction> action;
+    ImGui::PushID(static_cast<int>(row.index));
+    if (row.entry.note) {
+        ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(row.note_color));
+        const Response text = label(ctx, row.entry.label);
+        ImGui::PopStyleColor();
+        widget_hover_text(ctx, text, *row.entry.note);
+    } else {
+        label(ctx, row.entry.label);
+    }
+    const auto row_button = [&](std::string_view text, bool enabled, const WidgetDescription& d) {
+        ImGui::SameLine();
+        const Response r = small_button(ctx, text, enabled);
+        describe_widget(ctx, r, [&] { return d; });
+        widget_hover_text(ctx, r, *d.name);
+        return r.clicked;
+    };
+    if (row.reorderable) {
+        const bool first = row.index == 0, last = row.index + 1 >= row.count;
+        if (row_button("Up", !first, describe_list_move_up(row.entry.label, row.list_title, first)))
+            action = RowAction{RowAction::Kind::Move, row.index, MoveDirection::Up};
+        if (row_button("Down", !last, describe_list_move_down(row.entry.label, row.list_title, last)))
+            action = RowAction{RowAction::Kind::Move, row.index, MoveDirection::Down};
+    }
+    if (row_button("Remove", true, describe_list_remove(row.entry.label, row.list_title)))
+        action = RowAction{RowAction::Kind::Remove, row.index};
+    ImGui::PopID();
+    return action;
+}
+
+// ---- numbers shown in another unit --------------------------------------------------------------
+
+std::optional<double> parse_scaled_number(std::string_view text, double factor) {
+    const auto v = read_decimal(trim(text));
+    if (!v) return std::nullopt;
+    const double stored = *v * factor;
+    if (!std::isfinite(stored)) return std::nullopt;
+    return stored;
+}
+
+bool point_row(UiContext& ctx, std::string_view label_text, double& x, double& y, double& z, std::string_view suffix) {
+    label(ctx, label_text);
+    bool changed = false;
+    const std::string tail(suffix);
+    constexpr std::array<const char*, 3> letters{"X", "Y", "Z"};
+    std::array<double*, 3> values{&x, &y, &z};
+    ImGui::PushID(std::string(label_text).c_str());
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::string format = fmt::format("{} %.3f", letters[i]);
+        for (char c : tail) format += c == '%' ? std::string("%%") : std::string(1, c);
+        const std::string id = fmt::format("##{}", letters[i]);
+        const bool moved = ImGui::DragScalar(id.c_str(), ImGuiDataType_Double, values[i], 1.0f, nullptr, nullptr,
+                                             format.c_str());
+        Response r = last_item_response(ctx, true, true);
+        r.changed = moved;
+        changed = changed || moved;
+        if (ctx.access().active()) {
+            AccessNode& n = ctx.access().node(r.id, current_window_id());
+            n.role = AccessRole::Slider;
+            n.label = fmt::format("{} {}", label_text, letters[i]);
+            n.value = fmt::format("{} {}{}", letters[i], *values[i], tail);
+            n.bounds = AccessBounds::from(r.rect);
+            n.add_action(AccessAction::Focus);
+        }
+    }
+    ImGui::PopID();
+    return changed;
+}
+
+// ---- the panes' small rows ----------------------------------------------------------------------
+
+void labelled_value_row(UiContext& ctx, std::string_view label_text, std::string_view value) {
+    ImGui::PushID(std::string(label_text).c_str());
+    label(ctx, label_text);
+    ImGui::SameLine();
+    label(ctx, value);
+    ImGui::PopID();
+}
+
+Color32 sketch_status_color(std::uint8_t kind, bool dark) {
+    switch (kind) {
+        case 1: return dark ? Color32::opaque(134, 201, 154) : Color32::opaque(36, 102, 58);
+        case 2: return dark ? Color32::opaque(230, 194, 122) : Color32::opaque(122, 80, 0);
+        case 3: return dark ? Color32::opaque(244, 160, 151) : Color32::opaque(163, 38, 27);
+        case 4: return dark ? Color32::opaque(169, 139, 255) : Color32::opaque(91, 31, 209);
+        default: return dark ? Color32::opaque(147, 156, 171) : Color32::opaque(85, 94, 107);
+    }
+}
+
+SketchStatusText sketch_status_text(SketchStatusState state, std::uint32_t degrees_of_freedom) {
+    switch (state) {
+        case SketchStatusState::UnderConstrained:
+            return {fmt::format("Under-constrained ({} DOF)", degrees_of_freedom), 30, 2};
+        case SketchStatusState::Empty: return {"Under-constrained (empty sketch)", 30, 2};
+        case SketchStatusState::FullyConstrained: return {"Fully constrained", 29, 1};
+        case SketchStatusState::Redundant: return {"Over-constrained (redundant)", 31, 3};
+        case SketchStatusState::Conflicting: return {"Over-constrained (conflicting)", 31, 3};
+        case SketchStatusState::NotSolved: break;
+    }
+    return {"Not solved yet", 255, 0};
+}
+
+void sketch_status_label(UiContext& ctx, std::string_view text, std::uint8_t icon, std::uint8_t kind) {
+    const bool dark = is_dark_style(ctx);
+    if (icon != 255) {
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        ImGui::Dummy(ImVec2(16, 16));
+        DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
+        paint_symbol_icon(ctx, painter, Rect::from_min_size({at.x, at.y}, {16, 16}), icon, dark ? 1 : 0,
+                          Color32{255, 255, 255, 255});
+        ImGui::SameLine();
+    }
+    ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(sketch_status_color(kind, dark)));
+    label(ctx, text);
+    ImGui::PopStyleColor();
+}
+
+void sketch_plane_buttons(UiContext& ctx, std::optional<SelectionItem>& pending_pick) {
+    // The selection items of the standard planes: 0 XY (Top), 1 YZ (Right), 2 XZ (Front).
+    constexpr std::array<std::pair<const char*, std::uint8_t>, 3> planes{
+        {{"Front Plane", 2}, {"Top Plane", 0}, {"Right Plane", 1}}};
+    for (std::size_t i = 0; i < planes.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        if (button(ctx, planes[i].first).clicked) pending_pick = SelectionItem::reference_plane(planes[i].second);
+    }
+}
+
+void tab_strip_scroll_area(UiContext& ctx, Color32 border, float height, const std::function<void()>& tabs) {
+    (void)ctx;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float width = ImGui::GetContentRegionAvail().x;
+    const float y = at.y + height - 0.5f;
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x, y), ImVec2(at.x + width, y), to_imgui_color(border), 1.0f);
+    ImGui::BeginChild("##tab_strip", ImVec2(width, height), false,
+                      ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    if (tabs) tabs();
+    ImGui::EndChild();
+}
+
+std::optional<double> number_with_percent_parser(std::string_view text) {
+    text = trim(text);
+    bool percent = false;
+    if (!text.empty() && text.back() == '%') {
+        text.remove_suffix(1);
+        text = trim(text);
+        percent = true;
+    }
+    std::optional<double> v = read_decimal(text);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    return percent ? *v / 100.0 : *v;
+}
+
+}  // namespace cad::ui

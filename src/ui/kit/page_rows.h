@@ -1,0 +1,112 @@
+#pragma once
+// Rows that the feature pages and the property editor's panes share: the row of one listed entry
+// with its reorder and remove buttons, the parser of fields that store one unit and show another,
+// the X/Y/Z row of a point or direction, a label with its value, the coloured sketch status, the
+// standard plane buttons, the tab strip's scroll area and the K-factor text reader. Each draws
+// into the current toolkit layout and touches only what it is given. UI thread only, except the
+// pure readers and colour tables.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/kit/painter.h"
+#include "ui/state/pick_candidates.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+// ---- a listed entry -----------------------------------------------------------------------------
+
+// One entry of a list: its text and, for an entry the list wants noticed, why.
+struct ListEntry {
+    std::string label;
+    std::optional<std::string> note;
+    friend bool operator==(const ListEntry&, const ListEntry&) = default;
+};
+
+enum class MoveDirection : std::uint8_t { Up = 0, Down = 1 };
+
+// What a row hands back to its list: a move or a removal of the entry at `index`.
+struct RowAction {
+    enum class Kind : std::uint8_t { Move = 0, Remove = 1 } kind = Kind::Remove;
+    std::size_t index = 0;
+    MoveDirection direction = MoveDirection::Up;  // for a move
+    friend bool operator==(const RowAction&, const RowAction&) = default;
+};
+
+struct ListRowContext {
+    const ListEntry& entry;
+    std::size_t index = 0;
+    std::size_t count = 0;
+    std::string_view list_title;
+    bool reorderable = false;
+    Color32 note_color;
+};
+
+// The label (in the note colour with the note as hover text when there is one), then "Up" and
+// "Down" when the list can be reordered, then "Remove"; the buttons' hover texts name the entry
+// and the list ("Move {} up in {}", "Move {} down in {}", "Remove {} from {}"), which are also
+// their accessible names.
+std::optional<RowAction> selection_list_row(UiContext& ctx, const ListRowContext& row);
+
+// ---- numbers shown in another unit --------------------------------------------------------------
+
+// A plain decimal number (no unit) times `factor`; none when the text is no number or the result
+// is not finite.
+std::optional<double> parse_scaled_number(std::string_view text, double factor);
+
+// The label, then three drag fields "X ", "Y ", "Z " with the suffix (possibly empty), changing by
+// 1 per point, without limits; true when any changed.
+bool point_row(UiContext& ctx, std::string_view label, double& x, double& y, double& z, std::string_view suffix);
+
+// ---- the panes' small rows ----------------------------------------------------------------------
+
+// A label and then the value text, in one row.
+void labelled_value_row(UiContext& ctx, std::string_view label, std::string_view value);
+
+// The colour of a sketch status kind (0 to 4; others as 0), by theme.
+Color32 sketch_status_color(std::uint8_t kind, bool dark);
+
+// What the sketch status row shows for a sketch state.
+struct SketchStatusText {
+    std::string text;
+    std::uint8_t icon = 255;  // a symbol-atlas index; 255: none
+    std::uint8_t kind = 0;
+    friend bool operator==(const SketchStatusText&, const SketchStatusText&) = default;
+};
+enum class SketchStatusState : std::uint8_t {
+    UnderConstrained = 0,
+    Empty = 1,
+    FullyConstrained = 2,
+    Redundant = 3,
+    Conflicting = 4,
+    NotSolved = 5,
+};
+SketchStatusText sketch_status_text(SketchStatusState state, std::uint32_t degrees_of_freedom = 0);
+// The icon (when not 255), 16 by 16 points, then the text in the kind's colour.
+void sketch_status_label(UiContext& ctx, std::string_view text, std::uint8_t icon, std::uint8_t kind);
+
+// "Front Plane", "Top Plane", "Right Plane"; a click stores that standard plane's selection item.
+void sketch_plane_buttons(UiContext& ctx, std::optional<SelectionItem>& pending_pick);
+
+// A 1-point line in `border` across the strip half a point above its lower edge, then a
+// horizontally scrolling area holding `tabs`.
+void tab_strip_scroll_area(UiContext& ctx, Color32 border, float height, const std::function<void()>& tabs);
+
+// "35%" as 0.35, "0.35" as 0.35, white space allowed around the number and the sign; none for
+// text that is no finite number.
+std::optional<double> number_with_percent_parser(std::string_view text);
+
+// ---- shared by the rows and boxes ---------------------------------------------------------------
+
+// Gives the last widget its hover text (shown while hovered) and, when `name` is not empty, its
+// accessible name; the hover text becomes the node's description.
+void widget_hover_text(UiContext& ctx, const Response& r, const std::string& hover, std::string_view name = {});
+// A button whose hover text shows also while it is disabled (then usually the reason) and is
+// given to assistive tools as its description.
+Response button_with_hover(UiContext& ctx, std::string_view text, bool enabled, std::string_view hover);
+
+}  // namespace cad::ui

@@ -1,0 +1,236 @@
+#include "ui/kit/page_widgets.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "ui/kit/access_descriptions.h"
+#include "ui/kit/accessibility.h"
+#include "ui/kit/draw_list_painter.h"
+#include "ui/kit/symbol_assets.h"
+#include "ui/kit/unit_field.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr double kMaxLengthMm = 1'000'000.0;
+
+// A labelled drag field; the label names the field for assistive tools.
+template <class T>
+bool drag_row(UiContext& ctx, std::string_view label_text, T& value, ImGuiDataType type, float speed, const T* min,
+              const T* max, const char* format) {
+    const std::string owned(label_text);
+    ImGui::PushID(owned.c_str());
+    const Response named = label(ctx, owned);
+    ImGui::SameLine();
+    // A typed value (the test mode's set_value) replaces the number when it reads as one.
+    bool typed = false;
+    if (auto number = take_set_value_number(ctx, ImGui::GetID("##value")); number && std::isfinite(*number)) {
+        const T read = static_cast<T>(std::clamp(*number, static_cast<double>(*min), static_cast<double>(*max)));
+        typed = read != value;
+        value = read;
+    }
+    const bool moved = ImGui::DragScalar("##value", type, &value, speed, min, max, format,
+                                         ImGuiSliderFlags_AlwaysClamp) ||
+                       typed;
+    Response r = last_item_response(ctx, true, true);
+    ImGui::PopID();
+    if (ctx.access().active()) {
+        AccessNode& n = ctx.access().node(r.id, current_window_id());
+        n.role = AccessRole::Slider;
+        n.has_label = false;
+        n.labelled_by.push_back(named.id);
+        n.value = fmt::format("{}", value);
+        n.bounds = AccessBounds::from(r.rect);
+        n.add_action(AccessAction::Focus);
+        n.add_action(AccessAction::SetValue);
+        n.focused = r.has_focus;
+    }
+    return moved;
+}
+
+}  // namespace
+
+std::optional<double> take_set_value_number(UiContext& ctx, WidgetId id) {
+    AccessTable& table = ctx.access();
+    std::optional<double> number;
+    for (const AccessRequest& r : table.inbox()) {
+        if (r.target != id || r.action != AccessAction::SetValue) continue;
+        if (const double* d = std::get_if<double>(&r.data)) number = *d;
+        else if (const std::string* text = std::get_if<std::string>(&r.data)) {
+            double read = 0;
+            const char* end = text->data() + text->size();
+            if (auto [ptr, ec] = std::from_chars(text->data(), end, read); ec == std::errc() && ptr == end) number = read;
+        }
+        break;
+    }
+    table.take_request(id, AccessAction::SetValue);
+    return number;
+}
+
+// ---- number fields ------------------------------------------------------------------------------
+
+bool count_field(UiContext& ctx, std::string_view label_text, std::uint32_t& value) {
+    constexpr std::uint32_t lo = 1, hi = 500;
+    const std::uint32_t before = value;
+    drag_row(ctx, label_text, value, ImGuiDataType_U32, 0.25f, &lo, &hi, "%u");
+    value = std::clamp(value, lo, hi);
+    return value != before;
+}
+
+std::string length_field_text(double length_mm, UnitSystem units) {
+    return unit_field_text(length_mm, UnitFieldOptions{units, 4});
+}
+
+bool length_field(UiContext& ctx, std::string_view label_text, double& length_mm, UnitSystem units) {
+    const std::string owned(label_text);
+    const Response named = label(ctx, owned);
+    ImGui::SameLine();
+    UnitFieldOptions options{units, 4, 0.0, kMaxLengthMm};
+    const Response r = unit_field(ctx, fmt::format("##{}", owned), length_mm, options);
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) {
+        n->has_label = false;
+        n->labelled_by.push_back(named.id);
+    }
+    return r.changed;
+}
+
+bool angle_field(UiContext& ctx, std::string_view label_text, double& angle_deg) {
+    constexpr double lo = 0.0, hi = 360.0;
+    const double before = angle_deg;
+    drag_row(ctx, label_text, angle_deg, ImGuiDataType_Double, 1.0f, &lo, &hi, "%.6g°");
+    angle_deg = std::clamp(angle_deg, lo, hi);
+    return angle_deg != before;
+}
+
+bool bounded_angle_field(UiContext& ctx, std::string_view id, double& angle_deg, double min_deg, double max_deg) {
+    const double before = angle_deg;
+    const std::string owned = fmt::format("##{}", id);
+    ImGui::DragScalar(owned.c_str(), ImGuiDataType_Double, &angle_deg, 1.0f, &min_deg, &max_deg, "%.6g°",
+                      ImGuiSliderFlags_AlwaysClamp);
+    const Response r = last_item_response(ctx, true, true);
+    angle_deg = std::clamp(angle_deg, min_deg, max_deg);
+    if (ctx.access().active()) {
+        AccessNode& n = ctx.access().node(r.id, current_window_id());
+        n.role = AccessRole::Slider;
+        n.label = std::string(id);
+        n.value = fmt::format("{}°", angle_deg);
+        n.bounds = AccessBounds::from(r.rect);
+        n.add_action(AccessAction::Focus);
+    }
+    return angle_deg != before;
+}
+
+// ---- the selection frame of a page command ------------------------------------------------------
+
+FrameColors selection_frame_colors(bool dark, bool active) {
+    const Color32 note = dark ? Color32::opaque(0xF4, 0xA0, 0x97) : Color32::opaque(0xA3, 0x26, 0x1B);
+    if (dark)
+        return active ? FrameColors{Color32::opaque(0x4B, 0x2F, 0xA3), {1.5f, Color32::opaque(0xA9, 0x8B, 0xFF)}, note}
+                      : FrameColors{Color32::opaque(0x20, 0x27, 0x33), {1.0f, Color32::opaque(0x6B, 0x72, 0x7E)}, note};
+    return active ? FrameColors{Color32::opaque(0xC8, 0xB9, 0xEC), {1.5f, Color32::opaque(0x5B, 0x1F, 0xD1)}, note}
+                  : FrameColors{Color32::opaque(0xFF, 0xFF, 0xFF), {1.0f, Color32::opaque(0x73, 0x7B, 0x89)}, note};
+}
+
+std::string_view selection_frame_title_hover(bool active) {
+    return active ? "Active: picks in the graphics area fill this box" : "Click to make this the active selection box";
+}
+
+SelectionFrameResult pm_selection_frame(UiContext& ctx, std::string_view title, std::string_view prompt, bool active,
+                                        std::span<const ListEntry> entries, bool reorderable) {
+    SelectionFrameResult result;
+    const FrameColors colors = selection_frame_colors(is_dark_style(ctx), active);
+    selection_box_frame(ctx, colors.fill, colors.border, fmt::format("pm_selection_frame{}", title), [&] {
+        const Response heading = selectable(ctx, title, false);
+        widget_hover_text(ctx, heading, std::string(selection_frame_title_hover(active)));
+        result.activate = heading.clicked;
+        if (entries.empty()) {
+            label(ctx, prompt);
+            return;
+        }
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const ListRowContext row{entries[i], i, entries.size(), title, reorderable, colors.note};
+            if (auto action = selection_list_row(ctx, row)) result.action = action;
+        }
+    });
+    return result;
+}
+
+// ---- the selection box of a feature page --------------------------------------------------------
+
+FrameColors selection_box_colors(bool dark, bool active) {
+    const Color32 note = dark ? Color32::opaque(244, 160, 151) : Color32::opaque(163, 38, 27);
+    if (dark)
+        return active ? FrameColors{Color32::opaque(75, 47, 163), {2.0f, Color32::opaque(169, 139, 255)}, note}
+                      : FrameColors{Color32::opaque(22, 27, 35), {1.0f, Color32::opaque(107, 114, 126)}, note};
+    return active ? FrameColors{Color32::opaque(200, 185, 236), {2.0f, Color32::opaque(91, 31, 209)}, note}
+                  : FrameColors{Color32::opaque(240, 243, 246), {1.0f, Color32::opaque(115, 123, 137)}, note};
+}
+
+SelectionBoxRequests pm_selection_box_widget(UiContext& ctx, std::string_view title, std::string_view prompt,
+                                             bool active, std::span<const SelectionBoxItem> items) {
+    SelectionBoxRequests requests;
+    SelectionBoxData data;
+    data.title = std::string(title);
+    const FrameColors colors = selection_box_colors(is_dark_style(ctx), active);
+    const std::string identity = fmt::format("pm_selection_box{}", title);
+    const WidgetId id = ImGui::GetID(identity.c_str());
+    bool over_button = false;
+    const Rect frame = selection_box_frame(ctx, colors.fill, colors.border, identity, [&] {
+        ImGui::TextUnformatted(data.title.c_str());
+        if (!items.empty()) {
+            ImGui::SameLine();
+            selection_box_clear_button(ctx, data);
+        }
+        selection_box_list(ctx, items, data, prompt);
+        over_button = ImGui::IsAnyItemHovered();
+    });
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const bool on_frame = ImGui::IsWindowHovered() && mouse.x >= frame.min.x && mouse.x < frame.max.x &&
+                          mouse.y >= frame.min.y && mouse.y < frame.max.y;
+    requests.activate = (on_frame && !over_button && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) ||
+                        ctx.access().take_request(id, AccessAction::Click);
+    ctx.record_widget({id, current_window_id(), frame, frame, true});
+    if (ctx.access().active()) {
+        const WidgetDescription d = describe_selection_box(title, items.size(), true);
+        AccessNode& n = ctx.access().node(id, current_window_id());
+        n.role = access_role_of(d.role);
+        n.label = *d.name;
+        n.value = d.current_value;
+        n.bounds = AccessBounds::from(frame);
+        n.add_action(AccessAction::Click);
+        n.selected = active;
+    }
+    requests.remove = data.remove_request;
+    requests.clear = data.clear_requested;
+    return requests;
+}
+
+// ---- choices ------------------------------------------------------------------------------------
+
+std::optional<std::size_t> pm_choice_list(UiContext& ctx, std::string_view title, std::span<const std::string> items) {
+    if (items.empty()) return std::nullopt;
+    std::optional<std::size_t> chosen;
+    ImGui::PushID(std::string(title).c_str());
+    label(ctx, title);
+    // The row wraps where the next button would pass the panel's edge: a long candidate list in a
+    // narrow panel would otherwise run on under the graphics area beside it.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            const float width = ImGui::CalcTextSize(items[i].c_str(), nullptr, true).x + 2 * style.FramePadding.x;
+            if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) ImGui::SameLine();
+        }
+        if (button(ctx, items[i]).clicked) chosen = i;
+    }
+    ImGui::PopID();
+    return chosen;
+}
+
+}  // namespace cad::ui

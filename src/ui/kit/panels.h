@@ -1,0 +1,55 @@
+#pragma once
+// Panels laid out from the window's work area: strips taken from the top, bottom, left and right
+// of what remains, and the central panel filling the rest. Each panel is a borderless toolkit
+// window at its rectangle.
+#include "ui/kit/context.h"
+
+#include <string_view>
+
+namespace cad::ui {
+
+class PanelLayout {
+public:
+    explicit PanelLayout(Rect work_area) : remaining_(work_area) {}
+    Rect take_top(float height);
+    Rect take_bottom(float height);
+    Rect take_left(float width);
+    Rect take_right(float width);
+    [[nodiscard]] Rect remaining() const { return remaining_; }
+
+private:
+    Rect remaining_;
+};
+
+enum class PanelSide : std::uint8_t { Top, Bottom, Left, Right };
+
+struct PanelOptions {
+    float default_size = 200.0f;  // width of a side panel, height of a top or bottom panel
+    float min_size = 0.0f;
+    float max_size = 1e9f;
+    bool resizable = false;
+    bool separator = false;  // a line on the edge that faces the centre
+};
+
+// Reserves a panel on `side` of the layout (its size kept per id while resizable) and begins its
+// window; always pair with end_panel(). Returns the panel's rectangle.
+Rect begin_side_panel(UiContext& ctx, PanelLayout& layout, PanelSide side, std::string_view id, const PanelOptions& o);
+// The central panel: everything the side panels left.
+Rect begin_central_panel(UiContext& ctx, PanelLayout& layout, std::string_view id);
+void end_panel();
+
+// The sizes of the main window's panels for a work area `width` points wide: the top panel of the
+// command bar (fixed 100 high), the feature panel on the left (fixed width in assembly mode) and
+// the panels on the right. The application frame and the test runner's frame both use these, so
+// that widgets sit where a user sees them.
+struct MainPanelSizes {
+    PanelOptions top;
+    PanelOptions left;
+    PanelOptions right;
+};
+MainPanelSizes main_panel_sizes(float width, bool assembly_mode);
+
+// The size a resizable panel has now (its default until resized), clamped to its range.
+float panel_size(UiContext& ctx, std::string_view id, const PanelOptions& o);
+
+}  // namespace cad::ui

@@ -1,0 +1,86 @@
+#pragma once
+// Widget wrappers over the toolkit: each adds the toolkit widget, answers with a Response built
+// from the real item rectangle and interaction state, registers the widget's accessibility
+// node (role, visible label, bounds, actions, state) while the table is active, and honours the
+// table's click, focus and set-value requests for it.
+#include "ui/kit/context.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace cad::ui {
+
+struct Response {
+    WidgetId id = 0;
+    Rect rect;
+    bool enabled = true;
+    bool hovered = false;
+    bool clicked = false;  // primary click, or a click request from the accessibility table
+    bool secondary_clicked = false;
+    bool double_clicked = false;
+    bool triple_clicked = false;
+    bool gained_focus = false;
+    bool has_focus = false;
+    bool lost_focus = false;
+    bool changed = false;
+
+    void mark_changed() { changed = true; }
+};
+
+// The id of the toolkit window being built (0 outside any window).
+WidgetId current_window_id();
+
+// The response of the toolkit item added last.
+Response last_item_response(UiContext& ctx, bool enabled, bool keyboard_focus_is_active = false);
+
+// Hands a widget's accessible description to the accessibility layer. `build` runs only when
+// the widget has an event to report this frame (click, double or triple click, focus gained,
+// value changed, in that order of precedence) or while the accessibility table is active; an
+// event also fills the widget's node.
+void describe_widget_impl(UiContext& ctx, const Response& r, WidgetDescription (*build)(const void*),
+                          const void* state);
+template <class F>
+void describe_widget(UiContext& ctx, const Response& r, const F& build) {
+    describe_widget_impl(
+        ctx, r, [](const void* s) { return (*static_cast<const F*>(s))(); }, &build);
+}
+
+Response button(UiContext& ctx, std::string_view label, bool enabled = true);
+Response small_button(UiContext& ctx, std::string_view label, bool enabled = true);
+Response checkbox(UiContext& ctx, std::string_view label, bool& value, bool enabled = true);
+Response selectable(UiContext& ctx, std::string_view label, bool selected, bool enabled = true);
+// The same at a fixed size in points (a zero axis takes the toolkit's own).
+Response selectable(UiContext& ctx, std::string_view label, bool selected, bool enabled, Pos2 size);
+// A single-line text field; `hint` is shown while it is empty. A set-value request replaces the
+// text and reports the field as changed.
+Response text_field(UiContext& ctx, std::string_view label, std::string& text, std::string_view hint = {},
+                    float width = 0.0f);
+// A text label in a text style of the current style.
+Response label(UiContext& ctx, std::string_view text, std::string_view text_style = kBodyStyle);
+// The same in a font of its own (a size or face the style does not name).
+Response label(UiContext& ctx, std::string_view text, const FontSpec& font);
+
+// A label in a colour of its own (RGB, opaque), for banners and warnings.
+Response coloured_label(UiContext& ctx, std::string_view text, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+
+// The widgets added while it lives are drawn in that font at its size; without a font it does
+// nothing.
+class ScopedFont {
+public:
+    explicit ScopedFont(FontSystem::Resolved font);
+    ~ScopedFont();
+    ScopedFont(const ScopedFont&) = delete;
+    ScopedFont& operator=(const ScopedFont&) = delete;
+
+private:
+    FontSystem::Resolved font_;
+};
+Response image(UiContext& ctx, ImTextureID texture, Pos2 size, std::string_view accessible_name);
+
+// A combo box showing `preview`; returns true while its popup is open (then call combo_end).
+bool combo_begin(UiContext& ctx, std::string_view label, std::string_view preview, Response* response = nullptr,
+                 bool enabled = true);
+void combo_end();
+
+}  // namespace cad::ui

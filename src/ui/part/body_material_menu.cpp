@@ -1,0 +1,143 @@
+#include "ui/part/body_material_menu.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+#include "cad_core/format.h"
+#include "ui/state/app_state.h"
+#include "ui/kit/draw_list_painter.h"
+#include "ui/kit/menu_items.h"
+#include "ui/state/part_commands.h"
+#include "ui/kit/symbol_assets.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr int kAppearanceIcon = 79;
+
+bool is_custom(const Material& m) { return std::holds_alternative<material::Custom>(m); }
+
+}  // namespace
+
+std::string material_list_label(const MaterialRow& row) {
+    return row.name + " (" + format_fixed(row.density_g_cm3, 3) + " g/cm\u00b3)";
+}
+
+std::vector<MaterialListRow> material_list_rows(const Document& document) {
+    std::vector<MaterialListRow> rows;
+    const std::optional<std::string>& assigned = document.assigned_custom_material;
+    for (const MaterialRow& r : material_choices(document)) {
+        MaterialListRow row;
+        row.label = material_list_label(r);
+        row.custom = r.is_custom;
+        if (r.is_custom) {
+            row.choice = r.name;
+            row.selected = is_custom(document.material) && assigned == r.name;
+        } else {
+            row.choice = r.material;
+            row.selected = !assigned && document.material == r.material;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void material_menu(UiContext& ctx, const AppState& state, MaterialChoice& choice) {
+    bool heading = false;
+    for (const MaterialListRow& row : material_list_rows(state.part)) {
+        if (row.custom && !heading) {
+            heading = true;
+            ImGui::Dummy(ImVec2(0, 3));
+            ImGui::Separator();
+            ImGui::Dummy(ImVec2(0, 3));
+            label(ctx, "Custom materials");
+        }
+        if (selectable(ctx, row.label, row.selected).clicked && !row.selected) choice = row.choice;
+    }
+}
+
+const std::vector<Material>& body_material_choices() {
+    static const std::vector<Material> kChoices = [] {
+        std::vector<Material> out;
+        for (const MaterialRow& r : material_density_table()) out.push_back(r.material);
+        return out;
+    }();
+    return kChoices;
+}
+
+Material body_current_material(const Document& document, const BodyId& body) {
+    return body_material_index(document, body).value_or(document.material);
+}
+
+void body_material_menu(UiContext& ctx, AppState& state, const BodyId& body) {
+    const auto& id_bytes = body.bytes();
+    const auto* id_text = reinterpret_cast<const char*>(id_bytes.data());
+    ImGui::PushID(id_text, id_text + id_bytes.size());
+    label(ctx, "Material");
+    const Material current = body_current_material(state.part, body);
+    const std::string preview(is_custom(current) && !body_material_index(state.part, body)
+                                  ? part_material_name(state.part)
+                                  : std::string(material_display_name(current)));
+    std::optional<Material> chosen;
+    if (combo_begin(ctx, "##body_material", preview)) {
+        for (const Material& m : body_material_choices())
+            if (selectable(ctx, material_display_name(m), m == current).clicked) chosen = m;
+        combo_end();
+    }
+    // set_body_material_command leaves a body alone that already has the material as its own.
+    if (chosen) set_body_material_command(state, body, *chosen);
+
+    ImGui::Dummy(ImVec2(0, 3));
+    ImGui::Separator();
+    label(ctx, "Appearance");
+    ImGui::Separator();
+    ImGui::Dummy(ImVec2(0, 3));
+
+    const Appearance look = body_display_color(state.part, body);
+    Appearance edited = look;
+    label(ctx, "Color");
+    ImGui::SameLine();
+    float rgb[3] = {look.color[0], look.color[1], look.color[2]};
+    ImGui::ColorEdit3("##body-color", rgb, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoAlpha);
+    const bool colour_done = ImGui::IsItemDeactivatedAfterEdit();
+    edited.color = {rgb[0], rgb[1], rgb[2]};
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(120);
+    ImGui::SliderFloat("Roughness", &edited.roughness, 0.0f, 1.0f, "%.2f");
+    const bool slider_done = ImGui::IsItemDeactivatedAfterEdit();
+    // Another body's preview under way is committed as its own step by the preview itself.
+    if (!(edited == look)) preview_body_appearance(state, body, edited);
+    if (ctx.input().any_released() || colour_done || slider_done) edit_body_appearance(state);
+    ImGui::PopID();
+}
+
+void appearance_row(UiContext& ctx, AppState& state, const BodyId& body, bool in_menu) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const bool dark = state.theme == ThemeMode::dark;
+    {
+        DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
+        const float line = ImGui::GetTextLineHeight();
+        paint_symbol_icon(ctx, painter, Rect::from_min_size({at.x, at.y + (line - 16) * 0.5f}, {16, 16}),
+                          kAppearanceIcon, dark ? 1 : 0, Color32::opaque(255, 255, 255));
+    }
+    ImGui::Dummy(ImVec2(16, 0));
+    ImGui::SameLine(0, 4);
+    if (in_menu) {
+        if (begin_menu(ctx, "Appearance")) {
+            body_material_menu(ctx, state, body);
+            end_menu();
+        }
+        return;
+    }
+    if (button(ctx, "Appearance").clicked) ImGui::OpenPopup("body-appearance");
+    if (ImGui::BeginPopup("body-appearance")) {
+        body_material_menu(ctx, state, body);
+        ImGui::EndPopup();
+    }
+}
+
+}  // namespace cad::ui

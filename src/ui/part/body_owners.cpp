@@ -1,0 +1,17 @@
+#include "ui/state/body_owners.h"
+
+#include <variant>
+
+#include "document/history.h"
+#include "ui/state/app_state.h"
+
+namespace cad::ui {
+
+bool body_built_by_sweep(const AppState& state, const BodyEntry& body) {
+    auto owner = state.rebuild_result.body_owners.find(body.key);
+    if (owner == state.rebuild_result.body_owners.end()) return false;
+    const FeatureNode* node = find_feature(state.part, owner->second);
+    return node && std::holds_alternative<Sweep>(node->def);
+}
+
+}  // namespace cad::ui

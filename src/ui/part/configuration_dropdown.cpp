@@ -1,0 +1,112 @@
+#include "ui/part/configuration_dropdown.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "ui/kit/access_writers.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_commands.h"
+#include "ui/part/tree_menus.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr float kNarrowestField = 60.0f;
+
+float text_width(std::string_view text) { return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x; }
+float button_width(std::string_view text) { return text_width(text) + 2 * ImGui::GetStyle().FramePadding.x; }
+
+// Continues the row when `width` more fits beside the last item and starts the next line
+// otherwise: the left panel is narrower than a whole row, and a control past its edge could be
+// neither seen nor clicked.
+void same_line_if_fits(float width) {
+    const float right = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + width;
+    if (right <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x) ImGui::SameLine();
+}
+
+// A field as wide as `preferred` where that leaves room for `beside` on its right, narrower
+// where it does not.
+float field_width(float preferred, float beside) {
+    return std::max(std::min(preferred, ImGui::GetContentRegionAvail().x - beside), kNarrowestField);
+}
+
+}  // namespace
+
+std::vector<ConfigurationEntry> configuration_entries(const Document& document) {
+    std::vector<ConfigurationEntry> entries{{"Default", std::nullopt, !document.active_config}};
+    for (const auto& [name, config] : document.configurations)
+        entries.push_back({name, name, document.active_config == name});
+    return entries;
+}
+
+void configuration_dropdown(UiContext& ctx, AppState& state) {
+    const std::vector<ConfigurationEntry> entries = configuration_entries(state.part);
+    const std::string shown = state.part.active_config.value_or("Default");
+    std::optional<std::optional<std::string>> switch_to;
+    ImGui::PushID("config_dropdown");
+    ImGui::SetNextItemWidth(field_width(160, text_width("Configuration") + ImGui::GetStyle().ItemInnerSpacing.x));
+    if (combo_begin(ctx, "Configuration##config_dropdown", shown)) {
+        for (const ConfigurationEntry& e : entries) {
+            ImGui::PushID(e.label.c_str());
+            if (selectable(ctx, e.label, e.active).clicked) switch_to = e.name;
+            if (e.name && ImGui::BeginPopupContextItem("configuration-menu")) {
+                configuration_row_menu(ctx, state, *e.name);
+                ImGui::EndPopup();
+            }
+            ImGui::PopID();
+        }
+        combo_end();
+    }
+    same_line_if_fits(button_width("+New configuration"));
+    if (button(ctx, "+New configuration").clicked) {
+        FeatureTreeState& tree = state.tree;
+        tree.new_configuration_open = !tree.new_configuration_open;
+        tree.new_configuration_name.clear();
+    }
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("New configuration");
+    ImGui::PopID();
+    if (switch_to) cmd_switch_to_base_configuration(state, *switch_to);
+}
+
+void configuration_popups(UiContext& ctx, AppState& state) {
+    FeatureTreeState& tree = state.tree;
+    if (tree.new_configuration_open) {
+        ImGui::PushID("new-configuration-row");
+        const float spacing = ImGui::GetStyle().ItemSpacing.x;
+        ImGui::SetNextItemWidth(field_width(140, button_width("Create") + button_width("Cancel") + 2 * spacing));
+        const Response name =
+            text_field(ctx, "##new-configuration-name", tree.new_configuration_name, "Configuration name");
+        // The field shows only its hint; assistive input and the test mode find it by this name.
+        label_new_configuration_name_node(ctx, name.id);
+        same_line_if_fits(button_width("Create"));
+        if (button(ctx, "Create").clicked) {
+            tree.new_configuration_open = false;
+            new_configuration_command(state, tree.new_configuration_name);
+        }
+        same_line_if_fits(button_width("Cancel"));
+        if (button(ctx, "Cancel").clicked) tree.new_configuration_open = false;
+        ImGui::PopID();
+    }
+    if (tree.configuration_rename) {
+        const std::string old_name = *tree.configuration_rename;
+        ImGui::PushID("rename-configuration-row");
+        label(ctx, "Rename '" + old_name + "' to:");
+        same_line_if_fits(kNarrowestField);
+        const float spacing = ImGui::GetStyle().ItemSpacing.x;
+        ImGui::SetNextItemWidth(field_width(140, button_width("OK") + button_width("Cancel") + 2 * spacing));
+        text_field(ctx, "##rename-configuration", tree.configuration_rename_buffer);
+        same_line_if_fits(button_width("OK"));
+        if (button(ctx, "OK").clicked) {
+            tree.configuration_rename.reset();
+            rename_configuration_command(state, old_name, tree.configuration_rename_buffer);
+        }
+        same_line_if_fits(button_width("Cancel"));
+        if (button(ctx, "Cancel").clicked) tree.configuration_rename.reset();
+        ImGui::PopID();
+    }
+}
+
+}  // namespace cad::ui

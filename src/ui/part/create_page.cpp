@@ -1,0 +1,284 @@
+#include "ui/part/create_page.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include "document/feature_value.h"
+#include "document/history.h"
+#include "ui/state/app_state.h"
+#include "ui/part/feature_options.h"
+#include "ui/state/properties_sections.h"
+#include "ui/part/extrude_sections.h"
+#include "ui/part/feature_checks.h"
+#include "ui/state/feature_commit.h"
+#include "ui/state/feature_edit.h"
+#include "ui/part/sheet_metal_sections.h"
+#include "ui/part/feature_rows.h"
+#include "ui/part/hole_wizard.h"
+#include "ui/state/feature_value_checks.h"
+#include "ui/state/pm_boxes.h"
+#include "ui/state/profile_commands.h"
+#include "ui/state/status_texts.h"
+#include "ui/state/edit_target.h"
+#include "ui/state/requests.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr double kDegPerRad = 57.29577951308232;
+constexpr double kRadPerDeg = 0.017453292519943295;
+
+// What one frame of the page hands from the sections to the end of the frame.
+struct FrameOutcome {
+    std::optional<SheetParams> pending;  // typed sheet parameters the page set up
+    bool edit_sketch = false;            // the extrude section's "Edit Sketch"
+    bool closed = false;                 // the page left the frame (closed, or went to a sketch)
+};
+
+// Whether the part's sheet parameters would be edited on this page's upper section.
+bool converts_to_sheet_metal(const FeatureDef& def) {
+    return std::holds_alternative<ConvertToSheetMetal>(def) || std::holds_alternative<InsertBends>(def);
+}
+
+double part_bend_radius(const Document& part) { return part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0; }
+Relief part_relief(const Document& part) { return part.sheet_params ? part.sheet_params->relief : Relief::Rect; }
+
+void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome& out) {
+    if (auto* boss = std::get_if<ExtrudeBoss>(&work)) {
+        out.edit_sketch = extrude_page_section(ctx, state, *boss).edit_sketch;
+    } else if (auto* cut = std::get_if<ExtrudeCut>(&work)) {
+        out.edit_sketch = extrude_page_section(ctx, state, *cut).edit_sketch;
+    } else {
+        feature_option_sections(ctx, state, work);
+    }
+    miter_flange_edge_box(ctx, state, work);
+    bool& relief = state.feature_draft->auto_relief;
+    const std::size_t index = insertion_index(state.part);
+    if (converts_to_sheet_metal(work)) {
+        SheetParams params = effective_sheet_params(state.part, state.feature_draft->sheet_params);
+        convert_to_sheet_metal_section(ctx, state, work, &params, relief, index);
+        out.pending = params;
+    } else {
+        convert_to_sheet_metal_section(ctx, state, work, nullptr, relief, index);
+    }
+}
+
+void revolve_block(UiContext& ctx, Revolve& r) {
+    label(ctx, r.cut ? "Revolved Cut" : "Revolve", kHeadingStyle);
+    double degrees = r.angle * kDegPerRad;
+    if (pm_angle_row(ctx, "Angle", degrees, 0, 360)) r.angle = degrees * kRadPerDeg;
+    weak_text(ctx, fmt::format("Axis through ({:.2f}, {:.2f}), direction ({:.2f}, {:.2f})", r.axis_origin[0],
+                               r.axis_origin[1], r.axis_dir[0], r.axis_dir[1]));
+    if (!r.cut) checkbox(ctx, "Merge into existing body", r.merge_result);
+}
+
+void sweep_block(UiContext& ctx, const Document& part, Sweep& s) {
+    label(ctx, "Sweep", kHeadingStyle);
+    checkbox(ctx, "Merge into existing body", s.merge_result);
+    name_row(ctx, "Profile sketch", sketch_name_or_placeholder(part, s.profile_sketch));
+    if (s.path_sketch) {
+        name_row(ctx, "Path sketch", sketch_name_or_placeholder(part, *s.path_sketch));
+    } else if (s.helix_path) {
+        name_row(ctx, "Path helix", feature_name_or(part, *s.helix_path, "(missing helix)"));
+    } else {
+        value_error_text(ctx, "No path: a sweep needs a path sketch or a helix");
+    }
+}
+
+void loft_block(UiContext& ctx, const Document& part, Loft& l) {
+    label(ctx, "Loft", kHeadingStyle);
+    checkbox(ctx, "Ruled", l.ruled);
+    label(ctx, fmt::format("{} profile sketches", l.sketches.size()));
+    for (const SketchId& s : l.sketches) weak_text(ctx, sketch_name_or_placeholder(part, s));
+}
+
+// The kind's own block; false when the kind has no page here.
+bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome& out) {
+    const Document& part = state.part;
+    const UnitSystem units = part.units;
+    return std::visit(
+        [&](auto& d) -> bool {
+            using T = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<T, BaseFlange>) {
+                label(ctx, "Base Flange", kHeadingStyle);
+                direction_thickness_section(ctx, sketch_is_open_flange_profile(state, d.sketch), d.direction,
+                                            d.open_profile, units);
+                SheetParams params = out.pending.value_or(effective_sheet_params(part, state.feature_draft->sheet_params));
+                sheet_metal_setup_section(ctx, params, state.feature_draft->auto_relief, units);
+                out.pending = params;
+            } else if constexpr (std::is_same_v<T, EdgeFlange>) {
+                label(ctx, "Edge Flange", kHeadingStyle);
+                pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
+                pm_positive_length_row(ctx, "Length", d.length_mm, units);
+                length_reference_help(ctx, d.length_reference, "edge_flange_length_ref");
+                flange_relief_section(ctx, work, part_bend_radius(part), part_relief(part), units);
+                weak_text(ctx, "The K-factor comes from the Sheet-Metal parameters.");
+            } else if constexpr (std::is_same_v<T, MiterFlange>) {
+                label(ctx, "Miter Flange", kHeadingStyle);
+                pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
+                pm_positive_length_row(ctx, "Length", d.length_mm, units);
+                length_reference_help(ctx, d.length_reference, "miter_flange_length_ref");
+                miter_flange_options(ctx, d, part_bend_radius(part), units);
+                weak_text(ctx, "Select one edge or a connected edge chain; one bend is created for each edge.");
+            } else if constexpr (std::is_same_v<T, Hem>) {
+                label(ctx, "Hem", kHeadingStyle);
+                hem_type_and_size(ctx, d.length_mm, d.gap_mm, d.hem_type, d.position, units);
+            } else if constexpr (std::is_same_v<T, Jog>) {
+                label(ctx, "Jog", kHeadingStyle);
+                pm_angle_row(ctx, "Bend angle", d.angle_deg, 90, 90);
+                pm_positive_length_row(ctx, "Offset", d.offset_mm, units);
+                pm_positive_length_row(ctx, "Return length", d.length_mm, units);
+                weak_text(ctx, "The two bends remain tangent and parallel; Jog currently uses 90 degree bends.");
+            } else if constexpr (std::is_same_v<T, SketchedJog>) {
+                label(ctx, "Jog", kHeadingStyle);
+                sketched_jog_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), units);
+            } else if constexpr (std::is_same_v<T, SketchedBend>) {
+                label(ctx, "Sketched Bend", kHeadingStyle);
+                sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), part_bend_radius(part), units);
+            } else if constexpr (std::is_same_v<T, Revolve>) {
+                revolve_block(ctx, d);
+            } else if constexpr (std::is_same_v<T, Sweep>) {
+                sweep_block(ctx, part, d);
+            } else if constexpr (std::is_same_v<T, Loft>) {
+                loft_block(ctx, part, d);
+            } else if constexpr (std::is_same_v<T, FaceFillet>) {
+                label(ctx, "Face Fillet", kHeadingStyle);
+                face_reference_list(ctx, state, std::nullopt, "Face set 1", d.face_set1);
+                face_reference_list(ctx, state, std::nullopt, "Face set 2", d.face_set2);
+                pm_length_row(ctx, "Radius", d.radius, units);
+            } else if constexpr (std::is_same_v<T, FullRoundFillet>) {
+                label(ctx, "Full Round Fillet", kHeadingStyle);
+                weak_text(ctx, "The first and third selected faces are the parallel sides; the middle face is "
+                               "replaced by the round.");
+            } else if constexpr (std::is_same_v<T, Rib>) {
+                label(ctx, "Rib", kHeadingStyle);
+                pm_length_row(ctx, "Thickness", d.thickness_mm, units);
+                pm_length_row(ctx, "Height", d.height_mm, units);
+                checkbox(ctx, "Flip direction", d.flip);
+            } else if constexpr (std::is_same_v<T, Hole>) {
+                out.closed = hole_draft_block(ctx, state, d);
+            } else if constexpr (std::is_same_v<T, ExtrudeBoss> || std::is_same_v<T, ExtrudeCut> ||
+                                 std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> ||
+                                 std::is_same_v<T, Draft> || std::is_same_v<T, Shell> ||
+                                 std::is_same_v<T, SplitLine> || std::is_same_v<T, ConvertToSheetMetal> ||
+                                 std::is_same_v<T, InsertBends> || std::is_same_v<T, Rip>) {
+                // The upper sections are the whole page.
+            } else {
+                return false;
+            }
+            return true;
+        },
+        work);
+}
+
+// Whether the left panel shows the draft's page, and so its own failure line above it.
+bool panel_shows_draft(const AppState& state) {
+    if (state.editor_mode == EditorMode::Assembly) return false;
+    const auto target = current_edit_target(state);
+    return target && target->kind == EditTargetKind::FeaturePage;
+}
+
+}  // namespace
+
+std::size_t insertion_index(const Document& part) {
+    return std::min(part.rollback_index.value_or(part.features.size()), part.features.size());
+}
+
+void weak_text(UiContext& ctx, std::string_view text) {
+    ImGui::PushTextWrapPos(0);
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    label(ctx, text);
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+}
+
+void name_row(UiContext& ctx, std::string_view label_text, std::string_view name) {
+    label(ctx, label_text);
+    ImGui::SameLine();
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    label(ctx, name);
+    ImGui::PopStyleColor();
+}
+
+void value_error_text(UiContext& ctx, std::string_view text) {
+    const ImVec4 colour = ctx.dark_mode() ? ImVec4(244 / 255.f, 160 / 255.f, 151 / 255.f, 1)
+                                          : ImVec4(163 / 255.f, 38 / 255.f, 27 / 255.f, 1);
+    ImGui::PushTextWrapPos(0);
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    label(ctx, text);
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+}
+
+bool create_page_serves(const FeatureDef& definition) {
+    return std::visit(
+        [](const auto& d) {
+            using T = std::decay_t<decltype(d)>;
+            return std::is_same_v<T, BaseFlange> || std::is_same_v<T, EdgeFlange> || std::is_same_v<T, MiterFlange> ||
+                   std::is_same_v<T, Hem> || std::is_same_v<T, Jog> || std::is_same_v<T, SketchedJog> ||
+                   std::is_same_v<T, SketchedBend> || std::is_same_v<T, ConvertToSheetMetal> ||
+                   std::is_same_v<T, InsertBends> || std::is_same_v<T, Rip> || std::is_same_v<T, ExtrudeBoss> ||
+                   std::is_same_v<T, ExtrudeCut> || std::is_same_v<T, Loft> || std::is_same_v<T, Revolve> ||
+                   std::is_same_v<T, Sweep> || std::is_same_v<T, Fillet> || std::is_same_v<T, FaceFillet> ||
+                   std::is_same_v<T, FullRoundFillet> || std::is_same_v<T, Chamfer> || std::is_same_v<T, Draft> ||
+                   std::is_same_v<T, Shell> || std::is_same_v<T, Hole> || std::is_same_v<T, SplitLine> ||
+                   std::is_same_v<T, Rib>;
+        },
+        definition);
+}
+
+void feature_pm_page_b(UiContext& ctx, AppState& state) {
+    if (!state.feature_draft) return;
+    const std::string name_at_start = state.feature_draft->name;
+    FeatureDef work = state.feature_draft->definition;
+    fold_legacy_extrude_flags(work);
+
+    FrameOutcome out;
+    upper_sections(ctx, state, work, out);
+    if (!kind_block(ctx, state, work, out)) {
+        close_property_manager(state);
+        return;
+    }
+    if (out.closed) return;
+    if (out.edit_sketch) {
+        const auto* boss = std::get_if<ExtrudeBoss>(&work);
+        const auto* cut = std::get_if<ExtrudeCut>(&work);
+        edit_pm_profile_sketch(state, boss ? boss->sketch : cut->sketch);
+        return;
+    }
+    if (out.pending && state.feature_draft) state.feature_draft->sheet_params = out.pending;
+
+    // Check and write back. A failing definition stays in the draft for the user to keep
+    // editing, but has no preview.
+    std::optional<std::string> failure = check_feature_draft(state.part, work, out.pending);
+    if (!failure) {
+        const SheetParams params = effective_sheet_params(state.part, out.pending);
+        failure = cached_sheet_conversion_message(state, work, params, insertion_index(state.part));
+    }
+    if (state.feature_draft) state.feature_draft->definition = work;
+    if (failure) {
+        if (state.preview_source) cancel_feature_preview(state);
+    } else {
+        const bool same = state.preview_source && !state.preview_source->target.existing &&
+                          feature_defs_equal(state.preview_source->definition, work);
+        if (!same) update_feature_preview(state, PreviewTarget{}, work);
+        if (auto error = new_feature_preview_failure(state, work)) failure = "the feature fails to build: " + *error;
+    }
+
+    const bool show_failure = !panel_shows_draft(state);
+    if (std::holds_alternative<Hole>(work)) {
+        ImGui::Dummy(ImVec2(0, 8));
+        weak_text(ctx, "The graphics-area preview remains uncommitted until you press the green check.");
+        if (auto message = validate_feature_def(work); message && show_failure)
+            weak_text(ctx, "Cannot create: " + *message);
+        return;
+    }
+    if (failure && show_failure) weak_text(ctx, "Cannot create: " + *failure);
+    weak_text(ctx, name_at_start + ": preview only until accepted");
+}
+
+}  // namespace cad::ui

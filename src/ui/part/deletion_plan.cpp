@@ -1,0 +1,146 @@
+#include "ui/state/deletion_plan.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_set>
+
+#include "document/feature_deps.h"
+#include "document/history.h"
+#include "document/rebuild_bookkeeping.h"
+#include "document/rebuild_plan.h"
+
+namespace cad::ui {
+
+bool same_delete_target(const DeleteTarget& a, const DeleteTarget& b) {
+    if (a.kind != b.kind) return false;
+    if (a.kind == DeleteTargetKind::DrawingView || a.kind == DeleteTargetKind::DrawingSheet) {
+        return a.number == b.number;
+    }
+    return a.id == b.id;
+}
+
+bool is_part_target(const DeleteTarget& target) {
+    return target.kind == DeleteTargetKind::Feature || target.kind == DeleteTargetKind::Sketch ||
+           target.kind == DeleteTargetKind::Sketch3d;
+}
+
+std::vector<SketchId> feature_tree_sketch_order(const Document& document) {
+    std::vector<SketchId> order;
+    std::set<SketchId> listed;
+    for (const FeatureNode& node : document.features) {
+        for (const SketchId& id : feature_sketch_ids(node.def)) {
+            if (document.sketches.contains(id) && listed.insert(id).second) order.push_back(id);
+        }
+    }
+    for (const auto& [id, node] : document.sketches) {
+        if (listed.insert(id).second) order.push_back(id);
+    }
+    return order;
+}
+
+namespace {
+
+template <class Id, class Set>
+std::vector<Id> in_order(std::span<const Id> order, const Set& members) {
+    std::vector<Id> out;
+    for (const Id& id : order) {
+        if (members.contains(id)) out.push_back(id);
+    }
+    return out;
+}
+
+std::vector<FeatureId> history_ids(const Document& document) {
+    std::vector<FeatureId> ids;
+    ids.reserve(document.features.size());
+    for (const FeatureNode& node : document.features) ids.push_back(node.id);
+    return ids;
+}
+
+}  // namespace
+
+DeletePlan apply_confirmed_delete(const Document& document, std::span<const DeleteTarget> targets, bool delete_absorbed,
+                                  bool delete_children) {
+    std::unordered_set<FeatureId> f;
+    std::set<SketchId> s;
+    std::set<SketchId> s3;
+    std::set<SketchId> released;
+    std::unordered_set<FeatureId> failing;
+
+    for (const DeleteTarget& t : targets) {
+        switch (t.kind) {
+            case DeleteTargetKind::Feature:
+                if (find_feature(document, FeatureId(t.id))) f.insert(FeatureId(t.id));
+                break;
+            case DeleteTargetKind::Sketch:
+                if (document.sketches.contains(SketchId(t.id))) s.insert(SketchId(t.id));
+                break;
+            case DeleteTargetKind::Sketch3d:
+                if (document.sketches_3d.contains(SketchId(t.id))) s3.insert(SketchId(t.id));
+                break;
+            default: break;  // not a part item
+        }
+    }
+
+    // The features that use a deleted sketch, for the children and the failing features alike.
+    const auto sketch_users = [&] {
+        std::vector<FeatureId> users;
+        for (const std::set<SketchId>* sketches : {&s, &s3}) {
+            for (const SketchId& id : *sketches) {
+                for (const FeatureId& user : features_using_sketch(document, id)) users.push_back(user);
+            }
+        }
+        return users;
+    };
+
+    if (delete_children) {
+        for (const FeatureId& user : sketch_users()) f.insert(user);
+        const std::vector<FeatureId> roots(f.begin(), f.end());
+        for (const FeatureId& root : roots) {
+            for (const FeatureId& dependant : dependent_features(document, root)) f.insert(dependant);
+        }
+    }
+
+    // Absorbed sketches: those that only deleted features consumed.
+    std::set<SketchId> absorbed;
+    for (const FeatureNode& node : document.features) {
+        if (!f.contains(node.id)) continue;
+        for (const SketchId& id : feature_sketch_ids(node.def)) absorbed.insert(id);
+    }
+    for (const SketchId& id : absorbed) {
+        if (s.contains(id) || s3.contains(id)) continue;
+        const auto users = features_using_sketch(document, id);
+        if (!std::ranges::all_of(users, [&](const FeatureId& user) { return f.contains(user); })) continue;
+        const bool is_2d = document.sketches.contains(id);
+        const bool is_3d = !is_2d && document.sketches_3d.contains(id);
+        if (delete_absorbed) {
+            if (is_2d) s.insert(id);
+            else if (is_3d) s3.insert(id);
+        } else if (is_2d) {
+            released.insert(id);
+        }
+    }
+
+    // Failing features: the users of deleted sketches and everything that depends on a deletion.
+    std::vector<FeatureId> roots(f.begin(), f.end());
+    for (const FeatureId& user : sketch_users()) {
+        if (f.contains(user)) continue;
+        if (failing.insert(user).second) roots.push_back(user);
+    }
+    for (const FeatureId& root : roots) {
+        for (const FeatureId& dependant : dependent_features(document, root)) {
+            if (!f.contains(dependant)) failing.insert(dependant);
+        }
+    }
+
+    const std::vector<FeatureId> history = history_ids(document);
+    const std::vector<SketchId> tree = feature_tree_sketch_order(document);
+    DeletePlan plan;
+    plan.features = in_order<FeatureId>(history, f);
+    plan.sketches = in_order<SketchId>(tree, s);
+    plan.sketches_3d.assign(s3.begin(), s3.end());
+    plan.released_sketches = in_order<SketchId>(tree, released);
+    plan.failing_features = in_order<FeatureId>(history, failing);
+    return plan;
+}
+
+}  // namespace cad::ui

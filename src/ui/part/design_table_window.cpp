@@ -1,0 +1,254 @@
+#include "ui/part/design_table_window.h"
+
+#include <imgui.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "cad_core/unicode.h"
+#include "ui/state/app_state.h"
+#include "ui/part/configuration_dropdown.h"
+#include "ui/kit/dialog_rows.h"
+#include "ui/state/part_commands.h"
+#include "ui/state/pending_text_field.h"
+#include "ui/kit/page_text.h"
+#include "ui/kit/widgets.h"
+#include "ui/state/windows_and_dialogs.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr float kWindowWidth = 680.0f;
+constexpr float kNameColumnWidth = 140.0f;
+constexpr float kCellWidth = 110.0f;
+// Rows shown before the grid scrolls (the header counts as one).
+constexpr int kVisibleRows = 12;
+
+const std::string* stored_cell(const Document& document, std::string_view configuration, std::string_view global) {
+    const auto config = document.configurations.find(std::string(configuration));
+    if (config == document.configurations.end()) return nullptr;
+    const auto cell = config->second.global_overrides.find(std::string(global));
+    return cell == config->second.global_overrides.end() ? nullptr : &cell->second;
+}
+
+// The header cell of a column: its name and the "x" that asks for its removal.
+void column_header(UiContext& ctx, const std::string& global, std::optional<std::string>& remove) {
+    ImGui::PushID(global.c_str());
+    ImGui::AlignTextToFramePadding();
+    label(ctx, global);
+    ImGui::SameLine();
+    const Response x = small_button(ctx, "x");
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(x.id) : nullptr) n->label = "Remove column " + global;
+    if (x.hovered) ImGui::SetTooltip("Remove column");
+    if (x.clicked) remove = global;
+    ImGui::PopID();
+}
+
+void cell(UiContext& ctx, AppState& state, const std::string& configuration, const std::string& global) {
+    auto key = std::pair{configuration, global};
+    auto found = state.design_table.cells.find(key);
+    if (found == state.design_table.cells.end()) {
+        const std::string* stored = stored_cell(state.part, configuration, global);
+        const std::string text = stored ? *stored : std::string();
+        found = state.design_table.cells.emplace(std::move(key), PendingText{text, text}).first;
+    }
+    ImGui::PushID(global.c_str());
+    const bool commit = pending_text_field(ctx, "##cell", global + " in " + configuration, found->second, -FLT_MIN);
+    ImGui::PopID();
+    if (!commit) return;
+    const std::string text = found->second.text;
+    // The cell starts again from what is stored now, the typed text when the edit succeeded.
+    state.design_table.cells.erase(found);
+    commit_design_table_cell(state, configuration, global, text);
+}
+
+// The grid: "Configuration" and one header cell per column, then one row per configuration.
+// Only the rows and columns in view are drawn.
+void design_table_grid(UiContext& ctx, AppState& state, const DesignTableData& data,
+                       std::optional<std::string>& remove) {
+    const int columns = static_cast<int>(data.columns.size()) + 2;
+    const float row_height = ImGui::GetFrameHeightWithSpacing();
+    const int rows_shown = std::min(static_cast<int>(data.configurations.size()) + 1, kVisibleRows);
+    const ImVec2 size(0.0f, row_height * static_cast<float>(rows_shown) + ImGui::GetStyle().ScrollbarSize + 4.0f);
+    const ImGuiTableFlags flags = ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg |
+                                  ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_SizingFixedFit;
+    if (!ImGui::BeginTable("design_table_grid", columns, flags, size)) return;
+    ImGui::TableSetupScrollFreeze(1, 1);
+    ImGui::TableSetupColumn("configuration", ImGuiTableColumnFlags_WidthFixed, kNameColumnWidth);
+    for (const std::string& global : data.columns)
+        ImGui::TableSetupColumn(global.c_str(), ImGuiTableColumnFlags_WidthFixed, kCellWidth);
+    ImGui::TableSetupColumn("##end", ImGuiTableColumnFlags_WidthStretch);
+
+    ImGui::TableNextRow();
+    if (ImGui::TableNextColumn()) {
+        ImGui::AlignTextToFramePadding();
+        label(ctx, "Configuration");
+    }
+    for (const std::string& global : data.columns)
+        if (ImGui::TableNextColumn()) column_header(ctx, global, remove);
+
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(data.configurations.size()), row_height);
+    while (clipper.Step()) {
+        for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
+            const std::string& configuration = data.configurations[static_cast<std::size_t>(row)];
+            ImGui::PushID(configuration.c_str());
+            ImGui::TableNextRow();
+            if (ImGui::TableNextColumn()) {
+                ImGui::AlignTextToFramePadding();
+                label(ctx, configuration);
+            }
+            for (const std::string& global : data.columns)
+                if (ImGui::TableNextColumn()) cell(ctx, state, configuration, global);
+            ImGui::PopID();
+        }
+    }
+    ImGui::EndTable();
+}
+
+void add_column_row(UiContext& ctx, AppState& state, const DesignTableData& data) {
+    std::string& pick = state.design_table.pick;
+    // The caption before the combo box is an item of its own: the width is pushed, not set.
+    ImGui::PushItemWidth(200.0f);
+    if (labelled_combo_begin(ctx, "Add column:", "design_table_add_column", pick.empty() ? "Select global" : pick)) {
+        for (const std::string& name : design_table_column_choices(state.part, data.columns))
+            if (selectable(ctx, name, name == pick).clicked) pick = name;
+        combo_end();
+    }
+    ImGui::PopItemWidth();
+    ImGui::SameLine();
+    const bool is_column = std::ranges::find(data.columns, pick) != data.columns.end();
+    // A choice left from a global that is gone (an undo, another tab) adds nothing.
+    const bool is_global = state.part.globals.contains(pick);
+    if (button(ctx, "Add", is_global && !is_column).clicked) {
+        const std::string global = std::exchange(pick, {});
+        add_design_table_column(state, global, data.base_values);
+    }
+}
+
+void design_table_body(UiContext& ctx, AppState& state, const DesignTableData& data,
+                       std::optional<std::string>& remove) {
+    if (!data.configurations.empty() && !data.columns.empty()) {
+        design_table_grid(ctx, state, data, remove);
+    } else if (!data.configurations.empty()) {
+        label(ctx, "No global-variable columns yet \u2014 add one below.");
+    } else {
+        label(ctx, "No configurations yet \u2014 create one below to start a design table row.");
+    }
+    spaced_separator();
+    label(ctx, base_globals_text(data.base_values));
+    spaced_separator();
+    add_column_row(ctx, state, data);
+    spaced_separator();
+    configuration_popups(ctx, state);
+    if (button(ctx, "+ New configuration").clicked) {
+        state.tree.new_configuration_open = true;
+        state.tree.new_configuration_name.clear();
+    }
+    spaced_separator();
+    if (button(ctx, "Close").clicked) state.design_table.open = false;
+}
+
+}  // namespace
+
+DesignTableData design_table_data(const Document& document) {
+    DesignTableData data;
+    std::set<std::string> columns;
+    data.configurations.reserve(document.configurations.size());
+    for (const auto& [name, configuration] : document.configurations) {
+        data.configurations.push_back(name);
+        for (const auto& [global, text] : configuration.global_overrides) columns.insert(global);
+    }
+    data.columns.assign(columns.begin(), columns.end());
+    if (auto values = evaluate_equations(document.globals)) data.base_values = std::move(*values);
+    return data;
+}
+
+std::vector<std::string> design_table_column_choices(const Document& document,
+                                                     const std::vector<std::string>& columns) {
+    std::vector<std::string> out;
+    for (const auto& [name, text] : document.globals)
+        if (std::ranges::find(columns, name) == columns.end()) out.push_back(name);
+    return out;
+}
+
+std::string base_globals_text(const EquationValues& base_values) {
+    if (base_values.empty()) return "Base globals: (none)";
+    std::string names;
+    for (const auto& [name, value] : base_values) names += (names.empty() ? "" : ", ") + name;
+    return "Base globals: " + names;
+}
+
+std::string design_table_column_text(const Document& document, const EquationValues& base_values,
+                                     std::string_view global) {
+    if (const auto value = base_values.find(std::string(global));
+        value != base_values.end() && std::isfinite(value->second))
+        return format_number_trimmed(value->second, 6);
+    const auto expression = document.globals.find(std::string(global));
+    return expression == document.globals.end() ? std::string() : expression->second;
+}
+
+void add_design_table_column(AppState& state, std::string_view global, const EquationValues& base_values) {
+    const std::string text = design_table_column_text(state.part, base_values, global);
+    std::vector<std::string> targets;
+    for (const auto& [name, configuration] : state.part.configurations)
+        if (!configuration.global_overrides.contains(std::string(global))) targets.push_back(name);
+    for (const std::string& configuration : targets) edit_design_table_cell(state, configuration, global, text);
+}
+
+void remove_design_table_column(AppState& state, std::string_view global) {
+    std::vector<std::string> configurations;
+    for (const auto& [name, configuration] : state.part.configurations) configurations.push_back(name);
+    for (const std::string& configuration : configurations) {
+        state.design_table.cells.erase(std::pair{configuration, std::string(global)});
+        clear_table_cell_in_ui(state, configuration, global);
+    }
+}
+
+void commit_design_table_cell(AppState& state, std::string_view configuration, std::string_view global,
+                              const std::string& text) {
+    if (trim_unicode_whitespace(text).empty()) {
+        clear_table_cell_in_ui(state, configuration, global);
+    } else {
+        edit_design_table_cell(state, configuration, global, text);
+    }
+}
+
+void drop_stale_cell_texts(AppState& state) {
+    DesignTableState& table = state.design_table;
+    if (table.session != state.id) {
+        table.cells.clear();
+        table.pick.clear();
+        table.session = state.id;
+        return;
+    }
+    std::erase_if(table.cells, [&](const auto& entry) {
+        const auto& [configuration, global] = entry.first;
+        if (!state.part.configurations.contains(configuration)) return true;
+        const std::string* stored = stored_cell(state.part, configuration, global);
+        return (stored ? std::string_view(*stored) : std::string_view()) != entry.second.base;
+    });
+}
+
+void design_table_window(UiContext& ctx, AppState& state) {
+    const bool typing = text_field_holds_keyboard();
+    const bool escape = ctx.input().key_pressed(Key::Escape);
+    drop_stale_cell_texts(state);
+    const DesignTableData data = design_table_data(state.part);
+
+    bool open = true;
+    std::optional<std::string> remove;
+    if (begin_chrome_window(ctx, "Design Table", kWindowWidth, open)) design_table_body(ctx, state, data, remove);
+    end_chrome_window();
+
+    if (remove) remove_design_table_column(state, *remove);
+    if (!open || (escape && !typing)) state.design_table.open = false;
+}
+
+}  // namespace cad::ui

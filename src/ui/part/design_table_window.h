@@ -1,0 +1,65 @@
+#pragma once
+// The "Design Table" window: the part's configurations as rows and the globals they replace as
+// columns, each cell the text a configuration uses for that global (empty: the base text). A
+// cell is stored on Enter (one undo step "edit design table cell", or "clear design table cell"
+// when it holds only white space); "Add column:" writes a global's base value into every
+// configuration that does not replace it yet, one undo step each; "x" on a column header clears
+// that global in every configuration, one step each. "+ New configuration" opens the tree's
+// new-configuration editor inside the window.
+//
+// The cell texts being typed live in AppState::design_table by (configuration, global), each
+// with the stored text it was typed over; a cell whose stored text changes under it (undo,
+// rename, another tab) loses its typed text. The frame calls design_table_window while
+// AppState::design_table.open is set. UI thread, active tab.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/document.h"
+#include "document/equations.h"
+#include "ui/kit/context.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+// What the window shows this frame: the configurations in the document's order, the globals
+// that any of them replaces in name order, and the values of the globals in the base state (none
+// when they do not evaluate).
+struct DesignTableData {
+    std::vector<std::string> configurations;
+    std::vector<std::string> columns;
+    EquationValues base_values;
+};
+DesignTableData design_table_data(const Document& document);
+
+// The names of `globals` that are not columns yet, in name order (compared byte for byte).
+std::vector<std::string> design_table_column_choices(const Document& document, const std::vector<std::string>& columns);
+// "Base globals: a, b", or "Base globals: (none)".
+std::string base_globals_text(const EquationValues& base_values);
+// The text "Add" writes: the base value with at most 6 decimals and no trailing zeros ("-0" reads
+// "0"); the global's own expression when it has no finite base value.
+std::string design_table_column_text(const Document& document, const EquationValues& base_values,
+                                     std::string_view global);
+
+// "Add": the global's text into every configuration that does not replace it yet, one undo step
+// each, in the document's order.
+void add_design_table_column(AppState& state, std::string_view global, const EquationValues& base_values);
+// "x": the global's replacement cleared in every configuration, one undo step each, and the texts
+// typed into its cells dropped.
+void remove_design_table_column(AppState& state, std::string_view global);
+// Enter in a cell: a text that is blank once trimmed clears the cell, any other is stored as
+// typed.
+void commit_design_table_cell(AppState& state, std::string_view configuration, std::string_view global,
+                              const std::string& text);
+
+// Drops the typed cell texts whose configuration is gone or whose stored text is no longer the
+// one they were typed over, and all of them (with the "Add column:" choice) when the active tab
+// is not the one they were typed in.
+void drop_stale_cell_texts(AppState& state);
+
+void design_table_window(UiContext& ctx, AppState& state);
+
+}  // namespace cad::ui

@@ -1,0 +1,325 @@
+#include "ui/state/edit_target.h"
+
+#include <array>
+
+#include "document/history.h"
+#include "ui/state/app_state.h"
+#include "ui/part/feature_checks.h"
+#include "ui/state/feature_commit.h"
+#include "ui/state/feature_edit.h"
+#include "ui/part/feature_tree_hold.h"
+#include "ui/state/pm_command.h"
+#include "ui/state/profile_commands.h"
+#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_project_geometry.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kSheetMetalTitles{"Miter Flange", "Hem", "Jog", "Sketched Bend"};
+constexpr std::array<std::string_view, 4> kSheetMetalPrompts{
+    "Select one or more connected straight boundary edges", "Select a straight boundary edge on the sheet body",
+    "Select a sketch holding the jog line", "Select a sketch containing one bend line"};
+constexpr std::string_view kEdgePrompt = "Select a straight boundary edge on the sheet body";
+constexpr std::string_view kProfilePlanePrompt = "Select a plane or planar face to sketch the profile on";
+
+std::size_t sheet_index(std::uint8_t kind) { return kind < kSheetMetalTitles.size() ? kind : 0; }
+
+EditTarget plain(EditTargetKind kind, std::uint8_t byte = 0) { return {kind, {}, byte}; }
+
+std::optional<EditTarget> plane_pick_target(ProfileCommandKind kind) {
+    using K = EditTargetKind;
+    using P = ProfileCommandKind;
+    switch (kind) {
+        case P::Boss: return plain(K::ExtrudePlanePick, 0);
+        case P::Cut: return plain(K::ExtrudePlanePick, 1);
+        case P::HoleWizard: return plain(K::HoleFacePick);
+        case P::BaseFlange: return plain(K::BaseFlangePlanePick);
+        case P::Revolve: return plain(K::RevolvePlanePick, 0);
+        case P::RevolvedCut: return plain(K::RevolvePlanePick, 1);
+        case P::Sketch: return plain(K::SketchPlanePick);
+    }
+    return std::nullopt;
+}
+
+bool feature_exists(const AppState& state, const UuidBytes& id) {
+    return find_feature(state.part, FeatureId(id)) != nullptr;
+}
+
+}  // namespace
+
+bool tree_holds_feature(const FeatureTreeState& tree, const UuidBytes& feature) {
+    if (tree.rename_slot(RenameKind::Feature).id == feature) return true;
+    if (tree.drags.feature && tree.drags.feature->bytes() == feature) return true;
+    // A menu opens on the frame its request is read, while the row is still drawn.
+    return tree.context_menu_key && *tree.context_menu_key == TreeKey::feature(FeatureId(feature));
+}
+
+std::optional<EditTarget> current_edit_target(const AppState& state) {
+    using K = EditTargetKind;
+    const PanelEditState& e = state.panel_edit;
+    if (e.project_geometry) return EditTarget{K::ProjectGeometry, e.project_geometry->sketch.bytes(), 0};
+    if (e.command_page_title || state.pm_command) return plain(K::CommandPage);
+    if (state.feature_draft) return plain(K::FeaturePage);
+    if (e.edge_flange_waiting) return plain(K::EdgeFlangePick);
+    if (e.pending_sheet_metal) return plain(K::SheetMetalPick, static_cast<std::uint8_t>(*e.pending_sheet_metal));
+    if (e.profile_step) {
+        if (e.profile_step->waiting_for_pick()) {
+            if (auto t = plane_pick_target(e.profile_step->kind)) return t;
+        } else if (e.profile_step->kind == ProfileCommandKind::HoleWizard) {
+            return EditTarget{K::HolePositionSketch, e.profile_step->sketch.bytes(), 0};
+        }
+    }
+    if (state.feature_edit && feature_exists(state, state.feature_edit->feature.bytes()))
+        return EditTarget{K::FeatureEdit, state.feature_edit->feature.bytes(), 0};
+    if (state.edit_hooks.feature_pages && !state.selection.empty()) {
+        const SelectionItem& first = state.selection.front();
+        const bool dismissed =
+            e.properties_dismissed && e.dismissed_item && *e.dismissed_item == TreeKey{TreeKeyKind::Feature, first.id};
+        const bool just_accepted = e.last_accepted && e.last_accepted->bytes() == first.id;
+        if (first.kind == SelectionKind::Feature && feature_exists(state, first.id) && !just_accepted && !dismissed &&
+            !tree_holds_feature(state.tree, first.id))
+            return EditTarget{K::FeatureEdit, first.id, 0};
+    }
+    return std::nullopt;
+}
+
+bool edit_target_open(const AppState& state) {
+    return state.editor_mode != EditorMode::Assembly && current_edit_target(state).has_value();
+}
+
+bool edit_target_is_active_edit(const AppState& state, const EditTarget& target) {
+    if (target.kind != EditTargetKind::FeatureEdit) return true;
+    return state.feature_edit && state.feature_edit->feature.bytes() == target.id;
+}
+
+std::string edit_target_title(const AppState& state, const EditTarget& target) {
+    using K = EditTargetKind;
+    const PanelEditState& e = state.panel_edit;
+    switch (target.kind) {
+        case K::ProjectGeometry:
+            return e.project_geometry && e.project_geometry->repairing ? "Reselect Projected Edge" : "Project Geometry";
+        case K::FeaturePage:
+            if (!state.feature_draft) return "Feature";
+            if (std::holds_alternative<Hole>(state.feature_draft->definition)) return "Hole Wizard";
+            return state.feature_draft->name + " (new)";
+        case K::EdgeFlangePick: return "Edge Flange";
+        case K::SheetMetalPick: return std::string(kSheetMetalTitles[sheet_index(target.byte)]);
+        case K::HoleFacePick:
+        case K::HolePositionSketch: return "Hole Wizard";
+        case K::BaseFlangePlanePick: return "Base Flange";
+        case K::SketchPlanePick: return "Sketch";
+        case K::ExtrudePlanePick: return target.byte ? "Cut-Extrude" : "Boss-Extrude";
+        case K::FeatureEdit: {
+            const FeatureNode* node = find_feature(state.part, FeatureId(target.id));
+            return node ? node->name : "Feature";
+        }
+        case K::CommandPage:
+            if (e.command_page_title) return *e.command_page_title;
+            return state.pm_command ? state.pm_command->command->display_name() : "Command";
+        case K::RevolvePlanePick: return target.byte ? "Revolved Cut" : "Revolve";
+    }
+    return "Feature";
+}
+
+std::optional<std::string> edit_target_accept_check(const AppState& state, const EditTarget& target) {
+    using K = EditTargetKind;
+    switch (target.kind) {
+        case K::EdgeFlangePick: return std::string(kEdgePrompt);
+        case K::SheetMetalPick: return std::string(kSheetMetalPrompts[sheet_index(target.byte)]);
+        case K::HoleFacePick: return "Select a planar model face";
+        case K::BaseFlangePlanePick:
+        case K::RevolvePlanePick: return std::string(kProfilePlanePrompt);
+        case K::SketchPlanePick: return "Select a plane or planar face to sketch on";
+        case K::ExtrudePlanePick: return "Select a plane, a planar face or a sketch";
+        case K::HolePositionSketch:
+            if (!state.part.sketches.contains(SketchId(target.id))) return "Place at least one hole center";
+            break;
+        case K::FeatureEdit:
+            if (!feature_exists(state, target.id)) return std::nullopt;
+            // Only the open edit has values to check; a feature merely shown has nothing to accept.
+            if (edit_target_is_active_edit(state, target))
+                return check_feature_edit_state(state.part, *state.feature_edit, state.feature_edit->sheet_working);
+            break;
+        case K::ProjectGeometry: return project_geometry_problem(state, SketchId(target.id));
+        case K::CommandPage:
+            // The open command's own reason comes first: the text under a disabled OK is what
+            // the OK itself would report.
+            if (state.pm_command) {
+                if (auto reason = pm_feature_draft(state)) return reason;
+            }
+            break;
+        case K::FeaturePage:
+            // What the draft's OK would refuse with, without the "Cannot create: " in front.
+            if (const auto& draft = state.feature_draft) {
+                if (auto failure = check_feature_draft(state.part, draft->definition, draft->sheet_params))
+                    return failure;
+                if (auto failure = check_sheet_conversion_draft(state)) return failure;
+                if (auto error = new_feature_preview_failure(state, draft->definition))
+                    return "The feature fails to build: " + *error;
+            }
+            break;
+    }
+    if (state.edit_hooks.accept_check) return state.edit_hooks.accept_check(state, target);
+    return std::nullopt;
+}
+
+std::string accept_reason_display(const EditTarget& target, const std::string& reason) {
+    if (target.kind != EditTargetKind::FeaturePage && target.kind != EditTargetKind::FeatureEdit) return reason;
+    if (reason.starts_with("Select ") || reason.find(": select ") != std::string::npos) return reason;
+    return "Value error: " + reason;
+}
+
+std::pair<std::string_view, std::string_view> edit_target_button_names(const AppState& state,
+                                                                       const EditTarget& target) {
+    if (target.kind == EditTargetKind::ProjectGeometry) {
+        const auto& mode = state.panel_edit.project_geometry;
+        if (mode && mode->repairing) return {"Accept projected edge repair", "Cancel projected edge repair"};
+        return {"Apply project geometry", "Cancel project geometry"};
+    }
+    return {"Accept feature", "Cancel feature"};
+}
+
+void reselect_after_feature_edit(AppState& state, const FeatureId& feature) {
+    PanelEditState& e = state.panel_edit;
+    const TreeKey key = TreeKey::feature(feature);
+    if (find_feature(state.part, feature)) {
+        state.selection = {SelectionItem::feature(feature)};
+        e.last_accepted = feature;
+        state.tree.current_key = key;
+        state.tree.focus_key = key;
+        return;
+    }
+    e.last_accepted.reset();
+    state.selection.clear();
+    state.tree.anchor.reset();
+    if (e.dismissed_item == key) e.dismissed_item.reset();
+    if (state.tree.current_key == key) state.tree.current_key.reset();
+    if (state.tree.focus_key == key) state.tree.focus_key.reset();
+    e.properties_dismissed = false;
+}
+
+void handle_panel_action(AppState& state, const EditTarget& target) {
+    using K = EditTargetKind;
+    PanelEditState& e = state.panel_edit;
+    const auto& accept = state.edit_hooks.accept;
+    switch (target.kind) {
+        case K::EdgeFlangePick:
+        case K::SheetMetalPick: return;
+        case K::HoleFacePick:
+        case K::BaseFlangePlanePick:
+        case K::SketchPlanePick:
+        case K::ExtrudePlanePick:
+        case K::RevolvePlanePick: e.properties_dismissed = false; return;
+        case K::HolePositionSketch:
+            if (state.part.sketches.contains(SketchId(target.id)) && accept) accept(state, target);
+            e.properties_dismissed = false;
+            return;
+        case K::FeatureEdit: {
+            const FeatureId feature(target.id);
+            const bool editing = edit_target_is_active_edit(state, target);
+            if (!find_feature(state.part, feature)) {
+                if (editing) state.feature_edit.reset();
+                reselect_after_feature_edit(state, feature);
+                return;
+            }
+            if (edit_target_accept_check(state, target)) return;
+            if (editing && !commit_feature_edit(state, feature)) return;
+            reselect_after_feature_edit(state, feature);
+            return;
+        }
+        case K::ProjectGeometry:
+            apply_project_geometry(state, SketchId(target.id));
+            if (accept) accept(state, target);
+            return;
+        case K::FeaturePage:
+            if (accept) {
+                accept(state, target);
+            } else if (state.feature_draft) {
+                const std::string name = state.feature_draft->name;
+                const std::size_t before = state.part.features.size();
+                if (commit_active_pm(state) && state.part.features.size() > before)
+                    state.status_text = name + " created";
+            }
+            return;
+        case K::CommandPage:
+            if (accept) {
+                accept(state, target);
+            } else if (state.pm_command) {
+                accept_property_manager(state);
+            }
+            return;
+    }
+}
+
+void cancel_edit_target(AppState& state, const EditTarget& target) {
+    using K = EditTargetKind;
+    PanelEditState& e = state.panel_edit;
+    if (state.edit_hooks.cancel) state.edit_hooks.cancel(state, target);
+    switch (target.kind) {
+        case K::ProjectGeometry:
+            state.status_text = e.project_geometry && e.project_geometry->repairing ? "Projected edge repair cancelled"
+                                                                                    : "Project Geometry cancelled";
+            e.project_geometry.reset();
+            cancel_project_geometry(state);
+            return;
+        case K::FeaturePage:
+            // The page's own Cancel may have taken the draft down already.
+            if (state.feature_draft) close_property_manager(state);
+            e.properties_dismissed = false;
+            return;
+        case K::EdgeFlangePick:
+            e.edge_flange_waiting = false;
+            state.status_text = "Edge Flange cancelled";
+            e.properties_dismissed = false;
+            return;
+        case K::SheetMetalPick:
+            e.pending_sheet_metal.reset();
+            state.status_text = std::string(kSheetMetalTitles[sheet_index(target.byte)]) + " cancelled";
+            e.properties_dismissed = false;
+            return;
+        case K::FeatureEdit:
+            if (edit_target_is_active_edit(state, target)) cancel_feature_edit(state, FeatureId(target.id));
+            reselect_after_feature_edit(state, FeatureId(target.id));
+            return;
+        case K::CommandPage:
+            e.command_page_title.reset();
+            if (state.pm_command) cancel_property_manager(state);
+            return;
+        case K::HoleFacePick:
+        case K::BaseFlangePlanePick:
+        case K::SketchPlanePick:
+        case K::ExtrudePlanePick:
+        case K::HolePositionSketch:
+        case K::RevolvePlanePick:
+        {
+            // The command's own cancel, which also takes away a sketch it made; the panel names
+            // the command by its title.
+            const std::string title = edit_target_title(state, target);
+            cancel_profile_feature(state);
+            state.status_text = "Profile feature " + title + " cancelled";
+            e.properties_dismissed = false;
+            return;
+        }
+    }
+}
+
+std::uint32_t KeyboardGate::bits() const {
+    return std::uint32_t{keyboard_focus} | std::uint32_t{plain_enter} << 8 | std::uint32_t{shortcuts_blocked} << 16 |
+           std::uint32_t{project_geometry_open} << 24;
+}
+
+bool accept_on_enter(AppState& state, const KeyboardGate& gate, bool keyboard_taken) {
+    const auto target = current_edit_target(state);
+    if (!target) return false;
+    const bool project = target->kind == EditTargetKind::ProjectGeometry;
+    const bool eligible =
+        state.editor_mode != EditorMode::Assembly && (project || state.editor_mode == EditorMode::Part);
+    if (!eligible || gate.shortcuts_blocked || !gate.plain_enter) return false;
+    if (project ? !gate.project_geometry_open : (keyboard_taken || gate.keyboard_focus)) return false;
+    handle_panel_action(state, *target);
+    return true;
+}
+
+}  // namespace cad::ui

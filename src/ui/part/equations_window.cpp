@@ -1,0 +1,209 @@
+#include "ui/part/equations_window.h"
+
+#include <imgui.h>
+
+#include <fmt/format.h>
+
+#include <cfloat>
+#include <vector>
+
+#include "cad_core/format.h"
+#include "cad_core/unicode.h"
+#include "document/part_edits.h"
+#include "ui/state/app_state.h"
+#include "ui/kit/dialog_rows.h"
+#include "ui/state/part_commands.h"
+#include "ui/state/pending_text_field.h"
+#include "ui/state/requests.h"
+#include "ui/kit/widgets.h"
+#include "ui/state/windows_and_dialogs.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr float kWindowWidth = 620.0f;
+constexpr ImU32 kErrorColor = IM_COL32(200, 60, 60, 255);
+
+// The two fields of the "Add global:" row, kept with the toolkit's per-widget values of the tab
+// they were typed in.
+struct NewGlobalFields {
+    std::uint64_t session = 0;
+    std::string name;
+    std::string expression;
+};
+
+NewGlobalFields& new_global_fields(UiContext& ctx, const AppState& state) {
+    NewGlobalFields& fields = ctx.storage().get_or_insert<NewGlobalFields>(ImGui::GetID("new_global_fields"));
+    if (fields.session != state.id) fields = NewGlobalFields{state.id, {}, {}};
+    return fields;
+}
+
+void error_label(UiContext& ctx, std::string_view text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, kErrorColor);
+    label(ctx, text);
+    ImGui::PopStyleColor();
+}
+
+void store_global(AppState& state, const std::string& name, std::string expression) {
+    undo_edit_global(state.part_history, state.part, name, std::move(expression));
+    request_rebuild(state);
+}
+
+// One row per global: name, expression, value or "error", usage and "Delete".
+void globals_grid(UiContext& ctx, AppState& state, const GlobalsDisplay& shown,
+                  std::optional<std::string>& delete_request) {
+    const auto usage = dimension_usage_counts(state.part);
+    // The rows are drawn from a copy of the names: a commit changes the map mid-loop.
+    std::vector<std::string> names;
+    names.reserve(state.part.globals.size());
+    for (const auto& [name, text] : state.part.globals) names.push_back(name);
+    if (names.empty()) return;
+    if (!ImGui::BeginTable("globals_grid", 4, ImGuiTableFlags_SizingFixedFit)) return;
+    ImGui::TableSetupColumn("name", ImGuiTableColumnFlags_WidthFixed);
+    ImGui::TableSetupColumn("expression", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthFixed);
+    ImGui::TableSetupColumn("usage", ImGuiTableColumnFlags_WidthFixed);
+    for (const std::string& name : names) {
+        const std::string& stored = state.part.globals.at(name);
+        PendingText& pending =
+            state.equations_edit.globals.try_emplace(name, PendingText{stored, stored}).first->second;
+        ImGui::PushID(name.c_str());
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::AlignTextToFramePadding();
+        label(ctx, name);
+        ImGui::TableNextColumn();
+        const bool commit = pending_text_field(ctx, "##expression", "Expression of " + name, pending, -FLT_MIN);
+        ImGui::TableNextColumn();
+        if (const auto value = shown.values.find(name); value != shown.values.end()) {
+            label(ctx, fmt::format("= {}", format_number(value->second)));
+        } else {
+            error_label(ctx, "error");
+        }
+        ImGui::TableNextColumn();
+        const auto used = usage.find(name);
+        weak_label(ctx, dimension_usage_text(used == usage.end() ? 0 : used->second), false);
+        ImGui::SameLine();
+        const Response del = button(ctx, "Delete");
+        if (AccessNode* n = ctx.access().active() ? ctx.access().find(del.id) : nullptr) n->label = "Delete " + name;
+        if (del.clicked) delete_request = name;
+        ImGui::PopID();
+        if (commit) {
+            std::string text = pending.text;
+            // The row starts again from the stored text, which is now the typed one.
+            state.equations_edit.globals.erase(name);
+            store_global(state, name, std::move(text));
+        }
+    }
+    ImGui::EndTable();
+}
+
+}  // namespace
+
+void add_global_row(UiContext& ctx, AppState& state) {
+    NewGlobalFields& fields = new_global_fields(ctx, state);
+    ImGui::PushID("add_global");
+    const Response name = text_field(ctx, "##name", fields.name, "Name", 140.0f);
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(name.id) : nullptr) n->label = "New global name";
+    ImGui::SameLine();
+    label(ctx, "=");
+    ImGui::SameLine();
+    const Response expression =
+        text_field(ctx, "##expression", fields.expression, "Expression, e.g. Width/2 + 5", 260.0f);
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(expression.id) : nullptr)
+        n->label = "New global expression";
+    ImGui::SameLine();
+    if (button(ctx, "Add", can_add_global(state.part, fields.name)).clicked) {
+        store_global(state, std::string(trim_unicode_whitespace(fields.name)), fields.expression);
+        fields.name.clear();
+        fields.expression.clear();
+    }
+    ImGui::PopID();
+}
+
+void global_variables_page(UiContext& ctx, AppState& state, const GlobalsDisplay& shown,
+                           std::optional<std::string>& delete_request) {
+    label(ctx, "Global variables:");
+    if (shown.error) error_label(ctx, *shown.error);
+    globals_grid(ctx, state, shown, delete_request);
+    spaced_separator();
+    label(ctx, "Add global:");
+    add_global_row(ctx, state);
+    spaced_separator();
+    if (button(ctx, "Close").clicked) state.equations_dialog_open = false;
+}
+
+GlobalsDisplay evaluate_globals_for_display(const Document& document) {
+    auto values = evaluate_equations(document.globals);
+    if (!values) return {{}, equation_error_display(values.error())};
+    return {std::move(*values), std::nullopt};
+}
+
+std::map<std::string, std::size_t, std::less<>> dimension_usage_counts(const Document& document) {
+    std::map<std::string, std::size_t, std::less<>> counts;
+    for (const auto& [sketch_id, equations] : document.dimension_equations) {
+        const auto node = document.sketches.find(sketch_id);
+        for (const auto& [relation, text] : equations) {
+            // A driven dimension reports its value; the expression does not drive it.
+            if (node != document.sketches.end() && node->second.sketch.driven.contains(relation)) continue;
+            const auto expr = parse_equation(text);
+            if (!expr) continue;
+            for (const std::string& name : expression_variables(*expr)) ++counts[name];
+        }
+    }
+    return counts;
+}
+
+std::string dimension_usage_text(std::size_t count) {
+    return count == 0 ? std::string() : fmt::format("used by {} dimension(s)", count);
+}
+
+bool can_add_global(const Document& document, std::string_view typed_name) {
+    const std::string_view name = trim_unicode_whitespace(typed_name);
+    if (name.empty() || document.globals.contains(std::string(name))) return false;
+    std::size_t pos = 0;
+    bool first = true;
+    while (pos < name.size()) {
+        const std::optional<char32_t> c = decode_utf8(name, pos);
+        if (!c) return false;
+        const bool letter = *c == U'_' || is_unicode_alphabetic(*c);
+        if (!(letter || (!first && is_unicode_numeric(*c)))) return false;
+        first = false;
+    }
+    return true;
+}
+
+void drop_stale_global_texts(AppState& state) {
+    EquationsEditState& edit = state.equations_edit;
+    if (edit.session != state.id) {
+        edit.globals.clear();
+        edit.session = state.id;
+        return;
+    }
+    std::erase_if(edit.globals, [&](const auto& entry) {
+        const auto stored = state.part.globals.find(entry.first);
+        return stored == state.part.globals.end() || stored->second != entry.second.base;
+    });
+}
+
+void equations_dialog(UiContext& ctx, AppState& state) {
+    const bool typing = text_field_holds_keyboard();
+    const bool escape = ctx.input().key_pressed(Key::Escape);
+    drop_stale_global_texts(state);
+    const GlobalsDisplay shown = evaluate_globals_for_display(state.part);
+
+    bool open = true;
+    std::optional<std::string> delete_request;
+    if (begin_chrome_window(ctx, "Equations", kWindowWidth, open))
+        global_variables_page(ctx, state, shown, delete_request);
+    end_chrome_window();
+
+    if (delete_request) {
+        state.equations_edit.globals.erase(*delete_request);
+        delete_global_variable(state, *delete_request);
+    }
+    if (!open || (escape && !typing)) state.equations_dialog_open = false;
+}
+
+}  // namespace cad::ui

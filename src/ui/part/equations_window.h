@@ -1,0 +1,60 @@
+#pragma once
+// The "Equations" window: the part's global variables with their evaluated values, one editable
+// expression per global (stored on Enter as one undo step "edit global"), the row that adds a
+// global, and the deletion of one (one undo step "delete global"). Every stored change asks for
+// a rebuild. An expression that does not evaluate is stored all the same; the window then shows
+// the evaluation's error and "error" in the rows, and stays usable.
+//
+// The expressions being typed live in AppState::equations_edit by global name, each with the
+// stored text it was typed over; once that text changes under it (undo, redo, another tab), the
+// typed text is dropped so that Enter never stores it over an edit it has not seen. The frame
+// calls equations_dialog while AppState::equations_dialog_open is set. UI thread, active tab.
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "document/document.h"
+#include "document/equations.h"
+#include "ui/kit/context.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+// What the window shows of the globals: their values, or the error of the evaluation (and then
+// no values).
+struct GlobalsDisplay {
+    EquationValues values;
+    std::optional<std::string> error;
+};
+GlobalsDisplay evaluate_globals_for_display(const Document& document);
+
+// By global name: how many driving dimensions name the global in their expression. Dimensions
+// whose text does not parse count for nothing.
+std::map<std::string, std::size_t, std::less<>> dimension_usage_counts(const Document& document);
+// "used by {} dimension(s)", or the empty text for 0.
+std::string dimension_usage_text(std::size_t count);
+
+// Whether "Add" may add a global of that name: once trimmed, not empty, a letter or "_" first,
+// then letters, digits and "_" only, and not the name of a global of the document.
+bool can_add_global(const Document& document, std::string_view typed_name);
+
+// Drops every typed expression whose global is gone or whose stored text is no longer the one
+// it was typed over, and all of them when the active tab is not the one they were typed in.
+void drop_stale_global_texts(AppState& state);
+
+// The window's body: "Global variables:", the evaluation's error, one grid row per global (a
+// Delete click is handed back in `delete_request`), "Add global:" with its row, and "Close".
+void global_variables_page(UiContext& ctx, AppState& state, const GlobalsDisplay& shown,
+                           std::optional<std::string>& delete_request);
+// Name "=" expression and "Add", enabled while can_add_global takes the name; Add stores the
+// typed expression under the trimmed name as one "edit global" step, asks for a rebuild and
+// empties both fields.
+void add_global_row(UiContext& ctx, AppState& state);
+
+void equations_dialog(UiContext& ctx, AppState& state);
+
+}  // namespace cad::ui

@@ -1,0 +1,388 @@
+// The draft and edit checks of a feature against its part, and the sketch rules they share:
+// closed profiles, loft and sweep profiles, the single line of a bend sketch, duplicate
+// references. The sheet-metal rules live in feature_checks_sheet.cpp.
+
+#include "ui/part/feature_checks.h"
+
+#include "ui/part/profile_axis.h"
+
+#include <cmath>
+#include <map>
+#include <numbers>
+
+#include <fmt/format.h>
+
+#include "cad_core/format.h"
+#include "sheet_metal/flange_rules.h"
+#include "document/sheet_params.h"
+#include "geometry/contour.h"
+#include "sketch/profile_extract.h"
+#include "ui/state/app_state.h"
+#include "ui/part/model_lookups.h"
+#include "ui/part/sheet_metal_sections.h"
+
+namespace cad::ui {
+
+// Some header of this module declares its own vector operators, which hide the core ones.
+using cad::operator-;
+using cad::operator*;
+
+namespace {
+
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+
+bool finite2(const Vec2& v) { return std::isfinite(v[0]) && std::isfinite(v[1]); }
+
+const SketchNode* find_sketch(const Document& document, const SketchId& id) {
+    const auto it = document.sketches.find(id);
+    return it == document.sketches.end() ? nullptr : &it->second;
+}
+
+// The closed contours of a sketch as polylines on the XY plane, remembered per sketch: the pages
+// run these checks every frame and turning a large sketch into its profile is the one costly
+// step, so it is redone only when the sketch changed. Comparing the sketch with the remembered
+// copy costs far less than the extraction. User-interface thread only.
+using ContourPolylines = std::vector<std::vector<Vec2>>;
+
+const std::optional<ContourPolylines>& sketch_contours(const SketchId& id, const sketch::Sketch& sketch) {
+    struct Entry {
+        sketch::Sketch sketch;
+        std::optional<ContourPolylines> contours;
+    };
+    static std::map<SketchId, Entry> cache;
+    if (auto it = cache.find(id); it != cache.end() && it->second.sketch == sketch) return it->second.contours;
+    if (cache.size() >= 256) cache.clear();  // sketches that are gone leave entries behind
+    Entry entry{sketch, std::nullopt};
+    if (auto profile = sketch::sketch_profile(sketch, Plane::xy())) {
+        ContourPolylines polylines;
+        polylines.reserve(profile->contours.size());
+        for (const Contour& contour : profile->contours) polylines.push_back(contour_polyline(contour));
+        entry.contours = std::move(polylines);
+    }
+    return (cache[id] = std::move(entry)).contours;
+}
+
+// The sketch's closed contours on the XY plane; none for a missing sketch or a failed profile.
+std::optional<std::size_t> contour_count(const Document& document, const SketchId& id) {
+    const auto it = document.sketches.find(id);
+    if (it == document.sketches.end()) return std::nullopt;
+    const auto& contours = sketch_contours(id, it->second.sketch);
+    if (!contours) return std::nullopt;
+    return contours->size();
+}
+
+// A connected closed region with points strictly on both sides of a line is crossed by it.
+bool line_crosses_contours(const ContourPolylines& contours, Vec2 point, Vec2 direction) {
+    const double length = norm(direction);
+    if (!(length > 0) || !std::isfinite(length)) return false;
+    const Vec2 unit{direction[0] / length, direction[1] / length};
+    constexpr double kOnLine = 1e-9;
+    for (const auto& polyline : contours) {
+        bool left = false;
+        bool right = false;
+        for (const Vec2& p : polyline) {
+            const double side = cross(unit, p - point);
+            left = left || side > kOnLine;
+            right = right || side < -kOnLine;
+        }
+        if (left && right) return true;
+    }
+    return false;
+}
+
+CheckMessage closed_profile_rule(const Document& document, const SketchId& sketch) {
+    const auto count = contour_count(document, sketch);
+    if (!count || *count == 0) return "A closed sketch profile is required";
+    return std::nullopt;
+}
+
+// The first entry of the list that repeats an earlier one, as (earlier, later) 1-based.
+template <class List>
+std::optional<std::pair<std::size_t, std::size_t>> first_repeat(const List& refs) {
+    for (std::size_t i = 1; i < refs.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (references_duplicate(refs[j], refs[i])) return std::pair{j + 1, i + 1};
+        }
+    }
+    return std::nullopt;
+}
+
+CheckMessage duplicate_in(const std::vector<GeometryRef>& refs, std::string_view word, std::string_view suffix = {}) {
+    if (auto pair = first_repeat(refs)) {
+        return fmt::format("{} {} is the same as {} {}{}; remove the duplicate", word, pair->first, word, pair->second,
+                           suffix);
+    }
+    return std::nullopt;
+}
+
+// The flange-length rule, only while the part has sheet parameters.
+CheckMessage flange_length_rule(const Document& document, const FeatureDef& def) {
+    if (!document.sheet_params) return std::nullopt;
+    const SheetParams& sheet = *document.sheet_params;
+    auto wall_message = [](std::expected<double, std::string> wall) -> CheckMessage {
+        if (!wall) return std::move(wall.error());
+        return std::nullopt;
+    };
+    if (const auto* f = std::get_if<EdgeFlange>(&def)) {
+        return wall_message(check_flange_length(f->length_reference, f->length_mm, f->angle_deg * kDegToRad,
+                                                f->options.radius_mm.value_or(sheet.bend_radius_mm),
+                                                sheet.thickness_mm));
+    }
+    if (const auto* f = std::get_if<MiterFlange>(&def)) {
+        return wall_message(check_flange_length(f->length_reference, f->length_mm, f->angle_deg * kDegToRad,
+                                                f->radius_mm.value_or(sheet.bend_radius_mm), sheet.thickness_mm));
+    }
+    return std::nullopt;
+}
+
+CheckMessage pick_prompt_rule(const FeatureDef& def, const FeatureCheckServices& services) {
+    if (!services.end_condition_prompt) return std::nullopt;
+    return services.end_condition_prompt(def);
+}
+
+}  // namespace
+
+bool references_duplicate(const GeometryRef& a, const GeometryRef& b) {
+    if (a.owning_feature != b.owning_feature || a.kind != b.kind) return false;
+    const Vec3 d = a.hint.point - b.hint.point;
+    return norm(d) <= 1e-9 && std::abs(a.hint.measure - b.hint.measure) <= 1e-9;
+}
+
+CheckMessage check_duplicate_references(const FeatureDef& def) {
+    if (const auto* f = std::get_if<MiterFlange>(&def)) return duplicate_in(f->edges, "Edge");
+    if (const auto* f = std::get_if<ConvertToSheetMetal>(&def)) return duplicate_in(f->bend_edges, "Edge");
+    if (const auto* f = std::get_if<InsertBends>(&def)) return duplicate_in(f->rip_edges, "Edge");
+    if (const auto* f = std::get_if<Rip>(&def)) return duplicate_in(f->edges, "Edge");
+    if (const auto* f = std::get_if<Chamfer>(&def)) return duplicate_in(f->edges, "Edge");
+    if (const auto* f = std::get_if<Fillet>(&def)) return duplicate_in(f->edges, "Edge");
+    if (const auto* f = std::get_if<FaceFillet>(&def)) {
+        if (auto m = duplicate_in(f->face_set1, "Face", " in face set 1")) return m;
+        return duplicate_in(f->face_set2, "Face", " in face set 2");
+    }
+    if (const auto* f = std::get_if<Draft>(&def)) return duplicate_in(f->faces, "Face");
+    if (const auto* f = std::get_if<Shell>(&def)) return duplicate_in(f->faces, "Face");
+    return std::nullopt;
+}
+
+std::optional<std::pair<Vec2, Vec2>> sketch_single_line(const Document& document, const SketchId& sketch) {
+    const SketchNode* node = find_sketch(document, sketch);
+    if (!node) return std::nullopt;
+    const sketch::Line* found = nullptr;
+    for (const auto& [id, entity] : node->sketch.entities) {
+        const auto* line = std::get_if<sketch::Line>(&entity.geo);
+        if (!line || entity.construction) continue;
+        if (found) return std::nullopt;  // a second line: no single one
+        found = line;
+    }
+    if (!found || !finite2(found->start) || !finite2(found->end)) return std::nullopt;
+    if (!(norm(found->end - found->start) > 1e-7)) return std::nullopt;
+    return std::pair{found->start, found->end};
+}
+
+bool sketch_has_single_line(const Document& document, const SketchId& sketch) {
+    return sketch_single_line(document, sketch).has_value();
+}
+
+bool sketch_axis_crosses_profile(const sketch::Sketch& sketch, Vec2 point, Vec2 direction) {
+    const auto profile = sketch::sketch_profile(sketch, Plane::xy());
+    if (!profile) return false;
+    ContourPolylines polylines;
+    for (const Contour& contour : profile->contours) polylines.push_back(contour_polyline(contour));
+    return line_crosses_contours(polylines, point, direction);
+}
+
+CheckMessage check_sweep_profile(const Document& document, const SketchId& profile, bool path_is_sketch,
+                                 const SketchId& path) {
+    const SketchNode* node = find_sketch(document, profile);
+    if (!node) return "Sweep profile sketch no longer exists";
+    if (path_is_sketch && path == profile) {
+        return fmt::format("Sweep profile '{}' is the path sketch; choose a different profile", node->name);
+    }
+    const auto count = contour_count(document, profile);
+    if (!count || *count == 0) return fmt::format("Sweep profile '{}' is not a closed contour", node->name);
+    if (*count > 1) {
+        return fmt::format("Sweep profile '{}' has {} closed contours; a sweep profile needs exactly one", node->name,
+                           *count);
+    }
+    return std::nullopt;
+}
+
+CheckMessage check_sweep_feature(const Document& document, const FeatureDef& def) {
+    const auto* sweep = std::get_if<Sweep>(&def);
+    if (!sweep) return std::nullopt;
+    return check_sweep_profile(document, sweep->profile_sketch, sweep->path_sketch.has_value(),
+                               sweep->path_sketch.value_or(SketchId{}));
+}
+
+CheckMessage check_loft_profiles(const Document& document, const std::vector<SketchId>& profiles) {
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        const SketchNode* node = find_sketch(document, profiles[i]);
+        if (!node) return fmt::format("Loft profile {} references a sketch that no longer exists", i + 1);
+        for (std::size_t j = 0; j < i; ++j) {
+            if (profiles[j] == profiles[i]) return fmt::format("Loft profile '{}' is listed more than once", node->name);
+        }
+    }
+    for (const SketchId& id : profiles) {
+        const std::string& name = find_sketch(document, id)->name;
+        const auto count = contour_count(document, id);
+        if (!count || *count == 0) return fmt::format("Loft profile '{}' is not a closed contour", name);
+        if (*count > 1) {
+            return fmt::format("Loft profile '{}' has {} closed contours; each profile needs exactly one", name, *count);
+        }
+    }
+    struct Placed {
+        const std::string* name;
+        Vec3 origin;
+        Vec3 normal;
+    };
+    std::vector<Placed> placed;
+    for (const SketchId& id : profiles) {
+        const SketchNode* node = find_sketch(document, id);
+        if (const PlaneFrame frame = sketch_plane_frame(node->plane); frame.valid)
+            placed.push_back({&node->name, frame.origin, cross(frame.x_direction, frame.y_direction)});
+    }
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            const bool same_level = std::abs(dot(placed[j].origin - placed[i].origin, placed[i].normal)) <= 1e-6;
+            const bool parallel = norm(cross(placed[i].normal, placed[j].normal)) < 1e-9;
+            if (same_level && parallel) {
+                return fmt::format("Loft profiles '{}' and '{}' lie on the same plane", *placed[i].name,
+                                   *placed[j].name);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+CheckMessage check_feature_draft(const Document& document, const FeatureDef& def,
+                                 const std::optional<SheetParams>& typed, const FeatureCheckServices& services) {
+    if (auto m = validate_feature_def(def)) return m;
+    if (auto m = check_duplicate_references(def)) return m;
+    if (auto m = flange_length_rule(document, def)) return m;
+    if (auto m = pick_prompt_rule(def, services)) return m;
+    if (auto m = check_sketched_jog(document, def, services)) return m;
+    return std::visit(
+        [&](const auto& kind) -> CheckMessage {
+            using T = std::decay_t<decltype(kind)>;
+            if constexpr (std::is_same_v<T, BaseFlange> || std::is_same_v<T, ConvertToSheetMetal> ||
+                          std::is_same_v<T, InsertBends>) {
+                const SheetParams sheet = effective_sheet_params(document, typed);
+                const bool bends =
+                    any_active_feature_matches(document, def, std::nullopt);
+                if (auto m = validate_sheet_params_ui(sheet, document.gauge_table, bends)) return m;
+                if constexpr (std::is_same_v<T, BaseFlange>) {
+                    return check_base_flange_sketch(document, def, sheet.thickness_mm, sheet.bend_radius_mm);
+                }
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<T, Jog>) {
+                if (!document.sheet_params) return "Jog requires Sheet Metal parameters";
+                const double minimum = 2 * document.sheet_params->bend_radius_mm + document.sheet_params->thickness_mm;
+                if (!(kind.offset_mm > minimum + 1e-7)) {
+                    return fmt::format(
+                        "Jog offset must be greater than {:.3} mm for the current bend radius and thickness",
+                        num(minimum));
+                }
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<T, SketchedBend>) {
+                const SketchNode* node = find_sketch(document, kind.sketch);
+                if (!node) return "Sketched Bend requires a bend-line sketch";
+                const sketch::Line* line = nullptr;
+                std::size_t lines = 0;
+                for (const auto& [id, entity] : node->sketch.entities) {
+                    const auto* l = std::get_if<sketch::Line>(&entity.geo);
+                    if (l && !entity.construction) {
+                        ++lines;
+                        line = l;
+                    }
+                }
+                if (lines != 1) return "Sketched Bend requires exactly one non-construction line";
+                const Vec2 d = line->end - line->start;
+                if (!finite2(line->start) || !finite2(line->end) || !(dot(d, d) > 9.999999999999998e-15)) {
+                    return "Sketched Bend requires a non-degenerate bend line";
+                }
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<T, ExtrudeBoss> || std::is_same_v<T, ExtrudeCut>) {
+                return closed_profile_rule(document, kind.sketch);
+            } else if constexpr (std::is_same_v<T, Loft>) {
+                return check_loft_profiles(document, kind.sketches);
+            } else if constexpr (std::is_same_v<T, Revolve>) {
+                const Vec2& o = kind.axis_origin;
+                const Vec2& d = kind.axis_dir;
+                if (!finite2(o) || !finite2(d) || !(d[0] * d[0] + d[1] * d[1] > 1e-18)) {
+                    return "Revolve axis must be finite and non-zero";
+                }
+                if (const SketchNode* node = find_sketch(document, kind.sketch)) {
+                    if (profile_straddles_axis(node->sketch, o[0], o[1], d[0], d[1])) {
+                        return "The axis of revolution crosses the profile; pick an axis on or outside the profile's "
+                               "edge";
+                    }
+                }
+                return closed_profile_rule(document, kind.sketch);
+            } else {
+                return std::nullopt;
+            }
+        },
+        def);
+}
+
+CheckMessage check_feature_edit(const Document& document, const FeatureDef& def, const FeatureCheckServices& services) {
+    if (auto m = validate_feature_def(def)) return m;
+    if (auto m = check_duplicate_references(def)) return m;
+    if (auto m = pick_prompt_rule(def, services)) return m;
+    if (auto m = flange_length_rule(document, def)) return m;
+    if (auto m = check_sketched_jog(document, def, services)) return m;
+    if (const auto* loft = std::get_if<Loft>(&def)) return check_loft_profiles(document, loft->sketches);
+    if (std::holds_alternative<Sweep>(def)) return check_sweep_feature(document, def);
+    if (const auto* pattern = std::get_if<SketchPattern>(&def)) {
+        if (!find_feature(document, pattern->feature)) return "Sketch pattern source feature no longer exists";
+        if (!find_sketch(document, pattern->sketch)) return "Sketch pattern source sketch no longer exists";
+    }
+    return std::nullopt;
+}
+
+CheckMessage check_feature_edit_state(const Document& document, const FeatureEdit& edit,
+                                      const std::optional<SheetParams>& typed, const FeatureCheckServices& services) {
+    const FeatureDef& def = edit.definition;
+    CheckMessage sheet_rules;
+    if (std::holds_alternative<BaseFlange>(def) || std::holds_alternative<ConvertToSheetMetal>(def) ||
+        std::holds_alternative<InsertBends>(def)) {
+        const SheetParams sheet = effective_sheet_params(document, typed);
+        const bool bends = any_active_feature_matches(document, def, edit.feature);
+        sheet_rules = validate_sheet_params_ui(sheet, document.gauge_table, bends);
+        if (!sheet_rules) {
+            sheet_rules = check_base_flange_sketch(document, def, sheet.thickness_mm, sheet.bend_radius_mm);
+        }
+    }
+    if (auto m = check_feature_edit(document, def, services)) return m;
+    if (sheet_rules) return sheet_rules;
+    if (auto allowance = allowance_override_check(edit); !allowance) return allowance.error();
+    return std::nullopt;
+}
+
+CheckMessage check_feature_edit_state_default(const Document& document, const FeatureEdit& edit) {
+    return check_feature_edit_state(document, edit, std::nullopt);
+}
+
+std::optional<SheetSide> sheet_side_from_pick(const Document& document, const PlaneResolution& planes,
+                                              const SketchId& sketch, const Vec3& picked) {
+    const auto line = sketch_single_line(document, sketch);
+    if (!line) return std::nullopt;
+    const auto plane = resolve_sketch_plane_spec(planes, *find_sketch(document, sketch));
+    if (!plane) return std::nullopt;
+    const Vec3 rel = picked - plane->origin;
+    const Vec2 q{dot(rel, plane->x_axis) - line->first[0], dot(rel, plane->y_axis) - line->first[1]};
+    const Vec2 d = line->second - line->first;
+    const double c = d[0] * q[1] - d[1] * q[0];
+    if (!std::isfinite(c) || !(std::abs(c) > 1e-9)) return std::nullopt;
+    return c > 0 ? SheetSide::Left : SheetSide::Right;
+}
+
+CheckMessage check_sheet_conversion_draft(const AppState& state) {
+    // Asked on every frame by the OK button's availability: the answer comes from the cache the
+    // page's own check line fills, so the conversion runs once per definition and rebuild.
+    const auto target = sheet_conversion_target(state.editor_mode, state.part, state.feature_draft, state.feature_edit);
+    if (!target) return std::nullopt;
+    return cached_sheet_conversion_message(state, *target->definition, target->params, target->position);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,164 @@
+// The sheet-metal part of the feature checks: the effective sheet parameters, the sketched jog,
+// the Base Flange sketch, the allowance override, and the conversions checked at their place in
+// the history. The process-wide check services live here too.
+
+#include <charconv>
+#include <cmath>
+#include <numbers>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "cad_core/unicode.h"
+#include "document/sheet_params.h"
+#include "document/open_flange.h"
+#include "ui/state/app_state.h"
+#include "ui/part/feature_checks.h"
+#include "ui/part/feature_value_checks_sheet.h"
+#include "ui/state/pm_boxes.h"
+
+namespace cad::ui {
+namespace {
+
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+
+// The pick prompt is this program's own rule, so it is there from the start; the sheet-metal
+// rules over rebuild results come with sheet_check_services.
+FeatureCheckServices& services_slot() {
+    static FeatureCheckServices services = [] {
+        FeatureCheckServices s;
+        s.end_condition_prompt = missing_selection_prompt;
+        return s;
+    }();
+    return services;
+}
+
+bool is_conversion(const FeatureDef& def) {
+    return std::holds_alternative<ConvertToSheetMetal>(def) || std::holds_alternative<InsertBends>(def) ||
+           std::holds_alternative<Rip>(def);
+}
+
+}  // namespace
+
+const FeatureCheckServices& feature_check_services() { return services_slot(); }
+void install_feature_check_services(FeatureCheckServices services) { services_slot() = std::move(services); }
+
+SheetParams effective_sheet_params(const Document& document, const std::optional<SheetParams>& typed) {
+    if (typed) return *typed;
+    if (document.sheet_params) return *document.sheet_params;
+    SheetParams defaults;
+    defaults.thickness_mm = 1.0;
+    defaults.bend_radius_mm = 1.0;
+    defaults.k_factor = 0.44;
+    defaults.relief_width_mm = 1.0;
+    defaults.relief_depth_mm = 1.0;
+    defaults.relief = Relief::Rect;
+    return defaults;
+}
+
+std::expected<std::optional<double>, std::string> allowance_override_check(const FeatureEdit& edit) {
+    if (!edit.allowance_text) return std::nullopt;
+    const std::string_view text = trim_unicode_whitespace(*edit.allowance_text);
+    if (text.empty()) return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value < 0) {
+        return std::unexpected(std::string("Allowance override must be blank or a finite non-negative value"));
+    }
+    return value;
+}
+
+CheckMessage check_sketched_jog(const Document& document, const FeatureDef& def, const FeatureCheckServices&) {
+    const auto* jog = std::get_if<SketchedJog>(&def);
+    if (!jog) return std::nullopt;
+    if (!document.sketches.contains(jog->sketch)) return "Jog requires its jog-line sketch";
+    if (!sketch_has_single_line(document, jog->sketch)) {
+        return "Jog requires a sketch with exactly one non-construction line";
+    }
+    if (!document.sheet_params) return "Jog requires Sheet Metal parameters";
+    const SheetParams& sheet = *document.sheet_params;
+    const double angle = jog->angle_deg * kDegToRad;
+    const BendRecord bend{.angle = angle, .radius = sheet.bend_radius_mm, .k_factor = sheet.k_factor};
+    const auto allowance = resolve_bend_allowance(document, sheet.thickness_mm, bend);
+    if (!allowance) return allowance.error().text();
+    return check_jog(*jog, sheet.bend_radius_mm, sheet.thickness_mm, *allowance);
+}
+
+CheckMessage check_base_flange_sketch(const Document& document, const FeatureDef& def, double thickness_mm,
+                                      double bend_radius_mm) {
+    const auto* flange = std::get_if<BaseFlange>(&def);
+    if (!flange) return std::nullopt;
+    const auto it = document.sketches.find(flange->sketch);
+    if (it == document.sketches.end()) return "The Base Flange sketch no longer exists";
+    auto profile = open_flange_profile(it->second.sketch);
+    if (!profile) return profile.error();
+    if (!*profile) return std::nullopt;  // closed: an ordinary plate
+    if (!flange->open_profile) return "The Base Flange profile is open: set its depth";
+    const OpenProfileFlange& open = *flange->open_profile;
+    if (!(std::isfinite(open.depth_mm) && open.depth_mm > 0)) {
+        return "Base Flange depth must be finite and greater than zero";
+    }
+    auto section = build_open_profile_flange(**profile, bend_radius_mm, thickness_mm, open.reverse_thickness);
+    if (!section) return std::move(section.error());
+    return std::nullopt;
+}
+
+SheetEdgeAnswer sheet_edge_candidates(const Document& document, const FeatureDef& def, const SheetParams& params,
+                                      std::size_t position, const FeatureCheckServices& services) {
+    if (services.end_condition_prompt && services.end_condition_prompt(def)) return std::monostate{};
+    if (std::holds_alternative<ConvertToSheetMetal>(def) || std::holds_alternative<InsertBends>(def)) {
+        if (!services.convert_to_sheet_metal) return std::monostate{};
+        auto counts = services.convert_to_sheet_metal(document, position, def, params);
+        if (!counts) return SheetEdgeFailure{counts.error()};
+        return *counts;
+    }
+    if (const auto* rip = std::get_if<Rip>(&def)) {
+        if (rip->edges.empty()) return SheetEdgeFailure{"select the edges to rip"};
+        if (!services.rip_count) return std::monostate{};
+        auto rips = services.rip_count(document, position, *rip);
+        if (!rips) return SheetEdgeFailure{rips.error()};
+        return *rips;
+    }
+    return std::monostate{};
+}
+
+CheckMessage sheet_conversion_message(const Document& document, const FeatureDef& def, const SheetParams& params,
+                                      std::size_t position, const FeatureCheckServices& services) {
+    const SheetEdgeAnswer answer = sheet_edge_candidates(document, def, params, position, services);
+    if (const auto* failure = std::get_if<SheetEdgeFailure>(&answer)) {
+        return fmt::format("{}: {}", feature_def_label(def), failure->message);
+    }
+    return std::nullopt;
+}
+
+std::optional<SheetConversionTarget> sheet_conversion_target(EditorMode mode, const Document& document,
+                                                             const std::optional<FeatureDraft>& draft,
+                                                             const std::optional<FeatureEdit>& edit) {
+    if (mode != EditorMode::Part) return std::nullopt;
+    if (draft) {
+        if (!is_conversion(draft->definition)) return std::nullopt;
+        std::size_t position = document.features.size();
+        if (document.rollback_index && *document.rollback_index <= document.features.size()) {
+            position = *document.rollback_index;
+        }
+        return SheetConversionTarget{&draft->definition, effective_sheet_params(document, draft->sheet_params),
+                                     position};
+    }
+    if (edit && find_feature(document, edit->feature)) {
+        if (!is_conversion(edit->definition)) return std::nullopt;
+        const auto position = feature_position(document, edit->feature);
+        if (!position) return std::nullopt;
+        return SheetConversionTarget{&edit->definition, effective_sheet_params(document, edit->sheet_working),
+                                     *position};
+    }
+    return std::nullopt;
+}
+
+CheckMessage check_sheet_conversion(EditorMode mode, const Document& document, const std::optional<FeatureDraft>& draft,
+                                    const std::optional<FeatureEdit>& edit, const FeatureCheckServices& services) {
+    const auto target = sheet_conversion_target(mode, document, draft, edit);
+    if (!target) return std::nullopt;
+    return sheet_conversion_message(document, *target->definition, target->params, target->position, services);
+}
+
+}  // namespace cad::ui

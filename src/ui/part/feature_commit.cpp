@@ -1,0 +1,218 @@
+#include "ui/state/feature_commit.h"
+
+#include <cmath>
+#include <utility>
+
+#include "document/feature_deps.h"
+#include "document/feature_value.h"
+#include "document/history.h"
+#include "document/part_edits.h"
+#include "ui/state/app_state.h"
+#include "ui/state/profile_commands.h"
+#include "ui/part/feature_checks.h"
+#include "ui/state/part_commands.h"
+#include "ui/state/pm_command.h"
+#include "ui/state/requests.h"
+#include "ui/state/sketch_mode_switch.h"
+
+namespace cad::ui {
+
+namespace {
+
+bool sets_up_sheet_metal(const FeatureDef& def) {
+    return std::holds_alternative<BaseFlange>(def) || std::holds_alternative<ConvertToSheetMetal>(def) ||
+           std::holds_alternative<InsertBends>(def);
+}
+
+bool relief_follows(const SheetParams& p) {
+    return std::abs(p.relief_width_mm - p.thickness_mm) <= 1e-9 && std::abs(p.relief_depth_mm - p.thickness_mm) <= 1e-9;
+}
+
+void drop_transient_edits(AppState& state) {
+    state.feature_drag.reset();
+    state.dimension_edit.reset();
+    cancel_feature_preview(state);
+}
+
+}  // namespace
+
+std::optional<std::string> new_feature_preview_failure(const AppState& state, const FeatureDef& def) {
+    // The kernel without geometry builds nothing, so its previews say nothing about the definition.
+    if (state.kernel().kernel_name() == "null") return std::nullopt;
+    const auto& source = state.preview_source;
+    if (!source || source->target.existing || !source->error) return std::nullopt;
+    if (source->key != feature_preview_key(state, def, PreviewTarget{})) return std::nullopt;
+    return source->error;
+}
+
+void fold_legacy_extrude_flags(FeatureDef& def) {
+    const auto blind = [](const ExtrudeEnd& end) { return std::holds_alternative<extrude_end::Blind>(end); };
+    if (auto* boss = std::get_if<ExtrudeBoss>(&def); boss && boss->symmetric) {
+        if (blind(boss->end)) boss->end = extrude_end::MidPlane{};
+        boss->symmetric = false;
+    } else if (auto* cut = std::get_if<ExtrudeCut>(&def); cut && cut->through_all) {
+        if (blind(cut->end)) cut->end = extrude_end::ThroughAll{};
+        if (cut->direction_2 && blind(cut->end_2)) cut->end_2 = extrude_end::ThroughAll{};
+        cut->through_all = false;
+    }
+}
+
+bool return_part_to_revision(AppState& state, std::uint64_t revision) {
+    if (!undo_jump_to_revision(state.part_history, state.part, revision)) return false;
+    state.selection.clear();
+    state.hovered.reset();
+    state.tree.current_key.reset();
+    state.tree.scroll_to_key.reset();
+    request_rebuild(state);
+    return true;
+}
+
+void open_property_manager(AppState& state, FeatureDef def, std::string name) {
+    if (is_sketch_plane_pick(state.panel_edit)) end_profile_step(state);
+    drop_transient_edits(state);
+    FeatureDraft draft;
+    if (sets_up_sheet_metal(def)) {
+        draft.sheet_params = effective_sheet_params(state.part, std::nullopt);
+        draft.relief_follows_thickness = relief_follows(*draft.sheet_params);
+    }
+    fold_legacy_extrude_flags(def);
+    draft.name = std::move(name);
+    draft.definition = std::move(def);
+    state.feature_draft = std::move(draft);
+    state.tree.scroll_to_key.reset();
+}
+
+void close_property_manager(AppState& state) {
+    const std::optional<FeatureDraft> draft = std::exchange(state.feature_draft, std::nullopt);
+    drop_transient_edits(state);
+    clear_preview_unavailable_status(state);
+    state.panel_edit.edge_flange_waiting = false;
+    state.panel_edit.pending_sheet_metal.reset();
+    if (draft && draft->origin_revision) return_part_to_revision(state, *draft->origin_revision);
+}
+
+bool commit_active_pm(AppState& state) {
+    if (!state.feature_draft) return false;
+    const FeatureDraft& draft = *state.feature_draft;
+    std::optional<std::string> refusal = check_feature_draft(state.part, draft.definition, draft.sheet_params);
+    if (!refusal) refusal = check_sheet_conversion_draft(state);
+    if (!refusal) {
+        if (auto failure = new_feature_preview_failure(state, draft.definition))
+            refusal = "the feature fails to build: " + *failure;
+    }
+    if (refusal) {
+        state.status_text = "Cannot create: " + *refusal;
+        return false;
+    }
+
+    FeatureDraft taken = *std::exchange(state.feature_draft, std::nullopt);
+    cancel_feature_preview(state);
+    const std::size_t before = state.part.features.size();
+    if (!taken.sheet_params) {
+        add_feature(state, std::move(taken.definition), taken.name);
+        return state.part.features.size() > before;
+    }
+    const bool conversion = std::holds_alternative<ConvertToSheetMetal>(taken.definition) ||
+                            std::holds_alternative<InsertBends>(taken.definition);
+    const std::vector<SketchId> consumed = feature_sketch_ids(taken.definition);
+    const FeatureId id = undo_sheet_metal_start(
+        state.part_history, state.part, conversion ? SheetMetalStart::ConvertToSheetMetal : SheetMetalStart::BaseFlange,
+        taken.name, std::move(taken.definition), *taken.sheet_params, consumed);
+    state.last_sheet_params.reset();
+    set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
+    request_rebuild(state);
+    return state.part.features.size() > before;
+}
+
+void sync_pm_draft(AppState& state) {
+    if (!state.pm_command) return;
+    const std::string name = state.pm_command->feature_name;
+    const bool foreign_draft = state.feature_draft && state.feature_draft->name != name;
+    if (pm_command_displaced(state) || foreign_draft) {
+        state.pm_command.reset();
+        if (state.feature_draft && state.feature_draft->name == name) {
+            state.feature_draft.reset();
+            cancel_feature_preview(state);
+        }
+        return;
+    }
+
+    PmCommand& command = *state.pm_command->command;
+    PmPickContext context = pm_pick_context(state);
+    command.prune_references(context);
+    command.refresh_from_selection(state);
+    std::expected<FeatureDef, std::string> built = finish_pm_command(command, context);
+    if (!built) {
+        if (state.feature_draft || state.preview_source) cancel_feature_preview(state);
+        state.feature_draft.reset();
+        return;
+    }
+
+    const bool passes = !check_feature_draft(state.part, *built, std::nullopt);
+    if (!state.feature_draft) {
+        open_property_manager(state, *built, name);
+    } else if (!feature_defs_equal(state.feature_draft->definition, *built)) {
+        state.feature_draft->definition = *built;
+    }
+    if (!passes) {
+        cancel_feature_preview(state);
+        return;
+    }
+    // Only a changed definition asks the worker again; an unchanged one keeps its preview (and a
+    // failed one its error) without recomputing the key every frame.
+    const auto& source = state.preview_source;
+    if (source && !source->target.existing && feature_defs_equal(source->definition, state.feature_draft->definition))
+        return;
+    update_feature_preview(state, PreviewTarget{}, state.feature_draft->definition);
+}
+
+void remember_pattern_values(AppState& state, PmCommandKind kind, const PmPatternValues& values) {
+    ToolMemory& memory = state.tool_memory;
+    if (kind == PmCommandKind::LinearPattern) {
+        memory.linear_pattern_count = values.count;
+        memory.linear_pattern_spacing_mm = values.spacing_or_angle;
+    } else if (kind == PmCommandKind::CircularPattern) {
+        memory.circular_pattern_count = values.count;
+        const double gaps = values.count == 0 ? 0.0 : static_cast<double>(values.count - 1);
+        memory.circular_pattern_angle_deg = values.equal_spacing ? values.spacing_or_angle : values.spacing_or_angle * gaps;
+    }
+}
+
+bool accept_property_manager(AppState& state) {
+    sync_pm_draft(state);
+    if (auto reason = pm_feature_draft(state)) {
+        state.status_text = "Cannot create: " + *reason;
+        return false;
+    }
+    const std::size_t before = state.part.features.size();
+    commit_active_pm(state);
+    if (state.part.features.size() <= before) return false;
+    std::optional<ActivePmCommand> taken = std::exchange(state.pm_command, std::nullopt);
+    if (!taken) return true;
+    if (auto values = taken->command->pattern_values()) remember_pattern_values(state, taken->command->kind(), *values);
+    state.status_text = taken->feature_name + " created";
+    return true;
+}
+
+void cancel_property_manager(AppState& state) {
+    std::optional<ActivePmCommand> taken = std::exchange(state.pm_command, std::nullopt);
+    if (!taken) return;
+    close_property_manager(state);
+    if (taken->origin) return_part_to_revision(state, *taken->origin);
+    state.panel_edit.properties_dismissed = false;
+    state.status_text = taken->command->display_name() + " cancelled";
+}
+
+bool record_feature_page_change(AppState& state, const FeatureId& feature, const std::string& name,
+                                const std::optional<FeatureDef>& definition) {
+    const FeatureNode* node = find_feature(state.part, feature);
+    if (!node) return false;
+    const bool renamed = node->name != name;
+    const bool redefined = definition && !feature_defs_equal(node->def, *definition);
+    if (!renamed && !redefined) return false;
+    undo_edit_feature_2(state.part_history, state.part, feature, name, redefined, redefined ? *definition : node->def);
+    if (redefined) request_rebuild(state);
+    return true;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,285 @@
+#include "ui/state/feature_edit.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "cad_core/format.h"
+#include "document/feature_value.h"
+#include "document/history.h"
+#include "document/part_edits.h"
+#include "ui/state/app_state.h"
+#include "ui/state/profile_commands.h"
+#include "ui/part/feature_checks.h"
+#include "ui/state/feature_commit.h"
+#include "ui/view3d/feature_handles.h"
+#include "ui/state/feature_value_checks.h"
+#include "ui/state/pm_command.h"
+#include "ui/state/requests.h"
+
+namespace cad::ui {
+
+namespace {
+
+template <class... Kinds>
+bool holds_any(const FeatureDef& def) {
+    return (std::holds_alternative<Kinds>(def) || ...);
+}
+
+// The kinds whose page edits the part's sheet parameters alongside the feature.
+bool edits_sheet_params(const FeatureDef& def) { return holds_any<BaseFlange, ConvertToSheetMetal, InsertBends>(def); }
+
+// The sheet-metal kinds whose page carries the bend-allowance override text.
+bool has_allowance_text(const FeatureDef& def) {
+    return holds_any<BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend, ConvertToSheetMetal,
+                     InsertBends>(def);
+}
+
+BendRecord* bend_record_of(Document& part, const FeatureId& feature) {
+    for (BendRecord& bend : part.bends)
+        if (bend.feature == feature) return &bend;
+    return nullptr;
+}
+
+bool relief_follows(const SheetParams& p) {
+    return std::abs(p.relief_width_mm - p.thickness_mm) <= 1e-9 && std::abs(p.relief_depth_mm - p.thickness_mm) <= 1e-9;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// A decimal number filling the whole text, finite; none otherwise.
+std::optional<double> read_decimal(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// The override an allowance text stands for: blank is none. The page's check has passed it, so
+// anything else is a finite length of at least 0.
+std::optional<double> allowance_of(const std::string& text) { return read_decimal(trimmed(text)); }
+
+std::string_view dimension_name(std::uint8_t dimension) {
+    return dimension < kFeatureDimensionNames.size() ? kFeatureDimensionNames[dimension] : "dimension";
+}
+
+// What closing an edit, accepted or not, ends with it.
+void close_edit(AppState& state) {
+    state.feature_edit.reset();
+    state.panel_edit.edge_flange_waiting = false;
+    state.panel_edit.pending_sheet_metal.reset();
+    cancel_feature_preview(state);
+    clear_preview_unavailable_status(state);
+}
+
+}  // namespace
+
+bool feature_kind_editable(const FeatureDef& def) {
+    return holds_any<BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend, ConvertToSheetMetal,
+                     InsertBends, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep, Fillet, FaceFillet,
+                     FullRoundFillet, Chamfer, MoveFace, Draft, Shell, Hole, LinearPattern, CircularPattern, Mirror,
+                     SketchPattern, SplitLine, ReferenceAxis, ReferencePlane>(def);
+}
+
+bool edit_feature_from_tree(AppState& state, const FeatureId& feature) {
+    if (state.feature_draft || profile_feature_pending(state) || state.pm_command) return false;
+    const FeatureNode* node = find_feature(state.part, feature);
+    if (!node) return false;
+    if (state.feature_edit && state.feature_edit->feature != feature) {
+        const FeatureNode* open = find_feature(state.part, state.feature_edit->feature);
+        state.status_text = "Edit Feature: finish or cancel the open " + (open ? open->name : state.feature_edit->name) +
+                            " edit before editing " + node->name;
+        return false;
+    }
+    if (!feature_kind_editable(node->def)) return false;
+
+    FeatureEdit edit;
+    edit.feature = feature;
+    edit.name = node->name;
+    edit.definition = node->def;
+    fold_legacy_extrude_flags(edit.definition);
+    if (has_allowance_text(node->def)) {
+        const BendRecord* bend = std::holds_alternative<EdgeFlange>(node->def) ? bend_record_of(state.part, feature)
+                                                                                : nullptr;
+        edit.allowance_text =
+            bend && bend->allowance_override_mm ? format_number(*bend->allowance_override_mm) : std::string();
+    }
+    if (edits_sheet_params(node->def)) {
+        edit.sheet_before = state.part.sheet_params;
+        edit.sheet_working = effective_sheet_params(state.part, std::nullopt);
+        edit.relief_follows_thickness = relief_follows(*edit.sheet_working);
+    }
+    state.feature_drag.reset();
+    state.dimension_edit.reset();
+    cancel_feature_preview(state);
+    state.feature_edit = std::move(edit);
+
+    state.selection = {SelectionItem::feature(feature)};
+    state.hovered.reset();
+    state.tree.current_key = TreeKey::feature(feature);
+    state.tree.scroll_to_key.reset();
+    state.status_text = "Edit Feature: preview changes, then accept or cancel";
+    return true;
+}
+
+bool cancel_feature_edit(AppState& state, const FeatureId& feature) {
+    if (!state.feature_edit || state.feature_edit->feature != feature) return false;
+    close_edit(state);
+    state.status_text = "Feature edit cancelled";
+    return true;
+}
+
+bool commit_feature_edit(AppState& state, const FeatureId& feature) {
+    if (!state.feature_edit || state.feature_edit->feature != feature) return false;
+    const FeatureEdit& edit = *state.feature_edit;
+    if (check_feature_edit_state(state.part, edit, edit.sheet_working)) return false;
+    const FeatureNode* node = find_feature(state.part, feature);
+    if (!node) {
+        cancel_feature_edit(state, feature);
+        return false;
+    }
+
+    const std::optional<double> typed_override = edit.allowance_text ? allowance_of(*edit.allowance_text) : std::nullopt;
+    const BendRecord* bend = bend_record_of(state.part, feature);
+    const bool override_changed =
+        edit.allowance_text && bend && bend->allowance_override_mm != typed_override;
+    FeatureDef stored = node->def;
+    fold_legacy_extrude_flags(stored);
+    const bool changed = node->name != edit.name || override_changed || !feature_defs_equal(stored, edit.definition) ||
+                         (edit.sheet_working && edit.sheet_working != state.part.sheet_params);
+    if (changed) {
+        if (auto refusal = check_sheet_conversion_draft(state)) {
+            state.status_text = "Cannot accept: " + *refusal;
+            return false;
+        }
+    }
+
+    FeatureEdit taken = *std::exchange(state.feature_edit, std::nullopt);
+    close_edit(state);
+    if (!changed) {
+        state.status_text = "Feature unchanged";
+        return true;
+    }
+    record_undo_and_apply(state.part_history, "edit feature", state.part, [&](Document& part) {
+        if (FeatureNode* target = find_feature(part, feature)) {
+            target->name = std::move(taken.name);
+            target->def = std::move(taken.definition);
+        }
+        if (override_changed)
+            if (BendRecord* record = bend_record_of(part, feature)) record->allowance_override_mm = typed_override;
+        if (taken.sheet_working) {
+            part.sheet_params = taken.sheet_working;
+            invalidate_all_features(part);
+        }
+        invalidate_features_from(part, feature);
+    });
+    request_rebuild(state);
+    state.status_text = "Feature edit accepted";
+    return true;
+}
+
+bool begin_handle_drag(AppState& state, std::uint8_t dimension, const std::array<double, 6>& start) {
+    if (state.feature_drag) return false;
+    HandleDragState drag;
+    drag.dimension = dimension;
+    drag.start = start;
+    if (state.feature_draft) {
+        drag.initial = state.feature_draft->definition;
+        drag.working = state.feature_draft->definition;
+    } else {
+        if (state.selection.empty() || state.selection.front().kind != SelectionKind::Feature) return false;
+        const FeatureNode* node = find_feature(state.part, FeatureId(state.selection.front().id));
+        if (!node) return false;
+        drag.initial = node->def;
+        drag.working = node->def;
+        drag.existing = true;
+        drag.feature = node->id;
+    }
+    state.feature_drag = std::move(drag);
+    return true;
+}
+
+void drag_feature_edit(AppState& state) {
+    std::optional<HandleDragState> drag = std::exchange(state.feature_drag, std::nullopt);
+    if (!drag || !drag->existing) return;
+    cancel_feature_preview(state);
+    if (feature_defs_equal(drag->initial, drag->working)) return;
+    undo_edit_feature_by_id(state.part_history, state.part, ViewportEditKind::Drag, dimension_name(drag->dimension),
+                            drag->feature, std::move(drag->working));
+    request_rebuild(state);
+}
+
+void drag_feature_handle(AppState& state, double x, double y) {
+    if (!state.feature_drag) return;
+    HandleDragState& drag = *state.feature_drag;
+    const auto& [px, py, dx, dy, start_value, scale] = drag.start;
+    double delta = 0.0;
+    const double length = std::hypot(dx, dy);
+    if (std::isfinite(scale) && scale > 1e-12 && std::isfinite(length) && length > 1e-12)
+        delta = ((dx / length) * (x - px) + (dy / length) * (y - py)) / scale;
+    // Every move starts from the definition as the drag found it, so a pointer back at its start
+    // restores the start value exactly.
+    std::optional<FeatureDef> moved = apply_handle_value(drag.initial, drag.dimension, start_value + delta);
+    if (!moved) return;
+    drag.working = *moved;
+    if (drag.existing) {
+        update_feature_preview(state, PreviewTarget{true, drag.feature}, std::move(*moved));
+    } else if (state.feature_draft) {
+        state.feature_draft->definition = *moved;
+        update_feature_preview(state, PreviewTarget{}, std::move(*moved));
+    }
+}
+
+void cancel_feature_drag(AppState& state) {
+    std::optional<HandleDragState> drag = std::exchange(state.feature_drag, std::nullopt);
+    if (!drag) return;
+    cancel_feature_preview(state);
+    if (!drag->existing && state.feature_draft) {
+        state.feature_draft->definition = drag->initial;
+        update_feature_preview(state, PreviewTarget{}, std::move(drag->initial));
+    }
+}
+
+void edit_feature_from_viewport(AppState& state) {
+    std::optional<DimensionEditState> box = std::exchange(state.dimension_edit, std::nullopt);
+    if (!box) return;
+    const std::string_view text = trimmed(box->text);
+    const std::optional<double> typed = read_decimal(text);
+    if (!typed) {
+        state.status_text = "Invalid dimension value";
+        return;
+    }
+    const double value_mm = *typed * mm_per_unit(state.part.units);
+    if (box->target) {
+        const FeatureNode* node = find_feature(state.part, *box->target);
+        if (!node) return;
+        std::optional<FeatureDef> def = apply_handle_value(node->def, box->dimension, value_mm);
+        if (!def) return;
+        if (text == trimmed(box->initial_text) || feature_defs_equal(*def, node->def)) {
+            state.status_text = "Dimension unchanged";
+            return;
+        }
+        undo_edit_feature_by_id(state.part_history, state.part, ViewportEditKind::Edit, dimension_name(box->dimension),
+                                *box->target, std::move(*def));
+        request_rebuild(state);
+        state.status_text = "Dimension updated";
+        return;
+    }
+    if (!state.feature_draft) return;
+    std::optional<FeatureDef> def = apply_handle_value(state.feature_draft->definition, box->dimension, value_mm);
+    if (!def) return;
+    state.feature_draft->definition = *def;
+    update_feature_preview(state, PreviewTarget{}, std::move(*def));
+    state.status_text = "Dimension updated";
+}
+
+void drop_dimension_edit(AppState& state) { state.dimension_edit.reset(); }
+
+}  // namespace cad::ui

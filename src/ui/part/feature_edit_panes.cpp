@@ -1,0 +1,314 @@
+#include "ui/part/feature_edit_panes.h"
+
+#include <array>
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include "ui/kit/accessibility.h"
+#include "ui/kit/choice_lists.h"
+#include "ui/kit/dialog_rows.h"
+#include "ui/part/feature_checks.h"
+#include "ui/part/option_panes.h"
+#include "ui/kit/page_rows.h"
+#include "ui/kit/page_text.h"
+#include "ui/kit/symbol_assets.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+// The text before a field; the field itself carries the accessible name.
+void field_label(std::string_view text) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::SameLine();
+}
+
+// A label, then the field named by it.
+bool labelled_text_field(UiContext& ctx, std::string_view label_text, std::string& text, std::string_view hint = {}) {
+    field_label(label_text);
+    const Response r = text_field(ctx, fmt::format("##{}", label_text), text, hint);
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->label = std::string(label_text);
+    return r.changed;
+}
+
+template <class Id>
+void push_id_of(const Id& id) {
+    const auto& bytes = id.bytes();
+    ImGui::PushID(reinterpret_cast<const char*>(bytes.data()), reinterpret_cast<const char*>(bytes.data()) + bytes.size());
+}
+
+void reference_drop_down(UiContext& ctx, std::string_view id, std::string_view label_text, std::string_view none_text,
+                         std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref, bool& changed) {
+    const std::string shown = reference_shown_text(candidates, ref, none_text);
+    if (!labelled_combo_begin(ctx, label_text, id, shown)) return;
+    if (selectable(ctx, none_text, !ref).clicked) {
+        close_current_popup();
+        if (ref) {
+            ref.reset();
+            changed = true;
+        }
+    }
+    for (const FeatureCandidate& c : candidates) {
+        push_id_of(c.id);
+        const bool current = ref == c.id;
+        if (selectable(ctx, c.name, current).clicked) {
+            close_current_popup();
+            if (!current) {
+                ref = c.id;
+                changed = true;
+            }
+        }
+        ImGui::PopID();
+    }
+    combo_end();
+}
+
+template <class Kind>
+std::vector<FeatureCandidate> candidates_of_kind(const Document& part) {
+    std::vector<FeatureCandidate> out;
+    for (const FeatureNode& node : part.features)
+        if (std::holds_alternative<Kind>(node.def)) out.push_back({node.id, node.name});
+    return out;
+}
+
+// The standard planes in their on-screen order with their indices (0 Top, 1 Right, 2 Front).
+struct PlaneButton {
+    std::string_view name;
+    std::uint8_t index;
+};
+constexpr std::array<PlaneButton, 3> kPlaneButtons{{{"Front", 2}, {"Top", 0}, {"Right", 1}}};
+
+void plane_choice(UiContext& ctx, std::string_view heading, bool with_plane_word, std::uint8_t& plane, bool& changed) {
+    label(ctx, heading);
+    ImGui::PushID(heading.data(), heading.data() + heading.size());
+    for (const PlaneButton& b : kPlaneButtons) {
+        const std::string text = with_plane_word ? fmt::format("{} Plane", b.name) : std::string(b.name);
+        if (row_choice(ctx, text, plane == b.index, true) && plane != b.index) {
+            plane = b.index;
+            changed = true;
+        }
+    }
+    ImGui::PopID();
+}
+
+// One unbounded drag field of a vector row, "X ", "Y " or "Z " before the number.
+bool vector_component_field(UiContext& ctx, std::size_t axis, double& value, float speed) {
+    static constexpr std::array<std::string_view, 3> kPrefixes{"X ", "Y ", "Z "};
+    if (axis > 0) ImGui::SameLine();
+    ImGui::PushID(static_cast<int>(axis));
+    ImGui::SetNextItemWidth(90);
+    const std::string format = fmt::format("{}%.4g", kPrefixes[axis]);
+    const bool moved = ImGui::DragScalar("##component", ImGuiDataType_Double, &value, speed, nullptr, nullptr,
+                                         format.c_str());
+    const Response r = last_item_response(ctx, true, true);
+    if (ctx.access().active()) {
+        AccessNode& n = ctx.access().node(r.id, current_window_id());
+        n.role = AccessRole::Slider;
+        n.label = std::string(kPrefixes[axis].substr(0, 1));
+        n.value = fmt::format("{}{}", kPrefixes[axis], value);
+        n.bounds = AccessBounds::from(r.rect);
+        n.add_action(AccessAction::Focus);
+    }
+    ImGui::PopID();
+    return moved;
+}
+
+}  // namespace
+
+bool feature_name_row(UiContext& ctx, std::string& name) { return labelled_text_field(ctx, "Name", name); }
+
+void allowance_override_row(UiContext& ctx, std::string& text, bool& changed) {
+    if (labelled_text_field(ctx, "Allowance override", text, "blank = table / analytic")) changed = true;
+}
+
+std::vector<FeatureCandidate> reference_axis_candidates(const Document& part) {
+    return candidates_of_kind<ReferenceAxis>(part);
+}
+std::vector<FeatureCandidate> reference_plane_candidates(const Document& part) {
+    return candidates_of_kind<ReferencePlane>(part);
+}
+
+std::string reference_shown_text(std::span<const FeatureCandidate> candidates, const std::optional<FeatureId>& ref,
+                                 std::string_view none_text) {
+    if (ref)
+        for (const FeatureCandidate& c : candidates)
+            if (c.id == *ref) return c.name;
+    return std::string(none_text);
+}
+
+void pattern_axis_refs(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
+                       bool& changed) {
+    reference_drop_down(ctx, "edit-linear-pattern-axis-ref", "Axis source", "World direction", candidates, ref, changed);
+}
+void circular_axis_ref(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
+                       bool& changed) {
+    reference_drop_down(ctx, "edit-circular-pattern-axis-ref", "Axis source", "World axis", candidates, ref, changed);
+}
+void mirror_plane_ref(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
+                      bool& changed) {
+    reference_drop_down(ctx, "edit-mirror-plane-ref", "Plane source", "Base plane", candidates, ref, changed);
+}
+
+std::vector<FeatureCandidate> sketch_pattern_sources(const Document& part, const FeatureId& pattern) {
+    std::vector<FeatureCandidate> out;
+    const std::size_t bar = part.rollback_index.value_or(part.features.size());
+    for (std::size_t i = 0; i < part.features.size(); ++i) {
+        const FeatureNode& node = part.features[i];
+        if (node.id == pattern) break;
+        if (node.suppressed || i >= bar) continue;
+        const bool kind = std::holds_alternative<ExtrudeBoss>(node.def) || std::holds_alternative<ExtrudeCut>(node.def) ||
+                          std::holds_alternative<Revolve>(node.def) || std::holds_alternative<Hole>(node.def);
+        if (kind) out.push_back({node.id, node.name});
+    }
+    return out;
+}
+
+void sketch_pattern_pane(UiContext& ctx, const Document& part, const FeatureId& pattern, FeatureId& source,
+                         std::string_view fallback, bool& changed) {
+    const std::vector<FeatureCandidate> candidates = sketch_pattern_sources(part, pattern);
+    std::string shown(fallback);
+    for (const FeatureCandidate& c : candidates)
+        if (c.id == source) shown = c.name;
+    if (!labelled_combo_begin(ctx, "Feature", "edit-sketch-pattern-feature", shown)) return;
+    for (const FeatureCandidate& c : candidates) {
+        push_id_of(c.id);
+        if (selectable(ctx, c.name, c.id == source).clicked) {
+            close_current_popup();
+            if (c.id != source) {
+                source = c.id;
+                changed = true;
+            }
+        }
+        ImGui::PopID();
+    }
+    combo_end();
+}
+
+std::vector<SketchRefCandidate> sweep_profile_candidates(const Document& part, bool path_is_sketch,
+                                                         const SketchId& path) {
+    std::vector<SketchRefCandidate> out;
+    for (const auto& [id, node] : part.sketches)
+        if (!check_sweep_profile(part, id, path_is_sketch, path)) out.push_back({id, node.name});
+    return out;
+}
+
+void sweep_profile_pane(UiContext& ctx, std::string_view shown, const Document& part, bool path_is_sketch,
+                        const SketchId& path, bool& changed, SketchId& profile) {
+    if (!labelled_combo_begin(ctx, "Profile sketch", "edit-sweep-profile-sketch", shown)) return;
+    for (const SketchRefCandidate& c : sweep_profile_candidates(part, path_is_sketch, path)) {
+        push_id_of(c.id);
+        if (selectable(ctx, c.name, c.id == profile).clicked) {
+            close_current_popup();
+            if (c.id != profile) {
+                profile = c.id;
+                changed = true;
+            }
+        }
+        ImGui::PopID();
+    }
+    combo_end();
+}
+
+void helix_handedness_choice(UiContext& ctx, bool& left_handed, bool& changed) {
+    ImGui::PushID("handedness");
+    if (row_choice(ctx, "Right-handed", !left_handed, false) && left_handed) {
+        left_handed = false;
+        changed = true;
+    }
+    if (row_choice(ctx, "Left-handed", left_handed, true) && !left_handed) {
+        left_handed = true;
+        changed = true;
+    }
+    ImGui::PopID();
+}
+
+void mirror_standard_plane_choice(UiContext& ctx, std::uint8_t& plane, bool& changed) {
+    plane_choice(ctx, "Plane", true, plane, changed);
+}
+
+void reference_plane_base_choice(UiContext& ctx, std::uint8_t& plane, bool& changed) {
+    plane_choice(ctx, "Base", false, plane, changed);
+}
+
+void combine_operation_buttons(UiContext& ctx, CombineOp& op) {
+    struct OpButton {
+        int icon;
+        std::string_view text;
+        CombineOp op;
+    };
+    static constexpr std::array<OpButton, 3> kButtons{
+        {{48, "Add", CombineOp::Add}, {49, "Subtract", CombineOp::Subtract}, {50, "Intersect", CombineOp::Intersect}}};
+    bool first = true;
+    for (const OpButton& b : kButtons) {
+        if (!first) ImGui::SameLine();
+        first = false;
+        if (atlas_icon_button(ctx, b.icon, b.text, op == b.op).clicked) op = b.op;
+    }
+}
+
+void imported_label_row(UiContext& ctx, std::string& body_label, bool& changed) {
+    if (labelled_text_field(ctx, "Label", body_label)) changed = true;
+}
+
+void imported_path_row(UiContext& ctx, std::string_view path) {
+    std::string shown(path);
+    field_label("Path");
+    ImGui::BeginDisabled();
+    const Response r = text_field(ctx, "##imported-path", shown);
+    ImGui::EndDisabled();
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) {
+        n->label = "Path";
+        n->read_only = true;
+    }
+}
+
+std::string combine_tools_text(std::span<const std::string> tools) {
+    if (tools.empty()) return "(none)";
+    std::string out;
+    for (const std::string& t : tools) {
+        if (!out.empty()) out += ", ";
+        out += t;
+    }
+    return out;
+}
+
+void combine_tools_row(UiContext& ctx, std::span<const std::string> tools) {
+    labelled_value_row(ctx, "Tools", combine_tools_text(tools));
+}
+
+std::string split_plane_text(const PlaneRef& plane, UnitSystem units) {
+    const auto& v = plane.as_variant();
+    if (const auto* r = std::get_if<plane_ref::Reference>(&v)) {
+        static constexpr std::array<std::string_view, 3> kNames{"XY", "YZ", "XZ"};
+        return std::string(kNames[static_cast<std::size_t>(r->value)]);
+    }
+    if (std::holds_alternative<plane_ref::Face>(v)) return "(face)";
+    if (const auto* o = std::get_if<plane_ref::Offset>(&v))
+        return fmt::format("Offset {:.3f}{}", o->distance / mm_per_unit(units), unit_suffix(units));
+    return plane_ref_description(plane);
+}
+
+void split_plane_row(UiContext& ctx, const PlaneRef& plane, UnitSystem units) {
+    labelled_value_row(ctx, "Plane", split_plane_text(plane, units));
+}
+
+void vector_length_fields(UiContext& ctx, Vec3& vector_mm, UnitSystem units, bool& changed) {
+    const double factor = mm_per_unit(units);
+    for (std::size_t i = 0; i < 3; ++i) {
+        double shown = vector_mm[i] / factor;
+        if (vector_component_field(ctx, i, shown, 1.0f)) {
+            vector_mm[i] = shown * factor;
+            changed = true;
+        }
+    }
+}
+
+void vector_unitless_fields(UiContext& ctx, Vec3& vector, bool& changed) {
+    for (std::size_t i = 0; i < 3; ++i)
+        if (vector_component_field(ctx, i, vector[i], 0.05f)) changed = true;
+}
+
+}  // namespace cad::ui

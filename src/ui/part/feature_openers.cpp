@@ -1,0 +1,367 @@
+#include "ui/part/feature_openers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "sheet_metal/convert_sheet_feature.h"
+#include "document/history.h"
+#include "document/sheet_params.h"
+#include "ui/state/app_state.h"
+#include "ui/part/extrude_sections.h"
+#include "ui/part/feature_checks.h"
+#include "ui/state/feature_commit.h"
+#include "ui/state/feature_edit.h"
+#include "ui/part/feature_options.h"
+#include "ui/part/sheet_metal_sections.h"
+#include "ui/part/feature_rows.h"
+#include "ui/state/feature_value_checks.h"
+#include "ui/state/pm_boxes.h"
+#include "ui/state/profile_commands.h"
+#include "ui/state/status_texts.h"
+#include "ui/state/command_predicates.h"
+#include "ui/part/create_page.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr double kRadPerDeg = 0.017453292519943295;
+
+// Box numbers of the pages these commands open.
+constexpr std::uint8_t kItemsToFillet = 2, kItemsToChamfer = 3, kFacesToRemove = 4, kNeutralPlane = 5,
+                       kFacesToDraft = 6, kFacesToSplit = 7, kFixedFace = 10, kBendEdges = 11, kEdgesToRip = 12;
+
+bool is_model_item(const SelectionItem& item) {
+    return item.kind == SelectionKind::Face || item.kind == SelectionKind::Edge || item.kind == SelectionKind::Vertex;
+}
+
+// A feature page, a feature edit, a profile command waiting for its sketch or a flange command
+// waiting for its edge is open.
+bool feature_activity_open(const AppState& state) {
+    const PanelEditState& e = state.panel_edit;
+    return state.feature_draft || state.pm_command || state.feature_edit || e.profile_step || e.edge_flange_waiting ||
+           e.pending_sheet_metal;
+}
+
+SelectionBox box_of(std::uint8_t box) { return static_cast<SelectionBox>(box); }
+
+// A selected item as an entry of a box of the definition being set up, checked as a pick into
+// that box would be; none when the box refuses it.
+std::optional<BoxItem> box_entry(const AppState& state, FeatureDef& def, std::uint8_t box, const SelectionItem& item) {
+    auto entry = resolve_box_pick(state, BoxTarget{&def, std::nullopt}, box_of(box), item);
+    return entry ? std::optional(std::move(*entry)) : std::nullopt;
+}
+
+void add_box_entry(const AppState& state, FeatureDef& def, std::uint8_t box, const BoxItem& entry) {
+    toggle_box_item(state, BoxTarget{&def, std::nullopt}, box_of(box), entry);
+}
+
+const std::vector<GeometryRef>* edge_list(const FeatureDef& def) {
+    if (const auto* f = std::get_if<Fillet>(&def)) return &f->edges;
+    if (const auto* c = std::get_if<Chamfer>(&def)) return &c->edges;
+    return nullptr;
+}
+
+std::string upper_first(std::string text) {
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+// The wall thickness behind the page's fixed face on the solid the feature would work on: at
+// the edited feature's place in the history, or where a new feature would go. None while the
+// face or its solid is not there to measure, so the parameters stay as they are.
+std::optional<double> preview_convert_to_sheet_metal(const AppState& state, const FeatureDef& def, const SheetParams&) {
+    const GeometryRef* fixed_face = nullptr;
+    if (const auto* insert = std::get_if<InsertBends>(&def)) fixed_face = &insert->fixed_face;
+    if (const auto* convert = std::get_if<ConvertToSheetMetal>(&def)) fixed_face = &convert->fixed_face;
+    if (!fixed_face || *fixed_face == GeometryRef{}) return std::nullopt;
+    std::size_t position = insertion_index(state.part);
+    if (state.feature_edit && !state.feature_draft) {
+        const auto& features = state.part.features;
+        const auto edited = std::ranges::find(features, state.feature_edit->feature, &FeatureNode::id);
+        if (edited != features.end()) position = static_cast<std::size_t>(edited - features.begin());
+    }
+    auto thickness =
+        insert_bends_thickness(state.part, state.rebuild_result.feature_results, position, *fixed_face);
+    if (!thickness) return std::nullopt;
+    return *thickness;
+}
+
+// Opens the page and points the later picks at `box`.
+void open_page(AppState& state, FeatureDef def, std::string_view prefix, std::optional<std::uint8_t> box) {
+    open_property_manager(state, std::move(def), next_feature_name(state.part, prefix));
+    if (box) state.active_box = box_of(*box);
+}
+
+// The page prompt of a sheet-metal page, or none when it asks for no further pick.
+std::optional<std::string_view> sheet_metal_prompt(const FeatureDef& def) {
+    if (const auto* ib = std::get_if<InsertBends>(&def)) {
+        if (ib->fixed_face == GeometryRef{}) return "Select the fixed face: a planar face of the thin-walled part that stays put";
+    } else if (const auto* c = std::get_if<ConvertToSheetMetal>(&def)) {
+        if (c->fixed_face == GeometryRef{}) return "Select the fixed face: a planar face of the solid that stays put";
+        if (c->bend_edges.empty()) return "Select the bend edges: edges of the fixed face, or of the faces that bend from it";
+    } else if (const auto* r = std::get_if<Rip>(&def)) {
+        if (r->edges.empty()) return "Select at least one edge to rip";
+    }
+    return std::nullopt;
+}
+
+void prefill_sheet_metal_boxes(const AppState& state, FeatureDef& def, std::uint8_t edge_box) {
+    std::vector<SelectionItem> faces, edges;
+    for (const SelectionItem& item : state.selection) {
+        if (item.kind == SelectionKind::Face) faces.push_back(item);
+        if (item.kind == SelectionKind::Edge) edges.push_back(item);
+    }
+    if (!std::holds_alternative<Rip>(def)) {
+        for (const SelectionItem& face : faces) {
+            if (auto ref = box_entry(state, def, kFixedFace, face)) {
+                add_box_entry(state, def, kFixedFace, *ref);
+                break;
+            }
+        }
+    }
+    for (const SelectionItem& edge : edges)
+        if (auto ref = box_entry(state, def, edge_box, edge)) add_box_entry(state, def, edge_box, *ref);
+}
+
+void open_sheet_metal_page(AppState& state, FeatureDef def, std::string_view prefix, std::string_view title,
+                           std::initializer_list<std::uint8_t> boxes) {
+    std::uint8_t active = *boxes.begin();
+    for (std::uint8_t box : boxes) {
+        if (selection_box_is_empty(def, box_of(box))) {
+            active = box;
+            break;
+        }
+    }
+    const std::optional<std::string_view> prompt = sheet_metal_prompt(def);
+    open_page(state, std::move(def), prefix, active);
+    sync_insert_bends_thickness(state);
+    if (!state.feature_draft) {
+        state.status_text.clear();
+        return;
+    }
+    state.status_text = prompt ? fmt::format("{}: {}", title, upper_first(std::string(*prompt)))
+                               : fmt::format("{}: check the preview, then OK", title);
+}
+
+void begin_sheet_metal(AppState& state, FeatureDef def, std::string_view title, std::string_view prefix,
+                       std::uint8_t edge_box, std::initializer_list<std::uint8_t> boxes) {
+    if (auto refusal = sheet_metal_command_ready(state, title)) {
+        state.status_text = *refusal;
+        return;
+    }
+    prefill_sheet_metal_boxes(state, def, edge_box);
+    open_sheet_metal_page(state, std::move(def), prefix, title, boxes);
+}
+
+bool refused(AppState& state, std::string_view title) {
+    auto refusal = feature_command_ready(state, title);
+    if (refusal) state.status_text = *refusal;
+    return refusal.has_value();
+}
+
+}  // namespace
+
+std::optional<std::string> feature_command_ready(const AppState& state, std::string_view title) {
+    if (state.editor_mode != EditorMode::Part) return fmt::format("{}: exit the sketch first", title);
+    if (feature_activity_open(state)) return fmt::format("{}: finish or cancel the open command first", title);
+    return std::nullopt;
+}
+
+std::optional<std::string> sheet_metal_command_ready(const AppState& state, std::string_view title) {
+    if (state.editor_mode != EditorMode::Part) return fmt::format("{}: exit the sketch first", title);
+    if (flat_pattern_shown(state))
+        return fmt::format("{}: {}", title, "Turn off Flat Pattern to work on the folded part");
+    if (feature_activity_open(state) || state.pm_command)
+        return fmt::format("{}: finish or cancel the open command first", title);
+    if (!state.part.sheet_bodies.empty()) return fmt::format("{}: {}", title, "The part is already sheet metal");
+    if (!has_solid_body(state)) return fmt::format("{}: build a solid body first", title);
+    return std::nullopt;
+}
+
+bool has_solid_body(const AppState& state) {
+    for (const BodyEntry& body : state.rebuild_result.bodies)
+        if (!state.part.surface_bodies.contains(body.body)) return true;
+    return false;
+}
+
+bool sheet_from_conversion(const AppState& state) {
+    for (const FeatureNode& node : state.part.features) {
+        if (node.suppressed) continue;
+        if (!std::holds_alternative<ConvertToSheetMetal>(node.def) && !std::holds_alternative<InsertBends>(node.def))
+            continue;
+        const auto found = state.rebuild_result.feature_results.find(node.id);
+        if (found == state.rebuild_result.feature_results.end() || !found->second.body_id) continue;
+        if (state.part.sheet_bodies.contains(*found->second.body_id)) return true;
+    }
+    return false;
+}
+
+void prefill_boxes_from_selection(const AppState& state, std::uint8_t box, FeatureDef& definition) {
+    for (const SelectionItem& item : state.selection) {
+        if (!is_model_item(item)) continue;
+        const auto entry = box_entry(state, definition, box, item);
+        if (!entry) continue;
+        // A second pick of a listed edge would take it out again; the selection only adds.
+        if (const auto* held = edge_list(definition); held && entry->geometry()) {
+            const bool repeated = std::ranges::any_of(
+                *held, [&](const GeometryRef& r) { return same_box_item(state, r, *entry->geometry()); });
+            if (repeated) continue;
+        }
+        add_box_entry(state, definition, box, *entry);
+    }
+}
+
+void sync_insert_bends_thickness(AppState& state) {
+    if (state.editor_mode != EditorMode::Part) return;
+    const bool editing = state.feature_edit && find_feature(state.part, state.feature_edit->feature);
+    const FeatureDef* def = state.feature_draft ? &state.feature_draft->definition
+                            : editing           ? &state.feature_edit->definition
+                                                : nullptr;
+    const auto* bends = def ? std::get_if<InsertBends>(def) : nullptr;
+    if (!bends || (bends->fixed_face == GeometryRef{} && bends->rip_edges.empty())) return;
+    const std::optional<SheetParams>& own =
+        state.feature_draft ? state.feature_draft->sheet_params : state.feature_edit->sheet_working;
+    const SheetParams params = effective_sheet_params(state.part, own);
+    const auto thickness = preview_convert_to_sheet_metal(state, *def, params);
+    if (!thickness) return;
+    if (std::abs(*thickness - params.thickness_mm) <= std::max(*thickness, 1.0) * 1e-9) return;
+    SheetParams next = params;
+    next.thickness_mm = *thickness;
+    sheet_params_follow_thickness(next, params.thickness_mm);
+    if (state.feature_draft) state.feature_draft->sheet_params = next;
+    else state.feature_edit->sheet_working = next;
+}
+
+void begin_fillet(AppState& state) {
+    if (refused(state, "Fillet")) return;
+    std::vector<SelectionItem> model;
+    for (const SelectionItem& item : state.selection)
+        if (is_model_item(item)) model.push_back(item);
+    const bool all_faces = !model.empty() && std::ranges::all_of(model, [](const SelectionItem& i) {
+        return i.kind == SelectionKind::Face;
+    });
+    if (all_faces && (model.size() == 2 || model.size() == 3)) {
+        const std::vector<GeometryRef> refs = selection_to_face_refs(state, model);
+        if (refs.size() == 3) {
+            open_page(state, FullRoundFillet{refs[0], refs[1], refs[2]}, "FullRoundFillet", std::nullopt);
+            return;
+        }
+        if (refs.size() == 2) {
+            open_page(state, FaceFillet{{refs[0]}, {refs[1]}, 3.0}, "FaceFillet", std::nullopt);
+            return;
+        }
+    }
+    FeatureDef def = Fillet{.edges = {}, .radius = 3.0, .per_edge_radii = std::nullopt, .end_radius = std::nullopt};
+    prefill_boxes_from_selection(state, kItemsToFillet, def);
+    const bool empty = selection_box_is_empty(def, box_of(kItemsToFillet));
+    open_page(state, std::move(def), "Fillet", kItemsToFillet);
+    state.status_text = empty ? "Fillet: select edges or faces to fillet" : "Fillet: set the radius, then OK";
+}
+
+void begin_chamfer(AppState& state) {
+    if (refused(state, "Chamfer")) return;
+    FeatureDef def = Chamfer{.edges = {}, .distance = 1.0, .angle = std::nullopt};
+    prefill_boxes_from_selection(state, kItemsToChamfer, def);
+    // The page starts as "Distance Distance": no angle, and no chamfer type remembered from an
+    // earlier page.
+    state.remembered_chamfer_type.reset();
+    const bool empty = selection_box_is_empty(def, box_of(kItemsToChamfer));
+    open_page(state, std::move(def), "Chamfer", kItemsToChamfer);
+    state.status_text = empty ? "Chamfer: select edges or faces to chamfer" : "Chamfer: set the distances, then OK";
+}
+
+void begin_shell(AppState& state) {
+    if (refused(state, "Shell")) return;
+    FeatureDef def = Shell{.faces = {}, .thickness = state.tool_memory.shell_thickness_mm, .outward = false};
+    for (const SelectionItem& item : state.selection) {
+        if (!is_model_item(item)) continue;
+        if (auto ref = box_entry(state, def, kFacesToRemove, item))
+            add_box_entry(state, def, kFacesToRemove, *ref);
+    }
+    const bool empty = selection_box_is_empty(def, box_of(kFacesToRemove));
+    open_page(state, std::move(def), "Shell", kFacesToRemove);
+    state.status_text = empty ? "Shell: select the faces to remove" : "Shell: set the thickness, then OK";
+}
+
+void begin_draft(AppState& state) {
+    if (refused(state, "Draft")) return;
+    FeatureDef def = Draft{.faces = {},
+                           .pull_direction = {0, 0, 1},
+                           .angle = state.tool_memory.draft_angle_deg * kRadPerDeg,
+                           .neutral_plane_origin = {0, 0, 0},
+                           .neutral_plane_normal = {0, 0, 1},
+                           .neutral_plane = std::nullopt};
+    bool plane_taken = false, faces_added = false;
+    for (const SelectionItem& item : state.selection) {
+        if (item.kind != SelectionKind::Face && item.kind != SelectionKind::ReferencePlane) continue;
+        if (!plane_taken) {
+            if (item.kind == SelectionKind::ReferencePlane && item.plane <= 2) {
+                std::get<Draft>(def).neutral_plane = PlaneRef(plane_ref::Reference{static_cast<RefPlane>(item.plane)});
+                plane_taken = true;
+                continue;
+            }
+            if (auto ref = box_entry(state, def, kNeutralPlane, item)) {
+                add_box_entry(state, def, kNeutralPlane, *ref);
+                plane_taken = true;
+                continue;
+            }
+        }
+        if (auto ref = box_entry(state, def, kFacesToDraft, item)) {
+            add_box_entry(state, def, kFacesToDraft, *ref);
+            faces_added = true;
+        }
+    }
+    // Faces without a neutral plane start from the default one (the top plane, pulling along +Z).
+    if (faces_added && !plane_taken) std::get<Draft>(def).neutral_plane.reset();
+    const bool ready = plane_taken || faces_added;
+    open_page(state, std::move(def), "Draft", ready ? kFacesToDraft : kNeutralPlane);
+    state.status_text =
+        ready ? "Draft: select the faces to draft" : "Draft: select the neutral plane, then the faces to draft";
+}
+
+void begin_split_line(AppState& state) {
+    if (refused(state, "Split Line")) return;
+    std::optional<SketchId> sketch;
+    for (const SelectionItem& item : state.selection) {
+        if (item.kind == SelectionKind::Sketch) {
+            sketch = SketchId(item.id);
+            break;
+        }
+    }
+    SplitLine split{.body = {}, .faces = {}, .mode = split_line_mode::Projection{sketch.value_or(SketchId{}), {0, 0, 1}}};
+    FeatureDef def = split;
+    for (const SelectionItem& item : state.selection) {
+        if (!is_model_item(item)) continue;
+        if (auto ref = box_entry(state, def, kFacesToSplit, item))
+            add_box_entry(state, def, kFacesToSplit, *ref);
+    }
+    split_line_sketch_plane(state, std::get<SplitLine>(def), false);
+    const bool no_faces = selection_box_is_empty(def, box_of(kFacesToSplit));
+    state.status_text = !sketch     ? "Split Line: Select a sketch to project"
+                        : no_faces  ? "Split Line: Select at least one face to split"
+                                    : "Split Line: check the preview, then OK";
+    open_page(state, std::move(def), "Split Line", kFacesToSplit);
+}
+
+void begin_insert_bends(AppState& state) {
+    begin_sheet_metal(state, InsertBends{.fixed_face = {}, .rip_edges = {}, .rip_gap_mm = 0.1}, "Insert Bends",
+                      "Insert-Bends", kEdgesToRip, {kFixedFace, kEdgesToRip});
+}
+
+void begin_convert_to_sheet_metal(AppState& state) {
+    begin_sheet_metal(state,
+                      ConvertToSheetMetal{
+                          .fixed_face = {}, .bend_edges = {}, .reverse_thickness = false, .rip_gap_mm = 0.1},
+                      "Convert to Sheet Metal", "Convert-Solid", kBendEdges, {kFixedFace, kBendEdges});
+}
+
+void begin_rip(AppState& state) {
+    begin_sheet_metal(state, Rip{.edges = {}, .gap_mm = 0.1}, "Rip", "Rip", kEdgesToRip, {kEdgesToRip});
+}
+
+}  // namespace cad::ui

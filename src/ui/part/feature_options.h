@@ -1,0 +1,62 @@
+#pragma once
+// The option sections of the Fillet, Chamfer, Draft, Shell and Split Line pages: the rows around
+// their selection boxes, drawn once a frame on the new-feature page and the feature's edit page,
+// editing the page's working definition in place. Also the companions that keep a split line's
+// projection direction pointing from its sketch towards its faces, the tangent-propagation row of
+// the fillet and chamfer boxes, and the face references an opener takes from the selection.
+//
+// The sections keep nothing between frames except two values of the application state: the
+// shared tangent-propagation flag and the remembered chamfer type. UI thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "cad_core/ids.h"
+#include "document/feature_def.h"
+#include "ui/part/option_panes.h"
+
+namespace cad::ui {
+
+struct AppState;
+struct SelectionItem;
+class UiContext;
+
+enum class OptionSectionsAnswer : std::uint8_t { Changed = 0, Unchanged = 1, NotHandled = 2 };
+
+// Draws the section of a Fillet, Chamfer, Draft, Shell or Split Line definition and answers
+// whether it changed this frame; any other kind draws nothing and is not handled. `edited` is the
+// feature whose edit page this is, none on the new-feature page.
+OptionSectionsAnswer feature_option_sections(UiContext& ctx, AppState& state, FeatureDef& definition,
+                                             const std::optional<FeatureId>& edited = std::nullopt);
+
+// The "Tangent propagation" check box of box 2 or 3. Turning it on extends every listed edge along
+// the edges that continue it tangentially in the last rebuild; true when the box gained items.
+bool tangent_propagation_option(UiContext& ctx, AppState& state, FeatureDef& definition, std::uint8_t box);
+// The same extension without the check box; true when the list grew.
+bool extend_edges_tangentially(const AppState& state, FeatureDef& definition);
+
+// The number of distinct model edges a fillet's items cover in the last rebuild (a face counts
+// each of its edges); none when the results are empty or an item does not resolve.
+std::optional<std::size_t> fillet_edge_count(const AppState& state, const Fillet& fillet);
+
+// The sketches of the part a split line can project (those with a closed contour), in sketch-map
+// order.
+std::vector<SketchCandidate> closed_sketch_candidates(const AppState& state);
+
+// A Projection split line's direction: its sketch plane's normal turned towards the average of
+// its faces' reference points ((0, 0, 1) without a sketch), negated when `reverse`. Other modes
+// are left alone.
+void split_line_sketch_plane(const AppState& state, SplitLine& split, bool reverse);
+// Whether the stored projection direction points against the unreversed one.
+bool split_line_direction_reversed(const AppState& state, const SplitLine& split);
+// Recomputes a split line's projection direction keeping its reversal; other kinds are untouched.
+void refresh_split_line_direction(const AppState& state, FeatureDef& definition);
+
+// The faces among the selected items as references into the last rebuild; items that are not
+// faces or do not resolve are left out.
+std::vector<GeometryRef> selection_to_face_refs(const AppState& state, std::span<const SelectionItem> items);
+
+}  // namespace cad::ui

@@ -1,0 +1,416 @@
+#include "ui/part/feature_page.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include "cad_core/format.h"
+#include "document/feature_value.h"
+#include "document/history.h"
+#include "document/part_edits.h"
+#include "ui/state/app_state.h"
+#include "ui/part/extrude_sections.h"
+#include "ui/state/properties_sections.h"
+#include "ui/part/feature_checks.h"
+#include "ui/state/feature_commit.h"
+#include "ui/state/feature_edit.h"
+#include "ui/part/feature_edit_panes.h"
+#include "ui/part/feature_options.h"
+#include "ui/part/sheet_metal_sections.h"
+#include "ui/part/feature_rows.h"
+#include "ui/part/feature_sections_b.h"
+#include "ui/part/feature_summaries.h"
+#include "ui/state/feature_value_checks.h"
+#include "ui/part/hole_wizard.h"
+#include "ui/part/pattern_shortcuts.h"
+#include "ui/state/pm_boxes.h"
+#include "ui/part/profile_axis.h"
+#include "ui/state/profile_commands.h"
+#include "ui/part/revolve_pages.h"
+#include "ui/part/sheet_metal_panes.h"
+#include "ui/state/status_texts.h"
+#include "ui/part/create_page.h"
+#include "ui/state/edit_target.h"
+#include "ui/state/requests.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr double kDegPerRad = 57.29577951308232;
+constexpr double kRadPerDeg = 0.017453292519943295;
+
+// The copy of the feature the page edits this frame.
+struct WorkingCopy {
+    FeatureId id;
+    std::string name;
+    FeatureDef definition;
+    std::optional<SheetParams> sheet;  // the three kinds that type sheet parameters
+    bool relief_follows_thickness = false;
+    std::optional<std::string> allowance_text;  // Edge Flange only
+    bool changed = false;
+    bool edit_request = false;
+};
+
+bool near(double a, double b) { return std::abs(a - b) <= 1e-9; }
+
+std::optional<std::string> stored_allowance(const Document& part, const FeatureId& feature) {
+    for (const BendRecord& bend : part.bends) {
+        if (bend.feature == feature)
+            return bend.allowance_override_mm ? format_number(*bend.allowance_override_mm) : std::string();
+    }
+    return std::string();
+}
+
+WorkingCopy working_copy(const AppState& state, const FeatureNode& node) {
+    WorkingCopy w;
+    w.id = node.id;
+    w.name = node.name;
+    w.definition = node.def;
+    const FeatureEdit* edit = state.feature_edit && state.feature_edit->feature == node.id ? &*state.feature_edit : nullptr;
+    if (edit) {
+        w.name = edit->name;
+        w.definition = edit->definition;
+    }
+    if (page_types_sheet_params(node.def)) {
+        w.sheet = edit && edit->sheet_working ? *edit->sheet_working
+                                              : effective_sheet_params(state.part, std::nullopt);
+        w.relief_follows_thickness = edit ? edit->relief_follows_thickness
+                                          : near(w.sheet->relief_width_mm, w.sheet->thickness_mm) &&
+                                                near(w.sheet->relief_depth_mm, w.sheet->thickness_mm);
+    }
+    if (std::holds_alternative<EdgeFlange>(node.def))
+        w.allowance_text = edit && edit->allowance_text ? *edit->allowance_text : stored_allowance(state.part, node.id);
+    return w;
+}
+
+double document_bend_radius(const Document& part) { return part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0; }
+
+bool sweep_profile_chooser(UiContext& ctx, const Document& part, Sweep& s) {
+    bool changed = false;
+    ImGui::PushID("edit-sweep-profile-sketch");
+    if (combo_begin(ctx, "Profile sketch", sketch_name_or_placeholder(part, s.profile_sketch))) {
+        for (const auto& [id, node] : part.sketches) {
+            if (selectable(ctx, node.name, id == s.profile_sketch).clicked && id != s.profile_sketch) {
+                s.profile_sketch = id;
+                changed = true;
+            }
+        }
+        combo_end();
+    }
+    ImGui::PopID();
+    return changed;
+}
+
+bool helix_rows(UiContext& ctx, UnitSystem units, Helix& h) {
+    bool changed = false;
+    label(ctx, "Helix/Spiral", kHeadingStyle);
+    changed |= pm_length_row(ctx, "Radius", h.radius, units);
+    changed |= pm_length_row(ctx, "Pitch", h.pitch, units);
+    label(ctx, "Revolutions ");
+    ImGui::SameLine();
+    float revolutions = static_cast<float>(h.revolutions);
+    ImGui::DragFloat("##revolutions", &revolutions, 0.1f, 0.01f, 1000.0f, "%.2f", ImGuiSliderFlags_AlwaysClamp);
+    last_item_response(ctx, true);
+    if (static_cast<double>(revolutions) != h.revolutions && static_cast<float>(h.revolutions) != revolutions) {
+        h.revolutions = revolutions;
+        changed = true;
+    }
+    bool left = h.handedness == Handedness::Left;
+    if (selectable(ctx, "Right-handed", !left).clicked && left) {
+        h.handedness = Handedness::Right;
+        changed = true;
+    }
+    ImGui::SameLine();
+    if (selectable(ctx, "Left-handed", left).clicked && !left) {
+        h.handedness = Handedness::Left;
+        changed = true;
+    }
+    label(ctx, fmt::format("Height {:.3f} mm (pitch × revolutions)", h.pitch * h.revolutions));
+    return changed;
+}
+
+// The kind's own sections, after the shared ones.
+bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
+    const Document& part = state.part;
+    const UnitSystem units = part.units;
+    return std::visit(
+        [&](auto& d) -> bool {
+            using T = std::decay_t<decltype(d)>;
+            bool c = false;
+            if constexpr (std::is_same_v<T, BaseFlange>) {
+                label(ctx, "Base Flange", kHeadingStyle);
+                c |= direction_thickness_section(ctx, sketch_is_open_flange_profile(state, d.sketch), d.direction,
+                                                 d.open_profile, units);
+                c |= sheet_metal_setup_section(ctx, *w.sheet, w.relief_follows_thickness, units);
+            } else if constexpr (std::is_same_v<T, EdgeFlange>) {
+                label(ctx, "Edge Flange", kHeadingStyle);
+                c |= pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
+                c |= pm_positive_length_row(ctx, "Length", d.length_mm, units);
+                c |= length_reference_help(ctx, d.length_reference, "edge_flange_length_ref");
+                c |= flange_relief_section(ctx, w.definition, document_bend_radius(part),
+                                           part.sheet_params ? part.sheet_params->relief : Relief::Rect, units);
+                weak_text(ctx, "The K-factor comes from the Sheet-Metal parameters.");
+                c |= text_field(ctx, "Allowance override", *w.allowance_text).changed;
+                weak_text(ctx, "Per-bend allowance in mm; blank restores table/analytic precedence.");
+            } else if constexpr (std::is_same_v<T, MiterFlange>) {
+                label(ctx, "Miter Flange", kHeadingStyle);
+                c |= pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
+                c |= pm_positive_length_row(ctx, "Length", d.length_mm, units);
+                c |= length_reference_help(ctx, d.length_reference, "miter_flange_length_ref");
+                c |= miter_flange_options(ctx, d, document_bend_radius(part), units);
+                weak_text(ctx, "Miter flanges follow the selected tangent edge chain.");
+            } else if constexpr (std::is_same_v<T, Hem>) {
+                label(ctx, "Hem", kHeadingStyle);
+                c |= hem_type_and_size(ctx, d.length_mm, d.gap_mm, d.hem_type, d.position, units);
+            } else if constexpr (std::is_same_v<T, Jog>) {
+                label(ctx, "Jog (edge, legacy)", kHeadingStyle);
+                c |= pm_angle_row(ctx, "Bend angle", d.angle_deg, 90, 90);
+                c |= pm_positive_length_row(ctx, "Offset", d.offset_mm, units);
+                c |= pm_positive_length_row(ctx, "Return length", d.length_mm, units);
+                weak_text(ctx, "A jog from an older part: two 90 degree bends and a wall appended to an edge. New "
+                               "jogs form along a sketched line.");
+            } else if constexpr (std::is_same_v<T, SketchedJog>) {
+                label(ctx, "Jog", kHeadingStyle);
+                c |= sketched_jog_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), units);
+            } else if constexpr (std::is_same_v<T, SketchedBend>) {
+                label(ctx, "Sketched Bend", kHeadingStyle);
+                c |= sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), document_bend_radius(part), units);
+            } else if constexpr (std::is_same_v<T, Loft>) {
+                label(ctx, "Loft", kHeadingStyle);
+                c |= checkbox(ctx, "Ruled", d.ruled).changed;
+                label(ctx, fmt::format("{} profile sketches", d.sketches.size()), kHeadingStyle);
+                for (const SketchId& s : d.sketches) weak_text(ctx, sketch_name_or_placeholder(part, s));
+            } else if constexpr (std::is_same_v<T, Revolve>) {
+                label(ctx, d.cut ? "Revolved Cut" : "Revolve", kHeadingStyle);
+                double degrees = d.angle * kDegPerRad;
+                if (pm_angle_row(ctx, "Angle", degrees, 0, 360)) {
+                    d.angle = degrees * kRadPerDeg;
+                    c = true;
+                }
+                c |= revolve_angle_section(ctx, d.direction);
+                if (d.axis_ref) {
+                    label(ctx, fmt::format("Axis: {} (the revolve follows it)",
+                                           feature_name_or(part, *d.axis_ref, "a deleted Reference Axis")));
+                } else {
+                    label(ctx, revolve_axis_description(d.axis_origin, d.axis_dir, units));
+                }
+                if (!d.cut) {
+                    c |= checkbox(ctx, "Merge into existing body", d.merge_result).changed;
+                    if (ImGui::IsItemHovered())
+                        ImGui::SetTooltip("Unchecked: always start a brand new body here, even if one already exists.");
+                }
+            } else if constexpr (std::is_same_v<T, Sweep>) {
+                label(ctx, "Sweep", kHeadingStyle);
+                c |= checkbox(ctx, "Merge into existing body", d.merge_result).changed;
+                if (ImGui::IsItemHovered())
+                    ImGui::SetTooltip("Unchecked: always start a brand new body here, even if one already exists.");
+                c |= sweep_profile_chooser(ctx, part, d);
+                if (d.path_sketch) {
+                    name_row(ctx, "Path sketch", sketch_name_or_placeholder(part, *d.path_sketch));
+                } else if (d.helix_path) {
+                    name_row(ctx, "Path helix", feature_name_or(part, *d.helix_path, "(missing helix)"));
+                } else {
+                    value_error_text(ctx, "No path: a sweep needs a path sketch or a helix");
+                }
+            } else if constexpr (std::is_same_v<T, Helix>) {
+                c |= helix_rows(ctx, units, d);
+            } else if constexpr (std::is_same_v<T, FaceFillet>) {
+                label(ctx, "Face set 1");
+                c |= face_reference_list(ctx, state, w.id, "Face set 1", d.face_set1).changed;
+                label(ctx, "Face set 2");
+                c |= face_reference_list(ctx, state, w.id, "Face set 2", d.face_set2).changed;
+                c |= pm_length_row(ctx, "Radius", d.radius, units);
+            } else if constexpr (std::is_same_v<T, FullRoundFillet>) {
+                label(ctx, "Full round", kHeadingStyle);
+                label(ctx, fmt::format("Side 1: face {}  \u2022  Centre: face {}  \u2022  Side 2: face {}",
+                                       d.side_face1.hint.index_at_creation + 1, d.center_face.hint.index_at_creation + 1,
+                                       d.side_face2.hint.index_at_creation + 1));
+                weak_text(ctx, "Radius is derived from half the separation of the parallel side faces.");
+            } else if constexpr (std::is_same_v<T, MoveFace>) {
+                label(ctx, "Move Face", kHeadingStyle);
+                c |= pm_signed_length_row(ctx, "Offset", d.offset, units);
+                weak_text(ctx, "Positive grows the body outward; negative carves inward.");
+            } else if constexpr (std::is_same_v<T, Hole>) {
+                label(ctx, "Hole", kHeadingStyle);
+                if (button(ctx, "Edit Positions").clicked) w.edit_request = true;
+                c |= hole_edit_rows(ctx, state, d);
+            } else if constexpr (std::is_same_v<T, ExtrudeBoss> || std::is_same_v<T, ExtrudeCut> ||
+                                 std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
+                                 std::is_same_v<T, Rip> || std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> ||
+                                 std::is_same_v<T, Draft> || std::is_same_v<T, Shell> ||
+                                 std::is_same_v<T, SplitLine>) {
+                // Everything is in the shared sections.
+            } else {
+                c |= feature_page_sections_b(ctx, state, w.id, w.definition);
+            }
+            return c;
+        },
+        w.definition);
+}
+
+// The reason the panel shows beside its OK for this feature, when it shows this feature.
+std::optional<std::string> panel_reason(const AppState& state, const FeatureId& feature) {
+    if (state.editor_mode == EditorMode::Assembly) return std::nullopt;
+    const auto target = current_edit_target(state);
+    if (!target || target->kind != EditTargetKind::FeatureEdit || target->id != feature.bytes()) return std::nullopt;
+    return edit_target_accept_check(state, *target);
+}
+
+FeatureEdit as_edit(const WorkingCopy& w) {
+    return FeatureEdit{.feature = w.id,
+                       .name = w.name,
+                       .allowance_text = w.allowance_text,
+                       .definition = w.definition,
+                       .relief_follows_thickness = w.relief_follows_thickness,
+                       .sheet_before = std::nullopt,
+                       .sheet_working = w.sheet};
+}
+
+// Keeps the edit of this feature open with the working copy, as the panel's target.
+void open_edit(AppState& state, FeatureEdit edit) {
+    edit.sheet_before = state.part.sheet_params;
+    state.feature_edit = std::move(edit);
+}
+
+void drop_edit_of(AppState& state, const FeatureId& feature) {
+    if (state.feature_edit && state.feature_edit->feature == feature) state.feature_edit.reset();
+}
+
+void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, const std::optional<std::string>& error) {
+    const bool editing = state.feature_edit && state.feature_edit->feature == w.id;
+    if (w.name != node.name || w.changed || editing) open_edit(state, as_edit(w));
+    if (w.edit_request) {
+        edit_feature_source_sketch(state, w.id);
+        return;
+    }
+    bool unchanged = feature_defs_equal(w.definition, node.def);
+    if (unchanged && (std::holds_alternative<ConvertToSheetMetal>(w.definition) ||
+                      std::holds_alternative<InsertBends>(w.definition)))
+        unchanged = w.sheet == state.part.sheet_params;
+    if (unchanged || std::holds_alternative<ReferencePlane>(w.definition) || error) {
+        if (state.preview_source) cancel_feature_preview(state);
+        return;
+    }
+    const PreviewTarget target{true, w.id};
+    const bool same = state.preview_source && state.preview_source->target == target &&
+                      feature_defs_equal(state.preview_source->definition, w.definition);
+    if (!same) update_feature_preview(state, target, w.definition);
+}
+
+// One undo step per committed change: while a field of the page is still being typed into or
+// dragged, the change waits in the open edit.
+void apply_at_once(AppState& state, const FeatureNode& node, const WorkingCopy& w,
+                   const std::optional<std::string>& error, bool interacting) {
+    const bool renamed = w.name != node.name;
+    const bool redefined = !feature_defs_equal(w.definition, node.def);
+    if (!renamed && !redefined) {
+        drop_edit_of(state, w.id);
+        return;
+    }
+    if (interacting) {
+        FeatureEdit parked = as_edit(w);
+        parked.sheet_working.reset();
+        open_edit(state, std::move(parked));
+        return;
+    }
+    const FeatureId id = w.id;
+    if (renamed || (redefined && !error))
+        record_feature_page_change(state, id, w.name, error ? std::nullopt : std::optional(w.definition));
+    if (redefined && error) {
+        FeatureEdit parked = as_edit(w);
+        parked.sheet_working.reset();
+        open_edit(state, std::move(parked));
+    } else {
+        drop_edit_of(state, id);
+    }
+}
+
+}  // namespace
+
+bool edited_in_place(const FeatureDef& definition) {
+    return std::visit(
+        [](const auto& d) {
+            using T = std::decay_t<decltype(d)>;
+            return std::is_same_v<T, BaseFlange> || std::is_same_v<T, EdgeFlange> || std::is_same_v<T, MiterFlange> ||
+                   std::is_same_v<T, Hem> || std::is_same_v<T, Jog> || std::is_same_v<T, SketchedJog> ||
+                   std::is_same_v<T, SketchedBend> || std::is_same_v<T, ConvertToSheetMetal> ||
+                   std::is_same_v<T, InsertBends> || std::is_same_v<T, Rip> || std::is_same_v<T, ExtrudeBoss> ||
+                   std::is_same_v<T, ExtrudeCut> || std::is_same_v<T, Loft> || std::is_same_v<T, Revolve> ||
+                   std::is_same_v<T, Sweep> || std::is_same_v<T, Fillet> || std::is_same_v<T, FaceFillet> ||
+                   std::is_same_v<T, FullRoundFillet> || std::is_same_v<T, Chamfer> || std::is_same_v<T, MoveFace> ||
+                   std::is_same_v<T, Draft> || std::is_same_v<T, Shell> || std::is_same_v<T, Hole> ||
+                   std::is_same_v<T, LinearPattern> || std::is_same_v<T, CircularPattern> ||
+                   std::is_same_v<T, Mirror> || std::is_same_v<T, SketchPattern> || std::is_same_v<T, SplitLine> ||
+                   std::is_same_v<T, ReferenceAxis> || std::is_same_v<T, ReferencePlane>;
+        },
+        definition);
+}
+
+bool page_types_sheet_params(const FeatureDef& definition) {
+    return std::holds_alternative<BaseFlange>(definition) || std::holds_alternative<ConvertToSheetMetal>(definition) ||
+           std::holds_alternative<InsertBends>(definition);
+}
+
+void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) {
+    const FeatureNode* found = find_feature(state.part, feature);
+    if (!found) {
+        weak_text(ctx, "Feature no longer exists.");
+        return;
+    }
+    WorkingCopy w = working_copy(state, *found);
+
+    feature_name_row(ctx, w.name);
+    bool interacting = ImGui::IsItemActive();
+    ImGui::Separator();
+    if (const auto* failed = std::get_if<feature_status::Error>(&found->status))
+        value_error_text(ctx, "Feature error: " + failed->message);
+
+    fold_legacy_extrude_flags(w.definition);  // older files; not a change of the user's
+    if (auto* boss = std::get_if<ExtrudeBoss>(&w.definition)) {
+        const ExtrudeSectionResult r = extrude_page_section(ctx, state, *boss);
+        w.changed |= r.changed;
+        w.edit_request |= r.edit_sketch;
+    } else if (auto* cut = std::get_if<ExtrudeCut>(&w.definition)) {
+        const ExtrudeSectionResult r = extrude_page_section(ctx, state, *cut);
+        w.changed |= r.changed;
+        w.edit_request |= r.edit_sketch;
+    } else {
+        w.changed |= feature_option_sections(ctx, state, w.definition, feature) == OptionSectionsAnswer::Changed;
+    }
+    w.changed |= miter_flange_edge_box(ctx, state, w.definition, feature);
+    const std::size_t index = [&] {
+        for (std::size_t i = 0; i < state.part.features.size(); ++i)
+            if (state.part.features[i].id == feature) return i;
+        return state.part.features.size();
+    }();
+    w.changed |= convert_to_sheet_metal_section(ctx, state, w.definition, w.sheet ? &*w.sheet : nullptr,
+                                                w.relief_follows_thickness, index);
+    w.changed |= kind_sections(ctx, state, w);
+    interacting |= ImGui::IsAnyItemActive();
+
+    // The end of the frame: the check, its line, the follow-up commands, then the apply step.
+    FeatureEdit probe = as_edit(w);
+    std::optional<std::string> error = check_feature_edit_state(state.part, probe, w.sheet);
+    if (!error)
+        error = cached_sheet_conversion_message(state, w.definition, effective_sheet_params(state.part, w.sheet), index);
+    if (error && panel_reason(state, feature) != error) value_error_text(ctx, "Value error: " + *error);
+    const bool follow_ups = std::holds_alternative<ExtrudeBoss>(w.definition) ||
+                            std::holds_alternative<ExtrudeCut>(w.definition) ||
+                            std::holds_alternative<Revolve>(w.definition) || std::holds_alternative<Hole>(w.definition);
+    if (follow_ups && !error) {
+        ImGui::Separator();
+        pattern_shortcut_row(ctx, state, feature);
+    }
+    std::optional<TrimSurface> trim = error ? std::nullopt : trim_surface_section(ctx, state, feature);
+
+    // Both read the node before the apply step may replace it, never after.
+    if (edited_in_place(w.definition)) apply_in_place(state, *found, w, error);
+    else apply_at_once(state, *found, w, error, interacting);
+    // Adding a feature moves the nodes `found` points into: the trim waits until the page is done.
+    if (trim) add_trim_surface(state, std::move(*trim));
+}
+
+}  // namespace cad::ui

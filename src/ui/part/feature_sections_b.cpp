@@ -1,0 +1,430 @@
+#include "ui/part/feature_sections_b.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <imgui.h>
+
+#include "document/bodies.h"
+#include "document/history.h"
+#include "ui/state/app_state.h"
+#include "ui/part/create_page.h"
+#include "ui/part/feature_rows.h"
+#include "ui/kit/accessibility.h"
+#include "ui/part/feature_summaries.h"
+#include "ui/kit/page_widgets.h"
+#include "ui/kit/pm_item_labels.h"
+#include "ui/part/pm_mirror_pattern.h"
+#include "ui/part/reference_rows.h"
+#include "ui/state/sketch_commands.h"
+#include "ui/state/status_texts.h"
+#include "ui/kit/style.h"
+#include "ui/view3d/topology_labels.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr double kDegPerRad = 57.29577951308232;
+constexpr double kRadPerDeg = 0.017453292519943295;
+
+struct Named {
+    FeatureId id;
+    std::string name;
+};
+
+template <class Kind>
+std::vector<Named> features_of(const Document& part) {
+    std::vector<Named> out;
+    for (const FeatureNode& node : part.features)
+        if (std::holds_alternative<Kind>(node.def)) out.push_back({node.id, node.name});
+    return out;
+}
+
+bool listed(const std::vector<Named>& list, const FeatureId& id) {
+    return std::ranges::any_of(list, [&](const Named& n) { return n.id == id; });
+}
+
+// A chooser of "none" (the explicit value) or one of the listed features.
+bool reference_chooser(UiContext& ctx, std::string_view label_text, std::string_view id, std::string_view none,
+                       const std::vector<Named>& choices, std::optional<FeatureId>& value) {
+    bool changed = false;
+    std::string preview(none);
+    for (const Named& n : choices)
+        if (value && n.id == *value) preview = n.name;
+    ImGui::PushID(std::string(id).c_str());
+    if (combo_begin(ctx, label_text, preview)) {
+        if (selectable(ctx, none, !value).clicked && value) {
+            value.reset();
+            changed = true;
+        }
+        for (const Named& n : choices) {
+            const bool chosen = value && *value == n.id;
+            if (selectable(ctx, n.name, chosen).clicked && !chosen) {
+                value = n.id;
+                changed = true;
+            }
+        }
+        combo_end();
+    }
+    ImGui::PopID();
+    return changed;
+}
+
+// "{label}" and a whole-number drag field within lo to hi, settable from the accessibility layer.
+// The circular pattern's axis source: its own axis, a Reference Axis it follows, or one of the
+// world axes, which sets its own axis through the origin.
+bool circular_axis_chooser(UiContext& ctx, const std::vector<Named>& axes, CircularPattern& p) {
+    constexpr std::array<Vec3, 3> kWorld{Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
+    bool changed = false;
+    std::string preview = "Explicit axis";
+    for (const Named& n : axes)
+        if (p.axis_ref && n.id == *p.axis_ref) preview = n.name;
+    ImGui::PushID("edit-circular-pattern-axis-ref");
+    if (combo_begin(ctx, "Axis source", preview)) {
+        if (selectable(ctx, "Explicit axis", !p.axis_ref).clicked && p.axis_ref) {
+            p.axis_ref.reset();
+            changed = true;
+        }
+        for (const Named& n : axes) {
+            const bool chosen = p.axis_ref && *p.axis_ref == n.id;
+            if (selectable(ctx, n.name, chosen).clicked && !chosen) {
+                p.axis_ref = n.id;
+                changed = true;
+            }
+        }
+        for (std::size_t i = 0; i < kWorld.size(); ++i) {
+            const bool chosen = !p.axis_ref && p.axis_origin == Vec3{0, 0, 0} && p.axis_dir == kWorld[i];
+            if (selectable(ctx, kOriginAxisNames[i], chosen).clicked && !chosen) {
+                p.axis_ref.reset();
+                p.axis_origin = {0, 0, 0};
+                p.axis_dir = kWorld[i];
+                changed = true;
+            }
+        }
+        combo_end();
+    }
+    ImGui::PopID();
+    return changed;
+}
+
+bool whole_number_row(UiContext& ctx, std::string_view label_text, std::string_view id, std::uint32_t& value,
+                      int lo, int hi) {
+    label(ctx, label_text);
+    ImGui::SameLine();
+    const std::string sid = fmt::format("##{}", id);
+    int shown = std::clamp(static_cast<int>(std::min<std::uint32_t>(value, 1000000)), lo, hi);
+    if (auto number = take_set_value_number(ctx, ImGui::GetID(sid.c_str())); number && std::isfinite(*number))
+        shown = std::clamp(static_cast<int>(std::lround(*number)), lo, hi);
+    ImGui::DragInt(sid.c_str(), &shown, 0.25f, lo, hi, "%d", ImGuiSliderFlags_AlwaysClamp);
+    const Response r = last_item_response(ctx, true, true);
+    if (ctx.access().active()) {
+        AccessNode& n = ctx.access().node(r.id, current_window_id());
+        n.role = AccessRole::Slider;
+        n.label = std::string(label_text);
+        n.value = fmt::format("{}", shown);
+        n.bounds = AccessBounds::from(r.rect);
+        n.add_action(AccessAction::Focus);
+        n.add_action(AccessAction::SetValue);
+    }
+    if (static_cast<std::uint32_t>(shown) == value) return false;
+    value = static_cast<std::uint32_t>(shown);
+    return true;
+}
+
+bool instances_row(UiContext& ctx, std::uint32_t& count) {
+    return whole_number_row(ctx, "Instances ", "instances", count, 2, 200);
+}
+
+void body_target_note(UiContext& ctx, const std::optional<BodyId>& target) {
+    if (target) weak_text(ctx, "Explicit body target is preserved across rebuilds and reopen.");
+}
+
+std::string body_list_names(const AppState& state, const std::vector<BodyId>& bodies) {
+    if (bodies.empty()) return "(none)";
+    std::vector<std::string> names;
+    for (const BodyId& b : bodies) names.push_back(result_body_name(state.part, state.rebuild_result.bodies, b));
+    return fmt::format("{}", fmt::join(names, ", "));
+}
+
+std::string axis_source_line(const AxisSource& source) {
+    return std::visit(
+        [](const auto& s) -> std::string {
+            using T = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<T, axis_source::TwoPoints>) return "Through two points.";
+            else if constexpr (std::is_same_v<T, axis_source::Edge>) return "Along a straight edge.";
+            else if constexpr (std::is_same_v<T, axis_source::CylindricalFace>)
+                return "Down a cylindrical face's center.";
+            else return "Where two planes meet.";
+        },
+        source);
+}
+
+std::string point_source_line(const ReferencePointSource& source) {
+    return std::visit(
+        [](const auto& s) -> std::string {
+            using T = std::decay_t<decltype(s)>;
+            namespace rp = reference_point_source;
+            if constexpr (std::is_same_v<T, rp::ArcCenter>) return "At an arc or circle centre.";
+            else if constexpr (std::is_same_v<T, rp::FaceCenter>) return "At a face centroid.";
+            else if constexpr (std::is_same_v<T, rp::Intersection>) return "At the intersection of two edges or axes.";
+            else if constexpr (std::is_same_v<T, rp::Projection>) return "Projected orthogonally onto a face or plane.";
+            else if constexpr (std::is_same_v<T, rp::AlongCurve>) return "Positioned along a curve.";
+            else return "Offset in world XYZ from another point.";
+        },
+        source);
+}
+
+std::string split_plane_text(const Document& part, const PlaneRef& plane, UnitSystem units) {
+    const PlaneRef::Variant& v = plane.as_variant();
+    if (const auto* datum = std::get_if<plane_ref::Datum>(&v))
+        return feature_name_or(part, datum->value, "(deleted feature)");
+    if (std::holds_alternative<plane_ref::Face>(v)) return "(face)";
+    if (const auto* offset = std::get_if<plane_ref::Offset>(&v)) {
+        const std::string base = std::holds_alternative<plane_ref::Datum>(offset->base->as_variant())
+                                     ? feature_name_or(part, std::get<plane_ref::Datum>(offset->base->as_variant()).value,
+                                                       "(deleted feature)")
+                                     : std::string("(face)");
+        return fmt::format("{}, offset {}", base, format_length(offset->distance, units));
+    }
+    return plane_definition_summary(plane);
+}
+
+}  // namespace
+
+bool drop_missing_pattern_reference(const Document& part, FeatureDef& definition) {
+    if (auto* p = std::get_if<LinearPattern>(&definition)) {
+        bool changed = false;
+        const auto axes = features_of<ReferenceAxis>(part);
+        if (p->axis_ref && !listed(axes, *p->axis_ref)) {
+            p->axis_ref.reset();
+            changed = true;
+        }
+        if (p->direction_2 && p->direction_2->axis_ref && !listed(axes, *p->direction_2->axis_ref)) {
+            p->direction_2->axis_ref.reset();
+            changed = true;
+        }
+        return changed;
+    }
+    if (auto* p = std::get_if<CircularPattern>(&definition)) {
+        if (p->axis_ref && !listed(features_of<ReferenceAxis>(part), *p->axis_ref)) {
+            p->axis_ref.reset();
+            return true;
+        }
+        return false;
+    }
+    if (auto* m = std::get_if<Mirror>(&definition)) {
+        if (m->plane_ref && !listed(features_of<ReferencePlane>(part), *m->plane_ref)) {
+            m->plane_ref.reset();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) {
+    const Document& part = state.part;
+    const UnitSystem units = part.units;
+    bool c = false;
+    if (std::holds_alternative<LinearPattern>(definition) || std::holds_alternative<CircularPattern>(definition) ||
+        std::holds_alternative<Mirror>(definition))
+        c |= drop_missing_pattern_reference(part, definition);
+    std::visit(
+        [&](auto& d) {
+            using T = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<T, LinearPattern>) {
+                label(ctx, "Linear Pattern", kHeadingStyle);
+                c |= reference_chooser(ctx, "Axis source", "edit-linear-pattern-axis-ref", "Explicit direction",
+                                       features_of<ReferenceAxis>(part), d.axis_ref);
+                c |= pm_vector_row(ctx, "Direction", d.direction, std::nullopt);
+                if (d.axis_ref) weak_text(ctx, "Direction follows the selected Reference Axis.");
+                body_target_note(ctx, d.target_body);
+                c |= instances_row(ctx, d.count);
+                c |= pm_positive_length_row(ctx, "Spacing", d.spacing, units);
+                c |= skip_instances_field(ctx, feature, d.count, d.skipped);
+                c |= direction_two_section(ctx, state, d.direction_2, d.extra_features);
+            } else if constexpr (std::is_same_v<T, CircularPattern>) {
+                label(ctx, "Circular Pattern", kHeadingStyle);
+                c |= circular_axis_chooser(ctx, features_of<ReferenceAxis>(part), d);
+                c |= pm_vector_row(ctx, "Axis point", d.axis_origin, units);
+                c |= pm_vector_row(ctx, "Axis direction", d.axis_dir, std::nullopt, !d.axis_ref);
+                if (d.axis_ref) weak_text(ctx, "Axis direction follows the selected Reference Axis.");
+                body_target_note(ctx, d.target_body);
+                c |= instances_row(ctx, d.count);
+                double degrees = d.total_angle * kDegPerRad;
+                if (pm_angle_row(ctx, "Total angle", degrees, 1, 360)) {
+                    d.total_angle = degrees * kRadPerDeg;
+                    c = true;
+                }
+                c |= skip_instances_field(ctx, feature, d.count, d.skipped);
+                also_patterns_row(ctx, part, d.extra_features);
+            } else if constexpr (std::is_same_v<T, Mirror>) {
+                label(ctx, "Mirror", kHeadingStyle);
+                c |= mirror_face_section(ctx, state, d.plane_face);
+                c |= reference_chooser(ctx, "Plane source", "edit-mirror-plane-ref", "Standard plane",
+                                       features_of<ReferencePlane>(part), d.plane_ref);
+                if (!d.plane_ref) {
+                    ImGui::PushID("edit-mirror-standard-plane");
+                    for (RefPlane p : {RefPlane::XZ, RefPlane::XY, RefPlane::YZ}) {
+                        if (selectable(ctx, standard_plane_label(p), d.plane == p).clicked && d.plane != p) {
+                            d.plane = p;
+                            c = true;
+                        }
+                        ImGui::SameLine();
+                    }
+                    ImGui::NewLine();
+                    ImGui::PopID();
+                }
+                name_row(ctx, "Plane",
+                         d.plane_face ? std::string("(face)")
+                         : d.plane_ref ? feature_name_or(part, *d.plane_ref, "(deleted feature)")
+                                       : standard_plane_label(d.plane));
+                body_target_note(ctx, d.target_body);
+            } else if constexpr (std::is_same_v<T, SketchPattern>) {
+                label(ctx, "Sketch Pattern", kHeadingStyle);
+                const auto sketch = part.sketches.find(d.sketch);
+                name_row(ctx, "Driving sketch", sketch != part.sketches.end() ? sketch->second.name : "(missing sketch)");
+                name_row(ctx, "Source feature", feature_name_or(part, d.feature, "(missing feature)"));
+            } else if constexpr (std::is_same_v<T, ImportedBody>) {
+                label(ctx, "Imported STEP Body", kHeadingStyle);
+                c |= text_field(ctx, "Label", d.label).changed;
+                name_row(ctx, "Path", d.path.string());
+                weak_text(ctx, "Re-read from disk on every rebuild.");
+            } else if constexpr (std::is_same_v<T, Combine>) {
+                label(ctx, "Combine", kHeadingStyle);
+                ImGui::PushID("edit-combine-op");
+                for (auto [op, text] : {std::pair{CombineOp::Add, "Add"}, std::pair{CombineOp::Subtract, "Subtract"},
+                                        std::pair{CombineOp::Intersect, "Intersect"}}) {
+                    if (selectable(ctx, text, d.op == op).clicked && d.op != op) {
+                        d.op = op;
+                        c = true;
+                    }
+                    ImGui::SameLine();
+                }
+                ImGui::NewLine();
+                ImGui::PopID();
+                name_row(ctx, "Target", result_body_name(part, state.rebuild_result.bodies, d.target_body));
+                name_row(ctx, "Tools", body_list_names(state, d.tool_bodies));
+                weak_text(ctx, "Tool bodies are consumed: their geometry merges into the target and they disappear "
+                               "from the Bodies list.");
+            } else if constexpr (std::is_same_v<T, SplitBody>) {
+                label(ctx, "Split", kHeadingStyle);
+                name_row(ctx, "Body", result_body_name(part, state.rebuild_result.bodies, d.body));
+                name_row(ctx, "Plane", split_plane_text(part, d.plane, units));
+                weak_text(ctx, "The positive side keeps the body's identity; the other side becomes a new body.");
+            } else if constexpr (std::is_same_v<T, OffsetSurface>) {
+                label(ctx, "Offset Surface", kHeadingStyle);
+                c |= pm_signed_length_row(ctx, "Signed distance", d.distance, units);
+                weak_text(ctx, "The selected planar face is persistent across rebuilds.");
+            } else if constexpr (std::is_same_v<T, TrimSurface>) {
+                label(ctx, "Trim Surface", kHeadingStyle);
+                const PlaneRef::Variant& v = d.plane.as_variant();
+                if (const auto* datum = std::get_if<plane_ref::Datum>(&v)) {
+                    label(ctx, fmt::format("Tool plane: {}", feature_name_or(part, datum->value, "(deleted feature)")));
+                } else if (std::holds_alternative<plane_ref::Face>(v)) {
+                    label(ctx, "Tool plane: (face)");
+                } else if (auto* offset = std::get_if<plane_ref::Offset>(&d.plane)) {
+                    const auto* base = std::get_if<plane_ref::Datum>(&offset->base->as_variant());
+                    label(ctx, base ? fmt::format("Tool plane: {} offset",
+                                                  feature_name_or(part, base->value, "(deleted feature)"))
+                                    : std::string("Tool plane: offset"));
+                    c |= pm_signed_length_row(ctx, "Plane offset", offset->distance, units);
+                } else {
+                    label(ctx, fmt::format("Tool plane: {}", plane_definition_summary(d.plane)));
+                }
+                c |= checkbox(ctx, "Keep the plane-normal side", d.keep_positive).changed;
+            } else if constexpr (std::is_same_v<T, MoveCopyBody>) {
+                label(ctx, "Move/Copy Body", kHeadingStyle);
+                label(ctx, fmt::format("{} selected body/bodies", d.bodies.size()));
+                label(ctx, "Translation", kHeadingStyle);
+                c |= pm_vector_row(ctx, "##translation", d.translation, units);
+                label(ctx, "Rotation origin", kHeadingStyle);
+                c |= pm_vector_row(ctx, "##rotation-origin", d.rotation_origin, units);
+                label(ctx, "Rotation axis", kHeadingStyle);
+                c |= pm_vector_row(ctx, "##rotation-axis", d.rotation_axis, std::nullopt);
+                label(ctx, "Angle ");
+                ImGui::SameLine();
+                float angle = static_cast<float>(d.angle_deg);
+                ImGui::DragFloat("##move-angle", &angle, 1.0f, -360.0f, 360.0f, "%.2f deg");
+                last_item_response(ctx, true);
+                if (static_cast<float>(d.angle_deg) != angle) {
+                    d.angle_deg = angle;
+                    c = true;
+                }
+                if (whole_number_row(ctx, "Copies ", "copies", d.copies, 0, 100)) {
+                    const std::size_t keep = static_cast<std::size_t>(d.copies) * d.bodies.size();
+                    if (d.copy_body_ids.size() > keep) d.copy_body_ids.resize(keep);
+                    c = true;
+                }
+                weak_text(ctx, "Copies repeat the complete translation and rotation transform.");
+            } else if constexpr (std::is_same_v<T, DeleteKeepBody>) {
+                label(ctx, d.keep ? "Keep Body" : "Delete Body", kHeadingStyle);
+                c |= checkbox(ctx, "Keep selected bodies; delete the rest", d.keep).changed;
+                label(ctx, fmt::format("{} selected body/bodies", d.bodies.size()));
+            } else if constexpr (std::is_same_v<T, Rib>) {
+                label(ctx, "Rib", kHeadingStyle);
+                c |= pm_length_row(ctx, "Thickness", d.thickness_mm, units);
+                c |= pm_length_row(ctx, "Height", d.height_mm, units);
+                c |= checkbox(ctx, "Flip direction", d.flip).changed;
+            } else if constexpr (std::is_same_v<T, ReferenceAxis>) {
+                label(ctx, "Reference Axis", kHeadingStyle);
+                weak_text(ctx, axis_source_line(d.source));
+                weak_text(ctx, "The source geometry re-resolves on every rebuild.");
+                datum_visible_toggle(ctx, state, feature);
+            } else if constexpr (std::is_same_v<T, ReferencePlane>) {
+                label(ctx, "Reference Plane", kHeadingStyle);
+                label(ctx, plane_definition_summary(d.plane));
+                datum_visible_toggle(ctx, state, feature);
+                if (auto* offset = std::get_if<plane_ref::Offset>(&d.plane)) {
+                    if (auto* base = std::get_if<plane_ref::Reference>(&*offset->base)) {
+                        ImGui::PushID("edit-plane-base");
+                        for (RefPlane p : {RefPlane::XZ, RefPlane::XY, RefPlane::YZ}) {
+                            if (selectable(ctx, standard_plane_label(p), base->value == p).clicked && base->value != p) {
+                                base->value = p;
+                                c = true;
+                            }
+                            ImGui::SameLine();
+                        }
+                        ImGui::NewLine();
+                        ImGui::PopID();
+                    }
+                    c |= pm_signed_length_row(ctx, "Offset", offset->distance, units);
+                } else if (auto* angled = std::get_if<plane_ref::AtAngle>(&d.plane)) {
+                    c |= pm_angle_row(ctx, "Angle", angled->angle_deg, -360, 360);
+                }
+                const bool can_sketch = !state.feature_edit;
+                const Response sketch = button(ctx, "New Sketch on This Plane", can_sketch);
+                if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+                    ImGui::SetTooltip("%s", can_sketch ? "Start a sketch on this datum plane"
+                                                       : "Accept or cancel this feature edit before starting a sketch");
+                if (sketch.clicked && can_sketch) new_sketch_on_feature_plane(state, feature);
+            } else if constexpr (std::is_same_v<T, ReferencePoint>) {
+                label(ctx, "Reference Point", kHeadingStyle);
+                weak_text(ctx, point_source_line(d.source));
+                if (auto* offset = std::get_if<reference_point_source::Offset>(&d.source)) {
+                    c |= pm_signed_length_row(ctx, "Offset X", offset->offset[0], units);
+                    c |= pm_signed_length_row(ctx, "Offset Y", offset->offset[1], units);
+                    c |= pm_signed_length_row(ctx, "Offset Z", offset->offset[2], units);
+                }
+                datum_visible_toggle(ctx, state, feature);
+            } else if constexpr (std::is_same_v<T, CoordinateSystem>) {
+                label(ctx, "Coordinate System", kHeadingStyle);
+                weak_text(ctx, "Origin plus X and Y direction references; axes are rebuilt orthonormal and "
+                               "right-handed.");
+                datum_visible_toggle(ctx, state, feature);
+            } else {
+                label(ctx, std::string(feature_def_label(definition)), kHeadingStyle);
+                weak_text(ctx, "No editable parameters yet.");
+            }
+        },
+        definition);
+    return c;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,181 @@
+#include "ui/part/feature_summaries.h"
+
+#include <cmath>
+#include <algorithm>
+#include <map>
+#include <numbers>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "cad_core/format.h"
+#include "document/feature_deps.h"
+#include "document/history.h"
+#include "ui/state/app_state.h"
+#include "ui/state/feature_commit.h"
+#include "ui/state/pm_boxes.h"
+
+namespace cad::ui {
+
+namespace {
+
+// Up to 6 decimals, trailing zeros and a bare point removed.
+std::string six_decimals(double value) {
+    std::string s = fmt::format("{:.6f}", value);
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0') s.pop_back();
+        if (!s.empty() && s.back() == '.') s.pop_back();
+    }
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string length_text(double mm, UnitSystem units) {
+    return six_decimals(mm / mm_per_unit(units)) + std::string(unit_suffix(units));
+}
+
+std::string_view plane_name(RefPlane plane) {
+    switch (plane) {
+        case RefPlane::XY: return "Top";
+        case RefPlane::YZ: return "Right";
+        case RefPlane::XZ: return "Front";
+    }
+    return "Top";
+}
+
+}  // namespace
+
+std::string revolve_axis_description(Vec2 origin, Vec2 direction, UnitSystem units) {
+    const double length = std::hypot(direction[0], direction[1]);
+    if (!(length > 1e-9) || !std::isfinite(length))
+        return fmt::format("Axis: undefined direction at ({}, {})", length_text(origin[0], units),
+                           length_text(origin[1], units));
+    const double dx = direction[0] / length, dy = direction[1] / length;
+    if (std::abs(dy) < 1e-9) {
+        if (std::abs(origin[1]) <= 1e-9) return "Axis: sketch X axis (horizontal through origin)";
+        return fmt::format("Axis: horizontal line at y = {}", length_text(origin[1], units));
+    }
+    if (std::abs(dx) < 1e-9) {
+        if (std::abs(origin[0]) <= 1e-9) return "Axis: sketch Y axis (vertical through origin)";
+        return fmt::format("Axis: vertical line at x = {}", length_text(origin[0], units));
+    }
+    // A line has no sense of direction: fold the angle into [0, 180).
+    double degrees = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
+    if (degrees < 0) degrees += 180.0;
+    if (degrees >= 180.0) degrees -= 180.0;
+    return fmt::format("Axis: through ({}, {}) at {}° from sketch X", length_text(origin[0], units),
+                       length_text(origin[1], units), six_decimals(degrees));
+}
+
+std::string plane_definition_summary(const PlaneRef& plane) {
+    return std::visit(
+        [](const auto& p) -> std::string {
+            using T = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, plane_ref::Reference>) {
+                return fmt::format("On the {} plane.", plane_name(p.value));
+            } else if constexpr (std::is_same_v<T, plane_ref::Face>) {
+                return "On a planar model face.";
+            } else if constexpr (std::is_same_v<T, plane_ref::Offset>) {
+                const PlaneRef& base = *p.base;
+                if (const auto* standard = std::get_if<plane_ref::Reference>(&base.as_variant())) {
+                    const std::string number = format_number(p.distance);
+                    return fmt::format("{} {}{} mm along its normal.", plane_name(standard->value),
+                                       number.starts_with('-') ? "" : "+", number);
+                }
+                if (std::holds_alternative<plane_ref::Face>(base.as_variant()))
+                    return fmt::format("Offset {} mm from a planar face.", format_number(p.distance));
+                return fmt::format("Offset {} mm from its base plane.", format_number(p.distance));
+            } else if constexpr (std::is_same_v<T, plane_ref::AtAngle>) {
+                return fmt::format("At {} degrees to its base plane, about an edge or axis.",
+                                   format_number(p.angle_deg));
+            } else if constexpr (std::is_same_v<T, plane_ref::ThreePoint>) {
+                return "Through three points.";
+            } else if constexpr (std::is_same_v<T, plane_ref::MidPlane>) {
+                return "Midway between two planes.";
+            } else if constexpr (std::is_same_v<T, plane_ref::ParallelAtPoint>) {
+                return "Parallel to its base plane, through a point.";
+            } else {
+                return "On another datum plane, following its edits.";
+            }
+        },
+        plane.as_variant());
+}
+
+std::uint8_t hole_kind_class(const HoleKind& kind) {
+    const HoleKind built = normalize_hole_kind(kind);
+    if (std::holds_alternative<hole_kind::Blind>(built)) return 1;
+    if (std::holds_alternative<hole_kind::Counterbore>(built)) return 2;
+    if (std::holds_alternative<hole_kind::Countersink>(built)) return 3;
+    if (std::holds_alternative<hole_kind::Tapped>(built)) return 4;
+    if (std::holds_alternative<hole_kind::Slot>(built)) return 5;
+    return 0;
+}
+
+HoleKind hole_kind_with_end(const HoleKind& kind, std::uint8_t end, double depth_mm) {
+    if (std::holds_alternative<hole_kind::Tapped>(kind) || end > 2) return kind;
+    if (std::holds_alternative<hole_kind::Slot>(kind) && end == 2) return kind;
+    HoleKind h = normalize_hole_kind(kind);
+    // The depth the hole keeps: its own when it has one.
+    double depth = depth_mm;
+    if (const auto* b = std::get_if<hole_kind::Blind>(&h)) depth = b->depth;
+    else if (const auto* cb = std::get_if<hole_kind::Counterbore>(&h); cb && cb->depth_or_through) depth = *cb->depth_or_through;
+    else if (const auto* cs = std::get_if<hole_kind::Countersink>(&h); cs && cs->depth_or_through) depth = *cs->depth_or_through;
+    else if (const auto* sl = std::get_if<hole_kind::Slot>(&h); sl && sl->depth_or_through) depth = *sl->depth_or_through;
+
+    const std::optional<double> depth_or_through = end == 0 ? std::optional<double>(depth) : std::nullopt;
+    if (auto* t = std::get_if<hole_kind::Through>(&h)) {
+        if (end == 0) h = hole_kind::Blind{t->diameter, depth};
+    } else if (auto* b = std::get_if<hole_kind::Blind>(&h)) {
+        if (end != 0) h = hole_kind::Through{b->diameter};
+    } else if (auto* cb = std::get_if<hole_kind::Counterbore>(&h)) {
+        cb->depth_or_through = depth_or_through;
+    } else if (auto* cs = std::get_if<hole_kind::Countersink>(&h)) {
+        cs->depth_or_through = depth_or_through;
+    } else if (auto* sl = std::get_if<hole_kind::Slot>(&h)) {
+        sl->depth_or_through = depth_or_through;
+    }
+    return end == 2 ? hole_kind_from_ui(h) : h;
+}
+
+void fillet_chamfer_from_selection(AppState& state, std::span<const SelectionItem> edges, bool chamfer) {
+    // The picked edge indices per body, in pick order.
+    std::vector<std::pair<FeatureId, std::vector<std::uint32_t>>> bodies;
+    for (const SelectionItem& item : edges) {
+        if (item.kind != SelectionKind::Edge) continue;
+        const FeatureId owner(item.id);
+        auto group = std::ranges::find_if(bodies, [&](const auto& b) { return b.first == owner; });
+        if (group == bodies.end()) group = bodies.insert(bodies.end(), {owner, {}});
+        // An edge picked twice is one edge of the feature.
+        if (std::ranges::find(group->second, item.index) == group->second.end()) group->second.push_back(item.index);
+    }
+    std::vector<GeometryRef> refs;
+    for (auto& [owner, picked] : bodies) {
+        const auto outcome = state.rebuild_result.feature_results.find(owner);
+        if (outcome == state.rebuild_result.feature_results.end() || !outcome->second.topology) continue;
+        const TopologyDescription& topology = *outcome->second.topology;
+        for (std::uint32_t e : picked) {
+            if (e >= topology.edges.size()) continue;
+            const EdgeInfo& edge = topology.edges[e];
+            refs.push_back(GeometryRef{owner, TopoKind::Edge, {edge.midpoint, std::nullopt, edge.length, e}});
+        }
+        if (state.tangent_propagation)
+            for (GeometryRef& chained : tangent_chain_refs(state, owner, picked)) refs.push_back(std::move(chained));
+    }
+    if (refs.empty()) {
+        state.status_text = "No valid edges selected";
+        return;
+    }
+    if (chamfer) {
+        Chamfer c;
+        c.edges = std::move(refs);
+        c.distance = 1.0;
+        open_property_manager(state, std::move(c), next_feature_name(state.part, "Chamfer"));
+    } else {
+        Fillet f;
+        f.edges = std::move(refs);
+        f.radius = 3.0;
+        open_property_manager(state, std::move(f), next_feature_name(state.part, "Fillet"));
+    }
+}
+
+}  // namespace cad::ui

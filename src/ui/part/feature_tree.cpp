@@ -1,0 +1,290 @@
+#include "ui/part/feature_tree.h"
+
+#include <algorithm>
+
+#include "cad_core/unicode.h"
+#include "document/bodies.h"
+#include "document/feature_deps.h"
+#include "document/history.h"
+#include "ui/state/app_state.h"
+
+namespace cad::ui {
+
+namespace {
+
+// The characters of a text once lower-cased (full Unicode lower-casing, no locale).
+std::u32string lower_code_points(std::string_view s) {
+    const std::string lowered = unicode_lowercase(s);
+    std::u32string out;
+    out.reserve(lowered.size());
+    for (std::size_t pos = 0; pos < lowered.size();) out.push_back(decode_utf8(lowered, pos).value_or(U'\uFFFD'));
+    return out;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::vector<std::string_view> runs(std::string_view s) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const bool digits = is_digit(s[i]);
+        std::size_t j = i;
+        while (j < s.size() && is_digit(s[j]) == digits) ++j;
+        out.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+std::strong_ordering compare_runs(std::string_view a, std::string_view b) {
+    if (is_digit(a.front()) && is_digit(b.front())) {
+        a.remove_prefix(std::min(a.find_first_not_of('0'), a.size()));
+        b.remove_prefix(std::min(b.find_first_not_of('0'), b.size()));
+        if (a.size() != b.size()) return a.size() <=> b.size();
+        return a.compare(b) <=> 0;
+    }
+    return unicode_lowercase(a).compare(unicode_lowercase(b)) <=> 0;
+}
+
+bool passes(const AppState& state, std::string_view filter, std::string_view name, TreeKeyKind kind,
+            const UuidBytes& id) {
+    return filter_text_matches(filter, name) || tree_item_selected(state.selection, kind, id);
+}
+
+void recompute_primary(AppState& state) {
+    state.hovered.reset();
+    state.panel_edit.last_accepted.reset();
+}
+
+}  // namespace
+
+bool filter_text_matches(std::string_view filter, std::string_view label) {
+    if (trim_unicode_whitespace(filter).empty()) return true;
+    const std::u32string f = lower_code_points(filter), l = lower_code_points(label);
+    std::size_t at = 0;
+    for (char32_t want : f) {
+        while (at < l.size() && l[at] != want) ++at;
+        if (at == l.size()) return false;
+        ++at;
+    }
+    return true;
+}
+
+std::strong_ordering natural_name_order(std::string_view a, std::string_view b) {
+    const auto ra = runs(a), rb = runs(b);
+    const std::size_t common = std::min(ra.size(), rb.size());
+    for (std::size_t i = 0; i < common; ++i)
+        if (auto c = compare_runs(ra[i], rb[i]); c != 0) return c;
+    if (ra.size() == rb.size()) return a.compare(b) <=> 0;
+    return ra.size() <=> rb.size();
+}
+
+std::unordered_set<SketchId> sketches_used_by_features(const Document& document) {
+    std::unordered_set<SketchId> used;
+    for (const FeatureNode& f : document.features)
+        for (const SketchId& s : feature_sketch_ids(f.def)) used.insert(s);
+    return used;
+}
+
+std::vector<SketchId> sketch_tree_order(const Document& document) {
+    std::vector<SketchId> order;
+    std::unordered_set<SketchId> listed;
+    for (const FeatureNode& f : document.features)
+        for (const SketchId& s : feature_sketch_ids(f.def))
+            if (document.sketches.contains(s) && listed.insert(s).second) order.push_back(s);
+    std::vector<SketchId> rest;
+    for (const auto& [id, node] : document.sketches)
+        if (!listed.contains(id)) rest.push_back(id);
+    std::stable_sort(rest.begin(), rest.end(), [&](const SketchId& x, const SketchId& y) {
+        return natural_name_order(document.sketches.at(x).name, document.sketches.at(y).name) < 0;
+    });
+    order.insert(order.end(), rest.begin(), rest.end());
+    return order;
+}
+
+std::vector<SketchId> sorted_3d_sketch_ids(const Document& document) {
+    std::vector<SketchId> ids;
+    for (const auto& [id, node] : document.sketches_3d) ids.push_back(id);
+    std::stable_sort(ids.begin(), ids.end(), [&](const SketchId& x, const SketchId& y) {
+        return natural_name_order(document.sketches_3d.at(x).name, document.sketches_3d.at(y).name) < 0;
+    });
+    return ids;
+}
+
+bool tree_item_selected(std::span<const SelectionItem> selection, TreeKeyKind kind, const UuidBytes& id) {
+    return std::any_of(selection.begin(), selection.end(), [&](const SelectionItem& item) {
+        if (item.id != id) return false;
+        switch (item.kind) {
+            case SelectionKind::Sketch:
+            case SelectionKind::SketchEntity: return kind == TreeKeyKind::Sketch;
+            case SelectionKind::Body:
+            case SelectionKind::Face:
+            case SelectionKind::Edge:
+            case SelectionKind::Vertex: return kind == TreeKeyKind::Body || kind == TreeKeyKind::Feature;
+            case SelectionKind::Feature: return kind == TreeKeyKind::Feature;
+            case SelectionKind::ReferencePlane:
+            case SelectionKind::None: return false;
+        }
+        return false;
+    });
+}
+
+std::vector<TreeBody> tree_bodies(const AppState& state, bool surface) {
+    std::vector<TreeBody> out;
+    for (const BodyEntry& entry : state.rebuild_result.bodies) {
+        if (is_surface_body(state.part, entry.body) != surface) continue;
+        const std::uint64_t ordinal = out.size() + 1;
+        out.push_back({entry.body, body_name(state.part, entry.body, ordinal), ordinal});
+    }
+    return out;
+}
+
+void visible_body_keys(const AppState& state, std::string_view filter, std::vector<TreeKey>& out, bool surface) {
+    for (const TreeBody& body : tree_bodies(state, surface))
+        if (passes(state, filter, body.name, TreeKeyKind::Body, body.id.bytes())) out.push_back(TreeKey::body(body.id));
+}
+
+std::vector<TreeKey> visible_tree_keys(const AppState& state, std::string_view filter) {
+    std::vector<TreeKey> keys;
+    visible_body_keys(state, filter, keys, false);
+    visible_body_keys(state, filter, keys, true);
+    const Document& doc = state.part;
+    const FeatureTreeState& tree = state.tree;
+    for (const FeatureNode& f : doc.features) {
+        // A filtered-out feature hides its sketches with it.
+        const bool shown = passes(state, filter, f.name, TreeKeyKind::Feature, f.id.bytes());
+        if (shown) keys.push_back(TreeKey::feature(f.id));
+        if (shown && tree.expanded_features.contains(f.id)) {
+            for (const SketchId& s : feature_sketch_ids(f.def)) {
+                auto it = doc.sketches.find(s);
+                if (it != doc.sketches.end() && passes(state, filter, it->second.name, TreeKeyKind::Sketch, s.bytes()))
+                    keys.push_back(TreeKey::sketch(s));
+            }
+        }
+        if (tree.collapse_point == f.id) break;
+    }
+    const auto used = sketches_used_by_features(doc);
+    for (const SketchId& s : sketch_tree_order(doc))
+        if (!used.contains(s) && passes(state, filter, doc.sketches.at(s).name, TreeKeyKind::Sketch, s.bytes()))
+            keys.push_back(TreeKey::sketch(s));
+    for (const SketchId& s : sorted_3d_sketch_ids(doc))
+        if (passes(state, filter, doc.sketches_3d.at(s).name, TreeKeyKind::Sketch, s.bytes()))
+            keys.push_back(TreeKey::sketch(s));
+    return keys;
+}
+
+void select_tree_key(AppState& state, const TreeKey& key) {
+    state.selection = {tree_key_item(key)};
+    recompute_primary(state);
+    state.tree.anchor = key;
+}
+
+bool tree_row_click(AppState& state, const TreeKey& key, const Modifiers& modifiers, bool secondary) {
+    FeatureTreeState& tree = state.tree;
+    tree.current_key = key;
+    const SelectionItem item = tree_key_item(key);
+    auto& sel = state.selection;
+    const auto found =
+        std::find_if(sel.begin(), sel.end(), [&](const SelectionItem& s) { return same_selection_item(s, item); });
+    if (secondary) {
+        if (sel.size() > 1 && found != sel.end()) return false;
+    } else if (modifiers.command) {
+        if (found != sel.end()) sel.erase(found);
+        else sel.push_back(item);
+        recompute_primary(state);
+        tree.anchor = key;
+        return false;
+    } else if (modifiers.shift) {
+        const std::vector<TreeKey> rows = visible_tree_keys(state, tree.filter_text);
+        const auto at = std::find(rows.begin(), rows.end(), key);
+        const auto from = tree.anchor ? std::find(rows.begin(), rows.end(), *tree.anchor) : rows.end();
+        sel.clear();
+        if (at != rows.end() && from != rows.end()) {
+            for (auto it = std::min(at, from); it <= std::max(at, from); ++it) sel.push_back(tree_key_item(*it));
+        } else {
+            sel.push_back(item);
+        }
+        recompute_primary(state);
+        return false;
+    }
+    select_tree_key(state, key);
+    return true;
+}
+
+bool tree_row_double_clicked(FeatureTreeState& tree, const TreeKey& key, double now, bool clicked,
+                             bool toolkit_double_click) {
+    if (!clicked) return false;
+    if (tree.last_click_key == key && now - tree.last_click_time <= 0.3) {
+        tree.last_click_key.reset();
+        tree.last_click_time = now;
+        return toolkit_double_click;
+    }
+    tree.last_click_key = key;
+    tree.last_click_time = now;
+    return false;
+}
+
+void begin_rename(FeatureTreeState& tree, RenameKind kind, const UuidBytes& id, std::string name) {
+    for (RenameSlot& slot : tree.rename) slot.id.reset();
+    RenameSlot& slot = tree.rename_slot(kind);
+    slot.id = id;
+    slot.buffer = std::move(name);
+}
+
+bool begin_body_rename(AppState& state, const BodyId& body) {
+    for (bool surface : {false, true})
+        for (const TreeBody& b : tree_bodies(state, surface))
+            if (b.id == body) {
+                begin_rename(state.tree, RenameKind::Body, body.bytes(), b.name);
+                return true;
+            }
+    return false;
+}
+
+void begin_rename_of_selection(AppState& state) {
+    if (state.selection.empty()) return;
+    const SelectionItem& first = state.selection.front();
+    const Document& doc = state.part;
+    switch (first.kind) {
+        case SelectionKind::Feature:
+            if (const FeatureNode* f = find_feature(doc, FeatureId(first.id)))
+                begin_rename(state.tree, RenameKind::Feature, first.id, f->name);
+            return;
+        case SelectionKind::Sketch:
+            if (auto it = doc.sketches.find(SketchId(first.id)); it != doc.sketches.end())
+                begin_rename(state.tree, RenameKind::Sketch, first.id, it->second.name);
+            else if (auto it3 = doc.sketches_3d.find(SketchId(first.id)); it3 != doc.sketches_3d.end())
+                begin_rename(state.tree, RenameKind::Sketch3d, first.id, it3->second.name);
+            return;
+        case SelectionKind::Body: begin_body_rename(state, BodyId(first.id)); return;
+        default: return;
+    }
+}
+
+// ---- keys and items ----------------------------------------------------------------------------
+
+SelectionItem tree_key_item(const TreeKey& key) {
+    switch (key.kind) {
+        case TreeKeyKind::Sketch: return {SelectionKind::Sketch, key.id};
+        case TreeKeyKind::Body: return {SelectionKind::Body, key.id};
+        case TreeKeyKind::Feature: return {SelectionKind::Feature, key.id};
+    }
+    return {SelectionKind::Feature, key.id};
+}
+
+std::optional<TreeKey> tree_key_of_item(const SelectionItem& item) {
+    switch (item.kind) {
+        case SelectionKind::Body:
+        case SelectionKind::Face:
+        case SelectionKind::Edge:
+        case SelectionKind::Vertex: return TreeKey{TreeKeyKind::Body, item.id};
+        case SelectionKind::Sketch:
+        case SelectionKind::SketchEntity: return TreeKey{TreeKeyKind::Sketch, item.id};
+        case SelectionKind::Feature: return TreeKey{TreeKeyKind::Feature, item.id};
+        case SelectionKind::ReferencePlane:
+        case SelectionKind::None: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,69 @@
+#pragma once
+// The feature tree's rules over plain state: the filter, the natural name order, which rows the
+// tree lists and in which order, what a click on a row does to the selection, double clicks and
+// the starts of renames. The tree view and the keyboard (feature_tree_panel.h) call these; so do
+// tests, without a window. UI thread only.
+#include <compare>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "document/document.h"
+#include "ui/state/feature_tree_state.h"
+#include "ui/kit/keys.h"
+#include "ui/state/pick_candidates.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+// The filter's characters appear in the label in order, ignoring case; a blank filter takes all.
+bool filter_text_matches(std::string_view filter, std::string_view label);
+
+// Digit runs by value, other runs without regard to case; equal runs fall back to the bytes.
+std::strong_ordering natural_name_order(std::string_view a, std::string_view b);
+
+// Sketches: those the history uses first (in history order), then the others by name.
+std::vector<SketchId> sketch_tree_order(const Document& document);
+std::vector<SketchId> sorted_3d_sketch_ids(const Document& document);
+// The sketches some feature of the history uses.
+std::unordered_set<SketchId> sketches_used_by_features(const Document& document);
+
+// A feature row also lights up for the body it created, whose id is the feature's.
+bool tree_item_selected(std::span<const SelectionItem> selection, TreeKeyKind kind, const UuidBytes& id);
+
+// The rebuilt bodies of one kind (surface or not), each with its name numbered within its kind.
+struct TreeBody {
+    BodyId id;
+    std::string name;
+    std::uint64_t ordinal = 0;
+};
+std::vector<TreeBody> tree_bodies(const AppState& state, bool surface);
+
+// The body rows the tree shows under the filter, appended to `out`.
+void visible_body_keys(const AppState& state, std::string_view filter, std::vector<TreeKey>& out, bool surface);
+// Every row a click or an arrow key can reach, in display order: bodies, features (stopping after
+// the collapse point, with the sketches of expanded features), free sketches, 3D sketches.
+std::vector<TreeKey> visible_tree_keys(const AppState& state, std::string_view filter);
+
+// The selection becomes exactly the key's item; the anchor moves there.
+void select_tree_key(AppState& state, const TreeKey& key);
+// A click on a row: Ctrl toggles, Shift selects the visible range from the anchor, a plain click
+// (or a secondary click outside a multiple selection holding the row) selects the row alone.
+// True for the plain path.
+bool tree_row_click(AppState& state, const TreeKey& key, const Modifiers& modifiers, bool secondary);
+// Whether a click completes a double click on the same row within 0.3 seconds.
+bool tree_row_double_clicked(FeatureTreeState& tree, const TreeKey& key, double now, bool clicked,
+                             bool toolkit_double_click);
+
+// Renames: starting one clears the other slots and fills the buffer with the current name.
+void begin_rename(FeatureTreeState& tree, RenameKind kind, const UuidBytes& id, std::string name);
+// False when the body is not among the rebuilt bodies.
+bool begin_body_rename(AppState& state, const BodyId& body);
+// F2 on the first selected item.
+void begin_rename_of_selection(AppState& state);
+
+}  // namespace cad::ui

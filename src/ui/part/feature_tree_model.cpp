@@ -1,0 +1,287 @@
+#include "ui/part/feature_tree_model.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <numbers>
+
+#include "document/bodies.h"
+#include "document/feature_deps.h"
+#include "document/history.h"
+#include "document/part_edits.h"
+#include "cad_core/format.h"
+#include "ui/state/app_state.h"
+#include "ui/state/command_executor.h"
+#include "ui/state/delete_routing.h"
+#include "ui/part/feature_tree.h"
+#include "ui/state/requests.h"
+
+namespace cad::ui {
+
+namespace {
+
+template <class... Kinds>
+bool is_one_of(const FeatureDef& def) {
+    return (std::holds_alternative<Kinds>(def) || ...);
+}
+
+bool is_bend_kind(const FeatureDef& def) {
+    return is_one_of<EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend>(def);
+}
+
+std::string trimmed_fixed(double value, int decimals) {
+    std::string text = format_fixed(value, decimals);
+    if (text.find('.') == std::string::npos) return text;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+constexpr std::string_view kAlreadyRollbackPoint = "This row is already the rollback point";
+
+}  // namespace
+
+TreeIcon feature_tree_icon(const FeatureDef& def) {
+    using I = TreeIcon;
+    return std::visit(
+        [](const auto& d) -> TreeIcon {
+            using T = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<T, ExtrudeBoss>) return I::Extrude;
+            else if constexpr (std::is_same_v<T, Rib>) return I::Rib;
+            else if constexpr (std::is_same_v<T, ExtrudeCut> || std::is_same_v<T, DeleteKeepBody>) return I::Cut;
+            else if constexpr (std::is_same_v<T, Revolve>) return d.cut ? I::Cut : I::Revolve;
+            else if constexpr (std::is_same_v<T, Dome>) return I::Revolve;
+            else if constexpr (std::is_same_v<T, Sweep> || std::is_same_v<T, Helix>) return I::Sweep;
+            else if constexpr (std::is_same_v<T, Loft>) return I::Loft;
+            else if constexpr (std::is_same_v<T, Fillet> || std::is_same_v<T, FaceFillet> ||
+                               std::is_same_v<T, FullRoundFillet>)
+                return I::Fillet;
+            else if constexpr (std::is_same_v<T, Chamfer>) return I::Chamfer;
+            else if constexpr (std::is_same_v<T, MoveFace> || std::is_same_v<T, Draft>) return I::Draft;
+            else if constexpr (std::is_same_v<T, Shell>) return I::Shell;
+            else if constexpr (std::is_same_v<T, Hole>) return I::Hole;
+            else if constexpr (std::is_same_v<T, LinearPattern> || std::is_same_v<T, CircularPattern> ||
+                               std::is_same_v<T, SketchPattern> || std::is_same_v<T, CurvePattern> ||
+                               std::is_same_v<T, FillPattern> || std::is_same_v<T, TablePattern>)
+                return I::Pattern;
+            else if constexpr (std::is_same_v<T, Mirror>) return I::Mirror;
+            else if constexpr (std::is_same_v<T, Combine>)
+                return static_cast<TreeIcon>(static_cast<std::uint8_t>(I::CombineAdd) +
+                                             static_cast<std::uint8_t>(d.op));
+            else if constexpr (std::is_same_v<T, SplitBody>) return I::Split;
+            else if constexpr (std::is_same_v<T, SplitLine>) return I::SplitLine;
+            else if constexpr (std::is_same_v<T, ImportedBody> || std::is_same_v<T, EmbeddedStep> ||
+                               std::is_same_v<T, DerivedBody>)
+                return I::Import;
+            else if constexpr (std::is_same_v<T, BaseFlange> || std::is_same_v<T, EdgeFlange> ||
+                               std::is_same_v<T, MiterFlange> || std::is_same_v<T, Hem> || std::is_same_v<T, Jog> ||
+                               std::is_same_v<T, SketchedJog> || std::is_same_v<T, SketchedBend> ||
+                               std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
+                               std::is_same_v<T, Rip> || std::is_same_v<T, Weldment>)
+                return I::SheetMetal;
+            else if constexpr (std::is_same_v<T, WrapFeature> || std::is_same_v<T, SurfaceExtrude> ||
+                               std::is_same_v<T, SurfaceRevolve> || std::is_same_v<T, OffsetSurface> ||
+                               std::is_same_v<T, TrimSurface> || std::is_same_v<T, Knit> || std::is_same_v<T, Thicken>)
+                return I::Surface;
+            else if constexpr (std::is_same_v<T, MoveCopyBody>) return I::Body;
+            else if constexpr (std::is_same_v<T, ReferencePlane>) return I::Plane;
+            else if constexpr (std::is_same_v<T, ReferenceAxis>) return I::Axis;
+            else if constexpr (std::is_same_v<T, ReferencePoint>) return I::Point;
+            else if constexpr (std::is_same_v<T, CoordinateSystem>) return I::Origin;
+            else static_assert(sizeof(T) == 0, "every feature kind has a tree icon");
+        },
+        def);
+}
+
+std::size_t rollback_position(const Document& document) {
+    return document.rollback_index.value_or(document.features.size());
+}
+
+std::uint8_t feature_row_status(const FeatureNode& node, std::size_t index, std::size_t rollback) {
+    if (node.suppressed || index >= rollback) return 3;
+    return std::visit(
+        [](const auto& s) -> std::uint8_t {
+            using T = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<T, feature_status::Dirty>) return 1;
+            else if constexpr (std::is_same_v<T, feature_status::Ok>) return 0;
+            else if constexpr (std::is_same_v<T, feature_status::Error> ||
+                               std::is_same_v<T, feature_status::Suppressed>)
+                return 2;
+            else static_assert(sizeof(T) == 0, "every status has a row state");
+        },
+        node.status);
+}
+
+std::array<TreeMenuEntry, 12> feature_menu_entries(const AppState& state, const FeatureNode& node, std::size_t index,
+                                                   bool produced_body) {
+    using M = FeatureMenu;
+    const Document& doc = state.part;
+    const auto when = [](M id, bool ok, std::string_view reason) {
+        return ok ? TreeMenuEntry{id, true, std::nullopt} : TreeMenuEntry{id, false, reason};
+    };
+    return {
+        when(M::EditFeature, true, {}),
+        when(M::EditSketch, is_one_of<ExtrudeBoss, ExtrudeCut, Hole>(node.def),
+             "This feature has no editable source sketch"),
+        when(M::Suppress, true, {}),
+        when(M::RollbackToHere, index < rollback_position(doc), kAlreadyRollbackPoint),
+        when(M::Rename, true, {}),
+        when(M::Delete, true, {}),
+        when(M::Configure, !doc.configurations.empty(), "Create a configuration before configuring features"),
+        when(M::Properties, true, {}),
+        when(M::Appearance, produced_body, "Appearance is available after this feature produces a body"),
+        when(M::Transparency, false, "Transparency is not supported for features yet"),
+        when(M::CreateFolder, false, "Feature folders are not supported yet"),
+        when(M::CollapseItems, index + 1 < doc.features.size(), "This feature has no later items to collapse"),
+    };
+}
+
+SuppressTexts suppress_texts(const FeatureNode& node) {
+    if (is_bend_kind(node.def))
+        return node.suppressed ? SuppressTexts{"Fold", "Fold feature"} : SuppressTexts{"Unfold", "Unfold feature"};
+    return node.suppressed ? SuppressTexts{"Unsuppress", "Unsuppress feature"}
+                           : SuppressTexts{"Suppress", "Suppress feature"};
+}
+
+void apply_feature_row_action(AppState& state, const FeatureId& feature, std::size_t index, FeatureMenu action) {
+    using M = FeatureMenu;
+    const FeatureNode* node = find_feature(state.part, feature);
+    if (!node) return;
+    FeatureTreeState& tree = state.tree;
+    const auto select_alone = [&] {
+        state.selection = {SelectionItem::feature(feature)};
+        state.hovered.reset();
+        tree.current_key.reset();
+    };
+    switch (action) {
+        case M::EditFeature: {
+            const auto& hooks = state.edit_hooks;
+            if (hooks.edit_feature && hooks.edit_feature(state, feature)) return;
+            const auto& editing = state.feature_edit;
+            if (editing && editing->feature != feature) return;
+            select_alone();
+            return;
+        }
+        case M::EditSketch: {
+            const auto sketches = feature_sketch_ids(node->def);
+            if (!sketches.empty() && state.edit_hooks.open_sketch)
+                state.edit_hooks.open_sketch(state, sketches.front());
+            return;
+        }
+        case M::Suppress:
+            undo_suppress_feature(state.part_history, state.part, feature, node->suppressed);
+            request_rebuild(state);
+            return;
+        case M::RollbackToHere:
+            if (index < rollback_position(state.part)) {
+                undo_set_rollback(state.part_history, state.part, index);
+                request_rebuild(state);
+            }
+            return;
+        case M::Rename: begin_rename(tree, RenameKind::Feature, feature.bytes(), node->name); return;
+        case M::Delete: {
+            const std::vector<DeleteTarget> targets = tree_item_delete_targets(state, DeleteTarget::feature(feature));
+            collect_delete_candidates(state, targets);
+            return;
+        }
+        case M::Configure:
+            tree.configure_feature_request = true;
+            tree.current_key.reset();
+            return;
+        case M::Properties: select_alone(); return;
+        case M::Appearance:
+        case M::Transparency:
+        case M::CreateFolder: return;
+        case M::CollapseItems:
+            if (tree.collapse_point == feature) tree.collapse_point.reset();
+            else tree.collapse_point = feature;
+            return;
+    }
+}
+
+DropPosition drop_position(std::span<const float> centres, std::span<const std::size_t> indices, float y,
+                           std::size_t feature_count, float layout_y) {
+    const std::size_t rows = centres.size();
+    std::size_t w = rows;
+    for (std::size_t i = 0; i < rows; ++i)
+        if (centres[i] > y) {
+            w = i;
+            break;
+        }
+    DropPosition d;
+    if (rows == 0) d.target = feature_count;
+    else d.target = w < rows ? indices[w] : indices.back() + 1;
+    d.effective = std::min(d.target, feature_count);
+    const float g = rows >= 2 ? (centres.back() - centres.front()) / static_cast<float>(rows - 1) * 0.5f : 10.0f;
+    if (w < rows) d.line_y = centres[w] - g;
+    else d.line_y = rows ? centres.back() + g : layout_y + g;
+    return d;
+}
+
+std::string move_refusal_text(const Document& document, const FeatureId& moved, const FeatureId& blocking) {
+    const FeatureNode* m = find_feature(document, moved);
+    const FeatureNode* b = find_feature(document, blocking);
+    return fmt::format("Cannot move {}: depends on {}", m ? m->name : "feature", b ? b->name : "another feature");
+}
+
+FeatureBodyLists feature_body_lists(const AppState& state) {
+    FeatureBodyLists lists;
+    const auto& results = state.rebuild_result.feature_results;
+    const auto& bodies = state.rebuild_result.bodies;
+    for (const FeatureNode& f : state.part.features) {
+        if (!std::holds_alternative<feature_status::Error>(f.status)) continue;
+        std::optional<BodyId> shown;
+        if (auto it = results.find(f.id); it != results.end() && it->second.body) {
+            auto entry = std::find_if(bodies.begin(), bodies.end(),
+                                      [&](const BodyEntry& b) { return b.shape == *it->second.body; });
+            if (entry != bodies.end() && is_body_visible(state.part, entry->body)) shown = entry->body;
+        }
+        if (!shown) {
+            lists.features.push_back(f.id);
+        } else if (std::find(lists.bodies.begin(), lists.bodies.end(), *shown) == lists.bodies.end()) {
+            lists.bodies.push_back(*shown);
+        }
+    }
+    return lists;
+}
+
+std::string sheet_metal_summary_text(const std::optional<SheetParams>& params, UnitSystem unit) {
+    const SheetParams p = params.value_or(SheetParams{.thickness_mm = 1.0,
+                                                      .bend_radius_mm = 1.0,
+                                                      .k_factor = 0.44,
+                                                      .relief = Relief::Rect,
+                                                      .relief_width_mm = 1.0,
+                                                      .relief_depth_mm = 1.0});
+    static constexpr std::array<std::string_view, 3> kRelief{"rectangular", "obround", "tear"};
+    return fmt::format("Thickness {}, bend radius {}, K-factor {}, {} relief {} x {}",
+                       format_length(p.thickness_mm, unit), format_length(p.bend_radius_mm, unit),
+                       trimmed_fixed(p.k_factor, 6), kRelief[static_cast<std::size_t>(p.relief)],
+                       format_length(p.relief_width_mm, unit), format_length(p.relief_depth_mm, unit));
+}
+
+bool is_sheet_metal_base(const FeatureDef& def) { return is_one_of<BaseFlange, ConvertToSheetMetal, InsertBends>(def); }
+bool is_bend_feature(const FeatureDef& def) { return is_bend_kind(def); }
+
+std::string bend_row_text(std::size_t index, const BendRecord& bend) {
+    return fmt::format("Bend{} \u2014 {:.1f}\u00b0 R{:.2f}", index + 1, bend.angle * 180.0 / std::numbers::pi,
+                       bend.radius);
+}
+
+void sheet_metal_row_action(AppState& state, const FeatureId& base) {
+    state.selection = {SelectionItem::feature(base)};
+    state.hovered.reset();
+    state.tree.current_key = TreeKey::feature(base);
+    const auto& edit = state.edit_hooks.edit_feature;
+    if (edit && !edit(state, base)) state.status_text = "Sheet-Metal: finish the open feature first";
+}
+
+void flat_pattern_row_action(AppState& state) { dispatch_app_command(state, CommandKind::ToggleFlatPattern); }
+
+FeatureIndex index_features(const Document& document) {
+    FeatureIndex index;
+    index.reserve(document.features.size());
+    for (std::size_t i = 0; i < document.features.size(); ++i) index.emplace(document.features[i].id, i);
+    return index;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,556 @@
+#include "ui/part/feature_tree_panel.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+#include "document/history.h"
+#include "document/part_edits.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_panel_sections.h"
+#include "ui/part/configuration_dropdown.h"
+#include "ui/state/delete_routing.h"
+#include "ui/kit/draw_list_painter.h"
+#include "ui/state/drawing_tree.h"
+#include "ui/state/edit_target.h"
+#include "ui/part/feature_tree.h"
+#include "ui/part/feature_tree_view.h"
+#include "ui/kit/input_queries.h"
+#include "ui/state/part_commands.h"
+#include "ui/kit/symbol_assets.h"
+#include "ui/kit/theme_visuals.h"
+#include "ui/part/tree_menus.h"
+#include "ui/part/tree_rows.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::size_t kHeaderFill = 1;
+constexpr std::size_t kTabFill = 2;
+constexpr std::size_t kBackground = 3;
+constexpr std::size_t kEdge = 4;
+constexpr std::size_t kTabText = 6;
+constexpr std::size_t kTabMuted = 7;
+constexpr std::size_t kTabHover = 10;
+
+ImU32 im(Color32 c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+ImVec2 im(Pos2 p) { return {p.x, p.y}; }
+
+// ---- the header strip -------------------------------------------------------------------------
+
+void tab(UiContext& ctx, AppState& state, const TreePalette& palette, std::string_view text, std::uint8_t value,
+         int icon) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const float size = 12.5f;
+    ImFont* font = ImGui::GetFont();
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
+    const float width = extent.x + 16 + (icon ? 20 : 0);
+    const ImVec2 at = window->DC.CursorPos;
+    const ImRect bb(at, ImVec2(at.x + width, at.y + 22));
+    const ImGuiID id = window->GetID(text.data(), text.data() + text.size());
+    ImGui::ItemSize(bb);
+    ImGui::ItemAdd(bb, id);
+    bool hovered = false, held = false;
+    bool clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held);
+    if (ctx.access().take_request(id, AccessAction::Click)) clicked = true;
+    const bool selected = state.tree.tab == value;
+    ImDrawList* dl = window->DrawList;
+    if (selected) {
+        dl->AddRectFilled(bb.Min, bb.Max, im(palette[kTabFill]));
+        dl->AddRectFilled(ImVec2(bb.Min.x, bb.Max.y - 2), bb.Max, im(palette[kTreeAccent]));
+    } else if (hovered) {
+        dl->AddRectFilled(bb.Min, bb.Max, im(palette[kTabHover]));
+    }
+    const float content = extent.x + (icon ? 20 : 0);
+    float x = bb.Min.x + (width - content) / 2;
+    if (icon) {
+        DrawListPainter painter(ctx, dl);
+        const Rect r = Rect::from_min_size({x, bb.GetCenter().y - 8}, {16, 16});
+        paint_symbol_icon(ctx, painter, r, icon, ctx.dark_mode() ? 1 : 0, palette[selected ? kTabText : kTabMuted]);
+        x += 20;
+    }
+    dl->AddText(font, size, ImVec2(x, bb.GetCenter().y - extent.y / 2), im(palette[selected ? kTabText : kTabMuted]),
+                text.data(), text.data() + text.size());
+    const Rect rect{{bb.Min.x, bb.Min.y}, {bb.Max.x, bb.Max.y}};
+    ctx.record_widget({id, current_window_id(), rect, rect, true});
+    if (ctx.access().active()) {
+        AccessNode& n = ctx.access().node(id, current_window_id());
+        n.role = AccessRole::SelectableLabel;
+        n.label = std::string(text);
+        n.selected = selected;
+        n.bounds = AccessBounds::from(rect);
+        n.add_action(AccessAction::Click);
+    }
+    if (clicked) {
+        state.tree.tab = value;
+        state.panel_edit.properties_dismissed = false;
+    }
+}
+
+void filter_toggle(UiContext& ctx, AppState& state, const TreePalette& palette) {
+    ImGui::SameLine(0, 4);
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImVec2 at = window->DC.CursorPos;
+    const ImRect bb(ImVec2(at.x, at.y + 1), ImVec2(at.x + 20, at.y + 21));
+    const ImGuiID id = window->GetID("tree-filter-toggle");
+    ImGui::ItemSize(ImVec2(20, 22));
+    ImGui::ItemAdd(bb, id);
+    bool hovered = false, held = false;
+    bool clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held);
+    if (ctx.access().take_request(id, AccessAction::Click)) clicked = true;
+    const bool active = state.tree.filter_shown || !state.tree.filter_text.empty();
+    ImDrawList* dl = window->DrawList;
+    if (hovered) dl->AddRectFilled(bb.Min, bb.Max, im(palette[kTabHover]), 2.0f);
+    // The magnifier: a ring up and left of the centre and a handle towards the lower right.
+    const ImVec2 c = bb.GetCenter();
+    const float s = 16.0f;
+    const float w = std::max(s / 10, 1.2f);
+    const ImU32 colour = im(palette[active ? kTreeAccent : kTabMuted]);
+    dl->AddCircle(ImVec2(c.x - 0.12f * s, c.y - 0.12f * s), 0.3f * s, colour, 0, w);
+    dl->AddLine(ImVec2(c.x + 0.22f * s, c.y + 0.22f * s), ImVec2(c.x + 0.4f * s, c.y + 0.4f * s), colour, w);
+    if (hovered) ImGui::SetTooltip("Filter tree (Ctrl+F)");
+    const Rect rect{{bb.Min.x, bb.Min.y}, {bb.Max.x, bb.Max.y}};
+    ctx.record_widget({id, current_window_id(), rect, rect, true});
+    if (ctx.access().active()) {
+        AccessNode& n = ctx.access().node(id, current_window_id());
+        n.role = AccessRole::Button;
+        n.label = "Filter tree...";
+        n.description = "Filter tree (Ctrl+F)";
+        n.bounds = AccessBounds::from(rect);
+        n.add_action(AccessAction::Click);
+    }
+    if (clicked) {
+        state.tree.tab = 0;
+        state.tree.filter_shown = true;
+        state.tree.filter_focus_request = true;
+    }
+}
+
+void header_strip(UiContext& ctx, AppState& state, const TreePalette& palette) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImVec2 at = window->DC.CursorPos;
+    const ImVec2 end(at.x + ImGui::GetContentRegionAvail().x, at.y + 22);
+    window->DrawList->AddRectFilled(at, end, im(palette[kHeaderFill]));
+    window->DrawList->AddLine(ImVec2(at.x, end.y - 0.5f), ImVec2(end.x, end.y - 0.5f), im(palette[kEdge]), 1.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2, 0));
+    tab(ctx, state, palette, "Tree", 0, 0);
+    ImGui::SameLine();
+    tab(ctx, state, palette, "Configurations", 1, 77);
+    filter_toggle(ctx, state, palette);
+    ImGui::PopStyleVar();
+    ImGui::Dummy(ImVec2(0, 2));
+}
+
+// ---- the filter row -----------------------------------------------------------------------------
+
+struct FilterAnswer {
+    bool cleared = false;
+    bool reveal = false;
+    bool closed = false;
+    Rect rect;
+};
+
+FilterAnswer filter_row(UiContext& ctx, AppState& state) {
+    FeatureTreeState& tree = state.tree;
+    FilterAnswer answer;
+    if (!tree.filter_shown && tree.filter_text.empty()) {
+        tree.filter_focus_request = false;
+        tree.filter_field_active = false;
+        return answer;
+    }
+    const bool dark = ctx.dark_mode();
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, dark ? IM_COL32(32, 39, 51, 255) : IM_COL32(255, 255, 255, 255));
+    ImGui::PushStyleColor(ImGuiCol_Border, dark ? IM_COL32(107, 114, 126, 255) : IM_COL32(115, 123, 137, 255));
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 2.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 2));
+    const float height = ImGui::GetFrameHeight() + 4;
+    ImGui::BeginChild("tree-filter-row", ImVec2(0, height), true, ImGuiWindowFlags_NoScrollbar);
+    const bool had_focus = tree.filter_field_active;
+    if (!tree.filter_text.empty()) {
+        if (small_button(ctx, "Clear").clicked) answer.cleared = true;
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Clear filter");
+        ImGui::SameLine();
+    }
+    if (tree.filter_focus_request) {
+        tree.filter_focus_request = false;
+        ImGui::SetKeyboardFocusHere();
+    }
+    const Response field = text_field(ctx, "##tree-filter", tree.filter_text, "Filter tree...", -1.0f);
+    state.tree.text_fields.push_back(field.id);
+    tree.filter_field_active = ImGui::IsItemActive();
+    if (field.changed) answer.reveal = true;
+    if (ctx.input().key_pressed(Key::Escape) && (tree.filter_field_active || had_focus)) {
+        if (!tree.filter_text.empty()) answer.cleared = true;
+        else answer.closed = true;
+    }
+    const ImVec2 a = ImGui::GetWindowPos();
+    answer.rect = Rect::from_min_size({a.x, a.y}, {ImGui::GetWindowWidth(), ImGui::GetWindowHeight()});
+    ImGui::EndChild();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor(2);
+    return answer;
+}
+
+std::optional<TreeKey> first_selected_row(const AppState& state) {
+    for (const SelectionItem& item : state.selection)
+        if (auto key = tree_key_of_item(item)) return key;
+    return std::nullopt;
+}
+
+void reveal_selection(AppState& state) {
+    if (auto key = first_selected_row(state)) state.tree.scroll_to_key = key;
+    else state.tree.scroll_to_key = state.tree.current_key;
+}
+
+bool frame_window_open(const AppState& state) {
+    return state.pending_delete || state.combine_split_open || state.options_open || state.equations_dialog_open ||
+           state.design_table.open || state.close_prompt_open || state.new_document_open ||
+           state.document_properties_open || state.save_part_changes_prompt || state.command_palette.open;
+}
+
+// The arrows, Ctrl+F, Shift+F10, Left and Right while the tree owns the keyboard.
+void tree_keys(UiContext& ctx, AppState& state) {
+    FeatureTreeState& tree = state.tree;
+    if (!tree_owns_keyboard(ctx, state)) return;
+    const TreeNavKeys keys = ctx_tree_nav_keys(ctx);
+    if (keys.f && keys.command && !keys.alt && !keys.shift) {
+        tree.filter_shown = true;
+        tree.filter_focus_request = true;
+        return;
+    }
+    if (keys.f10 && keys.shift && !keys.command && !keys.alt) {
+        const auto key = tree.current_key ? tree.current_key : first_selected_row(state);
+        tree.context_menu_key = key;
+        tree.scroll_to_key = key;
+        return;
+    }
+    const bool plain = !keys.command && !keys.alt && !keys.shift;
+    if (!plain) return;
+    if (keys.up || keys.down) {
+        const std::vector<TreeKey> rows = visible_tree_keys(state, tree.filter_text);
+        if (rows.empty()) return;
+        const auto at = tree.current_key ? std::find(rows.begin(), rows.end(), *tree.current_key) : rows.end();
+        std::size_t next = 0;
+        if (at == rows.end()) {
+            next = keys.down ? 0 : rows.size() - 1;
+        } else {
+            const auto i = static_cast<std::size_t>(at - rows.begin());
+            next = keys.down ? std::min(i + 1, rows.size() - 1) : (i == 0 ? 0 : i - 1);
+        }
+        const TreeKey key = rows[next];
+        select_tree_key(state, key);
+        tree.current_key = key;
+        tree.scroll_to_key = key;
+        return;
+    }
+    if ((keys.left || keys.right) && tree.current_key && tree.current_key->kind == TreeKeyKind::Feature) {
+        const FeatureId feature(tree.current_key->id);
+        if (!find_feature(state.part, feature)) return;
+        if (keys.left) tree.keyboard_collapsed = feature;
+        else if (tree.keyboard_collapsed == feature) tree.keyboard_collapsed.reset();
+        // The arrows fold the feature's own children as its expander does.
+        if (keys.left) tree.expanded_features.erase(feature);
+        else tree.expanded_features.insert(feature);
+    }
+}
+
+void rename_and_delete_keys(UiContext& ctx, AppState& state) {
+    if (!tree_owns_keyboard(ctx, state) || frame_window_open(state) || state.selection.empty()) return;
+    const TreeEditKeys keys = ctx_tree_edit_keys(ctx);
+    if (keys.command || keys.alt || keys.shift) return;
+    const SelectionKind first = state.selection.front().kind;
+    if (keys.f2) {
+        begin_rename_of_selection(state);
+    } else if (keys.delete_key && (first == SelectionKind::Sketch || first == SelectionKind::Feature)) {
+        collect_delete_candidates(state, part_delete_targets(state));
+    }
+}
+
+void keyboard_focus_after_frame(UiContext& ctx, AppState& state, const Rect& panel, const FilterAnswer& filter) {
+    FeatureTreeState& tree = state.tree;
+    if (state.editor_mode != EditorMode::Part) {
+        tree.has_keyboard_focus = false;
+        return;
+    }
+    if (filter.cleared) {
+        tree.has_keyboard_focus = true;
+        return;
+    }
+    if (tree.filter_field_active) return;
+    const InputState& in = ctx.input();
+    if (!in.button(PointerButton::Primary).pressed) return;
+    const auto at = in.press_origin() ? in.press_origin() : in.interact_pos();
+    if (!at) return;
+    const bool in_filter = filter.rect.width() > 0 && filter.rect.contains(*at);
+    tree.has_keyboard_focus = panel.contains(*at) && !in_filter;
+}
+
+void configurations_tab(UiContext& ctx, AppState& state, const TreePalette& palette) {
+    label(ctx, "Configurations", kHeadingStyle);
+    configuration_dropdown(ctx, state);
+    configuration_popups(ctx, state);
+    ImGui::Dummy(ImVec2(0, 3));
+    ImGui::Separator();
+    ImGui::Dummy(ImVec2(0, 3));
+    const Document& doc = state.part;
+    struct Row {
+        std::string name;
+        bool active;
+        bool base;
+    };
+    std::vector<Row> rows{{"Default", !doc.active_config, true}};
+    for (const auto& [name, config] : doc.configurations) rows.push_back({name, doc.active_config == name, false});
+    DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
+    TreeFrame frame{ctx, state.tree, palette, painter, ctx.dark_mode()};
+    std::optional<std::optional<std::string>> switch_to;
+    for (const Row& row : rows) {
+        const TreeRowState rs{1, 2, row.active, false};
+        TreeRow r = tree_row_begin(frame, rs, row.name);
+        row_prologue(frame, r, rs);
+        row_icon(frame, r, TreeIcon::Folder);
+        row_text(frame, r, row.name, palette[6]);
+        const auto* name = reinterpret_cast<const std::uint8_t*>(row.name.data());
+        if (!row.base && begin_tree_row_popup("configuration", {name, row.name.size()}, r.response.secondary_clicked)) {
+            configuration_row_menu(ctx, state, row.name);
+            ImGui::EndPopup();
+        }
+        tree_row_end(frame, r);
+        if (r.response.clicked && !row.active)
+            switch_to = row.base ? std::nullopt : std::optional<std::string>(row.name);
+    }
+    if (switch_to) cmd_switch_to_base_configuration(state, *switch_to);
+}
+
+// ---- the page layout ----------------------------------------------------------------------------
+
+void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
+    state.panel_edit.properties_dismissed = false;
+    const std::string title = edit_target_title(state, target);
+    const std::optional<std::string> reason = edit_target_accept_check(state, target);
+    const auto [accept_name, cancel_name] = edit_target_button_names(state, target);
+    const bool dark = ctx.dark_mode();
+    const ImVec4 green =
+        dark ? ImVec4(110 / 255.f, 205 / 255.f, 130 / 255.f, 1) : ImVec4(35 / 255.f, 125 / 255.f, 65 / 255.f, 1);
+    ImGui::PushStyleColor(ImGuiCol_Text, green);
+    Response apply = button(ctx, "Apply##pm-apply", !reason.has_value());
+    ImGui::PopStyleColor();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", reason ? ("Cannot apply: " + *reason).c_str() : "OK");
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(apply.id) : nullptr) {
+        n->label = std::string(accept_name);
+        n->description = reason ? "Cannot apply: " + *reason : "OK";
+    }
+    if (!apply.clicked && !reason && ctx.access().take_request(apply.id, AccessAction::Click)) apply.clicked = true;
+    ImGui::SameLine();
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.86f, 0.24f, 0.24f, 1));
+    const Response cancel = button(ctx, "Cancel##pm-cancel");
+    ImGui::PopStyleColor();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Cancel");
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(cancel.id) : nullptr)
+        n->label = std::string(cancel_name);
+    ImGui::SameLine();
+    label(ctx, title, kHeadingStyle);
+    if (reason) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.86f, 0.24f, 0.24f, 1));
+        label(ctx, accept_reason_display(target, *reason));
+        ImGui::PopStyleColor();
+    }
+    ImGui::Separator();
+    ImGui::PushID(static_cast<int>(target.kind));
+    const auto* id_bytes = reinterpret_cast<const char*>(target.id.data());
+    ImGui::PushID(id_bytes, id_bytes + target.id.size());
+    ImGui::PushID(target.byte);
+    ImGui::BeginChild("page-body", ImVec2(0, 0), false);
+    edit_target_page_body(ctx, state, target);
+    ImGui::EndChild();
+    ImGui::PopID();
+    ImGui::PopID();
+    ImGui::PopID();
+    if (apply.clicked) handle_panel_action(state, target);
+    else if (cancel.clicked) cancel_edit_target(state, target);
+}
+
+struct Prompt {
+    std::string_view title;
+    std::string_view instruction;
+    std::string_view note;
+};
+
+void prompt_text(UiContext& ctx, const Prompt& p) {
+    label(ctx, p.title, kHeadingStyle);
+    ImGui::PushTextWrapPos(0);
+    label(ctx, p.instruction);
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0, 6));
+}
+
+void prompt_note(UiContext& ctx, std::string_view note) {
+    ImGui::PushTextWrapPos(0);
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    label(ctx, note);
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+}
+
+std::size_t line_count(const sketch::Sketch& sk, bool only_solid) {
+    return static_cast<std::size_t>(std::count_if(sk.entities.begin(), sk.entities.end(), [&](const auto& e) {
+        return std::holds_alternative<sketch::Line>(e.second.geo) && !(only_solid && e.second.construction);
+    }));
+}
+
+}  // namespace
+
+void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& target) {
+    using K = EditTargetKind;
+    static constexpr std::array<Prompt, 4> kSheetPrompts{{
+        {"Select flange edges",
+         "Pick a straight outside edge, or preselect a connected edge chain, on the sheet-metal body.",
+         "After the first selection, add any remaining connected edges and set the flange length and angle before "
+         "accepting."},
+        {"Select hem edge", "Pick a straight outside edge of the sheet-metal body in the graphics area.",
+         "After selection, set the return length and opening before accepting the hem."},
+        {"Select jog-line sketch",
+         "Choose a sketch with exactly one line across a flat panel of the sheet. The two bends form along that line.",
+         "Then click the sheet on the side that stays fixed, and set the offset before accepting the jog."},
+        {"Select bend-line sketch", "Choose a sketch that contains exactly one non-construction line.",
+         "After selection, set the bend angle before accepting the sketched bend."},
+    }};
+    if (target.kind == K::EdgeFlangePick) {
+        const Prompt p{"Select flange edge",
+                       "Pick a straight outside edge of the sheet-metal body in the graphics area.",
+                       "The edge can be selected before or after starting Edge Flange. Once selected, the length, "
+                       "angle, position, and drag handle appear here."};
+        prompt_text(ctx, p);
+        prompt_note(ctx, p.note);
+        return;
+    }
+    if (target.kind == K::SheetMetalPick) {
+        const std::uint8_t kind = target.byte < 4 ? target.byte : 0;
+        const Prompt& p = kSheetPrompts[kind];
+        prompt_text(ctx, p);
+        const bool jog = kind == 2, bend = kind == 3;
+        if (jog || bend) {
+            std::optional<SketchId> chosen;
+            bool any = false;
+            for (const auto& [id, node] : state.part.sketches) {
+                if (line_count(node.sketch, bend) != 1) continue;
+                any = true;
+                if (button(ctx, "Use " + node.name).clicked) chosen = id;
+            }
+            if (!any)
+                prompt_note(ctx, jog ? "No sketch holds a single line yet. Sketch one line on the sheet face, then run "
+                                       "Jog from inside that sketch."
+                                     : "No sketches are available. Create a bend-line sketch on the sheet first.");
+            ImGui::Dummy(ImVec2(0, 6));
+            if (chosen) {
+                state.selection = {SelectionItem::sketch(*chosen)};
+                state.hovered.reset();
+            }
+        }
+        prompt_note(ctx, p.note);
+        return;
+    }
+    if (state.edit_hooks.page_body) state.edit_hooks.page_body(ctx, state, target);
+}
+
+bool tree_text_field_focused(UiContext&, const AppState& state) {
+    const ImGuiID active = ImGui::GetActiveID();
+    if (active == 0) return false;
+    const auto& last = state.tree.text_fields_last;
+    const auto& now = state.tree.text_fields;
+    return std::find(last.begin(), last.end(), active) != last.end() &&
+           std::find(now.begin(), now.end(), active) == now.end();
+}
+
+bool tree_owns_keyboard(UiContext& ctx, const AppState& state) {
+    if (!state.tree.has_keyboard_focus || tree_text_field_focused(ctx, state)) return false;
+    const ImGuiID active = ImGui::GetActiveID();
+    const auto& last = state.tree.text_fields_last;
+    // A tree text field holding the keys takes them away from the rows too.
+    if (active != 0 && std::find(last.begin(), last.end(), active) != last.end()) return false;
+    return !ImGui::GetIO().WantTextInput;
+}
+
+void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
+    const TreePalette& palette = tree_palette(ctx.dark_mode());
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(im(panel.min), im(panel.max), im(palette[kBackground]));
+    dl->AddLine(ImVec2(panel.max.x - 0.5f, panel.min.y), ImVec2(panel.max.x - 0.5f, panel.max.y), im(palette[kEdge]));
+    FeatureTreeState& tree = state.tree;
+    tree.rows_drawn = false;
+    const auto pointer = ctx.input().hover_pos();
+    tree.pointer_over_panel = pointer && panel.contains(*pointer);
+    if (state.editor_mode == EditorMode::Assembly || state.editor_mode == EditorMode::Drawing) {
+        tree.has_keyboard_focus = false;
+        finish_tree_drags(ctx, state, false);
+        // An assembly's left panel is its task panel (or the exploded view editor in its place);
+        // a drawing's is the drawing tree.
+        if (state.editor_mode == EditorMode::Assembly) {
+            explode_steps_panel(ctx, state);
+        } else {
+            ImGui::BeginChild("drawing-tree-scroll", ImVec2(0, 0), false);
+            drawing_tree(ctx, state);
+            ImGui::EndChild();
+        }
+        return;
+    }
+    if (const auto target = current_edit_target(state)) {
+        page_layout(ctx, state, *target);
+        finish_tree_drags(ctx, state, false);
+        return;
+    }
+    header_strip(ctx, state, palette);
+    if (tree.tab == 1) {
+        configurations_tab(ctx, state, palette);
+        finish_tree_drags(ctx, state, false);
+        return;
+    }
+    const FilterAnswer filter = filter_row(ctx, state);
+    if (filter.cleared) {
+        tree.filter_text.clear();
+        tree.has_keyboard_focus = true;
+        reveal_selection(state);
+        tree.anchor = tree.scroll_to_key;
+    } else if (filter.closed) {
+        tree.filter_shown = false;
+        tree.has_keyboard_focus = true;
+        tree.filter_field_active = false;
+        reveal_selection(state);
+        tree.anchor = tree.scroll_to_key;
+    } else if (filter.reveal) {
+        reveal_selection(state);
+    }
+    if (!tree.current_key) tree.current_key = first_selected_row(state);
+    tree_keys(ctx, state);
+
+    ImGui::BeginChild("feature-tree-rows", ImVec2(0, 0), false);
+    DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
+    TreeFrame frame{ctx, tree, palette, painter, ctx.dark_mode()};
+    tree_panel_contents(frame, state);
+    finish_tree_drags(ctx, state, true);
+    ImGui::EndChild();
+
+    keyboard_focus_after_frame(ctx, state, panel, filter);
+    rename_and_delete_keys(ctx, state);
+    tree.text_fields_last = std::move(tree.text_fields);
+    tree.text_fields.clear();
+}
+
+void feature_tree_enter_pressed(AppState& state, const EnterKeyGate& gate) {
+    const KeyboardGate flags{.keyboard_focus = gate.widget_has_focus,
+                             .plain_enter = gate.no_modifier,
+                             .shortcuts_blocked = gate.modal_or_popup_open,
+                             .project_geometry_open = state.panel_edit.project_geometry.has_value()};
+    accept_on_enter(state, flags, gate.keyboard_busy);
+}
+
+void install_feature_tree_services(FrameServices& services) {
+    services.feature_manager_panel = feature_manager_panel;
+    services.has_edit_target = edit_target_open;
+    services.enter_pressed = feature_tree_enter_pressed;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,31 @@
+#pragma once
+// The left panel of a part window: the Tree and Configurations tabs with the filter row, the
+// tree's keyboard (arrows, F2, Delete, Ctrl+F, Shift+F10) and its focus; or, while something is
+// edited, the page header with Apply and Cancel, the reason Apply is blocked and the page body
+// with the pick prompts. The frame calls it through FrameServices; UI thread only.
+#include "ui/shell/cad_app.h"
+#include "ui/kit/context.h"
+
+namespace cad::ui {
+
+struct AppState;
+struct EditTarget;
+
+void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel);
+
+// The body of a page that only waits for a pick: title, instruction and note (and the candidate
+// sketches of Jog and Sketched Bend); other targets go to the page hook.
+void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& target);
+
+// The tree owns the keyboard and no text field of its own holds it.
+bool tree_owns_keyboard(UiContext& ctx, const AppState& state);
+// A text field the tree drew last frame (filter, rename) holds the keyboard focus.
+bool tree_text_field_focused(UiContext& ctx, const AppState& state);
+
+// Enter outside assembly mode: accepts the edit target when the gates allow.
+void feature_tree_enter_pressed(AppState& state, const EnterKeyGate& gate);
+
+// Fills the panel's services of the frame.
+void install_feature_tree_services(FrameServices& services);
+
+}  // namespace cad::ui

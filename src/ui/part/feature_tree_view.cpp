@@ -1,0 +1,488 @@
+#include "ui/part/feature_tree_view.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "document/bodies.h"
+#include "document/feature_deps.h"
+#include "document/history.h"
+#include "document/part_edits.h"
+#include "ui/kit/access_descriptions.h"
+#include "ui/state/app_state.h"
+#include "ui/commands/command_availability.h"
+#include "ui/state/command_predicates.h"
+#include "ui/part/feature_tree.h"
+#include "ui/part/feature_tree_model.h"
+#include "ui/part/tree_menus.h"
+#include "ui/part/tree_rows_folders.h"
+#include "ui/kit/painter.h"
+#include "ui/state/part_commands.h"
+#include "ui/state/requests.h"
+#include "ui/state/sketch_commands.h"
+#include "ui/kit/symbol_assets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::size_t kText = kTreeText;
+constexpr std::size_t kMuted = kTreeMuted;
+constexpr std::size_t kAccentLight = 11;
+constexpr Color32 kErrorRed = Color32::opaque(220, 60, 60);
+constexpr Color32 kWarningAmber = Color32::opaque(214, 150, 30);
+
+ImU32 im(Color32 c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+
+// What the frame computes once for all rows: no row searches the history or the result lists.
+struct ViewFacts {
+    FeatureIndex positions;
+    std::unordered_set<BodyId> result_bodies;
+    std::unordered_set<FeatureId> marked;  // failed, and their bodies not shown
+    std::unordered_map<FeatureId, std::string> warnings;
+    std::vector<std::vector<SketchId>> feature_sketches;  // by history index
+    std::unordered_set<SketchId> used_sketches;
+    std::unordered_map<FeatureId, std::vector<BendRecord>> bends;
+    std::optional<std::size_t> sheet_metal_base;
+    std::size_t rollback = 0;
+};
+
+ViewFacts view_facts(const AppState& state) {
+    ViewFacts f;
+    f.positions = index_features(state.part);
+    for (const BodyEntry& b : state.rebuild_result.bodies) f.result_bodies.insert(b.body);
+    for (const FeatureId& id : feature_body_lists(state).features) f.marked.insert(id);
+    for (const FeatureMessage& w : state.rebuild_warnings) {
+        std::string& text = f.warnings[w.feature];
+        if (!text.empty()) text += '\n';
+        text += w.message;
+    }
+    f.feature_sketches.reserve(state.part.features.size());
+    for (const FeatureNode& node : state.part.features) {
+        f.feature_sketches.push_back(feature_sketch_ids(node.def));
+        f.used_sketches.insert(f.feature_sketches.back().begin(), f.feature_sketches.back().end());
+    }
+    for (const BendRecord& b : state.part.bends) f.bends[b.feature].push_back(b);
+    if (!state.part.sheet_bodies.empty()) {
+        const auto& features = state.part.features;
+        for (std::size_t j = 0; j < features.size(); ++j)
+            if (!features[j].suppressed && is_sheet_metal_base(features[j].def)) {
+                f.sheet_metal_base = j;
+                break;
+            }
+    }
+    f.rollback = rollback_position(state.part);
+    return f;
+}
+
+bool is_datum(const FeatureDef& def) {
+    return std::holds_alternative<ReferenceAxis>(def) || std::holds_alternative<ReferencePlane>(def) ||
+           std::holds_alternative<ReferencePoint>(def) || std::holds_alternative<CoordinateSystem>(def);
+}
+
+// A click on a row's selection path: every kind of click selects, and the tree takes the keys.
+struct RowClick {
+    bool any = false;
+    bool secondary = false;
+};
+RowClick row_click(const TreeRow& row) { return {row_clicked(row), row.response.secondary_clicked}; }
+
+// Sketch, 3D sketch and feature rows: every kind of click goes through the tree's click rule,
+// and the tree takes the keys.
+void click_selects(TreeFrame& frame, AppState& state, const TreeRow& row, const TreeKey& key) {
+    const RowClick click = row_click(row);
+    if (!click.any) return;
+    tree_row_click(state, key, frame.ctx.input().modifiers(), click.secondary);
+    frame.tree.has_keyboard_focus = true;
+}
+
+// ---- the rows' menus ---------------------------------------------------------------------------
+
+// Opens the row's popup on a secondary click, or at the row when Shift+F10 asked for it.
+bool begin_row_menu(TreeFrame& frame, const TreeRow& row, std::string_view what, const std::optional<TreeKey>& key) {
+    FeatureTreeState& tree = frame.tree;
+    bool open = row.response.secondary_clicked;
+    if (key && tree.context_menu_key == key) {
+        tree.context_menu_key.reset();
+        ImGui::SetNextWindowPos(ImVec2(row.band.min.x, row.band.max.y));
+        open = true;
+        tree.has_keyboard_focus = true;
+    }
+    return begin_tree_row_popup(what, key ? std::span<const std::uint8_t>(key->id) : std::span<const std::uint8_t>(),
+                                open);
+}
+
+FeatureMenuChoice feature_row_menu(TreeFrame& frame, const TreeRow& row, AppState& state, const FeatureNode& node,
+                                   std::size_t index, bool produced_body) {
+    FeatureMenuChoice choice;
+    if (begin_row_menu(frame, row, "feature", TreeKey::feature(node.id))) {
+        const FeatureMenuModel model = feature_menu_model(state, node, index, produced_body);
+        feature_context_menu(frame.ctx, state, model, node.id, choice);
+        ImGui::EndPopup();
+    }
+    return choice;
+}
+
+// ---- rows ---------------------------------------------------------------------------------------
+
+void badge(TreeFrame& frame, TreeRow& row, std::string_view text, Color32 colour, std::string_view hover) {
+    row_gap(row, 4);
+    const Rect r = row_text(frame, row, text, colour, 14.0f);
+    const auto pointer = frame.ctx.input().hover_pos();
+    if (!hover.empty() && pointer && r.contains(*pointer)) set_hover(row, hover);
+}
+
+void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std::size_t j) {
+    const FeatureNode& node = state.part.features[j];
+    const FeatureId id = node.id;  // the actions after the row may move or delete the node
+    FeatureTreeState& tree = frame.tree;
+    const TreeKey key = TreeKey::feature(node.id);
+    const bool has_children =
+        !facts.feature_sketches[j].empty() || (is_bend_feature(node.def) && facts.bends.contains(node.id));
+    const bool expanded = tree.expanded_features.contains(node.id);
+    const TreeRowState rs{1, static_cast<std::uint8_t>(has_children ? (expanded ? 1 : 0) : 2),
+                          tree_item_selected(state.selection, TreeKeyKind::Feature, node.id.bytes()),
+                          tree.current_key == key};
+    TreeRow row = tree_row_begin(frame, rs, node.name);
+    const bool toggled = row_prologue(frame, row, rs);
+    if (toggled) {
+        if (expanded) tree.expanded_features.erase(node.id);
+        else tree.expanded_features.insert(node.id);
+    }
+    row_icon(frame, row, feature_tree_icon(node.def));
+    const bool renaming =
+        rename_in_row(frame, row, RenameKind::Feature, node.id.bytes(), 140, node.name, {},
+                      [&](const std::string& name) { undo_rename_feature(state.part_history, state.part, id, name); });
+    if (renaming) {
+        tree_row_end(frame, row);
+        tree.row_centres.push_back(row.band.center().y);
+        tree.row_indices.push_back(j);
+        return;
+    }
+    const std::uint8_t status = feature_row_status(node, j, facts.rollback);
+    const bool marked = j < facts.rollback && facts.marked.contains(node.id);
+    const auto* error = std::get_if<feature_status::Error>(&node.status);
+    const auto warn = facts.warnings.find(node.id);
+    const std::string* warnings = warn == facts.warnings.end() ? nullptr : &warn->second;
+    Color32 name_colour = frame.palette[kText];
+    if (status == 3) name_colour = frame.palette[kMuted];
+    else if (marked) name_colour = kErrorRed;
+    row_text(frame, row, node.name, name_colour);
+    if (error && !error->message.empty()) set_hover(row, error->message);
+    else if (warnings) set_hover(row, *warnings);
+    else set_hover(row, "Click to select; double-click to edit; drag to reorder");
+    if (status == 1) badge(frame, row, "\u23f3", kWarningAmber, "Pending rebuild");
+    else if (status == 2) badge(frame, row, "!", kErrorRed, error ? std::string_view(error->message) : "");
+    else if (status == 0 && warnings) badge(frame, row, "!", kWarningAmber, *warnings);
+    if (std::holds_alternative<Weldment>(node.def)) {
+        row_gap(row, 4);
+        row_text(frame, row, "Weldment Group", frame.palette[kMuted]);
+    }
+    if (row.drag_started && !tree.drags.feature && !tree.drags.rollback_bar) tree.drags.feature = node.id;
+
+    std::optional<FeatureMenu> action;
+    if (!toggled) click_selects(frame, state, row, key);
+    if (tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked && !toggled,
+                                row.response.double_clicked) &&
+        !state.feature_edit)
+        action = FeatureMenu::EditFeature;
+    bool eye = false;
+    if (is_datum(node.def)) eye = row_eye(frame, row, is_datum_visible(state.part, node.id));
+    FeatureMenuChoice choice =
+        feature_row_menu(frame, row, state, node, j, facts.result_bodies.contains(BodyId(id.bytes())));
+    if (action && !choice.any()) choice.action = action;
+    choice.datum_toggle = choice.datum_toggle || eye;
+    row_epilogue(frame, row, key);
+    tree_row_end(frame, row);
+    tree.row_centres.push_back(row.band.center().y);
+    tree.row_indices.push_back(j);
+
+    if (marked) {
+        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(row.band.min.x, row.band.min.y),
+                                                  ImVec2(row.band.min.x + 3, row.band.max.y), im(kErrorRed));
+    }
+    // The row's answers, now that it is drawn.
+    apply_feature_menu_choice(state, id, j, choice);
+}
+
+void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std::optional<FeatureId>& parent) {
+    auto it = state.part.sketches.find(id);
+    if (it == state.part.sketches.end()) return;
+    FeatureTreeState& tree = frame.tree;
+    const TreeKey key = TreeKey::sketch(id);
+    const bool selected = tree_item_selected(state.selection, TreeKeyKind::Sketch, id.bytes());
+    const bool renaming = tree.rename_slot(RenameKind::Sketch).id == id.bytes();
+    const std::string name = it->second.name;
+    const bool visible = it->second.visible;
+    if (!filter_text_matches(tree.filter_text, name) && !selected && !renaming) return;
+    const TreeRowState rs{parent ? 2u : 1u, 2, selected, tree.current_key == key};
+    TreeRow row = tree_row_begin(frame, rs, name);
+    row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::Sketch);
+    if (rename_in_row(frame, row, RenameKind::Sketch, id.bytes(), 140, name, {}, [&](const std::string& n) {
+            if (state.part.sketches.contains(id)) undo_rename_sketch(state.part_history, state.part, id, n);
+        })) {
+        tree_row_end(frame, row);
+        return;
+    }
+    row_text(frame, row, name, frame.palette[kText]);
+    set_hover(row, "Click to select; double-click to edit this sketch");
+    const SketchWarnings warnings = sketch_row_warnings(state, id);
+    if (warnings.dangling_relation)
+        badge(frame, row, "!", kErrorRed,
+              "Dangling relation: a model vertex this sketch is held to could not be found again. Edit this sketch "
+              "and open the Relations panel to repair it.");
+    else if (warnings.missing_reference)
+        badge(frame, row, "!", kWarningAmber,
+              "Missing projected reference: a Convert Entities link could not be re-projected. Edit this sketch and "
+              "open the Relations panel to repair it.");
+    click_selects(frame, state, row, key);
+    const bool open = tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked,
+                                              row.response.double_clicked) &&
+                      !state.feature_edit;
+    const bool eye = row_eye(frame, row, visible);
+    std::optional<SketchRowAction> action;
+    // A sketch listed under two features has a menu under each.
+    const std::string where = parent ? "sketch under " + std::to_string(std::hash<FeatureId>{}(*parent)) : "sketch";
+    if (begin_row_menu(frame, row, where, key)) {
+        sketch_row_menu(frame.ctx, state, sketch_row_model(state, id, parent), action);
+        ImGui::EndPopup();
+    }
+    row_epilogue(frame, row, key);
+    tree_row_end(frame, row);
+    if (eye) toggle_sketch_visibility(state, id);  // hiding the open sketch also leaves it
+    if (open && state.edit_hooks.open_sketch) state.edit_hooks.open_sketch(state, id);
+    if (action) apply_sketch_row_action(state, id, parent, *action);
+}
+
+void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
+    auto it = state.part.sketches_3d.find(id);
+    if (it == state.part.sketches_3d.end()) return;
+    FeatureTreeState& tree = frame.tree;
+    const TreeKey key = TreeKey::sketch(id);
+    const bool selected = tree_item_selected(state.selection, TreeKeyKind::Sketch, id.bytes());
+    const bool renaming = tree.rename_slot(RenameKind::Sketch3d).id == id.bytes();
+    const std::string name = it->second.name;
+    const bool visible = it->second.visible;
+    if (!filter_text_matches(tree.filter_text, name) && !selected && !renaming) return;
+    const TreeRowState rs{1, 2, selected, tree.current_key == key};
+    TreeRow row = tree_row_begin(frame, rs, name);
+    row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::Sketch);
+    row_text(frame, row, "3D", frame.palette[kMuted]);
+    row_gap(row, 4);
+    if (rename_in_row(frame, row, RenameKind::Sketch3d, id.bytes(), 120, name, {}, [&](const std::string& n) {
+            if (state.part.sketches_3d.contains(id)) undo_rename_3d_sketch(state.part_history, state.part, id, n);
+        })) {
+        tree_row_end(frame, row);
+        return;
+    }
+    row_text(frame, row, name, frame.palette[kText]);
+    set_hover(row, "Click to select; double-click to edit this 3D sketch");
+    click_selects(frame, state, row, key);
+    const bool eye = row_eye(frame, row, visible);
+    std::optional<SketchRowAction> action;
+    if (begin_row_menu(frame, row, "3d sketch", key)) {
+        sketch3d_row_menu(frame.ctx, state, sketch3d_row_model(state, id), action);
+        ImGui::EndPopup();
+    }
+    row_epilogue(frame, row, key);
+    tree_row_end(frame, row);
+    if (eye) set_3d_sketch_visibility(state, id, !visible);
+    if (action) apply_sketch3d_row_action(state, id, *action);
+}
+
+void sheet_metal_row(TreeFrame& frame, AppState& state, const FeatureId& base) {
+    const TreeRowState rs{1, 2, false, false};
+    TreeRow row = tree_row_begin(frame, rs, "Sheet-Metal");
+    row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::SheetMetal);
+    row_text(frame, row, "Sheet-Metal", frame.palette[kText]);
+    set_hover(row, sheet_metal_summary_text(state.part.sheet_params, state.part.units) +
+                       "\nRight-click to edit the sheet-metal parameters");
+    bool edit = false;
+    if (begin_row_menu(frame, row, "sheet-metal", std::nullopt)) {
+        sheet_metal_folder_menu(frame.ctx, state, edit);
+        ImGui::EndPopup();
+    }
+    tree_row_end(frame, row);
+    if (edit) sheet_metal_row_action(state, base);
+}
+
+void bend_rows(TreeFrame& frame, const std::vector<BendRecord>& bends) {
+    for (std::size_t i = 0; i < bends.size(); ++i) {
+        const std::string text = bend_row_text(i, bends[i]);
+        const TreeRowState rs{2, 2, false, false};
+        TreeRow row = tree_row_begin(frame, rs, text);
+        row_prologue(frame, row, rs);
+        row_gap(row, 22);
+        row_text(frame, row, text, frame.palette[kMuted]);
+        tree_row_end(frame, row);
+    }
+}
+
+void flat_pattern_row(TreeFrame& frame, AppState& state) {
+    const bool flattened = flat_pattern_shown(state);
+    const AppCommand toggle{CommandKind::ToggleFlatPattern};
+    const bool available = flattened || is_command_available(state, toggle);
+    const TreeRowState rs{1, 2, false, false};
+    TreeRow row = tree_row_begin(frame, rs, "Flat-Pattern");
+    row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::Folder);
+    row_text(frame, row, "Flat-Pattern", frame.palette[flattened ? kText : kMuted]);
+    set_hover(row, flattened ? "The part is flattened. Right-click to fold it." : "Right-click to flatten the part.");
+    bool chosen = false;
+    if (begin_row_menu(frame, row, "flat-pattern", std::nullopt)) {
+        const std::string reason = available ? std::string() : std::string(command_unavailable_reason(state, toggle));
+        flat_pattern_folder_menu(frame.ctx, state, flattened,
+                                 available ? std::nullopt : std::optional<std::string_view>(reason), chosen);
+        ImGui::EndPopup();
+    }
+    
+    tree_row_end(frame, row);
+    if (chosen) flat_pattern_row_action(state);
+}
+
+void rollback_bar(TreeFrame& frame, AppState& state) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImVec2 at = window->DC.CursorPos;
+    const Rect band{{window->WorkRect.Min.x, at.y}, {window->WorkRect.Max.x, at.y + 8}};
+    const ImGuiID id = window->GetID("rollback-bar");
+    const ImRect bb(ImVec2(band.min.x, band.min.y), ImVec2(band.max.x, band.max.y));
+    ImGui::ItemSize(bb);
+    ImGui::ItemAdd(bb, id);
+    bool hovered = false, held = false;
+    ImGui::ButtonBehavior(bb, id, &hovered, &held);
+    const Color32 accent = frame.palette[kTreeAccent];
+    const float cy = band.center().y;
+    window->DrawList->AddLine(ImVec2(band.min.x + 16, cy), ImVec2(band.max.x - 4, cy), im(accent), 2.0f);
+    paint_symbol_icon(frame.ctx, frame.painter, Rect::from_min_size({band.min.x, cy - 7}, {14, 14}), 71, 2, accent);
+    if (hovered && !frame.tree.drags.rollback_bar) ImGui::SetTooltip("Drag to roll the model back");
+    frame.ctx.record_widget({id, current_window_id(), band, band, true});
+    if (frame.ctx.access().active()) {
+        AccessNode& n = frame.ctx.access().node(id, current_window_id());
+        n.role = AccessRole::Slider;
+        n.label = std::string(kRollbackBarName);
+        n.description = "Drag to roll the model back";
+        n.bounds = AccessBounds::from(band);
+    }
+    if (held && frame.ctx.input().button(PointerButton::Primary).drag_started && !frame.tree.drags.feature)
+        frame.tree.drags.rollback_bar = true;
+    (void)state;
+}
+
+void feature_history(TreeFrame& frame, AppState& state) {
+    const ViewFacts facts = view_facts(state);
+    FeatureTreeState& tree = frame.tree;
+    // Ids first: an action applied after a row may reorder or delete features.
+    std::vector<FeatureId> ids;
+    ids.reserve(state.part.features.size());
+    for (const FeatureNode& f : state.part.features) ids.push_back(f.id);
+    tree.row_centres.reserve(ids.size());
+    tree.row_indices.reserve(ids.size());
+    const FeatureIndex& positions = facts.positions;
+    const auto collapse = tree.collapse_point ? positions.find(*tree.collapse_point) : positions.end();
+    // The rows after the collapse point are hidden; without one, none is.
+    const std::size_t last_shown = collapse == positions.end() ? ids.size() : collapse->second;
+    const bool collapsed = last_shown + 1 < ids.size();
+    for (std::size_t j = 0; j < ids.size(); ++j) {
+        if (j > last_shown) break;
+        if (j == facts.rollback) rollback_bar(frame, state);
+        if (j >= state.part.features.size() || state.part.features[j].id != ids[j]) break;  // the history changed
+        if (facts.sheet_metal_base == j && filter_text_matches(tree.filter_text, "Sheet-Metal"))
+            sheet_metal_row(frame, state, ids[j]);
+        const FeatureNode& node = state.part.features[j];
+        const bool selected = tree_item_selected(state.selection, TreeKeyKind::Feature, node.id.bytes());
+        const bool renaming = tree.rename_slot(RenameKind::Feature).id == node.id.bytes();
+        if (!filter_text_matches(tree.filter_text, node.name) && !selected && !renaming) continue;
+        feature_row(frame, state, facts, j);
+        // The row's action may have changed the history: children only while it stands.
+        const auto& features = state.part.features;
+        if (j < features.size() && features[j].id == ids[j] && tree.expanded_features.contains(ids[j])) {
+            const bool bends = is_bend_feature(features[j].def);
+            for (const SketchId& s : facts.feature_sketches[j]) sketch_row(frame, state, s, ids[j]);
+            if (auto b = facts.bends.find(ids[j]); bends && b != facts.bends.end()) bend_rows(frame, b->second);
+        }
+    }
+    for (const SketchId& s : sketch_tree_order(state.part))
+        if (!facts.used_sketches.contains(s)) sketch_row(frame, state, s, std::nullopt);
+    for (const SketchId& s : sorted_3d_sketch_ids(state.part)) sketch_3d_row(frame, state, s);
+    const std::size_t count = state.part.features.size();
+    if (count > 0 && facts.rollback > count - 1 && !collapsed) rollback_bar(frame, state);
+    if (facts.sheet_metal_base && filter_text_matches(tree.filter_text, "Flat-Pattern")) flat_pattern_row(frame, state);
+    if (collapsed) {
+        const std::size_t hidden = ids.size() - last_shown - 1;
+        const std::string text = std::to_string(hidden) + " item(s) collapsed \u2014 Expand";
+        if (button(frame.ctx, text).clicked) tree.collapse_point.reset();
+    }
+    tree.rows_end_y = ImGui::GetCursorScreenPos().y;
+}
+
+}  // namespace
+
+void tree_panel_contents(TreeFrame& frame, AppState& state) {
+    FeatureTreeState& tree = frame.tree;
+    tree.row_ids.clear();
+    tree.row_centres.clear();
+    tree.row_indices.clear();
+    tree.row_hovered = false;
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+    tree_rows_above_history(frame, state);
+    feature_history(frame, state);
+    tree_rows_below_history(frame, state);
+    ImGui::PopStyleVar();
+    tree.rows_drawn = true;
+}
+
+void finish_tree_drags(UiContext& ctx, AppState& state, bool drawn) {
+    FeatureTreeState& tree = state.tree;
+    TreeDrags& drags = tree.drags;
+    if (!drags.rollback_bar && !drags.feature) return;
+    const InputState& in = ctx.input();
+    if (in.key_pressed(Key::Escape)) {
+        drags = {};
+        return;
+    }
+    const bool released = in.any_released();
+    const auto pointer = in.hover_pos();
+    if (!drawn || !pointer) {
+        // Nowhere to drop: a release still ends the drag, so that the next click drops nothing.
+        if (released) drags = {};
+        return;
+    }
+    const std::size_t count = state.part.features.size();
+    const DropPosition d = drop_position(tree.row_centres, tree.row_indices, pointer->y, count, tree.rows_end_y);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 left(ImGui::GetWindowPos().x, d.line_y);
+    const ImVec2 right(ImGui::GetWindowPos().x + ImGui::GetWindowWidth(), d.line_y);
+    const TreePalette& palette = tree_palette(ctx.dark_mode());
+    if (drags.rollback_bar) {
+        dl->AddLine(left, right, im(palette[kAccentLight]), 2.0f);
+        if (!released) return;
+        drags = {};
+        if (d.effective != rollback_position(state.part)) {
+            const std::optional<std::size_t> position =
+                d.target < count ? std::optional<std::size_t>(d.effective) : std::nullopt;
+            move_rollback_bar(state, position);
+        }
+        return;
+    }
+    const FeatureId feature = *drags.feature;
+    const auto at = feature_position(state.part, feature);
+    if (!at) {
+        drags = {};
+        return;
+    }
+    const bool no_op = d.target == *at || d.effective == *at + 1;
+    const bool allowed = !no_op && can_move_feature(state.part, feature, d.effective);
+    dl->AddLine(left, right, im(allowed ? palette[kTreeAccent] : no_op ? palette[kAccentLight] : kErrorRed), 2.0f);
+    if (!released) return;
+    drags = {};
+    // The command refuses a move the history rejects and says why.
+    if (!no_op) reorder_feature_from_tree(state, feature, d.effective);
+}
+
+}  // namespace cad::ui

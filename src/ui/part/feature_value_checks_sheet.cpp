@@ -1,0 +1,11 @@
+#include "ui/part/feature_value_checks_sheet.h"
+
+namespace cad::ui {
+
+CheckMessage check_jog(const SketchedJog& jog, double bend_radius_mm, double thickness_mm, double bend_allowance_mm) {
+    auto geometry = cad::check_jog(jog_params(jog), bend_radius_mm, thickness_mm, bend_allowance_mm);
+    if (!geometry) return std::move(geometry.error());
+    return std::nullopt;
+}
+
+}  // namespace cad::ui

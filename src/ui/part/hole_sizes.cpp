@@ -1,0 +1,341 @@
+#include "ui/state/hole_sizes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include <fmt/format.h>
+
+#include "document/feature_deps.h"
+#include "features/hole_tables.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr double kInch = 25.4;
+constexpr double kRadPerDeg = 0.017453292519943295;
+// Every inch countersink has an 82 degree included angle.
+constexpr double kInchCountersinkAngle = 1.4311699866353502;
+
+// Inch clearances (inches) by fit; counterbore and countersink values in millimetres.
+struct InchHole {
+    double close, normal, loose, cb_diameter, cb_depth, cs_diameter;
+};
+constexpr std::array<InchHole, 15> kInchHoles{{
+    {0.0635, 0.067, 0.073, 3.9624, 2.032, 3.6322},
+    {0.089, 0.096, 0.1065, 4.7752, 2.54, 4.5212},
+    {0.116, 0.12, 0.128, 5.5372, 3.302, 5.715},
+    {0.144, 0.1495, 0.161, 6.35, 3.81, 7.0866},
+    {0.1695, 0.177, 0.189, 7.1374, 4.318, 8.4328},
+    {0.196, 0.201, 0.213, 7.9248, 4.826, 9.779},
+    {0.257, 0.266, 0.281, 9.525, 6.35, 12.1158},
+    {0.323, 0.332, 0.348, 11.9126, 7.9248, 15.1638},
+    {0.386, 0.397, 0.413, 14.2748, 9.525, 18.2118},
+    {0.449, 0.464, 0.478, 16.6624, 11.1252, 21.2598},
+    {0.515, 0.531, 0.547, 19.05, 12.7, 24.3078},
+    {0.642, 0.656, 0.672, 23.8252, 15.875, 30.4038},
+    {0.766, 0.781, 0.797, 28.575, 19.05, 36.4998},
+    {0.891, 0.906, 0.922, 33.3248, 22.225, 42.5958},
+    {1.016, 1.031, 1.047, 38.1, 25.4, 48.6918},
+}};
+
+const InchHole& inch_row(std::uint8_t size) { return kInchHoles[std::min<std::size_t>(size, kInchHoles.size() - 1)]; }
+
+int fit_index(ClearanceFit fit) { return static_cast<int>(fit); }
+
+HoleWizardType type_of(const HoleWizardState& s) {
+    return static_cast<HoleWizardType>(std::min<std::uint8_t>(s.hole_type, 5));
+}
+
+ThreadRow thread_of(const HoleWizardState& s) {
+    switch (s.standard) {
+        case HoleStandard::AnsiInch: return inch_thread_rows(s.inch_size, s.fine ? 1 : 0);
+        case HoleStandard::AnsiNpt: return npt_thread_rows(s.pipe_size).value_or(*npt_thread_rows(0));
+        case HoleStandard::IsoMetric: break;
+    }
+    return metric_thread_rows(s.metric_size, s.fine ? 1 : 0).value_or(*metric_thread_rows(0, 0));
+}
+
+// The diameter a standard size gives an untapped hole.
+double reference_diameter(const HoleWizardState& s) {
+    switch (s.standard) {
+        case HoleStandard::AnsiInch: return inch_clearance_mm(s.inch_size, s.fit);
+        case HoleStandard::AnsiNpt: return thread_of(s).tap_drill;
+        case HoleStandard::IsoMetric: break;
+    }
+    return clearance_hole_diameter(s.metric_size, fit_index(s.fit));
+}
+
+HoleKind kind_without_flag(const HoleWizardState& s) {
+    switch (type_of(s)) {
+        case HoleWizardType::Through: return hole_kind::Through{s.diameter};
+        case HoleWizardType::Blind: return hole_kind::Blind{s.diameter, s.plain_depth};
+        case HoleWizardType::Counterbore:
+            return hole_kind::Counterbore{s.diameter, s.depth, s.cb_diameter, s.cb_depth};
+        case HoleWizardType::Countersink:
+            return hole_kind::Countersink{s.diameter, s.depth, s.cs_diameter, s.cs_angle};
+        case HoleWizardType::Tapped: {
+            const ThreadRow row = thread_of(s);
+            return hole_kind::Tapped{.tap_drill = s.diameter,
+                                     .thread = ThreadSpec{row.standard, row.form, row.designation,
+                                                          row.major_diameter, row.pitch},
+                                     .thread_depth = s.thread_depth,
+                                     .drill_depth = s.drill_depth,
+                                     .cosmetic = s.cosmetic};
+        }
+        case HoleWizardType::Slot:
+            return hole_kind::Slot{s.diameter, s.slot_length, s.slot_angle, s.depth, s.recess};
+    }
+    return hole_kind::Through{s.diameter};
+}
+
+std::uint8_t type_of_kind(const HoleKind& kind) {
+    return std::visit(
+        [](const auto& k) -> std::uint8_t {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, hole_kind::Blind>) return 1;
+            else if constexpr (std::is_same_v<K, hole_kind::Counterbore>) return 2;
+            else if constexpr (std::is_same_v<K, hole_kind::Countersink>) return 3;
+            else if constexpr (std::is_same_v<K, hole_kind::Tapped>) return 4;
+            else if constexpr (std::is_same_v<K, hole_kind::Slot>) return 5;
+            else if constexpr (std::is_same_v<K, hole_kind::Through> || std::is_same_v<K, hole_kind::UpToNext>)
+                return 0;
+            else static_assert(sizeof(K) == 0, "every hole kind has a wizard type");
+        },
+        kind);
+}
+
+}  // namespace
+
+HoleWizardState hole_wizard_state_default() {
+    HoleWizardState s;
+    s.diameter = clearance_hole_diameter(3, fit_index(ClearanceFit::Normal));
+    const auto [cb_d, cb_depth] = counterbore_dimensions(3);
+    s.cb_diameter = cb_d;
+    s.cb_depth = cb_depth;
+    s.cs_diameter = cb_d;
+    s.cs_angle = 90 * kRadPerDeg;
+    return s;
+}
+
+std::span<const std::string_view> hole_size_names(HoleStandard standard) {
+    switch (standard) {
+        case HoleStandard::AnsiInch: return kInchSizeNames;
+        case HoleStandard::AnsiNpt: return kPipeSizeNames;
+        case HoleStandard::IsoMetric: break;
+    }
+    return kMetricSizeNames;
+}
+
+std::string_view hole_standard_name(HoleStandard standard) {
+    return kHoleStandardNames[std::min<std::size_t>(static_cast<std::size_t>(standard), 2)];
+}
+
+std::string_view fit_name(ClearanceFit fit) { return kFitNames[std::min<std::size_t>(fit_index(fit), 2)]; }
+
+std::string_view thread_series_word(HoleStandard standard, bool fine) {
+    switch (standard) {
+        case HoleStandard::AnsiInch: return fine ? "UNF" : "UNC";
+        case HoleStandard::AnsiNpt: return "NPT";
+        case HoleStandard::IsoMetric: break;
+    }
+    return fine ? "Fine" : "Coarse";
+}
+
+std::uint8_t current_size_index(const HoleWizardState& state) {
+    switch (state.standard) {
+        case HoleStandard::AnsiInch: return state.inch_size;
+        case HoleStandard::AnsiNpt: return state.pipe_size;
+        case HoleStandard::IsoMetric: break;
+    }
+    return state.metric_size;
+}
+
+std::string_view current_size_name(const HoleWizardState& state) {
+    const auto names = hole_size_names(state.standard);
+    return names[std::min<std::size_t>(current_size_index(state), names.size() - 1)];
+}
+
+bool metric_size_has_fine(std::uint8_t size) { return size != 0; }
+bool inch_size_has_unc(std::uint8_t size) { return size != 0; }
+
+double inch_clearance_mm(std::uint8_t size, ClearanceFit fit) {
+    const InchHole& row = inch_row(size);
+    switch (fit) {
+        case ClearanceFit::Close: return row.close * kInch;
+        case ClearanceFit::Loose: return row.loose * kInch;
+        case ClearanceFit::Normal: break;
+    }
+    return row.normal * kInch;
+}
+
+void apply_standard_values(HoleWizardState& s) {
+    const bool tapped = type_of(s) == HoleWizardType::Tapped;
+    switch (s.standard) {
+        case HoleStandard::IsoMetric: {
+            if (!metric_size_has_fine(s.metric_size)) s.fine = false;
+            s.diameter = clearance_hole_diameter(s.metric_size, fit_index(s.fit));
+            std::tie(s.cb_diameter, s.cb_depth) = counterbore_dimensions(s.metric_size);
+            std::tie(s.cs_diameter, s.cs_angle) = countersink_dimensions(s.metric_size);
+            if (tapped) s.diameter = thread_of(s).tap_drill;
+            break;
+        }
+        case HoleStandard::AnsiInch: {
+            if (!inch_size_has_unc(s.inch_size)) s.fine = true;
+            const InchHole& row = inch_row(s.inch_size);
+            s.diameter = inch_clearance_mm(s.inch_size, s.fit);
+            s.cb_diameter = row.cb_diameter;
+            s.cb_depth = row.cb_depth;
+            s.cs_diameter = row.cs_diameter;
+            s.cs_angle = kInchCountersinkAngle;
+            if (tapped) s.diameter = thread_of(s).tap_drill;
+            break;
+        }
+        case HoleStandard::AnsiNpt: {
+            const ThreadRow row = thread_of(s);
+            s.diameter = row.tap_drill;
+            s.thread_depth = row.effective_thread_length;
+            s.drill_depth = row.effective_thread_length + 3 * row.pitch;
+            break;
+        }
+    }
+    if (std::holds_alternative<hole_recess::Counterbore>(s.recess))
+        s.recess = hole_recess::Counterbore{s.cb_diameter, s.cb_depth};
+    else if (std::holds_alternative<hole_recess::Countersink>(s.recess))
+        s.recess = hole_recess::Countersink{s.cs_diameter, s.cs_angle};
+}
+
+std::string hole_size_label(const HoleWizardState& s) {
+    if (type_of(s) == HoleWizardType::Tapped) return thread_of(s).designation;
+    if (std::abs(s.diameter - reference_diameter(s)) < 1e-6)
+        return fmt::format("{} {} fit", current_size_name(s), fit_name(s.fit));
+    return "Custom size";
+}
+
+HoleKind hole_spec_from_ui(const HoleWizardState& s) {
+    const HoleKind kind = kind_without_flag(s);
+    return s.up_to_next ? hole_kind_from_ui(kind) : kind;
+}
+
+HoleWizardSpec wizard_spec_from_ui(const HoleWizardState& s) {
+    HoleWizardSpec wizard;
+    wizard.standard = s.standard;
+    wizard.size = std::string(current_size_name(s));
+    const bool pipe = s.standard == HoleStandard::AnsiNpt;
+    if (type_of(s) == HoleWizardType::Tapped) {
+        if (!pipe) wizard.thread_series = s.fine ? ThreadSeries::Fine : ThreadSeries::Coarse;
+    } else if (!pipe) {
+        wizard.fit = s.fit;
+    }
+    return wizard;
+}
+
+std::optional<HoleWizardSpec> hole_wizard_spec_from_ui(const HoleWizardState& s) {
+    const HoleKind kind = hole_spec_from_ui(s);
+    HoleWizardSpec wizard = wizard_spec_from_ui(s);
+    const auto rebuilt = hole_kind_for_spec(kind, wizard, false);
+    if (!rebuilt || !(*rebuilt == kind)) return std::nullopt;
+    return wizard;
+}
+
+HoleWizardState hole_wizard_state_from_hole(const HoleKind& stored, const std::optional<HoleWizardSpec>& wizard) {
+    HoleWizardState s = hole_wizard_state_default();
+    s.up_to_next = std::holds_alternative<hole_kind::UpToNext>(stored);
+    const HoleKind kind = normalize_hole_kind(stored);
+    s.hole_type = type_of_kind(kind);
+    std::visit(
+        [&](const auto& k) {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, hole_kind::Through> || std::is_same_v<K, hole_kind::UpToNext>) {
+                s.diameter = k.diameter;
+            } else if constexpr (std::is_same_v<K, hole_kind::Blind>) {
+                s.diameter = k.diameter;
+                s.plain_depth = k.depth;
+            } else if constexpr (std::is_same_v<K, hole_kind::Counterbore>) {
+                s.depth = k.depth_or_through;
+                s.diameter = k.diameter;
+                s.cb_diameter = k.cb_diameter;
+                s.cb_depth = k.cb_depth;
+            } else if constexpr (std::is_same_v<K, hole_kind::Countersink>) {
+                s.depth = k.depth_or_through;
+                s.diameter = k.diameter;
+                s.cs_diameter = k.cs_diameter;
+                s.cs_angle = k.cs_angle;
+            } else if constexpr (std::is_same_v<K, hole_kind::Tapped>) {
+                s.diameter = k.tap_drill;
+                s.standard = k.thread.standard;
+                s.thread_depth = k.thread_depth;
+                s.drill_depth = k.drill_depth;
+                s.cosmetic = k.cosmetic;
+            } else if constexpr (std::is_same_v<K, hole_kind::Slot>) {
+                s.depth = k.depth_or_through;
+                s.diameter = k.width;
+                s.slot_length = k.length;
+                s.slot_angle = k.angle;
+                s.recess = k.recess;
+                if (const auto* cb = std::get_if<hole_recess::Counterbore>(&k.recess)) {
+                    s.cb_diameter = cb->diameter;
+                    s.cb_depth = cb->depth;
+                } else if (const auto* cs = std::get_if<hole_recess::Countersink>(&k.recess)) {
+                    s.cs_diameter = cs->diameter;
+                    s.cs_angle = cs->angle;
+                }
+            } else {
+                static_assert(sizeof(K) == 0, "every hole kind is copied");
+            }
+        },
+        kind);
+    if (wizard) {
+        s.standard = wizard->standard;
+        const auto names = hole_size_names(wizard->standard);
+        if (const auto found = std::ranges::find(names, wizard->size); found != names.end()) {
+            const auto index = static_cast<std::uint8_t>(found - names.begin());
+            switch (wizard->standard) {
+                case HoleStandard::IsoMetric: s.metric_size = index; break;
+                case HoleStandard::AnsiInch: s.inch_size = index; break;
+                case HoleStandard::AnsiNpt: s.pipe_size = index; break;
+            }
+        }
+        if (wizard->fit) s.fit = *wizard->fit;
+        if (wizard->thread_series) s.fine = *wizard->thread_series == ThreadSeries::Fine;
+    }
+    return s;
+}
+
+std::optional<HoleKind> hole_kind_for_spec(const HoleKind& kind, const HoleWizardSpec& wizard, bool reset_depths) {
+    HoleWizardState s = hole_wizard_state_from_hole(kind, wizard);
+    const auto names = hole_size_names(wizard.standard);
+    if (std::ranges::find(names, wizard.size) == names.end()) return std::nullopt;
+    const std::optional<double> thread_depth = s.thread_depth;
+    const std::optional<double> drill_depth = s.drill_depth;
+    apply_standard_values(s);
+    if (!reset_depths) {
+        s.thread_depth = thread_depth;
+        s.drill_depth = drill_depth;
+    }
+    return hole_spec_from_ui(s);
+}
+
+std::string hole_spec_text(const std::optional<HoleWizardSpec>& wizard) {
+    if (!wizard) return "Custom size";
+    std::string text = fmt::format("{} {}", hole_standard_name(wizard->standard), wizard->size);
+    if (wizard->fit) text += fmt::format(" {} fit", fit_name(*wizard->fit));
+    if (wizard->thread_series)
+        text += fmt::format(" {}", thread_series_word(wizard->standard, *wizard->thread_series == ThreadSeries::Fine));
+    return text;
+}
+
+std::string hole_description(const HoleWizardState& s) {
+    static constexpr std::array<std::string_view, 6> kWords{"hole",        "hole",        "counterbore",
+                                                            "countersink", "tapped hole", "slot"};
+    const std::string size =
+        hole_size_label(s) == "Custom size" ? std::string("custom-size") : std::string(current_size_name(s));
+    return fmt::format("{} {}", size, kWords[static_cast<std::size_t>(type_of(s))]);
+}
+
+std::string hole_wizard_face_prompt(const HoleWizardState& s) {
+    return fmt::format("Hole Wizard: select a planar face for the {}", hole_description(s));
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,335 @@
+#include "ui/part/hole_wizard.h"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include "ui/state/app_state.h"
+#include "ui/part/feature_rows.h"
+#include "ui/part/hole_panes.h"
+#include "ui/kit/menu_items.h"
+#include "ui/state/profile_commands.h"
+#include "ui/state/sketch_mode_switch.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+using T = HoleWizardType;
+
+constexpr std::array<std::string_view, 3> kEndChoices{"Blind", "Through All", "Up to Next"};
+
+T type_of(const HoleWizardState& s) { return static_cast<T>(std::min<std::uint8_t>(s.hole_type, 5)); }
+
+bool has_depth_member(T type) { return type == T::Counterbore || type == T::Countersink || type == T::Slot; }
+
+std::string_view end_word(const HoleWizardState& s) {
+    if (type_of(s) == T::Tapped) return "depth controlled";
+    return kEndChoices[hole_end_choice(s)];
+}
+
+void space(float points) { ImGui::Dummy(ImVec2(0, points)); }
+
+void hint(UiContext& ctx, std::string_view text) {
+    ImGui::PushTextWrapPos(0);
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    label(ctx, text);
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+}
+
+void wrapped(UiContext& ctx, std::string_view text) {
+    ImGui::PushTextWrapPos(0);
+    label(ctx, text);
+    ImGui::PopTextWrapPos();
+}
+
+bool type_rows(UiContext& ctx, HoleWizardState& s, UnitSystem units) {
+    bool c = false;
+    const auto depth_row = [&](double& depth) { c |= pm_positive_length_row(ctx, "Depth", depth, units); };
+    switch (type_of(s)) {
+        case T::Through: break;
+        case T::Blind:
+            if (!s.up_to_next) depth_row(s.plain_depth);
+            break;
+        case T::Counterbore:
+            if (s.depth && !s.up_to_next) depth_row(*s.depth);
+            c |= pm_positive_length_row(ctx, "Counterbore diameter", s.cb_diameter, units);
+            c |= pm_positive_length_row(ctx, "Counterbore depth", s.cb_depth, units);
+            break;
+        case T::Countersink:
+            if (s.depth && !s.up_to_next) depth_row(*s.depth);
+            c |= pm_positive_length_row(ctx, "Countersink diameter", s.cs_diameter, units);
+            c |= radian_angle_field(ctx, "countersink-angle", "Angle ", " deg", s.cs_angle, 1, 179);
+            break;
+        case T::Tapped:
+            if (s.up_to_next) {
+                s.up_to_next = false;
+                c = true;
+            }
+            c |= optional_depth_row(ctx, s.thread_depth, false, units, "Thread depth");
+            c |= optional_depth_row(ctx, s.drill_depth, false, units, "Drill depth");
+            c |= checkbox(ctx, "Cosmetic thread", s.cosmetic).changed;
+            break;
+        case T::Slot: {
+            if (s.up_to_next) {
+                s.up_to_next = false;
+                c = true;
+            }
+            if (s.depth) depth_row(*s.depth);
+            c |= pm_positive_length_row(ctx, "Slot length (centre-to-centre)", s.slot_length, units);
+            c |= radian_angle_field(ctx, "slot-angle", "Angle ", " deg", s.slot_angle, 0, 0);
+            const HoleRecess before = s.recess;
+            hole_recess_choice(ctx, s.cb_diameter, s.cb_depth, s.cs_diameter, s.cs_angle, s.recess);
+            c |= !(before == s.recess);
+            if (auto* cb = std::get_if<hole_recess::Counterbore>(&s.recess)) {
+                c |= pm_positive_length_row(ctx, "Recess width", cb->diameter, units);
+                c |= pm_positive_length_row(ctx, "Recess depth", cb->depth, units);
+            } else if (auto* cs = std::get_if<hole_recess::Countersink>(&s.recess)) {
+                c |= pm_positive_length_row(ctx, "Recess width", cs->diameter, units);
+                c |= radian_angle_field(ctx, "recess-angle", "Recess angle ", " deg", cs->angle, 0, 0);
+            }
+            break;
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
+// ---- rules
+
+std::uint8_t hole_end_choice(const HoleWizardState& s) {
+    if (s.up_to_next) return 2;
+    switch (type_of(s)) {
+        case T::Through: return 1;
+        case T::Blind: return 0;
+        case T::Tapped: return s.drill_depth ? 0 : 1;
+        case T::Counterbore:
+        case T::Countersink:
+        case T::Slot: break;
+    }
+    return s.depth ? 0 : 1;
+}
+
+std::uint8_t hole_end_class(const HoleWizardState& s) {
+    switch (type_of(s)) {
+        case T::Through:
+        case T::Blind: return 0;
+        case T::Counterbore: return 1;
+        case T::Countersink: return 2;
+        case T::Tapped: return 3;
+        case T::Slot: break;
+    }
+    return 4;
+}
+
+void apply_hole_end_condition(HoleWizardState& s, std::uint8_t choice) {
+    const T type = type_of(s);
+    if (type == T::Tapped) return;
+    const double carried = has_depth_member(type) && s.depth ? *s.depth : s.plain_depth;
+    s.up_to_next = choice == 2;
+    s.plain_depth = carried;
+    if (has_depth_member(type)) {
+        s.depth = choice == 0 ? std::optional(carried) : std::nullopt;
+    } else {
+        s.hole_type = choice == 0 ? 1 : 0;
+    }
+}
+
+std::uint8_t hole_type_row_index(const HoleWizardState& s) {
+    const auto type = static_cast<std::uint8_t>(type_of(s));
+    return type <= 1 ? 0 : static_cast<std::uint8_t>(type - 1);
+}
+
+bool change_hole_type(HoleWizardState& s, std::uint8_t row_index) {
+    if (row_index > 4 || row_index == hole_type_row_index(s)) return false;
+    const T old_type = type_of(s);
+    std::uint8_t end = hole_end_choice(s);
+    double carried = s.plain_depth;
+    if (has_depth_member(old_type) && s.depth) carried = *s.depth;
+    else if (old_type == T::Tapped && s.drill_depth) carried = *s.drill_depth;
+
+    static constexpr std::array<std::uint8_t, 5> kTypeOfRow{0, 2, 3, 4, 5};
+    const std::uint8_t new_type = kTypeOfRow[row_index];
+    s.hole_type = new_type;
+    if (new_type != 4 && s.standard == HoleStandard::AnsiNpt) s.standard = HoleStandard::IsoMetric;
+    apply_standard_values(s);
+
+    if (new_type == 4) {
+        s.up_to_next = false;
+        s.plain_depth = carried;
+        return true;
+    }
+    if (end == 2 && new_type == 5) end = 1;
+    s.up_to_next = end == 2;
+    s.plain_depth = carried;
+    if (has_depth_member(static_cast<T>(new_type))) {
+        s.depth = end == 0 ? std::optional(carried) : std::nullopt;
+    } else {
+        s.hole_type = end == 0 ? 1 : 0;
+    }
+    return true;
+}
+
+std::string hole_summary(const HoleWizardState& s, UnitSystem units) {
+    return fmt::format("{}  |  {:.2}{}  |  {}", hole_size_label(s), mm_to_unit(s.diameter, units), unit_suffix(units),
+                       end_word(s));
+}
+
+// ---- widgets and pages
+
+bool hole_standard_rows(UiContext& ctx, HoleWizardState& s, bool custom) {
+    const HoleWizardState before = s;
+    HoleStandardFields fields{.hole_kind = s.hole_type,
+                              .metric_size = s.metric_size,
+                              .family = s.standard,
+                              .inch_size = s.inch_size,
+                              .pipe_size = s.pipe_size,
+                              .fine = s.fine,
+                              .fit = s.fit,
+                              .custom = custom,
+                              .size_picked = false};
+    hole_standard_fields(ctx, fields);
+    const bool moved = s.standard != before.standard || s.metric_size != before.metric_size ||
+                       s.inch_size != before.inch_size || s.pipe_size != before.pipe_size || s.fit != before.fit ||
+                       s.fine != before.fine;
+    if (!moved && !(custom && fields.size_picked)) return false;
+    apply_standard_values(s);
+    return true;
+}
+
+std::optional<std::uint8_t> hole_end_condition_combo(UiContext& ctx, std::string_view id_salt, std::uint8_t hole_class,
+                                                     std::uint8_t current) {
+    if (hole_class == 3) return std::nullopt;
+    const std::size_t offered = hole_class == 4 ? 2 : 3;
+    std::optional<std::uint8_t> picked;
+    ImGui::PushID(std::string(id_salt).c_str());
+    if (combo_begin(ctx, "End condition", kEndChoices[std::min<std::size_t>(current, 2)])) {
+        for (std::size_t i = 0; i < offered; ++i)
+            if (selectable(ctx, kEndChoices[i], current == i).clicked) picked = static_cast<std::uint8_t>(i);
+        combo_end();
+    }
+    ImGui::PopID();
+    return picked;
+}
+
+bool hole_wizard_page(UiContext& ctx, HoleWizardState& s, UnitSystem units, bool custom) {
+    const HoleWizardState before = s;
+    label(ctx, "Hole Specification", kHeadingStyle);
+    hole_standard_rows(ctx, s, custom);
+    if (auto picked = hole_type_row(ctx, hole_type_row_index(s))) change_hole_type(s, *picked);
+    space(6);
+
+    label(ctx, "End Condition", kHeadingStyle);
+    if (auto picked = hole_end_condition_combo(ctx, "hole_wizard_end_condition", hole_end_class(s), hole_end_choice(s)))
+        apply_hole_end_condition(s, *picked);
+    const T type = type_of(s);
+    if (s.up_to_next) {
+        hint(ctx, "Stops at the next surface covering the hole.");
+    } else if (type == T::Through || (has_depth_member(type) && !s.depth)) {
+        hint(ctx, "Cuts through the complete selected body.");
+    }
+
+    type_rows(ctx, s, units);
+    if (type_of(s) == T::Tapped) {
+        label(ctx, fmt::format("Tap drill: {:.3}{}", mm_to_unit(s.diameter, units), unit_suffix(units)));
+    } else {
+        pm_positive_length_row(ctx, "Diameter", s.diameter, units);
+    }
+    space(6);
+    label(ctx, hole_summary(s, units), kHeadingStyle);
+    return !(s == before);
+}
+
+void hole_wizard_step_header(UiContext& ctx, AppState& state) {
+    hole_wizard_steps(ctx, state.hole_positions_step, hole_tab_palette(state.theme == ThemeMode::dark));
+}
+
+void hole_face_selection_page(UiContext& ctx, AppState& state) {
+    hole_wizard_step_header(ctx, state);
+    if (state.hole_positions_step) {
+        label(ctx, "Face Selection", kHeadingStyle);
+        wrapped(ctx, "Select one planar model face in the graphics area.");
+        space(6);
+        hint(ctx, "Faces-only selection is active. Reference planes, edges, and curved faces are ignored.");
+        space(8);
+        wrapped(ctx, fmt::format("After the face is selected, the view turns normal to it and the first {} center "
+                                 "follows the pointer.",
+                                 hole_description(state.hole_wizard)));
+        return;
+    }
+    hole_wizard_page(ctx, state.hole_wizard, state.part.units);
+    space(8);
+    if (button(ctx, "Next: Positions").clicked) {
+        state.hole_positions_step = true;
+        state.status_text = hole_wizard_face_prompt(state.hole_wizard);
+    }
+}
+
+void hole_positions_page(UiContext& ctx, AppState& state, const SketchId& sketch) {
+    hole_wizard_step_header(ctx, state);
+    const std::size_t count = count_sketch_points(state.part, sketch);
+    if (!state.hole_positions_step) {
+        hole_wizard_page(ctx, state.hole_wizard, state.part.units);
+        space(8);
+        if (button(ctx, "Back to Positions").clicked) state.hole_positions_step = true;
+        return;
+    }
+    label(ctx, "Hole Positions", kHeadingStyle);
+    label(ctx, fmt::format("{} hole center{} placed", count, count == 1 ? "" : "s"));
+    hole_positions_prompt(ctx, state);
+    space(6);
+    hint(ctx, type_of(state.hole_wizard) == T::Slot
+                  ? "The shaded slot follows the pointer. Use snaps and inference lines, or dimension each center "
+                    "from the Origin."
+                  : "The shaded circle follows the pointer. Use snaps and inference lines, or dimension each center "
+                    "from the Origin.");
+    space(8);
+    const bool enabled = count >= 1;
+    const bool finish = button(ctx, "Finish Positions", enabled).clicked;
+    if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        show_hover_text("Place at least one hole center first");
+    if (finish) exit_sketch(state);
+}
+
+bool hole_draft_block(UiContext& ctx, AppState& state, Hole& hole) {
+    hole_wizard_step_header(ctx, state);
+    if (state.hole_positions_step) {
+        const std::size_t count = count_sketch_points(state.part, hole.sketch);
+        label(ctx, "Hole Positions", kHeadingStyle);
+        label(ctx, fmt::format("{} hole center{} defined", count, count == 1 ? "" : "s"));
+        space(8);
+        if (button(ctx, "Edit Positions").clicked) {
+            state.hole_positions_step = true;
+            return_to_hole_positions(state, hole.sketch);
+            return !state.feature_draft.has_value();
+        }
+    } else {
+        hole_wizard_page(ctx, state.hole_wizard, state.part.units);
+    }
+    hole.kind = hole_spec_from_ui(state.hole_wizard);
+    hole.wizard = hole_wizard_spec_from_ui(state.hole_wizard);
+    return false;
+}
+
+bool hole_edit_rows(UiContext& ctx, AppState& state, Hole& hole) {
+    HoleWizardState s = hole_wizard_state_from_hole(hole.kind, hole.wizard);
+    ImGui::PushID("hole-edit");
+    const bool changed = hole_wizard_page(ctx, s, state.part.units, !hole.wizard.has_value());
+    ImGui::PopID();
+    if (!changed) return false;
+    hole.kind = hole_spec_from_ui(s);
+    hole.wizard = hole_wizard_spec_from_ui(s);
+    return true;
+}
+
+Hole hole_from_wizard(const HoleWizardState& state, const SketchId& sketch) {
+    return Hole{.sketch = sketch, .kind = hole_spec_from_ui(state), .wizard = hole_wizard_spec_from_ui(state)};
+}
+
+}  // namespace cad::ui

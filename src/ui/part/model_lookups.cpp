@@ -1,0 +1,91 @@
+#include "ui/part/model_lookups.h"
+
+#include <variant>
+
+namespace cad::ui {
+
+namespace {
+
+struct StandardFrame {
+    Vec3 x;
+    Vec3 y;
+    Vec3 normal;
+};
+
+// The model axes with Z up: XY is the Top Plane, YZ the Right Plane, XZ the Front Plane (its
+// normal, x × y, points towards the viewer of the front, -Y).
+StandardFrame standard_frame(RefPlane plane) {
+    switch (plane) {
+        case RefPlane::XY: return {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        case RefPlane::YZ: return {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+        case RefPlane::XZ: return {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+    }
+    return {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+}
+
+bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+}  // namespace
+
+PlaneFrame sketch_plane_frame(const PlaneRef& plane) {
+    const PlaneRef* at = &plane;
+    double sum = 0;
+    std::size_t offsets = 0;
+    while (const auto* offset = std::get_if<plane_ref::Offset>(&at->as_variant())) {
+        if (!std::isfinite(offset->distance) || ++offsets > kLoftFrameMaxOffsets) return {};
+        sum += offset->distance;
+        at = &*offset->base;
+    }
+    const auto* reference = std::get_if<plane_ref::Reference>(&at->as_variant());
+    if (!reference) return {};
+    const StandardFrame f = standard_frame(reference->value);
+    PlaneFrame frame{true, f.normal * sum, f.x, f.y};
+    frame.valid = finite(frame.origin);
+    return frame;
+}
+
+std::vector<PlaneFrame> loft_profile_frames(std::span<const SketchNode* const> profiles) {
+    std::vector<PlaneFrame> frames;
+    frames.reserve(profiles.size());
+    for (const SketchNode* node : profiles) frames.push_back(node ? sketch_plane_frame(node->plane) : PlaneFrame{});
+    return frames;
+}
+
+Matrix4 multiply_matrices(const Matrix4& a, const Matrix4& b) {
+    Matrix4 out{};
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+            double v = 0;
+            for (int k = 0; k < 4; ++k) v += a[k * 4 + row] * b[col * 4 + k];
+            out[col * 4 + row] = v;
+        }
+    return out;
+}
+
+void place_nested_bodies(std::span<const Matrix4> placements, const BodyPlacement& body,
+                         std::vector<BodyPlacement>& out) {
+    for (const Matrix4& m : placements) out.push_back({body.shape, multiply_matrices(m, body.transform)});
+}
+
+std::vector<Vec3> sketch3d_candidate_points(const std::map<SketchEntityId, sketch::Entity3d>& entities) {
+    std::vector<Vec3> points;
+    points.reserve(entities.size() * 2);
+    for (const auto& [id, entity] : entities) {
+        if (const auto* p = std::get_if<sketch::Point3d>(&entity)) {
+            points.push_back(p->position);
+        } else if (const auto* l = std::get_if<sketch::Line3d>(&entity)) {
+            points.push_back(l->start);
+            points.push_back(l->end);
+        }
+    }
+    return points;
+}
+
+bool has_non_finite_vertex(std::span<const std::span<const Vec3f>> chain) {
+    for (const std::span<const Vec3f>& list : chain)
+        for (const Vec3f& v : list)
+            if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return true;
+    return false;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,72 @@
+#include "ui/part/offset_plane_window.h"
+
+#include <imgui.h>
+
+#include <array>
+
+#include "ui/state/app_state.h"
+#include "ui/state/sketch_commands.h"
+#include "ui/kit/unit_field.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::array<const char*, 4> kBaseLabels{"XY", "YZ", "XZ", "Selected planar face"};
+
+}  // namespace
+
+std::optional<PlaneRef> offset_plane_base_ref(const AppState& state, std::uint8_t base) {
+    if (base < kOffsetBaseFace) return PlaneRef(plane_ref::Reference{static_cast<RefPlane>(base)});
+    for (const SelectionItem& item : state.selection) {
+        if (item.kind != SelectionKind::Face) continue;
+        auto face = selected_face_plane(state, FeatureId(item.id), item.index);
+        if (!face) return std::nullopt;
+        return PlaneRef(plane_ref::Face{std::move(*face)});
+    }
+    return std::nullopt;
+}
+
+bool create_offset_plane_sketch(AppState& state, std::uint8_t base, double distance_mm) {
+    // The face is looked up again at the click: the selection or the body may have changed
+    // since the button was drawn.
+    std::optional<PlaneRef> plane = offset_plane_base_ref(state, base);
+    if (!plane) {
+        state.status_text = "Select a planar face first";
+        return false;
+    }
+    state.pending_commands.offset_plane_window_open = false;
+    state.tool_memory.offset_plane_distance_mm = distance_mm;
+    new_sketch_from_panel(state, std::move(*plane), distance_mm);
+    return true;
+}
+
+void offset_plane_body(UiContext& ctx, AppState& state) {
+    PendingCommandState& pending = state.pending_commands;
+    double& distance = state.tool_memory.offset_plane_distance_mm;
+    const bool face_usable = offset_plane_base_ref(state, kOffsetBaseFace).has_value();
+    label(ctx, "Base plane:");
+    for (std::uint8_t i = 0; i < kBaseLabels.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        const bool usable = i < kOffsetBaseFace || face_usable;
+        // Sized to its text: a zero width would stretch the choice across the row.
+        const ImVec2 text = ImGui::CalcTextSize(kBaseLabels[i]);
+        if (selectable(ctx, kBaseLabels[i], pending.offset_plane_base == i, usable, Pos2{text.x, 0}).clicked)
+            pending.offset_plane_base = i;
+    }
+    // The field carries its own label, so the accessible name and the visible one agree.
+    const UnitFieldOptions options{.units = state.part.units,
+                                   .decimals = 4,
+                                   .min_mm = -kOffsetPlaneLimitMm,
+                                   .max_mm = kOffsetPlaneLimitMm,
+                                   .width = 160.0f};
+    unit_field(ctx, "Offset distance", distance, options);
+    const bool can_create = pending.offset_plane_base != kOffsetBaseFace || face_usable;
+    if (button(ctx, "Create Sketch", can_create).clicked)
+        create_offset_plane_sketch(state, pending.offset_plane_base, distance);
+    ImGui::SameLine();
+    if (button(ctx, "Cancel").clicked) pending.offset_plane_window_open = false;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,248 @@
+#include "ui/state/part_commands.h"
+
+#include "ui/state/document_tabs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "cad_core/bounded_read.h"
+#include "cad_core/unicode.h"
+#include "document/configurations.h"
+#include "document/history.h"
+#include "document/part_edits.h"
+#include "file_io/reference_mesh.h"
+#include "json/text.h"
+#include "ui/state/app_files.h"
+#include "ui/state/app_state.h"
+#include "ui/state/drawing_source_checks.h"
+#include "ui/part/feature_tree_model.h"
+#include "ui/state/requests.h"
+#include "ui/state/session_summaries.h"
+#include "ui/state/sheet_metal_commands.h"
+#include "ui/state/sketch_mode_switch.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::string_view kEmptyConfigurationName = "Configuration name must not be empty";
+
+// What every command that changes the built model does once its edit succeeded: the rebuild in
+// flight is given up and a new one is asked for. (The flat pattern is not kept apart from the
+// part's own display, and no drawing shares the tab, so neither needs to be told.)
+void model_changed(AppState& state) { request_rebuild(state); }
+
+// Reports a failed edit; true when it succeeded.
+bool succeeded(AppState& state, const std::expected<void, CadError>& result) {
+    if (result) return true;
+    state.status_text = result.error().to_string();
+    return false;
+}
+
+// The reader's error as the status line shows it.
+std::expected<BodyMesh, std::string> import_reference_mesh(const std::filesystem::path& path) {
+    auto mesh = cad::import_reference_mesh(path);
+    if (!mesh) return std::unexpected(mesh.error().to_string());
+    return std::move(*mesh);
+}
+
+std::optional<MeshFileStamp> mesh_file_stamp(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return std::nullopt;
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    return MeshFileStamp{size, modified};
+}
+
+bool usable_name(std::string_view name) { return json::is_valid_utf8(name) && !trim_unicode_whitespace(name).empty(); }
+
+// Invalid bytes become U+FFFD.
+std::string lossy_utf8(std::string_view bytes) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t start = pos;
+        if (decode_utf8(bytes, pos)) out.append(bytes.substr(start, pos - start));
+        else out += "\uFFFD";
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---- configurations, rollback and reorder ------------------------------------------------------
+
+void new_configuration_command(AppState& state, std::string_view name) {
+    const std::string trimmed(trim_unicode_whitespace(name));
+    if (trimmed.empty()) {
+        state.status_text = std::string(kEmptyConfigurationName);
+        return;
+    }
+    if (!succeeded(state, undo_new_configuration(state.part_history, state.part, trimmed))) return;
+    state.status_text = fmt::format("Configuration '{}' created", trimmed);
+    model_changed(state);
+}
+
+void rename_configuration_command(AppState& state, std::string_view old_name, std::string_view new_name) {
+    const std::string trimmed(trim_unicode_whitespace(new_name));
+    if (trimmed.empty()) {
+        state.status_text = std::string(kEmptyConfigurationName);
+        return;
+    }
+    // A rename changes what the configuration is called, not what it builds.
+    (void)succeeded(state, undo_rename_configuration(state.part_history, state.part, old_name, trimmed));
+}
+
+void cmd_delete_active_configuration(AppState& state, std::string_view name) {
+    if (!succeeded(state, undo_delete_configuration(state.part_history, state.part, name))) return;
+    state.status_text = fmt::format("Configuration '{}' deleted", name);
+    model_changed(state);
+}
+
+void cmd_switch_to_base_configuration(AppState& state, const std::optional<std::string>& name) {
+    if (!succeeded(state, undo_switch_configuration(state.part_history, state.part, name))) return;
+    model_changed(state);
+    // A drawing open over the part keeps the geometry of the configuration it was made from.
+    mark_drawing_stale_on_configuration_change(state);
+}
+
+void move_rollback_bar(AppState& state, std::optional<std::size_t> index) {
+    undo_set_rollback(state.part_history, state.part, index);
+    model_changed(state);
+}
+
+bool reorder_feature_from_tree(AppState& state, const FeatureId& feature, std::size_t position) {
+    // A move the history would refuse records no step: undoing it would change nothing.
+    if (!can_move_feature(state.part, feature, position)) {
+        if (auto blocking = check_feature_move(state.part, feature, position))
+            state.status_text = move_refusal_text(state.part, feature, *blocking);
+        return false;
+    }
+    if (!undo_reorder_feature(state.part_history, state.part, feature, position)) return false;
+    model_changed(state);
+    return true;
+}
+
+// ---- view toggles and reference meshes ----------------------------------------------------------
+
+void cmd_toggle_sketches(AppState& state) {
+    if (state.show_sketches) {
+        if (state.editor_mode == EditorMode::Sketch) exit_sketch(state);
+        state.show_sketches = false;
+        state.status_text = "Sketches hidden";
+    } else {
+        state.show_sketches = true;
+        state.status_text = "Sketches shown";
+    }
+}
+
+void toggle_reference_mesh_visibility(AppState& state, const MeshRefId& mesh) {
+    const auto found = state.part.reference_meshes.find(mesh);
+    if (found == state.part.reference_meshes.end()) return;
+    undo_toggle_reference_mesh_visibility(state.part_history, state.part, mesh, found->second.visible);
+}
+
+void cmd_import_reference_mesh(AppState& state) {
+    platform::FileDialogRequest request;
+    request.filters = {{"Reference Mesh", {"stl", "obj", "glb"}}};
+    auto chosen = open_file_dialog(state, std::move(request));
+    if (!chosen) {
+        state.status_text = "The open dialog could not be opened: " + chosen.error();
+        return;
+    }
+    if (!*chosen) return;
+    const std::filesystem::path& path = **chosen;
+    std::string name = lossy_utf8(path.stem().native());
+    if (name.empty()) name = "Mesh";
+    state.status_text = "Imported reference mesh " + name;
+    undo_import_reference_mesh(state.part_history, state.part, std::move(name), path);
+}
+
+void load_reference_mesh(AppState& state, const MeshRefId& mesh) {
+    ReferenceMeshCache& cache = state.reference_mesh_cache;
+    if (cache.loaded.contains(mesh)) return;
+    const auto entry = state.part.reference_meshes.find(mesh);
+    if (entry == state.part.reference_meshes.end()) return;
+    const std::filesystem::path& path = entry->second.path;
+    std::optional<MeshFileStamp> stamp = mesh_file_stamp(path);
+    // The scene is built every frame: a file that failed stays failed until it changes.
+    if (const auto failed = cache.failed.find(mesh);
+        failed != cache.failed.end() && failed->second.path == path && failed->second.stamp == stamp)
+        return;
+    auto loaded = import_reference_mesh(path);
+    if (!loaded) {
+        state.status_text = fmt::format("Reference mesh {} unavailable: {}", path.string(), loaded.error());
+        cache.failed.insert_or_assign(mesh, MeshLoadFailure{path, stamp});
+        return;
+    }
+    cache.failed.erase(mesh);
+    cache.loaded.emplace(mesh, std::make_shared<const BodyMesh>(std::move(*loaded)));
+}
+
+// ---- design-table cells ---------------------------------------------------------------------------
+
+void edit_design_table_cell(AppState& state, std::string_view configuration, std::string_view parameter,
+                            std::string value) {
+    if (succeeded(state, undo_edit_design_table_cell(state.part_history, state.part, configuration, parameter,
+                                                     std::move(value))))
+        model_changed(state);
+}
+
+void clear_table_cell_in_ui(AppState& state, std::string_view configuration, std::string_view parameter) {
+    if (succeeded(state, undo_clear_design_table_cell(state.part_history, state.part, configuration, parameter)))
+        model_changed(state);
+}
+
+// ---- body looks ---------------------------------------------------------------------------------
+
+void preview_body_appearance(AppState& state, const BodyId& body, const Appearance& look) {
+    AppearanceEdit& edit = state.appearance_edit;
+    if (!edit.active || edit.body != body) {
+        // The body previewed so far keeps its colour as a step of its own, so that undo still
+        // gives back the colour it had before the editor opened.
+        edit_body_appearance(state);
+        edit = AppearanceEdit{true, body, body_display_color(state.part, body)};
+    }
+    state.part.body_appearances.insert_or_assign(body, sanitize_appearance(look));
+}
+
+void edit_body_appearance(AppState& state) {
+    AppearanceEdit& edit = state.appearance_edit;
+    if (!std::exchange(edit.active, false)) return;
+    const Appearance previewed = body_display_color(state.part, edit.body);
+    state.part.body_appearances.insert_or_assign(edit.body, edit.initial_look);
+    // Records nothing when the last preview gave back the look the editing started from.
+    edit_body_appearance_command(state, edit.body, previewed);
+}
+
+// ---- small operations ---------------------------------------------------------------------------
+
+void delete_global_variable(AppState& state, std::string_view name) {
+    undo_delete_global(state.part_history, state.part, name);
+    model_changed(state);
+}
+
+std::string active_document_name(const AppState& state) {
+    // A drawing tab is named by the drawing's own file, not the model's.
+    if (const std::optional<std::filesystem::path> path = tab_primary_path(state)) {
+        std::string name = path->filename().native();
+        if (usable_name(name)) return name;
+    }
+    return active_document_title(state);
+}
+
+void set_selected_feature(AppState& state, const TreeKey& item, const SelectionItem& selection) {
+    state.selection = {selection};
+    state.hovered.reset();
+    state.tree.current_key = item;
+    // A sheet-metal command that waits for its pick is offered rows of kind 0 only.
+    if (static_cast<std::uint8_t>(item.kind) == 0) continue_pending_sheet_metal_command(state);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,57 @@
+#include "ui/part/pattern_shortcuts.h"
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include "document/feature_value.h"
+#include "document/history.h"
+#include "ui/state/app_state.h"
+#include "ui/state/feature_edit.h"
+#include "ui/part/pm_mirror_pattern.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+std::optional<PatternShortcut> pattern_shortcut_buttons(UiContext& ctx) {
+    constexpr std::string_view kHover = "Open the ZoverizoDozedod with this feature in its list";
+    std::optional<PatternShortcut> clicked;
+    const std::pair<PatternShortcut, const char*> buttons[] = {{PatternShortcut::Linear, "Linear Pattern\u2026"},
+                                                               {PatternShortcut::Circular, "Circular Pattern\u2026"},
+                                                               {PatternShortcut::Mirror, "Mirror\u2026"}};
+    bool first = true;
+    for (const auto& [which, text] : buttons) {
+        if (!first) ImGui::SameLine();
+        first = false;
+        const Response r = button(ctx, text);
+        if (r.hovered) ImGui::SetTooltip("%s", kHover.data());
+        if (r.clicked) clicked = which;
+    }
+    return clicked;
+}
+
+void run_pattern_shortcut(AppState& state, const FeatureId& feature, PatternShortcut shortcut) {
+    if (state.feature_edit) {
+        const FeatureEdit& edit = *state.feature_edit;
+        const FeatureNode* node = find_feature(state.part, feature);
+        const bool unchanged = edit.feature == feature && node && node->name == edit.name &&
+                               feature_defs_equal(node->def, edit.definition);
+        if (!unchanged) {
+            state.status_text = fmt::format("Accept or cancel the open {} edit before patterning it", edit.name);
+            return;
+        }
+        cancel_feature_edit(state, feature);
+    }
+    state.selection = {SelectionItem::feature(feature)};
+    switch (shortcut) {
+        case PatternShortcut::Linear: begin_linear_pattern(state); break;
+        case PatternShortcut::Circular: begin_circular_pattern(state); break;
+        case PatternShortcut::Mirror: begin_mirror(state); break;
+    }
+}
+
+void pattern_shortcut_row(UiContext& ctx, AppState& state, const FeatureId& feature) {
+    label(ctx, "Pattern or mirror this feature:");
+    if (auto clicked = pattern_shortcut_buttons(ctx)) run_pattern_shortcut(state, feature, *clicked);
+}
+
+}  // namespace cad::ui

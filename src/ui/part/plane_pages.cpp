@@ -1,0 +1,139 @@
+#include "ui/part/plane_pages.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include <imgui.h>
+
+#include "document/history.h"
+#include "document/open_flange.h"
+#include "document/rebuild_bookkeeping.h"
+#include "ui/state/app_state.h"
+#include "ui/part/extrude_sections.h"
+#include "ui/part/feature_checks.h"
+#include "ui/state/feature_commit.h"
+#include "ui/state/feature_edit.h"
+#include "ui/part/sheet_metal_sections.h"
+#include "ui/part/feature_rows.h"
+#include "ui/state/feature_value_checks.h"
+#include "ui/state/pm_boxes.h"
+#include "ui/state/profile_commands.h"
+#include "ui/state/status_texts.h"
+#include "ui/part/create_page.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+// A sketch the Base Flange analysis refuses (neither closed nor one open chain) is no profile.
+bool open_flange_analysis_fails(const Document& part, const SketchId& sketch) {
+    return !open_flange_profile(part.sketches.at(sketch).sketch).has_value();
+}
+
+// The standard planes by their selection codes (0 XY Top, 1 YZ Right, 2 XZ Front).
+struct StandardPlaneButton {
+    std::string_view label;
+    std::uint8_t plane;
+};
+constexpr std::array<StandardPlaneButton, 3> kStandardPlanes{{{"Front Plane", 2}, {"Top Plane", 0}, {"Right Plane", 1}}};
+
+struct PageTexts {
+    std::string_view instruction;
+    std::string_view hint;
+    bool reference_planes = false;
+    bool sketches = false;
+};
+
+void plane_page(UiContext& ctx, AppState& state, const PageTexts& texts) {
+    std::optional<SelectionItem> pick;
+    label(ctx, "Sketch Plane", kHeadingStyle);
+    ImGui::PushTextWrapPos(0);
+    label(ctx, texts.instruction);
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0, 6));
+    ImGui::PushID("standard-planes");
+    for (const StandardPlaneButton& b : kStandardPlanes)
+        if (button(ctx, b.label).clicked) pick = SelectionItem::reference_plane(b.plane);
+    ImGui::PopID();
+    if (texts.reference_planes) {
+        ImGui::PushID("reference-planes");
+        for (const FeatureId& plane : offerable_reference_planes(state.part)) {
+            ImGui::PushID(reinterpret_cast<const char*>(plane.bytes().data()),
+                          reinterpret_cast<const char*>(plane.bytes().data()) + plane.bytes().size());
+            if (button(ctx, find_feature(state.part, plane)->name).clicked) pick = SelectionItem::feature(plane);
+            ImGui::PopID();
+        }
+        ImGui::PopID();
+    }
+    if (texts.sketches) {
+        const std::vector<SketchId> sketches = offerable_profile_sketches(state.part);
+        if (!sketches.empty()) {
+            ImGui::Dummy(ImVec2(0, 8));
+            label(ctx, "Or use an existing sketch", kHeadingStyle);
+            ImGui::PushID("existing-sketches");
+            for (const SketchId& sketch : sketches) {
+                ImGui::PushID(reinterpret_cast<const char*>(sketch.bytes().data()),
+                              reinterpret_cast<const char*>(sketch.bytes().data()) + sketch.bytes().size());
+                if (button(ctx, "Use " + state.part.sketches.at(sketch).name).clicked)
+                    pick = SelectionItem::sketch(sketch);
+                ImGui::PopID();
+            }
+            ImGui::PopID();
+        }
+    }
+    ImGui::Dummy(ImVec2(0, 8));
+    weak_text(ctx, texts.hint);
+    if (pick) {
+        state.selection = {*pick};
+        create_profile_sketch(state);
+    }
+}
+
+}  // namespace
+
+std::vector<SketchId> offerable_profile_sketches(const Document& part) {
+    std::vector<SketchId> out;
+    for (const auto& [id, node] : part.sketches) {
+        if (features_using_sketch(part, id).empty() && !open_flange_analysis_fails(part, id)) out.push_back(id);
+    }
+    return out;
+}
+
+std::vector<FeatureId> offerable_reference_planes(const Document& part) {
+    std::vector<FeatureId> out;
+    for (const FeatureNode& node : part.features) {
+        if (std::holds_alternative<ReferencePlane>(node.def) && !node.suppressed) out.push_back(node.id);
+    }
+    return out;
+}
+
+void sketch_plane_section(UiContext& ctx, AppState& state, bool cut) {
+    plane_page(ctx, state,
+               PageTexts{
+                   cut ? "Select a plane or a planar face to sketch the cut profile on, or an existing sketch."
+                       : "Select a plane or a planar face to sketch the profile on, or an existing sketch.",
+                   cut ? "The view turns to face the plane. Sketch a closed profile, then Exit Sketch to set the cut."
+                       : "The view turns to face the plane. Sketch a closed profile, then Exit Sketch to set the "
+                         "depth.",
+                   true, true});
+}
+
+void sketch_plane_page(UiContext& ctx, AppState& state) {
+    plane_page(ctx, state,
+               PageTexts{"Select a plane or a planar face to sketch the flange profile on.",
+                         "The view turns to face the plane. Draw a closed profile for a flat blank, or an open chain "
+                         "of lines and arcs (an L, U or Z) for a bent section, then Exit Sketch to set the thickness "
+                         "and bend radius.",
+                         false, true});
+}
+
+void sketch_plane_section_b(UiContext& ctx, AppState& state) {
+    plane_page(ctx, state,
+               PageTexts{"Select a plane or a planar face to sketch on.",
+                         "The view turns to face the plane you pick. Escape or Cancel leaves without a sketch.", false,
+                         false});
+}
+
+}  // namespace cad::ui

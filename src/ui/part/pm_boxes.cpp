@@ -1,0 +1,410 @@
+// The boxes as data: which boxes a definition has, their titles, classes and entries, the active
+// box, the pick filter it asks for, the missing-selection prompt and the rows a box shows. The
+// pick checks and edits are in pm_boxes_picks.cpp.
+#include "ui/state/pm_boxes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "cad_core/format.h"
+#include "document/history.h"
+#include "geometry/reference_resolve.h"
+#include "ui/state/app_state.h"
+#include "ui/kit/page_text.h"
+#include "ui/view3d/topology_labels.h"
+#include "ui/part/pm_boxes_support.h"
+
+namespace cad::ui {
+
+// The vector arithmetic of model points, hidden here by the interface's own point operators.
+using cad::operator*;
+using cad::operator-;
+
+namespace {
+
+template <class T>
+const T* as(const FeatureDef& def) {
+    return std::get_if<T>(&def);
+}
+template <class T>
+T* as(FeatureDef& def) {
+    return std::get_if<T>(&def);
+}
+
+bool end_takes_reference(const ExtrudeEnd& end) {
+    return std::holds_alternative<extrude_end::UpToFace>(end) || std::holds_alternative<extrude_end::UpToVertex>(end) ||
+           std::holds_alternative<extrude_end::OffsetFromSurface>(end);
+}
+
+// The extrude's two end conditions, whichever of the two kinds holds them.
+template <class F>
+auto with_extrude(const FeatureDef& def, F&& f) -> std::optional<decltype(f(std::declval<const ExtrudeBoss&>()))> {
+    if (const auto* b = as<ExtrudeBoss>(def)) return f(*b);
+    if (const auto* c = as<ExtrudeCut>(def)) return f(*c);
+    return std::nullopt;
+}
+
+const ExtrudeEnd* extrude_end_of(const FeatureDef& def, SelectionBox box) {
+    const bool second = box == SelectionBox::EndFace2;
+    if (const auto* b = as<ExtrudeBoss>(def)) return second ? &b->end_2 : &b->end;
+    if (const auto* c = as<ExtrudeCut>(def)) return second ? &c->end_2 : &c->end;
+    return nullptr;
+}
+
+std::string topo_word(TopoKind kind) { return std::string(topo_kind_name(kind)); }
+
+}  // namespace
+
+// ---- references held by the boxes -------------------------------------------------------------
+
+bool geometry_ref_is_set(const GeometryRef& ref) { return ref.owning_feature != FeatureId{}; }
+
+GeometryRef* end_reference(FeatureDef& def, SelectionBox box) {
+    return const_cast<GeometryRef*>(end_reference(std::as_const(def), box));
+}
+
+const GeometryRef* end_reference(const FeatureDef& def, SelectionBox box) {
+    if (box != SelectionBox::EndFace && box != SelectionBox::EndFace2) return nullptr;
+    const ExtrudeEnd* end = extrude_end_of(def, box);
+    if (!end) return nullptr;
+    if (const auto* f = std::get_if<extrude_end::UpToFace>(end)) return &f->value;
+    if (const auto* v = std::get_if<extrude_end::UpToVertex>(end)) return &v->value;
+    if (const auto* o = std::get_if<extrude_end::OffsetFromSurface>(end)) return &o->face;
+    return nullptr;
+}
+
+GeometryRef* fixed_face_of(FeatureDef& def) {
+    if (auto* c = as<ConvertToSheetMetal>(def)) return &c->fixed_face;
+    if (auto* i = as<InsertBends>(def)) return &i->fixed_face;
+    return nullptr;
+}
+const GeometryRef* fixed_face_of(const FeatureDef& def) { return fixed_face_of(const_cast<FeatureDef&>(def)); }
+
+// ---- the boxes of a kind ------------------------------------------------------------------------
+
+std::vector<SelectionBox> selection_boxes_of(const FeatureDef& def) {
+    using B = SelectionBox;
+    if (as<MiterFlange>(def)) return {B::AlongEdges};
+    if (as<ConvertToSheetMetal>(def)) return {B::FixedFace, B::BendEdges};
+    if (as<InsertBends>(def)) return {B::FixedFace, B::EdgesToRip};
+    if (as<Rip>(def)) return {B::EdgesToRip};
+    if (as<Fillet>(def)) return {B::ItemsToFillet};
+    if (as<Chamfer>(def)) return {B::ItemsToChamfer};
+    if (as<Draft>(def)) return {B::NeutralPlane, B::FacesToDraft};
+    if (as<Shell>(def)) return {B::FacesToRemove};
+    if (as<SplitLine>(def)) return {B::FacesToSplit};
+    if (auto boxes = with_extrude(def, [](const auto& e) {
+            std::vector<B> out;
+            if (end_takes_reference(e.end)) out.push_back(B::EndFace);
+            if (e.direction_2 && end_takes_reference(e.end_2)) out.push_back(B::EndFace2);
+            return out;
+        }))
+        return *boxes;
+    return {};
+}
+
+namespace {
+
+bool end_is_vertex(const FeatureDef& def, SelectionBox box) {
+    const ExtrudeEnd* end = extrude_end_of(def, box);
+    return end && std::holds_alternative<extrude_end::UpToVertex>(*end);
+}
+
+}  // namespace
+
+std::string selection_box_title(const FeatureDef& def, SelectionBox box) {
+    switch (box) {
+        case SelectionBox::EndFace: return end_is_vertex(def, box) ? "End vertex" : "End face";
+        case SelectionBox::EndFace2: return end_is_vertex(def, box) ? "End vertex 2" : "End face 2";
+        case SelectionBox::ItemsToFillet: return "Items to Fillet";
+        case SelectionBox::ItemsToChamfer: return "Items to Chamfer";
+        case SelectionBox::FacesToRemove: return "Faces to Remove";
+        case SelectionBox::NeutralPlane: return "Neutral Plane";
+        case SelectionBox::FacesToDraft: return "Faces to Draft";
+        case SelectionBox::FacesToSplit: return "Faces to Split";
+        case SelectionBox::AlongEdges: return "Along Edges";
+        case SelectionBox::FixedFace: return "Fixed Face";
+        case SelectionBox::BendEdges: return "Bend Edges";
+        case SelectionBox::EdgesToRip: return "Edges to Rip";
+        case SelectionBox::None: break;
+    }
+    return {};
+}
+
+BoxClass selection_box_class(const FeatureDef& def, SelectionBox box) {
+    switch (box) {
+        case SelectionBox::EndFace:
+        case SelectionBox::EndFace2: return end_is_vertex(def, box) ? BoxClass::Vertex : BoxClass::PlanarFace;
+        case SelectionBox::ItemsToFillet:
+        case SelectionBox::ItemsToChamfer: return BoxClass::EdgesOrFaces;
+        case SelectionBox::FacesToRemove:
+        case SelectionBox::FacesToDraft:
+        case SelectionBox::FacesToSplit: return BoxClass::Faces;
+        case SelectionBox::NeutralPlane: return BoxClass::Plane;
+        case SelectionBox::FixedFace: return BoxClass::PlanarFace;
+        case SelectionBox::AlongEdges:
+        case SelectionBox::BendEdges:
+        case SelectionBox::EdgesToRip:
+        case SelectionBox::None: break;
+    }
+    return BoxClass::StraightEdges;
+}
+
+std::string_view box_class_prompt(BoxClass cls) {
+    switch (cls) {
+        case BoxClass::EdgesOrFaces: return "Select edges or faces in the graphics area";
+        case BoxClass::Faces: return "Select faces in the graphics area";
+        case BoxClass::Plane: return "Select a plane or a planar face";
+        case BoxClass::PlanarFace: return "Select a planar face in the graphics area";
+        case BoxClass::Vertex: return "Select a vertex in the graphics area";
+        case BoxClass::StraightEdges: return "Select edges in the graphics area";
+    }
+    return {};
+}
+
+bool is_single_entry_box(SelectionBox box) {
+    return box == SelectionBox::NeutralPlane || box == SelectionBox::EndFace || box == SelectionBox::EndFace2 ||
+           box == SelectionBox::FixedFace;
+}
+
+// ---- entries ------------------------------------------------------------------------------------
+
+std::vector<GeometryRef>* box_item_list(FeatureDef& def, SelectionBox box) {
+    switch (box) {
+        case SelectionBox::ItemsToFillet:
+            if (auto* f = as<Fillet>(def)) return &f->edges;
+            break;
+        case SelectionBox::ItemsToChamfer:
+            if (auto* c = as<Chamfer>(def)) return &c->edges;
+            break;
+        case SelectionBox::FacesToRemove:
+            if (auto* s = as<Shell>(def)) return &s->faces;
+            break;
+        case SelectionBox::FacesToDraft:
+            if (auto* d = as<Draft>(def)) return &d->faces;
+            break;
+        case SelectionBox::FacesToSplit:
+            if (auto* s = as<SplitLine>(def)) return &s->faces;
+            break;
+        case SelectionBox::AlongEdges:
+            if (auto* m = as<MiterFlange>(def)) return &m->edges;
+            break;
+        case SelectionBox::BendEdges:
+            if (auto* c = as<ConvertToSheetMetal>(def)) return &c->bend_edges;
+            break;
+        case SelectionBox::EdgesToRip:
+            if (auto* i = as<InsertBends>(def)) return &i->rip_edges;
+            if (auto* r = as<Rip>(def)) return &r->edges;
+            break;
+        default: break;
+    }
+    return nullptr;
+}
+
+const std::vector<GeometryRef>* box_item_list(const FeatureDef& def, SelectionBox box) {
+    return box_item_list(const_cast<FeatureDef&>(def), box);
+}
+
+bool neutral_plane_is_empty(const PlaneRef& plane) {
+    const auto* face = std::get_if<plane_ref::Face>(&plane.as_variant());
+    return face && !geometry_ref_is_set(face->value);
+}
+
+std::optional<PlaneRef> neutral_plane_entry(const Draft& draft) {
+    if (!draft.neutral_plane) return plane_ref_from_direction(draft.neutral_plane_normal, draft.neutral_plane_origin);
+    if (neutral_plane_is_empty(*draft.neutral_plane)) return std::nullopt;
+    return *draft.neutral_plane;
+}
+
+std::vector<BoxItem> selection_box_items(const FeatureDef& def, SelectionBox box) {
+    std::vector<BoxItem> out;
+    if (const auto* list = box_item_list(def, box)) {
+        for (const GeometryRef& ref : *list) out.push_back({ref});
+    } else if (const GeometryRef* end = end_reference(def, box)) {
+        if (geometry_ref_is_set(*end)) out.push_back({*end});
+    } else if (box == SelectionBox::FixedFace) {
+        if (const GeometryRef* fixed = fixed_face_of(def); fixed && geometry_ref_is_set(*fixed)) out.push_back({*fixed});
+    } else if (box == SelectionBox::NeutralPlane) {
+        if (const auto* d = as<Draft>(def))
+            if (auto plane = neutral_plane_entry(*d)) out.push_back({*plane});
+    }
+    return out;
+}
+
+bool selection_box_is_empty(const FeatureDef& def, SelectionBox box) { return selection_box_items(def, box).empty(); }
+
+// ---- the target and the active box --------------------------------------------------------------
+
+std::optional<BoxTarget> selection_box_target(AppState& state) {
+    if (state.editor_mode != EditorMode::Part) return std::nullopt;
+    if (state.feature_draft) return BoxTarget{&state.feature_draft->definition, std::nullopt};
+    if (state.feature_edit && find_feature(state.part, state.feature_edit->feature))
+        return BoxTarget{&state.feature_edit->definition, state.feature_edit->feature};
+    return std::nullopt;
+}
+
+std::optional<BoxTarget> selection_box_target(const AppState& state) {
+    return selection_box_target(const_cast<AppState&>(state));
+}
+
+SelectionBox active_selection_box(const FeatureDef& def, SelectionBox stored) {
+    const std::vector<SelectionBox> boxes = selection_boxes_of(def);
+    if (boxes.empty()) return SelectionBox::None;
+    if (std::find(boxes.begin(), boxes.end(), stored) != boxes.end()) return stored;
+    for (SelectionBox b : boxes)
+        if (selection_box_is_empty(def, b)) return b;
+    return boxes.front();
+}
+
+std::optional<SelectionItem> selection_item_of_ref(const AppState& state, const GeometryRef& ref) {
+    std::uint32_t index = ref.hint.index_at_creation;
+    if (const TopologyDescription* topology = cached_topology(state, ref.owning_feature))
+        if (auto found = resolve_geometry_ref(ref, *topology)) index = *found;
+    const InstanceKey key = ref.owning_feature.bytes();
+    switch (ref.kind) {
+        case TopoKind::Face: return SelectionItem::face(key, index);
+        case TopoKind::Edge: return SelectionItem::edge(key, index);
+        case TopoKind::Vertex: return SelectionItem::vertex(key, index);
+    }
+    return std::nullopt;
+}
+
+void show_active_box_selection(AppState& state) {
+    const std::optional<BoxTarget> target = selection_box_target(state);
+    if (!target) return;
+    const FeatureDef& def = *target->definition;
+    const SelectionBox box = active_selection_box(def, state.active_box);
+    std::vector<SelectionItem> shown;
+    for (const BoxItem& item : selection_box_items(def, box)) {
+        if (const GeometryRef* g = item.geometry()) {
+            if (auto s = selection_item_of_ref(state, *g)) shown.push_back(*s);
+        } else if (const auto* std_plane = std::get_if<plane_ref::Reference>(&item.plane()->as_variant())) {
+            shown.push_back(SelectionItem::reference_plane(static_cast<std::uint8_t>(std_plane->value)));
+        } else if (const auto* face = std::get_if<plane_ref::Face>(&item.plane()->as_variant())) {
+            if (auto s = selection_item_of_ref(state, face->value)) shown.push_back(*s);
+        }
+    }
+    // The sheet-metal boxes that grow from the fixed face keep it in view.
+    if (box != SelectionBox::FixedFace)
+        if (const GeometryRef* fixed = fixed_face_of(def); fixed && geometry_ref_is_set(*fixed))
+            if (auto s = selection_item_of_ref(state, *fixed)) shown.push_back(*s);
+    state.selection = std::move(shown);
+}
+
+void activate_selection_box(AppState& state, const FeatureDef& def, SelectionBox box) {
+    state.active_box = active_selection_box(def, box);
+    show_active_box_selection(state);
+}
+
+std::optional<PickFilter> active_box_pick_filter(const AppState& state) {
+    const std::optional<BoxTarget> target = selection_box_target(state);
+    if (!target) return std::nullopt;
+    const SelectionBox box = active_selection_box(*target->definition, state.active_box);
+    switch (box) {
+        case SelectionBox::None: return std::nullopt;
+        case SelectionBox::ItemsToFillet:
+        case SelectionBox::ItemsToChamfer: return PickFilter::All;
+        case SelectionBox::EndFace:
+        case SelectionBox::EndFace2:
+            return end_is_vertex(*target->definition, box) ? PickFilter::Vertices : PickFilter::Faces;
+        case SelectionBox::FacesToRemove:
+        case SelectionBox::NeutralPlane:
+        case SelectionBox::FacesToDraft:
+        case SelectionBox::FacesToSplit:
+        case SelectionBox::FixedFace: return PickFilter::Faces;
+        case SelectionBox::AlongEdges:
+        case SelectionBox::BendEdges:
+        case SelectionBox::EdgesToRip: return PickFilter::Edges;
+    }
+    return std::nullopt;
+}
+
+bool has_active_selection_box(const AppState& state) {
+    const std::optional<BoxTarget> target = selection_box_target(state);
+    return target && active_selection_box(*target->definition, state.active_box) != SelectionBox::None;
+}
+
+// ---- the missing selection ----------------------------------------------------------------------
+
+std::optional<std::string> missing_selection_prompt(const FeatureDef& def) {
+    if (const auto* m = as<MiterFlange>(def); m && m->edges.empty())
+        return "Select at least one straight edge to flange";
+    if (const auto* c = as<ConvertToSheetMetal>(def)) {
+        if (!geometry_ref_is_set(c->fixed_face)) return "Select the fixed face: a planar face of the solid that stays put";
+        if (c->bend_edges.empty()) return "Select the bend edges: edges of the fixed face, or of the faces that bend from it";
+    }
+    if (const auto* i = as<InsertBends>(def); i && !geometry_ref_is_set(i->fixed_face))
+        return "Select the fixed face: a planar face of the thin-walled part that stays put";
+    if (const auto* r = as<Rip>(def); r && r->edges.empty()) return "Select at least one edge to rip";
+    for (SelectionBox box : {SelectionBox::EndFace, SelectionBox::EndFace2}) {
+        const std::vector<SelectionBox> boxes = selection_boxes_of(def);
+        if (std::find(boxes.begin(), boxes.end(), box) == boxes.end()) continue;
+        const ExtrudeEnd* end = extrude_end_of(def, box);
+        if (geometry_ref_is_set(*end_reference(def, box))) continue;
+        if (std::holds_alternative<extrude_end::UpToVertex>(*end)) return "Up To Vertex: select a vertex";
+        if (std::holds_alternative<extrude_end::OffsetFromSurface>(*end)) return "Offset From Surface: select a planar face";
+        return "Up To Surface: select a planar face";
+    }
+    if (const auto* d = as<Draft>(def)) {
+        if (d->neutral_plane && neutral_plane_is_empty(*d->neutral_plane))
+            return "Select a neutral plane: a plane or a planar face";
+        if (d->faces.empty()) return "Select at least one face to draft";
+    }
+    if (const auto* s = as<SplitLine>(def)) {
+        const auto* projection = std::get_if<split_line_mode::Projection>(&s->mode);
+        if (projection && projection->sketch == SketchId{}) return "Select a sketch to project";
+        if (s->faces.empty()) return "Select at least one face to split";
+    }
+    return std::nullopt;
+}
+
+bool is_selection_prompt(std::string_view text) {
+    return text.starts_with("Select ") || text.find(": select ") != std::string_view::npos;
+}
+
+PlaneRef plane_ref_from_direction(const Vec3& normal, const Vec3& origin) {
+    const double length = norm(normal);
+    const Vec3 n = std::isfinite(length) && length > 0 ? normal * (1.0 / length) : Vec3{0, 0, 0};
+    const auto along = [&](const Vec3& axis) { return norm(cross(n, axis)) < 1e-9; };
+    RefPlane base = RefPlane::XY;
+    double off = 0;
+    if (along({0, 0, 1})) {
+        off = origin[2];
+    } else if (along({0, 1, 0})) {
+        base = RefPlane::XZ;
+        off = -origin[1];
+    } else if (along({1, 0, 0})) {
+        base = RefPlane::YZ;
+        off = origin[0];
+    } else {
+        return PlaneRef(plane_ref::Reference{RefPlane::XY});
+    }
+    if (std::abs(off) < 1e-9) return PlaneRef(plane_ref::Reference{base});
+    return PlaneRef(plane_ref::Offset{Box<PlaneRef>(PlaneRef(plane_ref::Reference{base})), off});
+}
+
+// ---- rows ---------------------------------------------------------------------------------------
+
+std::vector<BoxRow> selection_box_rows(const AppState& state, const BoxTarget& target, SelectionBox box) {
+    std::vector<BoxRow> rows;
+    std::array<int, 3> counts{};
+    const bool whole_faces = box == SelectionBox::ItemsToFillet || box == SelectionBox::ItemsToChamfer;
+    for (const BoxItem& item : selection_box_items(*target.definition, box)) {
+        if (const GeometryRef* g = item.geometry()) {
+            const int n = ++counts[static_cast<std::size_t>(g->kind)];
+            std::string text = fmt::format("{} {}", topo_word(g->kind), n);
+            if (whole_faces && g->kind == TopoKind::Face) text += " (all edges)";
+            rows.push_back({std::move(text), box_item_is_stale(state, target, *g)});
+        } else {
+            const PlaneRef& plane = *item.plane();
+            const auto* face = std::get_if<plane_ref::Face>(&plane.as_variant());
+            rows.push_back({plane_ref_description(plane),
+                            face && !resolve_selection_item(state.rebuild_result.feature_results, face->value)});
+        }
+    }
+    return rows;
+}
+
+}  // namespace cad::ui

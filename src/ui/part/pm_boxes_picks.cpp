@@ -1,0 +1,367 @@
+// The box edits: a pick checked against the active box and turned into an entry, entries
+// toggled, replaced, removed and cleared, and the picks of the graphics area fed to the active
+// box with the status line's report.
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "cad_core/format.h"
+#include "document/history.h"
+#include "document/rebuild_planes.h"
+#include "geometry/reference_resolve.h"
+#include "geometry/tangent_chain.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/topology_labels.h"
+#include "ui/state/plane_drag.h"
+#include "ui/state/pm_boxes.h"
+#include "ui/part/pm_boxes_support.h"
+
+namespace cad::ui {
+
+// The vector arithmetic of model points, hidden here by the interface's own point operators.
+using cad::operator*;
+using cad::operator-;
+
+// ---- the rebuilt-result cache -------------------------------------------------------------------
+
+const FeatureOutcome* cached_outcome(const AppState& state, const FeatureId& feature) {
+    const auto& results = state.rebuild_result.feature_results;
+    auto it = results.find(feature);
+    return it == results.end() ? nullptr : &it->second;
+}
+
+const TopologyDescription* cached_topology(const AppState& state, const FeatureId& feature) {
+    const FeatureOutcome* outcome = cached_outcome(state, feature);
+    return outcome ? outcome->topology.get() : nullptr;
+}
+
+std::optional<std::size_t> history_position(const AppState& state, const FeatureId& feature) {
+    const auto& features = state.part.features;
+    for (std::size_t i = 0; i < features.size(); ++i)
+        if (features[i].id == feature) return i;
+    return std::nullopt;
+}
+
+// ---- equal and stale entries --------------------------------------------------------------------
+
+namespace {
+
+double distance(const Vec3& a, const Vec3& b) { return norm(a - b); }
+
+}  // namespace
+
+bool same_box_item(const AppState& state, const GeometryRef& a, const GeometryRef& b) {
+    if (a.kind != b.kind) return false;
+    if (a.owning_feature == b.owning_feature && distance(a.hint.point, b.hint.point) <= 1e-9 &&
+        std::abs(a.hint.measure - b.hint.measure) <= 1e-9)
+        return true;
+    const auto& results = state.rebuild_result.feature_results;
+    const auto ra = resolve_selection_item(results, a), rb = resolve_selection_item(results, b);
+    return ra && rb && distance(ra->point, rb->point) <= 1e-6 && std::abs(ra->measure - rb->measure) <= 1e-6;
+}
+
+bool box_item_is_stale(const AppState& state, const BoxTarget& target, const GeometryRef& ref) {
+    const TopologyDescription* topology = cached_topology(state, ref.owning_feature);
+    if (!topology) return true;
+    std::optional<std::uint32_t> index = resolve_geometry_ref(ref, *topology);
+    if (!index) return true;
+    if (!target.edited || ref.kind == TopoKind::Vertex) return false;
+    // While an existing feature is edited the model shows the history up to it: an entity that a
+    // feature between the entry's own and the edited one took away is gone from what the user sees.
+    const auto own = history_position(state, ref.owning_feature), edited = history_position(state, *target.edited);
+    const FeatureOutcome* own_outcome = cached_outcome(state, ref.owning_feature);
+    if (!own || !edited || !own_outcome || *own >= *edited) return false;
+    for (std::size_t i = *own + 1; i < *edited; ++i) {
+        const FeatureOutcome* later = cached_outcome(state, state.part.features[i].id);
+        if (!later || !later->history || later->body_id != own_outcome->body_id) continue;
+        const auto mapped = mapped_indices(*later->history, ref.kind, *index);
+        if (!mapped) continue;
+        if (mapped->empty()) return true;
+        index = mapped->front();
+    }
+    return false;
+}
+
+// ---- checking a pick ----------------------------------------------------------------------------
+
+namespace {
+
+bool is_topology_pick(const SelectionItem& item) {
+    return item.kind == SelectionKind::Face || item.kind == SelectionKind::Edge || item.kind == SelectionKind::Vertex;
+}
+
+bool kind_fits(BoxClass cls, const SelectionItem& item) {
+    switch (cls) {
+        case BoxClass::EdgesOrFaces: return item.kind == SelectionKind::Face || item.kind == SelectionKind::Edge;
+        case BoxClass::Faces:
+        case BoxClass::PlanarFace: return item.kind == SelectionKind::Face;
+        case BoxClass::Plane:
+            return item.kind == SelectionKind::Face || (item.kind == SelectionKind::ReferencePlane && item.plane <= 2);
+        case BoxClass::Vertex: return item.kind == SelectionKind::Vertex;
+        case BoxClass::StraightEdges: return item.kind == SelectionKind::Edge;
+    }
+    return false;
+}
+
+std::optional<BodyId> recorded_body(const AppState& state, const FeatureId& feature) {
+    const FeatureOutcome* outcome = cached_outcome(state, feature);
+    return outcome ? outcome->body_id : std::nullopt;
+}
+
+}  // namespace
+
+std::expected<BoxItem, std::string> resolve_box_pick(const AppState& state, const BoxTarget& target, SelectionBox box,
+                                                     const SelectionItem& item) {
+    const FeatureDef& def = *target.definition;
+    const std::string title = selection_box_title(def, box);
+    const BoxClass cls = selection_box_class(def, box);
+    const auto refuse = [&](std::string_view reason) {
+        return std::unexpected(fmt::format("{}: {}", title, reason));
+    };
+    const FeatureId picked(item.id);
+
+    // The sheet-metal edits see the model as it stands before them: what they and later features
+    // built is not on the body they receive.
+    const bool rolled_back_kind = std::holds_alternative<ConvertToSheetMetal>(def) ||
+                                  std::holds_alternative<InsertBends>(def) || std::holds_alternative<Rip>(def);
+    if (target.edited && rolled_back_kind && is_topology_pick(item)) {
+        const auto at = history_position(state, picked), edited = history_position(state, *target.edited);
+        if (at && edited && *at >= *edited) {
+            const FeatureNode* node = find_feature(state.part, *target.edited);
+            const std::string name = node ? node->name : std::string();
+            return refuse(fmt::format("the model shows {}'s result; roll back above {} to pick on the body it receives",
+                                      name, name));
+        }
+    }
+    if (!kind_fits(cls, item)) return refuse(box_class_prompt(cls));
+    if (item.kind == SelectionKind::ReferencePlane)
+        return BoxItem{PlaneRef(plane_ref::Reference{static_cast<RefPlane>(item.plane)})};
+
+    const TopologyDescription* topology = cached_topology(state, picked);
+    const std::size_t count = !topology                              ? 0
+                              : item.kind == SelectionKind::Face ? topology->faces.size()
+                              : item.kind == SelectionKind::Edge ? topology->edges.size()
+                                                                 : topology->vertices.size();
+    if (item.index >= count) return refuse("that element is not rebuilt yet");
+
+    GeometryRef ref{picked, TopoKind::Face, {}};
+    ref.hint.index_at_creation = item.index;
+    if (item.kind == SelectionKind::Face) {
+        const FaceInfo& face = topology->faces[item.index];
+        const bool planar = face.surface == SurfaceKind::Plane;
+        if (cls == BoxClass::Plane && !planar) return refuse("select a plane or a planar face");
+        if (cls == BoxClass::PlanarFace && !planar) return refuse("select a planar face");
+        ref.hint.point = face.centroid;
+        ref.hint.direction = face.normal;
+        ref.hint.measure = face.area;
+    } else if (item.kind == SelectionKind::Edge) {
+        const EdgeInfo& edge = topology->edges[item.index];
+        if (cls == BoxClass::StraightEdges && edge.curve != CurveKind::Line) return refuse("select a straight edge");
+        ref.kind = TopoKind::Edge;
+        ref.hint.point = edge.midpoint;
+        ref.hint.measure = edge.length;
+    } else {
+        ref.kind = TopoKind::Vertex;
+        ref.hint.point = topology->vertices[item.index];
+    }
+    if (cls == BoxClass::Plane) return BoxItem{PlaneRef(plane_ref::Face{ref})};
+
+    if (cls == BoxClass::EdgesOrFaces || cls == BoxClass::Faces || cls == BoxClass::StraightEdges) {
+        if (const auto* list = box_item_list(def, box)) {
+            for (const GeometryRef& listed : *list) {
+                const std::optional<BodyId> body = recorded_body(state, listed.owning_feature);
+                if (!body) continue;
+                const std::optional<BodyId> mine = recorded_body(state, picked);
+                if (!mine || *mine != *body) return refuse("that element is on a different body");
+                break;
+            }
+        }
+    }
+    const bool sheet = std::holds_alternative<ConvertToSheetMetal>(def) || std::holds_alternative<InsertBends>(def);
+    if (sheet && box != SelectionBox::FixedFace)
+        if (const GeometryRef* fixed = fixed_face_of(def); fixed && geometry_ref_is_set(*fixed))
+            if (recorded_body(state, picked) != recorded_body(state, fixed->owning_feature))
+                return refuse("that edge is not on the fixed face's body");
+    return BoxItem{ref};
+}
+
+// ---- editing entries ----------------------------------------------------------------------------
+
+namespace {
+
+bool same_plane_entry(const AppState& state, const PlaneRef& a, const PlaneRef& b) {
+    const auto* ra = std::get_if<plane_ref::Reference>(&a.as_variant());
+    const auto* rb = std::get_if<plane_ref::Reference>(&b.as_variant());
+    if (ra && rb) return ra->value == rb->value;
+    const auto* fa = std::get_if<plane_ref::Face>(&a.as_variant());
+    const auto* fb = std::get_if<plane_ref::Face>(&b.as_variant());
+    return fa && fb && geometry_ref_is_set(fa->value) && same_box_item(state, fa->value, fb->value);
+}
+
+// The plane is stored; when it resolves the stored origin and normal follow it, and the pull
+// keeps its side of the plane.
+void set_neutral_plane(const AppState& state, Draft& draft, const PlaneRef& plane) {
+    draft.neutral_plane = plane;
+    const auto resolved = resolve_plane_ref(rebuild_plane_resolution(state), plane);
+    if (!resolved) return;
+    const bool against = dot(draft.pull_direction, draft.neutral_plane_normal) < 0;
+    const Vec3 normal = normalized(cross(resolved->x_axis, resolved->y_axis));
+    draft.neutral_plane_origin = resolved->origin;
+    draft.neutral_plane_normal = normal;
+    draft.pull_direction = against ? -normal : normal;
+}
+
+bool toggle_single(const AppState& state, GeometryRef& slot, const GeometryRef& ref) {
+    if (geometry_ref_is_set(slot) && same_box_item(state, slot, ref)) {
+        slot = GeometryRef{};
+        return true;
+    }
+    slot = ref;
+    return false;
+}
+
+}  // namespace
+
+bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBox box, const BoxItem& item) {
+    FeatureDef& def = *target.definition;
+    if (const PlaneRef* plane = item.plane()) {
+        auto* draft = std::get_if<Draft>(&def);
+        if (!draft) return false;
+        if (const auto shown = neutral_plane_entry(*draft); shown && same_plane_entry(state, *shown, *plane)) {
+            draft->neutral_plane = PlaneRef(plane_ref::Face{GeometryRef{}});
+            return true;
+        }
+        set_neutral_plane(state, *draft, *plane);
+        return false;
+    }
+    const GeometryRef& ref = *item.geometry();
+    if (GeometryRef* end = end_reference(def, box)) return toggle_single(state, *end, ref);
+    if (box == SelectionBox::FixedFace) {
+        GeometryRef* fixed = fixed_face_of(def);
+        return fixed ? toggle_single(state, *fixed, ref) : false;
+    }
+    std::vector<GeometryRef>* list = box_item_list(def, box);
+    if (!list) return false;
+    auto* fillet = std::get_if<Fillet>(&def);
+    const auto listed = [&](const GeometryRef& r) {
+        return std::find_if(list->begin(), list->end(), [&](const GeometryRef& l) { return same_box_item(state, l, r); });
+    };
+    if (auto it = listed(ref); it != list->end()) {
+        const auto at = static_cast<std::size_t>(it - list->begin());
+        list->erase(it);
+        if (fillet && fillet->per_edge_radii && at < fillet->per_edge_radii->size())
+            fillet->per_edge_radii->erase(fillet->per_edge_radii->begin() + static_cast<std::ptrdiff_t>(at));
+        return true;
+    }
+    const auto append = [&](const GeometryRef& r) {
+        list->push_back(r);
+        if (fillet && fillet->per_edge_radii) fillet->per_edge_radii->push_back(fillet->radius);
+    };
+    auto stale = std::find_if(list->begin(), list->end(),
+                              [&](const GeometryRef& l) { return box_item_is_stale(state, target, l); });
+    if (stale != list->end()) {
+        *stale = ref;
+    } else {
+        append(ref);
+    }
+    const bool edge_box = box == SelectionBox::ItemsToFillet || box == SelectionBox::ItemsToChamfer;
+    if (edge_box && state.tangent_propagation && ref.kind == TopoKind::Edge) {
+        const std::uint32_t seed = ref.hint.index_at_creation;
+        for (const GeometryRef& chained : tangent_chain_refs(state, ref.owning_feature, {&seed, 1}))
+            if (listed(chained) == list->end()) append(chained);
+    }
+    if (auto* split = std::get_if<SplitLine>(&def); split && !split->faces.empty()) {
+        const FeatureId first = split->faces.front().owning_feature;
+        const FeatureOutcome* outcome = cached_outcome(state, first);
+        split->body = outcome && outcome->body_id ? *outcome->body_id : BodyId(first.bytes());
+    }
+    return false;
+}
+
+std::vector<GeometryRef> tangent_chain_refs(const AppState& state, const FeatureId& owner,
+                                            std::span<const std::uint32_t> seeds) {
+    const TopologyDescription* topology = cached_topology(state, owner);
+    const auto& meshes = state.rebuild_result.meshes_by_feature;
+    const auto mesh = meshes.find(owner);
+    if (!topology || mesh == meshes.end()) return {};
+    std::vector<GeometryRef> out;
+    for (std::uint32_t e : tangent_edge_chain(*topology, mesh->second, seeds, kTangentChainTolerance)) {
+        if (e >= topology->edges.size() || std::ranges::find(seeds, e) != seeds.end()) continue;
+        const EdgeInfo& edge = topology->edges[e];
+        out.push_back(GeometryRef{owner, TopoKind::Edge, {edge.midpoint, std::nullopt, edge.length, e}});
+    }
+    return out;
+}
+
+void remove_box_item(FeatureDef& def, SelectionBox box, std::size_t index) {
+    std::vector<GeometryRef>* list = box_item_list(def, box);
+    if (!list) {
+        if (index == 0 && is_single_entry_box(box)) clear_selection_box(def, box);
+        return;
+    }
+    if (index >= list->size()) return;
+    list->erase(list->begin() + static_cast<std::ptrdiff_t>(index));
+    if (auto* fillet = std::get_if<Fillet>(&def); fillet && fillet->per_edge_radii && index < fillet->per_edge_radii->size())
+        fillet->per_edge_radii->erase(fillet->per_edge_radii->begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void clear_selection_box(FeatureDef& def, SelectionBox box) {
+    if (std::vector<GeometryRef>* list = box_item_list(def, box)) {
+        list->clear();
+        if (auto* fillet = std::get_if<Fillet>(&def); fillet && fillet->per_edge_radii) fillet->per_edge_radii->clear();
+    } else if (GeometryRef* end = end_reference(def, box)) {
+        *end = GeometryRef{};
+    } else if (box == SelectionBox::FixedFace) {
+        if (GeometryRef* fixed = fixed_face_of(def)) *fixed = GeometryRef{};
+    } else if (box == SelectionBox::NeutralPlane) {
+        // An empty face, not no plane at all: no plane would imply one from the stored normal.
+        if (auto* draft = std::get_if<Draft>(&def)) draft->neutral_plane = PlaneRef(plane_ref::Face{GeometryRef{}});
+    }
+}
+
+// ---- the picks of the graphics area -------------------------------------------------------------
+
+bool apply_picks_to_selection_boxes(AppState& state, std::span<const SelectionItem> picks) {
+    const std::optional<BoxTarget> target = selection_box_target(state);
+    if (!target || picks.empty()) return false;
+    FeatureDef& def = *target->definition;
+    const SelectionBox box = active_selection_box(def, state.active_box);
+    if (box == SelectionBox::None) return false;
+
+    std::size_t added = 0, removed = 0;
+    std::optional<std::string> refusal;
+    for (const SelectionItem& pick : picks) {
+        auto item = resolve_box_pick(state, *target, box, pick);
+        if (!item) {
+            refusal = std::move(item.error());
+            continue;
+        }
+        if (toggle_box_item(state, *target, box, *item)) {
+            ++removed;
+        } else {
+            ++added;
+        }
+    }
+    const std::string title = selection_box_title(def, box);
+    const std::size_t listed = selection_box_items(def, box).size();
+
+    state.active_box = box;
+    if (is_single_entry_box(box) && added > 0) {
+        const std::vector<SelectionBox> boxes = selection_boxes_of(def);
+        auto at = std::find(boxes.begin(), boxes.end(), box);
+        if (at != boxes.end() && at + 1 != boxes.end()) state.active_box = *(at + 1);
+    }
+    show_active_box_selection(state);
+
+    if (added > 0) {
+        state.status_text = fmt::format("{}: {} listed", title, listed);
+    } else if (removed == 0 && refusal) {
+        state.status_text = std::move(*refusal);
+    } else {
+        state.status_text = fmt::format("{}: removed ({} listed)", title, listed);
+    }
+    return true;
+}
+
+}  // namespace cad::ui

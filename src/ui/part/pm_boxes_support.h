@@ -1,0 +1,36 @@
+#pragma once
+// What the selection box files share among themselves: where a box's single reference lives in
+// a definition, and reads of the rebuilt-result cache. Not for pages; they use pm_boxes.h.
+#include <optional>
+#include <string>
+
+#include "cad_core/vec.h"
+#include "document/feature_def.h"
+#include "document/rebuild_records.h"
+#include "ui/state/pm_boxes.h"
+
+namespace cad::ui {
+
+// The reference of an end box (End face, End face 2) when its end condition takes one.
+GeometryRef* end_reference(FeatureDef& def, SelectionBox box);
+const GeometryRef* end_reference(const FeatureDef& def, SelectionBox box);
+// The fixed face of Convert to Sheet Metal and Insert Bends.
+GeometryRef* fixed_face_of(FeatureDef& def);
+const GeometryRef* fixed_face_of(const FeatureDef& def);
+// A neutral plane cleared by the user: a face reference that names nothing.
+bool neutral_plane_is_empty(const PlaneRef& plane);
+// The plane a Draft's Neutral Plane box shows: the stored one, the one its normal implies when
+// none was ever set, or none when the user cleared it.
+std::optional<PlaneRef> neutral_plane_entry(const Draft& draft);
+
+// The last rebuild's outcome and topology of a feature.
+const FeatureOutcome* cached_outcome(const AppState& state, const FeatureId& feature);
+const TopologyDescription* cached_topology(const AppState& state, const FeatureId& feature);
+// The feature's place in the history, or none.
+std::optional<std::size_t> history_position(const AppState& state, const FeatureId& feature);
+
+
+// The selection item that shows a reference in the view.
+std::optional<SelectionItem> selection_item_of_ref(const AppState& state, const GeometryRef& ref);
+
+}  // namespace cad::ui

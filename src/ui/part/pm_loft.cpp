@@ -1,0 +1,164 @@
+#include "ui/part/pm_loft.h"
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "ui/state/app_state.h"
+#include "ui/kit/dialog_rows.h"
+#include "ui/part/feature_checks.h"
+#include "ui/part/feature_tree.h"
+#include "ui/kit/page_rows.h"
+#include "ui/part/pm_sweep.h"
+#include "ui/kit/page_widgets.h"
+#include "ui/part/profile_candidates.h"
+#include "ui/part/sweep_candidates.h"
+#include "ui/view3d/topology_labels.h"
+
+namespace cad::ui {
+
+namespace {
+
+bool one_contour(const Document& part, const SketchId& sketch) {
+    return profile_contour_count(part, sketch) == std::optional<std::size_t>(1);
+}
+
+class LoftCommand final : public PmCommand {
+public:
+    explicit LoftCommand(LoftPm loft) : loft_(std::move(loft)) {}
+
+    [[nodiscard]] PmCommandKind kind() const override { return PmCommandKind::Loft; }
+    [[nodiscard]] std::string display_name() const override { return "Loft"; }
+    [[nodiscard]] std::string name_prefix() const override { return "Loft"; }
+    [[nodiscard]] std::string opening_prompt() const override { return loft_prompt(loft_); }
+    std::optional<std::string> apply_pick(const SelectionItem& item, PmPickContext& context) override {
+        auto said = loft_pick(loft_, item, context);
+        return said ? std::move(*said) : std::move(said.error());
+    }
+    [[nodiscard]] std::expected<FeatureDef, std::string> finish(const PmPickContext& context) const override {
+        return finish_loft(loft_, context);
+    }
+    void prune_references(PmPickContext& context) override { prune_loft_state(loft_, context); }
+    void page(UiContext& ctx, AppState& state) override { loft_page(ctx, state); }
+
+    LoftPm loft_;
+};
+
+LoftCommand* open_loft(AppState& state) {
+    if (!state.pm_command || !state.pm_command->command) return nullptr;
+    return dynamic_cast<LoftCommand*>(state.pm_command->command.get());
+}
+
+bool open_loft_command(AppState& state, LoftPm loft) {
+    return begin_pm_command(state, std::make_unique<LoftCommand>(std::move(loft)));
+}
+
+}  // namespace
+
+bool begin_loft(AppState& state) {
+    const std::optional<std::vector<SelectionItem>> start = start_profile_command(state, "Loft");
+    if (!start) return false;
+    LoftPm loft;
+    const PmPickContext context = pm_pick_context(state);
+    for (const SelectionItem& item : *start)
+        if (item.kind == SelectionKind::Sketch) (void)loft_pick(loft, item, context);
+    return open_loft_command(state, std::move(loft));
+}
+
+bool begin_loft_with_sketches(AppState& state, const std::vector<SketchId>& sketches) {
+    if (auto active = pm_excluding_activity(state)) {
+        state.status_text =
+            fmt::format("Loft: finish or cancel the active {} before starting another feature", *active);
+        return false;
+    }
+    LoftPm loft;
+    const PmPickContext context = pm_pick_context(state);
+    for (const SketchId& sketch : sketches) (void)loft_pick(loft, SelectionItem::sketch(sketch), context);
+    return open_loft_command(state, std::move(loft));
+}
+
+std::expected<std::string, std::string> loft_pick(LoftPm& loft, const SelectionItem& item,
+                                                  const PmPickContext& context) {
+    if (item.kind != SelectionKind::Sketch)
+        return std::unexpected(std::string("Loft: pick sketches for the profiles, in loft order"));
+    const Document& part = context.state.part;
+    const SketchId sketch(item.id);
+    const std::string label = tree_row_label(part, sketch);
+    if (const auto at = std::ranges::find(loft.sketches, sketch); at != loft.sketches.end())
+        return std::unexpected(fmt::format("Loft: {} is already profile {}", label, at - loft.sketches.begin() + 1));
+    if (!one_contour(part, sketch))
+        return std::unexpected(fmt::format("Loft: {} needs exactly one closed contour to be a profile", label));
+    loft.sketches.push_back(sketch);
+    return fmt::format("Loft: profile {} is {}", loft.sketches.size(), label);
+}
+
+std::string loft_prompt(const LoftPm& loft) {
+    if (loft.sketches.empty()) return "Loft: select the profile sketches in loft order";
+    if (loft.sketches.size() == 1) return "Loft: select the next profile sketch";
+    return "Loft: add more profiles or reorder them, then OK";
+}
+
+std::expected<FeatureDef, std::string> finish_loft(const LoftPm& loft, const PmPickContext& context) {
+    if (loft.sketches.size() < 2)
+        return std::unexpected(std::string("Select at least two profile sketches, in loft order"));
+    if (auto refusal = check_loft_profiles(context.state.part, loft.sketches))
+        return std::unexpected(std::move(*refusal));
+    return FeatureDef{Loft{loft.sketches, loft.ruled}};
+}
+
+void prune_loft_state(LoftPm& loft, const PmPickContext& context) {
+    const Document& part = context.state.part;
+    std::erase_if(loft.sketches, [&](const SketchId& s) { return !part.sketches.contains(s); });
+}
+
+const LoftPm* open_loft_state(const AppState& state) {
+    const LoftCommand* command = open_loft(const_cast<AppState&>(state));
+    return command ? &command->loft_ : nullptr;
+}
+
+void loft_page(UiContext& ctx, AppState& state) {
+    LoftCommand* command = open_loft(state);
+    if (!command) return;
+    LoftPm loft = command->loft_;
+    const Document& part = state.part;
+
+    std::vector<ListEntry> rows;
+    rows.reserve(loft.sketches.size());
+    for (std::size_t i = 0; i < loft.sketches.size(); ++i)
+        rows.push_back({fmt::format("{}. {}", i + 1, tree_row_label(part, loft.sketches[i])), std::nullopt});
+    const SelectionFrameResult box = pm_selection_frame(
+        ctx, "Profiles", "Select the profile sketches in the order the loft passes through them.", true, rows, true);
+    if (box.action && box.action->index < loft.sketches.size()) {
+        const std::size_t i = box.action->index;
+        if (box.action->kind == RowAction::Kind::Remove) {
+            loft.sketches.erase(loft.sketches.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (box.action->direction == MoveDirection::Up && i > 0) {
+            std::swap(loft.sketches[i - 1], loft.sketches[i]);
+        } else if (box.action->direction == MoveDirection::Down && i + 1 < loft.sketches.size()) {
+            std::swap(loft.sketches[i], loft.sketches[i + 1]);
+        }
+    }
+
+    std::vector<SketchId> candidates;
+    std::vector<std::string> labels;
+    for (const SketchId& id : sketch_tree_order(part)) {
+        if (std::ranges::find(loft.sketches, id) != loft.sketches.end() || !one_contour(part, id)) continue;
+        candidates.push_back(id);
+        labels.push_back(tree_row_label(part, id));
+    }
+    std::vector<SelectionItem> picks;
+    if (auto clicked = pm_choice_list(ctx, "Sketches:", labels)) picks.push_back(SelectionItem::sketch(candidates[*clicked]));
+
+    spaced_separator(6.0f);
+    const Response ruled = checkbox(ctx, "Ruled", loft.ruled);
+    widget_hover_text(ctx, ruled, "Straight faces between the profiles instead of a smooth blend");
+
+    command->loft_ = std::move(loft);
+    // Last: a pick may close the command (and this page with it).
+    if (!picks.empty()) apply_pm_command_picks(state, picks);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,46 @@
+#pragma once
+// The Loft command: a solid through two or more profile sketches in the order the user gives.
+// Profiles are added at the end of the list as they are picked; the page's Up and Down move
+// them. Every outcome is a status-line text beginning with "Loft: ". UI thread only.
+
+#include <expected>
+#include <string>
+#include <vector>
+
+#include "cad_core/ids.h"
+#include "document/feature_def.h"
+#include "ui/state/pick_candidates.h"
+#include "ui/state/pm_command.h"
+
+namespace cad::ui {
+
+struct AppState;
+class UiContext;
+
+struct LoftPm {
+    std::vector<SketchId> sketches;  // in loft order, no sketch twice
+    bool ruled = true;
+    friend bool operator==(const LoftPm&, const LoftPm&) = default;
+};
+
+// Opens the Loft command on the sketches of the start check (the sketch being edited first, then
+// the selected ones in selection order). True when it opened.
+bool begin_loft(AppState& state);
+// Opens it on the given sketches, in order, without consulting sketch mode or the selection.
+bool begin_loft_with_sketches(AppState& state, const std::vector<SketchId>& sketches);
+
+// One pick: the accepted text, or why it was refused (the list then unchanged).
+std::expected<std::string, std::string> loft_pick(LoftPm& loft, const SelectionItem& item,
+                                                  const PmPickContext& context);
+std::expected<FeatureDef, std::string> finish_loft(const LoftPm& loft, const PmPickContext& context);
+std::string loft_prompt(const LoftPm& loft);
+// Drops the profiles whose sketch left the part, keeping the order of the others.
+void prune_loft_state(LoftPm& loft, const PmPickContext& context);
+
+// The page of the open Loft command; nothing when the open command is no Loft.
+void loft_page(UiContext& ctx, AppState& state);
+
+// The state of the open Loft command; none when no Loft is open.
+const LoftPm* open_loft_state(const AppState& state);
+
+}  // namespace cad::ui

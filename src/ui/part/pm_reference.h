@@ -1,0 +1,146 @@
+#pragma once
+// The Plane and Axis page commands: their states, how a pick in the graphics area, the page's
+// list of planes or the selection at opening becomes one of their references, what they would
+// build from those references, and their pages. The command executor opens them
+// (`ReferenceGeometry`, `BeginReferenceAxis`); the page frame (pm_command.h) routes picks to them
+// and commits what they build. The conversions from a selection item to a plane, line or point
+// reference are shared by both commands. UI thread only.
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "document/feature_body.h"
+#include "document/feature_refs.h"
+#include "geometry/profile.h"
+#include "ui/state/overlay_hooks.h"
+#include "ui/state/pm_command.h"
+
+namespace cad::ui {
+
+// ---- shared conversions -------------------------------------------------------------------------
+
+// A reference the Plane page holds in one of its boxes, with the label the box shows.
+struct PickedReference {
+    std::variant<PlaneRef, LineRef, ModelPointRef> ref;  // Plane, Line, Point
+    std::string label;
+    friend bool operator==(const PickedReference&, const PickedReference&) = default;
+};
+
+// "Top Plane", "Right Plane", "Front Plane" for the standard planes 0, 1, 2.
+std::string standard_plane_label(std::uint8_t index);
+// The text with its first character lower-cased.
+std::string lowercase_first(std::string_view text);
+// Among x, y, z the first component whose magnitude is within 1e-9 of the vector's length of the
+// largest decides the sign: the direction is reversed when it is negative. Two picks of the same
+// edge from either end thus store the same direction.
+Vec3 canonical_edge_direction(Vec3 direction);
+
+// A standard plane, a datum plane feature or a planar face as a plane reference. None: the item is
+// not a plane at all (the caller tries it as something else); an error: it names a plane that
+// cannot be used (a suppressed or rolled-back datum plane, a face that is not planar).
+std::optional<std::expected<PickedReference, std::string>> item_plane_reference(const SelectionItem& item,
+                                                                                const PmPickContext& context);
+// A straight edge of a feature's rebuilt result, with its midpoint, length, index and canonical
+// direction; none for a curved or missing edge.
+std::optional<PickedReference> edge_line_ref(const SelectionItem& edge, const PmPickContext& context);
+// A vertex of a feature's rebuilt result with its position; none when it is not rebuilt.
+std::optional<PickedReference> vertex_point_ref(const SelectionItem& vertex, const PmPickContext& context);
+
+// The face items of the list and all the others, each in input order.
+std::pair<std::vector<SelectionItem>, std::vector<SelectionItem>> split_face_items(
+    std::span<const SelectionItem> items);
+
+// ---- the Plane command --------------------------------------------------------------------------
+
+enum class PlaneConstraint : std::uint8_t { OffsetDistance = 0, Parallel = 1, AtAngle = 2, MidPlane = 3 };
+
+inline constexpr std::array<std::string_view, 4> kPlaneConstraintLabels{"Offset Distance", "Parallel", "At Angle",
+                                                                        "Mid Plane"};
+inline constexpr std::array<std::string_view, 3> kPlaneBoxTitles{"First Reference", "Second Reference",
+                                                                 "Third Reference"};
+
+struct PlaneCommandState {
+    std::array<std::optional<PickedReference>, 3> references;
+    double offset_mm = 20.0;
+    double angle_deg = 45.0;
+    std::size_t active_box = 0;
+    bool flip_offset = false;
+    bool flip_angle = false;
+    PlaneConstraint constraint = PlaneConstraint::OffsetDistance;
+};
+
+// Filled boxes first in their order; three boxes only for two or three points alone; the first
+// empty shown box (else the last shown) active. True when two boxes are shown.
+bool normalise_plane_references(PlaneCommandState& state);
+// The number of boxes the page shows (2 or 3).
+std::size_t plane_boxes_shown(const PlaneCommandState& state);
+std::optional<std::string> apply_plane_pick(PlaneCommandState& state, const SelectionItem& item,
+                                            PmPickContext& context);
+// Empties the references the new constraint does not use, then normalises.
+void set_plane_constraint(PlaneCommandState& state, PlaneConstraint constraint);
+// The plane the references define, or what is still missing or wrong.
+std::expected<PlaneRef, std::string> build_plane_ref(const PlaneCommandState& state);
+std::string reference_plane_hint(const PlaneCommandState& state);
+std::expected<FeatureDef, std::string> finish_reference_plane(const PlaneCommandState& state,
+                                                              const PmPickContext& context);
+void prune_plane_references(PlaneCommandState& state, PmPickContext& context);
+// Draws the page; the choices of its list reach the command as picks after it.
+void plane_command_page(UiContext& ctx, AppState& state, PlaneCommandState& plane);
+
+// Opens the Plane command on the current selection; what begin_pm_command returns.
+bool begin_reference_plane(AppState& state);
+
+// ---- the Axis command ---------------------------------------------------------------------------
+
+enum class AxisKind : std::uint8_t { OneLineEdge = 0, TwoPlanes = 1, TwoPoints = 2, CylindricalFace = 3 };
+
+inline constexpr std::array<std::string_view, 4> kAxisKindLabels{"One Line/Edge", "Two Planes", "Two Points/Vertices",
+                                                                 "Cylindrical Face"};
+
+// One row of the Selections box. The alternative's index is the pick's class, which equals the
+// AxisKind that accepts it: a line, a plane, a point, a cylindrical face.
+struct AxisPick {
+    std::variant<LineRef, PlaneRef, AxisPoint, GeometryRef> data;
+    std::string label;
+    friend bool operator==(const AxisPick&, const AxisPick&) = default;
+};
+
+struct AxisCommandState {
+    std::vector<AxisPick> picks;
+    std::optional<AxisKind> kind;
+};
+
+std::size_t axis_picks_needed(AxisKind kind);
+std::string axis_prompt(AxisKind kind, std::size_t held);
+std::optional<std::string> apply_axis_pick(AxisCommandState& state, const SelectionItem& item, PmPickContext& context);
+// Chooses the kind on the page: picks of other classes go, and the rest is cut to what it needs.
+void set_axis_kind(AxisCommandState& state, AxisKind kind);
+std::expected<AxisSource, std::string> build_axis_source(const AxisCommandState& state);
+std::string reference_axis_hint(const AxisCommandState& state);
+std::expected<FeatureDef, std::string> finish_reference_axis(const AxisCommandState& state,
+                                                             const PmPickContext& context);
+void prune_axis_picks(AxisCommandState& state, PmPickContext& context);
+void axis_command_page(UiContext& ctx, AppState& state, AxisCommandState& axis);
+
+bool begin_reference_axis(AppState& state);
+
+// ---- the open command ---------------------------------------------------------------------------
+
+// The state of the open Plane or Axis command; null while none is open.
+PlaneCommandState* open_plane_command(AppState& state);
+const PlaneCommandState* open_plane_command(const AppState& state);
+AxisCommandState* open_axis_command(AppState& state);
+const AxisCommandState* open_axis_command(const AppState& state);
+
+// What the 3D view previews while a Plane or Axis command is open and resolves.
+std::optional<ReferenceGeometryPreview> reference_geometry_preview(const AppState& state);
+
+}  // namespace cad::ui

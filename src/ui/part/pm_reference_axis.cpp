@@ -1,0 +1,202 @@
+// The Axis command's decisions: how a pick becomes a row of its Selections box and sets the way
+// the axis is defined, what the rows build, its prompts and the pruning of deleted references.
+#include <fmt/format.h>
+
+#include "document/feature_deps.h"
+#include "document/history.h"
+#include "ui/state/app_state.h"
+#include "ui/part/pm_reference.h"
+#include "ui/part/reference_checks.h"
+#include "ui/view3d/topology_labels.h"
+
+namespace cad::ui {
+
+namespace {
+
+using PickResult = std::optional<std::expected<AxisPick, std::string>>;
+
+std::expected<AxisPick, std::string> refused(std::string_view text) { return std::unexpected(std::string(text)); }
+
+std::optional<AxisPick> cylindrical_face_pick(const SelectionItem& item, const PmPickContext& context) {
+    const FeatureId feature(item.id);
+    const auto found = context.results.feature_results.find(feature);
+    if (found == context.results.feature_results.end() || !found->second.topology) return std::nullopt;
+    const auto& faces = found->second.topology->faces;
+    if (item.index >= faces.size() || faces[item.index].surface != SurfaceKind::Cylinder) return std::nullopt;
+    const FaceInfo& info = faces[item.index];
+    GeometryRef ref{
+        .owning_feature = feature,
+        .kind = TopoKind::Face,
+        .hint = TopoHint{
+            .point = info.centroid, .direction = info.normal, .measure = info.area, .index_at_creation = item.index}};
+    return AxisPick{std::move(ref), topology_item_label(context.state.part, context.results.feature_results, "Face",
+                                                        TopoKind::Face, feature, item.index)};
+}
+
+// Everything that is not a cylindrical face or a plane; none for an item to ignore silently.
+PickResult other_pick(const SelectionItem& item, const PmPickContext& context) {
+    const Document& document = context.state.part;
+    switch (item.kind) {
+        case SelectionKind::Edge:
+            if (auto line = edge_line_ref(item, context))
+                return AxisPick{std::get<LineRef>(line->ref), std::move(line->label)};
+            return refused("pick a straight edge; a curved edge has no single axis");
+        case SelectionKind::Vertex:
+            if (auto point = vertex_point_ref(item, context)) {
+                const auto& vertex = std::get<point_ref::Vertex>(std::get<ModelPointRef>(point->ref));
+                return AxisPick{AxisPoint(axis_point::Vertex{vertex.value}), std::move(point->label)};
+            }
+            return refused("that vertex is not rebuilt yet");
+        case SelectionKind::SketchEntity: {
+            const auto sketch = document.sketches.find(SketchId(item.id));
+            if (sketch == document.sketches.end()) return std::nullopt;
+            const auto entity = sketch->second.sketch.entities.find(SketchEntityId(item.entity));
+            if (entity == sketch->second.sketch.entities.end() ||
+                !std::holds_alternative<sketch::Point>(entity->second.geo))
+                return refused("pick a sketch point; other sketch entities do not place an axis");
+            return AxisPick{AxisPoint(axis_point::SketchPoint{sketch->first, entity->first}),
+                            fmt::format("Point of {}", sketch->second.name)};
+        }
+        case SelectionKind::Feature: {
+            const FeatureNode* node = find_feature(document, FeatureId(item.id));
+            if (node == nullptr) return std::nullopt;
+            return refused(fmt::format("{} is not an edge, plane, point or cylindrical face", node->name));
+        }
+        default: return refused("pick a straight edge, two planes, two points or a cylindrical face");
+    }
+}
+
+bool exists(const Document& document, const FeatureId& id) { return find_feature(document, id) != nullptr; }
+
+bool pick_targets_exist(const Document& document, const AxisPick& pick) {
+    switch (pick.data.index()) {
+        case 0: {
+            const auto& line = std::get<LineRef>(pick.data);
+            if (const auto* edge = std::get_if<line_ref::Edge>(&line))
+                return exists(document, edge->value.owning_feature);
+            return exists(document, std::get<line_ref::ReferenceAxis>(line).value);
+        }
+        case 1:
+            for (const FeatureId& id : plane_ref_ids(std::get<PlaneRef>(pick.data)))
+                if (!exists(document, id)) return false;
+            return true;
+        case 2: {
+            const auto& point = std::get<AxisPoint>(pick.data);
+            if (const auto* vertex = std::get_if<axis_point::Vertex>(&point))
+                return exists(document, vertex->value.owning_feature);
+            const auto& sketch_point = std::get<axis_point::SketchPoint>(point);
+            const auto sketch = document.sketches.find(sketch_point.sketch);
+            return sketch != document.sketches.end() && sketch->second.sketch.entities.contains(sketch_point.entity);
+        }
+        default: return exists(document, std::get<GeometryRef>(pick.data).owning_feature);
+    }
+}
+
+AxisKind class_of(const AxisPick& pick) { return static_cast<AxisKind>(pick.data.index()); }
+
+std::string_view kind_label(AxisKind kind) { return kAxisKindLabels[static_cast<std::size_t>(kind)]; }
+
+}  // namespace
+
+std::size_t axis_picks_needed(AxisKind kind) {
+    return kind == AxisKind::TwoPlanes || kind == AxisKind::TwoPoints ? 2 : 1;
+}
+
+std::string axis_prompt(AxisKind kind, std::size_t held) {
+    switch (kind) {
+        case AxisKind::OneLineEdge: return "Select a straight edge";
+        case AxisKind::TwoPlanes:
+            return held == 0 ? "Select two planes or planar faces" : "Select a second plane or planar face";
+        case AxisKind::TwoPoints:
+            return held == 0 ? "Select two vertices or sketch points" : "Select a second vertex or sketch point";
+        case AxisKind::CylindricalFace: return "Select a cylindrical face";
+    }
+    return "Select a straight edge";
+}
+
+std::optional<std::string> apply_axis_pick(AxisCommandState& state, const SelectionItem& item, PmPickContext& context) {
+    PickResult made;
+    if (item.kind == SelectionKind::Face) made = cylindrical_face_pick(item, context);
+    if (!made) {
+        if (auto plane = item_plane_reference(item, context)) {
+            if (!*plane) return std::string("Axis: pick a planar or cylindrical face");
+            made = AxisPick{std::get<PlaneRef>((*plane)->ref), std::move((*plane)->label)};
+        }
+    }
+    if (!made) made = other_pick(item, context);
+    if (!made) return std::nullopt;
+    if (!*made) return fmt::format("Axis: {}", made->error());
+    AxisPick pick = std::move(**made);
+
+    for (auto at = state.picks.begin(); at != state.picks.end(); ++at) {
+        if (*at == pick) {
+            state.picks.erase(at);
+            return fmt::format("Axis: removed {}", pick.label);
+        }
+    }
+    if (state.picks.empty()) {
+        state.kind = class_of(pick);
+    } else {
+        if (!state.kind) state.kind = class_of(pick);
+        if (class_of(pick) != *state.kind)
+            return fmt::format("Axis: {}: {}", kind_label(*state.kind),
+                               lowercase_first(axis_prompt(*state.kind, state.picks.size())));
+    }
+    if (state.picks.size() >= axis_picks_needed(*state.kind)) state.picks.pop_back();
+    std::string message = fmt::format("Axis: {} {}", kind_label(*state.kind), pick.label);
+    state.picks.push_back(std::move(pick));
+    return message;
+}
+
+void set_axis_kind(AxisCommandState& state, AxisKind kind) {
+    if (state.kind == kind) return;
+    state.kind = kind;
+    std::erase_if(state.picks, [&](const AxisPick& pick) { return class_of(pick) != kind; });
+    if (state.picks.size() > axis_picks_needed(kind)) state.picks.resize(axis_picks_needed(kind));
+}
+
+std::expected<AxisSource, std::string> build_axis_source(const AxisCommandState& state) {
+    if (!state.kind)
+        return std::unexpected(std::string("Select a straight edge, two planes, two points or a cylindrical face"));
+    const AxisKind kind = *state.kind;
+    const std::size_t needed = axis_picks_needed(kind);
+    if (state.picks.size() < needed) return std::unexpected(axis_prompt(kind, state.picks.size()));
+    const bool all_of_kind = std::ranges::all_of(state.picks, [&](const AxisPick& p) { return class_of(p) == kind; });
+    if (state.picks.size() != needed || !all_of_kind) return std::unexpected(axis_prompt(kind, 0));
+    switch (kind) {
+        case AxisKind::OneLineEdge: {
+            const auto& line = std::get<LineRef>(state.picks[0].data);
+            if (const auto* edge = std::get_if<line_ref::Edge>(&line))
+                return AxisSource(axis_source::Edge{edge->value});
+            return std::unexpected(axis_prompt(kind, 0));
+        }
+        case AxisKind::TwoPlanes:
+            return AxisSource(axis_source::TwoPlanes{std::get<PlaneRef>(state.picks[0].data),
+                                                     std::get<PlaneRef>(state.picks[1].data)});
+        case AxisKind::TwoPoints:
+            return AxisSource(axis_source::TwoPoints{std::get<AxisPoint>(state.picks[0].data),
+                                                     std::get<AxisPoint>(state.picks[1].data)});
+        case AxisKind::CylindricalFace:
+            return AxisSource(axis_source::CylindricalFace{std::get<GeometryRef>(state.picks[0].data)});
+    }
+    return std::unexpected(axis_prompt(kind, 0));
+}
+
+std::string reference_axis_hint(const AxisCommandState& state) {
+    std::expected<AxisSource, std::string> source = build_axis_source(state);
+    if (!source) return fmt::format("Axis: {}", lowercase_first(source.error()));
+    return "Axis: check the preview, then OK";
+}
+
+std::expected<FeatureDef, std::string> finish_reference_axis(const AxisCommandState& state,
+                                                             const PmPickContext& context) {
+    auto checked = check_reference_axis(state, context.state.part, context.results.feature_results);
+    if (!checked) return std::unexpected(std::move(checked.error()));
+    return FeatureDef(ReferenceAxis{*build_axis_source(state)});
+}
+
+void prune_axis_picks(AxisCommandState& state, PmPickContext& context) {
+    std::erase_if(state.picks, [&](const AxisPick& pick) { return !pick_targets_exist(context.state.part, pick); });
+}
+
+}  // namespace cad::ui

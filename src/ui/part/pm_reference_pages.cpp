@@ -1,0 +1,246 @@
+// The Plane and Axis commands as the page frame holds them, their openers, their pages and the
+// reference geometry the 3D view previews while one of them is open.
+#include <imgui.h>
+
+#include <fmt/format.h>
+
+#include "ui/state/app_state.h"
+#include "ui/part/pm_reference.h"
+#include "ui/kit/page_widgets.h"
+#include "ui/part/reference_checks.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+// Half the length of the previewed axis, in millimetres on each side of its origin.
+constexpr double kPreviewAxisHalfLength = 50.0;
+
+class PlaneCommand final : public PmCommand {
+public:
+    PlaneCommandState state;
+
+    [[nodiscard]] PmCommandKind kind() const override { return PmCommandKind::Plane; }
+    [[nodiscard]] std::string display_name() const override { return "Plane"; }
+    [[nodiscard]] std::string name_prefix() const override { return "Plane"; }
+    [[nodiscard]] std::string opening_prompt() const override { return reference_plane_hint(state); }
+    std::optional<std::string> apply_pick(const SelectionItem& item, PmPickContext& context) override {
+        return apply_plane_pick(state, item, context);
+    }
+    [[nodiscard]] std::expected<FeatureDef, std::string> finish(const PmPickContext& context) const override {
+        return finish_reference_plane(state, context);
+    }
+    void prune_references(PmPickContext& context) override { prune_plane_references(state, context); }
+    void page(UiContext& ctx, AppState& app) override { plane_command_page(ctx, app, state); }
+};
+
+class AxisCommand final : public PmCommand {
+public:
+    AxisCommandState state;
+
+    [[nodiscard]] PmCommandKind kind() const override { return PmCommandKind::Axis; }
+    [[nodiscard]] std::string display_name() const override { return "Axis"; }
+    [[nodiscard]] std::string name_prefix() const override { return "Axis"; }
+    [[nodiscard]] std::string opening_prompt() const override { return reference_axis_hint(state); }
+    std::optional<std::string> apply_pick(const SelectionItem& item, PmPickContext& context) override {
+        return apply_axis_pick(state, item, context);
+    }
+    [[nodiscard]] std::expected<FeatureDef, std::string> finish(const PmPickContext& context) const override {
+        return finish_reference_axis(state, context);
+    }
+    void prune_references(PmPickContext& context) override { prune_axis_picks(state, context); }
+    void page(UiContext& ctx, AppState& app) override { axis_command_page(ctx, app, state); }
+};
+
+std::optional<std::string> mode_refusal(const AppState& state, std::string_view title) {
+    switch (state.editor_mode) {
+        case EditorMode::Part: return std::nullopt;
+        case EditorMode::Sketch:
+        case EditorMode::Sketch3d: return fmt::format("{}: exit the sketch first", title);
+        case EditorMode::Assembly:
+        case EditorMode::Drawing: return fmt::format("{}: available while editing a part", title);
+    }
+    return std::nullopt;
+}
+
+// A row of selectable labels sized to their texts; the clicked index, or none.
+std::optional<std::size_t> label_row(UiContext& ctx, std::span<const std::string_view> labels,
+                                     std::optional<std::size_t> current) {
+    std::optional<std::size_t> clicked;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        const std::string text(labels[i]);
+        const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+        if (selectable(ctx, text, current == i, true, Pos2{size.x, 0}).clicked) clicked = i;
+    }
+    return clicked;
+}
+
+// The standard planes in the page lists' order (Front, Top, Right) as their plane indices.
+constexpr std::array<std::uint8_t, 3> kListedStandardPlanes{2, 0, 1};
+
+struct ChoiceList {
+    std::vector<std::string> labels;
+    std::vector<SelectionItem> items;
+};
+
+ChoiceList reference_choices(const Document& document, bool axes_and_points) {
+    ChoiceList list;
+    for (std::uint8_t plane : kListedStandardPlanes) {
+        list.labels.push_back(standard_plane_label(plane));
+        list.items.push_back(SelectionItem::reference_plane(plane));
+    }
+    for (const FeatureNode& node : document.features) {
+        const bool listed = std::holds_alternative<ReferencePlane>(node.def) ||
+                            (axes_and_points && (std::holds_alternative<ReferenceAxis>(node.def) ||
+                                                 std::holds_alternative<ReferencePoint>(node.def)));
+        if (!listed) continue;
+        list.labels.push_back(node.name);
+        list.items.push_back(SelectionItem::feature(node.id));
+    }
+    return list;
+}
+
+void plane_constraint_section(UiContext& ctx, AppState& app, PlaneCommandState& plane) {
+    ImGui::PushID("plane_constraint");
+    ImGui::Indent();
+    if (auto chosen = label_row(ctx, kPlaneConstraintLabels, static_cast<std::size_t>(plane.constraint));
+        chosen && *chosen != static_cast<std::size_t>(plane.constraint))
+        set_plane_constraint(plane, static_cast<PlaneConstraint>(*chosen));
+    if (plane.constraint == PlaneConstraint::OffsetDistance) {
+        length_field(ctx, "Offset distance", plane.offset_mm, app.part.units);
+        checkbox(ctx, "Flip offset", plane.flip_offset);
+    } else if (plane.constraint == PlaneConstraint::AtAngle) {
+        angle_field(ctx, "Angle", plane.angle_deg);
+        checkbox(ctx, "Flip", plane.flip_angle);
+    }
+    ImGui::Unindent();
+    ImGui::PopID();
+}
+
+}  // namespace
+
+void plane_command_page(UiContext& ctx, AppState& app, PlaneCommandState& plane) {
+    const std::size_t shown = plane_boxes_shown(plane);
+    std::optional<std::size_t> first_plane;
+    std::size_t points = 0;
+    for (std::size_t j = 0; j < plane.references.size(); ++j) {
+        if (!plane.references[j]) continue;
+        if (!first_plane && plane.references[j]->ref.index() == 0) first_plane = j;
+        if (plane.references[j]->ref.index() == 2) ++points;
+    }
+    std::vector<SelectionItem> choices;
+    for (std::size_t j = 0; j < shown; ++j) {
+        ImGui::PushID(static_cast<int>(j));
+        std::vector<ListEntry> entries;
+        if (plane.references[j]) entries.push_back(ListEntry{plane.references[j]->label, std::nullopt});
+        const SelectionFrameResult frame =
+            pm_selection_frame(ctx, kPlaneBoxTitles[j], "Select a plane, face, edge, axis, vertex or point.",
+                               j == plane.active_box, entries, false);
+        if (frame.activate) plane.active_box = j;
+        if (frame.action && frame.action->kind == RowAction::Kind::Remove) {
+            plane.references[j].reset();
+            normalise_plane_references(plane);
+        }
+        if (first_plane == j && points < 2) plane_constraint_section(ctx, app, plane);
+        if (j == plane.active_box) {
+            const ChoiceList list = reference_choices(app.part, true);
+            if (auto chosen = pm_choice_list(ctx, "Planes, axes and points:", list.labels))
+                choices.push_back(list.items[*chosen]);
+            label(ctx, "Or pick faces, edges and vertices in the graphics area.");
+        }
+        ImGui::Dummy(ImVec2(0, 4));
+        ImGui::PopID();
+    }
+    // Last: the picks may reach the command through the frame, like picks in the graphics area.
+    if (!choices.empty()) apply_pm_command_picks(app, choices);
+}
+
+void axis_command_page(UiContext& ctx, AppState& app, AxisCommandState& axis) {
+    std::vector<ListEntry> entries;
+    for (const AxisPick& pick : axis.picks) entries.push_back(ListEntry{pick.label, std::nullopt});
+    const SelectionFrameResult frame =
+        pm_selection_frame(ctx, "Selections", "Select a straight edge, two planes, two points or a cylindrical face.",
+                           true, entries, false);
+    if (frame.action && frame.action->kind == RowAction::Kind::Remove && frame.action->index < axis.picks.size())
+        axis.picks.erase(axis.picks.begin() + static_cast<std::ptrdiff_t>(frame.action->index));
+
+    std::optional<std::size_t> current;
+    if (axis.kind) current = static_cast<std::size_t>(*axis.kind);
+    ImGui::PushID("axis_kind");
+    if (auto chosen = label_row(ctx, kAxisKindLabels, current); chosen && chosen != current)
+        set_axis_kind(axis, static_cast<AxisKind>(*chosen));
+    ImGui::PopID();
+
+    std::vector<SelectionItem> choices;
+    if (!axis.kind || *axis.kind == AxisKind::TwoPlanes) {
+        const ChoiceList list = reference_choices(app.part, false);
+        if (auto chosen = pm_choice_list(ctx, "Planes:", list.labels)) choices.push_back(list.items[*chosen]);
+    }
+    label(ctx, "Pick edges, faces, vertices or sketch points in the graphics area.");
+    if (!choices.empty()) apply_pm_command_picks(app, choices);
+}
+
+bool begin_reference_plane(AppState& state) {
+    if (auto refusal = mode_refusal(state, "Plane")) {
+        state.status_text = std::move(*refusal);
+        return false;
+    }
+    auto command = std::make_unique<PlaneCommand>();
+    PmPickContext context = pm_pick_context(state);
+    const std::vector<SelectionItem> selection = state.selection;
+    for (const SelectionItem& item : selection) apply_plane_pick(command->state, item, context);
+    normalise_plane_references(command->state);
+    return begin_pm_command(state, std::move(command));
+}
+
+bool begin_reference_axis(AppState& state) {
+    if (auto refusal = mode_refusal(state, "Axis")) {
+        state.status_text = std::move(*refusal);
+        return false;
+    }
+    auto command = std::make_unique<AxisCommand>();
+    PmPickContext context = pm_pick_context(state);
+    const std::vector<SelectionItem> selection = state.selection;
+    for (const SelectionItem& item : selection) apply_axis_pick(command->state, item, context);
+    return begin_pm_command(state, std::move(command));
+}
+
+PlaneCommandState* open_plane_command(AppState& state) {
+    if (!state.pm_command) return nullptr;
+    auto* command = dynamic_cast<PlaneCommand*>(state.pm_command->command.get());
+    return command != nullptr ? &command->state : nullptr;
+}
+const PlaneCommandState* open_plane_command(const AppState& state) {
+    return open_plane_command(const_cast<AppState&>(state));
+}
+AxisCommandState* open_axis_command(AppState& state) {
+    if (!state.pm_command) return nullptr;
+    auto* command = dynamic_cast<AxisCommand*>(state.pm_command->command.get());
+    return command != nullptr ? &command->state : nullptr;
+}
+const AxisCommandState* open_axis_command(const AppState& state) {
+    return open_axis_command(const_cast<AppState&>(state));
+}
+
+std::optional<ReferenceGeometryPreview> reference_geometry_preview(const AppState& state) {
+    if (!state.pm_command) return std::nullopt;
+    const FeatureOutcomes& results = state.rebuild_result.feature_results;
+    if (const PlaneCommandState* plane = open_plane_command(state)) {
+        auto resolved = check_reference_plane(*plane, state.part, results);
+        if (!resolved) return std::nullopt;
+        return ReferenceGeometryPreview{std::nullopt, *resolved, state.pm_command->feature_name};
+    }
+    if (const AxisCommandState* axis = open_axis_command(state)) {
+        auto resolved = check_reference_axis(*axis, state.part, results);
+        if (!resolved) return std::nullopt;
+        const Vec3 reach = cad::operator*(resolved->direction, kPreviewAxisHalfLength);
+        return ReferenceGeometryPreview{
+            PreviewAxis{cad::operator-(resolved->origin, reach), cad::operator+(resolved->origin, reach)}, std::nullopt,
+            state.pm_command->feature_name};
+    }
+    return std::nullopt;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,406 @@
+#include "ui/part/pm_revolve.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <numbers>
+#include <vector>
+
+#include "document/history.h"
+#include "features/eval_utils.h"
+#include "features/plane_eval.h"
+#include "sketch/sketch.h"
+#include "ui/state/app_state.h"
+#include "ui/part/feature_summaries.h"
+#include "ui/state/pm_command.h"
+#include "ui/part/profile_axis.h"
+#include "ui/part/profile_candidates.h"
+#include "ui/state/profile_commands.h"
+#include "ui/part/revolve_pages.h"
+#include "ui/state/sketch_mode_switch.h"
+#include "ui/view3d/topology_labels.h"
+
+namespace cad::ui {
+
+namespace {
+
+using cad::operator+;
+using cad::operator-;
+using cad::operator*;
+
+namespace choice = revolve_axis_choice;
+
+constexpr double kRadPerDeg = std::numbers::pi / 180.0;
+
+bool finite2(const Vec2& v) { return std::isfinite(v[0]) && std::isfinite(v[1]); }
+
+// A line that can serve as an axis: finite end points and some length.
+bool usable_line(const sketch::Line& line) {
+    const Vec2 d = line.end - line.start;
+    return finite2(line.start) && finite2(line.end) && d[0] * d[0] + d[1] * d[1] > 1e-18;
+}
+
+const sketch::Entity* sketch_entity(const Document& document, const SketchId& sketch, const SketchEntityId& entity) {
+    const auto node = document.sketches.find(sketch);
+    if (node == document.sketches.end()) return nullptr;
+    const auto found = node->second.sketch.entities.find(entity);
+    return found == node->second.sketch.entities.end() ? nullptr : &found->second;
+}
+
+std::string sketch_label(const Document& document, const SketchId& sketch) { return tree_row_label(document, sketch); }
+
+std::string feature_name_or_deleted(const Document& document, const FeatureId& feature) {
+    const FeatureNode* node = find_feature(document, feature);
+    return node ? node->name : std::string("(deleted feature)");
+}
+
+bool is_reference_axis(const Document& document, const FeatureId& feature) {
+    const FeatureNode* node = find_feature(document, feature);
+    return node && std::holds_alternative<ReferenceAxis>(node->def);
+}
+
+// The axis the command picks for the user on a new profile, or none.
+std::optional<SketchEntityId> preselected_axis(const sketch::Sketch& sketch) {
+    if (sketch.revolve_axis) {
+        const auto marked = sketch.entities.find(*sketch.revolve_axis);
+        if (marked != sketch.entities.end() && marked->second.construction) {
+            const auto* line = std::get_if<sketch::Line>(&marked->second.geo);
+            if (line && usable_line(*line)) return marked->first;
+        }
+    }
+    struct Candidate {
+        SketchEntityId id;
+        sketch::Line line;
+        double length_sq = 0;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& [id, entity] : sketch.entities) {
+        const auto* line = std::get_if<sketch::Line>(&entity.geo);
+        if (!entity.construction || !line || !usable_line(*line)) continue;
+        const Vec2 d = line->end - line->start;
+        if (profile_straddles_axis(sketch, line->start[0], line->start[1], d[0], d[1])) continue;
+        candidates.push_back({id, *line, d[0] * d[0] + d[1] * d[1]});
+    }
+    if (candidates.empty()) return std::nullopt;
+    const auto before = [](const Candidate& a, const Candidate& b) {
+        if (a.length_sq != b.length_sq) return a.length_sq > b.length_sq;
+        for (auto [x, y] : {std::pair{a.line.start[0], b.line.start[0]}, std::pair{a.line.start[1], b.line.start[1]},
+                            std::pair{a.line.end[0], b.line.end[0]}, std::pair{a.line.end[1], b.line.end[1]}}) {
+            const auto order = std::strong_order(x, y);
+            if (order != 0) return order < 0;
+        }
+        return false;
+    };
+    return std::min_element(candidates.begin(), candidates.end(), before)->id;
+}
+
+}  // namespace
+
+std::string revolve_display_name(bool cut) { return cut ? "Revolved Cut" : "Revolve"; }
+
+// ---- opening
+
+bool open_revolve_for_sketch(AppState& state, const SketchId& sketch, bool cut, std::optional<std::uint64_t> origin) {
+    RevolvePm pm;
+    pm.cut = cut;
+    const RevolveMessage message = set_revolve_profile(pm, sketch, pm_pick_context(state));
+    if (!begin_pm_command(state, std::make_unique<RevolveCommand>(std::move(pm)), origin)) return false;
+    if (message) state.status_text = *message;
+    return true;
+}
+
+bool begin_revolve(AppState& state, bool cut) {
+    const std::string name = revolve_display_name(cut);
+    // A plain new sketch waiting for its plane gives way to the feature command.
+    if (is_sketch_plane_pick(state.panel_edit)) end_profile_step(state);
+    if (auto active = pm_excluding_activity(state)) {
+        state.status_text =
+            fmt::format("{}: finish or cancel the active {} before starting another feature", name, *active);
+        return false;
+    }
+    if (state.editor_mode == EditorMode::Sketch && state.active_sketch) {
+        const SketchId sketch = *state.active_sketch;
+        exit_sketch(state);
+        if (pm_excluding_activity(state)) return false;
+        return open_revolve_for_sketch(state, sketch, cut);
+    }
+    if (state.editor_mode == EditorMode::Sketch3d) {
+        state.status_text = fmt::format("{}: exit the 3D sketch first", name);
+        return false;
+    }
+    for (const SelectionItem& item : state.selection) {
+        if (item.kind == SelectionKind::Sketch && state.part.sketches.contains(SketchId(item.id)))
+            return open_revolve_for_sketch(state, SketchId(item.id), cut);
+    }
+    return begin_extrude_feature(state, cut ? ProfileCommandKind::RevolvedCut : ProfileCommandKind::Revolve);
+}
+
+// ---- the profile and the axis
+
+RevolveMessage set_revolve_profile(RevolvePm& state, const SketchId& sketch, const PmPickContext& context) {
+    const std::string name = revolve_display_name(state.cut);
+    const Document& document = context.state.part;
+    const auto node = document.sketches.find(sketch);
+    if (node == document.sketches.end()) return std::unexpected(fmt::format("{}: that sketch no longer exists", name));
+    state.profile = sketch;
+    if (state.axis) {
+        const auto* line = std::get_if<choice::SketchLine>(&*state.axis);
+        if (state.axis_preselected || (line && line->sketch != sketch)) {
+            state.axis.reset();
+            state.axis_preselected = false;
+        }
+    }
+    const std::string label = sketch_label(document, sketch);
+    if (state.axis) {
+        state.axis_box_active = false;
+        return fmt::format("{}: profile {}", name, label);
+    }
+    if (const auto axis = preselected_axis(node->second.sketch)) {
+        state.axis = choice::SketchLine{sketch, *axis};
+        state.axis_preselected = true;
+        state.axis_box_active = false;
+        return fmt::format("{}: profile {}; axis pre-selected: {}", name, label,
+                           revolve_axis_label(*state.axis, context));
+    }
+    state.axis_box_active = true;
+    return fmt::format("{}: profile {}; now select the axis of revolution", name, label);
+}
+
+RevolveMessage revolve_pick(RevolvePm& state, const SelectionItem& item, const PmPickContext& context) {
+    const std::string name = revolve_display_name(state.cut);
+    const Document& document = context.state.part;
+    switch (item.kind) {
+        case SelectionKind::Sketch: return set_revolve_profile(state, SketchId(item.id), context);
+        case SelectionKind::SketchEntity: {
+            const SketchId sketch(item.id);
+            const SketchEntityId entity(item.entity);
+            const sketch::Entity* found = sketch_entity(document, sketch, entity);
+            if (!found || !std::holds_alternative<sketch::Line>(found->geo))
+                return std::unexpected(fmt::format("{}: the axis must be a straight line", name));
+            return apply_revolve_axis(state, choice::SketchLine{sketch, entity}, context);
+        }
+        case SelectionKind::Edge: {
+            const FeatureId feature(item.id);
+            if (!straight_edge_axis(context.results.feature_results, feature, item.index))
+                return std::unexpected(fmt::format("{}: pick a straight edge for the axis of revolution", name));
+            return apply_revolve_axis(state, choice::Edge{feature, static_cast<std::int32_t>(item.index)}, context);
+        }
+        case SelectionKind::Feature: {
+            const FeatureId feature(item.id);
+            if (!is_reference_axis(document, feature))
+                return std::unexpected(
+                    fmt::format("{}: {} is not an axis; pick a centerline, straight edge or "
+                                "reference axis",
+                                name, feature_name_or_deleted(document, feature)));
+            return apply_revolve_axis(state, choice::ReferenceAxis{feature}, context);
+        }
+        default:
+            return std::unexpected(
+                fmt::format("{}: pick a sketch for the profile, or a centerline, straight edge or reference axis for "
+                            "the axis",
+                            name));
+    }
+}
+
+RevolveMessage apply_revolve_axis(RevolvePm& state, const RevolveAxisChoice& axis, const PmPickContext& context) {
+    const std::string name = revolve_display_name(state.cut);
+    if (state.profile) {
+        const auto resolved =
+            resolve_revolve_axis(axis, *state.profile, context.state.part, context.results.feature_results);
+        if (!resolved) return std::unexpected(fmt::format("{}: {}", name, resolved.error()));
+    } else {
+        state.axis_box_active = false;
+    }
+    state.axis = axis;
+    state.axis_preselected = false;
+    return fmt::format("{}: axis of revolution {}", name, revolve_axis_label(axis, context));
+}
+
+std::string revolve_axis_label(const RevolveAxisChoice& axis, const PmPickContext& context) {
+    const Document& document = context.state.part;
+    return std::visit(
+        [&](const auto& a) -> std::string {
+            using T = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<T, choice::SketchLine>) {
+                const sketch::Entity* entity = sketch_entity(document, a.sketch, a.line);
+                if (!entity) return "(deleted line)";
+                const std::string word = entity->construction ? "Centerline" : "Line";
+                const auto* line = std::get_if<sketch::Line>(&entity->geo);
+                if (!line) return word;
+                std::string text = revolve_axis_description(line->start, line->end - line->start, context.units);
+                constexpr std::string_view kPrefix = "Axis: ";
+                if (text.starts_with(kPrefix)) text.erase(0, kPrefix.size());
+                return word + ": " + text;
+            } else if constexpr (std::is_same_v<T, choice::SketchAxis>) {
+                return a.y ? "Sketch Y axis" : "Sketch X axis";
+            } else if constexpr (std::is_same_v<T, choice::Edge>) {
+                return edge_item_label(document, context.results.feature_results, a.feature,
+                                       static_cast<std::uint32_t>(a.index));
+            } else if constexpr (std::is_same_v<T, choice::ReferenceAxis>) {
+                return feature_name_or_deleted(document, a.feature);
+            } else {
+                static_assert(sizeof(T) == 0, "every axis choice has a label");
+            }
+        },
+        axis);
+}
+
+std::expected<ProfileAxis, std::string> project_axis_to_profile_plane(const Document& document,
+                                                                      const FeatureOutcomes& results,
+                                                                      const SketchId& profile_sketch, const Vec3& point,
+                                                                      const Vec3& direction) {
+    const auto node = document.sketches.find(profile_sketch);
+    if (node == document.sketches.end()) return std::unexpected(std::string("the profile sketch no longer exists"));
+    const auto plane = plane_for_plane_ref(document, results, node->second.plane);
+    if (!plane)
+        return std::unexpected(
+            fmt::format("the profile's sketch plane does not resolve: {}", plane.error().to_string()));
+    const auto in_plane = axis_in_sketch_plane(point, direction, *plane);
+    if (!in_plane)
+        return std::unexpected(
+            std::string("the axis does not lie in the profile's sketch plane; pick one in that plane"));
+    return ProfileAxis{in_plane->origin, in_plane->direction};
+}
+
+std::expected<ProfileAxis, std::string> resolve_revolve_axis(const RevolveAxisChoice& axis,
+                                                             const SketchId& profile_sketch, const Document& document,
+                                                             const FeatureOutcomes& results) {
+    using Result = std::expected<ProfileAxis, std::string>;
+    const auto fail = [](std::string text) { return Result(std::unexpect, std::move(text)); };
+    return std::visit(
+        [&](const auto& a) -> Result {
+            using T = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<T, choice::SketchAxis>) {
+                return ProfileAxis{{0, 0}, a.y ? Vec2{0, 1} : Vec2{1, 0}};
+            } else if constexpr (std::is_same_v<T, choice::SketchLine>) {
+                const sketch::Entity* entity = sketch_entity(document, a.sketch, a.line);
+                if (!entity) return fail("the axis line no longer exists");
+                if (a.sketch != profile_sketch)
+                    return fail("that line belongs to another sketch; pick a line of the profile sketch");
+                const auto* line = std::get_if<sketch::Line>(&entity->geo);
+                if (!line) return fail("the axis must be a straight line");
+                if (!usable_line(*line)) return fail("the axis line has no length");
+                return ProfileAxis{line->start, line->end - line->start};
+            } else if constexpr (std::is_same_v<T, choice::Edge>) {
+                const auto edge = a.index < 0
+                                      ? std::nullopt
+                                      : straight_edge_axis(results, a.feature, static_cast<std::uint32_t>(a.index));
+                if (!edge) return fail("the edge is no longer a straight model edge");
+                return project_axis_to_profile_plane(document, results, profile_sketch, edge->point, edge->direction);
+            } else if constexpr (std::is_same_v<T, choice::ReferenceAxis>) {
+                const auto found = results.find(a.feature);
+                if (found == results.end() || !found->second.axis)
+                    return fail(fmt::format("{} has no resolved axis (it may have failed to rebuild)",
+                                            feature_name_or_deleted(document, a.feature)));
+                return project_axis_to_profile_plane(document, results, profile_sketch, found->second.axis->origin,
+                                                     found->second.axis->direction);
+            } else {
+                static_assert(sizeof(T) == 0, "every axis choice resolves");
+            }
+        },
+        axis);
+}
+
+// ---- finishing, prompting, pruning
+
+std::expected<Revolve, std::string> finish_revolve(const RevolvePm& state, const PmPickContext& context) {
+    const Document& document = context.state.part;
+    if (!state.profile) return std::unexpected(std::string("Select a sketch profile to revolve"));
+    const auto node = document.sketches.find(*state.profile);
+    if (node == document.sketches.end()) return std::unexpected(std::string("The profile sketch no longer exists"));
+    if (!has_closed_profile(document, *state.profile))
+        return std::unexpected(
+            fmt::format("'{}' has no closed contour; close the profile with Edit Sketch", node->second.name));
+    if (!state.axis)
+        return std::unexpected(
+            std::string("Select the axis of revolution: a centerline, line, straight edge or "
+                        "reference axis"));
+    const auto axis = resolve_revolve_axis(*state.axis, *state.profile, document, context.results.feature_results);
+    if (!axis) return std::unexpected(axis.error());
+
+    const bool blind = state.end_condition == 0;
+    Revolve revolve;
+    revolve.sketch = *state.profile;
+    revolve.axis_origin = axis->origin;
+    revolve.axis_dir = blind && state.reverse ? axis->direction * -1.0 : axis->direction;
+    revolve.angle = state.angle * kRadPerDeg;
+    if (!blind) revolve.direction = revolve_direction::MidPlane{};
+    else if (state.direction_2) revolve.direction = revolve_direction::TwoDirections{state.angle_2 * kRadPerDeg};
+    else revolve.direction = revolve_direction::OneDirection{};
+    revolve.merge_result = state.cut || state.merge_result;
+    revolve.cut = state.cut;
+    if (const auto* reference = std::get_if<choice::ReferenceAxis>(&*state.axis)) revolve.axis_ref = reference->feature;
+    return revolve;
+}
+
+std::string revolve_prompt(const RevolvePm& state) {
+    const std::string name = revolve_display_name(state.cut);
+    if (!state.profile) return name + ": select the sketch to revolve";
+    if (!state.axis)
+        return name + ": select the axis of revolution (a centerline, line, straight edge or reference axis)";
+    return name + ": check the axis and angle, then OK";
+}
+
+void prune_revolve_state(RevolvePm& state, const PmPickContext& context) {
+    const Document& document = context.state.part;
+    if (state.profile && !document.sketches.contains(*state.profile)) {
+        state.profile.reset();
+        if (state.axis_preselected) {
+            state.axis.reset();
+            state.axis_preselected = false;
+        }
+    }
+    if (!state.axis) return;
+    const bool stays = std::visit(
+        [&](const auto& a) -> bool {
+            using T = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<T, choice::SketchLine>) {
+                const sketch::Entity* entity = sketch_entity(document, a.sketch, a.line);
+                return entity && std::holds_alternative<sketch::Line>(entity->geo);
+            } else if constexpr (std::is_same_v<T, choice::SketchAxis>) {
+                return true;
+            } else if constexpr (std::is_same_v<T, choice::Edge>) {
+                return a.index >= 0 && straight_edge_axis(context.results.feature_results, a.feature,
+                                                          static_cast<std::uint32_t>(a.index));
+            } else if constexpr (std::is_same_v<T, choice::ReferenceAxis>) {
+                return find_feature(document, a.feature) != nullptr;
+            } else {
+                static_assert(sizeof(T) == 0, "every axis choice is checked");
+            }
+        },
+        *state.axis);
+    if (!stays) {
+        state.axis.reset();
+        state.axis_preselected = false;
+    }
+}
+
+// ---- the command
+
+std::optional<std::string> RevolveCommand::apply_pick(const SelectionItem& item, PmPickContext& context) {
+    RevolveMessage message = revolve_pick(state_, item, context);
+    return message ? std::move(*message) : std::move(message.error());
+}
+
+std::expected<FeatureDef, std::string> RevolveCommand::finish(const PmPickContext& context) const {
+    auto revolve = finish_revolve(state_, context);
+    if (!revolve) return std::unexpected(std::move(revolve.error()));
+    return FeatureDef(std::move(*revolve));
+}
+
+void RevolveCommand::page(UiContext& ctx, AppState& state) { revolve_page(ctx, state); }
+
+std::optional<PickFilter> RevolveCommand::pick_filter() const {
+    if (state_.axis_box_active) return PickFilter::Edges;
+    return std::nullopt;
+}
+
+RevolvePm* open_revolve_state(AppState& state) {
+    if (!state.pm_command || !state.pm_command->command) return nullptr;
+    auto* command = dynamic_cast<RevolveCommand*>(state.pm_command->command.get());
+    return command ? &command->state() : nullptr;
+}
+
+}  // namespace cad::ui

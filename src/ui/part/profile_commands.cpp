@@ -1,0 +1,562 @@
+#include "ui/state/profile_commands.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "document/history.h"
+#include "document/open_flange.h"
+#include "document/feature_value.h"
+#include "document/part_edits.h"
+#include "document/undo.h"
+#include "features/plane_eval.h"
+#include "ui/state/app_state.h"
+#include "ui/state/feature_commit.h"
+#include "ui/state/feature_edit.h"
+#include "ui/part/pm_revolve.h"
+#include "ui/part/profile_axis.h"
+#include "ui/part/hole_wizard.h"
+#include "ui/state/edit_target.h"
+#include "ui/state/requests.h"
+#include "ui/state/sheet_metal_commands.h"
+#include "ui/state/sketch_commands.h"
+#include "ui/state/sketch_mode_state.h"
+#include "ui/state/sketch_mode_switch.h"
+
+namespace cad::ui {
+
+namespace {
+
+using Kind = ProfileCommandKind;
+using Step = PanelEditState::ProfileStep;
+
+// What each kind calls its profile and the undo labels of a new profile sketch.
+struct KindTexts {
+    std::string_view profile;
+    std::string_view on_face;
+    std::string_view on_standard_plane;
+};
+constexpr std::array<KindTexts, 7> kKindTexts{{
+    {"Boss profile", "new boss profile sketch on face", "new boss profile sketch"},
+    {"Cut profile", "new cut profile sketch on face", "new cut profile sketch"},
+    {"Hole positions", "new Hole Wizard positions sketch", ""},
+    {"Base Flange profile", "new base flange profile sketch on face", "new base flange profile sketch"},
+    {"Revolve profile", "new revolve profile sketch on face", "new revolve profile sketch"},
+    {"Revolved Cut profile", "new revolve profile sketch on face", "new revolve profile sketch"},
+    {"", "new sketch on plane", "new sketch on plane"},
+}};
+constexpr std::string_view kDatumProfileLabel = "new feature profile on datum plane";
+
+const KindTexts& texts(Kind kind) { return kKindTexts[std::min<std::size_t>(static_cast<std::size_t>(kind), 6)]; }
+
+std::string draw_profile_prompt(Kind kind) {
+    return fmt::format("{}: sketch the closed shape, then Exit Sketch", texts(kind).profile);
+}
+
+// Where a page opened on a sketch came from: the revision to go back to when the command made
+// the sketch itself, none when the sketch existed before.
+using Origin = std::optional<std::uint64_t>;
+
+Step drawing_step(Kind kind, const SketchId& sketch, const Origin& origin) {
+    return Step{.phase = Step::Phase::DrawingProfile,
+                .kind = kind,
+                .start_revision = origin.value_or(0),
+                .saved_pick_filter = std::nullopt,
+                .sketch = sketch,
+                .created = origin.has_value()};
+}
+
+// A closed profile, or one open chain of lines and arcs.
+bool sketch_has_profile(const AppState& state, const SketchId& sketch) {
+    return open_flange_profile(state.part.sketches.at(sketch).sketch).has_value();
+}
+
+// Leaves sketch mode without the bookkeeping of Exit Sketch: nothing is re-solved, rebuilt or
+// handed to a waiting command.
+void leave_sketch_unrecorded(AppState& state) {
+    if (state.editor_mode != EditorMode::Sketch) return;
+    sketch_cancel_transient(state);
+    reset_sketch_tool_state(state);
+    state.panel_edit.project_geometry.reset();
+    state.sketch_entry.sketch_from_feature.reset();
+    state.editor_mode = EditorMode::Part;
+    state.active_sketch.reset();
+    if (auto saved = std::exchange(state.sketch_entry.saved_projection, std::nullopt)) state.camera.projection = *saved;
+}
+
+// Part mode with the sketch alone selected, as a page on it expects.
+void part_mode_selecting(AppState& state, const SketchId& sketch) {
+    leave_sketch_unrecorded(state);
+    state.editor_mode = EditorMode::Part;
+    state.selection.assign(1, SelectionItem::sketch(sketch));
+    state.hovered.reset();
+}
+
+// Opens the sketch for the positions of holes, without turning the view.
+void draw_hole_positions(AppState& state, const SketchId& sketch, const Origin& origin) {
+    if (state.editor_mode != EditorMode::Sketch) state.sketch_entry.saved_projection = state.camera.projection;
+    reset_sketch_tool_state(state);
+    state.editor_mode = EditorMode::Sketch;
+    state.active_sketch = sketch;
+    state.selection.clear();
+    state.hovered.reset();
+    state.panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch, origin);
+    set_active_sketch_tool(state, SketchTool::Point);
+}
+
+// Enters the sketch again for the user to finish the profile the feature needs.
+void keep_drawing(AppState& state, Kind kind, const SketchId& sketch, const Origin& origin, std::string prompt) {
+    enter_sketch_mode(state, sketch);
+    state.panel_edit.profile_step = drawing_step(kind, sketch, origin);
+    state.status_text = std::move(prompt);
+}
+
+void open_extrude_page(AppState& state, Kind kind, const SketchId& sketch, const Origin& origin) {
+    end_profile_step(state);
+    part_mode_selecting(state, sketch);
+    FeatureDef definition;
+    std::string_view prefix;
+    if (kind == Kind::Boss) {
+        ExtrudeBoss boss;
+        boss.sketch = sketch;
+        boss.distance = 10.0;
+        boss.distance_2 = 10.0;
+        definition = boss;
+        prefix = "Extrude";
+    } else {
+        // A cut drawn on a model face goes into the material behind the face, away from its
+        // outward normal; on a standard plane the sketch's own normal is the natural side.
+        const bool on_face =
+            std::holds_alternative<plane_ref::Face>(state.part.sketches.at(sketch).plane.as_variant());
+        ExtrudeCut cut;
+        cut.sketch = sketch;
+        cut.distance = 10.0;
+        cut.reverse = on_face;
+        cut.end = extrude_end::ThroughAllOneWay{};
+        cut.distance_2 = 10.0;
+        definition = cut;
+        prefix = "Cut";
+    }
+    open_property_manager(state, std::move(definition), next_feature_name(state.part, prefix));
+    if (state.feature_draft) state.feature_draft->origin_revision = origin;
+    state.status_text = kind == Kind::Boss
+                            ? "Extruded Boss/Base: set the depth, then accept the preview"
+                            : "Extruded Cut: Through All is ready; adjust the cut, then accept the preview";
+}
+
+// Ends the wait and makes the command's profile sketch on the plane; the user draws in it next.
+SketchId new_profile_sketch(AppState& state, std::string_view label, const PlaneRef& plane) {
+    const Step waiting = *state.panel_edit.profile_step;
+    end_profile_step(state);
+    const SketchId id = create_sketch_on_plane(state, label, plane);
+    state.panel_edit.profile_step = drawing_step(waiting.kind, id, waiting.start_revision);
+    return id;
+}
+
+const FeatureNode* reference_plane_feature(const AppState& state, const SelectionItem& item) {
+    const FeatureNode* node = find_feature(state.part, FeatureId(item.id));
+    return node && std::holds_alternative<ReferencePlane>(node->def) ? node : nullptr;
+}
+
+std::optional<PlaneRef> planar_face(const AppState& state, const SelectionItem& item) {
+    auto face = selected_face_plane(state, FeatureId(item.id), item.index);
+    if (!face) return std::nullopt;
+    return PlaneRef(plane_ref::Face{std::move(*face)});
+}
+
+// The plain Sketch command's pick: a new sketch on the plane, nothing more.
+bool sketch_plane_pick(AppState& state, const SelectionItem& item) {
+    std::optional<PlaneRef> plane;
+    switch (item.kind) {
+        case SelectionKind::Face:
+            plane = planar_face(state, item);
+            if (!plane) {
+                state.status_text = "Sketch: select a planar face or a plane";
+                return false;
+            }
+            break;
+        case SelectionKind::Sketch:
+            state.status_text = "Sketch: select a plane or planar face; Edit Sketch opens an existing sketch";
+            return false;
+        case SelectionKind::Feature:
+            if (!reference_plane_feature(state, item)) return false;
+            plane = plane_ref::Datum{FeatureId(item.id)};
+            break;
+        case SelectionKind::ReferencePlane:
+            plane = plane_ref::Reference{static_cast<RefPlane>(std::min<std::uint8_t>(item.plane, 2))};
+            break;
+        default: return false;
+    }
+    if (auto resolved = plane_for_plane_ref(state.part, state.rebuild_result.feature_results, *plane); !resolved) {
+        state.status_text = "Cannot start sketch: " + resolved.error().to_string();
+        return false;
+    }
+    end_profile_step(state);
+    const std::string description = describe_sketch_plane(state.part, *plane);
+    create_sketch_on_plane(state, "new sketch on plane", *plane);
+    state.status_text = "Sketch on " + description;
+    return true;
+}
+
+}  // namespace
+
+// ---- starting and cancelling
+
+std::optional<std::string> feature_busy_refusal(AppState& state, ProfileCommandKind kind) {
+    const PanelEditState& panel = state.panel_edit;
+    std::optional<std::string> active;
+    if (panel.profile_step && panel.profile_step->waiting_for_pick() && panel.profile_step->kind == Kind::Sketch)
+        end_profile_step(state);
+    if (panel.profile_step) {
+        active = std::string(profile_command_name(panel.profile_step->kind));
+    } else if (state.pm_command && state.pm_command->command) {
+        active = state.pm_command->command->display_name();
+    } else if (state.feature_draft) {
+        active = "feature creation";
+    } else if (state.feature_edit) {
+        active = "feature edit";
+    } else if (panel.edge_flange_waiting) {
+        active = "Edge Flange";
+    } else if (panel.pending_sheet_metal == SheetMetalPickKind::MiterFlange) {
+        active = "Miter Flange";
+    } else if (panel.pending_sheet_metal == SheetMetalPickKind::Hem) {
+        active = "Hem";
+    }
+    if (!active) return std::nullopt;
+    return fmt::format("{}: finish or cancel the active {} before starting another feature",
+                       profile_command_name(kind), *active);
+}
+
+bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
+    if (auto refusal = feature_busy_refusal(state, kind)) {
+        state.status_text = std::move(*refusal);
+        return false;
+    }
+    if (state.editor_mode == EditorMode::Sketch && state.active_sketch) {
+        if (kind == Kind::HoleWizard) {
+            state.status_text = "Hole Wizard: Exit Sketch, then select a planar model face";
+            return false;
+        }
+        // The sketch being drawn is the profile: leaving it opens the page on it.
+        const SketchId sketch = *state.active_sketch;
+        exit_sketch(state);
+        if (!state.feature_draft) start_feature_preview(state, kind, sketch);
+        return true;
+    }
+    Step waiting;
+    waiting.kind = kind;
+    waiting.start_revision = state.part_history.current_revision;
+    waiting.saved_pick_filter = state.pick_filter;
+    state.panel_edit.profile_step = waiting;
+    if (kind == Kind::HoleWizard) {
+        // Every Hole Wizard starts from the default hole on its type page.
+        state.hole_wizard = hole_wizard_state_default();
+        state.hole_positions_step = false;
+        set_pick_filter(state, PickFilter::Faces);
+        state.tree.scroll_to_key.reset();
+        const bool sketch_selected = !state.selection.empty() && state.selection.front().kind == SelectionKind::Sketch;
+        if (!create_profile_sketch(state) && !sketch_selected) state.status_text = hole_wizard_face_prompt(state.hole_wizard);
+        return true;
+    }
+    // A selected sketch or plane is taken at once; a refusal of the pick stands as the prompt.
+    if (create_profile_sketch(state)) return true;
+    const auto& step = state.panel_edit.profile_step;
+    if (step && step->waiting_for_pick() && state.selection.empty())
+        state.status_text = kind == Kind::BaseFlange
+                                ? "Base Flange: select a plane or planar face to sketch the profile on, or an "
+                                  "existing sketch"
+                                : fmt::format("{}: select a plane, face or sketch", profile_command_name(kind));
+    return true;
+}
+
+bool cmd_begin_cut(AppState& state) { return begin_extrude_feature(state, Kind::Cut); }
+
+void cmd_begin_sketch_pattern(AppState& state) {
+    state.status_text =
+        "Sketch Pattern: select a sketch with points and a feature to repeat, then Create Sketch Pattern in properties";
+}
+
+void cancel_profile_feature(AppState& state) {
+    const std::optional<Step> step = state.panel_edit.profile_step;
+    const std::string name = step ? std::string(profile_command_name(step->kind)) : "Profile feature";
+    if (step && step->waiting_for_pick()) {
+        end_profile_step(state);
+    } else if (step) {
+        state.panel_edit.profile_step.reset();
+        if (step->created) {
+            if (state.active_sketch == step->sketch) leave_sketch_unrecorded(state);
+            return_part_to_revision(state, step->start_revision);
+        } else if (step->kind == Kind::HoleWizard) {
+            leave_sketch_unrecorded(state);
+            state.selection.assign(1, SelectionItem::sketch(step->sketch));
+            state.hovered.reset();
+        }
+    }
+    state.status_text = name + " cancelled";
+}
+
+std::optional<ProfileCommandKind> waiting_profile_feature(const AppState& state) {
+    const auto& step = state.panel_edit.profile_step;
+    if (state.editor_mode != EditorMode::Sketch || !step || !step->drawing() || step->kind == Kind::Sketch ||
+        state.active_sketch != step->sketch)
+        return std::nullopt;
+    return step->kind;
+}
+
+bool cancel_waiting_profile_feature(AppState& state) {
+    if (!waiting_profile_feature(state)) return false;
+    cancel_profile_feature(state);
+    return true;
+}
+
+// ---- picks and pages
+
+bool create_profile_sketch(AppState& state) {
+    const auto& step = state.panel_edit.profile_step;
+    if (!step || !step->waiting_for_pick() || state.selection.empty()) return false;
+    const SelectionItem item = state.selection.front();
+    const Kind kind = step->kind;
+    if (kind == Kind::Sketch) return sketch_plane_pick(state, item);
+    const std::string_view name = profile_command_name(kind);
+    const bool hole = kind == Kind::HoleWizard;
+
+    switch (item.kind) {
+        case SelectionKind::Face: {
+            const std::optional<PlaneRef> plane = planar_face(state, item);
+            if (!plane) {
+                state.status_text = fmt::format("{}: select a resolved planar face", name);
+                return false;
+            }
+            new_profile_sketch(state, texts(kind).on_face, *plane);
+            if (hole) {
+                state.hole_positions_step = true;
+                state.selection.clear();
+                state.hovered.reset();
+                set_active_sketch_tool(state, SketchTool::Point);
+                state.status_text = "Hole positions: click to place centers; Exit Sketch when done";
+            } else {
+                state.status_text = draw_profile_prompt(kind);
+            }
+            return true;
+        }
+        case SelectionKind::Sketch: {
+            if (hole) {
+                state.status_text = "Hole Wizard: select a planar model face, not an existing sketch";
+                return false;
+            }
+            end_profile_step(state);
+            return start_feature_preview(state, kind, SketchId(item.id));
+        }
+        case SelectionKind::Feature: {
+            if (hole || !reference_plane_feature(state, item)) return false;
+            const PlaneRef plane = plane_ref::Datum{FeatureId(item.id)};
+            if (auto resolved = plane_for_plane_ref(state.part, state.rebuild_result.feature_results, plane);
+                !resolved) {
+                state.status_text = "Cannot start profile: " + resolved.error().to_string();
+                return false;
+            }
+            new_profile_sketch(state, kDatumProfileLabel, plane);
+            state.status_text = draw_profile_prompt(kind);
+            return true;
+        }
+        case SelectionKind::ReferencePlane: {
+            if (hole) {
+                state.status_text = "Hole Wizard: select a planar model face, not a reference plane";
+                return false;
+            }
+            new_profile_sketch(state, texts(kind).on_standard_plane,
+                               plane_ref::Reference{static_cast<RefPlane>(std::min<std::uint8_t>(item.plane, 2))});
+            state.status_text = draw_profile_prompt(kind);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+bool start_feature_preview(AppState& state, ProfileCommandKind kind, const SketchId& sketch) {
+    if (kind == Kind::Sketch) {
+        end_profile_step(state);
+        return false;
+    }
+    const std::string_view name = profile_command_name(kind);
+    if (!state.part.sketches.contains(sketch)) {
+        end_profile_step(state);
+        state.status_text = fmt::format("{}: the profile sketch no longer exists", name);
+        return false;
+    }
+    Origin origin;
+    if (const auto& step = state.panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
+        origin = step->created ? Origin(step->start_revision) : std::nullopt;
+
+    switch (kind) {
+        case Kind::BaseFlange:
+            if (!sketch_has_profile(state, sketch)) {
+                keep_drawing(state, kind, sketch, origin,
+                             "Base Flange: sketch a closed profile, or one open chain of lines and arcs, then Exit "
+                             "Sketch");
+                return false;
+            }
+            end_profile_step(state);
+            part_mode_selecting(state, sketch);
+            base_flange_prompt(state, sketch);
+            if (!state.feature_draft) return false;
+            state.feature_draft->origin_revision = origin;
+            return true;
+        case Kind::Revolve:
+        case Kind::RevolvedCut:
+            if (!sketch_has_closed_profile(state.part, sketch)) {
+                keep_drawing(state, kind, sketch, origin,
+                             fmt::format("{}: close the sketch profile, then Exit Sketch", name));
+                return false;
+            }
+            end_profile_step(state);
+            part_mode_selecting(state, sketch);
+            return open_revolve_for_sketch(state, sketch, kind == Kind::RevolvedCut, origin);
+        case Kind::HoleWizard:
+            if (count_sketch_points(state.part, sketch) == 0) {
+                draw_hole_positions(state, sketch, origin);
+                state.status_text = "Hole Wizard: place at least one center before finishing Positions";
+                return false;
+            }
+            end_profile_step(state);
+            part_mode_selecting(state, sketch);
+            open_property_manager(state, hole_from_wizard(state.hole_wizard, sketch), next_feature_name(state.part, "Hole"));
+            if (state.feature_draft) state.feature_draft->origin_revision = origin;
+            state.status_text = "Hole Wizard: preview ready; review the hole settings, then accept to create";
+            return true;
+        case Kind::Boss:
+        case Kind::Cut: open_extrude_page(state, kind, sketch, origin); return true;
+        case Kind::Sketch: break;
+    }
+    return false;
+}
+
+// ---- back to the sketch
+
+bool edit_feature_source_sketch(AppState& state, const FeatureId& feature) {
+    if (state.feature_draft || state.panel_edit.profile_step) return false;
+    const FeatureNode* node = find_feature(state.part, feature);
+    if (!node) return false;
+    std::optional<SketchId> sketch;
+    if (const auto* boss = std::get_if<ExtrudeBoss>(&node->def)) sketch = boss->sketch;
+    if (const auto* cut = std::get_if<ExtrudeCut>(&node->def)) sketch = cut->sketch;
+    if (const auto* hole = std::get_if<Hole>(&node->def)) sketch = hole->sketch;
+    if (!sketch || !state.part.sketches.contains(*sketch)) return false;
+    const bool is_hole = std::holds_alternative<Hole>(node->def);
+
+    if (state.editor_mode == EditorMode::Sketch && state.active_sketch == *sketch) {
+        state.status_text = "This feature source sketch is already being edited";
+        return true;
+    }
+    if (state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d) {
+        state.status_text = "Exit the current sketch before editing another feature's source";
+        return false;
+    }
+    // The open edit of this feature is kept, not lost, before its sketch takes the panel.
+    if (state.feature_edit && state.feature_edit->feature == feature && !commit_feature_edit(state, feature)) return false;
+
+    cancel_feature_preview(state);
+    state.feature_edit.reset();
+    state.selection.assign(1, SelectionItem::sketch(*sketch));
+    state.hovered.reset();
+    enter_sketch_mode(state, *sketch);
+    state.sketch_entry.sketch_from_feature = SketchFromFeature{feature, *sketch};
+    if (is_hole) {
+        set_active_sketch_tool(state, SketchTool::Point);
+        state.status_text = "Edit hole positions, then Exit Sketch";
+    } else {
+        state.status_text = "Edit the feature sketch, then Exit Sketch";
+    }
+    return true;
+}
+
+bool edit_pm_profile_sketch(AppState& state, const SketchId& sketch) {
+    if (!state.feature_draft || !state.part.sketches.contains(sketch)) return false;
+    const FeatureDef& def = state.feature_draft->definition;
+    const auto* boss = std::get_if<ExtrudeBoss>(&def);
+    const auto* cut = std::get_if<ExtrudeCut>(&def);
+    if (!(boss && boss->sketch == sketch) && !(cut && cut->sketch == sketch)) return false;
+    cancel_feature_preview(state);
+    enter_sketch_mode(state, sketch);
+    state.status_text = "Edit the closed profile, then Exit Sketch";
+    return true;
+}
+
+void return_to_hole_positions(AppState& state, const SketchId& sketch) {
+    if (!state.feature_draft || !state.part.sketches.contains(sketch)) return;
+    const auto* hole = std::get_if<Hole>(&state.feature_draft->definition);
+    if (!hole || hole->sketch != sketch) return;
+    // The origin moves back to the positions step, so closing the page must not roll it back.
+    const Origin origin = std::exchange(state.feature_draft->origin_revision, std::nullopt);
+    close_property_manager(state);
+    state.hole_positions_step = true;
+    draw_hole_positions(state, sketch, origin);
+    state.status_text = "Hole positions: add centers or use Smart Dimension, then finish";
+}
+
+std::size_t count_sketch_points(const Document& document, const SketchId& sketch) {
+    const auto found = document.sketches.find(sketch);
+    if (found == document.sketches.end()) return 0;
+    return static_cast<std::size_t>(std::ranges::count_if(found->second.sketch.entities, [](const auto& entry) {
+        return !entry.second.construction && std::holds_alternative<sketch::Point>(entry.second.geo);
+    }));
+}
+
+// ---- previews of edits
+
+void preview_feature_edit(AppState& state, const FeatureId& feature, FeatureDef definition) {
+    update_feature_preview(state, PreviewTarget{.existing = true, .feature = feature}, std::move(definition));
+}
+
+std::optional<FeatureId> live_preview_feature(const AppState& state) {
+    if (!state.feature_edit || !state.preview_source) return std::nullopt;
+    const PreviewTarget& target = state.preview_source->target;
+    if (!target.existing || target.feature != state.feature_edit->feature) return std::nullopt;
+    return target.feature;
+}
+
+// ---- what occupies the panel
+
+bool hole_positions_mode(const AppState& state) {
+    const auto& step = state.panel_edit.profile_step;
+    return step && step->drawing() && step->kind == Kind::HoleWizard;
+}
+
+bool profile_command_waiting(const AppState& state) { return state.panel_edit.profile_step.has_value(); }
+
+bool is_sketch_plane_pick(const PanelEditState& panel) {
+    return panel.profile_step && panel.profile_step->waiting_for_pick() &&
+           panel.profile_step->kind == ProfileCommandKind::Sketch;
+}
+
+bool profile_feature_pending(const AppState& state) {
+    return state.panel_edit.profile_step && !is_sketch_plane_pick(state.panel_edit);
+}
+
+std::string pm_title(const AppState& state) {
+    if (state.pm_command && state.pm_command->command) return state.pm_command->command->display_name();
+    return "Feature";
+}
+
+std::optional<std::string> active_command_label(const AppState& state) {
+    const PanelEditState& panel = state.panel_edit;
+    if (state.pm_command && state.pm_command->command) return state.pm_command->command->display_name();
+    if (panel.profile_step) return "profile command";
+    if (state.feature_draft) return "feature creation";
+    if (state.feature_edit) return "feature edit";
+    if (panel.edge_flange_waiting) return "Edge Flange";
+    if (panel.pending_sheet_metal == SheetMetalPickKind::MiterFlange) return "Miter Flange";
+    if (panel.pending_sheet_metal == SheetMetalPickKind::Hem) return "Hem";
+    return std::nullopt;
+}
+
+void install_profile_command_hooks(AppState& state) {
+    state.hooks.command_waiting_for_input = [](const AppState& s) {
+        return profile_command_waiting(s) || s.feature_draft.has_value() || s.pm_command.has_value();
+    };
+    state.edit_hooks.edit_feature_source_sketch = edit_feature_source_sketch;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,153 @@
+#include "ui/part/reference_from_selection.h"
+
+#include "document/history.h"
+#include "ui/state/app_state.h"
+#include "ui/state/sketch_mode_switch.h"
+
+namespace cad::ui {
+
+namespace {
+
+const TopologyDescription* topology_of(const AppState& state, const FeatureId& feature) {
+    const auto found = state.rebuild_result.feature_results.find(feature);
+    if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return nullptr;
+    return found->second.topology.get();
+}
+
+const EdgeInfo* edge_info(const AppState& state, const SelectionItem& item) {
+    if (item.kind != SelectionKind::Edge) return nullptr;
+    const TopologyDescription* topology = topology_of(state, FeatureId(item.id));
+    if (topology == nullptr || item.index >= topology->edges.size()) return nullptr;
+    return &topology->edges[item.index];
+}
+
+bool is_feature_of_kind_point(const AppState& state, const SelectionItem& item) {
+    if (item.kind != SelectionKind::Feature) return false;
+    const FeatureNode* node = find_feature(state.part, FeatureId(item.id));
+    return node != nullptr && std::holds_alternative<ReferencePoint>(node->def);
+}
+
+// A vertex with topology, or a Reference Point feature.
+std::optional<ModelPointRef> model_point_for_item(const AppState& state, const SelectionItem& item) {
+    if (is_feature_of_kind_point(state, item)) return ModelPointRef(point_ref::ReferencePoint{FeatureId(item.id)});
+    if (item.kind != SelectionKind::Vertex) return std::nullopt;
+    if (auto ref = geometry_ref_for_item(state, item)) return ModelPointRef(point_ref::Vertex{std::move(*ref)});
+    return std::nullopt;
+}
+
+std::optional<ReferencePointSource> projection(const AppState& state, const SelectionItem& point,
+                                               const SelectionItem& face) {
+    auto model_point = model_point_for_item(state, point);
+    if (!model_point) return std::nullopt;
+    auto face_ref = geometry_ref_for_item(state, face);
+    if (!face_ref || face_ref->kind != TopoKind::Face) return std::nullopt;
+    return ReferencePointSource(
+        reference_point_source::Projection{std::move(*model_point), PlaneRef(plane_ref::Face{std::move(*face_ref)})});
+}
+
+}  // namespace
+
+std::optional<GeometryRef> geometry_ref_for_item(const AppState& state, const SelectionItem& item) {
+    const FeatureId owner(item.id);
+    const TopologyDescription* topology = topology_of(state, owner);
+    if (topology == nullptr) return std::nullopt;
+    switch (item.kind) {
+        case SelectionKind::Face: {
+            if (item.index >= topology->faces.size()) return std::nullopt;
+            const FaceInfo& face = topology->faces[item.index];
+            return GeometryRef{owner, TopoKind::Face, TopoHint{face.centroid, face.normal, face.area, item.index}};
+        }
+        case SelectionKind::Edge: {
+            if (item.index >= topology->edges.size()) return std::nullopt;
+            const EdgeInfo& edge = topology->edges[item.index];
+            return GeometryRef{owner, TopoKind::Edge, TopoHint{edge.midpoint, std::nullopt, edge.length, item.index}};
+        }
+        case SelectionKind::Vertex: {
+            if (item.index >= topology->vertices.size()) return std::nullopt;
+            return GeometryRef{owner, TopoKind::Vertex,
+                               TopoHint{topology->vertices[item.index], std::nullopt, 0, item.index}};
+        }
+        default: return std::nullopt;
+    }
+}
+
+std::optional<LineRef> line_ref_for_item(const AppState& state, const SelectionItem& item) {
+    if (item.kind == SelectionKind::Feature) {
+        const FeatureNode* node = find_feature(state.part, FeatureId(item.id));
+        if (node != nullptr && std::holds_alternative<ReferenceAxis>(node->def))
+            return LineRef(line_ref::ReferenceAxis{node->id});
+        return std::nullopt;
+    }
+    const EdgeInfo* edge = edge_info(state, item);
+    if (edge == nullptr || edge->curve != CurveKind::Line) return std::nullopt;
+    if (auto ref = geometry_ref_for_item(state, item)) return LineRef(line_ref::Edge{std::move(*ref)});
+    return std::nullopt;
+}
+
+std::optional<ReferencePointSource> reference_point_source(const AppState& state) {
+    const std::vector<SelectionItem>& items = state.selection;
+    if (items.size() == 1) {
+        const SelectionItem& item = items.front();
+        switch (item.kind) {
+            case SelectionKind::Face:
+                if (auto face = geometry_ref_for_item(state, item))
+                    return ReferencePointSource(reference_point_source::FaceCenter{std::move(*face)});
+                return std::nullopt;
+            case SelectionKind::Edge: {
+                auto edge = geometry_ref_for_item(state, item);
+                if (!edge) return std::nullopt;
+                if (edge_info(state, item)->curve == CurveKind::Circle)
+                    return ReferencePointSource(reference_point_source::ArcCenter{std::move(*edge)});
+                return ReferencePointSource(
+                    reference_point_source::AlongCurve{std::move(*edge), curve_position::Percent{0.5}});
+            }
+            case SelectionKind::Vertex:
+            case SelectionKind::Feature:
+                if (auto point = model_point_for_item(state, item))
+                    return ReferencePointSource(reference_point_source::Offset{std::move(*point), Vec3{0, 0, 0}});
+                return std::nullopt;
+            default: return std::nullopt;
+        }
+    }
+    if (items.size() == 2) {
+        auto first = line_ref_for_item(state, items[0]);
+        auto second = line_ref_for_item(state, items[1]);
+        if (first && second)
+            return ReferencePointSource(reference_point_source::Intersection{std::move(*first), std::move(*second)});
+        if (auto made = projection(state, items[0], items[1])) return made;
+        return projection(state, items[1], items[0]);
+    }
+    return std::nullopt;
+}
+
+std::optional<CoordinateSystemDef> coordinate_system_def(const AppState& state) {
+    const std::vector<SelectionItem>& items = state.selection;
+    if (items.size() != 3) return std::nullopt;
+    auto origin = model_point_for_item(state, items[0]);
+    auto x_axis = line_ref_for_item(state, items[1]);
+    auto y_direction = line_ref_for_item(state, items[2]);
+    if (!origin || !x_axis || !y_direction) return std::nullopt;
+    return CoordinateSystemDef{std::move(*origin), std::move(*x_axis), std::move(*y_direction)};
+}
+
+bool create_reference_point(AppState& state) {
+    std::optional<ReferencePointSource> source = reference_point_source(state);
+    if (!source) {
+        state.status_text = "Select a vertex, face, curve, two lines, or point plus planar face";
+        return false;
+    }
+    add_feature(state, ReferencePoint{std::move(*source)}, next_feature_name(state.part, "Point"));
+    return true;
+}
+
+bool create_coordinate_system(AppState& state) {
+    std::optional<CoordinateSystemDef> system = coordinate_system_def(state);
+    if (!system) {
+        state.status_text = "Select an origin point/vertex, then X edge/axis, then Y edge/axis";
+        return false;
+    }
+    add_feature(state, CoordinateSystem{std::move(*system)}, next_feature_name(state.part, "Coordinate System"));
+    return true;
+}
+
+}  // namespace cad::ui

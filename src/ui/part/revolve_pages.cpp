@@ -1,0 +1,259 @@
+#include "ui/part/revolve_pages.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/history.h"
+#include "ui/state/app_state.h"
+#include "ui/part/create_page.h"
+#include "ui/kit/dialog_rows.h"
+#include "ui/part/feature_rows.h"
+#include "ui/part/pm_revolve.h"
+#include "ui/kit/page_rows.h"
+#include "ui/kit/page_widgets.h"
+#include "ui/part/profile_candidates.h"
+#include "ui/state/profile_commands.h"
+#include "ui/view3d/topology_labels.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+namespace choice = revolve_axis_choice;
+
+constexpr double kRadPerDeg = 0.017453292519943295;
+constexpr double kDegPerRad = 57.29577951308232;
+constexpr std::array<const char*, 2> kEndConditions{"Blind", "Mid-Plane"};
+
+// The "Blind" / "Mid-Plane" drop-down; true when the choice changed.
+bool end_condition_combo(UiContext& ctx, std::uint8_t& end_condition) {
+    bool changed = false;
+    ImGui::PushID("revolve-end-condition");
+    if (combo_begin(ctx, "End condition", kEndConditions[std::min<std::size_t>(end_condition, 1)])) {
+        for (std::uint8_t i = 0; i < kEndConditions.size(); ++i) {
+            if (selectable(ctx, kEndConditions[i], i == end_condition).clicked && i != end_condition) {
+                end_condition = i;
+                changed = true;
+            }
+        }
+        combo_end();
+    }
+    ImGui::PopID();
+    return changed;
+}
+
+// "Direction 2", greyed out under Mid-Plane with the reason as its hover text.
+bool direction_two_box(UiContext& ctx, bool& value, bool mid_plane) {
+    bool shown = mid_plane ? false : value;
+    const Response r = checkbox(ctx, "Direction 2", shown, !mid_plane);
+    if (mid_plane) {
+        widget_hover_text(ctx, r, "Mid-Plane already spans both sides of the sketch plane");
+        return false;
+    }
+    const bool changed = r.changed && shown != value;
+    value = shown;
+    return changed;
+}
+
+struct AxisCandidate {
+    std::string label;
+    RevolveAxisChoice axis;
+};
+
+// The "Axes:" list: the profile's lines (centerlines first, each group by label), the sketch's
+// own axes, then the reference axes that are not suppressed.
+std::vector<AxisCandidate> axis_candidates(const RevolvePm& pm, const PmPickContext& context) {
+    std::vector<AxisCandidate> out;
+    const Document& document = context.state.part;
+    if (pm.profile) {
+        if (const auto node = document.sketches.find(*pm.profile); node != document.sketches.end()) {
+            std::vector<AxisCandidate> construction, plain;
+            for (const auto& [id, entity] : node->second.sketch.entities) {
+                if (!std::holds_alternative<sketch::Line>(entity.geo)) continue;
+                const RevolveAxisChoice axis = choice::SketchLine{*pm.profile, id};
+                (entity.construction ? construction : plain).push_back({revolve_axis_label(axis, context), axis});
+            }
+            const auto by_label = [](const AxisCandidate& a, const AxisCandidate& b) { return a.label < b.label; };
+            std::stable_sort(construction.begin(), construction.end(), by_label);
+            std::stable_sort(plain.begin(), plain.end(), by_label);
+            out.insert(out.end(), construction.begin(), construction.end());
+            out.insert(out.end(), plain.begin(), plain.end());
+        }
+    }
+    out.push_back({"Sketch X axis", choice::SketchAxis{false}});
+    out.push_back({"Sketch Y axis", choice::SketchAxis{true}});
+    for (const FeatureNode& node : document.features)
+        if (std::holds_alternative<ReferenceAxis>(node.def) && !node.suppressed)
+            out.push_back({node.name, choice::ReferenceAxis{node.id}});
+    return out;
+}
+
+// The rows of the page that bind the direction fields of the command.
+void direction_rows(UiContext& ctx, RevolvePm& pm) {
+    spaced_separator(6.0f);
+    label(ctx, "Direction 1", kHeadingStyle);
+    const std::uint8_t before = pm.end_condition;
+    if (end_condition_combo(ctx, pm.end_condition) && before == 0 && pm.end_condition == 1) pm.direction_2 = false;
+    const bool blind = pm.end_condition == 0;
+    if (blind) checkbox(ctx, "Reverse Direction", pm.reverse);
+    pm_angle_row(ctx, "Angle", pm.angle, 0, 360);
+    if (direction_two_box(ctx, pm.direction_2, !blind) && pm.direction_2 && pm.angle + pm.angle_2 > 360.0)
+        pm.angle = std::max(360.0 - pm.angle_2, 1.0);
+    if (pm.direction_2 && blind) pm_angle_row(ctx, "Angle 2", pm.angle_2, 0, 360);
+    if (!pm.cut) checkbox(ctx, "Merge result", pm.merge_result);
+}
+
+}  // namespace
+
+void revolve_page(UiContext& ctx, AppState& state) {
+    RevolvePm* open = open_revolve_state(state);
+    if (!open) return;
+    RevolvePm pm = *open;
+    const PmPickContext context = pm_pick_context(state);
+    const Document& document = state.part;
+    std::vector<SelectionItem> queued;
+    std::optional<RevolveAxisChoice> chosen_axis;
+
+    // The profile.
+    std::vector<ListEntry> profile_rows;
+    if (pm.profile) {
+        ListEntry row{tree_row_label(document, *pm.profile), std::nullopt};
+        if (!has_closed_profile(document, *pm.profile)) row.note = "No closed contour";
+        profile_rows.push_back(std::move(row));
+    }
+    const SelectionFrameResult profile_box = pm_selection_frame(
+        ctx, "Profile", "Select a sketch with a closed profile.", !pm.axis_box_active, profile_rows, false);
+    if (!pm.axis_box_active) {
+        std::vector<SketchId> sketches = closed_profile_sketches(document);
+        std::erase_if(sketches, [&](const SketchId& s) { return pm.profile == s; });
+        std::vector<std::string> labels;
+        labels.reserve(sketches.size());
+        for (const SketchId& s : sketches) labels.push_back(tree_row_label(document, s));
+        if (auto clicked = pm_choice_list(ctx, "Sketches:", labels))
+            queued.push_back(SelectionItem::sketch(sketches[*clicked]));
+    }
+    ImGui::Dummy(ImVec2(0, 4));
+
+    // The axis.
+    std::vector<ListEntry> axis_rows;
+    if (pm.axis) {
+        ListEntry row{revolve_axis_label(*pm.axis, context) + (pm.axis_preselected ? " (pre-selected)" : ""),
+                      std::nullopt};
+        if (pm.profile)
+            if (auto resolved =
+                    resolve_revolve_axis(*pm.axis, *pm.profile, document, state.rebuild_result.feature_results);
+                !resolved)
+                row.note = resolved.error();
+        axis_rows.push_back(std::move(row));
+    }
+    const SelectionFrameResult axis_box = pm_selection_frame(
+        ctx, "Axis of Revolution", "Select a centerline, line, straight model edge or reference axis.",
+        pm.axis_box_active, axis_rows, false);
+    if (pm.axis_box_active) {
+        const std::vector<AxisCandidate> candidates = axis_candidates(pm, context);
+        std::vector<std::string> labels;
+        labels.reserve(candidates.size());
+        for (const AxisCandidate& c : candidates) labels.push_back(c.label);
+        if (auto clicked = pm_choice_list(ctx, "Axes:", labels)) chosen_axis = candidates[*clicked].axis;
+        weak_text(ctx, "Or pick a straight edge in the graphics area.");
+    }
+
+    // Box events.
+    if (profile_box.activate) pm.axis_box_active = false;
+    if (axis_box.activate) pm.axis_box_active = true;
+    if (profile_box.action && profile_box.action->kind == RowAction::Kind::Remove) {
+        pm.profile.reset();
+        if (pm.axis_preselected) {
+            pm.axis.reset();
+            pm.axis_preselected = false;
+        }
+        pm.axis_box_active = false;
+    }
+    if (axis_box.action && axis_box.action->kind == RowAction::Kind::Remove) {
+        pm.axis.reset();
+        pm.axis_preselected = false;
+        pm.axis_box_active = true;
+    }
+
+    direction_rows(ctx, pm);
+    ImGui::Dummy(ImVec2(0, 6));
+    weak_text(ctx, "The preview updates as you pick; OK creates the feature as one undo step.");
+
+    *open = pm;
+    if (chosen_axis) {
+        RevolveMessage message = apply_revolve_axis(*open, *chosen_axis, context);
+        state.status_text = message ? *message : message.error();
+    }
+    if (!queued.empty()) apply_pm_command_picks(state, queued);
+}
+
+bool revolve_angle_section(UiContext& ctx, RevolveDirection& direction) {
+    std::uint8_t end_condition = std::holds_alternative<revolve_direction::MidPlane>(direction) ? 1 : 0;
+    const auto* two = std::get_if<revolve_direction::TwoDirections>(&direction);
+    bool second = two != nullptr;
+    double angle_2 = two ? two->angle_2 * kDegPerRad : 90.0;
+    bool changed = false;
+    ImGui::PushID("revolve-angle-section");
+    changed |= end_condition_combo(ctx, end_condition);
+    changed |= direction_two_box(ctx, second, end_condition == 1);
+    if (second && end_condition == 0) changed |= pm_angle_row(ctx, "Angle 2", angle_2, 0, 360);
+    ImGui::PopID();
+    if (!changed) return false;
+    if (end_condition == 1) direction = revolve_direction::MidPlane{};
+    else if (second) direction = revolve_direction::TwoDirections{angle_2 * kRadPerDeg};
+    else direction = revolve_direction::OneDirection{};
+    return true;
+}
+
+void new_sketch_plane_page(UiContext& ctx, AppState& state) {
+    struct StandardPlane {
+        const char* label;
+        std::uint8_t plane;  // selection code: 0 Top, 1 Right, 2 Front
+    };
+    constexpr std::array<StandardPlane, 3> kPlanes{{{"Front Plane", 2}, {"Top Plane", 0}, {"Right Plane", 1}}};
+    std::optional<SelectionItem> pending;
+
+    label(ctx, "Sketch Plane", kHeadingStyle);
+    ImGui::PushTextWrapPos(0);
+    label(ctx, "Select a plane or a planar face to sketch the revolve profile on.");
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0, 6));
+    ImGui::PushID("revolve-profile-plane");
+    if (combo_begin(ctx, "Standard plane", "Choose a plane")) {
+        for (const StandardPlane& p : kPlanes)
+            if (selectable(ctx, p.label, false).clicked) pending = SelectionItem::reference_plane(p.plane);
+        combo_end();
+    }
+    ImGui::PopID();
+
+    const std::vector<SketchId> sketches = unused_closed_profile_sketches(state.part);
+    if (!sketches.empty()) {
+        ImGui::Dummy(ImVec2(0, 8));
+        label(ctx, "Or use a closed sketch", kHeadingStyle);
+        ImGui::PushID("revolve-closed-sketches");
+        for (const SketchId& sketch : sketches) {
+            ImGui::PushID(reinterpret_cast<const char*>(sketch.bytes().data()),
+                          reinterpret_cast<const char*>(sketch.bytes().data()) + sketch.bytes().size());
+            if (button(ctx, "Use " + tree_row_label(state.part, sketch)).clicked)
+                pending = SelectionItem::sketch(sketch);
+            ImGui::PopID();
+        }
+        ImGui::PopID();
+    }
+    ImGui::Dummy(ImVec2(0, 8));
+    weak_text(ctx,
+              "The view turns to face the plane. Sketch a closed profile and a centerline, then Exit Sketch to "
+              "set the axis and angle.");
+    if (pending) {
+        state.selection = {*pending};
+        create_profile_sketch(state);
+    }
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,403 @@
+#include "ui/state/sheet_metal_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <fmt/format.h>
+
+#include "sheet_metal/flange_rules.h"
+#include "document/history.h"
+#include "document/open_flange.h"
+#include "document/undo.h"
+#include "ui/state/app_state.h"
+#include "ui/state/command_predicates.h"
+#include "ui/state/feature_commit.h"
+#include "ui/state/flat_pattern_display.h"
+#include "ui/state/profile_commands.h"
+#include "ui/part/reference_from_selection.h"
+#include "ui/state/requests.h"
+#include "ui/state/sketch_mode_switch.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::string_view kFoldedPartReason = "Turn off Flat Pattern to work on the folded part";
+constexpr std::string_view kJogReason =
+    "select a sketch with one line across a flat panel of the sheet, or run Jog from inside that sketch";
+
+using Pick = SheetMetalPickKind;
+
+// While the flat pattern is shown the folded commands refuse; true when this one did.
+bool refused_on_flat_pattern(AppState& state, std::string_view title) {
+    if (!flat_pattern_shown(state)) return false;
+    state.status_text = fmt::format("{}: {}", title, kFoldedPartReason);
+    return true;
+}
+
+bool has_sheet_body(const AppState& state) { return !state.part.sheet_bodies.empty(); }
+
+// The edge of a sheet-metal body the item names, when it is straight.
+std::optional<GeometryRef> sheet_edge_of(const AppState& state, const SelectionItem& item) {
+    if (item.kind != SelectionKind::Edge) return std::nullopt;
+    const auto found = state.rebuild_result.feature_results.find(FeatureId(item.id));
+    if (found == state.rebuild_result.feature_results.end()) return std::nullopt;
+    const FeatureOutcome& owner = found->second;
+    if (!owner.topology || item.index >= owner.topology->edges.size()) return std::nullopt;
+    if (owner.topology->edges[item.index].curve != CurveKind::Line) return std::nullopt;
+    if (!owner.body_id || !state.part.sheet_bodies.contains(*owner.body_id)) return std::nullopt;
+    return geometry_ref_for_item(state, item);
+}
+
+std::optional<SketchId> tree_sketch(const AppState& state) {
+    const auto& key = state.tree.current_key;
+    if (!key || key->kind != TreeKeyKind::Sketch) return std::nullopt;
+    return SketchId(key->id);
+}
+
+std::optional<SketchId> first_selected_sketch(const AppState& state) {
+    for (const SelectionItem& item : state.selection)
+        if (item.kind == SelectionKind::Sketch) return SketchId(item.id);
+    return std::nullopt;
+}
+
+// The selected sketch, then the tree's, that holds a bend line.
+std::optional<SketchId> selected_bend_sketch(const AppState& state) {
+    for (const auto& candidate : {first_selected_sketch(state), tree_sketch(state)})
+        if (candidate && is_bend_sketch(state.part, *candidate)) return candidate;
+    return std::nullopt;
+}
+
+// A command that now waits for its pick: nothing stays selected or hovered to be taken for it.
+void wait_for_pick(AppState& state) {
+    state.tree.scroll_to_key.reset();
+    state.selection.clear();
+    state.hovered.reset();
+    state.last_face_pick.reset();
+}
+
+void end_waiting(AppState& state) {
+    state.panel_edit.pending_sheet_metal.reset();
+    state.panel_edit.edge_flange_waiting = false;
+}
+
+void open_page(AppState& state, FeatureDef def, std::string_view prefix, std::string status) {
+    end_waiting(state);
+    open_property_manager(state, std::move(def), next_feature_name(state.part, prefix));
+    state.status_text = std::move(status);
+}
+
+void open_miter_flange(AppState& state, std::vector<GeometryRef> edges) {
+    MiterFlange def;
+    def.edges = std::move(edges);
+    def.angle_deg = 90;
+    def.length_mm = default_flange_length(state.part);
+    def.position = EdgeFlangePosition::MaterialInside;
+    def.length_reference = FlangeLengthReference::OuterVirtualSharp;
+    def.relief = FlangeRelief::FromSheet;
+    def.radius_mm.reset();
+    open_page(state, std::move(def), "MiterFlange",
+              "Miter Flange: add connected edges, set length and angle, then accept");
+}
+
+void open_hem(AppState& state, GeometryRef edge) {
+    Hem def;
+    def.edge = std::move(edge);
+    def.length_mm = 5;
+    def.gap_mm = 0.5;
+    def.hem_type = hem_type::Open{};
+    def.position = HemPosition::MaterialInside;
+    open_page(state, std::move(def), "Hem", "Hem: pick the type and size, then accept");
+}
+
+}  // namespace
+
+void open_edge_flange(AppState& state, GeometryRef edge) {
+    EdgeFlange def;
+    def.edge = std::move(edge);
+    def.angle_deg = 90;
+    def.length_mm = default_flange_length(state.part);
+    def.position = EdgeFlangePosition::MaterialInside;
+    def.length_reference = FlangeLengthReference::OuterVirtualSharp;
+    def.relief = FlangeRelief::None;
+    def.options = FlangeOptions{};
+    open_page(state, std::move(def), "EdgeFlange", "Edge Flange: drag the arrow or set length and angle, then accept");
+}
+
+double default_flange_length(const Document& part) {
+    const double thickness = part.sheet_params ? part.sheet_params->thickness_mm : 1.0;
+    const double radius = part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0;
+    const auto offset =
+        flange_length_offset(FlangeLengthReference::OuterVirtualSharp, std::numbers::pi / 2, radius, thickness);
+    const double x = thickness + offset.value_or(0.0);
+    return std::isfinite(x) && x > 10 ? std::ceil(x) : 10.0;
+}
+
+double default_jog_offset(const Document& part) {
+    if (!part.sheet_params) return 10;
+    const double offset = 2 * part.sheet_params->bend_radius_mm + part.sheet_params->thickness_mm + 2;
+    return std::isfinite(offset) && offset > 0 ? offset : 10;
+}
+
+std::optional<GeometryRef> selected_sheet_edge(const AppState& state) {
+    for (const SelectionItem& item : state.selection)
+        if (auto ref = sheet_edge_of(state, item)) return ref;
+    return std::nullopt;
+}
+
+std::vector<GeometryRef> selected_sheet_edges(const AppState& state) {
+    std::vector<GeometryRef> edges;
+    for (const SelectionItem& item : state.selection)
+        if (auto ref = sheet_edge_of(state, item)) edges.push_back(std::move(*ref));
+    return edges;
+}
+
+bool is_bend_sketch(const Document& part, const SketchId& sketch) {
+    const auto found = part.sketches.find(sketch);
+    if (found == part.sketches.end()) return false;
+    const sketch::Line* line = nullptr;
+    for (const auto& [id, entity] : found->second.sketch.entities) {
+        if (entity.construction) continue;
+        const auto* candidate = std::get_if<sketch::Line>(&entity.geo);
+        if (!candidate) continue;
+        if (line) return false;
+        line = candidate;
+    }
+    if (!line) return false;
+    const double dx = line->end[0] - line->start[0], dy = line->end[1] - line->start[1];
+    return std::isfinite(dx) && std::isfinite(dy) && std::hypot(dx, dy) > 1e-7;
+}
+
+bool continue_pending_sheet_metal_command(AppState& state) {
+    const auto pending = state.panel_edit.pending_sheet_metal;
+    if (!pending) return false;
+    switch (*pending) {
+        case Pick::SketchedBend: {
+            const auto sketch = tree_sketch(state);
+            if (!sketch) {
+                state.status_text = "Sketched Bend: select a sketch containing one bend line";
+                return false;
+            }
+            if (!state.part.sketches.contains(*sketch) || !has_sheet_body(state) ||
+                !is_bend_sketch(state.part, *sketch)) {
+                state.status_text = "Sketched Bend: select a sketch containing one bend line on a sheet body";
+                return false;
+            }
+            begin_sketched_bend_side(state, *sketch);
+            return true;
+        }
+        case Pick::Jog: {
+            const auto sketch = has_sheet_body(state) ? selected_bend_sketch(state) : std::nullopt;
+            if (!sketch) {
+                state.status_text = fmt::format("Jog: {}", kJogReason);
+                return false;
+            }
+            begin_jog_feature(state, *sketch);
+            return true;
+        }
+        case Pick::MiterFlange:
+        case Pick::Hem: {
+            std::vector<GeometryRef> edges = selected_sheet_edges(state);
+            const bool hem = *pending == Pick::Hem;
+            if (edges.empty()) {
+                state.status_text = hem ? "Hem: select a straight boundary edge on the sheet body"
+                                        : "Miter Flange: select one or more connected straight boundary edges";
+                return false;
+            }
+            if (hem) open_hem(state, std::move(edges.front()));
+            else open_miter_flange(state, std::move(edges));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool begin_edge_flange_feature(AppState& state) {
+    if (!state.panel_edit.edge_flange_waiting) return false;
+    auto edge = selected_sheet_edge(state);
+    if (!edge) {
+        state.status_text = "Edge Flange: select a straight boundary edge on the sheet body";
+        return false;
+    }
+    open_edge_flange(state, std::move(*edge));
+    return true;
+}
+
+bool resume_sheet_metal_pick(AppState& state) {
+    if (state.panel_edit.edge_flange_waiting) return begin_edge_flange_feature(state);
+    return continue_pending_sheet_metal_command(state);
+}
+
+void cmd_begin_base_flange(AppState& state) {
+    if (in_sketch_mode(state) && state.active_sketch) {
+        const SketchId sketch = *state.active_sketch;
+        const auto found = state.part.sketches.find(sketch);
+        if (found == state.part.sketches.end() || !open_flange_profile(found->second.sketch)) {
+            state.status_text = "Base Flange: sketch a closed profile, or one open chain of lines and arcs";
+            return;
+        }
+        exit_sketch(state);
+        if (!state.feature_draft && state.part.sketches.contains(sketch)) base_flange_prompt(state, sketch);
+        return;
+    }
+    for (const auto& candidate : {first_selected_sketch(state), tree_sketch(state)}) {
+        if (!candidate) continue;
+        const auto found = state.part.sketches.find(*candidate);
+        if (found != state.part.sketches.end() && open_flange_profile(found->second.sketch)) {
+            base_flange_prompt(state, *candidate);
+            return;
+        }
+    }
+    begin_extrude_feature(state, ProfileCommandKind::BaseFlange);
+}
+
+void base_flange_prompt(AppState& state, const SketchId& sketch) {
+    const auto found = state.part.sketches.find(sketch);
+    if (found == state.part.sketches.end()) return;
+    const auto profile = open_flange_profile(found->second.sketch);
+    const bool open_chain = profile && profile->has_value();
+    BaseFlange def;
+    def.sketch = sketch;
+    if (open_chain) def.open_profile = OpenProfileFlange{.depth_mm = 20.0, .reverse_thickness = false};
+    open_page(state, std::move(def), "BaseFlange",
+              open_chain ? "Base Flange: open profile; set the depth, thickness side and sheet parameters, then accept"
+                         : "Base Flange: set the sheet parameters, then accept");
+}
+
+void cmd_begin_edge_flange(AppState& state) {
+    if (refused_on_flat_pattern(state, "Edge Flange")) return;
+    state.panel_edit.pending_sheet_metal.reset();
+    if (auto edge = selected_sheet_edge(state)) {
+        open_edge_flange(state, std::move(*edge));
+        return;
+    }
+    state.panel_edit.edge_flange_waiting = true;
+    wait_for_pick(state);
+    state.status_text = "Edge Flange: select a linear edge on the sheet body";
+}
+
+void cmd_begin_miter_flange(AppState& state) {
+    if (refused_on_flat_pattern(state, "Miter Flange")) return;
+    std::vector<GeometryRef> edges = selected_sheet_edges(state);
+    if (!edges.empty()) {
+        open_miter_flange(state, std::move(edges));
+        return;
+    }
+    state.panel_edit.edge_flange_waiting = false;
+    state.panel_edit.pending_sheet_metal = Pick::MiterFlange;
+    wait_for_pick(state);
+    state.status_text = "Miter Flange: select one or more linear edges on a sheet body";
+}
+
+void cmd_begin_hem(AppState& state) {
+    if (refused_on_flat_pattern(state, "Hem")) return;
+    state.panel_edit.edge_flange_waiting = false;
+    if (auto edge = selected_sheet_edge(state)) {
+        open_hem(state, std::move(*edge));
+        return;
+    }
+    state.panel_edit.pending_sheet_metal = Pick::Hem;
+    wait_for_pick(state);
+    state.status_text = "Hem: select a straight boundary edge on the sheet body";
+}
+
+void cmd_begin_jog(AppState& state) {
+    if (refused_on_flat_pattern(state, "Jog")) return;
+    state.panel_edit.edge_flange_waiting = false;
+    if (in_sketch_mode(state) && state.active_sketch) {
+        const SketchId sketch = *state.active_sketch;
+        if (!has_sheet_body(state)) {
+            state.status_text = "Jog: create a Base Flange first";
+        } else if (is_bend_sketch(state.part, sketch)) {
+            exit_sketch(state);
+            if (!state.feature_draft && !state.feature_edit) begin_jog_feature(state, sketch);
+        } else {
+            state.status_text = "Jog: sketch one line across a flat panel of the sheet, then run Jog";
+        }
+        return;
+    }
+    const auto sketch = has_sheet_body(state) ? selected_bend_sketch(state) : std::nullopt;
+    if (!sketch) {
+        state.panel_edit.pending_sheet_metal = Pick::Jog;
+        state.tree.scroll_to_key.reset();
+        state.status_text = fmt::format("Jog: {}", kJogReason);
+        return;
+    }
+    begin_jog_feature(state, *sketch);
+}
+
+void cmd_begin_sketched_bend(AppState& state) {
+    if (refused_on_flat_pattern(state, "Sketched Bend")) return;
+    if (in_sketch_mode(state) && state.active_sketch) {
+        const SketchId sketch = *state.active_sketch;
+        if (!has_sheet_body(state)) {
+            state.status_text = "Sketched Bend: create a Base Flange first";
+        } else if (is_bend_sketch(state.part, sketch)) {
+            exit_sketch(state);
+            if (!state.feature_draft && !state.feature_edit) begin_sketched_bend_side(state, sketch);
+        } else {
+            state.status_text = "Sketched Bend: sketch one bend line across the sheet, then run Sketched Bend";
+        }
+        return;
+    }
+    if (const auto sketch = tree_sketch(state);
+        sketch && has_sheet_body(state) && state.part.sketches.contains(*sketch)) {
+        begin_sketched_bend_side(state, *sketch);
+        return;
+    }
+    state.panel_edit.edge_flange_waiting = false;
+    state.panel_edit.pending_sheet_metal = Pick::SketchedBend;
+    state.tree.scroll_to_key.reset();
+    state.status_text = "Sketched Bend: select a sketch with a bend line on a sheet body face";
+}
+
+void begin_jog_feature(AppState& state, const SketchId& sketch) {
+    SketchedJog def;
+    def.sketch = sketch;
+    def.fixed_side = JogFixedSide::Right;
+    def.offset_mm = default_jog_offset(state.part);
+    def.offset_measure = JogOffsetMeasure::Outside;
+    def.position = JogPosition::BendCenterline;
+    def.angle_deg = 90;
+    def.reverse_direction = false;
+    def.fix_projected_length = true;
+    open_page(state, std::move(def), "Jog",
+              "Jog: click the sheet on the side that stays fixed, set the offset, then accept");
+}
+
+void begin_sketched_bend_side(AppState& state, const SketchId& sketch) {
+    SketchedBend def;
+    def.sketch = sketch;
+    def.angle_deg = 90;
+    def.relief = FlangeRelief::None;
+    def.options = SketchedBendOptions{.fixed_side = JogFixedSide::Right,
+                                      .position = JogPosition::BendCenterline,
+                                      .reverse_direction = false,
+                                      .radius_mm = std::nullopt};
+    open_page(state, std::move(def), "SketchedBend",
+              "Sketched Bend: click the sheet on the side that stays fixed, set the angle, then accept");
+}
+
+bool edit_bend_allowance_override(AppState& state, const FeatureId& feature, std::optional<double> override_mm) {
+    if (override_mm && (!std::isfinite(*override_mm) || *override_mm < 0)) {
+        state.status_text = "Allowance override must be a finite non-negative value";
+        return false;
+    }
+    // Looked for before the step is recorded, so that a refusal leaves no empty step to undo.
+    if (std::ranges::find(state.part.bends, feature, &BendRecord::feature) == state.part.bends.end()) {
+        state.status_text = "Selected feature has no bend record";
+        return false;
+    }
+    if (override_mm && *override_mm == 0) override_mm = 0.0;  // -0.0 is stored as 0
+    record_undo_and_apply(state.part_history, "edit bend allowance override", state.part, [&](Document& d) {
+        const auto bend = std::ranges::find(d.bends, feature, &BendRecord::feature);
+        bend->allowance_override_mm = override_mm;
+        invalidate_all_features(d);
+    });
+    request_rebuild(state);
+    drop_flat_pattern_display(state);
+    return true;
+}
+
+}  // namespace cad::ui

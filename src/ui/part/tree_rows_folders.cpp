@@ -1,0 +1,238 @@
+#include "ui/part/tree_rows_folders.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+
+#include "document/bodies.h"
+#include "document/part_edits.h"
+#include "ui/state/app_state.h"
+#include "ui/part/body_material_menu.h"
+#include "ui/state/command_executor.h"
+#include "ui/part/feature_tree.h"
+#include "ui/state/sketch_commands.h"
+#include "ui/part/tree_menus.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::size_t kText = kTreeText;
+constexpr std::size_t kMuted = kTreeMuted;
+
+constexpr std::array<std::string_view, 3> kPlaneNames{"Top", "Right", "Front"};
+
+bool plane_visible(const StandardPlaneVisibility& v, std::uint8_t plane) {
+    return plane == 0 ? v.xy : plane == 1 ? v.yz : v.xz;
+}
+
+void simple_row(TreeFrame& frame, std::uint64_t depth, TreeIcon icon, std::string_view label) {
+    const TreeRowState rs{depth, 2, false, false};
+    TreeRow row = tree_row_begin(frame, rs, std::string(label));
+    row_prologue(frame, row, rs);
+    row_icon(frame, row, icon);
+    row_text(frame, row, label, frame.palette[kText]);
+    tree_row_end(frame, row);
+}
+
+// Opens the row's menu on a secondary click; pair a true answer with end_row_menu().
+template <class Bytes>
+bool begin_row_menu(const TreeRow& row, std::string_view what, const Bytes& id) {
+    return begin_tree_row_popup(what, std::span<const std::uint8_t>(id), row.response.secondary_clicked);
+}
+bool begin_row_menu(const TreeRow& row, std::string_view what) {
+    return begin_tree_row_popup(what, {}, row.response.secondary_clicked);
+}
+void end_row_menu() { ImGui::EndPopup(); }
+
+void part_row(TreeFrame& frame, AppState& state) {
+    const TreeRowState rs{0, 2, false, false};
+    const std::string& name = state.part.meta.name;
+    TreeRow row = tree_row_begin(frame, rs, name);
+    row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::Document);
+    row_text(frame, row, name, frame.palette[kText]);
+    if (!state.part.configurations.empty()) {
+        row_gap(row, 4);
+        row_text(frame, row, "\u00b7 " + state.part.active_config.value_or("Default"), frame.palette[kMuted]);
+    }
+    set_hover(row, "Right-click for part options");
+    MaterialChoice material;
+    if (begin_row_menu(row, "part")) {
+        part_row_menu(frame.ctx, state, material);
+        end_row_menu();
+    }
+    tree_row_end(frame, row);
+    apply_material_choice(state, material);
+}
+
+void standard_plane_row(TreeFrame& frame, AppState& state, std::uint8_t plane) {
+    const std::string_view name = kPlaneNames[plane];
+    const auto& sel = state.selection;
+    const bool selected = std::any_of(sel.begin(), sel.end(), [&](const SelectionItem& i) {
+        return i.kind == SelectionKind::ReferencePlane && i.plane == plane;
+    });
+    const TreeRowState rs{1, 2, selected, false};
+    TreeRow row = tree_row_begin(frame, rs, std::string(name));
+    row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::Plane);
+    row_text(frame, row, name, frame.palette[kText]);
+    set_hover(row, "Click to select this reference plane");
+    if (row_clicked(row)) {
+        SelectionItem item;
+        item.kind = SelectionKind::ReferencePlane;
+        item.plane = plane;
+        state.selection = {item};
+        state.hovered.reset();
+    }
+    const StandardPlaneVisibility before = state.part.standard_plane_visibility;
+    const bool shown = plane_visible(before, plane);
+    PendingCommand insert_sketch;
+    bool menu_toggle = false;
+    if (begin_row_menu(row, "plane", std::array<std::uint8_t, 1>{plane})) {
+        plane_visibility_menu(frame.ctx, state, plane, shown, insert_sketch, menu_toggle);
+        end_row_menu();
+    }
+    if (insert_sketch || menu_toggle) {
+        tree_row_end(frame, row);
+        if (insert_sketch) dispatch_app_command(state, *insert_sketch);
+        else toggle_reference_plane_visibility(state, plane);
+        return;
+    }
+    if (row_eye(frame, row, shown)) {
+        StandardPlaneVisibility after = before;
+        (plane == 0 ? after.xy : plane == 1 ? after.yz : after.xz) = !shown;
+        tree_row_end(frame, row);
+        undo_hide_reference_planes(state.part_history, state.part, after);
+        return;
+    }
+    tree_row_end(frame, row);
+}
+
+void reference_mesh_rows(TreeFrame& frame, AppState& state) {
+    std::vector<std::pair<MeshRefId, MeshRef>> meshes(state.part.reference_meshes.begin(),
+                                                      state.part.reference_meshes.end());
+    for (const auto& [id, mesh] : meshes) {
+        if (!filter_text_matches(frame.tree.filter_text, mesh.name)) continue;
+        const TreeRowState rs{1, 2, false, false};
+        TreeRow row = tree_row_begin(frame, rs, mesh.name);
+        row_prologue(frame, row, rs);
+        row_icon(frame, row, TreeIcon::ReferenceMesh);
+        row_text(frame, row, mesh.name, frame.palette[kText]);
+        const bool eye = row_eye(frame, row, mesh.visible);
+        if (begin_row_menu(row, "mesh", id.bytes())) {
+            reference_mesh_row_menu(frame.ctx, state, id);
+            end_row_menu();
+        }
+        tree_row_end(frame, row);
+        if (eye && state.part.reference_meshes.contains(id))
+            undo_toggle_reference_mesh_visibility(state.part_history, state.part, id, mesh.visible);
+    }
+}
+
+void body_row(TreeFrame& frame, AppState& state, const TreeBody& body) {
+    FeatureTreeState& tree = frame.tree;
+    const TreeKey key = TreeKey::body(body.id);
+    const bool selected = tree_item_selected(state.selection, TreeKeyKind::Body, body.id.bytes());
+    const bool renaming = tree.rename_slot(RenameKind::Body).id == body.id.bytes();
+    if (!filter_text_matches(tree.filter_text, body.name) && !selected && !renaming) return;
+    const TreeRowState rs{2, 2, selected, tree.current_key == key};
+    TreeRow row = tree_row_begin(frame, rs, body.name);
+    row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::Body);
+    if (is_sheet_body(state.part, body.id)) {
+        row_text(frame, row, "SM", frame.palette[kMuted]);
+        row_gap(row, 4);
+    }
+    const std::string hint = "Body" + std::to_string(body.ordinal);
+    if (rename_in_row(frame, row, RenameKind::Body, body.id.bytes(), 100, body.name, hint,
+                      [&](const std::string& n) { undo_rename_body(state.part_history, state.part, body.id, n); })) {
+        tree_row_end(frame, row);
+        return;
+    }
+    row_text(frame, row, body.name, frame.palette[kText]);
+    set_hover(row, "Click to select; double-click or F2 to rename");
+    if (row_clicked(row)) {
+        state.selection = {SelectionItem::body(body.id)};
+        state.hovered.reset();
+        tree.anchor = key;
+        tree.current_key = key;
+        tree.has_keyboard_focus = true;
+    }
+    if (tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked, row.response.double_clicked))
+        begin_body_rename(state, body.id);
+    const bool visible = is_body_visible(state.part, body.id);
+    const bool eye = row_eye(frame, row, visible);
+    if (begin_row_menu(row, "body", body.id.bytes())) {
+        body_material_menu(frame.ctx, state, body.id);
+        end_row_menu();
+    }
+    row_epilogue(frame, row, key);
+    tree_row_end(frame, row);
+    if (eye) undo_toggle_body_visibility(state.part_history, state.part, body.id, visible);
+}
+
+void body_folder(TreeFrame& frame, AppState& state, std::string_view title, std::size_t folder,
+                 const std::vector<TreeBody>& bodies) {
+    if (bodies.empty()) return;
+    bool& collapsed = frame.tree.body_folder_collapsed[folder];
+    const std::string label = std::string(title) + "(" + std::to_string(bodies.size()) + ")";
+    const TreeRowState rs{1, static_cast<std::uint8_t>(collapsed ? 0 : 1), false, false};
+    TreeRow row = tree_row_begin(frame, rs, label);
+    bool toggle = row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::Folder);
+    row_text(frame, row, label, frame.palette[kText]);
+    toggle = toggle || row.response.clicked;
+    tree_row_end(frame, row);
+    if (toggle) collapsed = !collapsed;
+    if (collapsed) return;
+    for (const TreeBody& body : bodies) body_row(frame, state, body);
+}
+
+void history_folder(TreeFrame& frame, const AppState& state) {
+    FeatureTreeState& tree = frame.tree;
+    const TreeRowState rs{1, static_cast<std::uint8_t>(tree.history_expanded ? 1 : 0), false, false};
+    TreeRow row = tree_row_begin(frame, rs, "History");
+    bool toggle = row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::History);
+    row_text(frame, row, "History", frame.palette[kText]);
+    toggle = toggle || row.response.clicked;
+    tree_row_end(frame, row);
+    if (toggle) tree.history_expanded = !tree.history_expanded;
+    if (!tree.history_expanded) return;
+    const auto& labels = state.part_history.undo_entries;
+    const auto entry = [&](std::string_view text) {
+        const TreeRowState es{2, 2, false, false};
+        TreeRow r = tree_row_begin(frame, es, std::string(text));
+        row_prologue(frame, r, es);
+        row_gap(r, 22);
+        row_text(frame, r, text, frame.palette[kMuted]);
+        tree_row_end(frame, r);
+    };
+    if (labels.empty()) entry("(no edits yet)");
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it) entry(it->label);
+}
+
+}  // namespace
+
+void tree_rows_above_history(TreeFrame& frame, AppState& state) {
+    part_row(frame, state);
+    simple_row(frame, 1, TreeIcon::Origin, "Origin");
+    for (std::uint8_t plane : {std::uint8_t{2}, std::uint8_t{0}, std::uint8_t{1}})
+        standard_plane_row(frame, state, plane);
+    reference_mesh_rows(frame, state);
+    std::vector<TreeBody> solid, sheet;
+    for (TreeBody& b : tree_bodies(state, false))
+        (is_sheet_body(state.part, b.id) ? sheet : solid).push_back(std::move(b));
+    body_folder(frame, state, "Cut list", 2, sheet);
+    body_folder(frame, state, "Solid Bodies", 0, solid);
+    body_folder(frame, state, "Surface Bodies", 1, tree_bodies(state, true));
+}
+
+void tree_rows_below_history(TreeFrame& frame, AppState& state) {
+    history_folder(frame, state);
+    simple_row(frame, 1, TreeIcon::Annotations, "Annotations");
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,65 @@
+#include "ui/state/value_entry_popup.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "ui/state/app_state.h"
+#include "ui/kit/context.h"
+#include "ui/state/feature_edit.h"
+#include "ui/kit/menu_items.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr const char* kFieldLabel = "##handle_value";
+constexpr float kFieldWidth = 80.0f;
+
+}  // namespace
+
+std::string_view value_entry_label(std::uint8_t parameter) {
+    return parameter < kFeatureDimensionNames.size() ? kFeatureDimensionNames[parameter] : std::string_view("value");
+}
+
+void value_entry_popup(UiContext& ctx, ValueEntryRequest& request) {
+    const std::string_view prompt = value_entry_label(request.parameter);
+    label(ctx, prompt);
+    ImGui::SameLine();
+    // The field keeps the keyboard so that the user types at once; asked only while it does not
+    // hold it, since asking again would select the text under the user's typing.
+    const ImGuiID field_id = ImGui::GetID(kFieldLabel);
+    const bool had_focus = ImGui::GetActiveID() == field_id;
+    if (!had_focus) ImGui::SetKeyboardFocusHere();
+    const Response field = text_field(ctx, kFieldLabel, request.text, {}, kFieldWidth);
+    // The field is named by its prompt for assistive input.
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(field.id) : nullptr) n->label = std::string(prompt);
+    if (ctx.input().key_pressed(Key::Enter) && (had_focus || field.lost_focus)) request.apply = true;
+    ImGui::SameLine();
+    if (button(ctx, "Apply").clicked) request.apply = true;
+    if (ImGui::IsItemHovered()) show_hover_text("Apply (Enter)");
+    ImGui::SameLine();
+    if (button(ctx, "Cancel").clicked) request.cancel = true;
+    if (ImGui::IsItemHovered()) show_hover_text("Cancel (Esc)");
+    if (ctx.input().key_pressed(Key::Escape)) request.cancel = true;
+}
+
+void handle_value_box(UiContext& ctx, AppState& state) {
+    if (!state.dimension_edit) return;
+    ValueEntryRequest request{state.dimension_edit->dimension, state.dimension_edit->text};
+    ImGui::SetNextWindowPos(ImVec2(state.dimension_edit->x, state.dimension_edit->y), ImGuiCond_Always);
+    if (ImGui::Begin("##handle_value_box", nullptr,
+                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
+                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove))
+        value_entry_popup(ctx, request);
+    ImGui::End();
+    if (!state.dimension_edit) return;
+    if (request.cancel && !request.apply) {
+        drop_dimension_edit(state);
+        return;
+    }
+    state.dimension_edit->text = request.text;
+    if (request.apply) edit_feature_from_viewport(state);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,235 @@
+#include "ui/qa/native_qa.h"
+
+#include "ui/qa/native_qa_paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "cad_core/log.h"
+#include "platform/user_dirs.h"
+#include "platform/user_files.h"
+#include "ui/state/app_command.h"
+#include "ui/state/command_executor.h"
+#include "ui/view3d/named_views.h"
+#include "ui/state/recent_files.h"
+#include "ui/shell/window_title.h"
+
+namespace cad::ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string path_text(const fs::path& p) { return lossy_path_text(p); }
+
+std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+// A directory only this user can enter: ours, and no one else has any permission on it.
+bool directory_is_private(const fs::path& dir) {
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
+}
+
+}  // namespace
+
+bool env_flag_is_one(const char* name) {
+    const char* value = std::getenv(name);
+    return value && std::string_view(value) == "1";
+}
+
+std::expected<NativeQaConfig, std::string> prepare_native_qa_dir(const fs::path& dir,
+                                                                 const std::optional<fs::path>& fixture) {
+    if (!dir.is_absolute()) return std::unexpected("native UI QA directory must be absolute: " + path_text(dir));
+    auto root = process_temp_root();
+    if (!root) return std::unexpected(root.error());
+    std::error_code ec;
+    const fs::path canonical = fs::canonical(dir, ec);
+    if (ec)
+        return std::unexpected(
+            fmt::format("native UI QA directory must already exist: {} ({})", path_text(dir), ec.message()));
+    if (!path_starts_with(canonical, *root) || !fs::is_directory(canonical, ec))
+        return std::unexpected("native UI QA directory must be a directory below " + path_text(*root));
+    // The temporary root is shared by every user: the directory must be this run's alone.
+    if (!directory_is_private(canonical))
+        return std::unexpected("native UI QA directory must be private (mode 0700, owned by you): " +
+                               path_text(canonical));
+
+    std::optional<fs::path> canonical_fixture;
+    if (fixture) {
+        const fs::path& f = *fixture;
+        if (!f.is_absolute()) return std::unexpected("native saved-part fixture must be absolute: " + path_text(f));
+        const std::string ext = f.extension().string();
+        if (ext.size() < 2 || !ascii_equal_ignore_case(std::string_view(ext).substr(1), "cadpart") ||
+            lossy_path_text(f.extension()) != ext)
+            return std::unexpected("native saved-part fixture must use .cadpart: " + path_text(f));
+        const fs::file_status st = fs::symlink_status(f, ec);
+        if (ec || !fs::exists(st))
+            return std::unexpected(fmt::format("native saved-part fixture must exist: {} ({})", path_text(f),
+                                               ec ? ec.message() : errno_text(ENOENT)));
+        if (fs::is_directory(st) || fs::is_symlink(st))
+            return std::unexpected("native saved-part fixture must be a regular file: " + path_text(f));
+        fs::path resolved = fs::canonical(f, ec);
+        if (ec) return std::unexpected(fmt::format("resolve native saved-part fixture: {}", ec.message()));
+        if (path_starts_with(resolved, canonical))
+            return std::unexpected("native saved-part fixture must be outside private output directory: " +
+                                   path_text(resolved));
+        canonical_fixture = std::move(resolved);
+    }
+
+    fs::directory_iterator it(canonical, ec);
+    if (ec) return std::unexpected(fmt::format("inspect native UI QA directory: {}", ec.message()));
+    if (it != fs::directory_iterator())
+        return std::unexpected("native UI QA directory must be newly created and empty: " + path_text(canonical));
+
+    const fs::path lock = canonical / ".native-ui-qa.lock";
+    const int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return std::unexpected("claim private native UI QA directory: " + errno_text(errno));
+    ::close(fd);
+
+    const std::string leaf = canonical.filename().string();
+    if (leaf.empty() || lossy_path_text(canonical.filename()) != leaf)
+        return std::unexpected(std::string("native UI QA directory has no usable leaf name"));
+
+    NativeQaConfig config;
+    config.qa_dir = canonical;
+    config.window_title = "CAD Native UI QA " + leaf;
+    config.fixture = std::move(canonical_fixture);
+    config.allow_recovery = env_flag_is_one("CAD_QA_ALLOW_RECOVERY");
+    config.legacy_rename = env_flag_is_one("CAD_QA_LEGACY_RENAME");
+    config.real_dialogs = env_flag_is_one("CAD_QA_REAL_DIALOGS");
+    config.real_input = env_flag_is_one("CAD_QA_REAL_INPUT");
+    return config;
+}
+
+std::expected<NativeQaConfig, std::string> qa_config(const fs::path& dir) {
+    return prepare_native_qa_dir(dir, std::nullopt);
+}
+
+std::expected<NativeQaConfig, std::string> qa_config_with_fixture(const fs::path& dir, const fs::path& fixture) {
+    return prepare_native_qa_dir(dir, fixture);
+}
+
+std::optional<QaUserFolders> qa_private_user_folders(const fs::path& qa_dir, const std::optional<std::string>& appdata,
+                                                     const std::optional<std::string>& localappdata) {
+    const auto absolute = [](const std::optional<std::string>& v) { return v && fs::path(*v).is_absolute(); };
+    if (absolute(appdata) && absolute(localappdata)) return std::nullopt;
+    return QaUserFolders{qa_dir / "user-data", qa_dir / "user-logs"};
+}
+
+void redirect_user_folders_into(const fs::path& qa_dir) {
+    const auto folders =
+        qa_private_user_folders(qa_dir, platform::env_var("APPDATA"), platform::env_var("LOCALAPPDATA"));
+    if (!folders) return;
+    ::setenv("APPDATA", folders->appdata.c_str(), 1);
+    ::setenv("LOCALAPPDATA", folders->localappdata.c_str(), 1);
+}
+
+namespace {
+
+// The nearest folder above the store's file that resolves lies inside the temporary root.
+bool recent_store_is_below_temp_root(const fs::path& store_file) {
+    auto root = process_temp_root();
+    if (!root) return false;
+    auto folder = nearest_canonical_folder(store_file.parent_path());
+    return folder && path_starts_with(*folder, *root);
+}
+
+void point_recent_store_into(AppState& state, const fs::path& qa_dir) {
+    state.recent_files_path = qa_dir / "recent.json";
+    state.recent_files.path = state.recent_files_path;
+    state.recent_files.paths.clear();
+}
+
+}  // namespace
+
+std::expected<NativeScreenshotSequence, std::string> qa_open_fixture(AppState& state, const NativeQaConfig& config) {
+    // Only the first backup found is suppressed; the prompt moves the next queued one up.
+    if (!config.allow_recovery) state.recovery_candidate.reset();
+    state.parked_command.reset();
+    if (!config.real_dialogs) {
+        std::lock_guard lock(state.dialog_answers->mutex);
+        state.dialog_answers->dialogs_must_be_armed = true;
+    }
+
+    if (!config.fixture) {
+        if (!recent_store_is_below_temp_root(state.recent_files.path)) point_recent_store_into(state, config.qa_dir);
+        if (config.legacy_rename) {
+            state.file_path = config.qa_dir / "native-ui-qa.cadpart";
+            save_named_view(state, "Draft view");
+            save_named_view(state, "Reference view");
+        }
+    } else {
+        point_recent_store_into(state, config.qa_dir);
+        if (auto added = recent_files_add(state.recent_files, *config.fixture); !added)
+            return std::unexpected("seed private native QA recent-file store: " + added.error().to_string());
+        dispatch_app_command(state, command::open_recent(0));
+        if (!state.file_path || !same_path_lexically(*state.file_path, *config.fixture))
+            return std::unexpected("open native saved-part fixture through production open path: " + state.status_text);
+        // A save of the opened part never writes over the fixture.
+        state.file_path = config.qa_dir / "native-ui-qa.cadpart";
+    }
+    return NativeScreenshotSequence{config.qa_dir, 0, 0, {}};
+}
+
+std::expected<CadApp, std::string> cad_app_new_with_qa(AppState state, CreationContext& context,
+                                                       NativeQaConfig config) {
+    CadApp app = cad_app_new(std::move(state), context);
+    context.ui.access().set_enabled(true);
+    QaReadyInfo ready{config.sha, config.kernel, config.window_title};
+    auto sequence = qa_open_fixture(app.state, config);
+    if (!sequence) return std::unexpected(sequence.error());
+    app.qa_screenshots = std::move(*sequence);
+    auto channel = qa_open_channel(config.qa_dir, std::move(ready), config.real_input);
+    if (channel) {
+        app.qa_channel = std::move(*channel);
+    } else {
+        const std::string message = "start native QA command channel: " + channel.error();
+        (void)qa_write_file_replacing(config.qa_dir / "failure.txt", message);
+    }
+    context.ui.request_repaint_after(std::chrono::milliseconds(25));
+    return app;
+}
+
+std::expected<void, std::string> run_qa_window(AppState state, NativeQaConfig config) {
+    WindowOptions options = main_window_options();
+    options.title = config.window_title;
+    std::string fixture_error;
+    auto ran = run_window_with(
+        options,
+        [&](CreationContext& context) -> std::optional<CadApp> {
+            auto app = cad_app_new_with_qa(std::move(state), context, std::move(config));
+            if (!app) {
+                fixture_error = app.error();
+                return std::nullopt;
+            }
+            return std::move(*app);
+        },
+        [](WindowShell& shell, CadApp& app) {
+            if (!app.qa_channel) return;
+            shell.set_raw_input_hook([&app, &shell](RawInput& raw) {
+                // On in every frame, whatever else switched it.
+                shell.ui().access().set_enabled(true);
+                NativeQaChannel& ch = *app.qa_channel;
+                qa_raw_input_hook(ch.input, raw, ch.real_input, ch.frame, ch.log_path);
+            });
+        });
+    if (!fixture_error.empty()) {
+        log_target("ui::native_qa")->error("{}", fixture_error);
+        return std::unexpected(fixture_error);
+    }
+    if (!ran) return std::unexpected("window: " + ran.error());
+    return {};
+}
+
+}  // namespace cad::ui

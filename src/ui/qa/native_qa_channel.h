@@ -1,0 +1,204 @@
+#pragma once
+// The test mode's command channel: the private directory's files, the numbered commands found
+// frame by frame, the active command with its step and outcome, and the answers.
+//
+// Everything here runs on the UI thread inside the frame, after the frame's background work; the
+// channel is owned by the application and takes no lock. Files the channel writes for the driver
+// are made new (never through a link at their name) beside their target and renamed into place;
+// "app.log" is appended line by line. Opening, the log and the per-frame driver are in
+// native_qa_channel.cpp, answers in native_qa_channel_answer.cpp, the step machine and the
+// screenshots of commands in native_qa_channel_steps.cpp, the follow-up reports in
+// native_qa_channel_reports.cpp.
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "json/value.h"
+#include "ui/kit/frame_input.h"
+#include "ui/qa/native_qa_access.h"
+#include "ui/qa/native_qa_input.h"
+#include "ui/qa/native_qa_json.h"
+#include "ui/qa/native_qa_request.h"
+
+namespace cad::ui {
+
+using QaClock = std::chrono::steady_clock;
+
+// What "ready.json" says of the running program.
+struct QaReadyInfo {
+    std::string sha;
+    std::string kernel;
+    std::string window_title;
+};
+
+// A command's result so far; the answer is ok exactly when `error` is absent.
+struct QaOutcome {
+    std::optional<std::string> error;
+    std::optional<std::string> note;
+    std::optional<std::string> png;  // file name in the test directory
+    std::optional<json::JsonValue> data;
+};
+
+struct QaActiveCommand {
+    QaRequest request;
+    std::string verb;
+    std::vector<std::chrono::nanoseconds> samples;  // one frame interval per later frame
+    std::optional<QaClock::time_point> last_frame;
+    QaOutcome outcome;
+    QaStep step;
+    QaClock::time_point started{};
+    QaClock::time_point deadline{};
+    std::uint64_t sequence = 0;
+    std::uint64_t settle_frame = 0;
+    double settle_time = 0.0;  // the toolkit's input time, seconds
+};
+
+struct QaReceivedScreenshot {
+    std::uint64_t token = 0;
+    std::shared_ptr<const ColorImage> image;
+};
+
+struct QaGap {
+    std::uint64_t sequence = 0;
+    QaClock::time_point since{};
+};
+
+// Owned by the application in test mode only.
+struct NativeQaChannel {
+    std::filesystem::path qa_dir;
+    std::filesystem::path commands_dir;
+    std::filesystem::path log_path;
+    std::optional<QaReadyInfo> ready;  // present until "ready.json" was attempted
+    bool real_input = false;
+    std::uint64_t frame = 0;
+    std::uint64_t next_expected = 1;
+    std::set<std::uint64_t> executed;
+    std::optional<QaClock::time_point> last_listing;
+    std::optional<QaGap> gap;
+    std::optional<QaActiveCommand> active;
+    bool quitting = false;
+    bool input_delivered = false;
+    QaInputState input;
+    std::vector<QaReceivedScreenshot> received_screenshots;
+    std::uint64_t next_screenshot_token = 1;
+    // A command file that was not JSON when first read (a driver still writing it): read once
+    // more on the next frame before it is refused.
+    std::optional<std::uint64_t> reread;
+};
+
+// The token a channel attaches to its screenshot requests (the user data of the request).
+struct QaScreenshotToken {
+    std::uint64_t token = 0;
+};
+
+struct AppState;
+class UiContext;
+enum class EditorMode : std::uint8_t;
+
+inline constexpr std::uint32_t kQaChannelVersion = 1;
+// The window shell and the toolkit as the answers' texts name them.
+inline constexpr std::string_view kQaWindowShellName = "GLFW";
+inline constexpr std::string_view kQaToolkitName = "Dear ImGui";
+
+// ---- the directory's files (native_qa_channel.cpp) --------------------------------------------
+
+// "{:06}.json", "{:06}.done.json".
+std::string qa_command_file_name(std::uint64_t sequence);
+std::string qa_answer_file_name(std::uint64_t sequence);
+
+// Creates "commands" (with missing parents), logs the start line and returns the channel with
+// frame 0, next expected 1 and the ready info; or "create {}: {}".
+std::expected<NativeQaChannel, std::string> qa_open_channel(const std::filesystem::path& qa_dir, QaReadyInfo ready,
+                                                            bool real_input);
+
+// One line "{unix ms} {message}" with carriage returns and line feeds made spaces; never fails.
+void qa_append_log(const std::filesystem::path& log_path, std::string_view message);
+// "ERROR {message}" into "app.log", and "failure.txt" replaced by the message; never fails.
+void qa_write_failure(const std::filesystem::path& qa_dir, std::string_view message);
+
+// Opens `path` as a new file for writing (O_EXCL, O_NOFOLLOW, mode 0600): a leftover of that
+// name is removed first, a link as a link, so nothing is ever written through one. The
+// descriptor, or -1 with errno set.
+int qa_open_new_file(const std::filesystem::path& path);
+
+// Writes `text` to a new file "{target}.tmp" (refused when that name exists, also as a link),
+// then renames it over `target`. Errors: "write {tmp}: {}", "rename to {target}: {}".
+std::expected<void, std::string> qa_write_file_replacing(const std::filesystem::path& target, std::string_view text);
+
+// The whole command file as UTF-8 text, or "read {path}: {error}".
+std::expected<std::string, std::string> qa_read_command_text(const std::filesystem::path& commands_dir,
+                                                             std::uint64_t sequence);
+
+// The "ready.json" object (keys in byte order).
+json::JsonValue qa_ready_value(const NativeQaChannel& channel, const QaReadyInfo& ready);
+
+// The per-frame driver, called once per frame after the background work. `access` returns this
+// frame's accessibility tree; `flag` is handed on to the verbs (false from the frame loop).
+void qa_process_commands(NativeQaChannel& channel, UiContext& ui, AppState& state, bool flag,
+                         const QaAccessSource& access);
+
+// ---- answers (native_qa_channel_answer.cpp) ---------------------------------------------------
+
+// Nearest-rank p50 and p95, the maximum and the samples in recording order, in milliseconds.
+QaFrameTiming qa_frame_timing(std::span<const std::chrono::nanoseconds> samples);
+// Whole milliseconds, saturating; 0 for a negative duration.
+std::uint64_t qa_elapsed_ms(std::chrono::nanoseconds elapsed);
+// The quit verb without an error, unless its data holds "closing": false.
+bool qa_closing_decision(const QaActiveCommand& command);
+// The answer's summary of the application (status, mode, document, ... session_count, camera),
+// with a zero window record.
+QaAnswer qa_answer_summary(const AppState& state);
+// "Part", "SketchEdit", "Sketch3dEdit", "Assembly", "Drawing".
+std::string_view qa_mode_name(EditorMode mode);
+
+// Answers the command (log line, answer file, executed) and, for a closing quit, makes the channel
+// quitting and asks the frame to close the window as the Exit command does.
+void qa_finish_command(NativeQaChannel& channel, QaActiveCommand command, const UiContext& ui, AppState& state);
+// Answers a command that never ran: ok false, elapsed 0, no timing, a zero window record.
+void qa_refuse_command(NativeQaChannel& channel, std::uint64_t sequence, std::string verb, std::string message,
+                       const AppState& state);
+// Writes the answer file; a failure is reported as "write receipt {path}: {}".
+void qa_write_response(const NativeQaChannel& channel, const QaAnswer& answer);
+
+// ---- steps (native_qa_channel_steps.cpp) ------------------------------------------------------
+
+// No rebuild, assembly refresh, camera animation, level-of-detail or preview request outstanding.
+bool qa_app_is_settled(const AppState& state);
+// "the app did not settle (rebuild pending=.., feature preview pending=.., camera animating=..,
+// LOD refine pending=..)".
+std::string qa_settle_failure_text(const AppState& state);
+// The text after "timed out: " for a step whose deadline passed.
+std::string qa_deadline_text(const QaStep& step, const UiContext& ui, const AppState& state);
+
+// Runs the active command's step for this frame; true when the command is to be answered now.
+bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiContext& ui, AppState& state, bool flag,
+                        const QaAccessSource& access);
+
+// At the start of each frame: the screenshots of this frame's input that carry a channel token.
+void qa_collect_screenshots(NativeQaChannel& channel, const std::vector<InputEvent>& events);
+
+// The frame loop, after the driver, in a frame whose window close was confirmed.
+void app_close_confirmed(NativeQaChannel& channel, UiContext& ui, AppState& state);
+
+// ---- reports after settling (native_qa_channel_reports.cpp) -----------------------------------
+
+// Runs a follow-up other than Finish and Screenshot into the outcome.
+void qa_run_report(SettleThen::Kind kind, const SettleThen& then, QaActiveCommand& command, UiContext& ui,
+                   AppState& state, const QaAccessSource& access);
+// The data with "sessions", "session_index" and "session_count" (a non-object becomes {}).
+json::JsonValue qa_with_session_report(std::optional<json::JsonValue> data, AppState& state);
+// {"overlay_area": .., "task_pane": ..} of the viewport rectangle.
+json::JsonValue qa_viewport_layout(const UiQaBounds& viewport, bool task_pane_expanded, float pixels_per_point);
+// The debug form of an optional text: None, or Some("...").
+std::string qa_optional_debug_text(const std::optional<std::string>& text);
+
+}  // namespace cad::ui

@@ -1,0 +1,346 @@
+// The input verbs: click, set_value, click_viewport, pick_world, hover_world, drag_viewport and
+// drawing_click, the injections they queue, and the entry that answers the eleven input,
+// command and modelling verbs (the command and modelling verbs are native_qa_model_verbs.cpp).
+
+#include "ui/qa/native_qa_input_verbs.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+
+#include "cad_core/format.h"
+#include "json/text.h"
+#include "ui/kit/access_descriptions.h"
+#include "ui/state/app_state.h"
+#include "ui/drawing/drawing_canvas_points.h"
+#include "ui/qa/qa_probes.h"
+#include "ui/state/session_summaries.h"
+
+namespace cad::ui {
+
+namespace {
+
+UiQaSelector selector_of(const ClickTarget& target) {
+    return target.kind == ClickTarget::Kind::Name ? UiQaSelector::named(target.text)
+                                                  : UiQaSelector::valued(target.text);
+}
+
+std::expected<UiQaNode, std::string> unique_node(std::span<const UiQaNode> nodes, AccessRole role,
+                                                 const ClickTarget& target) {
+    return qa_find_accessible_target(nodes, access_role_title(role), selector_of(target));
+}
+
+std::expected<UiQaNode, std::string> node_in_row(std::span<const UiQaNode> nodes, AccessRole role,
+                                                 const ClickTarget& target, const std::string& row) {
+    return qa_node_in_described_row(nodes, access_role_title(role), selector_of(target), row);
+}
+
+// The settable fields of that name first, then the text inputs that are not settable.
+std::vector<WidgetId> editable_fields_named(const UiAccessTree& tree, std::string_view name, std::size_t& settable) {
+    std::vector<WidgetId> out = find_settable_nodes_by_name(tree, name);
+    settable = out.size();
+    for (WidgetId id : find_text_inputs_by_name(tree, name))
+        if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+    return out;
+}
+
+// ---- the common start of the verbs
+
+std::expected<UiAccessTree, std::string> current_tree(QaVerbContext& cx) {
+    std::optional<UiAccessTree> tree = cx.access ? cx.access() : std::nullopt;
+    if (!tree) return std::unexpected(std::string(kQaNoAccessTreeText));
+    return std::move(*tree);
+}
+
+std::expected<std::vector<UiQaNode>, std::string> current_nodes(QaVerbContext& cx) {
+    auto tree = current_tree(cx);
+    if (!tree) return std::unexpected(tree.error());
+    return collect_ui_nodes(*tree);
+}
+
+std::expected<UiQaBounds, std::string> current_viewport(QaVerbContext& cx) {
+    auto nodes = current_nodes(cx);
+    if (!nodes) return std::unexpected(nodes.error());
+    return qa_viewport_bounds(*nodes);
+}
+
+json::JsonValue point_json(Pos2 p) { return json::JsonValue::array({double{p.x}, double{p.y}}); }
+json::JsonValue normalized_json(const QaViewportPoint& p) {
+    return json::JsonValue::array({p.normalized[0], p.normalized[1]});
+}
+
+void begin_injection(NativeQaChannel& channel, bool click_expected) {
+    qa_reset_click_tracking(channel.input, click_expected);
+    channel.input_delivered = true;
+}
+
+QaStep await_then_finish() { return QaStep::await_input(QaStep::settle()); }
+
+QaInputBatch pointer_gone() { return {.events = {PointerGoneEvent{}}, .modifiers = {}}; }
+
+std::optional<std::string> drawing_mode_refusal(const AppState& state) {
+    if (state.editor_mode != EditorMode::Drawing) return std::string("drawing_click needs Drawing mode");
+    return std::nullopt;
+}
+
+// A decimal number as a numeric field accepts it: an optional sign, digits, a point, an
+// exponent; nothing before or after, and the result finite.
+std::optional<double> parse_field_number(std::string_view text) {
+    std::string_view digits = text;
+    if (digits.starts_with('+')) digits.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+template <class T>
+T* request_as(QaVerbContext& cx) {
+    return std::get_if<T>(&cx.command.request);
+}
+
+}  // namespace
+
+// ---- injections
+
+QaStep qa_inject_click(NativeQaChannel& channel, QaActiveCommand& command, Pos2 pos, PointerButton button,
+                       Modifiers modifiers, int clicks) {
+    begin_injection(channel, true);
+    for (int i = 0; i < clicks; ++i) {
+        auto [down, up] = pointer_click_batches(pos, button, modifiers);
+        channel.input.queue.push_back(std::move(down));
+        channel.input.queue.push_back(std::move(up));
+    }
+    channel.input.queue.push_back(pointer_gone());
+    auto& data = command.outcome.data;
+    if (!data || !data->is_object()) data = json::JsonValue::object();
+    (*data)["x"] = double{pos.x};
+    (*data)["y"] = double{pos.y};
+    return await_then_finish();
+}
+
+QaStep qa_inject_drag(NativeQaChannel& channel, Pos2 start, float dx, float dy) {
+    begin_injection(channel, false);
+    const Pos2 end{start.x + dx, start.y + dy};
+    auto& queue = channel.input.queue;
+    queue.push_back({.events = {PointerMovedEvent{start}, PointerButtonEvent{start, PointerButton::Primary, true, {}}},
+                     .modifiers = {}});
+    for (int k = 1; k <= 4; ++k) {
+        queue.push_back({.events = {PointerMovedEvent{{start.x + dx * k / 4, start.y + dy * k / 4}}}, .modifiers = {}});
+    }
+    queue.push_back({.events = {PointerButtonEvent{end, PointerButton::Primary, false, {}}}, .modifiers = {}});
+    queue.push_back(pointer_gone());
+    return await_then_finish();
+}
+
+QaStep qa_inject_hover(NativeQaChannel& channel, Pos2 pos) {
+    begin_injection(channel, false);
+    for (int i = 0; i < 2; ++i) channel.input.queue.push_back({.events = {PointerMovedEvent{pos}}, .modifiers = {}});
+    return await_then_finish();
+}
+
+std::optional<std::string> qa_click_name_guard(std::string_view text, std::span<const std::string> dialog_titles,
+                                               bool active_file_below_temp_root) {
+    constexpr std::string_view kEllipsis = "\u2026";
+    const bool fixed = text == "Open\u2026" || text == "Save As\u2026" || text == "Open a CAD document" ||
+                       ((text.starts_with("Import ") || text.starts_with("Export ")) && text.ends_with(kEllipsis));
+    bool titled = false;
+    for (const std::string& t : dialog_titles) titled = titled || t == text;
+    if (fixed || titled)
+        return fmt::format("'{}' opens a native file dialog; use the open, save_as or export verb", text);
+    if ((text == "Save" || text == "Save the current document") && !active_file_below_temp_root) {
+        return fmt::format("'{}' would ask for a destination; use save_as with a path below the temp root first", text);
+    }
+    return std::nullopt;
+}
+
+// ---- the input verbs
+
+std::expected<QaStep, std::string> qa_click_on(QaVerbContext& cx, std::span<const UiQaNode> nodes,
+                                               const qa::Click& request) {
+    auto node = request.row ? node_in_row(nodes, request.role, request.target, *request.row)
+                            : unique_node(nodes, request.role, request.target);
+    if (!node) return std::unexpected(node.error());
+    if (request.button == PointerButton::Primary && !file_dialog_armed(cx.state, platform::DialogKind::Open) &&
+        !file_dialog_armed(cx.state, platform::DialogKind::Save)) {
+        const auto titles = file_dialog_command_titles(build_palette_entries(cx.state));
+        if (auto refusal = qa_click_name_guard(request.target.text, titles, active_file_below_temp_root(cx.state))) {
+            return std::unexpected(*refusal);
+        }
+    }
+    const auto pos =
+        accessible_target_click_point(*node, access_role_title(request.role), qa_selector_text(selector_of(request.target)),
+                                      cx.ui.widget_rects(false), kQaClipMargin);
+    if (!pos) return std::unexpected(pos.error());
+    return qa_inject_click(cx.channel, cx.command, *pos, request.button, {});
+}
+
+std::expected<QaStep, std::string> qa_click_viewport_in(QaVerbContext& cx, const UiQaBounds& viewport,
+                                                        const qa::ClickViewport& request) {
+    const auto pos = qa_normalized_point_check(viewport, request.x, request.y);
+    if (!pos) return std::unexpected(pos.error());
+    return qa_inject_click(cx.channel, cx.command, *pos, PointerButton::Primary, {});
+}
+
+std::expected<QaStep, std::string> qa_pick_world_in(QaVerbContext& cx, const UiQaBounds& viewport,
+                                                    const qa::PickWorld& request) {
+    const auto p = qa_world_to_screen(cx.state.camera, viewport, request.point);
+    if (!p) return std::unexpected(p.error());
+    cx.command.outcome.data = json::JsonValue::object({{"normalized", normalized_json(*p)}});
+    return qa_inject_click(cx.channel, cx.command, p->pos, PointerButton::Primary, request.modifiers, request.clicks);
+}
+
+std::expected<QaStep, std::string> qa_hover_world_in(QaVerbContext& cx, const UiQaBounds& viewport,
+                                                     const qa::HoverWorld& request) {
+    const auto p = qa_world_to_screen(cx.state.camera, viewport, request.point);
+    if (!p) return std::unexpected(p.error());
+    cx.command.outcome.data = json::JsonValue::object(
+        {{"normalized", normalized_json(*p)}, {"x", double{p->pos.x}}, {"y", double{p->pos.y}}});
+    return qa_inject_hover(cx.channel, p->pos);
+}
+
+std::expected<QaStep, std::string> qa_drag_viewport_in(QaVerbContext& cx, const UiQaBounds& viewport,
+                                                       const qa::DragViewport& request) {
+    const auto p = qa_world_to_screen(cx.state.camera, viewport, request.point);
+    if (!p) return std::unexpected(p.error());
+    const float dx = static_cast<float>(request.dx);
+    const float dy = static_cast<float>(request.dy);
+    const Pos2 end{p->pos.x + dx, p->pos.y + dy};
+    if (!(end.x >= viewport.x && end.x <= viewport.x + viewport.width && end.y >= viewport.y &&
+          end.y <= viewport.y + viewport.height)) {
+        return std::unexpected(std::string("drag_viewport: the drag would leave the viewport"));
+    }
+    cx.command.outcome.data = json::JsonValue::object(
+        {{"normalized", normalized_json(*p)}, {"from", point_json(p->pos)}, {"to", point_json(end)}});
+    return qa_inject_drag(cx.channel, p->pos, dx, dy);
+}
+
+std::expected<QaStep, std::string> qa_drawing_click_on(QaVerbContext& cx, std::span<const UiQaNode> nodes,
+                                                       const qa::DrawingClick& request) {
+    if (auto refusal = drawing_mode_refusal(cx.state)) return std::unexpected(*refusal);
+    const auto canvas =
+        unique_node(nodes, AccessRole::Image, {ClickTarget::Kind::Name, std::string(kDrawingCanvasName)});
+    if (!canvas) return std::unexpected(canvas.error());
+    const DrawingModeState& mode = cx.state.drawing_mode;
+    const SheetToCanvas mapping = [&mode](const UiQaBounds& b, double x, double y) {
+        const Rect rect{{static_cast<float>(b.x), static_cast<float>(b.y)},
+                        {static_cast<float>(b.x + b.width), static_cast<float>(b.y + b.height)}};
+        return sheet_point_to_canvas(rect, mode, x, y);
+    };
+    const auto pos = qa_drawing_point_to_screen(*canvas, request.x_mm, request.y_mm, mapping);
+    if (!pos) return std::unexpected(pos.error());
+    return qa_inject_click(cx.channel, cx.command, *pos, PointerButton::Primary, {});
+}
+
+std::string qa_typed_number_text(double value) { return format_number(value); }
+
+std::expected<QaStep, std::string> qa_set_value_in(QaVerbContext& cx, const UiAccessTree& tree,
+                                                   const qa::SetValue& request) {
+    std::size_t settable = 0;
+    const std::vector<WidgetId> candidates = editable_fields_named(tree, request.name, settable);
+    if (candidates.empty()) {
+        return std::unexpected(fmt::format("no editable accessible field is named {}", qa_quoted(request.name)));
+    }
+    if (candidates.size() > 1) {
+        return std::unexpected(
+            fmt::format("field name {} is ambiguous ({} matching nodes)", qa_quoted(request.name), candidates.size()));
+    }
+    const AccessNode* node = ui_node_by_id(tree, candidates.front());
+    if (!node) return std::unexpected(std::string("field vanished from the tree"));
+    if (node->disabled) return std::unexpected(fmt::format("field {} is disabled", qa_quoted(request.name)));
+    AccessTable& table = cx.ui.access();
+
+    if (settable == 0) {
+        // A plain text field: focus it, select what it holds and type over it, as a user would.
+        const std::string text = std::holds_alternative<std::string>(request.value.value)
+                                     ? std::get<std::string>(request.value.value)
+                                     : qa_typed_number_text(std::get<double>(request.value.value));
+        // The focus request reaches the widget in the frame that takes the first batch.
+        table.push_request({.target = node->id, .action = AccessAction::Focus, .data = {}});
+        const Modifiers ctrl = Modifiers::with_ctrl();
+        auto& queue = cx.channel.input.queue;
+        queue.push_back({});
+        queue.push_back({.events = {KeyEvent{Key::A, true, false, ctrl}}, .modifiers = ctrl});
+        queue.push_back({.events = {KeyEvent{Key::A, false, false, ctrl}}, .modifiers = ctrl});
+        queue.push_back({.events = {TextEvent{text}}, .modifiers = {}});
+        cx.channel.input_delivered = true;
+        cx.command.outcome.note =
+            "typed through the text field: an accessibility focus request, Select All (Ctrl+A), then the text";
+        return QaStep::await_input(QaStep::settle(
+            {.kind = SettleThen::Kind::ReportValue, .target = node->id, .expected = text, .component = {}}));
+    }
+
+    AccessValue value;
+    if (node->role == AccessRole::Slider || node->role == AccessRole::SpinButton) {
+        if (const double* number = std::get_if<double>(&request.value.value)) {
+            value = *number;
+        } else {
+            const std::string& text = std::get<std::string>(request.value.value);
+            const auto parsed = parse_field_number(text);
+            if (!parsed) {
+                return std::unexpected(
+                    fmt::format("field {} is numeric; {} is not a number", qa_quoted(request.name), qa_quoted(text)));
+            }
+            value = *parsed;
+        }
+    } else {
+        std::visit([&](const auto& v) { value = v; }, request.value.value);
+    }
+    table.push_request({.target = node->id, .action = AccessAction::SetValue, .data = std::move(value)});
+    cx.channel.input.queue.push_back({});  // the frame in which the widget takes the request
+    cx.channel.input_delivered = true;
+    return QaStep::await_input(
+        QaStep::settle({.kind = SettleThen::Kind::ReportValue, .target = node->id, .expected = {}, .component = {}}));
+}
+
+// ---- the entry
+
+std::optional<std::expected<QaStep, std::string>> qa_run_input_or_model_verb(QaVerbContext& cx) {
+    using Result = std::expected<QaStep, std::string>;
+    const auto with_nodes = [&](auto&& run) -> Result {
+        auto nodes = current_nodes(cx);
+        if (!nodes) return std::unexpected(nodes.error());
+        return run(*nodes);
+    };
+    const auto with_viewport = [&](auto&& run) -> Result {
+        auto viewport = current_viewport(cx);
+        if (!viewport) return std::unexpected(viewport.error());
+        return run(*viewport);
+    };
+
+    if (auto* r = request_as<qa::Click>(cx)) {
+        return with_nodes([&](const auto& nodes) { return qa_click_on(cx, nodes, *r); });
+    }
+    if (auto* r = request_as<qa::SetValue>(cx)) {
+        auto tree = current_tree(cx);
+        if (!tree) return Result(std::unexpected(tree.error()));
+        return qa_set_value_in(cx, *tree, *r);
+    }
+    if (auto* r = request_as<qa::ClickViewport>(cx)) {
+        return with_viewport([&](const auto& v) { return qa_click_viewport_in(cx, v, *r); });
+    }
+    if (auto* r = request_as<qa::PickWorld>(cx)) {
+        return with_viewport([&](const auto& v) { return qa_pick_world_in(cx, v, *r); });
+    }
+    if (auto* r = request_as<qa::HoverWorld>(cx)) {
+        return with_viewport([&](const auto& v) { return qa_hover_world_in(cx, v, *r); });
+    }
+    if (auto* r = request_as<qa::DragViewport>(cx)) {
+        return with_viewport([&](const auto& v) { return qa_drag_viewport_in(cx, v, *r); });
+    }
+    if (auto* r = request_as<qa::DrawingClick>(cx)) {
+        if (auto refusal = drawing_mode_refusal(cx.state)) return Result(std::unexpected(*refusal));
+        return with_nodes([&](const auto& nodes) { return qa_drawing_click_on(cx, nodes, *r); });
+    }
+    if (auto* r = request_as<qa::Command>(cx)) return qa_command_verb(cx, *r);
+    if (auto* r = request_as<qa::MateEntities>(cx)) return qa_mate_entities_verb(cx, *r);
+    if (auto* r = request_as<qa::ProjectCircle>(cx)) {
+        return with_viewport([&](const auto& v) { return qa_project_circle_in(cx, v, *r); });
+    }
+    if (auto* r = request_as<qa::RollbackBar>(cx)) return qa_rollback_bar_verb(cx, *r);
+    return std::nullopt;
+}
+
+}  // namespace cad::ui

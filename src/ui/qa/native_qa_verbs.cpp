@@ -1,0 +1,53 @@
+#include "ui/qa/native_qa_verbs.h"
+
+#include <concepts>
+#include <type_traits>
+#include <variant>
+
+#include "ui/qa/native_qa_verb_families.h"
+
+namespace cad::ui {
+
+namespace {
+
+template <typename R>
+concept HasOwnVerb = requires(QaVerbContext& cx, const R& r) {
+    { qa_verb(cx, r) } -> std::same_as<QaVerbResult>;
+};
+
+// The input and modelling verbs: they come from qa_run_input_or_model_verb, which answers for
+// every one of them once it is built.
+template <typename R>
+constexpr bool kInputOrModelVerb =
+    std::is_same_v<R, qa::Command> || std::is_same_v<R, qa::Click> || std::is_same_v<R, qa::PickWorld> ||
+    std::is_same_v<R, qa::HoverWorld> || std::is_same_v<R, qa::DragViewport> || std::is_same_v<R, qa::DrawingClick> ||
+    std::is_same_v<R, qa::ProjectCircle> || std::is_same_v<R, qa::MateEntities> || std::is_same_v<R, qa::RollbackBar> ||
+    std::is_same_v<R, qa::ClickViewport> || std::is_same_v<R, qa::SetValue>;
+
+}  // namespace
+
+void qa_shorten_deadline(QaActiveCommand& command, QaClock::duration limit) {
+    const auto latest = QaClock::now() + limit;
+    if (command.deadline > latest) command.deadline = latest;
+}
+
+std::expected<QaStep, std::string> qa_execute_command(QaVerbContext& cx) {
+    // A settle needs at least one whole frame after the one the command changed things in.
+    cx.command.settle_frame = cx.channel.frame + 2;
+    if (auto r = qa_run_input_or_model_verb(cx)) return *r;
+    // A copy: a verb may replace the command's record fields while it runs.
+    const QaRequest request = cx.command.request;
+    return std::visit(
+        [&](const auto& r) -> QaVerbResult {
+            using R = std::decay_t<decltype(r)>;
+            if constexpr (HasOwnVerb<R>) {
+                return qa_verb(cx, r);
+            } else {
+                static_assert(kInputOrModelVerb<R>, "every other verb has its own function");
+                return std::unexpected(std::string(qa_request_verb(request)) + " is not available in this version");
+            }
+        },
+        request);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,118 @@
+#include "ui/qa/qa_probes.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "cad_core/format.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/circle_projection.h"
+#include "ui/state/session_summaries.h"
+
+namespace cad::ui {
+
+namespace {
+
+ScreenEdges edges_of(const UiQaBounds& b) { return {b.x, b.y, b.x + b.width, b.y + b.height}; }
+
+bool near_corner(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by) < 0.5; }
+
+}  // namespace
+
+bool qa_target_clipped(std::span<const WidgetRect> rects, const UiQaBounds& target, float margin) {
+    const ScreenEdges t = edges_of(target);
+    const double cx = target.x + target.width / 2;
+    const double cy = target.y + target.height / 2;
+    bool matched = false;
+    for (const WidgetRect& w : rects) {
+        if (!near_corner(w.rect.min.x, w.rect.min.y, t.left, t.top) ||
+            !near_corner(w.rect.max.x, w.rect.max.y, t.right, t.bottom)) {
+            continue;
+        }
+        matched = true;
+        const Rect visible = w.interact_rect.expand(margin);
+        if (cx >= visible.min.x && cx <= visible.max.x && cy >= visible.min.y && cy <= visible.max.y) return false;
+    }
+    return matched;
+}
+
+std::expected<Pos2, std::string> accessible_target_click_point(const UiQaNode& node, std::string_view role_name,
+                                                               std::string_view selector_text,
+                                                               std::span<const WidgetRect> rects, float margin) {
+    if (!node.enabled) {
+        // A disabled button says why in its description ("Cannot apply: ..."); the caller reads it here.
+        if (node.description && !node.description->empty())
+            return std::unexpected(
+                fmt::format("accessible target {} {} is disabled: {}", role_name, selector_text, *node.description));
+        return std::unexpected(fmt::format("accessible target {} {} is disabled", role_name, selector_text));
+    }
+    if (!node.bounds) {
+        return std::unexpected(fmt::format("accessible target {} {} has no bounds", role_name, selector_text));
+    }
+    if (qa_target_clipped(rects, *node.bounds, margin)) {
+        return std::unexpected(
+            fmt::format("accessible target {} {} is scrolled or clipped out of view", role_name, selector_text));
+    }
+    const UiQaBounds& b = *node.bounds;
+    return Pos2{static_cast<float>(b.x + b.width / 2), static_cast<float>(b.y + b.height / 2)};
+}
+
+std::expected<Pos2, std::string> qa_normalized_point_check(const UiQaBounds& viewport, double u, double v) {
+    const auto unit = [](double f) { return std::isfinite(f) && f >= 0 && f <= 1; };
+    if (!unit(u) || !unit(v)) {
+        return std::unexpected(fmt::format("viewport normalized position must be finite and within 0..=1, got ({}, {})",
+                                           format_number(u), format_number(v)));
+    }
+    return Pos2{static_cast<float>(viewport.x + u * viewport.width),
+                static_cast<float>(viewport.y + v * viewport.height)};
+}
+
+std::expected<QaViewportPoint, std::string> qa_world_to_screen(const Camera& camera, const UiQaBounds& viewport,
+                                                               const Vec3& point) {
+    const ScreenEdges view = edges_of(viewport);
+    const auto p = viewport_world_to_screen(camera, view, point);
+    if (!p) return std::unexpected(std::string("live model point cannot be projected into the semantic viewport"));
+    if (!view.contains((*p)[0], (*p)[1])) {
+        return std::unexpected(std::string("live model point projects outside the semantic viewport"));
+    }
+    return QaViewportPoint{
+        .pos = {static_cast<float>((*p)[0]), static_cast<float>((*p)[1])},
+        .normalized = {((*p)[0] - viewport.x) / viewport.width, ((*p)[1] - viewport.y) / viewport.height}};
+}
+
+std::expected<QaViewportPoint, std::string> qa_world_to_screen(const AppState& state, std::span<const UiQaNode> nodes,
+                                                               const Vec3& point) {
+    const auto viewport = qa_viewport_bounds(nodes);
+    if (!viewport) return std::unexpected(viewport.error());
+    return qa_world_to_screen(state.camera, *viewport, point);
+}
+
+std::expected<Pos2, std::string> qa_drawing_point_to_screen(const UiQaNode& canvas, double x_mm, double y_mm,
+                                                            const SheetToCanvas& mapping) {
+    if (!canvas.bounds) return std::unexpected(std::string("Drawing canvas has no bounds"));
+    if (!mapping) return std::unexpected(std::string("the drawing canvas is not available in this version"));
+    const auto pos = mapping(*canvas.bounds, x_mm, y_mm);
+    if (!pos) return pos;
+    if (!edges_of(*canvas.bounds).contains(pos->x, pos->y)) {
+        return std::unexpected(std::string("Drawing point is outside the live canvas"));
+    }
+    return pos;
+}
+
+std::array<QaInputBatch, 2> pointer_click_batches(Pos2 pos, PointerButton button, Modifiers modifiers) {
+    QaInputBatch down{.events = {PointerMovedEvent{pos}, PointerButtonEvent{pos, button, true, modifiers}},
+                      .modifiers = modifiers};
+    QaInputBatch up{.events = {PointerButtonEvent{pos, button, false, modifiers}}, .modifiers = modifiers};
+    return {std::move(down), std::move(up)};
+}
+
+std::string qa_session_list_text(std::span<const SessionSummary> sessions) {
+    std::string out;
+    for (const SessionSummary& s : sessions) {
+        if (!out.empty()) out += ", ";
+        out += fmt::format("{}:{}", s.index, s.document_name);
+    }
+    return out;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,231 @@
+// Open, Open Recent, New Part and New Assembly, and what installing a new document does to the
+// live tab.
+#include <fmt/format.h>
+
+#include "file_io/assembly_file.h"
+#include "file_io/part_file.h"
+#include "ui/state/app_files.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/state/autosave_bookkeeping.h"
+#include "ui/state/document_names.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/drawing_files.h"
+#include "ui/state/requests.h"
+#include "ui/state/session_summaries.h"
+
+namespace cad::ui {
+
+namespace {
+
+const std::vector<DocumentKind> kEveryKind{DocumentKind::Part, DocumentKind::Assembly, DocumentKind::Drawing};
+
+bool metadata_readable(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec) && !ec;
+}
+
+void remove_from_recent(AppState& state, const std::filesystem::path& path) {
+    // A failure to store the shorter list is not worth a second message here.
+    (void)recent_files_remove(state.recent_files, path);
+}
+
+// What every document the tab takes in starts from: nothing in flight, no history, no results.
+void clear_session_for(AppState& state, Document part) {
+    cancel_feature_preview(state);
+    reset_section_clip_cache(state);
+    state.last_sheet_params.reset();
+    state.hovered.reset();
+    state.selection.clear();
+    state.part = std::move(part);
+    reset_rebuild_state(state);
+    state.rebuild_warnings.clear();
+    state.sketch_diagnostics.clear();
+    state.part_history = PartUndoStack{};
+    state.rebuild_result = PartRebuildResult{};
+    state.body_mesh_cache.clear();
+    state.feature_mesh_cache.clear();
+    state.active_sketch.reset();
+}
+
+// The tab's assembly replaced by `assembly` with an empty history, beside a fresh part: the part
+// a previous document left in the tab must not be saved or backed up with the assembly.
+void install_assembly(AppState& state, AssemblyDoc assembly) {
+    Document part = new_part_document("Part1");
+    part.units = state.default_units;
+    clear_session_for(state, std::move(part));
+    // The previous assembly's models go (their shapes released) before anything new is loaded.
+    reset_assembly_caches(state, std::move(assembly));
+    state.assembly_history = AssemblyUndoStack{};
+    state.editor_mode = EditorMode::Assembly;
+    // An assembly has no part rebuild to wait for, and no part result to fit the view to.
+    state.rebuild_pending = false;
+    state.fit_view_after_rebuild = false;
+}
+
+// The status line of an open that could not read the file; the tab is left as it was.
+void report_open_failure(AppState& state, const std::filesystem::path& path, bool from_recent,
+                         const std::string& error) {
+    if (!from_recent) {
+        state.status_text = "Open failed: " + error;
+    } else if (!metadata_readable(path)) {
+        remove_from_recent(state, path);
+        state.status_text = fmt::format("Open Recent: {} disappeared; removed from recent files", path.string());
+    } else {
+        state.status_text = fmt::format("Open Recent failed for {}: {}", path.string(), error);
+    }
+}
+
+}  // namespace
+
+void mark_session_clean(AppState& state) {
+    state.last_autosave = std::chrono::steady_clock::now();
+    discard_autosave_backup(state, kEveryKind);
+    state.part_saved_revision = state.part_history.current_revision;
+    state.assembly_saved_revision = state.assembly_history.current_revision;
+    state.restored_from_backup.reset();
+    state.recovery_candidate.reset();
+}
+
+void reset_session_caches(AppState& state, Document part) {
+    clear_session_for(state, std::move(part));
+    state.rebuild_pending = true;
+    state.fit_view_after_rebuild = true;
+}
+
+void reset_to_new_part(AppState& state) {
+    state.fit_view_after_rebuild = false;
+    std::vector<std::string> others;
+    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
+        if (i == state.active_tab) continue;  // its document is the one being replaced
+        if (const DocumentSession* session = session_of_tab(state, i)) others.push_back(session_tab_title(*session));
+    }
+    Document part = new_part_document(next_numbered_name("Part", others));
+    part.units = state.default_units;
+    clear_session_for(state, std::move(part));
+    state.editor_mode = EditorMode::Part;
+    state.file_path.reset();
+    mark_session_clean(state);
+    // What was open over the old document goes with it: the explorer it may have been made from,
+    // the sheet-metal tables of the old part.
+    state.explorer.open = 0;
+    state.sheet_metal_tables_open = false;
+    state.status_text = "New part";
+}
+
+void cmd_new_part(AppState& state) {
+    prepare_tab_for_open(state, std::nullopt);
+    reset_to_new_part(state);
+    state.rebuild_pending = true;
+}
+
+void start_new_assembly(AppState& state) {
+    // Named before the tab's own document goes: a blank assembly tab reused for the new one
+    // still counts, so two New Assembly commands in a row give two names.
+    const std::string name = next_document_name(state, "Assembly");
+    install_assembly(state, new_assembly_document(name));
+    state.file_path.reset();
+    mark_session_clean(state);
+    state.explorer.open = 0;
+    state.sheet_metal_tables_open = false;
+    state.status_text = "New assembly";
+}
+
+void cmd_new_assembly(AppState& state) {
+    prepare_tab_for_open(state, std::nullopt);
+    start_new_assembly(state);
+}
+
+void find_newer_autosave_backup(AppState& state, const std::filesystem::path& document) {
+    const std::filesystem::path candidate = autosave_path_for(document);
+    std::error_code ec;
+    if (!std::filesystem::exists(candidate, ec)) return;
+    std::error_code be, de;
+    const auto backup_time = std::filesystem::last_write_time(candidate, be);
+    const auto document_time = std::filesystem::last_write_time(document, de);
+    if (!be && !de && backup_time < document_time) return;
+    state.recovery_candidate = RecoveryCandidate{candidate, document};
+}
+
+namespace {
+
+// A drawing comes into the tab beside a fresh empty part: the model it was made from is not
+// loaded with it. Whether it was picked from the recent files makes no difference.
+void open_drawing_document(AppState& state, const std::filesystem::path& path) {
+    auto opened = read_drawing_for_tab(path);
+    if (!opened) {
+        state.status_text = "Open drawing failed: " + opened.error();
+        return;
+    }
+    Document part = new_part_document("Part1");
+    part.units = state.default_units;
+    clear_session_for(state, std::move(part));
+    state.rebuild_pending = false;
+    state.fit_view_after_rebuild = false;
+    state.file_path.reset();
+    std::string status = opened_drawing_status(path, *opened);
+    enter_drawing_state(state, std::move(opened->mode), path);
+    mark_session_clean(state);
+    state.status_text = std::move(status);
+    save_recent_files(state, path);
+    find_newer_autosave_backup(state, path);
+    state.explorer.open = 0;
+}
+
+}  // namespace
+
+void open_document_file(AppState& state, const std::filesystem::path& path, bool from_recent) {
+    if (document_kind_of_path(path) == DocumentKind::Drawing) return open_drawing_document(state, path);
+    if (from_recent && !metadata_readable(path)) {
+        remove_from_recent(state, path);
+        state.status_text = fmt::format("Open Recent: {} is missing; removed from recent files", path.string());
+        return;
+    }
+    if (document_kind_of_path(path) == DocumentKind::Assembly) {
+        auto loaded = load_assembly_with_parts(path);
+        if (!loaded) return report_open_failure(state, path, from_recent, loaded.error().to_string());
+        install_assembly(state, std::move(loaded->assembly));
+    } else {
+        auto loaded = load_part_file(path);
+        if (!loaded) return report_open_failure(state, path, from_recent, loaded.error().to_string());
+        reset_session_caches(state, std::move(*loaded));
+        state.editor_mode = EditorMode::Part;
+    }
+    state.file_path = path;
+    mark_session_clean(state);
+    save_recent_files(state, path);
+    find_newer_autosave_backup(state, path);
+    state.explorer.open = 0;  // the document asked for is in view
+}
+
+void open_or_activate_files(AppState& state, const std::filesystem::path& path, bool from_recent) {
+    if (auto index = tab_index_for_path(state, path)) {
+        if (*index != state.active_tab) switch_to_tab(state, *index);
+        state.status_text = "Switched to " + path.string();
+        state.explorer.open = 0;
+        return;
+    }
+    const PreparedTab prepared = prepare_tab_for_open(state, path);
+    open_document_file(state, path, from_recent);
+    const std::optional<std::filesystem::path> now = tab_primary_path(state);
+    const bool opened = now && same_path_lexically(*now, path);
+    if (!opened) abandon_prepared_tab(state, prepared);
+}
+
+void cmd_open_document_dialog(AppState& state) {
+    platform::FileDialogRequest request;
+    request.filters = {{"CAD Part", {"cadpart"}}, {"CAD Assembly", {"cadasm"}}, {"CAD Drawing", {"caddraw"}}};
+    auto chosen = open_file_dialog(state, std::move(request));
+    if (!chosen) {
+        state.status_text = "The open dialog could not be opened: " + chosen.error();
+        return;
+    }
+    if (*chosen) open_or_activate_files(state, **chosen, false);
+}
+
+void cmd_open_recent(AppState& state, std::size_t index) {
+    if (index >= state.recent_files.paths.size()) return;
+    const std::filesystem::path path = state.recent_files.paths[index];
+    open_or_activate_files(state, path, true);
+}
+
+}  // namespace cad::ui

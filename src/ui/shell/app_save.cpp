@@ -1,0 +1,231 @@
+// Save, Save As and the bookkeeping of a successful save; the small routines of app_files.h.
+#include <fmt/format.h>
+
+#include <mutex>
+
+#include "cad_core/bounded_read.h"
+#include "file_io/assembly_file.h"
+#include "file_io/drawing_file.h"
+#include "file_io/part_file.h"
+#include "ui/state/app_files.h"
+#include "ui/state/autosave_bookkeeping.h"
+#include "ui/state/component_insert.h"
+#include "ui/assembly/component_drag.h"
+#include "ui/state/drawing_files.h"
+#include "ui/state/drawing_working_copy.h"
+#include "ui/assembly/edit_in_context.h"
+#include "ui/state/session_summaries.h"
+
+namespace cad::ui {
+
+namespace {
+
+std::string extension_text(const std::filesystem::path& path) {
+    std::string ext = path.extension().native();
+    if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
+    return ext;
+}
+
+std::string_view kind_plural(DocumentKind kind) {
+    switch (kind) {
+        case DocumentKind::Part: return "parts";
+        case DocumentKind::Assembly: return "assemblies";
+        case DocumentKind::Drawing: return "drawings";
+    }
+    return "parts";
+}
+
+SaveError refusal(std::string text) { return SaveError{SaveError::Kind::Message, std::move(text)}; }
+
+// A native extension of another kind would give a file that opens as the wrong document.
+std::optional<SaveError> extension_refusal(DocumentKind kind, const std::filesystem::path& target) {
+    const std::string ext = extension_text(target);
+    if (ext.size() > 15 || valid_utf8_prefix(ext) != ext.size()) return std::nullopt;
+    const bool native = ascii_equal_ignore_case(ext, "cadpart") || ascii_equal_ignore_case(ext, "cadasm") ||
+                        ascii_equal_ignore_case(ext, "caddraw");
+    if (!native || ascii_equal_ignore_case(ext, document_extension(kind))) return std::nullopt;
+    return refusal(fmt::format(
+        "Save {} with the .{} extension; the selected native extension belongs to a different document type",
+        kind_plural(kind), document_extension(kind)));
+}
+
+// The document under the tab's guard: an autosave pass that serialised before this save sees the
+// raised generation and writes nothing.
+std::expected<void, CadError> save_guarded(AppState& state, DocumentKind kind, const std::filesystem::path& path,
+                                           const AssemblyDoc* assembly = nullptr) {
+    std::lock_guard lock(state.autosave_guard->mutex);
+    auto saved = kind == DocumentKind::Assembly ? save_assembly_file(assembly ? *assembly : state.assembly, path)
+                                                : save_part_file(state.part, path);
+    if (saved) state.autosave_guard->generation.fetch_add(1);
+    return saved;
+}
+
+void record_save_success(AppState& state, DocumentKind kind, const std::filesystem::path& target) {
+    // The backup of the file the tab had before belongs to a document nobody edits any more;
+    // when it is the target itself (a save over the backup) it now holds the saved document.
+    if (state.file_path && !same_path_lexically(*state.file_path, target)) {
+        const std::filesystem::path old_backup = autosave_path_for(*state.file_path);
+        std::error_code a, b;
+        if (std::filesystem::exists(old_backup, a) && std::filesystem::exists(target, b) &&
+            !paths_equal(old_backup, target))
+            delete_document_autosave(*state.file_path);
+    }
+    state.status_text = "Saved " + target.string();
+    state.last_save = LastSave{target, std::chrono::steady_clock::now()};
+    state.save_failure.reset();
+    delete_document_autosave(target);
+    state.file_path = target;
+    remove_recovered_autosave(state);
+    forget_autosave_after_save(state, kind, target);
+    save_recent_files(state, target);
+}
+
+// The drawing under the tab's guard, as the part and the assembly are written.
+std::expected<void, CadError> save_drawing_guarded(AppState& state, const std::filesystem::path& path) {
+    const DrawingDocument drawing = collect_drawing_sheets(state.drawing_mode);
+    std::lock_guard lock(state.autosave_guard->mutex);
+    auto saved = save_drawing_file(drawing, path);
+    if (saved) state.autosave_guard->generation.fetch_add(1);
+    return saved;
+}
+
+std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std::filesystem::path& target) {
+    const std::string ext = extension_text(target);
+    if (valid_utf8_prefix(ext) != ext.size() || !is_drawing_extension(ext))
+        return std::unexpected(refusal("Save drawings with the .caddraw extension; model files are saved separately"));
+    if (auto saved = save_drawing_guarded(state, target); !saved)
+        return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
+    const std::optional<std::filesystem::path> before = drawing_path_of(state);
+    if (before && !same_path_lexically(*before, target)) {
+        const std::filesystem::path old_backup = autosave_path_for(*before);
+        std::error_code a, b;
+        if (std::filesystem::exists(old_backup, a) && std::filesystem::exists(target, b) &&
+            !paths_equal(old_backup, target))
+            delete_document_autosave(*before);
+    }
+    delete_document_autosave(target);
+    state.drawing_mode.drawing_file_path = target.string();
+    // What Discard returns to from now on, and what counts as unchanged.
+    set_sheets_baseline(state.drawing_mode);
+    remove_recovered_autosave(state);
+    forget_autosave_after_save(state, DocumentKind::Drawing, target);
+    state.status_text = "Saved drawing " + target.string();
+    state.last_save = LastSave{target, std::chrono::steady_clock::now()};
+    state.save_failure.reset();
+    save_recent_files(state, target);
+    return {};
+}
+
+void report_save_failure(AppState& state, const std::string& error) {
+    state.status_text = "Save failed: " + error;
+    state.save_failure = state.status_text;
+}
+
+}  // namespace
+
+DocumentKind document_kind_of_mode(EditorMode mode) {
+    switch (mode) {
+        case EditorMode::Part:
+        case EditorMode::Sketch:
+        case EditorMode::Sketch3d: return DocumentKind::Part;
+        case EditorMode::Assembly: return DocumentKind::Assembly;
+        case EditorMode::Drawing: return DocumentKind::Drawing;
+    }
+    return DocumentKind::Part;
+}
+
+DocumentKind document_kind_of_path(const std::filesystem::path& path) {
+    // An autosave backup keeps its document's extension before its own.
+    std::string name = path.filename().native();
+    constexpr std::string_view kBackup = ".autosave";
+    if (name.size() > 8 && name.ends_with(kBackup)) name.resize(name.size() - kBackup.size());
+    const std::string ext = extension_text(name);
+    if (is_drawing_extension(ext)) return DocumentKind::Drawing;
+    if (ascii_equal_ignore_case(ext, "cadasm")) return DocumentKind::Assembly;
+    return DocumentKind::Part;
+}
+
+bool is_drawing_extension(std::string_view extension) { return ascii_equal_ignore_case(extension, "caddraw"); }
+
+CadError save_as_no_directory_error() { return CadError::other("Save As destination has no directory"); }
+
+std::string active_document_title(const AppState& state) {
+    if (state.editor_mode == EditorMode::Drawing) return drawing_title(state.drawing_mode);
+    return state.editor_mode == EditorMode::Assembly ? state.assembly.meta.name : state.part.meta.name;
+}
+
+std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target) {
+    if (state.editor_mode == EditorMode::Assembly && component_move_in_progress(state))
+        return std::unexpected(refusal("Finish or cancel the component move before saving"));
+    const DocumentKind kind = document_kind_of_mode(state.editor_mode);
+    if (target.empty()) {
+        return std::unexpected(SaveError{SaveError::Kind::Io, "the path is empty"});
+    }
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(target, ec);
+    if (ec) return std::unexpected(SaveError{SaveError::Kind::Io, ec.message()});
+    if (kind == DocumentKind::Drawing) return write_drawing_to_path(state, absolute);
+    if (auto refused = extension_refusal(kind, absolute)) return std::unexpected(std::move(*refused));
+
+    // Component paths follow the assembly into its new folder; the live document takes them
+    // only once the file is written.
+    std::optional<RebasedAssembly> rebased;
+    if (kind == DocumentKind::Assembly) rebased = rebase_assembly_for_save(state, absolute);
+    if (auto saved = save_guarded(state, kind, absolute, rebased ? &rebased->assembly : nullptr); !saved)
+        return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
+    if (rebased) adopt_rebased_assembly(state, std::move(*rebased));
+    record_save_success(state, kind, absolute);
+    return {};
+}
+
+void cmd_save_document(AppState& state) {
+    // The tab's file is the assembly's while one of its parts is edited: Save writes the part.
+    if (state.in_context_edit) {
+        save_part_in_context(state);
+        return;
+    }
+    if (state.editor_mode == EditorMode::Drawing) {
+        const std::optional<std::filesystem::path> drawing = drawing_path_of(state);
+        if (!drawing) return cmd_save_document_as(state);
+        if (auto saved = write_document_to_path(state, *drawing); !saved)
+            report_save_failure(state, saved.error().to_string());
+        return;
+    }
+    if (!state.file_path) return cmd_save_document_as(state);
+    if (auto saved = write_document_to_path(state, *state.file_path); !saved)
+        report_save_failure(state, saved.error().to_string());
+}
+
+void cmd_save_document_as(AppState& state) {
+    if (state.in_context_edit) {
+        state.status_text =
+            "Save As is not available while editing a part in context: Save writes the part; Exit Edit Part to save "
+            "the assembly under a new name";
+        return;
+    }
+    const DocumentKind kind = document_kind_of_mode(state.editor_mode);
+    platform::FileDialogRequest request;
+    if (kind == DocumentKind::Assembly) {
+        request.filters.push_back({"CAD Assembly", {"cadasm"}});
+    } else if (kind == DocumentKind::Drawing) {
+        request.filters.push_back({"CAD Drawing", {"caddraw"}});
+    } else {
+        request.filters.push_back({"CAD Part", {"cadpart"}});
+    }
+    request.default_file_name = active_document_title(state) + "." + std::string(document_extension(kind));
+    auto chosen = save_file_dialog(state, std::move(request));
+    if (!chosen) {
+        state.status_text = "The save dialog could not be opened: " + chosen.error();
+        return;
+    }
+    if (!*chosen) return;
+    if (auto saved = write_document_to_path(state, **chosen); !saved)
+        report_save_failure(state, saved.error().to_string());
+}
+
+void save_recent_files(AppState& state, const std::filesystem::path& path) {
+    if (auto stored = recent_files_add(state.recent_files, path); !stored)
+        state.status_text = "Recent files could not be saved: " + stored.error().to_string();
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,253 @@
+#include "ui/shell/autosave_writer.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "cad_core/log.h"
+#include "file_io/assembly_file.h"
+#include "file_io/part_file.h"
+#include "platform/atomic_file.h"
+#include "ui/shell/autosave_instances.h"
+#include "ui/state/drawing_files.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::size_t kUnsavedBackupsKept = 5;
+
+std::shared_ptr<spdlog::logger> autosave_log() { return log_target("ui::app_state::session_autosave"); }
+
+std::mutex g_gate_mutex;
+std::function<void(const std::filesystem::path&)> g_gate;
+std::atomic<std::uint64_t> g_writer_sequence{0};
+
+void pass_gate(const std::filesystem::path& target) {
+    std::function<void(const std::filesystem::path&)> gate;
+    {
+        std::lock_guard lock(g_gate_mutex);
+        gate = g_gate;
+    }
+    if (gate) gate(target);
+}
+
+// Where the backup of a document of `kind` without a file of its own goes.
+std::pair<std::filesystem::path, std::optional<std::filesystem::path>> untitled_target(
+    const DocumentSession& session, DocumentKind kind, const std::filesystem::path& autosave_folder,
+    const AutosaveIdSource& next_id) {
+    if (session.restored_from_backup && session.restored_from_backup->kind == kind)
+        return {session.restored_from_backup->backup_path, std::nullopt};
+    if (auto it = session.autosave_paths.find(kind);
+        it != session.autosave_paths.end() && same_path_lexically(it->second.parent_path(), autosave_folder))
+        return {it->second, autosave_folder};
+    return {unsaved_autosave_path(autosave_folder, next_id(), kind), autosave_folder};
+}
+
+// The index entry beside-document backups leave, written before the backup so that recovery
+// finds every backup that made it to disk.
+void record_in_index(const std::filesystem::path& autosave_folder, const std::filesystem::path& document) {
+    std::error_code ec;
+    std::filesystem::create_directories(autosave_index_dir(autosave_folder), ec);
+    if (ec) {
+        autosave_log()->error("autosave dir create failed path={} error={}",
+                              autosave_index_dir(autosave_folder).string(), ec.message());
+        return;
+    }
+    if (auto written = write_file_atomically(document.native(), autosave_index_entry(autosave_folder, document));
+        !written) {
+        autosave_log()->error("autosave index write failed path={} error={}", document.string(),
+                              written.error().to_string());
+    }
+}
+
+}  // namespace
+
+std::vector<DocumentKind> unsaved_document_kinds(const DocumentSession& session) {
+    // A tab in assembly mode edits its assembly, every other tab its part; a drawing tab its
+    // drawing, beside the model the drawing was made from when that has changes of its own.
+    if (!session_has_unsaved_changes(session)) return {};
+    if (session.editor_mode == EditorMode::Drawing) {
+        std::vector<DocumentKind> kinds;
+        const bool assembly_model = session.drawing_mode.source_mode == std::uint8_t{3};
+        const bool model_unsaved =
+            assembly_model ? session.assembly_history.current_revision != session.assembly_saved_revision
+                           : session.part_history.current_revision != session.part_saved_revision;
+        if (model_unsaved) kinds.push_back(assembly_model ? DocumentKind::Assembly : DocumentKind::Part);
+        if (drawing_is_unsaved(session)) kinds.push_back(DocumentKind::Drawing);
+        return kinds;
+    }
+    return {session.editor_mode == EditorMode::Assembly ? DocumentKind::Assembly : DocumentKind::Part};
+}
+
+SerializedAutosave serialize_autosave_jobs(const DocumentSession& session, const std::filesystem::path& autosave_folder,
+                                           const AutosaveIdSource& next_id) {
+    SerializedAutosave out;
+    for (DocumentKind kind : unsaved_document_kinds(session)) {
+        AutosaveJob job;
+        job.kind = kind;
+        // A drawing's backup lies beside the drawing's own file, not the model's.
+        const std::optional<std::filesystem::path> document =
+            kind == DocumentKind::Drawing ? drawing_path_of(session) : session.file_path;
+        if (document) {
+            job.target = autosave_path_for(*document);
+            job.document = document;
+        } else {
+            std::tie(job.target, job.folder) = untitled_target(session, kind, autosave_folder, next_id);
+        }
+        std::expected<std::string, CadError> text;
+        switch (kind) {
+            case DocumentKind::Part: text = serialize_part_file(session.part); break;
+            case DocumentKind::Assembly: text = serialize_assembly_file(session.assembly); break;
+            // Written for the backup's own place, so that its model paths resolve from there.
+            case DocumentKind::Drawing: text = drawing_backup_text(session, job.target); break;
+        }
+        if (!text) {
+            out.failures.push_back("Autosave failed: " + text.error().to_string());
+            continue;
+        }
+        job.bytes = std::move(*text);
+        out.jobs.push_back(std::move(job));
+    }
+    return out;
+}
+
+void run_autosave_jobs(AutosaveGuard& guard, std::uint64_t generation, const std::vector<AutosaveJob>& jobs,
+                       const std::filesystem::path& autosave_folder,
+                       std::vector<std::filesystem::path>& written_folders, WriterReport& report) {
+    std::lock_guard lock(guard.mutex);
+    // A newer pass, a save or a discard came after these bytes were made.
+    if (guard.generation.load() != generation) return;
+    auto fail = [&](std::string text) {
+        report.failures.push_back(text);
+        guard.write_failures.push_back(std::move(text));
+    };
+    for (const AutosaveJob& job : jobs) {
+        if (job.folder) {
+            std::error_code ec;
+            std::filesystem::create_directories(*job.folder, ec);
+            if (ec) {
+                autosave_log()->error("autosave dir create failed path={} error={}", job.folder->string(),
+                                      ec.message());
+                fail("Autosave failed: cannot create " + job.folder->string() + ": " + ec.message());
+                continue;
+            }
+        }
+        if (job.document) record_in_index(autosave_folder, *job.document);
+        pass_gate(job.target);
+        if (auto written = write_file_atomically(job.bytes, job.target); !written) {
+            autosave_log()->error("autosave write failed path={} error={}", job.target.string(),
+                                  written.error().to_string());
+            fail("Autosave failed: " + written.error().to_string());
+            continue;
+        }
+        report.written.push_back(job.target);
+        if (job.folder && std::none_of(written_folders.begin(), written_folders.end(),
+                                       [&](const auto& f) { return f == *job.folder; }))
+            written_folders.push_back(*job.folder);
+    }
+}
+
+WriterReport autosave_writer_thread_body(std::vector<WriterItem> items, std::vector<std::filesystem::path> protect,
+                                         std::filesystem::path autosave_folder) {
+    WriterReport report;
+    const std::uint64_t sequence = g_writer_sequence.fetch_add(1) + 1;
+    // Other instances must see this pass's backups protected before they can see the files, and
+    // the backups this instance holds in the folder (restored from, queued for recovery) too.
+    bool untitled = false;
+    for (const WriterItem& item : items)
+        for (const AutosaveJob& job : item.jobs) untitled = untitled || job.folder.has_value();
+    const bool holds_some = std::any_of(protect.begin(), protect.end(), [&](const std::filesystem::path& p) {
+        return same_path_lexically(p.parent_path(), autosave_folder);
+    });
+    if (untitled || holds_some) {
+        std::error_code ec;
+        std::filesystem::create_directories(autosave_folder, ec);
+        std::vector<std::filesystem::path> published = protect;
+        for (const WriterItem& item : items)
+            for (const AutosaveJob& job : item.jobs)
+                if (job.folder) published.push_back(job.target);
+        publish_instance_keep_list(autosave_folder, published, sequence);
+    }
+
+    std::vector<std::filesystem::path> written_folders;
+    for (WriterItem& item : items) {
+        if (item.guard)
+            run_autosave_jobs(*item.guard, item.generation, item.jobs, autosave_folder, written_folders, report);
+        item.guard.reset();
+    }
+    for (const auto& folder : written_folders) {
+        const std::size_t pruned = prune_unsaved_autosaves(folder, kUnsavedBackupsKept, protect);
+        if (pruned > 0) autosave_log()->debug("pruned old unsaved autosaves pruned={}", pruned);
+        report.pruned += pruned;
+    }
+    return report;
+}
+
+std::shared_future<WriterReport> start_autosave_writer(std::vector<WriterItem> items,
+                                                       std::vector<std::filesystem::path> protect,
+                                                       std::filesystem::path autosave_folder) {
+    auto promise = std::make_shared<std::promise<WriterReport>>();
+    std::shared_future<WriterReport> done = promise->get_future().share();
+    auto body = [promise, items = std::move(items), protect = std::move(protect),
+                 folder = std::move(autosave_folder)]() mutable {
+        try {
+            promise->set_value(autosave_writer_thread_body(std::move(items), std::move(protect), std::move(folder)));
+        } catch (const std::exception& e) {
+            autosave_log()->error("autosave writer failed error={}", e.what());
+            WriterReport failed;
+            failed.failures.push_back(std::string("Autosave failed: ") + e.what());
+            promise->set_value(std::move(failed));
+        }
+    };
+    try {
+        std::thread([body]() mutable {
+            pthread_setname_np(pthread_self(), "autosave-writer");
+            body();
+        }).detach();
+    } catch (const std::system_error& e) {
+        autosave_log()->warn("autosave writer thread not started, writing here error={}", e.what());
+        body();
+    }
+    return done;
+}
+
+std::size_t prune_unsaved_autosaves(const std::filesystem::path& folder, std::size_t keep,
+                                    const std::vector<std::filesystem::path>& protect) {
+    // Listed first: a backup another instance wrote is on its published list by then.
+    const std::vector<std::filesystem::path> backups = list_unsaved_autosaves(folder);
+    const std::set<std::string> kept_elsewhere = names_kept_by_other_instances(folder);
+    auto is_protected = [&](const std::filesystem::path& backup) {
+        if (kept_elsewhere.contains(backup.filename().native())) return true;
+        return std::any_of(protect.begin(), protect.end(), [&](const auto& p) {
+            return same_path_lexically(p.parent_path(), folder) && p.filename() == backup.filename();
+        });
+    };
+    std::size_t survivors = 0;
+    std::size_t removed = 0;
+    for (const auto& backup : backups) {
+        if (is_protected(backup)) continue;
+        if (survivors < keep) {
+            ++survivors;
+            continue;
+        }
+        std::error_code ec;
+        if (std::filesystem::remove(backup, ec)) ++removed;
+    }
+    return removed;
+}
+
+bool autosave_due(std::chrono::steady_clock::duration interval, bool enabled,
+                  std::chrono::steady_clock::time_point last, std::chrono::steady_clock::time_point now) {
+    return enabled && now - last >= interval;
+}
+
+void set_autosave_write_gate(std::function<void(const std::filesystem::path&)> gate) {
+    std::lock_guard lock(g_gate_mutex);
+    g_gate = std::move(gate);
+}
+
+}  // namespace cad::ui

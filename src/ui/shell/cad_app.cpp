@@ -1,0 +1,175 @@
+#include "ui/shell/cad_app.h"
+
+#include <utility>
+
+#include "cad_core/fatal.h"
+#include "cad_core/log.h"
+#include "platform/dialog_request.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/shell/autosave.h"
+#include "ui/assembly/edit_in_context.h"
+#include "ui/state/cancel_command.h"
+#include "ui/state/close_prompts.h"
+#include "ui/state/component_gizmo_input.h"
+#include "ui/shell/crash_recovery.h"
+#include "ui/commands/command_manager.h"
+#include "ui/shell/document_tab_strip.h"
+#include "ui/state/document_tabs.h"
+#include "ui/drawing/drawing_canvas_frame.h"
+#include "ui/shell/explorer_panel.h"
+#include "ui/part/feature_tree_panel.h"
+#include "ui/shell/frame_update.h"
+#include "ui/shell/native_window.h"
+#include "ui/state/new_document_window.h"
+#include "ui/view3d/normal_to.h"
+#include "ui/state/profile_commands.h"
+#include "ui/assembly/quick_mate_popup.h"
+#include "ui/state/requests.h"
+#include "ui/part/sheet_check_services.h"
+#include "ui/commands/shortcut_bars.h"
+#include "ui/part/feature_page_hooks.h"
+#include "ui/shell/properties_panel.h"
+#include "ui/state/sketch_mode_switch.h"
+#include "ui/state/status_bar.h"
+#include "ui/state/status_texts.h"
+#include "ui/kit/symbol_assets.h"
+#include "ui/kit/theme.h"
+#include "ui/shell/top_menu_panel.h"
+#include "ui/view3d/viewport_panel.h"
+#include "ui/shell/whats_wrong.h"
+#include "ui/state/windows_and_dialogs.h"
+#include "ui/state/zoom_fit.h"
+#include "viewport/renderer.h"
+
+namespace cad::ui {
+
+CadApp cad_app_new(AppState state, CreationContext& context) {
+    if (!context.gpu) {
+        fatal("the application requires the window shell to run with the GPU renderer backend");
+    }
+    UiContext& ui = context.ui;
+
+    // The theme's style and the fonts of the whole interface.
+    apply_fonts_and_style(state.theme == ThemeMode::dark, ui);
+
+    // Rebuild results ask the window to repaint; later tabs get the same target when they become
+    // active.
+    attach_repaint_context(state, std::make_shared<GuiRepaintTarget>(ui));
+
+    install_atlas_loader(ui);
+
+    // File dialogs are owned by the main window from here on.
+    platform::set_dialog_parent_window(native_window_id(static_cast<GLFWwindow*>(context.native_window)));
+
+    if (auto installed = install_viewport_renderer(*context.gpu); !installed) {
+        // The window still works; the 3D view shows its background only.
+        log_target("ui")->error("viewport renderer unavailable error={}", installed.error());
+    }
+
+    // Autosave backups left by an earlier run are offered for recovery.
+    queue_recovery_candidates(state, state.recent_files.paths);
+    publish_protected_backups(state);
+
+    // Error and warning texts name features, sketches and dimensions by their current names.
+    state.hooks.selection_summary = [](const AppState& s, std::string_view text) {
+        return replace_id_tokens(s.part, text);
+    };
+
+    // Zoom to Fit (F, the toolbar, the first rebuild of an opened part) and Normal To (Space).
+    state.hooks.fit_view_to_model = fit_view_to_model;
+
+    CadApp app;
+    app.state = std::move(state);
+    app.services.top_menu_panel = [](UiContext& ctx, AppState& st, PanelLayout& layout) {
+        top_menu_panel(ctx, st, layout);
+    };
+    app.services.command_manager_bar = command_manager_bar;
+    // One tab per open document, shown from the second one on.
+    app.services.document_tab_strip = [](UiContext& ctx, AppState& st, PanelLayout& layout) {
+        document_tab_strip(ctx, st, layout);
+    };
+    app.services.handle_undo_redo_keys = handle_undo_redo_keys;
+    // The chrome's windows and the New Document window's key (Ctrl+N).
+    app.services.windows_and_dialogs = windows_and_dialogs;
+    app.services.new_document_window_open = new_document_window_open;
+    app.services.open_new_document_window = open_new_document_window;
+    // The status bar and its What's Wrong window.
+    app.services.status_bar = status_bar_panel;
+    app.services.whats_wrong_window = whats_wrong_window;
+    // The prompts that guard unsaved work, crash recovery and autosave.
+    app.services.can_close_window = can_close_window;
+    app.services.save_changes_before_closing_dialog = save_changes_before_closing_dialog;
+    app.services.crash_recovery_dialog = crash_recovery_dialog;
+    app.services.unsaved_changes_dialog = unsaved_changes_dialog;
+    app.services.save_part_changes_dialog = [](AppState& s, UiContext& ctx) {
+        save_part_changes_dialog(s, ctx);
+        apply_save_part_changes_answer(s);
+    };
+    app.state.hooks.overlays.in_context_part = in_context_part_label;
+    app.state.hooks.overlays.exit_edit_part = request_exit_edit_part;
+    app.services.autosave_tick = autosave_tick;
+    // The models behind the active assembly, refreshed when it changed.
+    app.services.refresh_assembly = refresh_assembly;
+    app.services.cancel_active_command = cancel_active_command;
+    app.services.normal_to_selection = [](AppState& s) { normal_to_selection(s); };
+    // The left panel: the feature tree, or the page of what is edited, and Enter-to-accept.
+    install_feature_tree_services(app.services);
+    // The right panel: the Properties panel of the selection, or of the drawing in drawing mode.
+    app.services.property_editor = properties_side_panel;
+    app.services.drawing_properties_pane = drawing_properties_area;
+    // The central panel in drawing mode.
+    app.services.drawing_canvas = drawing_mode_frame;
+    install_sketch_entry_hooks(app.state);
+    install_feature_page_hooks(app.state);
+    install_component_gizmo_hooks(app.state);
+    install_quick_mate_hooks(app.state);
+    install_profile_command_hooks(app.state);
+    // The explorer over the right edge of the central area.
+    app.services.explorer_panel = [](UiContext& ctx, AppState& st, const ViewportResponse& response) {
+        explorer_panel(ctx, st, response.rect);
+    };
+    return app;
+}
+
+WindowOptions main_window_options() {
+    WindowOptions options;
+    options.title = "Korvex CAD";
+    options.width = 1440;
+    options.height = 900;
+    options.app_id = "cad";
+    options.samples = 4;
+    options.depth_bits = 32;
+    return options;
+}
+
+std::expected<void, std::string> run_main_window(AppState state, const WindowOptions& options) {
+    return run_window_with(
+        options,
+        [&](CreationContext& context) { return std::optional<CadApp>(cad_app_new(std::move(state), context)); },
+        [](WindowShell&, CadApp&) {});
+}
+
+std::expected<void, std::string> run_window_with(const WindowOptions& options,
+                                                 const std::function<std::optional<CadApp>(CreationContext&)>& build,
+                                                 const std::function<void(WindowShell&, CadApp&)>& attach) {
+    auto opened = WindowShell::open(options);
+    if (!opened) return std::unexpected(opened.error());
+    std::unique_ptr<WindowShell> shell = std::move(*opened);
+    {
+        CreationContext context{shell->ui(), &shell->gpu(), shell->native(), nullptr};
+        std::optional<CadApp> app = build(context);
+        if (!app) return {};
+        // The sheet-metal checks read the active part's rebuild results; the state keeps its
+        // address from here until the window closes.
+        const SheetCheckServicesScope sheet_checks(app->state);
+        attach(*shell, *app);
+        ShellWindowControl control(*shell);
+        shell->run([&](UiContext& ui) { cad_app_update(*app, ui, control); });
+        shell->set_raw_input_hook({});
+        // The application, its workers and their repaint targets go before the window does.
+    }
+    platform::set_dialog_parent_window(std::nullopt);
+    return {};
+}
+
+}  // namespace cad::ui

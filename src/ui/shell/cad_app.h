@@ -1,0 +1,174 @@
+#pragma once
+// The window application: the application state together with what the frame keeps from one
+// frame to the next (the window title last sent, the CPU time of the first frames), and its
+// construction when the window has opened.
+//
+// The frame itself is cad_app_update (frame_update.h). The panels, prompts, dialogs and key
+// handlers of later parts of the user interface reach the frame through FrameServices: each is
+// an optional callable, and a step whose service is not there draws nothing and does nothing.
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/state/app_state.h"
+#include "ui/kit/context.h"
+#include "ui/qa/native_qa_channel.h"
+#include "ui/qa/native_qa_screenshots.h"
+#include "ui/kit/panels.h"
+#include "ui/worker/rebuild_worker.h"
+#include "ui/shell/window_shell.h"
+
+namespace cad {
+struct CallbackResources;
+}
+
+namespace cad::ui {
+
+struct ViewportResponse;
+
+// What the window shell hands the application when the window exists.
+struct CreationContext {
+    UiContext& ui;
+    // The GPU renderer's resources: where the viewport renderer is installed. The application
+    // requires it.
+    CallbackResources* gpu = nullptr;
+    void* native_window = nullptr;
+    void* native_display = nullptr;
+};
+
+// The window commands of the frame.
+class WindowControl {
+public:
+    virtual ~WindowControl() = default;
+    virtual void close() = 0;
+    // Keeps the window open after this frame's close request.
+    virtual void cancel_close() = 0;
+    virtual void set_title(const std::string& title) = 0;
+};
+
+// What the Enter key met this frame.
+struct EnterKeyGate {
+    bool no_modifier = false;
+    bool widget_has_focus = false;
+    bool keyboard_busy = false;
+    bool modal_or_popup_open = false;
+};
+
+// The operations of other parts of the user interface that the frame calls, in frame order.
+struct FrameServices {
+    using StateAndContext = std::function<void(AppState&, UiContext&)>;
+    using PanelBody = std::function<void(UiContext&, AppState&, const Rect&)>;
+
+    // Close gating. Without a service of its own the frame asks can_close_window (close_prompts.h).
+    std::function<bool(AppState&)> can_close_window;
+    // True when the user finished the close prompt in a way that lets the window close.
+    std::function<bool(AppState&, UiContext&)> save_changes_before_closing_dialog;
+
+    // Prompts and queued commands.
+    StateAndContext crash_recovery_dialog;
+    StateAndContext unsaved_changes_dialog;
+    StateAndContext save_part_changes_dialog;
+    StateAndContext run_queued_commands;
+
+    // Panels. Each body draws inside its panel's rectangle; the tab strip and the status bar are
+    // panels of their own and take their strip from the layout.
+    // The top menu panel (menu bar and quick buttons), above the command manager's band.
+    std::function<void(UiContext&, AppState&, PanelLayout&)> top_menu_panel;
+    PanelBody command_manager_bar;
+    std::function<void(UiContext&, AppState&, PanelLayout&)> document_tab_strip;
+    std::function<void(UiContext&, AppState&, PanelLayout&)> status_bar;
+    PanelBody feature_manager_panel;
+    PanelBody property_editor;
+    PanelBody drawing_properties_pane;
+    // Whether the left panel edits something now (an open page, a sketch, a pending command).
+    std::function<bool(const AppState&)> has_edit_target;
+    // The property editor's document-setup section is open.
+    std::function<bool(const AppState&)> document_setup_open;
+    // The drawing canvas: the central panel in drawing mode.
+    PanelBody drawing_canvas;
+    std::function<void(UiContext&, AppState&, const ViewportResponse&)> explorer_panel;
+    StateAndContext whats_wrong_window;
+
+    // Keys.
+    std::function<void(UiContext&, AppState&, bool popup_at_start)> handle_undo_redo_keys;
+    std::function<bool(const AppState&)> new_document_window_open;
+    std::function<void(AppState&)> open_new_document_window;
+    std::function<void(AppState&)> cancel_active_command;
+    std::function<void(AppState&)> normal_to_selection;
+    // Enter outside assembly mode: the left panel's action for its edit target, which decides by
+    // its target which of the gates apply.
+    std::function<void(AppState&, const EnterKeyGate&)> enter_pressed;
+
+    // Windows and dialogs, in their order.
+    StateAndContext windows_and_dialogs;
+
+    // Background work besides the rebuild request and the worker results.
+    std::function<void(AppState&)> refresh_assembly;
+    std::function<void(AppState&)> autosave_tick;
+};
+
+// The CPU time of the measured frames: whole seconds and the nanoseconds beyond them.
+struct FrameCpuTime {
+    std::uint64_t seconds = 0;
+    std::uint32_t nanoseconds = 0;
+    friend bool operator==(const FrameCpuTime&, const FrameCpuTime&) = default;
+};
+
+struct CadApp {
+    AppState state;
+    std::string last_window_title;  // empty at start: the first frame sends the title
+    FrameCpuTime frame_cpu_time;
+    std::uint32_t frames_measured = 0;  // 0 to 100
+    FrameServices services;
+    // The test mode: the command channel (absent when it could not start) and the F12
+    // screenshot sequence; the window keeps the title it opened with while the sequence exists.
+    std::optional<NativeQaChannel> qa_channel;
+    std::optional<NativeScreenshotSequence> qa_screenshots;
+};
+
+// Repaint requests of the rebuild workers go to the window's GUI context.
+class GuiRepaintTarget final : public RepaintTarget {
+public:
+    explicit GuiRepaintTarget(UiContext& ui) : ui_(&ui) {}
+    void request_repaint() override { ui_->request_repaint(); }
+
+private:
+    UiContext* ui_;
+};
+
+// Builds the application once the window exists: the theme's style and the fonts, the worker's
+// repaint target, the symbol atlas loader, the viewport renderer and the crash-recovery offers.
+// Stops the program when the context carries no GPU renderer resources.
+CadApp cad_app_new(AppState state, CreationContext& context);
+
+// The main window's options: "Korvex CAD", 1440 x 900 points, 4 samples, a 32-bit depth buffer,
+// the application id "cad".
+WindowOptions main_window_options();
+
+// Opens the main window, runs the application in it until the window closes and drops the
+// application before the window. The error is the window layer's text.
+std::expected<void, std::string> run_main_window(AppState state, const WindowOptions& options);
+
+// Opens a window, builds the application in it with `build` (nothing: the run ends at once),
+// lets `attach` connect the two, runs the frames, and drops the application before the window.
+std::expected<void, std::string> run_window_with(const WindowOptions& options,
+                                                 const std::function<std::optional<CadApp>(CreationContext&)>& build,
+                                                 const std::function<void(WindowShell&, CadApp&)>& attach);
+
+// The window's own implementation of the frame's window commands.
+class ShellWindowControl final : public WindowControl {
+public:
+    explicit ShellWindowControl(WindowShell& shell) : shell_(shell) {}
+    void close() override { shell_.request_close(); }
+    void cancel_close() override { shell_.cancel_close(); }
+    void set_title(const std::string& title) override { shell_.set_title(title); }
+
+private:
+    WindowShell& shell_;
+};
+
+}  // namespace cad::ui

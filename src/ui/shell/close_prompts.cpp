@@ -1,0 +1,159 @@
+#include "ui/state/close_prompts.h"
+
+#include <imgui.h>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "ui/state/autosave_bookkeeping.h"
+#include "ui/state/command_executor.h"
+#include "ui/state/document_tabs.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+const std::vector<DocumentKind> kAllKinds{DocumentKind::Part, DocumentKind::Assembly, DocumentKind::Drawing};
+
+std::string joined(const std::vector<std::string>& names) { return fmt::format("{}", fmt::join(names, ", ")); }
+
+void close_the_prompt(AppState& state) {
+    state.close_prompt_open = false;
+    state.close_pending_tab.reset();
+}
+
+// Visits every tab in index order with `visit`, then goes back to the tab that was active.
+template <class F>
+void for_each_tab_activated(AppState& state, F visit) {
+    const std::size_t before = state.active_tab;
+    for (std::size_t i = 0; i < tab_count(state); ++i) {
+        if (i != state.active_tab && !switch_to_tab(state, i)) continue;
+        visit();
+    }
+    if (before < tab_count(state)) switch_to_tab(state, before);
+}
+
+void save_active(AppState& state) { execute_app_command(state, AppCommand(CommandKind::Save)); }
+
+// A prompt window in the middle of the main window, above everything else.
+bool begin_prompt(const char* title) {
+    const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
+    ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowFocus();
+    return ImGui::Begin(
+        title, nullptr,
+        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+}
+
+void prompt_body(UiContext& ctx, const std::string& text, std::optional<CloseChoice>& answer) {
+    label(ctx, text);
+    if (button(ctx, "Save").clicked) answer = CloseChoice::Save;
+    ImGui::SameLine();
+    if (button(ctx, "Don't Save").clicked) answer = CloseChoice::DontSave;
+    ImGui::SameLine();
+    if (button(ctx, "Cancel").clicked) answer = CloseChoice::Cancel;
+}
+
+}  // namespace
+
+std::vector<std::string> collect_unsaved_tabs(const AppState& state) {
+    std::vector<std::string> names = collect_unsaved_documents(state);
+    for (std::size_t i = 0; i < tab_count(state); ++i) {
+        if (i == state.active_tab) continue;
+        if (const DocumentSession* session = session_of_tab(state, i)) {
+            for (auto& name : collect_unsaved_documents(*session)) names.push_back(std::move(name));
+        }
+    }
+    return names;
+}
+
+bool active_document_is_dirty(const AppState& state) { return session_has_unsaved_changes(state); }
+
+bool can_close_window(AppState& state) {
+    if (state.close_confirmed) return true;
+    if (collect_unsaved_tabs(state).empty()) return true;
+    if (state.close_prompt_open && !state.close_pending_tab) return false;
+    state.parked_command.reset();
+    state.save_part_changes_prompt.reset();
+    state.close_pending_tab.reset();
+    state.close_prompt_open = true;
+    return false;
+}
+
+std::vector<std::string> close_prompt_names(const AppState& state) {
+    return state.close_pending_tab ? collect_unsaved_documents(state) : collect_unsaved_tabs(state);
+}
+
+bool resolve_close_prompt(AppState& state, CloseChoice choice) {
+    if (!state.close_prompt_open) return false;
+    if (state.close_pending_tab) {
+        switch (choice) {
+            case CloseChoice::Save:
+                save_active(state);
+                if (!collect_unsaved_documents(state).empty()) return false;
+                close_the_prompt(state);
+                close_active_session(state);
+                return false;
+            case CloseChoice::DontSave:
+                discard_autosave_backup(state, kAllKinds);
+                close_the_prompt(state);
+                close_active_session(state);
+                return false;
+            case CloseChoice::Cancel: close_the_prompt(state); return false;
+        }
+        return false;
+    }
+    switch (choice) {
+        case CloseChoice::Save:
+            for_each_tab_activated(state, [&] { save_active(state); });
+            if (!collect_unsaved_tabs(state).empty()) return false;
+            break;
+        case CloseChoice::DontSave:
+            for_each_tab_activated(state, [&] { discard_autosave_backup(state, kAllKinds); });
+            break;
+        case CloseChoice::Cancel: close_the_prompt(state); return false;
+    }
+    close_the_prompt(state);
+    state.close_confirmed = true;
+    return true;
+}
+
+bool save_changes_before_closing_dialog(AppState& state, UiContext& ctx) {
+    if (!state.close_prompt_open) return false;
+    std::optional<CloseChoice> answer;
+    if (begin_prompt("Save Changes Before Closing")) close_prompt_body(ctx, joined(close_prompt_names(state)), answer);
+    ImGui::End();
+    return answer && resolve_close_prompt(state, *answer);
+}
+
+void unsaved_changes_dialog(AppState& state, UiContext& ctx) {
+    if (!state.parked_command) return;
+    std::optional<CloseChoice> answer;
+    if (begin_prompt("Unsaved Changes")) unsaved_changes_body(ctx, state, answer);
+    ImGui::End();
+    if (answer) resolve_parked_command(state, static_cast<std::uint8_t>(*answer));
+}
+
+void save_part_changes_dialog(AppState& state, UiContext& ctx) {
+    if (!state.save_part_changes_prompt || state.save_part_changes_prompt->answer) return;
+    SavePartChangesPrompt& prompt = *state.save_part_changes_prompt;
+    if (begin_prompt("Save Part Changes"))
+        save_part_changes_body(ctx, prompt.part_name, prompt.assembly_name, prompt.answer);
+    ImGui::End();
+}
+
+void save_part_changes_body(UiContext& ctx, std::string_view part, std::string_view assembly,
+                            std::optional<CloseChoice>& answer) {
+    prompt_body(ctx, fmt::format("Save changes to {} before returning to {}?", part, assembly), answer);
+}
+
+void close_prompt_body(UiContext& ctx, std::string_view joined_titles, std::optional<CloseChoice>& answer) {
+    prompt_body(ctx, fmt::format("Save changes to {} before closing?", joined_titles), answer);
+}
+
+void unsaved_changes_body(UiContext& ctx, const AppState& state, std::optional<CloseChoice>& answer) {
+    prompt_body(ctx, fmt::format("Save changes to {}?", session_tab_title(state)), answer);
+}
+
+}  // namespace cad::ui

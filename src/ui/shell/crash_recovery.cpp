@@ -1,0 +1,248 @@
+#include "ui/shell/crash_recovery.h"
+
+#include <imgui.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "cad_core/bounded_read.h"
+#include "cad_core/unicode.h"
+#include "file_io/assembly_file.h"
+#include "file_io/drawing_file.h"
+#include "file_io/drawing_sources.h"
+#include "file_io/part_file.h"
+#include "platform/atomic_file.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/state/autosave_bookkeeping.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/drawing_files.h"
+#include "ui/state/drawing_working_copy.h"
+#include "ui/state/requests.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::uint64_t kBackupReadLimit = 1ull << 30;
+const std::vector<DocumentKind> kAllKinds{DocumentKind::Part, DocumentKind::Assembly, DocumentKind::Drawing};
+
+bool same_backup(const RecoveryCandidate& a, const RecoveryCandidate& b) {
+    return same_path_lexically(a.autosave_path, b.autosave_path);
+}
+
+// The tab that holds the document, when it has unsaved work of its own: recovering into it would
+// throw that work away.
+bool document_edited_in_a_tab(const AppState& state, const std::optional<std::filesystem::path>& document) {
+    if (!document) return false;
+    const auto index = tab_index_for_path(state, *document);
+    if (!index) return false;
+    const DocumentSession* session = session_of_tab(state, *index);
+    return session && session_has_unsaved_changes(*session);
+}
+
+// A copy of the backup's bytes under a new untitled backup name, for a recovery that must not
+// share the backup beside a document another tab keeps writing.
+std::expected<std::filesystem::path, std::string> copy_to_untitled_backup(const AppState& state, DocumentKind kind,
+                                                                          const std::string& bytes) {
+    std::error_code ec;
+    std::filesystem::create_directories(state.autosave_dir, ec);
+    if (ec) return std::unexpected(fmt::format("cannot create {}: {}", state.autosave_dir.string(), ec.message()));
+    const auto copy = unsaved_autosave_path(state.autosave_dir, next_autosave_id(), kind);
+    if (auto written = write_file_atomically(bytes, copy); !written)
+        return std::unexpected(written.error().to_string());
+    return copy;
+}
+
+// What a backup holds, read whole before any tab changes.
+struct RecoveredDocument {
+    DocumentKind kind = DocumentKind::Part;
+    std::string bytes;
+    Document part;
+    AssemblyDoc assembly;
+    DrawingModeState drawing;
+};
+
+// The recovered document becomes the live tab's document, as a freshly opened file does, but the
+// camera keeps its pose. An assembly comes with a fresh part beside it.
+void install_recovered(AppState& state, RecoveredDocument recovered, std::optional<std::filesystem::path> path,
+                       std::filesystem::path restored_from) {
+    std::optional<std::filesystem::path> drawing_path;
+    if (recovered.kind == DocumentKind::Drawing) {
+        // The drawing comes back in drawing mode beside a fresh part, as an opened drawing does;
+        // the tab's file names its drawing, not a model.
+        state.part = new_part_document("Part1");
+        state.part.units = state.default_units;
+        drawing_path = std::exchange(path, std::nullopt);
+    } else if (recovered.kind == DocumentKind::Assembly) {
+        state.part = new_part_document("Part1");
+        state.part.units = state.default_units;
+        reset_assembly_caches(state, std::move(recovered.assembly));
+        state.assembly_history = AssemblyUndoStack{};
+        state.editor_mode = EditorMode::Assembly;
+    } else {
+        state.part = std::move(recovered.part);
+        state.editor_mode = EditorMode::Part;
+    }
+    state.part_history = PartUndoStack{};
+    state.part_saved_revision = state.part_history.current_revision;
+    state.assembly_saved_revision = state.assembly_history.current_revision;
+    state.active_sketch.reset();
+    state.selection.clear();
+    state.hovered.reset();
+    state.file_path = std::move(path);
+    reset_rebuild_state(state);
+    if (recovered.kind == DocumentKind::Part) request_rebuild(state);
+    state.fit_view_after_rebuild = false;
+    if (recovered.kind == DocumentKind::Drawing) enter_drawing_state(state, std::move(recovered.drawing), drawing_path);
+    // Marked before the discard, so that the discard keeps the file the document came from.
+    state.restored_from_backup = RestoredFromBackup{recovered.kind, std::move(restored_from)};
+    discard_autosave_backup(state, kAllKinds);
+    state.last_autosave = std::chrono::steady_clock::now();
+}
+
+std::expected<RecoveredDocument, std::string> read_backup(const std::filesystem::path& backup) {
+    RecoveredDocument out;
+    out.kind = backup_document_kind(backup);
+    auto bytes = read_file_bounded(backup, kBackupReadLimit);
+    if (!bytes) return std::unexpected(bytes.error().to_string());
+    out.bytes = std::move(*bytes);
+    if (out.kind == DocumentKind::Drawing) {
+        // Read from its own path, so that its model paths resolve against the backup's folder.
+        auto drawing = load_drawing_file(backup);
+        if (!drawing) return std::unexpected(drawing.error().to_string());
+        mark_stale_drawing_sheets(*drawing, backup);
+        auto mode = drawing_mode_from_document(std::move(*drawing));
+        if (!mode) return std::unexpected(mode.error());
+        out.drawing = std::move(*mode);
+    } else if (out.kind == DocumentKind::Assembly) {
+        // Read from its own path, so that its components resolve against the backup's folder.
+        auto assembly = load_assembly_with_parts(backup);
+        if (!assembly) return std::unexpected(assembly.error().to_string());
+        out.assembly = std::move(assembly->assembly);
+    } else {
+        auto part = part_document_from_text(out.bytes, backup.string());
+        if (!part) return std::unexpected(part.error().to_string());
+        out.part = std::move(*part);
+    }
+    return out;
+}
+
+}  // namespace
+
+DocumentKind backup_document_kind(const std::filesystem::path& backup) {
+    const std::string name = backup.filename().native();
+    if (name.empty() || valid_utf8_prefix(name) != name.size()) return DocumentKind::Part;
+    std::string_view rest = name;
+    if (rest.ends_with(".autosave")) rest.remove_suffix(9);
+    const auto dot = rest.rfind('.');
+    if (dot == std::string_view::npos) return DocumentKind::Part;
+    const std::string ext = ascii_lower(std::string(rest.substr(dot + 1)));
+    if (ext == "cadasm") return DocumentKind::Assembly;
+    if (ext == "caddraw") return DocumentKind::Drawing;
+    return DocumentKind::Part;
+}
+
+std::string more_backups_text(std::size_t queued) {
+    return fmt::format("{} more backup{} found after this one.", queued, queued == 1 ? "" : "s");
+}
+
+bool recover_backup(AppState& state, const RecoveryCandidate& candidate) {
+    const std::filesystem::path& backup = candidate.autosave_path;
+    auto fail = [&](const std::string& error) {
+        state.status_text = "Recovery failed: " + error;
+        return false;
+    };
+    // Read and parsed before any tab changes, so that a failure leaves every tab as it was.
+    auto recovered = read_backup(backup);
+    if (!recovered) return fail(recovered.error());
+
+    std::optional<std::filesystem::path> document = candidate.document_path;
+    std::filesystem::path restored_from = backup;
+    if (document_edited_in_a_tab(state, document)) {
+        auto copy = copy_to_untitled_backup(state, recovered->kind, recovered->bytes);
+        if (!copy) return fail(copy.error());
+        restored_from = std::move(*copy);
+        document.reset();
+    } else if (document) {
+        find_tab_by_path(state, *document);
+    }
+    prepare_tab_for_open(state, document);
+    install_recovered(state, std::move(*recovered), document, std::move(restored_from));
+    finish_candidate(state, candidate);
+    state.status_text = fmt::format("Recovered from {}", backup.string());
+    return true;
+}
+
+bool discard_backup(AppState& state, const RecoveryCandidate& candidate) {
+    std::error_code ec;
+    if (!std::filesystem::remove(candidate.autosave_path, ec) || ec) {
+        if (!ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        state.status_text = fmt::format("Discard failed: {}", ec.message());
+        return false;
+    }
+    state.status_text = fmt::format("Discarded {}", candidate.autosave_path.string());
+    finish_candidate(state, candidate);
+    return true;
+}
+
+void finish_candidate(AppState& state, const RecoveryCandidate& candidate) {
+    std::erase_if(state.recovery_queue, [&](const RecoveryCandidate& c) { return same_backup(c, candidate); });
+    if (state.recovery_candidate && !same_backup(*state.recovery_candidate, candidate)) return;
+    state.recovery_candidate.reset();
+    if (!state.recovery_queue.empty()) {
+        state.recovery_candidate = std::move(state.recovery_queue.front());
+        state.recovery_queue.pop_front();
+    }
+}
+
+void answer_recovery(AppState& state, RecoveryAnswer answer) {
+    if (!state.recovery_candidate) return;
+    const RecoveryCandidate shown = *state.recovery_candidate;
+    switch (answer) {
+        case RecoveryAnswer::Recover: recover_backup(state, shown); return;
+        case RecoveryAnswer::Discard: discard_backup(state, shown); return;
+        case RecoveryAnswer::RecoverAll:
+            while (state.recovery_candidate) {
+                const RecoveryCandidate next = *state.recovery_candidate;
+                if (!recover_backup(state, next)) return;  // that one stays shown
+            }
+            return;
+    }
+}
+
+void crash_recovery_dialog(AppState& state, UiContext& ctx) {
+    if (!state.recovery_candidate) {
+        if (state.recovery_queue.empty()) return;
+        state.recovery_candidate = std::move(state.recovery_queue.front());
+        state.recovery_queue.pop_front();
+    }
+    const RecoveryCandidate shown = *state.recovery_candidate;
+    const std::size_t queued = state.recovery_queue.size();
+    std::optional<RecoveryAnswer> answer;
+    bool open = true;
+    const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
+    ImGui::SetNextWindowPos(centre, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (ImGui::Begin(
+            "Crash Recovery", &open,
+            ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
+        label(ctx, "A backup of your work was found:");
+        label(ctx, shown.autosave_path.string());
+        if (queued > 0) label(ctx, more_backups_text(queued));
+        label(ctx, "Recover the backup, or discard it?");
+        if (button(ctx, "Recover").clicked) answer = RecoveryAnswer::Recover;
+        ImGui::SameLine();
+        if (button(ctx, "Discard").clicked) answer = RecoveryAnswer::Discard;
+        if (queued > 0) {
+            ImGui::SameLine();
+            if (button(ctx, "Recover All").clicked) answer = RecoveryAnswer::RecoverAll;
+        }
+    }
+    ImGui::End();
+    if (answer) answer_recovery(state, *answer);
+    if (!open) finish_candidate(state, shown);
+}
+
+}  // namespace cad::ui

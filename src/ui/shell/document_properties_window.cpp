@@ -1,0 +1,23 @@
+#include "ui/shell/document_properties_window.h"
+
+#include <fmt/format.h>
+
+#include "ui/kit/choice_lists.h"
+#include "ui/kit/dialog_rows.h"
+#include "ui/state/properties_sections.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+void document_details_units(UiContext& ctx, AppState& state) {
+    label(ctx, "Document details", kHeadingStyle);
+    hint_text_label(ctx, fmt::format("Units: {}", unit_system_name(state.part.units)));
+    UnitSystem units = state.part.units;
+    if (choice_combo(ctx, "Units", "document_units", unit_system_name(units), units, document_unit_choices))
+        change_document_units(state, units);
+    spaced_separator(6.0f);
+    property_rows_editor(ctx, state);
+}
+
+}  // namespace cad::ui

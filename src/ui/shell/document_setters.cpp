@@ -1,0 +1,20 @@
+#include "ui/state/document_setters.h"
+
+#include "document/part_edits.h"
+#include "document/undo.h"
+#include "ui/state/app_state.h"
+
+namespace cad::ui {
+
+void set_exploded_view(AppState& state, bool exploded) {
+    record_undo_and_apply(state.assembly_history, exploded ? "explode view" : "collapse view", state.assembly,
+                          [&](AssemblyDoc& a) { a.exploded_view.exploded = exploded; });
+}
+
+void set_part_material(AppState& state, const Material& material) {
+    // Variant equality compares a custom density as a double, so NaN differs from itself.
+    if (material == state.part.material) return;
+    undo_set_material(state.part_history, state.part, material);
+}
+
+}  // namespace cad::ui

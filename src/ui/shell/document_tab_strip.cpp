@@ -1,0 +1,142 @@
+#include "ui/shell/document_tab_strip.h"
+
+#include <imgui.h>
+
+#include <fmt/format.h>
+
+#include <string_view>
+#include <unordered_map>
+
+#include "ui/kit/access_descriptions.h"
+#include "ui/state/document_tabs.h"
+#include "ui/kit/draw_list_painter.h"
+#include "ui/part/offset_plane_window.h"
+#include "ui/part/sheet_metal_tables_window.h"
+#include "ui/kit/theme_visuals.h"
+#include "ui/state/windows_and_dialogs.h"
+
+namespace cad::ui {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kPanelFillEntry = 1;
+constexpr float kSheetMetalTablesWidth = 560.0f;
+
+DocumentTabKind tab_kind(EditorMode mode) {
+    switch (mode) {
+        case EditorMode::Assembly: return DocumentTabKind::Assembly;
+        case EditorMode::Drawing: return DocumentTabKind::Drawing;
+        case EditorMode::Part:
+        case EditorMode::Sketch:
+        case EditorMode::Sketch3d: return DocumentTabKind::Part;
+    }
+    return DocumentTabKind::Part;
+}
+
+// Read before the window's widgets run: a field that Escape leaves this frame still held the
+// keyboard when the key came. (The toolkit's text-input flag lags a frame behind.)
+bool keyboard_held_by_widget() { return ImGui::IsAnyItemActive() || ImGui::IsAnyItemFocused(); }
+
+}  // namespace
+
+std::optional<std::string> parent_folder_name(const fs::path& path) {
+    if (!path.has_relative_path()) return std::nullopt;
+    const fs::path parent = path.parent_path();
+    if (parent.empty()) return std::nullopt;
+    const fs::path folder = parent.filename();
+    if (folder.empty() || folder == "." || folder == "..") return parent.string();
+    return folder.string();
+}
+
+std::vector<std::string> tab_labels(std::span<const TabNameSource> names) {
+    std::unordered_map<std::string_view, std::size_t> uses;
+    for (const TabNameSource& n : names) ++uses[n.name];
+    std::vector<std::string> labels;
+    labels.reserve(names.size());
+    for (const TabNameSource& n : names) {
+        std::optional<std::string> folder;
+        if (uses[n.name] >= 2 && n.path) folder = parent_folder_name(*n.path);
+        labels.push_back(folder ? fmt::format("{} ({})", n.name, *folder) : n.name);
+    }
+    const std::vector<std::string_view> views(labels.begin(), labels.end());
+    return document_tab_unique_names(views);
+}
+
+std::vector<DocumentTabEntry> document_tab(const AppState& state) {
+    std::vector<DocumentTabEntry> entries;
+    std::vector<TabNameSource> names;
+    const std::size_t count = tab_count(state);
+    for (std::size_t i = 0; i < count; ++i) {
+        const DocumentSession* session = session_of_tab(state, i);
+        if (!session) continue;
+        DocumentTabEntry e;
+        e.name = session_tab_title(*session);
+        e.path = tab_primary_path(*session);
+        e.index = i;
+        e.dirty = session_has_unsaved_changes(*session);
+        e.active = i == state.active_tab;
+        e.kind = tab_kind(session->editor_mode);
+        names.push_back({e.name, e.path});
+        entries.push_back(std::move(e));
+    }
+    std::vector<std::string> labels = tab_labels(names);
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].label = std::move(labels[i]);
+    return entries;
+}
+
+void apply_tab_action(AppState& state, const TabAction& action) {
+    switch (action.kind) {
+        case TabAction::Kind::Switch: switch_to_tab(state, action.index); return;
+        case TabAction::Kind::Close: request_close_tab(state, action.index); return;
+    }
+}
+
+std::optional<Rect> document_tab_strip(UiContext& ctx, AppState& state, PanelLayout& layout) {
+    const std::vector<DocumentTabEntry> entries = document_tab(state);
+    if (entries.size() < 2) return std::nullopt;
+    const TreePalette& palette = tree_palette(state.theme == ThemeMode::dark);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(to_imgui_color(palette[kPanelFillEntry])));
+    const Rect rect = begin_side_panel(ctx, layout, PanelSide::Top, "document_tabs",
+                                       PanelOptions{.default_size = kDocumentTabStripHeight,
+                                                    .min_size = kDocumentTabStripHeight,
+                                                    .max_size = kDocumentTabStripHeight});
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+    const std::optional<TabAction> action = document_tabs(ctx, entries, palette);
+    end_panel();
+    if (action) apply_tab_action(state, *action);
+    return rect;
+}
+
+bool frame_window_closes(bool open_after_frame, bool escape_pressed, bool widget_has_focus) {
+    return !open_after_frame || (escape_pressed && !widget_has_focus);
+}
+
+void offset_plane_dialog(AppState& state, UiContext& ctx) {
+    if (!state.pending_commands.offset_plane_window_open) return;
+    const bool focus_held = keyboard_held_by_widget();
+    bool open = true;
+    if (begin_chrome_window(ctx, "New Sketch on Offset Plane", kOffsetPlaneWindowWidth, open))
+        offset_plane_body(ctx, state);
+    end_chrome_window();
+    if (frame_window_closes(open, ctx.input().key_pressed(Key::Escape), focus_held))
+        state.pending_commands.offset_plane_window_open = false;
+}
+
+void sheet_metal_tables_window(AppState& state, UiContext& ctx) {
+    if (!state.sheet_metal_tables_open) return;
+    bool open = true;
+    bool close_asked = false;
+    bool load_asked = false;
+    if (begin_chrome_window(ctx, "Sheet Metal Tables", kSheetMetalTablesWidth, open)) {
+        sheet_metal_tables_pane(ctx, state, load_asked, close_asked);
+    }
+    end_chrome_window();
+    state.sheet_metal_tables_open = close_asked ? false : open;
+    if (load_asked) load_sheet_metal_tables_file(state);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,195 @@
+#include "ui/shell/properties_panel.h"
+
+#include <imgui.h>
+
+#include "document/history.h"
+#include "ui/state/app_state.h"
+#include "ui/state/cancel_command.h"
+#include "ui/assembly/component_properties_pane.h"
+#include "ui/part/create_feature_pane.h"
+#include "ui/kit/dialog_rows.h"
+#include "ui/state/edit_target.h"
+#include "ui/state/feature_edit.h"
+#include "ui/part/feature_page.h"
+#include "ui/part/feature_tree_hold.h"
+#include "ui/shell/properties_rows.h"
+#include "ui/state/properties_sections.h"
+#include "ui/part/quick_sections.h"
+#include "ui/sketch/relations_panel.h"
+#include "ui/sketch/relations_panel_widgets.h"
+#include "ui/part/sheet_metal_panes.h"
+#include "ui/state/sketch_commands.h"
+#include "ui/sketch/sketch_entity_properties.h"
+#include "ui/state/status_texts.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr float kSeparatorSpacing = 6.0f;
+
+void separator() { spaced_separator(kSeparatorSpacing); }
+
+// A feature edit whose feature went away (undo, delete) closes without a word.
+void drop_stale_feature_edit(AppState& state) {
+    if (!state.feature_edit || find_feature(state.part, state.feature_edit->feature) != nullptr) return;
+    const std::string status = state.status_text;
+    cancel_feature_edit(state, state.feature_edit->feature);
+    state.status_text = status;
+}
+
+// A selected feature's page belongs to the left panel, where a double click or Edit Feature
+// opens it while the tree stays in place; the panel keeps to its head, as it does while the
+// left panel shows that page. Only a feature that is gone, or whose row the tree holds, gets
+// its page drawn here.
+bool selected_feature_left(const AppState& state) {
+    if (state.selection.empty()) return false;
+    const SelectionItem& first = state.selection.front();
+    return first.kind == SelectionKind::Feature && find_feature(state.part, FeatureId(first.id)) != nullptr &&
+           !tree_holds_feature(state.tree, first.id);
+}
+
+bool empty_part(const AppState& state) {
+    const Document& part = state.part;
+    return part.features.empty() && part.sketches.empty() && part.sketches_3d.empty() && part.reference_meshes.empty();
+}
+
+// The head from its separator on: the sketch parts in sketch mode, then the document properties.
+void head_rest(UiContext& ctx, AppState& state) {
+    separator();
+    const bool sketching = state.editor_mode == EditorMode::Sketch && state.active_sketch.has_value();
+    if (sketching) sketch_status_summary(ctx, state.part.sketches, *state.active_sketch);
+    sketch_entity_properties(ctx, state);
+    // The relations panel may leave sketch mode or drop the sketch; it checks its sketch itself.
+    if (sketching) sketch_relations_panel(ctx, state, *state.active_sketch);
+    document_component_properties(ctx, state);
+}
+
+void sketch_section(UiContext& ctx, AppState& state, const SelectionItem& item) {
+    const SketchId id(item.id);
+    if (!state.part.sketches.contains(id)) {
+        sketch_3d_summary(ctx, state, item);
+        return;
+    }
+    const bool editing_this =
+        state.editor_mode == EditorMode::Sketch && state.active_sketch && *state.active_sketch == id;
+    if (!editing_this) {
+        sketch_status_summary(ctx, state.part.sketches, id);
+        separator();
+    }
+    const auto found = state.part.sketches.find(id);
+    if (found == state.part.sketches.end()) {
+        weak_label(ctx, "Sketch no longer exists.");
+        return;
+    }
+    if (std::holds_alternative<plane_ref::Offset>(found->second.plane)) {
+        label(ctx, "Plane: Offset");
+        offset_distance_row(ctx, state, id);
+        separator();
+    }
+    if (!editing_this) {
+        if (button(ctx, "Edit Sketch").clicked) edit_sketch_command(state, id);
+        separator();
+    }
+    if (section_header(ctx, "Create feature", false)) {
+        ImGui::Indent();
+        create_feature_pane(ctx, state, id);
+        ImGui::Unindent();
+    }
+    if (section_header(ctx, "Sheet Metal", false)) {
+        ImGui::Indent();
+        sheet_params_pane(ctx, state, id);
+        ImGui::Unindent();
+    }
+}
+
+void selection_section(UiContext& ctx, AppState& state) {
+    if (state.selection.empty()) {
+        // A quick section's preview outlives the selection it was made from; the helix section
+        // keeps its own.
+        if (state.editor_mode == EditorMode::Part && state.preview_source && !state.helix_mode)
+            close_feature_command(state);
+        if (state.helix_mode) helix_section(ctx, state);
+        return;
+    }
+    const SelectionItem first = state.selection.front();
+    switch (first.kind) {
+        case SelectionKind::Face:
+            face_section(ctx, state);
+            reference_point_cs_page(ctx, state);
+            return;
+        case SelectionKind::Edge:
+            edge_section(ctx, state);
+            reference_point_cs_page(ctx, state);
+            return;
+        case SelectionKind::Vertex:
+            label(ctx, selection_entity_label(state.part, state.rebuild_result.bodies, first));
+            reference_axis_page(ctx, state);
+            reference_point_cs_page(ctx, state);
+            return;
+        case SelectionKind::Sketch: sketch_section(ctx, state, first); return;
+        case SelectionKind::SketchEntity:
+            label(ctx, "Sketch entity");
+            reference_axis_page(ctx, state);
+            return;
+        case SelectionKind::Feature:
+            feature_pm_page(ctx, state, FeatureId(first.id));
+            if (state.selection.size() >= 2) reference_point_cs_page(ctx, state);
+            return;
+        case SelectionKind::Body:
+        case SelectionKind::ReferencePlane:
+            label(ctx, selection_entity_label(state.part, state.rebuild_result.bodies, first));
+            return;
+        case SelectionKind::None: return;
+    }
+}
+
+}  // namespace
+
+PanelHead properties_panel_head(const AppState& state) {
+    if (state.editor_mode == EditorMode::Assembly) return PanelHead::Full;
+    if (current_edit_target(state) || selected_feature_left(state)) return PanelHead::HeadOnly;
+    if (state.editor_mode != EditorMode::Part) return PanelHead::Full;
+    if (empty_part(state)) return PanelHead::DocumentSetup;
+    if (state.selection.empty() && !state.helix_mode) return PanelHead::NothingSelected;
+    return PanelHead::Full;
+}
+
+void properties_panel(UiContext& ctx, AppState& state) {
+    drop_stale_feature_edit(state);
+    switch (properties_panel_head(state)) {
+        case PanelHead::HeadOnly:
+            panel_title(ctx, "Properties");
+            head_rest(ctx, state);
+            return;
+        case PanelHead::DocumentSetup:
+            document_setup_row(ctx, state, state.panel_shown);
+            hint_text_label(ctx, "Optional file metadata and drawing properties", 12.5f);
+            head_rest(ctx, state);
+            break;
+        case PanelHead::NothingSelected:
+            hint_text_label(ctx, "Nothing selected. Select a feature, sketch, face or edge to edit it.", 11.0f);
+            head_rest(ctx, state);
+            break;
+        case PanelHead::Full:
+            panel_title(ctx, "Properties");
+            head_rest(ctx, state);
+            break;
+    }
+    if (state.editor_mode == EditorMode::Assembly) {
+        component_properties_pane(ctx, state);
+        return;
+    }
+    selection_section(ctx, state);
+}
+
+void properties_side_panel(UiContext& ctx, AppState& state, const Rect& area) {
+    if (state.editor_mode == EditorMode::Drawing) return;
+    (void)area;
+    ImGui::BeginChild("##properties_panel_scroll", ImVec2(0, 0), false);
+    properties_panel(ctx, state);
+    ImGui::EndChild();
+}
+
+}  // namespace cad::ui

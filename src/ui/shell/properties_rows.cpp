@@ -1,0 +1,94 @@
+#include "ui/shell/properties_rows.h"
+
+#include <imgui.h>
+
+#include <string>
+
+#include "document/history.h"
+#include "document/sketch_node_edits.h"
+#include "ui/state/app_state.h"
+#include "ui/state/cancel_command.h"
+#include "ui/part/feature_rows.h"
+#include "ui/kit/labelled_number_field.h"
+#include "ui/kit/menu_items.h"
+#include "ui/state/properties_sections.h"
+#include "ui/state/requests.h"
+#include "ui/state/sketch_mode_switch.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr double kOffsetDistanceLimitMm = 1'000'000.0;
+
+plane_ref::Offset* offset_plane_of(AppState& state, const SketchId& sketch) {
+    const auto found = state.part.sketches.find(sketch);
+    if (found == state.part.sketches.end()) return nullptr;
+    return std::get_if<plane_ref::Offset>(&found->second.plane);
+}
+
+}  // namespace
+
+// ---- the offset distance --------------------------------------------------------------------
+
+bool edit_offset_distance(AppState& state, const SketchId& sketch, double distance_mm, bool same_drag) {
+    // Checked before any step is recorded: a vanished sketch must not leave an empty step.
+    plane_ref::Offset* offset = offset_plane_of(state, sketch);
+    if (offset == nullptr) return false;
+    if (same_drag) {
+        // The drag's step holds the part as it was before the drag; later frames only amend it,
+        // under a fresh revision so that the part still reads as changed since a save.
+        offset->distance = distance_mm;
+        invalidate_features_using_sketch(state.part, sketch);
+        state.part_history.current_revision = ++state.part_history.change_counter;
+    } else {
+        undo_edit_offset_plane(state.part_history, state.part, sketch, distance_mm);
+    }
+    state.rebuild_pending = true;
+    return true;
+}
+
+void offset_distance_row(UiContext& ctx, AppState& state, const SketchId& sketch) {
+    const plane_ref::Offset* offset = offset_plane_of(state, sketch);
+    if (offset == nullptr) return;
+    const UnitSystem units = state.part.units;
+    const double factor = mm_per_unit(units);
+    double shown = offset->distance / factor;
+    NumberField field{.value = &shown,
+                      .speed = 0.5f,
+                      .min = -kOffsetDistanceLimitMm / factor,
+                      .max = kOffsetDistanceLimitMm / factor,
+                      .suffix = std::string(" ") + std::string(unit_suffix(units)),
+                      .id = "##offset_distance"};
+    const Response response = labelled_number_field(ctx, "Distance", field);
+    // The field remembers, for as long as it is held, that its drag has recorded its step.
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID recorded = ImGui::GetID("##offset_distance_recorded");
+    const bool held = ImGui::IsItemActive();
+    if (response.changed && edit_offset_distance(state, sketch, shown * factor, storage->GetBool(recorded)))
+        storage->SetBool(recorded, held);
+    if (!held) storage->SetBool(recorded, false);
+}
+
+// ---- the Document setup heading -------------------------------------------------------------
+
+bool document_setup_row_shown(const AppState& state) {
+    const Document& part = state.part;
+    return state.editor_mode == EditorMode::Part && part.features.empty() && part.sketches.empty() &&
+           part.sketches_3d.empty() && part.reference_meshes.empty();
+}
+
+void document_setup_row(UiContext& ctx, AppState& state, bool& panel_shown) {
+    if (!document_setup_row_shown(state)) return;
+    panel_title(ctx, "Document setup");
+    const char* hide = "Hide panel";
+    const float width = ImGui::CalcTextSize(hide).x + ImGui::GetStyle().FramePadding.x * 2;
+    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - width);
+    const Response clicked = button(ctx, hide);
+    if (ImGui::IsItemHovered()) show_hover_text("Return this width to the modeling viewport");
+    if (clicked.clicked) panel_shown = false;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,303 @@
+#include "ui/state/properties_sections.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
+
+#include <fmt/format.h>
+
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_undo.h"
+#include "document/history.h"
+#include "document/open_flange.h"
+#include "document/part_edits.h"
+#include "document/properties.h"
+#include "ui/state/app_state.h"
+#include "ui/kit/dialog_rows.h"
+#include "ui/part/feature_checks.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/menu_items.h"
+#include "ui/assembly/component_overrides.h"
+#include "ui/part/reference_from_selection.h"
+#include "ui/sketch/relations_panel_widgets.h"
+#include "ui/state/sketch_commands.h"
+#include "ui/state/sketch_mode_switch.h"
+#include "ui/kit/symbol_assets.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+// The status bar's test (status_bar.h, whose palette type clashes with the icons' here): only
+// the origin point.
+bool sketch_is_empty(const sketch::Sketch& sketch);
+
+namespace {
+
+constexpr float kTitleSizePt = 14.0f;
+
+// A label at a size of its own, in a colour of its own when given, wrapped when asked.
+void sized_text(UiContext& ctx, std::string_view text, const FontSpec& font, const ImVec4* colour, bool wrap) {
+    if (colour) ImGui::PushStyleColor(ImGuiCol_Text, *colour);
+    if (wrap) ImGui::PushTextWrapPos(0.0f);
+    label(ctx, text, font);
+    if (wrap) ImGui::PopTextWrapPos();
+    if (colour) ImGui::PopStyleColor();
+}
+
+ImVec4 hint_colour(const UiContext& ctx) {
+    const Color32 c = sketch_status_color(0, is_dark_style(ctx));
+    return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+}
+
+// ---- title-block fields
+
+// What a row's field holds while it has the keyboard. The toolkit keeps only the active field's
+// text and hands it back every frame; the row keeps its own copy so that the text survives the
+// frame in which another widget takes the keyboard, and commits it then.
+struct PendingRowText {
+    std::string original;  // the stored value when typing began
+    std::string typed;
+    int frame = 0;  // the toolkit frame that last drew the field
+};
+
+struct FieldOutcome {
+    std::optional<std::string> committed;
+};
+
+FieldOutcome row_field(UiContext& ctx, const PropertyRow& row) {
+    const std::string id_text = "##property-" + row.key;
+    const WidgetId id = ImGui::GetID(id_text.c_str());
+    TypedStorage& storage = ctx.storage();
+    const int frame = ImGui::GetFrameCount();
+    PendingRowText* pending = storage.get<PendingRowText>(id);
+    // Typing that lost its field (a closed section, another document, an undo underneath) is
+    // dropped rather than written into what the field now shows.
+    if (pending && (pending->original != row.value || pending->frame + 1 < frame)) {
+        storage.remove<PendingRowText>(id);
+        pending = nullptr;
+    }
+    FieldOutcome outcome;
+    std::string text = pending ? pending->typed : row.value;
+    if (auto requested = ctx.access().take_set_value_text(id)) {
+        // A set-value request is a whole edit at once, as if typed and confirmed.
+        if (ImGui::GetActiveID() == id) ImGui::ClearActiveID();
+        storage.remove<PendingRowText>(id);
+        pending = nullptr;
+        text = std::move(*requested);
+        if (text != row.value) outcome.committed = text;
+    }
+    ImGui::SetNextItemWidth(-1.0f);
+    if (row.multi_line) {
+        const float lines = 3.0f;
+        ImGui::InputTextMultiline(
+            id_text.c_str(), &text,
+            ImVec2(-1.0f, ImGui::GetTextLineHeight() * lines + ImGui::GetStyle().FramePadding.y * 2));
+    } else {
+        ImGui::InputText(id_text.c_str(), &text);
+    }
+    Response r = last_item_response(ctx, true, true);
+    r.id = id;
+    if (row.help && ImGui::IsItemHovered()) show_hover_text(*row.help);
+    ctx.record_widget({id, current_window_id(), r.rect, r.rect, true});
+    if (ctx.access().active()) {
+        AccessNode& n = ctx.access().node(id, current_window_id());
+        n.role = row.multi_line ? AccessRole::MultilineTextInput : AccessRole::TextInput;
+        n.label = row.label;
+        n.bounds = AccessBounds::from(r.rect);
+        n.add_action(AccessAction::Focus);
+        n.add_action(AccessAction::SetValue);
+        n.focused = r.has_focus;
+        n.value = text;
+        if (row.help) n.description = std::string(*row.help);
+    }
+    if (ImGui::IsItemActive()) {
+        storage.insert(id, PendingRowText{pending ? pending->original : row.value, text, frame});
+    } else if (pending || ImGui::IsItemDeactivatedAfterEdit()) {
+        // The field gave up the keyboard this frame: Enter, Escape (the toolkit put the old
+        // text back) or a click elsewhere.
+        storage.remove<PendingRowText>(id);
+        if (text != row.value) outcome.committed = text;
+    }
+    return outcome;
+}
+
+// ---- reference geometry
+
+std::optional<AxisPoint> axis_point_of(const AppState& state, const SelectionItem& item) {
+    if (item.kind == SelectionKind::Vertex) {
+        if (auto ref = geometry_ref_for_item(state, item)) return AxisPoint(axis_point::Vertex{*ref});
+        return std::nullopt;
+    }
+    if (item.kind == SelectionKind::SketchEntity) {
+        const auto sketch = state.part.sketches.find(SketchId(item.id));
+        if (sketch == state.part.sketches.end()) return std::nullopt;
+        const auto entity = sketch->second.sketch.entities.find(SketchEntityId(item.entity));
+        if (entity == sketch->second.sketch.entities.end() ||
+            !std::holds_alternative<sketch::Point>(entity->second.geo))
+            return std::nullopt;
+        return AxisPoint(axis_point::SketchPoint{sketch->first, entity->first});
+    }
+    return std::nullopt;
+}
+
+// None when the sketch is missing; else the analysis: an error, closed (none) or the open chain.
+std::optional<std::expected<std::optional<std::vector<FlangeSegment>>, std::string>> open_flange_analysis(
+    const AppState& state, const SketchId& sketch) {
+    const auto found = state.part.sketches.find(sketch);
+    if (found == state.part.sketches.end()) return std::nullopt;
+    return open_flange_profile(found->second.sketch);
+}
+
+}  // namespace
+
+// ---- texts ------------------------------------------------------------------------------------
+
+void panel_title(UiContext& ctx, std::string_view text) {
+    const FontFamily title = FontFamily::named("title");
+    const FontFamily family = ctx.fonts().has_family(title) ? title : FontFamily::proportional();
+    sized_text(ctx, text, FontSpec{kTitleSizePt, family}, nullptr, false);
+}
+
+void hint_text_label(UiContext& ctx, std::string_view text, float size_pt) {
+    const ImVec4 colour = hint_colour(ctx);
+    sized_text(ctx, text, FontSpec{size_pt, FontFamily::proportional()}, &colour, true);
+    if (ImGui::IsItemHovered()) show_hover_text(text);
+}
+
+// ---- document properties ----------------------------------------------------------------------
+
+void document_component_properties(UiContext& ctx, AppState& state) {
+    if (section_header(ctx, "Document properties", false)) property_rows_editor(ctx, state);
+    if (state.editor_mode == EditorMode::Assembly) component_properties_section(ctx, state);
+    spaced_separator(6.0f);
+}
+
+void property_rows_editor(UiContext& ctx, AppState& state) {
+    if (state.editor_mode == EditorMode::Assembly) {
+        const std::vector<PropertyRow> rows =
+            property_rows(PropertyRowKind::AssemblyDocument, assembly_properties(state.assembly));
+        if (const auto edit = property_row_fields(ctx, state, rows))
+            undo_edit_assembly_document_property(state.assembly_history, state.assembly, edit->key, edit->value);
+        return;
+    }
+    const std::vector<PropertyRow> rows = property_rows(PropertyRowKind::PartDocument, part_properties(state.part));
+    if (const auto edit = property_row_fields(ctx, state, rows))
+        undo_edit_document_property(state.part_history, state.part, edit->key, edit->value);
+}
+
+std::optional<PropertyEdit> property_row_fields(UiContext& ctx, AppState&, const std::vector<PropertyRow>& rows) {
+    std::optional<PropertyEdit> edit;
+    for (const PropertyRow& row : rows) {
+        ImGui::PushID(row.key.c_str());
+        // The label names the field rather than being a node of its own, so that a set-value
+        // request by that name finds one control.
+        ImGui::TextUnformatted(row.label.c_str());
+        const FieldOutcome outcome = row_field(ctx, row);
+        if (outcome.committed) edit = PropertyEdit{row.key, *outcome.committed};
+        ImGui::PopID();
+    }
+    return edit;
+}
+
+// ---- sketches ---------------------------------------------------------------------------------
+
+SketchStatusText sketch_status_of(const sketch::Sketch& sketch) {
+    if (sketch_is_empty(sketch)) return sketch_status_text(SketchStatusState::Empty);
+    if (!sketch.solve_state.state) return sketch_status_text(SketchStatusState::NotSolved);
+    return std::visit(
+        [](const auto& solved) -> SketchStatusText {
+            using T = std::decay_t<decltype(solved)>;
+            if constexpr (std::is_same_v<T, sketch::UnderConstrained>) {
+                return sketch_status_text(SketchStatusState::UnderConstrained, solved.dof);
+            } else if constexpr (std::is_same_v<T, sketch::FullyConstrained>) {
+                return sketch_status_text(SketchStatusState::FullyConstrained);
+            } else if constexpr (std::is_same_v<T, sketch::OverConstrained>) {
+                return sketch_status_text(SketchStatusState::Redundant);
+            } else {
+                static_assert(std::is_same_v<T, sketch::Inconsistent>);
+                return sketch_status_text(SketchStatusState::Conflicting);
+            }
+        },
+        *sketch.solve_state.state);
+}
+
+void sketch_status_summary(UiContext& ctx, const std::map<SketchId, SketchNode>& sketches, const SketchId& sketch) {
+    const auto found = sketches.find(sketch);
+    if (found == sketches.end()) return;
+    panel_title(ctx, found->second.name);
+    const SketchStatusText status = sketch_status_of(found->second.sketch);
+    sketch_status_label(ctx, status.text, status.icon, status.kind);
+}
+
+void sketch_3d_summary(UiContext& ctx, AppState& state, const SelectionItem& item) {
+    const SketchId id(item.id);
+    const auto found = state.part.sketches_3d.find(id);
+    if (found == state.part.sketches_3d.end()) {
+        weak_label(ctx, "3D sketch no longer exists.");
+        return;
+    }
+    panel_title(ctx, found->second.name);
+    label(ctx, fmt::format("Entities: {}", found->second.sketch.entities.size()));
+    if (button(ctx, "Edit 3D Sketch").clicked) edit_3d_sketch(state, id);
+}
+
+bool sketch_suits_base_flange(const AppState& state, const SketchId& sketch) {
+    const auto analysis = open_flange_analysis(state, sketch);
+    return analysis && analysis->has_value();
+}
+
+bool sketch_is_open_flange_profile(const AppState& state, const SketchId& sketch) {
+    const auto analysis = open_flange_analysis(state, sketch);
+    return analysis && analysis->has_value() && analysis->value().has_value();
+}
+
+// ---- reference geometry -----------------------------------------------------------------------
+
+void reference_point_cs_page(UiContext& ctx, AppState& state) {
+    const bool point = reference_point_source(state).has_value();
+    const bool frame = coordinate_system_def(state).has_value();
+    if (!point && !frame) return;
+    spaced_separator(6.0f);
+    if (point) {
+        const bool clicked = button(ctx, "Create Reference Point").clicked;
+        if (ImGui::IsItemHovered())
+            show_hover_text(
+                "A datum point at the selection: a vertex, a face centre, an arc centre or curve midpoint, "
+                "where two lines cross, or a point projected onto a face");
+        if (clicked) create_reference_point(state);
+    }
+    if (frame) {
+        const bool clicked = button(ctx, "Create Coordinate System").clicked;
+        if (ImGui::IsItemHovered()) show_hover_text("Origin, then the X and Y directions, in selection order");
+        if (clicked) create_coordinate_system(state);
+    }
+}
+
+std::vector<AxisPoint> selection_axis_points(const AppState& state) {
+    std::vector<AxisPoint> points;
+    for (const SelectionItem& item : state.selection)
+        if (auto p = axis_point_of(state, item)) points.push_back(std::move(*p));
+    return points;
+}
+
+std::string reference_axis_hint(std::size_t points) {
+    if (points == 2) return "Axis through the two selected points.";
+    if (points == 1) return "Select a second point (vertex or sketch point) for a Reference Axis.";
+    return fmt::format("{}: point(s) selected \u2014 a Reference Axis needs exactly two.", points);
+}
+
+void create_axis_through_points(AppState& state, const AxisPoint& a, const AxisPoint& b) {
+    add_feature(state, ReferenceAxis{AxisSource(axis_source::TwoPoints{a, b})}, next_feature_name(state.part, "Axis"));
+}
+
+void reference_axis_page(UiContext& ctx, AppState& state) {
+    const std::vector<AxisPoint> points = selection_axis_points(state);
+    if (points.size() == 2) {
+        const bool clicked = button(ctx, "Create Reference Axis").clicked;
+        if (ImGui::IsItemHovered()) show_hover_text("Datum axis through the two selected points");
+        if (clicked) create_axis_through_points(state, points[0], points[1]);
+    }
+    weak_label(ctx, reference_axis_hint(points.size()));
+}
+
+}  // namespace cad::ui

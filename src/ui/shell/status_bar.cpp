@@ -1,0 +1,227 @@
+#include "ui/state/status_bar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "ui/drawing/drawing_selection_rows.h"
+#include "ui/sketch/sketch_prompts.h"
+#include "ui/state/status_texts.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr Color32 c(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) { return {r, g, b, a}; }
+
+constexpr ThemePalette kLightPalette{c(212, 219, 227), c(226, 230, 235),      c(255, 255, 255),      c(240, 243, 246),
+                                     c(115, 123, 137), c(53, 60, 71),         c(17, 20, 25),         c(85, 94, 107),
+                                     c(91, 31, 209),   c(255, 255, 255),      c(235, 234, 245),      c(142, 106, 224),
+                                     c(219, 211, 241), c(200, 185, 236),      c(163, 38, 27),        c(122, 80, 0),
+                                     c(36, 102, 58),   c(213, 214, 216, 216), c(100, 105, 113, 160), c(70, 78, 92),
+                                     c(88, 124, 168),  c(205, 145, 50),       c(60, 140, 80)};
+
+constexpr ThemePalette kDarkPalette{
+    c(4, 6, 11),         c(14, 17, 22),    c(32, 39, 51),    c(22, 27, 35),    c(107, 114, 126), c(147, 156, 171),
+    c(230, 233, 238),    c(147, 156, 171), c(169, 139, 255), c(14, 17, 22),    c(42, 42, 62),    c(192, 169, 255),
+    c(46, 31, 102),      c(75, 47, 163),   c(244, 160, 151), c(230, 194, 122), c(134, 201, 154), c(32, 37, 46, 216),
+    c(75, 87, 100, 160), c(190, 200, 215), c(124, 160, 204), c(240, 170, 80),  c(96, 190, 120)};
+
+bool has_error_status(const FeatureNode& node) { return std::holds_alternative<feature_status::Error>(node.status); }
+
+}  // namespace
+
+const ThemePalette& status_bar_palette(bool dark) { return dark ? kDarkPalette : kLightPalette; }
+
+bool sketch_is_empty(const sketch::Sketch& sketch) {
+    for (const auto& [id, entity] : sketch.entities)
+        if (id != sketch.origin) return false;
+    return true;
+}
+
+DocumentStatusValue document_status(const AppState& state) {
+    using S = DocumentStatus;
+    if (state.rebuild_generations.outstanding()) return {S::Rebuilding};
+    if (state.rebuild_pending) return {S::RebuildPending};
+    const bool failed = !state.rebuild_errors.empty() || !state.rebuild_messages.empty() ||
+                        std::ranges::any_of(state.part.features, has_error_status);
+    if (failed) return {S::RebuildError};
+    switch (state.editor_mode) {
+        case EditorMode::Part:
+        case EditorMode::Drawing: return {S::Ready};
+        case EditorMode::Sketch3d: return {S::SolverIdle};
+        case EditorMode::Assembly: return {S::SolverIdle};
+        case EditorMode::Sketch: break;
+    }
+    const auto it = state.active_sketch ? state.part.sketches.find(*state.active_sketch) : state.part.sketches.end();
+    if (it == state.part.sketches.end()) return {S::SolverIdle};
+    const sketch::Sketch& sk = it->second.sketch;
+    if (sketch_is_empty(sk)) return {S::EmptySketch};
+    if (!sk.solve_state.state) return {S::SolverIdle};
+    return std::visit(
+        [](const auto& solved) -> DocumentStatusValue {
+            using T = std::decay_t<decltype(solved)>;
+            if constexpr (std::is_same_v<T, sketch::UnderConstrained>) {
+                return {S::UnderConstrained, solved.dof};
+            } else if constexpr (std::is_same_v<T, sketch::FullyConstrained>) {
+                return {S::FullyConstrained};
+            } else if constexpr (std::is_same_v<T, sketch::OverConstrained>) {
+                return {S::OverConstrained};
+            } else {
+                static_assert(std::is_same_v<T, sketch::Inconsistent>);
+                return {S::Inconsistent};
+            }
+        },
+        *sk.solve_state.state);
+}
+
+std::string model_status_text(const DocumentStatusValue& value) {
+    switch (value.status) {
+        case DocumentStatus::Rebuilding: return "Rebuilding";
+        case DocumentStatus::RebuildPending: return "Rebuild pending";
+        case DocumentStatus::RebuildError: return "Rebuild error";
+        case DocumentStatus::FullyConstrained: return "Fully constrained";
+        case DocumentStatus::UnderConstrained: return fmt::format("Under-constrained ({} DOF)", value.dof);
+        case DocumentStatus::EmptySketch: return "Under-constrained (empty sketch)";
+        case DocumentStatus::OverConstrained: return "Over-constrained";
+        case DocumentStatus::Inconsistent: return "Inconsistent";
+        case DocumentStatus::SolverIdle: return "Solver idle";
+        case DocumentStatus::Ready: return "Ready";
+    }
+    return "Ready";
+}
+
+StatusBarSnapshot status_bar_snapshot(const AppState& state, SteadyTime now) {
+    StatusBarSnapshot s;
+    for (const FeatureNode& node : state.part.features) {
+        if (!has_error_status(node)) continue;
+        if (!s.first_problem) s.first_problem = node.name;
+        ++s.problem_count;
+    }
+    if (!s.first_problem && !state.rebuild_messages.empty()) s.first_problem = "Equations";
+    s.problem_count += static_cast<std::uint32_t>(state.rebuild_messages.size());
+    s.warning_count = static_cast<std::uint32_t>(state.rebuild_warnings.size());
+    s.last_save = state.last_save;
+    s.save_failure = state.save_failure;
+    if (state.last_save) {
+        const auto elapsed = now - state.last_save->at;
+        if (elapsed < kSavedLabelDuration) {
+            const auto name = state.last_save->path.filename();
+            s.saved_label = "Saved " + (name.empty() ? state.last_save->path : name).string();
+            s.saved_label_left = std::chrono::ceil<std::chrono::milliseconds>(kSavedLabelDuration - elapsed);
+        }
+    }
+    return s;
+}
+
+std::optional<StatusStateLine> status_state_line(const AppState& state) {
+    const DocumentStatusValue value = document_status(state);
+    if (value.status == DocumentStatus::RebuildError) return std::nullopt;
+    const std::size_t waiting = state.part.features_to_rebuild.size();
+    if (value.status == DocumentStatus::Ready && waiting > 0) {
+        return StatusStateLine{feature_count_phrase(waiting) + " to rebuild", 1};
+    }
+    return StatusStateLine{model_status_text(value), static_cast<std::uint8_t>(value.status)};
+}
+
+Color32 status_state_colour(std::uint8_t kind, bool dark) {
+    const ThemePalette& p = status_bar_palette(dark);
+    switch (static_cast<DocumentStatus>(kind)) {
+        case DocumentStatus::Rebuilding:
+        case DocumentStatus::RebuildPending:
+        case DocumentStatus::UnderConstrained:
+        case DocumentStatus::EmptySketch: return p[palette_entry::kWarning];
+        case DocumentStatus::RebuildError:
+        case DocumentStatus::OverConstrained:
+        case DocumentStatus::Inconsistent: return p[palette_entry::kError];
+        case DocumentStatus::FullyConstrained: return dark ? c(110, 205, 130) : c(35, 125, 65);
+        case DocumentStatus::SolverIdle:
+        case DocumentStatus::Ready: break;
+    }
+    return p[palette_entry::kPrimaryText];
+}
+
+std::string status_state_hover(const AppState& state, const StatusBarSnapshot& snapshot, SteadyTime now) {
+    std::string hover = fmt::format("Kernel: {}", state.services.kernel ? state.kernel().kernel_name() : "none");
+    if (auto split = split_rebuild_status(state.status_text)) hover += "\nLast rebuild: " + split->detail;
+    if (snapshot.last_save) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - snapshot.last_save->at).count();
+        hover += "\n" + saved_ago_text(static_cast<std::uint64_t>(std::max<std::int64_t>(seconds, 0)));
+    }
+    return hover;
+}
+
+StatusLine status_message_line(const AppState& state, const StatusBarSnapshot& snapshot) {
+    const std::string& message = state.status_text;
+    if (message == "Ready") return {};
+    if (snapshot.last_save && message == "Saved " + snapshot.last_save->path.string()) {
+        if (!snapshot.saved_label) return {};
+        return {*snapshot.saved_label, snapshot.last_save->path.string(), 1};
+    }
+    if (snapshot.save_failure && message == *snapshot.save_failure) return {};
+    if (auto split = split_rebuild_status(message)) {
+        return {shorten_status_text(split->headline).display, message + "\nLast rebuild: " + split->detail, 0};
+    }
+    ShortenedText shown = shorten_status_text(message);
+    return {std::move(shown.display), std::move(shown.full), 0};
+}
+
+std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const StatusBarSnapshot& snapshot) {
+    std::vector<ModeStatusLine> lines;
+    const bool part_mode = state.editor_mode == EditorMode::Part;
+    if (part_mode) {
+        lines.push_back({selection_summary_text(state.part, state.rebuild_result.bodies, state.selection)});
+    }
+    StatusLine status = status_message_line(state, snapshot);
+    if (!status.text.empty()) {
+        lines.push_back({std::move(status.text), std::move(status.hover_text), ModeLineRole::Status, status.tone});
+    }
+    if (state.editor_mode == EditorMode::Sketch3d) {
+        lines.push_back({"Point/Line: click to place; switch plane in the viewport toolbar"});
+    } else if (state.editor_mode == EditorMode::Sketch) {
+        // What the active sketch tool wants next.
+        lines.push_back({sketch_tool_prompt(state)});
+    } else if (auto hover = part_mode ? hover_status_text(state) : std::nullopt) {
+        lines.push_back({std::move(*hover)});
+    }
+    return lines;
+}
+
+std::string error_button_text(std::uint32_t count, const std::optional<std::string>& first_problem) {
+    std::string text = count_phrase(count, "error", "errors");
+    if (first_problem) text += ": " + *first_problem;
+    return text;
+}
+
+std::string warning_text(std::uint32_t count) { return count_phrase(count, "warning", "warnings"); }
+
+std::optional<DrawingStatusCounts> drawing_status_counts(const AppState& state) {
+    if (state.editor_mode != EditorMode::Drawing) return std::nullopt;
+    const DrawingSheetPage& page = state.drawing_mode.working;
+    return DrawingStatusCounts{count_phrase(page.dimensions.size(), "dimension", "dimensions"),
+                               count_phrase(page.annotations.annotations.size(), "annotation", "annotations")};
+}
+
+std::string units_label(UnitSystem units) { return fmt::format("Units: {}", unit_system_name(units)); }
+
+std::array<std::string, 5> units_menu_rows(UnitSystem current) {
+    std::array<std::string, 5> rows;
+    for (std::size_t i = 0; i < kUnitSystems.size(); ++i) {
+        rows[i] = (kUnitSystems[i] == current ? "\u2022 " : "  ") + std::string(unit_system_name(kUnitSystems[i]));
+    }
+    return rows;
+}
+
+float status_row_gap(float row_width, float selection_width, float middle_width) {
+    const float w = row_width;
+    const float s = std::min(w, std::max(selection_width, 0.0f));
+    const float r = std::min(std::max(w - s, 0.0f), std::max(middle_width, 0.0f));
+    const float lo = std::max(w / 2 - r, s);
+    const float hi = std::max(std::min(w / 2 + s, w - r), lo);
+    const float x = std::min(hi, std::max(lo, std::max(w - r, s)));
+    const float gap = std::max(w - x - r, 0.0f);
+    return std::round(gap * 32.0f) / 32.0f;
+}
+
+}  // namespace cad::ui

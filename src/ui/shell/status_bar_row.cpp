@@ -1,0 +1,179 @@
+// The toolkit step of the status bar: the bottom panel, its background and top rule, and the row
+// laid out right to left from the centring gap (banner, units, work state, errors, warnings, a
+// failed save, a drawing's dimension and annotation counts), with the selection summary and the
+// status line in what is left on the left.
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ui/kit/draw_list_painter.h"
+#include "ui/shell/editing_banner.h"
+#include "ui/shell/frame_update.h"
+#include "ui/state/status_bar.h"
+#include "ui/state/status_texts.h"
+#include "ui/state/status_widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr float kItemSpacing = 6.0f;
+constexpr const char* kUnitsMenuId = "status_units_menu";
+constexpr int kUnitsIconCell = 7 * 10 + 8;  // row 7, column 8 of the atlas
+
+// Places items from the right edge leftwards, each vertically centred in the row.
+class RightToLeft {
+public:
+    RightToLeft(float right, float top) : right_(right), top_(top) {}
+    // Moves the cursor to the left of the last item for one `width` wide and `height` high.
+    void place(float width, float height = ImGui::GetFrameHeight()) {
+        right_ -= width;
+        ImGui::SetCursorScreenPos({right_, top_ + std::max(0.0f, (kStatusRowHeight - height) * 0.5f)});
+    }
+    void space() { right_ -= kItemSpacing; }
+    void separator(Color32 colour) {
+        space();
+        right_ -= 1.0f;
+        ImGui::GetWindowDrawList()->AddLine({right_ + 0.5f, top_ + 4.0f},
+                                            {right_ + 0.5f, top_ + kStatusRowHeight - 4.0f},
+                                            IM_COL32(colour.r, colour.g, colour.b, colour.a));
+        space();
+    }
+    [[nodiscard]] float right() const { return right_; }
+
+private:
+    float right_;
+    float top_;
+};
+
+void units_menu(UiContext& ctx, AppState& state) {
+    if (!ImGui::BeginPopup(kUnitsMenuId)) return;
+    const std::array<std::string, 5> rows = units_menu_rows(state.part.units);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (selectable(ctx, rows[i], kUnitSystems[i] == state.part.units).clicked) {
+            change_document_units(state, kUnitSystems[i]);  // nothing when it is the current unit
+            ImGui::CloseCurrentPopup();
+        }
+    }
+    ImGui::EndPopup();
+}
+
+void status_bar_row(UiContext& ctx, AppState& state, const ThemePalette& palette, const Rect& row,
+                    const StatusBarSnapshot& snapshot, SteadyTime now) {
+    const Color32 text = palette[palette_entry::kPrimaryText];
+    const Color32 weak = palette[palette_entry::kWeakText];
+    const Color32 error = palette[palette_entry::kError];
+    const Color32 warning = palette[palette_entry::kWarning];
+    const bool dark = state.theme == ThemeMode::dark;
+
+    const std::string selection = selection_summary_text(state.part, state.rebuild_result.bodies, state.selection);
+    const std::optional<StatusStateLine> work = status_state_line(state);
+    const std::string units = units_label(state.part.units);
+
+    const float banner_width = editing_banner_width(ctx, state);
+    const float work_width = work ? status_text_width(ctx, work->text) : 0.0f;
+    const float units_width = status_icon_button_width(ctx, units);
+    // The estimate counts the bare texts (the banner's, not its button); the 64 points stand for
+    // the pill's margins, the icon, the separators and the spacing.
+    const float estimate =
+        status_text_width(ctx, editing_banner_text(state)) + work_width + status_text_width(ctx, units) + 64.0f;
+    const float gap = status_row_gap(row.width(), status_text_width(ctx, selection), estimate);
+
+    RightToLeft cursor(row.max.x - gap, row.min.y);
+
+    cursor.place(banner_width);
+    editing_context_banner(ctx, state, palette);
+    cursor.separator(weak);
+
+    cursor.place(units_width, kStatusRowHeight);
+    if (status_icon_button(ctx, kUnitsIconCell, units).clicked) ImGui::OpenPopup(kUnitsMenuId);
+    units_menu(ctx, state);
+    cursor.separator(weak);
+
+    // Two rules never stand side by side: the counts' rule is left out right after the state's.
+    bool after_rule = true;
+    if (work) {
+        cursor.place(work_width, ImGui::GetTextLineHeight());
+        status_label(ctx, work->text, status_state_colour(work->kind, dark), status_state_hover(state, snapshot, now));
+        cursor.separator(weak);
+    }
+    if (snapshot.problem_count > 0) {
+        const std::string caption = error_button_text(snapshot.problem_count, snapshot.first_problem);
+        cursor.place(status_button_width(ctx, caption));
+        if (status_button(ctx, caption, error, true, "Show the rebuild errors (Whats Wrong)").clicked) {
+            state.whats_wrong_open = true;
+        }
+        cursor.space();
+        after_rule = false;
+    }
+    if (snapshot.warning_count > 0) {
+        const std::string caption = warning_text(snapshot.warning_count);
+        cursor.place(status_text_width(ctx, caption), ImGui::GetTextLineHeight());
+        status_label(ctx, caption, warning);
+        cursor.space();
+        after_rule = false;
+    }
+    if (snapshot.save_failure) {
+        cursor.place(status_button_width(ctx, "\u00d7"));
+        if (status_button(ctx, "\u00d7", error, false, "Dismiss save failure").clicked) state.save_failure.reset();
+        cursor.place(status_button_width(ctx, "Save failed"));
+        status_button(ctx, "Save failed", error, true, snapshot.save_failure.value_or(""));
+        cursor.space();
+        after_rule = false;
+    }
+    if (const std::optional<DrawingStatusCounts> counts = drawing_status_counts(state)) {
+        for (const std::string* caption : {&counts->dimensions, &counts->annotations}) {
+            if (!after_rule) cursor.separator(weak);
+            after_rule = false;
+            cursor.place(status_text_width(ctx, *caption), ImGui::GetTextLineHeight());
+            status_label(ctx, *caption, text);
+        }
+        cursor.space();
+    }
+
+    // The left group: the selection summary, then the status line, clipped to what is left.
+    const float left_end = std::max(row.min.x, cursor.right());
+    ImGui::PushClipRect({row.min.x, row.min.y}, {left_end, row.max.y}, true);
+    ImGui::SetCursorScreenPos({row.min.x + 4.0f, row.min.y + (kStatusRowHeight - ImGui::GetTextLineHeight()) * 0.5f});
+    status_label(ctx, selection, text);
+    const StatusLine line = status_message_line(state, snapshot);
+    if (!line.text.empty()) {
+        ImGui::SameLine(0.0f, kItemSpacing);
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        ImGui::GetWindowDrawList()->AddLine({at.x + 0.5f, row.min.y + 4.0f}, {at.x + 0.5f, row.max.y - 4.0f},
+                                            IM_COL32(weak.r, weak.g, weak.b, weak.a));
+        ImGui::SetCursorScreenPos({at.x + 1.0f + kItemSpacing, at.y});
+        status_label(ctx, line.text, line.tone == 1 ? palette[palette_entry::kSuccess] : text,
+                     line.hover_text.value_or(""));
+    }
+    ImGui::PopClipRect();
+}
+
+}  // namespace
+
+void show_status_bar(UiContext& ctx, AppState& state, PanelLayout& layout, SteadyTime now) {
+    const Rect panel = begin_side_panel(
+        ctx, layout, PanelSide::Bottom, "status_bar",
+        PanelOptions{.default_size = kStatusBarHeight, .min_size = kStatusBarHeight, .separator = true});
+    const ThemePalette& palette = status_bar_palette(state.theme == ThemeMode::dark);
+    const StatusBarSnapshot snapshot = status_bar_snapshot(state, now);
+    if (snapshot.saved_label_left) ctx.request_repaint_after(*snapshot.saved_label_left);
+
+    DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
+    painter.rect_filled(panel, 0.0f, kCornerNone, palette[palette_entry::kBackground]);
+    painter.line({panel.min.x, panel.min.y + 0.5f}, {panel.max.x, panel.min.y + 0.5f},
+                 Stroke{1.0f, palette[palette_entry::kTopRule]});
+
+    // The row spans the panel less a small margin; the panel is at least as high as the row.
+    const float left = panel.min.x + 4.0f;
+    const Rect row{{left, panel.min.y}, {std::max(left, panel.max.x - 4.0f), panel.min.y + kStatusRowHeight}};
+    status_bar_row(ctx, state, palette, row, snapshot, now);
+    end_panel();
+}
+
+void status_bar_panel(UiContext& ctx, AppState& state, PanelLayout& layout) {
+    show_status_bar(ctx, state, layout, std::chrono::steady_clock::now());
+}
+
+}  // namespace cad::ui

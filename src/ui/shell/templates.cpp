@@ -1,0 +1,63 @@
+#include "ui/state/templates.h"
+
+#include "cad_core/private_dirs.h"
+#include "file_io/part_file.h"
+#include "platform/atomic_file.h"
+#include "ui/state/app_files.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/session_summaries.h"
+
+namespace cad::ui {
+
+void cmd_save_as_template(AppState& state) {
+    if (state.editor_mode == EditorMode::Assembly) {
+        state.status_text = "Part templates are unavailable for assemblies";
+        return;
+    }
+    if (std::error_code ec = create_private_directories(state.templates_dir)) {
+        state.status_text = "Template directory unavailable: " + ec.message();
+        return;
+    }
+    platform::FileDialogRequest request;
+    request.filters.push_back({"CAD Part Template", {"cadpart"}});
+    request.start_folder = state.templates_dir;
+    request.default_file_name = state.part.meta.name + ".cadpart";
+    auto chosen = save_file_dialog(state, std::move(request));
+    if (!chosen) {
+        state.status_text = "The save dialog could not be opened: " + chosen.error();
+        return;
+    }
+    if (!*chosen) return;
+
+    const std::filesystem::path target = template_display_name(state.templates_dir, **chosen);
+    auto text = serialize_part_file(state.part);
+    auto written = text ? write_file_atomically(*text, target) : std::unexpected(text.error());
+    if (!written) {
+        state.status_text = "Save template failed: " + written.error().to_string();
+        return;
+    }
+    state.template_files = list_directory_sorted(state.templates_dir);
+    state.status_text = "Saved template " + target.string();
+}
+
+void load_part_into_session(AppState& state, const std::filesystem::path& template_path) {
+    auto loaded = load_part_file(template_path);
+    if (!loaded) {
+        state.status_text = "Open template failed: " + loaded.error().to_string();
+        return;
+    }
+    reset_session_caches(state, std::move(*loaded));
+    state.fit_view_after_rebuild = false;
+    state.editor_mode = EditorMode::Part;
+    state.file_path.reset();
+    mark_session_clean(state);
+    state.status_text = "New part from template " + template_path.string();
+}
+
+void cmd_new_from_template(AppState& state, const std::filesystem::path& template_path) {
+    const PreparedTab prepared = prepare_tab_for_open(state, std::nullopt);
+    load_part_into_session(state, template_path);
+    if (state.status_text.starts_with("Open template failed")) abandon_prepared_tab(state, prepared);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,18 @@
+#include "ui/shell/window_title.h"
+
+#include "ui/state/app_state.h"
+#include "ui/state/part_commands.h"
+
+namespace cad::ui {
+
+std::string title_with_dirty_mark(const AppState& state) {
+    std::string title = active_document_name(state);
+    if (session_has_unsaved_changes(state.active_session())) title += " *";
+    return title;
+}
+
+std::string window_title(const AppState& state) {
+    return title_with_dirty_mark(state) + std::string(kProductTitleSuffix);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,94 @@
+#include "ui/state/windows_and_dialogs.h"
+
+#include <imgui.h>
+
+#include "ui/part/combine_split.h"
+#include "ui/commands/command_availability.h"
+#include "ui/state/command_executor.h"
+#include "ui/commands/confirm_delete.h"
+#include "ui/part/design_table_window.h"
+#include "ui/shell/document_properties_window.h"
+#include "ui/shell/document_tab_strip.h"
+#include "ui/kit/draw_list_painter.h"
+#include "ui/part/equations_window.h"
+#include "ui/state/new_document_window.h"
+#include "ui/shell/options_window.h"
+
+namespace cad::ui {
+
+// A floating window of the chrome: its title, a fixed width, a close box bound to `open`, the
+// theme's window fill, and a window node for assistive tools. Call end_chrome_window always.
+bool begin_chrome_window(UiContext& ctx, const char* title, float width, bool& open) {
+    ImGui::SetNextWindowSize(ImVec2(width, 0.0f), ImGuiCond_Always);
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    const Color32 fill = ctx.style().visuals.window_fill;
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(to_imgui_color(fill)));
+    const bool shown = ImGui::Begin(title, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::PopStyleColor();
+    if (ctx.access().active()) {
+        AccessNode& n = ctx.access().node(ImGui::GetID("##window"), 0);
+        n.role = AccessRole::Window;
+        n.label = title;
+        const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        n.bounds = AccessBounds::from(Rect{{pos.x, pos.y}, {pos.x + size.x, pos.y + size.y}});
+    }
+    return shown;
+}
+
+void end_chrome_window() { ImGui::End(); }
+
+namespace {
+
+void run_if_available(AppState& state, const std::optional<AppCommand>& command) {
+    if (command && is_command_available(state, *command)) dispatch_app_command(state, *command);
+}
+
+void document_properties_window(UiContext& ctx, AppState& state) {
+    if (begin_chrome_window(ctx, "Document Properties", 420.0f, state.document_properties_open))
+        document_details_units(ctx, state);
+    end_chrome_window();
+}
+
+void options_window(UiContext& ctx, AppState& state) {
+    if (begin_chrome_window(ctx, "Options", 0.0f, state.options_open)) options_dialog(ctx, state);
+    end_chrome_window();
+}
+
+}  // namespace
+
+void new_document_window(UiContext& ctx, AppState& state) {
+    NewDocumentChoice choice{.chosen = state.new_document_kind,
+                             .focus = state.new_document_focus_kind,
+                             .templates_expanded = state.new_document_templates_expanded};
+    apply_new_document_keys(choice, read_new_document_keys(ctx.input()), drawing_request_allowed(state));
+
+    bool open = true;
+    if (begin_chrome_window(ctx, "New Document", kNewDocumentWindowWidth, open))
+        templates_section(ctx, state, choice, tree_palette(state.theme == ThemeMode::dark));
+    end_chrome_window();
+
+    state.new_document_open = open && !choice.close;
+    state.new_document_kind = choice.chosen;
+    state.new_document_focus_kind = choice.focus;
+    state.new_document_templates_expanded = choice.templates_expanded;
+    run_if_available(state, creation_command(choice.request));
+    run_if_available(state, choice.pending);
+}
+
+void windows_and_dialogs(AppState& state, UiContext& ctx) {
+    // The Delete key opens the confirmation, which stands over the other windows' keys.
+    delete_key_handler(ctx, state);
+    confirm_delete_dialog(ctx, state);
+    if (state.new_document_open) new_document_window(ctx, state);
+    if (state.document_properties_open) document_properties_window(ctx, state);
+    if (state.options_open) options_window(ctx, state);
+    offset_plane_dialog(state, ctx);
+    sheet_metal_tables_window(state, ctx);
+    if (state.combine_split_open) combine_split_window(ctx, state);
+    if (state.equations_dialog_open) equations_dialog(ctx, state);
+    if (state.design_table.open) design_table_window(ctx, state);
+    // The shortcut-bar customiser goes here.
+    // The help topic window goes here.
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,68 @@
+#include "ui/sketch/dxf_import_command.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "document/sketch_node_edits.h"
+#include "file_io/dxf_import.h"
+#include "platform/dialog_request.h"
+#include "platform/user_files.h"
+#include "ui/state/app_state.h"
+#include "ui/state/command_predicates.h"
+#include "ui/state/dialog_paths.h"
+#include "ui/state/message_texts.h"
+#include "ui/state/sketch_mode_state.h"
+#include "ui/state/sketch_mode_switch.h"
+
+namespace cad::ui {
+
+namespace {
+
+std::string imported_sketch_name(const std::filesystem::path& path) {
+    // Invalid bytes become U+FFFD.
+    const std::string stem = lossy_path_text(path.stem());
+    return stem.empty() ? std::string("ImportedSketch") : stem + " (DXF)";
+}
+
+}  // namespace
+
+void cmd_import_sketch_dxf(AppState& state) {
+    if (in_assembly_mode(state)) {
+        state.status_text = "DXF sketch import is unavailable in an assembly";
+        return;
+    }
+    platform::FileDialogRequest request;
+    platform::file_dialog_add_filter(request, "DXF", {"dxf"});
+    const std::optional<std::filesystem::path> chosen = ask_open_path(state, std::move(request));
+    if (!chosen) return;
+    const std::filesystem::path& path = *chosen;
+
+    auto imported = import_sketch_dxf(path);
+    if (!imported) {
+        state.status_text = "DXF sketch import failed: " + imported.error().to_string();
+        return;
+    }
+    // The sketch's own origin point is not something the file brought.
+    const sketch::Sketch& made = imported->sketch;
+    const std::size_t count = made.entities.size() - (made.entities.contains(made.origin) ? 1 : 0);
+    std::vector<std::pair<std::string, std::string>> skipped;
+    skipped.reserve(imported->skipped.size());
+    for (SkippedDxfEntity& s : imported->skipped) skipped.emplace_back(std::move(s.kind), std::move(s.reason));
+
+    reset_sketch_tool_state(state);
+    const SketchId id =
+        undo_import_sketch_dxf(state.part_history, state.part, std::move(imported->sketch), imported_sketch_name(path));
+    enter_sketch_mode(state, id);
+    state.selection.assign(1, SelectionItem::sketch(id));
+    state.hovered.reset();
+    state.tree.current_key = TreeKey::sketch(id);
+
+    state.status_text = skipped.empty()
+                            ? fmt::format("Imported DXF sketch {} ({} entities; skipped 0)", path.string(), count)
+                            : dxf_sketch_import_text(path.string(), count, skipped);
+}
+
+}  // namespace cad::ui

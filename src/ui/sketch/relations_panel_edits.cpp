@@ -1,0 +1,322 @@
+#include "ui/sketch/relations_panel_edits.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <variant>
+
+#include "document/sketch_node_edits.h"
+#include "sketch/constraint_refs.h"
+#include "sketch/edit.h"
+#include "sketch/fully_define.h"
+#include "sketch/labels.h"
+#include "sketch/motion.h"
+#include "sketch/reselect.h"
+#include "sketch/solve_entry.h"
+#include "ui/state/app_state.h"
+#include "ui/sketch/relations_panel_rows.h"
+#include "ui/state/requests.h"
+#include "ui/sketch/sketch_fix_delete.h"
+#include "ui/sketch/sketch_tools.h"
+
+namespace cad::ui {
+
+namespace {
+
+using sketch::Sketch;
+
+bool unsolved(const sketch::ConstraintState& s) {
+    return std::holds_alternative<sketch::OverConstrained>(s) || std::holds_alternative<sketch::Inconsistent>(s);
+}
+
+RelationsPanelState& panel(AppState& state) { return state.sketch_mode.relations; }
+
+
+void select_whole_entities(AppState& state, const std::vector<SketchEntityId>& ids) {
+    set_active_sketch_tool(state, SketchTool::Select);
+    auto& selection = state.sketch_mode.sketch_selection;
+    selection.clear();
+    for (const SketchEntityId& id : ids) selection.emplace_back(id);
+}
+
+void apply_reselect(AppState& state, const SketchId& sketch) {
+    RelationsPanelState& p = panel(state);
+    const PendingReselect pending = *p.reselect;
+    const Sketch* live = tool_sketch(state, pending.sketch);
+    if (!live) return;
+    std::vector<sketch::RelationSubject> picks;
+    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) {
+        if (const auto* id = std::get_if<SketchEntityId>(&item)) picks.emplace_back(*id);
+        else picks.emplace_back(std::get<PointRef>(item));
+    }
+    auto edited = sketch::reselect_relation_subjects(*live, pending.relation, picks);
+    if (!edited) {
+        state.status_text = edited.error();
+        return;
+    }
+    undo_reselect_relation_subjects(state.part_history, state.part, pending.sketch, std::move(*edited));
+    p.reselect.reset();
+    state.sketch_mode.sketch_selection.clear();
+    request_rebuild(state);
+    state.status_text = "Relation subjects reselected";
+    (void)sketch;
+}
+
+void start_reselect(AppState& state, const SketchId& sketch, const ConstraintId& id) {
+    const Sketch* live = tool_sketch(state, sketch);
+    if (!live) return;
+    auto kinds = sketch::relation_subject_kinds(*live, id);
+    if (!kinds) return;
+    set_active_sketch_tool(state, SketchTool::Select);
+    state.sketch_mode.sketch_selection.clear();
+    state.sketch_mode.selected_relation = id;
+    std::string joined;
+    for (const std::string& k : *kinds) joined += (joined.empty() ? "" : ", ") + k;
+    const std::size_t n = kinds->size();
+    panel(state).reselect = PendingReselect{sketch, id, std::move(*kinds)};
+    state.status_text =
+        fmt::format("Reselecting subjects: pick {} replacement(s) in order ({}), then Apply.", n, joined);
+}
+
+void select_relation(AppState& state, const ConstraintId& id) {
+    set_active_sketch_tool(state, SketchTool::Select);
+    state.sketch_mode.sketch_selection.clear();
+    state.sketch_mode.selected_relation = id;
+    panel(state).reselect.reset();
+    state.status_text = "Relation selected: related geometry stays highlighted. Delete removes this relation.";
+}
+
+bool reselect_stale(const AppState& state, const SketchId& sketch) {
+    const auto& r = state.sketch_mode.relations.reselect;
+    if (!r) return false;
+    const Sketch* live = tool_sketch(state, sketch);
+    return r->sketch != sketch || !live || !live->constraints.contains(r->relation);
+}
+
+}  // namespace
+
+SketchSnapshot snapshot_of(const Sketch& sketch) { return {sketch.entities, sketch.constraints, sketch.driven}; }
+
+bool matches(const SketchSnapshot& snapshot, const Sketch& sketch) {
+    return snapshot.entities == sketch.entities && snapshot.constraints == sketch.constraints &&
+           snapshot.driven == sketch.driven;
+}
+
+void forget_relation(RelationsPanelState& p, const SketchId& sketch, const ConstraintId& relation) {
+    if (p.reselect && p.reselect->sketch == sketch && p.reselect->relation == relation) p.reselect.reset();
+}
+
+std::optional<sketch::Constraint> replacement_relation(const sketch::Constraint& c) {
+    if (const auto* h = std::get_if<sketch::Horizontal>(&c)) return sketch::Vertical{h->a, h->b};
+    if (const auto* v = std::get_if<sketch::Vertical>(&c)) return sketch::Horizontal{v->a, v->b};
+    if (const auto* p = std::get_if<sketch::Parallel>(&c)) return sketch::Perpendicular{p->a, p->b};
+    if (const auto* q = std::get_if<sketch::Perpendicular>(&c)) return sketch::Parallel{q->a, q->b};
+    return std::nullopt;
+}
+
+std::string replacement_button_text(const sketch::Constraint& c) {
+    const auto r = replacement_relation(c);
+    if (!r) return {};
+    return "Replace with " + std::string(sketch::kConstraintNames[r->index()]);
+}
+
+void keep_motion_analysis(AppState& state, const SketchId& sketch) {
+    RelationsPanelState& p = panel(state);
+    const Sketch* live = tool_sketch(state, sketch);
+    const auto dof = live ? underdefined_dof(*live) : std::nullopt;
+    if (!dof || *dof > 64) {
+        p.motion.reset();
+        return;
+    }
+    if (p.motion && p.motion->sketch == sketch && matches(p.motion->snapshot, *live)) return;
+    MotionAnalysisCache fresh{std::nullopt, sketch::analyse_motion(*live), sketch, snapshot_of(*live)};
+    if (p.motion && p.motion->sketch == sketch && p.motion->selected && *p.motion->selected < fresh.motions.size())
+        fresh.selected = p.motion->selected;
+    p.motion = std::move(fresh);
+}
+
+bool fully_define_preview_valid(const AppState& state, const SketchId& sketch) {
+    const auto& preview = state.sketch_mode.relations.fully_define;
+    if (!preview || preview->state == FullyDefinePreviewState::None || preview->sketch != sketch) return false;
+    if (preview->state == FullyDefinePreviewState::Refusal) return true;
+    const Sketch* live = tool_sketch(state, sketch);
+    return live && matches(preview->snapshot, *live);
+}
+
+void run_fully_define(AppState& state, const SketchId& sketch) {
+    const Sketch* live = tool_sketch(state, sketch);
+    if (!live) return;
+    auto proposed = sketch::propose_fully_define(*live);
+    FullyDefinePreview preview;
+    preview.sketch = sketch;
+    if (!proposed) {
+        preview.state = FullyDefinePreviewState::Refusal;
+        preview.message = sketch::fully_define_message(proposed.error());
+        state.status_text = preview.message;
+    } else {
+        preview.state = FullyDefinePreviewState::Proposal;
+        preview.proposals = std::move(proposed->proposals);
+        preview.descriptions = std::move(proposed->labels);
+        preview.dof_before = proposed->dof_before;
+        preview.dof_after = proposed->dof_after;
+        preview.snapshot = snapshot_of(*live);
+        state.status_text = fmt::format(
+            "Fully Define proposes {} relations and dimensions. Review them in the Relations panel, then Apply.",
+            preview.proposals.size());
+    }
+    panel(state).fully_define = std::move(preview);
+}
+
+void apply_fully_define(AppState& state, const SketchId& sketch) {
+    std::optional<FullyDefinePreview> preview = std::exchange(panel(state).fully_define, std::nullopt);
+    if (!preview || preview->state != FullyDefinePreviewState::Proposal) return;
+    const Sketch* live = tool_sketch(state, sketch);
+    if (!live || preview->sketch != sketch || !matches(preview->snapshot, *live)) {
+        state.status_text = "Fully Define not applied: the sketch changed since the preview. Run Fully Define again.";
+        return;
+    }
+    Sketch copy = *live;
+    for (const sketch::Constraint& c : preview->proposals) sketch::add_constraint(copy, c);
+    const sketch::SolveReport report = sketch::solve_sketch_after_edit(copy);
+    const std::size_t n = preview->proposals.size();
+    std::string message;
+    if (const auto* u = std::get_if<sketch::UnderConstrained>(&report.state)) {
+        message =
+            fmt::format("Fully Define added {} relations and dimensions: {} degrees of freedom remain.", n, u->dof);
+    } else if (std::holds_alternative<sketch::FullyConstrained>(report.state)) {
+        message = fmt::format("Fully Define added {} relations and dimensions: the sketch is fully defined.", n);
+    } else {
+        state.status_text = "Fully Define not applied: the proposal no longer solves cleanly. Run Fully Define again.";
+        return;
+    }
+    undo_sketch_edit(state.part_history, state.part, "fully define sketch", sketch, std::move(copy));
+    request_rebuild(state);
+    state.status_text = std::move(message);
+}
+
+void replace_relation(AppState& state, const SketchId& sketch, const ReplaceRelationRequest& request) {
+    const Sketch* live = tool_sketch(state, sketch);
+    if (!live) return;
+    auto it = live->constraints.find(request.id);
+    if (it == live->constraints.end()) return;
+    const auto again = replacement_relation(it->second);
+    if (!again || *again != request.replacement) return;
+    const std::vector<SketchEntityId> subjects = sketch::constraint_entity_ids(it->second);
+    const bool any_free = std::ranges::any_of(subjects, [&](const SketchEntityId& e) {
+        auto found = live->entities.find(e);
+        return found != live->entities.end() && !found->second.fixed;
+    });
+    if (!any_free) {
+        state.status_text = "Relation not replaced: unfix the affected geometry first.";
+        return;
+    }
+    Sketch copy = *live;
+    copy.constraints.at(request.id) = request.replacement;
+    sketch::clear_solve_state(copy);
+    const sketch::SolveReport report = sketch::solve_sketch_for_ids(copy, {request.id});
+    bool collapsed = false;
+    for (const auto& [id, e] : live->entities) {
+        const auto* before = std::get_if<sketch::Line>(&e.geo);
+        auto after_it = copy.entities.find(id);
+        if (!before || after_it == copy.entities.end()) continue;
+        const auto* after = std::get_if<sketch::Line>(&after_it->second.geo);
+        const auto length = [](const sketch::Line& l) {
+            return std::hypot(l.end[0] - l.start[0], l.end[1] - l.start[1]);
+        };
+        if (after && length(*before) > 1e-6 && length(*after) <= 1e-6) collapsed = true;
+    }
+    if (unsolved(report.state) || collapsed) {
+        state.status_text = "Relation not replaced: the replacement conflicts, is redundant, or collapses geometry.";
+        return;
+    }
+    undo_replace_relation(state.part_history, state.part, sketch, std::move(copy));
+    request_rebuild(state);
+    state.status_text = "Relation replaced";
+}
+
+void toggle_driven_dimension(AppState& state, const SketchId& sketch, const ConstraintId& id, bool driven) {
+    const Sketch* live = tool_sketch(state, sketch);
+    if (!live) return;
+    if (live->constraints.contains(id) && live->driven.contains(id) == driven) return;
+    Sketch copy = *live;
+    if (auto set = sketch::set_dimension_driven(copy, id, driven); !set) {
+        state.status_text = "Dimension not changed: " + set.error().to_string();
+        return;
+    }
+    const sketch::SolveReport report = sketch::solve_sketch_after_edit(copy);
+    if (!driven && unsolved(report.state)) {
+        state.status_text = "Cannot make this dimension driving: the sketch is already fully defined without it";
+        return;
+    }
+    undo_sketch_edit(state.part_history, state.part, "toggle driven dimension", sketch, std::move(copy));
+    state.status_text =
+        driven ? "Dimension is now driven (reference): it reports the measurement" : "Dimension is now driving";
+    request_rebuild(state);
+}
+
+void unlink_projected_entity(AppState& state, const SketchId& sketch, const SketchEntityId& entity) {
+    const Sketch* live = tool_sketch(state, sketch);
+    if (!live || !live->projected_sources.contains(entity)) return;
+    undo_unlink_projected_entity(state.part_history, state.part, sketch, entity);
+    state.status_text = "Missing projected reference unlinked: entity kept as fixed geometry";
+    request_rebuild(state);
+}
+
+void apply_relations_panel_requests(AppState& state, const SketchId& sketch, const RelationsPanelRequests& rq) {
+    RelationsPanelState& p = panel(state);
+    // 1. the picked motion
+    if (rq.pick_motion && p.motion) {
+        if (p.motion->selected == rq.pick_motion) p.motion->selected.reset();
+        else p.motion->selected = rq.pick_motion;
+    }
+    // 2. show all relations
+    if (rq.show_all) state.sketch_mode.sketch_selection.clear();
+    // 3. Fully Define: clean-up, propose, or apply (proposing wins)
+    if (p.fully_define && (rq.cancel_preview || !fully_define_preview_valid(state, sketch))) p.fully_define.reset();
+    if (rq.fully_define) run_fully_define(state, sketch);
+    else if (rq.apply_proposal) apply_fully_define(state, sketch);
+    // 4. the reselection: stale ones go quietly, Cancel says so
+    if (reselect_stale(state, sketch)) p.reselect.reset();
+    if (rq.reselect_cancel && p.reselect) {
+        p.reselect.reset();
+        state.sketch_mode.sketch_selection.clear();
+        state.status_text = "Reselect cancelled";
+    }
+    // 5. its Apply
+    if (rq.reselect_apply && p.reselect) apply_reselect(state, sketch);
+    // 6. select movable geometry
+    if (rq.select_movable)
+        if (const Sketch* live = tool_sketch(state, sketch)) select_whole_entities(state, movable_entities(*live));
+    // 7 to 11: the relation rows
+    if (rq.select_relation) select_relation(state, *rq.select_relation);
+    if (rq.replace) replace_relation(state, sketch, *rq.replace);
+    if (rq.reselect_subjects) start_reselect(state, sketch, *rq.reselect_subjects);
+    if (rq.toggle_driven) toggle_driven_dimension(state, sketch, rq.toggle_driven->first, rq.toggle_driven->second);
+    if (rq.delete_relation) (void)delete_relation(state, sketch, *rq.delete_relation);
+    // 12. the repairs
+    if (rq.release_fix) sketch_fix_toggle(state, sketch, std::span(&*rq.release_fix, 1), false);
+    if (rq.select_missing) {
+        select_whole_entities(state, {*rq.select_missing});
+        state.status_text = "Stale entity selected: click Reselect edge to start the repair command.";
+    }
+    if (rq.reselect_edge) begin_reselect_projected_edge(state, sketch, *rq.reselect_edge);
+    if (rq.unlink) unlink_projected_entity(state, sketch, *rq.unlink);
+    apply_selection_section_requests(state, sketch, rq);
+}
+
+void apply_selection_section_requests(AppState& state, const SketchId& sketch, const RelationsPanelRequests& rq) {
+    if (rq.add_relation) add_sketch_relation(state, sketch, *rq.add_relation);
+    if (rq.revolve_axis && tool_sketch(state, sketch)) {
+        undo_mark_revolve_axis(state.part_history, state.part, sketch, *rq.revolve_axis);
+        request_rebuild(state);
+        state.status_text = *rq.revolve_axis ? "Revolve axis marked" : "Revolve axis cleared";
+    }
+    if (rq.conic_weight) {
+        const auto refused = edit_conic_weight(state, sketch, rq.conic_weight->first, rq.conic_weight->second);
+        state.status_text = refused ? *refused : "Conic weight updated";
+    }
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,74 @@
+#include "ui/state/sketch3d_input.h"
+
+#include "ui/state/app_state.h"
+#include "ui/sketch/sketch3d_overlay.h"
+#include "ui/sketch/sketch3d_panel.h"
+#include "ui/view3d/viewport_panel.h"
+
+namespace cad::ui {
+
+namespace {
+
+const Sketch3dNode* active_3d_sketch(const AppState& state) {
+    if (!state.active_sketch) return nullptr;
+    const auto it = state.part.sketches_3d.find(*state.active_sketch);
+    return it == state.part.sketches_3d.end() ? nullptr : &it->second;
+}
+
+bool inside(const std::optional<Rect>& rect, const std::optional<Pos2>& p) { return rect && p && rect->contains(*p); }
+
+void paint_sketch3d(Painter& painter, const Rect& view, const AppState& state, const sketch::Sketch3d& sketch) {
+    draw_3d_sketch_overlay(painter, view, state.camera, sketch.entities, Sketch3dOverlayStyle{});
+    const Sketch3dModeState& input = state.sketch_mode.sketch3d;
+    if (!input.hover) return;
+    if (input.line_start) draw_3d_line_preview(painter, view, state.camera, *input.line_start, input.hover->point);
+    if (auto at = world_to_viewport_pos(state.camera, view, input.hover->point))
+        painter.circle_stroke(*at, kSketch3dHoverRing, kSketch3dHoverStroke);
+}
+
+}  // namespace
+
+void sketch3d_frame(AppState& state, Painter& painter, const Rect& view, const Sketch3dFrameInput& in) {
+    Sketch3dModeState& input = state.sketch_mode.sketch3d;
+    input.panel_rect = in.panel_rect;
+    if (!active_3d_sketch(state)) {
+        state.status_text = "3D sketch could not be resolved";
+        return;
+    }
+    const SketchId id = *state.active_sketch;
+    apply_sketch3d_panel(state, id, in.panel);
+    // The panel may have left the sketch.
+    if (state.editor_mode != EditorMode::Sketch3d) return;
+    const Sketch3dNode* node = active_3d_sketch(state);
+    if (!node) return;
+
+    const bool over_panel = inside(in.panel_rect, in.pointer);
+    if (in.hovered && in.pointer && !over_panel) {
+        input.hover = sketch3d_point_under_pointer(state.camera, view, *in.pointer, node->sketch);
+    } else {
+        input.hover.reset();
+    }
+    paint_sketch3d(painter, view, state, node->sketch);
+
+    if (in.escape || (in.secondary_clicked && !state.command_palette.open)) sketch3d_forget_input(input);
+    if (in.clicked && !over_panel && input.hover) sketch3d_click(state, id);
+}
+
+void sketch3d_input(UiContext& ctx, Painter& painter, const Rect& view, const ViewportResponse& response,
+                    AppState& state, bool escape) {
+    Sketch3dFrameInput in;
+    in.hovered = response.hovered;
+    in.pointer = response.hovered ? ctx.input().hover_pos() : std::nullopt;
+    in.clicked = response.clicked;
+    in.secondary_clicked = response.secondary_clicked;
+    in.escape = escape;
+    if (const Sketch3dNode* node = active_3d_sketch(state)) {
+        const Sketch3dPanelFrame panel =
+            sketch3d_panel(ctx, view, state.sketch_mode.sketch3d.tool, node->sketch.active_plane);
+        in.panel = panel.result;
+        in.panel_rect = panel.rect;
+    }
+    sketch3d_frame(state, painter, view, in);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,64 @@
+#pragma once
+// 3D sketches over the view: adding a line as one undo step, painting a sketch's points and lines
+// and the rubber band of the line being drawn, projecting model points into the view rectangle,
+// and the small boxed label the view puts beside measures and values. The 3D sketch frame step
+// (ui/sketch3d_input.h) and part mode's overlays call these on the user-interface thread.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include "cad_core/ids.h"
+#include "cad_core/vec.h"
+#include "sketch/sketch.h"
+#include "ui/kit/context.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/geometry.h"
+#include "ui/kit/painter.h"
+#include "viewport/camera.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+struct Sketch3dOverlayStyle {
+    Color32 point_color = Color32::opaque(255, 200, 80);
+    Color32 line_color = Color32::opaque(255, 200, 80);
+    float line_width = 2.0f;
+};
+
+inline constexpr float kSketch3dPointRadius = 3.5f;
+inline constexpr Stroke kSketch3dRubberBand{1.5f, Color32::opaque(255, 255, 0)};
+
+// Adds the line to the 3D sketch as one undo step "add 3D line". False, recording nothing, when
+// the shown sketch refuses it (an end not finite, the ends 1e-9 or less apart) or the document no
+// longer holds the sketch.
+bool add_3d_sketch_line(AppState& state, const SketchId& sketch, const sketch::Sketch3d& shown, const Vec3& start,
+                        const Vec3& end);
+
+// Where a model point lands in the view rectangle (screen points); none behind the eye.
+std::optional<Pos2> world_to_viewport_pos(const Camera& camera, const Rect& canvas, const Vec3& point);
+
+// Every entity in id order: points as filled circles, lines only when both ends project.
+void draw_3d_sketch_overlay(Painter& painter, const Rect& canvas, const Camera& camera,
+                            const std::map<SketchEntityId, sketch::Entity3d>& entities,
+                            const Sketch3dOverlayStyle& style);
+
+// The segment from `start` to `end` in the rubber band's stroke, when both ends project.
+void draw_3d_line_preview(Painter& painter, const Rect& canvas, const Camera& camera, const Vec3& start,
+                          const Vec3& end);
+
+// The laid-out size of a text in a font; the painter's toolkit knows it.
+using TextMeasure = std::function<Pos2(std::string_view, const FontSpec&)>;
+
+// The toolkit's own layout of a text in the context's fonts (zero without the font).
+TextMeasure toolkit_text_measure(UiContext& ctx);
+
+// A boxed label whose bottom-left corner is the anchor: the box is 8 points wider and 4 higher
+// than the text, rounded by 3, and the text sits 4 in and 2 down. Nothing for an empty text but
+// its box.
+void draw_viewport_label(Painter& painter, bool dark, Pos2 anchor, std::string_view text, const FontSpec& font,
+                         const TextMeasure& measure);
+
+}  // namespace cad::ui

@@ -1,0 +1,140 @@
+#include "ui/state/sketch3d_placement.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "document/part_edits.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/floating_bars.h"
+#include "ui/view3d/reference_planes.h"
+#include "ui/sketch/sketch3d_overlay.h"
+
+namespace cad::ui {
+
+namespace {
+
+bool finite(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+float screen_distance(Pos2 a, Pos2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Keeps the candidate nearest to the pointer within the tolerance.
+class NearestPoint {
+public:
+    NearestPoint(const Camera& camera, const Rect& view, Pos2 pointer, float tolerance)
+        : project_(camera, view), pointer_(pointer), best_distance_(tolerance) {}
+    void offer(const Vec3& p) {
+        const auto at = project_(p);
+        if (!at) return;
+        const float d = screen_distance(*at, pointer_);
+        if (d <= best_distance_) {
+            best_distance_ = d;
+            best_ = p;
+        }
+    }
+    [[nodiscard]] const std::optional<Vec3>& best() const { return best_; }
+
+private:
+    ViewProjector project_;
+    Pos2 pointer_;
+    float best_distance_;
+    std::optional<Vec3> best_;
+};
+
+}  // namespace
+
+Vec3 sketch3d_plane_normal(sketch::ActivePlane plane) {
+    switch (plane) {
+        case sketch::ActivePlane::XY: return {0, 0, 1};
+        case sketch::ActivePlane::YZ: return {1, 0, 0};
+        case sketch::ActivePlane::XZ: return {0, -1, 0};
+    }
+    return {0, 0, 1};
+}
+
+std::optional<Vec3> ray_plane_point(const Ray& ray, const Vec3& n) {
+    const double w = dot(n, ray.direction);
+    if (!std::isfinite(w) || std::abs(w) <= 1e-9) return std::nullopt;
+    const double t = -dot(n, ray.origin) / w;
+    if (!std::isfinite(t)) return std::nullopt;
+    const Vec3 p{ray.origin[0] + t * ray.direction[0], ray.origin[1] + t * ray.direction[1],
+                 ray.origin[2] + t * ray.direction[2]};
+    if (!finite(p)) return std::nullopt;
+    return p;
+}
+
+std::optional<Vec3> sketch3d_snap_pick(const Camera& camera, const Rect& view, Pos2 pointer,
+                                       const sketch::Sketch3d& sketch, float tolerance) {
+    NearestPoint nearest(camera, view, pointer, tolerance);
+    for (const auto& [id, entity] : sketch.entities) {
+        if (const auto* p = std::get_if<sketch::Point3d>(&entity)) {
+            nearest.offer(p->position);
+        } else if (const auto* l = std::get_if<sketch::Line3d>(&entity)) {
+            nearest.offer(l->start);
+            nearest.offer(l->end);
+        }
+    }
+    return nearest.best();
+}
+
+std::optional<Sketch3dHover> sketch3d_point_under_pointer(const Camera& camera, const Rect& view, Pos2 pointer,
+                                                          const sketch::Sketch3d& sketch) {
+    if (auto p = sketch3d_snap_pick(camera, view, pointer, sketch, kSketch3dSnapPixels))
+        return Sketch3dHover{*p, Sketch3dSnap::SketchPoint};
+    if (!(view.width() > 0) || !(view.height() > 0)) return std::nullopt;
+    const Ray ray = screen_ray(camera, pointer.x - view.min.x, pointer.y - view.min.y, view.width(), view.height());
+    if (auto p = ray_plane_point(ray, sketch3d_plane_normal(sketch.active_plane)))
+        return Sketch3dHover{*p, Sketch3dSnap::Plane};
+    return std::nullopt;
+}
+
+void sketch3d_forget_input(Sketch3dModeState& input) {
+    input.line_start.reset();
+    input.hover.reset();
+}
+
+void apply_sketch3d_panel(AppState& state, const SketchId& sketch, const Sketch3dPanelResult& result) {
+    Sketch3dModeState& input = state.sketch_mode.sketch3d;
+    if (result.tool) {
+        input.tool = *result.tool;
+        sketch3d_forget_input(input);
+    }
+    if (result.cancel) sketch3d_forget_input(input);
+    if (result.plane) {
+        const auto node = state.part.sketches_3d.find(sketch);
+        if (node != state.part.sketches_3d.end() && node->second.sketch.active_plane != *result.plane) {
+            undo_switch_3d_sketch_plane(state.part_history, state.part, sketch, *result.plane);
+            sketch3d_forget_input(input);
+        }
+    }
+    if (result.exit) {
+        sketch3d_forget_input(input);
+        finish_sketch(state);
+    }
+}
+
+void sketch3d_click(AppState& state, const SketchId& sketch) {
+    Sketch3dModeState& input = state.sketch_mode.sketch3d;
+    const std::optional<Sketch3dHover> hover = std::exchange(input.hover, std::nullopt);
+    if (!hover) return;
+    const auto node = state.part.sketches_3d.find(sketch);
+    if (node == state.part.sketches_3d.end()) {
+        state.status_text = "3D sketch could not be resolved";
+        return;
+    }
+    if (input.tool == Sketch3dTool::Point) {
+        if (undo_add_3d_point(state.part_history, state.part, sketch, hover->point))
+            state.status_text = "3D point added";
+        return;
+    }
+    if (!input.line_start) {
+        input.line_start = hover->point;
+        return;
+    }
+    if (add_3d_sketch_line(state, sketch, node->second.sketch, *input.line_start, hover->point)) {
+        state.status_text = "3D line added";
+        input.line_start.reset();
+    }
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,350 @@
+#include "ui/sketch/sketch_annotations.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "sketch/edit.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/reference_planes.h"
+#include "ui/sketch/sketch_badges.h"
+#include "ui/sketch/sketch_paint.h"
+#include "ui/sketch/sketch_point_keys.h"
+
+namespace cad::ui {
+
+namespace {
+
+using cad::operator+;
+using cad::operator-;
+using cad::operator*;
+
+constexpr Color32 kStripGlyph = Color32::opaque(255, 170, 40);
+constexpr Color32 kStripBox{0, 0, 0, 170};
+
+using G = RelationGlyphKind;
+
+G axis_glyph(sketch::SnapAxis axis) { return axis == sketch::SnapAxis::Horizontal ? G::Horizontal : G::Vertical; }
+
+// The glyph of the relation a snap will add; none for the tangency, which is lettered.
+std::optional<G> strip_glyph(const sketch::SnapRelation& relation) {
+    return std::visit(
+        [](const auto& r) -> std::optional<G> {
+            using T = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<T, sketch::snap::LineAxis> || std::is_same_v<T, sketch::snap::OriginAxis>) {
+                return axis_glyph(r.axis);
+            } else if constexpr (std::is_same_v<T, sketch::snap::AtPoint> ||
+                                 std::is_same_v<T, sketch::snap::AtModelVertex>) {
+                return G::Coincident;
+            } else if constexpr (std::is_same_v<T, sketch::snap::TangentTo>) {
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<T, sketch::snap::OnLine>) {
+                return G::OnLine;
+            } else if constexpr (std::is_same_v<T, sketch::snap::AtMidpoint>) {
+                return G::Midpoint;
+            } else if constexpr (std::is_same_v<T, sketch::snap::OnCircle>) {
+                return G::PointOnCircle;
+            } else {
+                static_assert(sizeof(T) == 0, "every snap relation has its glyph in the strip");
+            }
+        },
+        relation);
+}
+
+}  // namespace
+
+void paint_inferred_relation_strip(Painter& painter, Pos2 pointer, std::span<const sketch::SnapRelation> relations) {
+    for (std::size_t i = 0; i < relations.size(); ++i) {
+        const Pos2 corner{pointer.x + 14.0f + 17.0f * static_cast<float>(i), pointer.y - 7.0f};
+        const Rect box = Rect::from_min_size(corner, {13.0f, 13.0f});
+        painter.rect_filled(box, 0.0f, kCornerAll, kStripBox);
+        if (const std::optional<G> glyph = strip_glyph(relations[i])) {
+            paint_glyph_strokes(painter, box.center(), 5.0f, kStripGlyph, *glyph, 1.6f);
+        } else {
+            painter.text(box.center(), TextAlign::Center, "T", FontSpec{11.0f, FontFamily::proportional()}, kStripGlyph);
+        }
+    }
+}
+
+// ---- dimensions
+
+namespace {
+
+std::optional<Vec2> ref_point(const sketch::Sketch& sketch, const PointRef& ref) {
+    const auto it = sketch.entities.find(ref.entity);
+    if (it == sketch.entities.end()) return std::nullopt;
+    return sketch::entity_point_by_role(it->second.geo, ref.role);
+}
+
+const sketch::Line* line_of(const sketch::Sketch& sketch, const SketchEntityId& id) {
+    const auto it = sketch.entities.find(id);
+    return it == sketch.entities.end() ? nullptr : std::get_if<sketch::Line>(&it->second.geo);
+}
+
+// Centre and radius of a circle or an arc (an arc's radius runs to its start).
+std::optional<std::pair<Vec2, double>> round_of(const sketch::Sketch& sketch, const SketchEntityId& id) {
+    const auto it = sketch.entities.find(id);
+    if (it == sketch.entities.end()) return std::nullopt;
+    if (const auto* c = std::get_if<sketch::Circle>(&it->second.geo)) return std::pair{c->center, c->radius};
+    if (const auto* a = std::get_if<sketch::Arc>(&it->second.geo)) return std::pair{a->center, norm(a->start - a->center)};
+    return std::nullopt;
+}
+
+Vec2 unit_or_x(Vec2 v) {
+    const double l = norm(v);
+    return l < 1e-12 ? Vec2{1.0, 0.0} : v * (1.0 / l);
+}
+
+struct LinearFrame {
+    Vec2 p1, p2, direction, e1, e2, centre;
+};
+
+std::optional<LinearFrame> linear_frame(const sketch::Sketch& sketch, const sketch::Constraint& dimension, Vec2 h) {
+    const auto points = dimension_measure_points(sketch, dimension);
+    if (!points) return std::nullopt;
+    const auto [p1, p2] = *points;
+    Vec2 f = unit_or_x(p2 - p1);
+    if (std::holds_alternative<sketch::HorizontalDistance>(dimension)) f = {1.0, 0.0};
+    if (std::holds_alternative<sketch::VerticalDistance>(dimension)) f = {0.0, 1.0};
+    const Vec2 e1 = h + f * dot(p1 - h, f);
+    const Vec2 e2 = h + f * dot(p2 - h, f);
+    return LinearFrame{p1, p2, f, e1, e2, (e1 + e2) * 0.5};
+}
+
+bool is_linear(const sketch::Constraint& c) {
+    return std::holds_alternative<sketch::LineDistance>(c) || std::holds_alternative<sketch::Distance>(c) ||
+           std::holds_alternative<sketch::HorizontalDistance>(c) || std::holds_alternative<sketch::VerticalDistance>(c);
+}
+
+std::optional<SketchEntityId> radial_entity(const sketch::Constraint& c) {
+    if (const auto* r = std::get_if<sketch::Radius>(&c)) return r->entity;
+    if (const auto* d = std::get_if<sketch::Diameter>(&c)) return d->entity;
+    return std::nullopt;
+}
+
+// Draws through the painter in sketch coordinates; a part that does not project is left out.
+struct SketchPen {
+    Painter& painter;
+    const AppState& state;
+    const Rect& view;
+    const Plane& frame;
+    Stroke stroke;
+    // The camera's matrices made once for the pen's many points.
+    ViewProjector project{state.camera, view};
+
+    std::optional<Pos2> at(Vec2 p) const { return project(frame.to_3d(p)); }
+    void segment(Vec2 a, Vec2 b) const {
+        if (norm(b - a) < 1e-9) return;
+        const auto sa = at(a), sb = at(b);
+        if (sa && sb) painter.line(*sa, *sb, stroke);
+    }
+    void arrow(Vec2 tip, Vec2 base, double half_width) const {
+        const auto st = at(tip), sb = at(base);
+        if (!st || !sb) return;
+        // The half width in screen points: the screen length of the arrow scaled like the sketch.
+        const double l = norm(base - tip);
+        const float scale = l > 1e-12 ? length(*sb - *st) / static_cast<float>(l) : 0.0f;
+        paint_arrow_head(painter, *st, *sb, static_cast<float>(half_width) * scale, stroke.color);
+    }
+    // One segment per 4 points of arc, 16 to 512 of them; 16 when the centre does not project.
+    void arc(Vec2 centre, double radius, double from, double to) const {
+        const double sweep = to - from;
+        std::size_t n = 16;
+        if (const auto c = at(centre)) {
+            float r_px = 0.0f;
+            for (const Vec2 d : {Vec2{radius, 0.0}, Vec2{0.0, radius}})
+                if (const auto q = at(centre + d)) r_px = std::max(r_px, length(*q - *c));
+            if (r_px > 0.0f && std::isfinite(r_px) && std::isfinite(sweep))
+                n = static_cast<std::size_t>(std::clamp(std::ceil(std::abs(sweep) * r_px * 0.25), 16.0, 512.0));
+        }
+        std::vector<Pos2> run;
+        const auto flush = [&] {
+            if (run.size() >= 2) painter.path(run, false, stroke);
+            run.clear();
+        };
+        for (std::size_t i = 0; i <= n; ++i) {
+            const double t = from + sweep * static_cast<double>(i) / static_cast<double>(n);
+            if (const auto p = at(centre + Vec2{std::cos(t), std::sin(t)} * radius)) run.push_back(*p);
+            else flush();
+        }
+        flush();
+    }
+};
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+}  // namespace
+
+std::optional<std::pair<Vec2, Vec2>> dimension_measure_points(const sketch::Sketch& sketch,
+                                                              const sketch::Constraint& dimension) {
+    const auto pair_of = [&](const PointRef& a, const PointRef& b) -> std::optional<std::pair<Vec2, Vec2>> {
+        const auto pa = ref_point(sketch, a), pb = ref_point(sketch, b);
+        if (!pa || !pb) return std::nullopt;
+        return std::pair{*pa, *pb};
+    };
+    if (const auto* d = std::get_if<sketch::LineDistance>(&dimension)) return sketch::line_distance_points(sketch, d->a, d->b);
+    if (const auto* d = std::get_if<sketch::Distance>(&dimension)) return pair_of(d->a, d->b);
+    if (const auto* d = std::get_if<sketch::HorizontalDistance>(&dimension)) return pair_of(d->a, d->b);
+    if (const auto* d = std::get_if<sketch::VerticalDistance>(&dimension)) return pair_of(d->a, d->b);
+    return std::nullopt;
+}
+
+std::optional<AngleDimensionArc> dimension_angle_arc(const sketch::Sketch& sketch, const sketch::Angle& angle,
+                                                     Vec2 label) {
+    const sketch::Line* a = line_of(sketch, angle.a);
+    const sketch::Line* b = line_of(sketch, angle.b);
+    if (!a || !b) return std::nullopt;
+    return angle_dimension_arc(a->start, a->end, b->start, b->end, angle.value, label);
+}
+
+std::optional<Vec2> dimension_label_center(const sketch::Sketch& sketch, const sketch::Constraint& dimension,
+                                           Vec2 label) {
+    if (is_linear(dimension)) {
+        const auto f = linear_frame(sketch, dimension, label);
+        if (!f) return std::nullopt;
+        return f->centre;
+    }
+    if (const auto entity = radial_entity(dimension)) {
+        if (!round_of(sketch, *entity)) return std::nullopt;
+        return label;
+    }
+    if (const auto* angle = std::get_if<sketch::Angle>(&dimension)) {
+        const auto arc = dimension_angle_arc(sketch, *angle, label);
+        if (!arc) return std::nullopt;
+        return arc->text_point;
+    }
+    return std::nullopt;
+}
+
+std::optional<Vec2> paint_dimension_graphics(Painter& painter, const Rect& view, const AppState& state,
+                                             const Plane& frame, const sketch::Sketch& sketch,
+                                             const sketch::Constraint& dimension, Vec2 label,
+                                             const DimensionLook& look) {
+    const SketchPen pen{painter, state, view, frame, look.stroke};
+    const double a = std::max(look.arrow, 0.0);
+    // Room for the label on the dimension line: 4 points and half the label on each side.
+    const double g = (4.0 + 0.5 * static_cast<double>(look.label_size.x)) * look.px;
+    if (is_linear(dimension)) {
+        const auto f = linear_frame(sketch, dimension, label);
+        if (!f) return std::nullopt;
+        pen.segment(f->p1, f->e1);
+        pen.segment(f->p2, f->e2);
+        // Run from the first end to the second, whichever way the axis of the dimension points.
+        const Vec2 d = dot(f->e2 - f->e1, f->direction) < 0.0 ? f->direction * -1.0 : f->direction;
+        // The two pieces leave room for the label; a piece that room swallows is left out, so a
+        // dimension of no length keeps only its extension lines and arrows.
+        const auto piece = [&](Vec2 from, Vec2 to) {
+            if (dot(to - from, d) >= 1e-9) pen.segment(from, to);
+        };
+        piece(f->e1 - d * a, f->centre - d * g);
+        piece(f->centre + d * g, f->e2 + d * a);
+        pen.arrow(f->e1, f->e1 - d * a, 0.45 * a);
+        pen.arrow(f->e2, f->e2 + d * a, 0.45 * a);
+        return f->centre;
+    }
+    if (const auto entity = radial_entity(dimension)) {
+        const auto round = round_of(sketch, *entity);
+        if (!round) return std::nullopt;
+        const auto [centre, r] = *round;
+        const Vec2 dir = unit_or_x(label - centre);
+        const Vec2 s = centre + dir * r;
+        const Vec2 base = centre + dir * (r + a);
+        const auto ss = pen.at(s), sl = pen.at(label), sb = pen.at(base);
+        if (ss && sl && sb) {
+            const Pos2 v = *sl - *ss;
+            const float dist = length(v);
+            Pos2 end = *sl;
+            if (dist > 0.001f) {
+                const Pos2 u = v * (1.0f / dist);
+                float back = dist;
+                if (std::abs(u.x) >= 1e-6f) back = std::min(back, (look.label_size.x * 0.5f + 3.0f) / std::abs(u.x));
+                if (std::abs(u.y) >= 1e-6f) back = std::min(back, (look.label_size.y * 0.5f + 3.0f) / std::abs(u.y));
+                end = *sl - u * back;
+            }
+            painter.line(*sb, end, look.stroke);
+        }
+        pen.arrow(s, base, 0.45 * a);
+        return label;
+    }
+    if (const auto* angle = std::get_if<sketch::Angle>(&dimension)) {
+        const auto arc = dimension_angle_arc(sketch, *angle, label);
+        if (!arc) return std::nullopt;
+        const double half_gap = g / std::max(arc->radius, 1e-9);
+        const double mid = arc->start_angle + arc->sweep * 0.5;
+        if (arc->sweep * 0.5 > half_gap) pen.arc(arc->centre, arc->radius, arc->start_angle, mid - half_gap);
+        pen.arc(arc->centre, arc->radius, mid + half_gap, arc->start_angle + arc->sweep);
+        return arc->text_point;
+    }
+    return std::nullopt;
+}
+
+void paint_dimension_label_box(Painter& painter, Pos2 centre, std::string_view text, Pos2 text_size,
+                               const FontSpec& font, Color32 fill, Color32 text_colour) {
+    const Pos2 half{text_size.x * 0.5f + 2.0f, text_size.y * 0.5f + 2.0f};
+    painter.rect_filled(Rect{centre - half, centre + half}, 2.0f, kCornerAll, fill);
+    painter.text(centre, TextAlign::Center, text, font, text_colour);
+}
+
+// ---- hole positions
+
+std::vector<Vec2> hole_preview_outline(const HolePreviewShape& shape, Vec2 centre) {
+    const double r = shape.diameter * 0.5;
+    if (!(r > 1e-9) || !std::isfinite(r)) return {};
+    std::vector<Vec2> out;
+    const auto ring = [&](Vec2 c, double from, std::size_t count, double step) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const double t = from + step * static_cast<double>(i);
+            out.push_back(c + Vec2{std::cos(t), std::sin(t)} * r);
+        }
+    };
+    const bool slot = shape.slot_length && std::isfinite(*shape.slot_length) && *shape.slot_length >= 0.0 &&
+                      std::isfinite(shape.slot_angle);
+    if (!slot) {
+        ring(centre, 0.0, 32, kTwoPi / 32.0);
+        return out;
+    }
+    const double th = shape.slot_angle;
+    const Vec2 along = Vec2{std::cos(th), std::sin(th)} * (*shape.slot_length * 0.5);
+    const double step = std::numbers::pi / 16.0;
+    ring(centre + along, th - std::numbers::pi / 2, 17, step);
+    ring(centre - along, th + std::numbers::pi / 2, 17, step);
+    return out;
+}
+
+void paint_hole_outlines(Painter& painter, const Rect& view, const AppState& state, const Plane& frame,
+                         const sketch::Sketch& sketch, const HolePreviewShape& shape,
+                         std::optional<Vec2> hovered) {
+    const bool dark = state.theme == ThemeMode::dark;
+    const Color32 base = dark ? Color32::opaque(169, 139, 255) : Color32::opaque(91, 31, 209);
+    const Color32 fill = dark ? Color32::from_straight(169, 139, 255, 26) : Color32::from_straight(91, 31, 209, 26);
+    const Color32 hot = Color32::from_straight(255, 170, 40, 48);
+    const auto screen = [&](Vec2 centre) -> std::optional<std::vector<Pos2>> {
+        const std::vector<Vec2> outline = hole_preview_outline(shape, centre);
+        if (outline.empty()) return std::nullopt;
+        std::vector<Pos2> out;
+        out.reserve(outline.size());
+        for (const Vec2& p : outline) {
+            const auto s = sketch_to_screen(state.camera, view, frame, p);
+            if (!s) return std::nullopt;
+            out.push_back(*s);
+        }
+        return out;
+    };
+    for (const auto& [id, entity] : sketch.entities) {
+        const auto* point = std::get_if<sketch::Point>(&entity.geo);
+        if (!point || entity.construction) continue;
+        if (const auto shape_px = screen(point->pos)) {
+            painter.convex_fill(*shape_px, fill);
+            painter.path(*shape_px, true, {2.0f, base});
+        }
+    }
+    if (hovered) {
+        if (const auto shape_px = screen(*hovered)) {
+            painter.convex_fill(*shape_px, hot);
+            painter.path(*shape_px, true, {2.0f, Color32::opaque(255, 170, 40)});
+        }
+    }
+}
+
+}  // namespace cad::ui

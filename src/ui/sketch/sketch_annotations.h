@@ -1,0 +1,88 @@
+#pragma once
+// Annotations drawn over the 3D view while a sketch is edited, beside the geometry and the
+// badges: the strip of relations the active tool's next click will add, the lines, arrows and
+// label box of a dimension, and the hole outlines of a hole-position sketch. Called by the
+// sketch frame and the dimension labels; UI thread; draws only, changes nothing.
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "cad_core/vec.h"
+#include "geometry/profile.h"
+#include "sketch/sketch.h"
+#include "sketch/snap_relations.h"
+#include "ui/sketch/angle_dimension_arc.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/geometry.h"
+#include "ui/kit/painter.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+// One 13 x 13 box per relation, the first with its top-left corner at (x + 14, y - 7) from the
+// pointer and each next one 17 points further right: black at alpha 170, an orange glyph inside
+// (a tangency is the letter "T").
+void paint_inferred_relation_strip(Painter& painter, Pos2 pointer, std::span<const sketch::SnapRelation> relations);
+
+// ---- dimensions
+
+// The two points a linear dimension measures: for a LineDistance the foot on the first line and
+// the second line's midpoint, else its two point references. None for other relations and for
+// missing entities.
+std::optional<std::pair<Vec2, Vec2>> dimension_measure_points(const sketch::Sketch& sketch,
+                                                              const sketch::Constraint& dimension);
+
+// How one dimension is drawn: the label's laid-out size in screen points, the arrow length and
+// one screen point in sketch units, and the stroke of its lines.
+struct DimensionLook {
+    Pos2 label_size;
+    double arrow = 0.0;
+    double px = 1.0;
+    Stroke stroke;
+};
+
+// The arc of an angle dimension between its two lines for a label position (angle_dimension_arc
+// of the lines and the dimension's value). None when a line is missing or the arc has none.
+std::optional<AngleDimensionArc> dimension_angle_arc(const sketch::Sketch& sketch, const sketch::Angle& angle,
+                                                     Vec2 label);
+
+// Where the label of a dimension goes for a label position: the middle of a linear dimension's
+// line, the position itself for a radius or diameter, the middle of an angle's arc. None when
+// the entities are missing or of the wrong kind.
+std::optional<Vec2> dimension_label_center(const sketch::Sketch& sketch, const sketch::Constraint& dimension,
+                                           Vec2 label);
+
+// Paints the extension lines, dimension line or leader and arrows of one dimension (not its
+// label) and returns the label's centre, as `dimension_label_center` gives it.
+std::optional<Vec2> paint_dimension_graphics(Painter& painter, const Rect& view, const AppState& state,
+                                             const Plane& frame, const sketch::Sketch& sketch,
+                                             const sketch::Constraint& dimension, Vec2 label,
+                                             const DimensionLook& look);
+
+// The label box: the text's size grown by 2 points, corners rounded by 2, no outline; the text
+// centred on it.
+void paint_dimension_label_box(Painter& painter, Pos2 centre, std::string_view text, Pos2 text_size,
+                               const FontSpec& font, Color32 fill, Color32 text_colour);
+
+// ---- hole positions
+
+// The hole a hole-position sketch previews at each of its points: a circle of the diameter, or a
+// slot of that width, length and angle (radians) when `slot_length` is set.
+struct HolePreviewShape {
+    double diameter = 0.0;
+    std::optional<double> slot_length;
+    double slot_angle = 0.0;
+};
+// The outline of one hole around a centre, in sketch coordinates: 32 points of a circle, or the
+// 34 points of a slot's two half circles; empty when the diameter gives no hole.
+std::vector<Vec2> hole_preview_outline(const HolePreviewShape& shape, Vec2 centre);
+// Every point of the sketch that is not construction geometry gets the outline, filled lightly;
+// the one under the pointer is drawn again in orange.
+void paint_hole_outlines(Painter& painter, const Rect& view, const AppState& state, const Plane& frame,
+                         const sketch::Sketch& sketch, const HolePreviewShape& shape,
+                         std::optional<Vec2> hovered);
+
+}  // namespace cad::ui

@@ -1,0 +1,506 @@
+#include "ui/sketch/sketch_badges.h"
+
+#include <imgui.h>
+
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "sketch/constraint_refs.h"
+#include "sketch/labels.h"
+#include "ui/kit/access_descriptions.h"
+#include "ui/state/app_state.h"
+#include "ui/kit/context.h"
+#include "ui/kit/image_store.h"
+#include "ui/view3d/reference_planes.h"
+#include "ui/sketch/sketch_fix_delete.h"
+#include "ui/state/sketch_hit.h"
+#include "ui/state/sketch_measures.h"
+#include "ui/sketch/sketch_paint_glyphs.h"
+#include "ui/sketch/sketch_point_keys.h"
+#include "ui/kit/symbol_assets.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+using cad::operator+;
+using cad::operator-;
+using cad::operator*;
+using G = RelationGlyphKind;
+
+constexpr Color32 kSelectedGlyph = Color32::opaque(255, 170, 40);
+constexpr Color32 kHoveredGlyph = Color32::opaque(255, 226, 160);
+
+struct BadgeTheme {
+    Color32 fill, border, glyph;
+};
+constexpr BadgeTheme kDarkBadge{{38, 42, 50, 235}, Color32::opaque(96, 104, 118), Color32::opaque(120, 215, 150)};
+constexpr BadgeTheme kLightBadge{{250, 250, 252, 235}, Color32::opaque(168, 174, 186), Color32::opaque(28, 128, 72)};
+
+// The atlas icon of each glyph kind.
+constexpr std::array<int, kRelationGlyphKindCount> kGlyphIcons{18, 19, 20, 21, 22, 23, 12, 16, 17, 13, 15, 15, 14, 24};
+constexpr int kFixedIcon = 25;
+
+struct Place {
+    G kind;
+    Vec2 position;
+    std::optional<Vec2> tangent;
+};
+
+using SpotKey = std::array<std::int64_t, 2>;
+struct SpotHash {
+    std::size_t operator()(const SpotKey& k) const {
+        return std::hash<std::int64_t>{}(k[0]) * 0x9E3779B97F4A7C15ull ^ std::hash<std::int64_t>{}(k[1]);
+    }
+};
+struct KindSpotKey {
+    SpotKey spot;
+    G kind;
+    bool operator==(const KindSpotKey&) const = default;
+};
+struct KindSpotHash {
+    std::size_t operator()(const KindSpotKey& k) const { return SpotHash{}(k.spot) * 31u + static_cast<unsigned>(k.kind); }
+};
+
+std::optional<SpotKey> spot_of(Vec2 p) {
+    const double x = std::round(p[0] * 1e6);
+    const double y = std::round(p[1] * 1e6);
+    // Beyond this the rounded value no longer fits the key; such a spot is as good as unknown.
+    if (!(std::abs(x) < 9e18) || !(std::abs(y) < 9e18)) return std::nullopt;
+    return SpotKey{static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)};
+}
+
+std::optional<Vec2> point_of(const sketch::Sketch& sketch, const PointRef& ref) {
+    const auto it = sketch.entities.find(ref.entity);
+    if (it == sketch.entities.end()) return std::nullopt;
+    return sketch::entity_point_by_role(it->second.geo, ref.role);
+}
+
+bool is_end(const PointRef& p) {
+    const sketch::PointRoleKind k = p.role.kind();
+    return k == sketch::PointRoleKind::Start || k == sketch::PointRoleKind::End;
+}
+
+void add_point_place(const sketch::Sketch& sketch, G kind, const PointRef& ref, std::vector<Place>& out) {
+    if (auto p = point_of(sketch, ref)) out.push_back({kind, *p, std::nullopt});
+}
+
+void add_anchor_place(const sketch::Sketch& sketch, G kind, const SketchEntityId& entity, std::vector<Place>& out) {
+    if (auto p = entity_anchor_point(sketch, entity)) out.push_back({kind, *p, entity_anchor_tangent(sketch, entity)});
+}
+
+// The two-point relations that level or plumb one entity sit on that entity; between points of
+// different entities they mark each point.
+template <class R>
+void level_places(const sketch::Sketch& sketch, G kind, const R& r, std::vector<Place>& out) {
+    if (r.a.entity == r.b.entity && is_end(r.a) && is_end(r.b)) {
+        add_anchor_place(sketch, kind, r.a.entity, out);
+        return;
+    }
+    add_point_place(sketch, kind, r.a, out);
+    add_point_place(sketch, kind, r.b, out);
+}
+
+void places_of(const sketch::Sketch& sketch, const sketch::Constraint& c, std::vector<Place>& out) {
+    const auto on_entities = [&](G kind) {
+        for (const SketchEntityId& e : sketch::constraint_entity_ids(c)) add_anchor_place(sketch, kind, e, out);
+    };
+    std::visit(
+        [&](const auto& r) {
+            using T = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<T, sketch::Horizontal>) {
+                level_places(sketch, G::Horizontal, r, out);
+            } else if constexpr (std::is_same_v<T, sketch::Vertical>) {
+                level_places(sketch, G::Vertical, r, out);
+            } else if constexpr (std::is_same_v<T, sketch::Coincident>) {
+                // Two ends of different entities joined is an ordinary corner: not worth a badge.
+                if (is_end(r.a) && is_end(r.b) && r.a.entity != r.b.entity) return;
+                add_point_place(sketch, G::Coincident, r.a, out);
+            } else if constexpr (std::is_same_v<T, sketch::Parallel>) {
+                on_entities(G::Parallel);
+            } else if constexpr (std::is_same_v<T, sketch::Perpendicular>) {
+                on_entities(G::Perpendicular);
+            } else if constexpr (std::is_same_v<T, sketch::Tangent>) {
+                on_entities(G::Tangent);
+            } else if constexpr (std::is_same_v<T, sketch::Equal>) {
+                on_entities(G::Equal);
+            } else if constexpr (std::is_same_v<T, sketch::Concentric>) {
+                on_entities(G::Concentric);
+            } else if constexpr (std::is_same_v<T, sketch::Collinear>) {
+                on_entities(G::Collinear);
+            } else if constexpr (std::is_same_v<T, sketch::Symmetric>) {
+                on_entities(G::Symmetric);
+            } else if constexpr (std::is_same_v<T, sketch::Midpoint>) {
+                add_point_place(sketch, G::Midpoint, r.point, out);
+            } else if constexpr (std::is_same_v<T, sketch::PointOnCircle>) {
+                add_point_place(sketch, G::PointOnCircle, r.point, out);
+            } else if constexpr (std::is_same_v<T, sketch::PointOnCurve>) {
+                add_point_place(sketch, G::OnCurve, r.point, out);
+            } else if constexpr (std::is_same_v<T, sketch::PointOnLine>) {
+                add_point_place(sketch, G::OnLine, r.point, out);
+            } else if constexpr (std::is_same_v<T, sketch::LineDistance> || std::is_same_v<T, sketch::Distance> ||
+                                 std::is_same_v<T, sketch::HorizontalDistance> ||
+                                 std::is_same_v<T, sketch::VerticalDistance> || std::is_same_v<T, sketch::Radius> ||
+                                 std::is_same_v<T, sketch::Diameter> || std::is_same_v<T, sketch::Angle>) {
+                // Dimensions show as labels, not badges.
+            } else {
+                static_assert(sizeof(T) == 0, "every relation kind decides its badges");
+            }
+        },
+        c);
+}
+
+const BadgeTheme& badge_theme(const AppState& state) { return state.theme == ThemeMode::dark ? kDarkBadge : kLightBadge; }
+
+Rect square(Pos2 c, float half) { return {{c.x - half, c.y - half}, {c.x + half, c.y + half}}; }
+
+void show_tooltip(std::string_view text) {
+    ImGui::BeginTooltip();
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::EndTooltip();
+}
+
+// The symbol atlas for icons of one size, looked up once for a frame's many badges; none while
+// the atlas has no image.
+std::optional<TextureId> atlas_texture(UiContext& ctx, const Painter& painter, const Rect& cell, int theme) {
+    const std::string uri = atlas_uri(theme, atlas_size_for(cell));
+    if (!ctx.images().has_bytes(uri)) {
+        const auto bytes = atlas_image_bytes(theme, atlas_size_for(cell));
+        if (!bytes.empty())
+            ctx.images().include_bytes(uri, std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
+    }
+    const TexturePoll t = ctx.images().texture(uri, TextureOptions{}, atlas_pixel_size(cell, painter.pixels_per_point()));
+    if (const auto* ready = std::get_if<TextureReady>(&t)) return ready->id;
+    return std::nullopt;
+}
+
+// A stable identity from a badge's key, without formatting text every frame.
+WidgetId badge_id(const char* family, const std::array<std::int64_t, 3>& key) {
+    ImGui::PushID(family);
+    const auto* begin = reinterpret_cast<const char*>(key.data());
+    const WidgetId id = ImGui::GetID(begin, begin + sizeof(key));
+    ImGui::PopID();
+    return id;
+}
+
+// Hands a badge to the accessibility layer as a clickable button; true when it was clicked,
+// by the pointer or by assistive input.
+template <class F>
+bool badge_widget(UiContext& ctx, WidgetId id, const Rect& rect, bool hovered, bool clicked, const F& describe) {
+    Response r;
+    r.id = id;
+    r.rect = rect;
+    r.hovered = hovered;
+    r.clicked = (hovered && clicked) || ctx.access().take_request(id, AccessAction::Click);
+    describe_widget(ctx, r, describe);
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(id) : nullptr) n->add_action(AccessAction::Click);
+    return r.clicked;
+}
+
+}  // namespace
+
+void paint_glyph_strokes(Painter& painter, Pos2 c, float half, Color32 colour, G glyph, float width) {
+    const Stroke s{width, colour};
+    const float l = 0.8f * half;
+    switch (glyph) {
+        case G::Horizontal: painter.line({c.x - l, c.y}, {c.x + l, c.y}, s); break;
+        case G::Vertical: painter.line({c.x, c.y - l}, {c.x, c.y + l}, s); break;
+        case G::Parallel:
+            painter.line({c.x - l, c.y + 0.3f * half}, {c.x + 0.3f * half, c.y - l}, s);
+            painter.line({c.x - 0.3f * half, c.y + l}, {c.x + l, c.y - 0.3f * half}, s);
+            break;
+        case G::Perpendicular:
+            painter.line({c.x - l, c.y + l}, {c.x + l, c.y + l}, s);
+            painter.line({c.x, c.y + l}, {c.x, c.y - l}, s);
+            break;
+        case G::Tangent:
+            painter.circle_stroke({c.x, c.y + 0.2f * half}, 0.5f * half, s);
+            painter.line({c.x - l, c.y - 0.3f * half}, {c.x + l, c.y - 0.3f * half}, s);
+            break;
+        case G::Equal:
+            painter.line({c.x - l, c.y - 0.3f * half}, {c.x + l, c.y - 0.3f * half}, s);
+            painter.line({c.x - l, c.y + 0.3f * half}, {c.x + l, c.y + 0.3f * half}, s);
+            break;
+        case G::Coincident: painter.circle_filled(c, 0.35f * half, colour); break;
+        case G::Concentric:
+            painter.circle_stroke(c, 0.75f * half, s);
+            painter.circle_stroke(c, 0.35f * half, s);
+            break;
+        case G::Collinear:
+            painter.line({c.x - l, c.y + l}, {c.x + l, c.y - l}, s);
+            painter.circle_filled(c, 0.2f * half, colour);
+            break;
+        case G::Midpoint:
+            painter.line({c.x - l, c.y}, {c.x + l, c.y}, s);
+            painter.circle_filled(c, 0.3f * half, colour);
+            break;
+        case G::PointOnCircle:
+        case G::OnCurve:
+            painter.circle_stroke(c, 0.7f * half, s);
+            painter.circle_filled({c.x, c.y - 0.7f * half}, 0.25f * half, colour);
+            break;
+        case G::OnLine:
+            painter.line({c.x - l, c.y + 0.3f * half}, {c.x + l, c.y + 0.3f * half}, s);
+            painter.circle_filled({c.x, c.y - 0.1f * half}, 0.3f * half, colour);
+            break;
+        case G::Symmetric:
+            painter.line({c.x, c.y - 0.85f * half}, {c.x, c.y + 0.85f * half}, s);
+            painter.circle_filled({c.x - 0.55f * half, c.y}, 0.2f * half, colour);
+            painter.circle_filled({c.x + 0.55f * half, c.y}, 0.2f * half, colour);
+            break;
+    }
+}
+
+BadgeLayout relation_badge_layout(const sketch::Sketch& sketch) {
+    BadgeLayout layout;
+    std::unordered_map<KindSpotKey, std::size_t, KindSpotHash> group_of;
+    group_of.reserve(2 * sketch.constraints.size());
+    layout.groups.reserve(2 * sketch.constraints.size());
+    std::vector<Place> places;
+    for (const auto& [id, relation] : sketch.constraints) {
+        places.clear();
+        places_of(sketch, relation, places);
+        for (const Place& place : places) {
+            const std::optional<SpotKey> spot = spot_of(place.position);
+            if (!spot) continue;
+            const auto [it, fresh] = group_of.try_emplace(KindSpotKey{*spot, place.kind}, layout.groups.size());
+            if (fresh) {
+                BadgeGroup g;
+                g.key = *spot;
+                g.kind = place.kind;
+                g.position = place.position;
+                g.tangent = place.tangent;
+                layout.groups.push_back(std::move(g));
+            }
+            BadgeGroup& g = layout.groups[it->second];
+            ++g.places;
+            if (g.relations.empty() || g.relations.back() != id) g.relations.push_back(id);
+        }
+    }
+    for (const auto& [id, entity] : sketch.entities) {
+        // The origin is the sketch's own reference point, not geometry the user fixed.
+        if (!entity.fixed || id == sketch.origin) continue;
+        const std::optional<Vec2> at = entity_anchor_point(sketch, id);
+        if (!at || !spot_of(*at)) continue;
+        layout.fixed.push_back({id, *at, entity_anchor_tangent(sketch, id)});
+    }
+
+    // One pass numbers the badges of each spot, a second gives each the spot's total.
+    std::unordered_map<SpotKey, std::size_t, SpotHash> count;
+    count.reserve(layout.groups.size() + layout.fixed.size());
+    for (BadgeGroup& g : layout.groups) g.slot = count[g.key]++;
+    for (FixedBadge& f : layout.fixed) f.slot = count[*spot_of(f.position)]++;
+    for (BadgeGroup& g : layout.groups) g.stack = count[g.key];
+    for (FixedBadge& f : layout.fixed) f.stack = count[*spot_of(f.position)];
+    return layout;
+}
+
+Pos2 badge_centre(Pos2 at, std::optional<Pos2> direction, std::size_t slot, std::size_t stack) {
+    const float k = static_cast<float>(slot);
+    const float m = static_cast<float>(std::max<std::size_t>(stack, 1));
+    if (direction && length(*direction) > 0.001f) {
+        Pos2 n = *direction * (1.0f / length(*direction));
+        // One side of the curve for every direction, so that stacks on one line agree.
+        if (n.x < -0.001f || (n.y < 0.0f && std::abs(n.x) <= 0.001f)) n = n * -1.0f;
+        const float a = std::abs(n.x);
+        const float b = std::abs(n.y);
+        const float off = 8.0f * (a + b) + 2.0f;
+        const float step = 16.0f / std::max(a, b) + 2.0f;
+        return at + Pos2{n.y, -n.x} * off + n * ((k - (m - 1.0f) * 0.5f) * step);
+    }
+    return at + Pos2{10.0f + 18.0f * k, -10.0f};
+}
+
+std::vector<PlacedBadge> place_badges(const BadgeLayout& layout, const AppState& state, const Rect& view,
+                                      const Plane& frame) {
+    std::vector<PlacedBadge> out;
+    out.reserve(layout.groups.size() + layout.fixed.size());
+    // One projector for the frame: a large sketch places thousands of badges.
+    const ViewProjector project(state.camera, view);
+    const double step = screen_direction_step(state);
+    const auto place = [&](Vec2 position, const std::optional<Vec2>& tangent, std::size_t slot,
+                           std::size_t stack) -> std::optional<Pos2> {
+        const std::optional<Pos2> at = project(frame.to_3d(position));
+        if (!at) return std::nullopt;
+        std::optional<Pos2> direction;
+        if (tangent) direction = screen_direction_at(project, frame, step, *at, position, *tangent);
+        const Pos2 c = badge_centre(*at, direction, slot, stack);
+        if (!view.contains(c)) return std::nullopt;
+        return c;
+    };
+    for (std::size_t i = 0; i < layout.groups.size(); ++i) {
+        const BadgeGroup& g = layout.groups[i];
+        if (auto c = place(g.position, g.tangent, g.slot, g.stack)) out.push_back({*c, i, std::nullopt});
+    }
+    for (std::size_t i = 0; i < layout.fixed.size(); ++i) {
+        const FixedBadge& f = layout.fixed[i];
+        if (auto c = place(f.position, f.tangent, f.slot, f.stack)) out.push_back({*c, std::nullopt, i});
+    }
+    return out;
+}
+
+ConstraintId next_badge_relation(const BadgeGroup& group, const std::optional<ConstraintId>& selected) {
+    if (selected) {
+        const auto it = std::ranges::find(group.relations, *selected);
+        if (it != group.relations.end()) return std::next(it) == group.relations.end() ? group.relations.front() : *std::next(it);
+    }
+    return group.relations.front();
+}
+
+std::string_view relation_explanation(const sketch::Constraint& relation) {
+    // By the relation's own kind: the variant order of Constraint, geometric relations only.
+    static constexpr std::array<G, 14> kByVariant{G::Coincident,    G::Horizontal, G::Vertical,      G::Parallel,
+                                                  G::Perpendicular, G::Tangent,    G::Equal,         G::Concentric,
+                                                  G::PointOnCircle, G::OnCurve,    G::OnLine,        G::Midpoint,
+                                                  G::Collinear,     G::Symmetric};
+    if (relation.index() >= kByVariant.size()) return {};
+    return relation_glyph_explanation(kByVariant[relation.index()]);
+}
+
+void select_badge_relation(AppState& state, const sketch::Sketch& sketch, const BadgeGroup& group) {
+    if (group.relations.empty()) return;
+    SketchModeState& m = state.sketch_mode;
+    const ConstraintId chosen = next_badge_relation(group, m.selected_relation);
+    m.sketch_selection.clear();
+    m.selected_dimension.reset();
+    m.selected_relation = chosen;
+    const auto it = sketch.constraints.find(chosen);
+    const std::string_view explanation = it == sketch.constraints.end() ? "" : relation_explanation(it->second);
+    std::string text = fmt::format("{} \u2014 {}. Delete removes it", sketch::constraint_label(sketch, chosen), explanation);
+    if (group.relations.size() > 1) {
+        const auto position = std::ranges::find(group.relations, chosen) - group.relations.begin() + 1;
+        text = fmt::format("{} ({} of {} on this badge; click it again for the next)", text, position,
+                           group.relations.size());
+    }
+    state.status_text = std::move(text);
+}
+
+std::string badge_hover_text(const sketch::Sketch& sketch, const BadgeGroup& group, bool select_tool) {
+    if (group.relations.size() <= 1) {
+        const std::string_view name = relation_glyph_name(group.kind);
+        const std::string_view explanation = relation_glyph_explanation(group.kind);
+        if (select_tool) return relation_glyph_hover_text(group.kind);
+        return fmt::format("{} relation\n{}", name, explanation);
+    }
+    const std::string list =
+        relation_cluster_tooltip(sketch, static_cast<std::uint8_t>(group.kind), group.relations).value_or("");
+    if (!select_tool) return list;
+    return fmt::format("{}\n\nClick to select one; click again for the next. Delete removes the selected one.", list);
+}
+
+void paint_relation_glyph(UiContext& ctx, Painter& painter, Pos2 centre, float size, Color32 colour,
+                          RelationGlyphKind glyph, bool dark) {
+    const float half = size * 0.5f;
+    const int icon = kGlyphIcons[static_cast<std::size_t>(glyph)];
+    if (paint_symbol_icon(ctx, painter, square(centre, half), icon, dark ? 1 : 0, Color32::opaque(255, 255, 255))) return;
+    paint_glyph_strokes(painter, centre, half, colour, glyph, 1.4f);
+}
+
+bool relation_badges_step(UiContext& ctx, Painter& painter, AppState& state, const Rect& view, const Plane& frame,
+                          const SketchId& sketch_id) {
+    const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
+    if (!sketch) return false;
+    const BadgeLayout layout = relation_badge_layout(*sketch);
+    const std::vector<PlacedBadge> badges = place_badges(layout, state, view, frame);
+    if (badges.empty()) return false;
+
+    const InputState& in = ctx.input();
+    const std::optional<Pos2> pointer = in.hover_pos();
+    const bool clicked = in.button(PointerButton::Primary).clicked;
+    const bool select_tool = state.active_tool == SketchTool::Select;
+    const bool dark = state.theme == ThemeMode::dark;
+    const BadgeTheme& theme = badge_theme(state);
+    const std::optional<ConstraintId> selected = state.sketch_mode.selected_relation;
+    const std::optional<TextureId> atlas = atlas_texture(ctx, painter, square({0, 0}, 6.0f), dark ? 1 : 0);
+
+    std::optional<std::size_t> hovered_group;
+    std::optional<std::size_t> clicked_group;
+    std::optional<SketchEntityId> release;
+    bool fixed_hovered = false;
+    for (const PlacedBadge& badge : badges) {
+        const Rect hit = badge.hit_rect();
+        const bool hovered = pointer && hit.contains(*pointer);
+        const Rect box = square(badge.centre, 8.0f);
+        if (badge.group) {
+            const BadgeGroup& g = layout.groups[*badge.group];
+            const bool is_selected = selected && std::ranges::find(g.relations, *selected) != g.relations.end();
+            const WidgetId id = badge_id("sketch_relation_badge", {static_cast<std::int64_t>(g.kind), g.key[0], g.key[1]});
+            const bool badge_clicked = badge_widget(ctx, id, hit, hovered, clicked, [&] {
+                return describe_relation_badge(static_cast<int>(g.kind), is_selected).value_or(WidgetDescription{});
+            });
+            painter.rect_filled(box, 3.0f, kCornerAll, theme.fill);
+            Stroke outline{1.0f, theme.border};
+            if (is_selected) outline = {1.5f, kSelectedGlyph};
+            else if (hovered && select_tool) outline = {1.5f, kHoveredGlyph};
+            painter.rect_stroke(box.expand(-outline.width * 0.5f), 3.0f, kCornerAll, outline);
+            const Color32 glyph_colour = is_selected ? kSelectedGlyph : (hovered && select_tool ? kHoveredGlyph : theme.glyph);
+            if (atlas) {
+                painter.image(*atlas, square(badge.centre, 6.0f), atlas_cell_uv(kGlyphIcons[static_cast<std::size_t>(g.kind)]),
+                              Color32::opaque(255, 255, 255));
+            } else {
+                paint_glyph_strokes(painter, badge.centre, 6.0f, glyph_colour, g.kind, 1.4f);
+            }
+            if (g.places >= 2) {
+                const std::string count = std::to_string(g.places);
+                const Pos2 at{badge.centre.x + 8.0f, badge.centre.y + 8.0f};
+                const Pos2 half{3.0f * static_cast<float>(count.size()) + 3.0f, 6.0f + 1.0f};
+                const Rect tag{{at.x - half.x, at.y - half.y}, {at.x + half.x, at.y + half.y}};
+                painter.rect_filled(tag, 2.0f, kCornerAll, theme.fill);
+                painter.rect_stroke(tag, 2.0f, kCornerAll, {1.0f, outline.color});
+                painter.text(at, TextAlign::Center, count, FontSpec{10.0f, FontFamily::proportional()}, outline.color);
+            }
+            if (hovered) {
+                hovered_group = *badge.group;
+                show_tooltip(badge_hover_text(*sketch, g, select_tool));
+            }
+            if (badge_clicked) clicked_group = *badge.group;
+        } else {
+            const FixedBadge& f = layout.fixed[*badge.fixed];
+            const auto& bytes = f.entity.bytes();
+            std::array<std::int64_t, 3> words{};
+            std::memcpy(words.data(), bytes.data(), std::min(sizeof(words), bytes.size()));
+            const WidgetId id = badge_id("sketch_fixed_badge", words);
+            const bool badge_clicked =
+                badge_widget(ctx, id, hit, hovered, clicked, [] { return describe_fixed_geometry_badge(); });
+            painter.rect_filled(box, 3.0f, kCornerAll, theme.fill);
+            const Stroke outline = hovered && select_tool ? Stroke{1.5f, kHoveredGlyph} : Stroke{1.0f, theme.border};
+            painter.rect_stroke(box.expand(-outline.width * 0.5f), 3.0f, kCornerAll, outline);
+            if (atlas) {
+                painter.image(*atlas, square(badge.centre, 6.0f), atlas_cell_uv(kFixedIcon), Color32::opaque(255, 255, 255));
+            } else {
+                // Two short strokes: a pin driven into the ground.
+                const Pos2 c = badge.centre;
+                painter.line({c.x, c.y - 5.0f}, {c.x, c.y + 3.0f}, {1.4f, theme.glyph});
+                painter.line({c.x - 5.0f, c.y + 4.0f}, {c.x + 5.0f, c.y + 4.0f}, {1.4f, theme.glyph});
+            }
+            if (hovered) {
+                fixed_hovered = true;
+                show_tooltip(select_tool ? "Fixed geometry - click to release without moving it" : "Fixed geometry");
+            }
+            if (badge_clicked) release = f.entity;
+        }
+    }
+
+    if (select_tool && hovered_group) {
+        const G kind = layout.groups[*hovered_group].kind;
+        state.status_text = fmt::format("{} \u2014 {}. Click to select, Delete to remove", relation_glyph_name(kind),
+                                        relation_glyph_explanation(kind));
+    }
+    if (clicked_group) select_badge_relation(state, *sketch, layout.groups[*clicked_group]);
+    if (select_tool && fixed_hovered) state.status_text = "Fixed geometry - click to release it without moving it";
+    if (release) {
+        SketchModeState& m = state.sketch_mode;
+        m.sketch_selection.clear();
+        m.selected_dimension.reset();
+        m.selected_relation.reset();
+        const SketchEntityId entity = *release;
+        sketch_fix_toggle(state, sketch_id, std::span(&entity, 1), false);
+    }
+    return hovered_group.has_value() || fixed_hovered;
+}
+
+}  // namespace cad::ui

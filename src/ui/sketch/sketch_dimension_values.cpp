@@ -1,0 +1,377 @@
+#include "ui/state/sketch_dimension_values.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include <fmt/format.h>
+
+#include "cad_core/unicode.h"
+#include "document/history.h"
+#include "document/parameters.h"
+#include "document/part_edits.h"
+#include "document/pre_rebuild.h"
+#include "sketch/solve_entry.h"
+#include "ui/state/app_state.h"
+#include "ui/kit/page_text.h"
+#include "ui/state/requests.h"
+#include "ui/state/sketch_hit.h"
+#include "ui/kit/unit_field.h"
+
+namespace cad::ui {
+
+namespace {
+
+using cad::operator-;
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr std::string_view kRejected = "Dimension input rejected: ";
+
+std::string_view trimmed(std::string_view text) {
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::optional<double> suffix_factor(std::string_view suffix) {
+    if (suffix == "mm") return 1.0;
+    if (suffix == "cm") return 10.0;
+    if (suffix == "m") return 1000.0;
+    if (suffix == "in" || suffix == "\"") return 25.4;
+    return std::nullopt;
+}
+
+std::optional<std::string> range_error(double value, DimensionValueClass kind) {
+    if (std::isnan(value)) return "value is not a number";
+    if (!std::isfinite(value)) return "value must be finite";
+    switch (kind) {
+        case DimensionValueClass::Radius:
+            if (value <= 0.0) return "radius must be greater than zero";
+            break;
+        case DimensionValueClass::Diameter:
+            if (value <= 0.0) return "diameter must be greater than zero";
+            break;
+        case DimensionValueClass::Angle:
+            if (value < 0.0 || value > std::numbers::pi) return "angle must be between 0 and 180 degrees";
+            break;
+        case DimensionValueClass::Length:
+            if (value < 0.0) return "length cannot be negative";
+            break;
+    }
+    return std::nullopt;
+}
+
+const std::string* equation_of(const Document& document, const SketchId& sketch, const ConstraintId& dimension) {
+    const auto s = document.dimension_equations.find(sketch);
+    if (s == document.dimension_equations.end()) return nullptr;
+    const auto e = s->second.find(dimension);
+    return e == s->second.end() ? nullptr : &e->second;
+}
+
+sketch::Sketch* sketch_in(Document& document, const SketchId& id) {
+    const auto it = document.sketches.find(id);
+    return it == document.sketches.end() ? nullptr : &it->second.sketch;
+}
+
+void include_point(double box[4], Vec2 p) {
+    box[0] = std::min(box[0], p[0]);
+    box[1] = std::min(box[1], p[1]);
+    box[2] = std::max(box[2], p[0]);
+    box[3] = std::max(box[3], p[1]);
+}
+
+void include_disc(double box[4], Vec2 c, double r) {
+    include_point(box, {c[0] - r, c[1] - r});
+    include_point(box, {c[0] + r, c[1] + r});
+}
+
+// Enter that changed nothing: a label moved by re-placing the dimension still lands.
+bool unchanged(AppState& state, const SketchId& sketch, const ConstraintId& dimension) {
+    DimensionUiState& d = state.sketch_mode.dimensions;
+    if (d.pending_label_move && d.pending_label_move->sketch == sketch && d.pending_label_move->dimension == dimension)
+        commit_label_move(state);
+    d.edit_error.reset();
+    state.status_text = "Dimension unchanged";
+    return true;
+}
+
+bool reject(AppState& state, std::string_view why) {
+    const std::string text = fmt::format("{}{}", kRejected, why);
+    state.sketch_mode.dimensions.edit_error = text;
+    state.status_text = text;
+    return false;
+}
+
+}  // namespace
+
+std::optional<DimensionValueClass> dimension_value_class(const sketch::Constraint& relation) {
+    using namespace sketch;
+    if (std::holds_alternative<Radius>(relation)) return DimensionValueClass::Radius;
+    if (std::holds_alternative<Diameter>(relation)) return DimensionValueClass::Diameter;
+    if (std::holds_alternative<Angle>(relation)) return DimensionValueClass::Angle;
+    if (is_dimension(relation)) return DimensionValueClass::Length;
+    return std::nullopt;
+}
+
+std::optional<std::string> format_dimension_value(const sketch::Constraint& relation, UnitSystem units,
+                                                  bool has_equation, bool driven) {
+    const std::optional<DimensionValueClass> kind = dimension_value_class(relation);
+    const std::optional<double> value = sketch::dimension_value(relation);
+    if (!kind || !value) return std::nullopt;
+    std::string text;
+    const std::string length = format_trimmed(mm_to_unit(*value, units), unit_decimals(units));
+    switch (*kind) {
+        case DimensionValueClass::Length: text = length; break;
+        case DimensionValueClass::Radius: text = "R" + length; break;
+        case DimensionValueClass::Diameter: text = "Ø" + length; break;
+        case DimensionValueClass::Angle: text = format_trimmed(*value * kDegreesPerRadian, 3) + "°"; break;
+    }
+    if (has_equation) text = "Σ " + text;
+    if (driven) text = "(" + text + ")";
+    return text;
+}
+
+std::string dimension_editor_text(const sketch::Constraint& relation, UnitSystem units, const std::string* equation) {
+    if (equation) return "=" + *equation;
+    const std::optional<DimensionValueClass> kind = dimension_value_class(relation);
+    const std::optional<double> value = sketch::dimension_value(relation);
+    if (!kind || !value) return {};
+    if (*kind == DimensionValueClass::Angle) return format_trimmed(*value * kDegreesPerRadian, 3);
+    return format_trimmed(mm_to_unit(*value, units), unit_decimals(units));
+}
+
+DimensionScope evaluate_dimension_expression(const Document& document) {
+    auto values = evaluate_equations(effective_global_texts(document));
+    if (!values) return std::unexpected(equation_error_display(values.error()));
+    return std::move(*values);
+}
+
+std::expected<ParsedDimensionInput, std::string> parse_dimension_input(std::string_view text, UnitSystem units,
+                                                                       DimensionValueClass kind,
+                                                                       const DimensionScope& scope) {
+    const std::string_view input = trimmed(text);
+    if (input.empty()) return std::unexpected("enter a value");
+    ParsedDimensionInput out;
+    if (input.front() == '=') {
+        const std::string_view expression = trimmed(input.substr(1));
+        if (expression.empty()) return std::unexpected("enter an expression after '='");
+        if (!scope) return std::unexpected(scope.error());
+        auto parsed = parse_equation(expression);
+        if (!parsed) return std::unexpected(equation_error_display(parsed.error()));
+        auto value = eval_expression(*parsed, *scope);
+        if (!value) return std::unexpected(equation_error_display(value.error()));
+        // Expressions yield millimetres and radians as they stand: the rebuild's equation pass
+        // sets them so, and stored files rely on it.
+        out.value = *value;
+        out.equation = std::string(expression);
+    } else {
+        std::size_t end = 0;
+        if (end < input.size() && (input[end] == '+' || input[end] == '-')) ++end;
+        while (end < input.size() && (std::isdigit(static_cast<unsigned char>(input[end])) || input[end] == '.')) ++end;
+        std::string number(input.substr(0, end));
+        if (!number.empty() && number.front() == '+') number.erase(0, 1);
+        double value = 0.0;
+        const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (number.empty() || ec != std::errc{} || ptr != number.data() + number.size())
+            return std::unexpected(fmt::format("'{}' is not a number", input));
+        const std::string suffix = ascii_lower(trimmed(input.substr(end)));
+        if (kind == DimensionValueClass::Angle) {
+            if (!suffix.empty()) return std::unexpected("angles are entered in degrees; no unit suffix");
+            value *= kRadiansPerDegree;
+        } else if (suffix.empty()) {
+            value *= mm_per_unit(units);
+        } else if (const std::optional<double> factor = suffix_factor(suffix)) {
+            value *= *factor;
+        } else {
+            return std::unexpected(fmt::format("unknown unit '{}'", suffix));
+        }
+        out.value = value;
+    }
+    if (auto error = range_error(out.value, kind)) return std::unexpected(std::move(*error));
+    return out;
+}
+
+Pos2 clamp_editor_position(const Rect& view, Pos2 wanted, Pos2 size) {
+    const float left = view.min.x + 4.0f;
+    const float top = view.min.y + 4.0f;
+    return {std::clamp(wanted.x, left, std::max(left, view.max.x - 4.0f - size.x)),
+            std::clamp(wanted.y, top, std::max(top, view.max.y - 4.0f - size.y))};
+}
+
+void open_dimension_editor(AppState& state, const SketchId& sketch, const ConstraintId& dimension) {
+    std::string text;
+    if (const sketch::Sketch* s = find_part_sketch(state, sketch)) {
+        const auto it = s->constraints.find(dimension);
+        if (it != s->constraints.end())
+            text = dimension_editor_text(it->second, state.part.units, equation_of(state.part, sketch, dimension));
+    }
+    DimensionUiState& d = state.sketch_mode.dimensions;
+    d.editor = DimensionEditor{dimension, text};
+    if (text.empty()) {
+        d.seed.reset();
+    } else {
+        d.seed = DimensionEditorSeed{text, dimension, true, true};
+    }
+}
+
+bool commit_dimension_edit(AppState& state, const SketchId& sketch, const ConstraintId& dimension,
+                           const std::string& text) {
+    const std::optional<DimensionEditorSeed> seed = std::exchange(state.sketch_mode.dimensions.seed, std::nullopt);
+    if (seed && seed->dimension == dimension && seed->replace && seed->text == text)
+        return unchanged(state, sketch, dimension);
+    return edit_sketch_dimension(state, sketch, dimension, text);
+}
+
+bool edit_sketch_dimension(AppState& state, const SketchId& sketch, const ConstraintId& dimension,
+                           const std::string& text) {
+    Document copy = clone_part_document(state.part);
+    sketch::Sketch* edited = sketch_in(copy, sketch);
+    if (!edited) return reject(state, "sketch or dimension not found");
+    const auto relation = edited->constraints.find(dimension);
+    if (relation == edited->constraints.end()) return reject(state, "sketch or dimension not found");
+    const std::optional<DimensionValueClass> kind = dimension_value_class(relation->second);
+    if (!kind) return reject(state, "constraint is not dimensional");
+
+    const auto parsed = parse_dimension_input(text, copy.units, *kind, evaluate_dimension_expression(copy));
+    if (!parsed) return reject(state, parsed.error());
+    const std::optional<double> extent_before = sketch_extent(*edited);
+
+    const auto solved = sketch::set_dimension_value(*edited, dimension, parsed->value);
+    if (!solved) return reject(state, solved.error().text());
+    if (std::holds_alternative<sketch::OverConstrained>(solved->state) ||
+        std::holds_alternative<sketch::Inconsistent>(solved->state))
+        return reject(state, solve_status_text(solved->state) + " solve");
+
+    const sketch::Sketch* current = find_part_sketch(state, sketch);
+    const std::string* bound = equation_of(state.part, sketch, dimension);
+    std::optional<double> old_value;
+    if (current) {
+        const auto it = current->constraints.find(dimension);
+        if (it != current->constraints.end()) old_value = sketch::dimension_value(it->second);
+    }
+    const bool same_binding = parsed->equation ? bound && *bound == *parsed->equation : bound == nullptr;
+    if (old_value && *old_value == parsed->value && same_binding) return unchanged(state, sketch, dimension);
+
+    if (parsed->equation) {
+        set_sketch_dimension_text(copy, sketch, dimension, *parsed->equation);
+    } else {
+        remove_dimension_equation(copy, sketch, dimension);
+    }
+    invalidate_features_using_sketch(copy, sketch);
+    DimensionUiState& d = state.sketch_mode.dimensions;
+    if (d.pending_label_move && d.pending_label_move->sketch == sketch &&
+        d.pending_label_move->dimension == dimension) {
+        const PendingLabelMove move = *std::exchange(d.pending_label_move, std::nullopt);
+        if (auto p = d.label_preview.find(sketch); p != d.label_preview.end()) p->second.erase(dimension);
+        edited->label_offsets.insert_or_assign(dimension, move.new_offset);
+    }
+    const std::optional<double> extent_after = sketch_extent(*edited);
+    const sketch::ConstraintState status = solved->state;
+    record_undo_and_apply(state.part_history, "edit dimension", state.part,
+                          [&](Document& document) { document = std::move(copy); });
+
+    // The view follows a sketch that grew or shrank a lot, so that it stays in sight.
+    if (extent_before && extent_after) {
+        const double ratio = *extent_after / *extent_before;
+        if (std::isfinite(ratio) && (ratio < 0.75 || ratio > 1.3333333333333333))
+            state.camera.distance = std::max(state.camera.distance * ratio, 1.0);
+    }
+    d.edit_error.reset();
+    request_rebuild(state);
+    state.status_text = fmt::format("Dimension updated ({})", solve_status_text(status));
+    return true;
+}
+
+void commit_label_move(AppState& state) {
+    DimensionUiState& d = state.sketch_mode.dimensions;
+    const std::optional<PendingLabelMove> move = std::exchange(d.pending_label_move, std::nullopt);
+    if (!move) return;
+    if (auto p = d.label_preview.find(move->sketch); p != d.label_preview.end()) p->second.erase(move->dimension);
+    if (!find_part_sketch(state, move->sketch)) return;
+    record_undo_and_apply(state.part_history, "move dimension label", state.part, [&](Document& document) {
+        if (sketch::Sketch* s = sketch_in(document, move->sketch))
+            s->label_offsets.insert_or_assign(move->dimension, move->new_offset);
+    });
+}
+
+void drop_label_move(AppState& state) {
+    DimensionUiState& d = state.sketch_mode.dimensions;
+    const std::optional<PendingLabelMove> move = std::exchange(d.pending_label_move, std::nullopt);
+    if (!move) return;
+    if (auto p = d.label_preview.find(move->sketch); p != d.label_preview.end()) p->second.erase(move->dimension);
+}
+
+void end_dimension_interactions(AppState& state) {
+    DimensionUiState& d = state.sketch_mode.dimensions;
+    d.label_press.reset();
+    if (const std::optional<LabelDrag> drag = std::exchange(d.label_drag, std::nullopt))
+        if (auto p = d.label_preview.find(drag->sketch); p != d.label_preview.end()) p->second.erase(drag->dimension);
+    drop_label_move(state);
+    d.editor.reset();
+    d.seed.reset();
+    d.edit_error.reset();
+}
+
+void cancel_dimension_editor(AppState& state) {
+    DimensionUiState& d = state.sketch_mode.dimensions;
+    d.editor.reset();
+    d.seed.reset();
+    d.edit_error.reset();
+    drop_label_move(state);
+    state.status_text = "Dimension input cancelled";
+}
+
+std::string solve_status_text(const sketch::ConstraintState& state) {
+    if (const auto* under = std::get_if<sketch::UnderConstrained>(&state))
+        return fmt::format("UnderConstrained {{ dof: {} }}", under->dof);
+    if (std::holds_alternative<sketch::FullyConstrained>(state)) return "FullyConstrained";
+    if (std::holds_alternative<sketch::OverConstrained>(state)) return "OverConstrained";
+    return "Inconsistent";
+}
+
+std::optional<double> sketch_extent(const sketch::Sketch& sketch) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double box[4] = {inf, inf, -inf, -inf};
+    bool any = false;
+    for (const auto& [id, entity] : sketch.entities) {
+        if (id == sketch.origin) continue;
+        any = true;
+        std::visit(
+            [&](const auto& g) {
+                using T = std::decay_t<decltype(g)>;
+                if constexpr (std::is_same_v<T, sketch::Point>) {
+                    include_point(box, g.pos);
+                } else if constexpr (std::is_same_v<T, sketch::Line>) {
+                    include_point(box, g.start);
+                    include_point(box, g.end);
+                } else if constexpr (std::is_same_v<T, sketch::Circle>) {
+                    include_disc(box, g.center, g.radius);
+                } else if constexpr (std::is_same_v<T, sketch::Arc>) {
+                    include_disc(box, g.center, norm(g.start - g.center));
+                } else if constexpr (std::is_same_v<T, sketch::Ellipse>) {
+                    include_disc(box, g.center, std::max(norm(g.major_axis), g.minor_radius));
+                } else if constexpr (std::is_same_v<T, sketch::Conic>) {
+                    include_point(box, g.start);
+                    include_point(box, g.control);
+                    include_point(box, g.end);
+                } else if constexpr (std::is_same_v<T, sketch::Spline>) {
+                    for (Vec2 p : g.control) include_point(box, p);
+                } else {
+                    include_point(box, g.position);
+                    include_point(box, {g.position[0] + g.height, g.position[1] + g.height});
+                }
+            },
+            entity.geo);
+    }
+    if (!any) return std::nullopt;
+    const double extent = std::hypot(box[2] - box[0], box[3] - box[1]);
+    if (!std::isfinite(extent) || !(extent > 1e-9)) return std::nullopt;
+    return extent;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,401 @@
+#include "ui/state/sketch_drag.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <imgui.h>
+
+#include "cad_core/log.h"
+#include "document/history.h"
+#include "document/undo.h"
+#include "sketch/constraint_refs.h"
+#include "sketch/curve_edit.h"
+#include "sketch/drag_solve.h"
+#include "sketch/edit.h"
+#include "sketch/intersect.h"
+#include "sketch/solve_entry.h"
+#include "ui/state/app_state.h"
+#include "ui/kit/context.h"
+#include "ui/kit/draw_list_painter.h"
+#include "ui/state/requests.h"
+#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_paint.h"
+#include "ui/sketch/sketch_selection.h"
+#include "ui/sketch/sketch_tools.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+using cad::operator+;
+using cad::operator-;
+using cad::operator*;
+
+namespace {
+
+sketch::Sketch* find_sketch(AppState& state, const SketchId& id) {
+    auto it = state.part.sketches.find(id);
+    return it == state.part.sketches.end() ? nullptr : &it->second.sketch;
+}
+
+// The nearest of a series of candidates strictly below the tolerance; a later one replaces the
+// current only when strictly nearer, so the first in id order wins ties.
+template <class T>
+class Nearest {
+public:
+    explicit Nearest(double tolerance) : best_(tolerance) {}
+    void offer(double distance, T value) {
+        if (distance < best_) {
+            best_ = distance;
+            found_ = std::move(value);
+        }
+    }
+    std::optional<T>& found() { return found_; }
+
+private:
+    double best_;
+    std::optional<T> found_;
+};
+
+double distance(Vec2 a, Vec2 b) { return norm(a - b); }
+
+// A quarter turn anticlockwise of the major axis, at the minor radius; zero when the axis has
+// no finite length.
+Vec2 ellipse_minor_handle(const sketch::Ellipse& e) {
+    const double l = norm(e.major_axis);
+    if (!(l > 0.0) || !std::isfinite(l)) return e.center;
+    return e.center + (e.minor_radius / l) * Vec2{-e.major_axis[1], e.major_axis[0]};
+}
+
+void translate(sketch::EntityGeo& geo, Vec2 d) {
+    std::visit(
+        [&](auto& g) {
+            using T = std::decay_t<decltype(g)>;
+            if constexpr (std::is_same_v<T, sketch::Point>) {
+                g.pos = g.pos + d;
+            } else if constexpr (std::is_same_v<T, sketch::Text>) {
+                g.position = g.position + d;
+            } else if constexpr (std::is_same_v<T, sketch::Line>) {
+                g.start = g.start + d;
+                g.end = g.end + d;
+            } else if constexpr (std::is_same_v<T, sketch::Circle> || std::is_same_v<T, sketch::Ellipse>) {
+                g.center = g.center + d;
+            } else if constexpr (std::is_same_v<T, sketch::Arc>) {
+                g.center = g.center + d;
+                g.start = g.start + d;
+                g.end = g.end + d;
+            } else if constexpr (std::is_same_v<T, sketch::Conic>) {
+                g.start = g.start + d;
+                g.control = g.control + d;
+                g.end = g.end + d;
+            } else if constexpr (std::is_same_v<T, sketch::Spline>) {
+                for (Vec2& p : g.control) p = p + d;
+            } else {
+                static_assert(sizeof(T) == 0, "every entity kind moves with the drag");
+            }
+        },
+        geo);
+}
+
+bool can_move(const sketch::Sketch& sketch, const SketchEntityId& id) {
+    auto it = sketch.entities.find(id);
+    return it != sketch.entities.end() && !it->second.fixed && sketch::entity_is_free(sketch, id);
+}
+
+}  // namespace
+
+std::optional<SketchPoint> pointer_to_sketch_ray(const AppState& state, const Rect& view, const Plane& frame,
+                                                 Pos2 pointer) {
+    const Ray ray =
+        screen_ray(state.camera, pointer.x - view.min.x, pointer.y - view.min.y, view.width(), view.height());
+    const Vec3 n = normalized(cross(frame.x_axis, frame.y_axis));
+    const double along = dot(n, ray.direction);
+    if (!(std::abs(along) >= 1e-9)) return std::nullopt;
+    const double s = dot(n, frame.origin - ray.origin) / along;
+    if (!(s > 0.0)) return std::nullopt;
+    const Vec3 h = ray.origin + s * ray.direction - frame.origin;
+    return SketchPoint{dot(h, frame.x_axis), dot(h, frame.y_axis)};
+}
+
+std::optional<SketchDrag> sketch_handle_at(const sketch::Sketch& sketch, Vec2 p, double tolerance) {
+    Nearest<SketchDrag> spline(tolerance);
+    Nearest<SketchDrag> ellipse(tolerance);
+    Nearest<SketchDrag> conic(tolerance);
+    for (const auto& [id, entity] : sketch.entities) {
+        if (const auto* s = std::get_if<sketch::Spline>(&entity.geo); s && !entity.fixed) {
+            for (std::size_t i = 0; i < s->control.size(); ++i)
+                spline.offer(distance(s->control[i], p), DragSplineControl{id, i});
+        } else if (const auto* e = std::get_if<sketch::Ellipse>(&entity.geo)) {
+            ellipse.offer(distance(e->center + e->major_axis, p), DragEllipseMajor{id});
+            ellipse.offer(distance(ellipse_minor_handle(*e), p), DragEllipseMinor{id});
+        } else if (const auto* c = std::get_if<sketch::Conic>(&entity.geo)) {
+            conic.offer(distance(c->control, p), DragConicControl{id});
+        }
+    }
+    for (Nearest<SketchDrag>* n : {&spline, &ellipse, &conic})
+        if (n->found()) return n->found();
+    if (auto ref = nearest_point_ref(sketch, p, tolerance)) return DragPoint{*ref};
+    return std::nullopt;
+}
+
+void begin_sketch_drag(AppState& state, const SketchId& sketch_id, SketchDrag drag) {
+    SketchModeState& mode = state.sketch_mode;
+    if (const sketch::Sketch* sketch = find_sketch(state, sketch_id)) mode.sketch_snapshot.emplace(sketch_id, *sketch);
+    mode.drag_moved = false;
+    mode.drag_entities = std::move(drag);
+}
+
+namespace {
+
+// Where the handle a drag holds is; none for whole entities.
+std::optional<Vec2> handle_position(const sketch::Sketch& sketch, const SketchDrag& drag) {
+    return std::visit(
+        [&](const auto& d) -> std::optional<Vec2> {
+            using T = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<T, DragEntities>) {
+                return std::nullopt;
+            } else {
+                const SketchEntityId& id = [&]() -> const SketchEntityId& {
+                    if constexpr (std::is_same_v<T, DragPoint>) return d.point.entity;
+                    else return d.entity;
+                }();
+                auto it = sketch.entities.find(id);
+                if (it == sketch.entities.end()) return std::nullopt;
+                const sketch::EntityGeo& geo = it->second.geo;
+                if constexpr (std::is_same_v<T, DragPoint>) {
+                    return sketch::entity_point_by_role(geo, d.point.role);
+                } else if constexpr (std::is_same_v<T, DragSplineControl>) {
+                    return sketch::entity_point_by_role(
+                        geo, sketch::PointRole::control(static_cast<std::uint32_t>(d.index)));
+                } else if constexpr (std::is_same_v<T, DragEllipseMajor>) {
+                    const auto* e = std::get_if<sketch::Ellipse>(&geo);
+                    return e ? std::optional<Vec2>(e->center + e->major_axis) : std::nullopt;
+                } else if constexpr (std::is_same_v<T, DragEllipseMinor>) {
+                    const auto* e = std::get_if<sketch::Ellipse>(&geo);
+                    return e ? std::optional<Vec2>(ellipse_minor_handle(*e)) : std::nullopt;
+                } else {
+                    static_assert(std::is_same_v<T, DragConicControl>);
+                    const auto* c = std::get_if<sketch::Conic>(&geo);
+                    return c ? std::optional<Vec2>(c->control) : std::nullopt;
+                }
+            }
+        },
+        drag);
+}
+
+// The drag-start check of an entity under the pointer: the drag list, and why it cannot move.
+struct EntityDragStart {
+    std::vector<SketchEntityId> entities;
+    std::optional<std::string> message;
+};
+
+EntityDragStart entity_drag_start(const sketch::Sketch& sketch, const std::vector<SketchSelectionItem>& selection,
+                                  const SketchEntityId& picked) {
+    EntityDragStart out;
+    for (const SketchSelectionItem& item : selection)
+        if (const auto* id = std::get_if<SketchEntityId>(&item)) out.entities.push_back(*id);
+    if (std::find(out.entities.begin(), out.entities.end(), picked) == out.entities.end()) out.entities = {picked};
+    std::size_t existing = 0;
+    bool any_unfixed = false, any_movable = false;
+    for (const SketchEntityId& id : out.entities) {
+        auto it = sketch.entities.find(id);
+        if (it == sketch.entities.end()) continue;
+        ++existing;
+        any_unfixed = any_unfixed || !it->second.fixed;
+        any_movable = any_movable || can_move(sketch, id);
+    }
+    if (existing == 0 || any_movable) return out;
+    if (any_unfixed)
+        out.message = existing == 1 ? "Fully defined — delete a relation or dimension to move this"
+                                    : "Fully defined — delete a relation or dimension to move these";
+    else out.message = "This geometry is fixed and cannot be dragged";
+    return out;
+}
+
+void start_drag(AppState& state, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
+                const SketchId& sketch_id, double tolerance) {
+    // The press is where the user aimed; the drag only starts a few points later.
+    const std::optional<Pos2> at = frame.press ? frame.press : frame.pointer;
+    if (!at) return;
+    const std::optional<SketchPoint> grab = pointer_to_sketch_ray(state, view, plane, *at);
+    const sketch::Sketch* sketch = find_sketch(state, sketch_id);
+    if (!grab || !sketch) return;
+    const PickFilter filter = state.pick_filter;
+    std::optional<SketchDrag> drag;
+    if (filter == PickFilter::All || filter == PickFilter::Vertices) drag = sketch_handle_at(*sketch, *grab, tolerance);
+    if (!drag) {
+        const std::optional<SketchEntityId> picked =
+            filter == PickFilter::All ? nearest_sketch_curve(*sketch, *grab, tolerance) : std::nullopt;
+        if (!picked) {
+            state.sketch_mode.box_select_active = 1;
+            state.sketch_mode.box_select_start = *at;
+            return;
+        }
+        EntityDragStart start = entity_drag_start(*sketch, state.sketch_mode.sketch_selection, *picked);
+        if (start.message) state.status_text = *start.message;
+        drag = DragEntities{std::move(start.entities), *grab};
+    }
+    begin_sketch_drag(state, sketch_id, std::move(*drag));
+    select_item_under_pointer(state, sketch_id, *grab, tolerance, frame.add, frame.toggle);
+}
+
+void log_rejected(std::string_view what, const CadError& error) {
+    log_target("ui::sketch_drag")->debug("{} error={}", what, error.to_string());
+}
+
+}  // namespace
+
+void move_sketch_drag(AppState& state, const SketchId& sketch_id, Vec2 pointer) {
+    SketchModeState& mode = state.sketch_mode;
+    sketch::Sketch* sketch = find_sketch(state, sketch_id);
+    if (!sketch || !mode.drag_entities) return;
+    const sketch::EntityMap before = sketch->entities;
+    // The pointer's point carries the rounding of the screen and the ray: within a nanometre of
+    // where the handle started it is that start, so that a drag back there changes nothing.
+    Vec2 target = pointer;
+    if (mode.sketch_snapshot && mode.sketch_snapshot->first == sketch_id) {
+        if (auto start = handle_position(mode.sketch_snapshot->second, *mode.drag_entities))
+            if (norm(target - *start) <= 1e-9 * std::max(1.0, norm(*start))) target = *start;
+    }
+    std::visit(
+        [&](auto& d) {
+            using T = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<T, DragPoint>) {
+                sketch::solve_sketch_drag(*sketch, sketch::DragTarget{d.point, target}, {});
+            } else if constexpr (std::is_same_v<T, DragSplineControl>) {
+                auto r = sketch::drag_spline_control(*sketch, d.entity, static_cast<std::uint32_t>(d.index), target);
+                if (!r) state.status_text = r.error().to_string();
+            } else if constexpr (std::is_same_v<T, DragEllipseMajor>) {
+                if (auto r = sketch::drag_ellipse_major_axis(*sketch, d.entity, target); !r)
+                    log_rejected("ellipse major-axis drag rejected", r.error());
+            } else if constexpr (std::is_same_v<T, DragEllipseMinor>) {
+                if (auto r = sketch::drag_ellipse_minor_radius(*sketch, d.entity, target); !r)
+                    log_rejected("ellipse minor-radius drag rejected", r.error());
+            } else if constexpr (std::is_same_v<T, DragConicControl>) {
+                if (auto r = sketch::drag_conic_control(*sketch, d.entity, target); !r)
+                    log_rejected("conic control drag rejected", r.error());
+            } else if constexpr (std::is_same_v<T, DragEntities>) {
+                const Vec2 delta = pointer - d.last;
+                d.last = pointer;
+                const bool movable = std::any_of(d.entities.begin(), d.entities.end(),
+                                                 [&](const SketchEntityId& id) { return can_move(*sketch, id); });
+                if (!movable) return;
+                std::vector<SketchEntityId> moved;
+                for (const SketchEntityId& id : d.entities) {
+                    auto it = sketch->entities.find(id);
+                    if (it == sketch->entities.end() || it->second.fixed) continue;
+                    translate(it->second.geo, delta);
+                    moved.push_back(id);
+                }
+                // Relations that cannot follow put the geometry back where this frame found it.
+                if (!sketch::solve_sketch_drag(*sketch, std::nullopt, moved).solved) sketch->entities = before;
+            } else {
+                static_assert(sizeof(T) == 0, "every drag kind moves something");
+            }
+        },
+        *mode.drag_entities);
+    if (sketch->entities != before) mode.drag_moved = true;
+}
+
+void finish_sketch_drag(AppState& state) {
+    SketchModeState& mode = state.sketch_mode;
+    mode.drag_entities.reset();
+    std::optional<std::pair<SketchId, sketch::Sketch>> snapshot = std::exchange(mode.sketch_snapshot, std::nullopt);
+    const bool moved = std::exchange(mode.drag_moved, false);
+    if (!snapshot) return;
+    sketch::Sketch* sketch = find_sketch(state, snapshot->first);
+    if (!sketch) return;
+    sketch::Sketch dragged = std::move(*sketch);
+    const bool changed = dragged.entities != snapshot->second.entities ||
+                         dragged.constraints != snapshot->second.constraints ||
+                         dragged.revolve_axis != snapshot->second.revolve_axis;
+    *sketch = std::move(snapshot->second);
+    const bool editing = state.editor_mode == EditorMode::Sketch && state.active_sketch == snapshot->first;
+    if (!moved || !changed || !editing) return;
+    // The frames of the drag skipped the freedom analysis; the recorded sketch carries it.
+    sketch::refresh_solve_state(dragged);
+    const SketchId id = snapshot->first;
+    record_undo_and_apply(state.part_history, "edit sketch", state.part, [&](Document& document) {
+        auto node = document.sketches.find(id);
+        if (node == document.sketches.end()) return;
+        node->second.sketch = std::move(dragged);
+        invalidate_features_using_sketch(document, id);
+    });
+    request_rebuild(state);
+}
+
+bool cancel_sketch_drag(AppState& state) {
+    SketchModeState& mode = state.sketch_mode;
+    const bool running = mode.drag_entities.has_value() || mode.sketch_snapshot.has_value();
+    mode.drag_entities.reset();
+    mode.drag_moved = false;
+    if (auto snapshot = std::exchange(mode.sketch_snapshot, std::nullopt)) {
+        if (sketch::Sketch* sketch = find_sketch(state, snapshot->first)) *sketch = std::move(snapshot->second);
+    }
+    return running;
+}
+
+SketchPointerFrame sketch_pointer_frame(const UiContext& ctx, const Response& response) {
+    const InputState& input = ctx.input();
+    const ButtonFrame& primary = input.button(PointerButton::Primary);
+    SketchPointerFrame frame;
+    frame.pointer = response.hovered ? input.hover_pos() : input.interact_pos();
+    frame.press = input.press_origin();
+    // Only a drag pressed on the view is the sketch's.
+    frame.drag_started = primary.drag_started && frame.press && response.rect.contains(*frame.press);
+    frame.dragging = primary.dragging;
+    frame.button_up = !primary.down;
+    frame.clicked = response.clicked;
+    frame.add = input.modifiers().shift;
+    frame.toggle = input.modifiers().ctrl;
+    return frame;
+}
+
+void sketch_drag_step(AppState& state, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
+                      const SketchId& sketch, double tolerance, bool keep) {
+    SketchModeState& mode = state.sketch_mode;
+    if (state.pick_filter == PickFilter::Faces || state.pick_filter == PickFilter::Edges) {
+        // Sketch geometry is neither dragged nor box-selected here; a drag cut short by the
+        // filter change goes back to where it started rather than staying edited outside undo.
+        cancel_sketch_drag(state);
+        mode.box_select_active = 0;
+        if (frame.clicked) sketch_click_select(state, sketch, std::nullopt, tolerance, frame.add, frame.toggle, keep);
+        return;
+    }
+    if (!mode.drag_entities && !mode.box_select_active && frame.drag_started && !frame.button_up)
+        start_drag(state, view, frame, plane, sketch, tolerance);
+    if (mode.drag_entities) {
+        if (frame.dragging && !frame.button_up && frame.pointer) {
+            if (auto target = pointer_to_sketch_ray(state, view, plane, *frame.pointer))
+                move_sketch_drag(state, sketch, *target);
+        }
+        if (frame.button_up) finish_sketch_drag(state);
+        return;
+    }
+    if (mode.box_select_active) {
+        const std::optional<Pos2> start = mode.box_select_start;
+        if (frame.button_up) {
+            if (start && frame.pointer)
+                select_in_box(state, view, plane, sketch, selection_box(*start, *frame.pointer), frame.add,
+                              frame.toggle);
+            mode.box_select_active = 0;
+        }
+        return;
+    }
+    if (frame.clicked && frame.pointer)
+        sketch_click_select(state, sketch, pointer_to_sketch_ray(state, view, plane, *frame.pointer), tolerance,
+                            frame.add, frame.toggle, keep);
+}
+
+void sketch_drag_entity(UiContext& ctx, AppState& state, const Rect& view, const Response& response, const Plane& frame,
+                        const SketchId& sketch, double tolerance, bool keep) {
+    const SketchPointerFrame pointer = sketch_pointer_frame(ctx, response);
+    sketch_drag_step(state, view, pointer, frame, sketch, tolerance, keep);
+    const SketchModeState& mode = state.sketch_mode;
+    if (mode.box_select_active && mode.box_select_start && pointer.pointer && ctx.in_frame()) {
+        DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
+        paint_selection_box(painter, selection_box(*mode.box_select_start, *pointer.pointer));
+    }
+}
+
+}  // namespace cad::ui

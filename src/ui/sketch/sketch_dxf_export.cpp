@@ -1,0 +1,52 @@
+#include "ui/sketch/sketch_dxf_export.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "file_io/dxf_export.h"
+#include "platform/dialog_request.h"
+#include "ui/state/app_state.h"
+#include "ui/state/dialog_paths.h"
+
+namespace cad::ui {
+
+std::optional<SketchId> check_sketch_dxf_export(const AppState& state) {
+    if (state.editor_mode == EditorMode::Sketch && state.active_sketch &&
+        state.part.sketches.contains(*state.active_sketch)) {
+        return *state.active_sketch;
+    }
+    for (const SelectionItem& item : state.selection) {
+        if (item.kind != SelectionKind::Sketch) continue;
+        const SketchId id(item.id);
+        if (state.part.sketches.contains(id)) return id;
+    }
+    return std::nullopt;
+}
+
+void cmd_export_sketch_dxf(AppState& state) {
+    const std::optional<SketchId> chosen = check_sketch_dxf_export(state);
+    if (!chosen) {
+        const bool stale_sketch_selected = std::ranges::any_of(
+            state.selection, [](const SelectionItem& item) { return item.kind == SelectionKind::Sketch; });
+        state.status_text =
+            stale_sketch_selected ? "Selected sketch is unavailable" : "Select or activate a sketch to export";
+        return;
+    }
+    // A copy: the dialog runs before the write, and nothing the user does meanwhile may reach
+    // the file half-changed.
+    const SketchNode node = state.part.sketches.at(*chosen);
+
+    platform::FileDialogRequest request;
+    platform::file_dialog_add_filter(request, "DXF", {"dxf"});
+    request.default_file_name = node.name + "." + request.filters.front().extensions.front();
+    const std::optional<std::filesystem::path> path = ask_save_path(state, std::move(request));
+    if (!path) return;
+
+    if (auto written = export_curves_dxf(node.sketch, *path); !written) {
+        state.status_text = "DXF export failed: " + written.error().to_string();
+        return;
+    }
+    state.status_text = "Exported " + path->string();
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,19 @@
+#include "ui/sketch/sketch_entity_properties.h"
+
+#include "ui/state/app_state.h"
+#include "ui/sketch/relations_panel_edits.h"
+#include "ui/sketch/sketch_selection_sections.h"
+#include "ui/sketch/sketch_tools.h"
+
+namespace cad::ui {
+
+void sketch_entity_properties(UiContext& ctx, AppState& state) {
+    if (state.editor_mode != EditorMode::Sketch || !state.active_sketch) return;
+    const SketchId sketch = *state.active_sketch;
+    if (!tool_sketch(state, sketch)) return;
+    RelationsPanelRequests rq;
+    sketch_selection_sections(ctx, state, sketch, rq);
+    apply_selection_section_requests(state, sketch, rq);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,151 @@
+#include "ui/state/sketch_mode_switch.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "document/feature_deps.h"
+#include "document/history.h"
+#include "document/part_edits.h"
+#include "ui/state/app_state.h"
+#include "ui/state/feature_commit.h"
+#include "ui/view3d/normal_to.h"
+#include "ui/state/pm_boxes.h"
+#include "ui/state/part_commands.h"
+#include "ui/state/profile_commands.h"
+#include "ui/state/requests.h"
+#include "ui/state/sheet_metal_commands.h"
+#include "ui/state/sketch_commands.h"
+#include "ui/state/sketch_mode_state.h"
+
+namespace cad::ui {
+
+namespace {
+
+// The kinds whose profile or placement sketch, edited from the feature, hands the selection
+// back to the feature when the sketch closes.
+bool reselects_after_sketch(const FeatureDef& def, const SketchId& sketch) {
+    if (const auto* boss = std::get_if<ExtrudeBoss>(&def)) return boss->sketch == sketch;
+    if (const auto* cut = std::get_if<ExtrudeCut>(&def)) return cut->sketch == sketch;
+    if (const auto* hole = std::get_if<Hole>(&def)) return hole->sketch == sketch;
+    return false;
+}
+
+void select_only(AppState& state, const SelectionItem& item) {
+    state.selection.assign(1, item);
+    state.hovered.reset();
+}
+
+// What leaving the sketch continues with; true when a command took over.
+bool resume_waiting_command(AppState& state, const SketchId& sketch, const std::optional<ProfileCommandKind>& waiting) {
+    if (waiting) {
+        start_feature_preview(state, *waiting, sketch);
+        return true;
+    }
+    const auto& pending = state.panel_edit.pending_sheet_metal;
+    if (!pending || state.part.sheet_bodies.empty() || !is_bend_sketch(state.part, sketch)) return false;
+    if (*pending == SheetMetalPickKind::SketchedBend) {
+        begin_sketched_bend_side(state, sketch);
+        return true;
+    }
+    if (*pending == SheetMetalPickKind::Jog) {
+        begin_jog_feature(state, sketch);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void add_feature(AppState& state, FeatureDef def, std::string_view name) {
+    const std::vector<SketchId> consumed = feature_sketch_ids(def);
+    cancel_feature_preview(state);
+    state.feature_draft.reset();
+    end_profile_step(state);
+    state.feature_edit.reset();
+    const FeatureId id = undo_add_feature(state.part_history, state.part, name, std::move(def), consumed);
+    set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
+    request_rebuild(state);
+}
+
+void enter_sketch_mode(AppState& state, const SketchId& sketch) {
+    state.sketch_entry.sketch_from_feature.reset();
+    if (state.editor_mode != EditorMode::Sketch) state.sketch_entry.saved_projection = state.camera.projection;
+    state.editor_mode = EditorMode::Sketch;
+    state.active_sketch = sketch;
+    reset_sketch_tool_state(state);
+    cmd_normal_to_sketch(state, sketch);
+}
+
+void exit_sketch(AppState& state) {
+    if (state.editor_mode == EditorMode::Sketch3d) {
+        state.sketch_entry.sketch_from_feature.reset();
+        state.editor_mode = EditorMode::Part;
+        return;
+    }
+    if (state.editor_mode != EditorMode::Sketch || !state.active_sketch) return;
+    const SketchId sketch = *state.active_sketch;
+
+    state.panel_edit.project_geometry.reset();
+    sketch_cancel_transient(state);
+    const std::optional<SketchFromFeature> from_feature =
+        std::exchange(state.sketch_entry.sketch_from_feature, std::nullopt);
+    std::optional<ProfileCommandKind> waiting;
+    if (const auto& step = state.panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
+        waiting = step->kind;
+    reset_sketch_tool_state(state);
+
+    state.editor_mode = EditorMode::Part;
+    state.active_sketch.reset();
+    if (auto saved = std::exchange(state.sketch_entry.saved_projection, std::nullopt)) state.camera.projection = *saved;
+    // The consumers are rebuilt even when nothing was drawn: the sketch may have been re-solved.
+    invalidate_features_using_sketch(state.part, sketch);
+    request_rebuild(state);
+    select_only(state, SelectionItem::sketch(sketch));
+
+    if (resume_waiting_command(state, sketch, waiting)) return;
+    if (!from_feature || from_feature->sketch != sketch) return;
+    const FeatureNode* node = find_feature(state.part, from_feature->feature);
+    if (node && reselects_after_sketch(node->def, sketch))
+        set_selected_feature(state, TreeKey::feature(node->id), SelectionItem::feature(node->id));
+}
+
+PickFilter effective_pick_filter(const AppState& state) {
+    const PanelEditState& panel = state.panel_edit;
+    const auto sheet = panel.pending_sheet_metal;
+    if (panel.edge_flange_waiting ||
+        (sheet && (*sheet == SheetMetalPickKind::MiterFlange || *sheet == SheetMetalPickKind::Hem)))
+        return PickFilter::Edges;
+    if (auto wanted = pm_command_pick_filter(state)) return *wanted;
+    if (auto box = active_box_pick_filter(state)) return *box;
+    return state.pick_filter;
+}
+
+void set_pick_filter(AppState& state, PickFilter filter) {
+    const PickFilter before = effective_pick_filter(state);
+    state.pick_filter = filter;
+    if (state.sketch_mode.sketch_snapshot && effective_pick_filter(state) != before) cancel_transient_edits(state);
+}
+
+void end_profile_step(AppState& state) {
+    if (!state.panel_edit.profile_step) return;
+    const std::optional<PickFilter> saved = state.panel_edit.profile_step->saved_pick_filter;
+    state.panel_edit.profile_step.reset();
+    if (saved) set_pick_filter(state, *saved);
+}
+
+void new_sketch_on_plane_index(AppState& state, std::uint8_t plane) {
+    create_sketch_on_plane(state, "new sketch",
+                           plane_ref::Reference{static_cast<RefPlane>(std::min<std::uint8_t>(plane, 2))});
+}
+
+void set_global_value(AppState& state, std::string_view name, std::string value) {
+    undo_edit_global(state.part_history, state.part, name, std::move(value));
+    request_rebuild(state);
+}
+
+void install_sketch_entry_hooks(AppState& state) {
+    state.edit_hooks.open_sketch = [](AppState& s, const SketchId& sketch) { edit_sketch_command(s, sketch); };
+    state.hooks.overlays.exit_sketch = exit_sketch;
+}
+
+}  // namespace cad::ui

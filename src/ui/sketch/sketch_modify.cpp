@@ -1,0 +1,261 @@
+#include "ui/sketch/sketch_modify.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "document/sketch_node_edits.h"
+#include "sketch/chains.h"
+#include "sketch/extend.h"
+#include "sketch/fillet_chamfer.h"
+#include "sketch/mirror.h"
+#include "sketch/solve_entry.h"
+#include "sketch/trim.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
+#include "ui/state/sketch_hit.h"
+
+namespace cad::ui {
+
+namespace {
+
+const SketchEntityId& item_entity(const SketchSelectionItem& item) {
+    if (const PointRef* p = std::get_if<PointRef>(&item)) return p->entity;
+    return std::get<SketchEntityId>(item);
+}
+
+using RecordSketch = void (*)(PartUndoStack&, Document&, std::string_view, const SketchId&, sketch::Sketch);
+
+// Runs the tool on a copy of the sketch; on success re-solves the copy and records it under the
+// label. Nothing is recorded when the sketch is gone or the tool refuses; the tool's result, its
+// error text, or none for a gone sketch.
+template <class Tool>
+auto edit_on_copy(AppState& state, const SketchId& id, std::string_view label, Tool&& tool,
+                  RecordSketch record = undo_sketch_edit)
+    -> std::optional<std::expected<typename std::invoke_result_t<Tool&, sketch::Sketch&>::value_type, std::string>> {
+    const sketch::Sketch* live = find_part_sketch(state, id);
+    if (!live) return std::nullopt;
+    sketch::Sketch copy = *live;
+    auto result = tool(copy);
+    if (!result) return std::unexpected(result.error().to_string());
+    sketch::solve_sketch_after_edit(copy);
+    record(state.part_history, state.part, label, id, std::move(copy));
+    return std::move(*result);
+}
+
+// The Fillet and Chamfer prompt for the selection, none when the corner is ready or nothing is
+// selected.
+std::optional<std::string> corner_hint(const sketch::Sketch& sketch, const std::vector<SketchEntityId>& entities,
+                                       bool corner) {
+    const auto is_line = [&](const SketchEntityId& id) {
+        const auto it = sketch.entities.find(id);
+        return it != sketch.entities.end() && std::holds_alternative<sketch::Line>(it->second.geo);
+    };
+    switch (entities.size()) {
+        case 0: return std::nullopt;
+        case 1: return "Pick the second line of the corner, or click its corner point.";
+        case 2:
+            if (!is_line(entities[0]) || !is_line(entities[1])) return "Pick two lines; one of these is not a line.";
+            if (!corner) return "These two lines do not meet at a corner.";
+            return std::nullopt;
+        default:
+            return fmt::format("{} entities selected: pick exactly two lines that meet at a corner.", entities.size());
+    }
+}
+
+template <class Op>
+void corner_edit(AppState& state, const SketchId& id, std::string_view label, std::string_view done, Op&& op) {
+    const sketch::Sketch* live = find_part_sketch(state, id);
+    if (!live) return;
+    const ModifySelection facts = modify_selection(*live, state.sketch_mode.sketch_selection);
+    if (!facts.corner) return;
+    const SketchEntityId first = facts.entities[0];
+    const SketchEntityId second = facts.entities[1];
+    auto outcome = edit_on_copy(state, id, label, [&](sketch::Sketch& s) { return op(s, first, second); });
+    if (!outcome) return;
+    if (*outcome) {
+        state.status_text = status_with_items(done, (*outcome)->removed_relations);
+        state.sketch_mode.sketch_selection.clear();
+        deselect_sketch_items(state, id);
+    } else {
+        state.status_text = outcome->error();
+    }
+    request_rebuild(state);
+}
+
+}  // namespace
+
+std::string status_with_items(std::string_view message, const sketch::RelationLabels& removed) {
+    if (removed.empty()) return std::string(message);
+    std::string labels;
+    for (const auto& [id, label] : removed) {
+        if (!labels.empty()) labels += ", ";
+        labels += label;
+    }
+    const std::size_t n = removed.size();
+    return fmt::format("{}; removed {} constraint{} that no longer applied: {}", message, n, n == 1 ? "" : "s",
+                       labels);
+}
+
+void deselect_sketch_items(AppState& state, const SketchId& sketch) {
+    const UuidBytes bytes = sketch.bytes();
+    std::erase_if(state.selection, [&](const SelectionItem& item) {
+        return (item.kind == SelectionKind::Sketch || item.kind == SelectionKind::SketchEntity) && item.id == bytes;
+    });
+    bool added = false;
+    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) {
+        if (const SketchEntityId* entity = std::get_if<SketchEntityId>(&item)) {
+            state.selection.push_back(SelectionItem::sketch_entity(sketch, *entity));
+            added = true;
+        }
+    }
+    if (!added) state.selection.push_back(SelectionItem::sketch(sketch));
+}
+
+std::vector<SketchEntityId> selected_entities(const std::vector<SketchSelectionItem>& selection) {
+    std::vector<SketchEntityId> out;
+    for (const SketchSelectionItem& item : selection) {
+        const SketchEntityId& id = item_entity(item);
+        if (std::ranges::find(out, id) == out.end()) out.push_back(id);
+    }
+    return out;
+}
+
+std::vector<SketchEntityId> offset_entity_list(const sketch::Sketch& sketch,
+                                               const std::vector<SketchSelectionItem>& selection) {
+    std::vector<SketchEntityId> out;
+    for (const SketchSelectionItem& item : selection) {
+        const SketchEntityId& id = item_entity(item);
+        const auto it = sketch.entities.find(id);
+        if (it == sketch.entities.end()) continue;
+        const sketch::EntityGeo& geo = it->second.geo;
+        if (std::holds_alternative<sketch::Line>(geo) || std::holds_alternative<sketch::Circle>(geo) ||
+            std::holds_alternative<sketch::Arc>(geo))
+            out.push_back(id);
+    }
+    return out;
+}
+
+void trim_at_click(AppState& state, const SketchId& id, Vec2 click, double tolerance) {
+    const sketch::Sketch* live = find_part_sketch(state, id);
+    if (!live) return;
+    const std::optional<SketchEntityId> target = nearest_sketch_curve(*live, click, tolerance);
+    if (!target) return;
+    auto outcome = edit_on_copy(state, id, "trim entities",
+                                [&](sketch::Sketch& s) { return sketch::trim_entities(s, *target, click[0], click[1]); },
+        undo_trim_entities);
+    if (!outcome) return;
+    if (!*outcome) {
+        state.status_text = outcome->error();
+        return;
+    }
+    // Items that named the trimmed entity give way, in place, to its remaining pieces.
+    std::vector<SketchSelectionItem> rewritten;
+    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) {
+        if (item_entity(item) != *target) {
+            rewritten.push_back(item);
+            continue;
+        }
+        for (const SketchEntityId& piece : (*outcome)->new_entities) rewritten.emplace_back(piece);
+    }
+    state.sketch_mode.sketch_selection = std::move(rewritten);
+    deselect_sketch_items(state, id);
+    state.status_text = status_with_items("Trimmed", (*outcome)->removed_relations);
+    request_rebuild(state);
+}
+
+void extend_at_click(AppState& state, const SketchId& id, Vec2 click, double tolerance) {
+    const sketch::Sketch* live = find_part_sketch(state, id);
+    if (!live) return;
+    const std::optional<SketchEntityId> target = nearest_sketch_curve(*live, click, tolerance);
+    if (!target) return;
+    auto outcome = edit_on_copy(state, id, "extend entity", [&](sketch::Sketch& s) {
+        return sketch::extend_entity_to(s, *target, click[0], click[1]);
+    }, undo_trim_entities);
+    if (!outcome) return;
+    if (!*outcome) {
+        state.status_text = outcome->error();
+        return;
+    }
+    state.status_text = status_with_items("Extended", (*outcome)->removed_relations);
+    deselect_sketch_items(state, id);
+    request_rebuild(state);
+}
+
+std::expected<sketch::RelationLabels, std::string> sketch_offset(AppState& state, const SketchId& id,
+                                                                 const std::vector<SketchEntityId>& entities) {
+    const SketchModeState& m = state.sketch_mode;
+    auto outcome = edit_on_copy(state, id, "offset entities", [&](sketch::Sketch& s) {
+        return sketch::add_chain_entities(s, entities, m.offset_distance, m.offset_add_dimensions);
+    }, undo_trim_entities);
+    if (!outcome) return std::unexpected(std::string("offset: sketch no longer exists"));
+    if (!*outcome) return std::unexpected(outcome->error());
+    std::vector<SketchSelectionItem>& selection = state.sketch_mode.sketch_selection;
+    selection.clear();
+    for (const SketchEntityId& copy : (*outcome)->new_entities) selection.emplace_back(copy);
+    deselect_sketch_items(state, id);
+    return std::move((*outcome)->removed_relations);
+}
+
+void apply_offset(AppState& state, const SketchId& id, const std::vector<SketchEntityId>& entities) {
+    auto removed = sketch_offset(state, id, entities);
+    state.status_text = removed ? status_with_items("Offset created", *removed) : removed.error();
+    request_rebuild(state);
+}
+
+ModifySelection modify_selection(const sketch::Sketch& sketch, const std::vector<SketchSelectionItem>& selection) {
+    ModifySelection out;
+    out.entities = selected_entities(selection);
+    for (const SketchEntityId& id : out.entities) {
+        const auto it = sketch.entities.find(id);
+        if (it == sketch.entities.end()) continue;
+        const sketch::EntityGeo& geo = it->second.geo;
+        const bool line = std::holds_alternative<sketch::Line>(geo);
+        if (line || std::holds_alternative<sketch::Circle>(geo) || std::holds_alternative<sketch::Arc>(geo))
+            out.offset_chain.push_back(id);
+        if (line && it->second.construction) out.construction_lines.push_back(id);
+    }
+    out.corner = out.entities.size() == 2 && sketch::lines_share_endpoint(sketch, out.entities[0], out.entities[1]);
+    out.hint = corner_hint(sketch, out.entities, out.corner);
+    return out;
+}
+
+bool mirror_enabled(const ModifySelection& facts) {
+    return facts.entities.size() >= 2 && facts.construction_lines.size() == 1;
+}
+
+void apply_fillet(AppState& state, const SketchId& id) {
+    const double radius = state.sketch_mode.fillet_radius;
+    corner_edit(state, id, "fillet corner", "Fillet created",
+                [&](sketch::Sketch& s, const SketchEntityId& a, const SketchEntityId& b) {
+                    return sketch::sketch_fillet(s, a, b, radius);
+                });
+}
+
+void apply_chamfer(AppState& state, const SketchId& id) {
+    const double distance = state.sketch_mode.chamfer_distance;
+    corner_edit(state, id, "chamfer corner", "Chamfer created",
+                [&](sketch::Sketch& s, const SketchEntityId& a, const SketchEntityId& b) {
+                    return sketch::sketch_chamfer(s, a, b, distance);
+                });
+}
+
+void apply_mirror(AppState& state, const SketchId& id) {
+    const sketch::Sketch* live = find_part_sketch(state, id);
+    if (!live) return;
+    const ModifySelection facts = modify_selection(*live, state.sketch_mode.sketch_selection);
+    if (!mirror_enabled(facts)) return;
+    const SketchEntityId axis = facts.construction_lines.front();
+    std::vector<SketchEntityId> mirrored;
+    for (const SketchEntityId& entity : facts.entities)
+        if (entity != axis) mirrored.push_back(entity);
+    auto outcome = edit_on_copy(state, id, "mirror entities",
+                                [&](sketch::Sketch& s) { return sketch::mirror_entities(s, mirrored, axis); });
+    if (!outcome) return;
+    state.status_text =
+        *outcome ? status_with_items("Mirror created", (*outcome)->removed_relations) : outcome->error();
+    request_rebuild(state);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,44 @@
+#include "ui/state/sketch_overlays.h"
+
+#include "ui/state/app_state.h"
+#include "ui/view3d/normal_to.h"
+#include "ui/view3d/reference_planes.h"
+#include "ui/sketch/sketch3d_overlay.h"
+#include "ui/sketch/sketch_paint_curves.h"
+
+namespace cad::ui {
+
+Stroke sketch_overlay_stroke(bool selected) {
+    return selected ? Stroke{2.0f, Color32{80, 180, 255, 255}} : Stroke{1.2f, Color32{145, 155, 170, 255}};
+}
+
+void paint_overlay_sketch(Painter& painter, const Camera& camera, const Rect& viewport, const sketch::Sketch& sketch,
+                          const Plane& plane, Stroke stroke) {
+    const SketchPen pen(painter, camera, viewport, plane);
+    for (const auto& [id, entity] : sketch.entities) {
+        if (id == sketch.origin || sketch.vertex_links.contains(id)) continue;
+        paint_entity_geometry(pen, entity.geo, stroke, entity.construction, PointLook{2.5f, false});
+    }
+}
+
+void draw_sketch_overlays(Painter& painter, const Rect& viewport, const AppState& state) {
+    const EditorMode mode = state.editor_mode;
+    if (!state.show_sketches) return;
+    if (mode != EditorMode::Part && mode != EditorMode::Sketch && mode != EditorMode::Sketch3d) return;
+    for (const auto& [id, node] : state.part.sketches) {
+        if (!node.visible || (mode == EditorMode::Sketch && state.active_sketch == id)) continue;
+        const std::optional<Plane> plane = sketch_plane_frame(state, id);
+        if (!plane) continue;
+        const bool selected = selection_contains(SelectionItem::sketch(id), state.selection);
+        paint_overlay_sketch(painter, state.camera, viewport, node.sketch, *plane, sketch_overlay_stroke(selected));
+    }
+    // Visible 3D sketches in model space; the one being edited paints itself with its input.
+    for (const auto& [id, node] : state.part.sketches_3d) {
+        if (!node.visible || (mode == EditorMode::Sketch3d && state.active_sketch == id)) continue;
+        const Stroke stroke = sketch_overlay_stroke(selection_contains(SelectionItem::sketch(id), state.selection));
+        draw_3d_sketch_overlay(painter, viewport, state.camera, node.sketch.entities,
+                               Sketch3dOverlayStyle{stroke.color, stroke.color, stroke.width});
+    }
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,43 @@
+#pragma once
+// The layout steps of the relation glyphs drawn beside constrained geometry: where a glyph sits
+// in the stack of glyphs that share its spot, the hover text of a cluster of same-kind glyphs,
+// and the grid of relation buttons in the popup for the current selection. Pure functions,
+// called every frame on the user-interface thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cad_core/ids.h"
+#include "cad_core/vec.h"
+#include "sketch/sketch.h"
+#include "ui/kit/geometry.h"
+
+namespace cad::ui {
+
+// "Horizontal", "Vertical", ... "Symmetric" by glyph kind 0 to 13; empty beyond.
+std::string_view relation_glyph_kind_name(std::uint8_t kind);
+
+// None for fewer than two relations; else "{n} {kind} relations here:" and a "- {label}" line
+// per relation, in order.
+std::optional<std::string> relation_cluster_tooltip(const sketch::Sketch& sketch, std::uint8_t kind,
+                                                    std::span<const ConstraintId> relations);
+
+// Per glyph, in order: (how many earlier glyphs share its spot, how many glyphs are there in all).
+// Spots are compared at a millionth of a millimetre.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> glyph_stack_positions(std::span<const Vec2> positions);
+
+struct RelationButtonGrid {
+    std::vector<Rect> buttons;  // relative to the popup's top-left corner
+    Pos2 size;                  // of the popup
+};
+// `count` square buttons of 44 screen pixels (at least 28 points), six to a row, for the
+// viewport's scale factor (below 0.25 counts as 0.25, a factor that is not finite as 1).
+RelationButtonGrid relation_button_cells(std::size_t count, float scale_factor);
+
+}  // namespace cad::ui

@@ -1,0 +1,77 @@
+#include "ui/sketch/sketch_paint_points.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace cad::ui {
+
+namespace {
+
+constexpr double kTurn = 2.0 * std::numbers::pi;
+
+// The smaller of two values where a NaN gives way to the other one.
+double min_number(double a, double b) { return std::fmin(a, b); }
+double max_number(double a, double b) { return std::fmax(a, b); }
+
+}  // namespace
+
+Vec2 circle_point(const Vec2& centre, double radius, double angle) {
+    return {centre[0] + radius * std::cos(angle), centre[1] + radius * std::sin(angle)};
+}
+
+void append_arc_steps(std::vector<Vec2>& out, const Vec2& centre, double radius, double start, double sweep,
+                      std::size_t n, std::size_t first, std::size_t last) {
+    const double count = static_cast<double>(n);
+    for (std::size_t k = first; k <= last && last >= first; ++k)
+        out.push_back(circle_point(centre, radius, start + static_cast<double>(k) * sweep / count));
+}
+
+void arc_points_32(std::vector<Vec2>& out, const Vec2& centre, double radius, double start, double end) {
+    append_arc_steps(out, centre, radius, start, end - start, 32, 0, 32);
+}
+
+void circle_points_32(std::vector<Vec2>& out, double cx, double cy, double radius) {
+    append_arc_steps(out, {cx, cy}, radius, 0.0, kTurn, 32, 0, 32);
+}
+
+void circle_points_open_32(std::vector<Vec2>& out, const Vec2& centre, double radius) {
+    append_arc_steps(out, centre, radius, 0.0, kTurn, 32, 0, 31);
+}
+
+void circle_points_3d(std::vector<Vec3>& out, const Vec3& centre, double radius, const Vec3& u, const Vec3& v,
+                      std::size_t count) {
+    const std::size_t m = std::max<std::size_t>(count, 3);
+    for (std::size_t k = 0; k < m; ++k) {
+        const double t = static_cast<double>(k) / static_cast<double>(m) * kTurn;
+        out.push_back(centre + radius * (std::cos(t) * u + std::sin(t) * v));
+    }
+}
+
+void rotate_about_centre(std::span<Vec2> points, const Vec2& centre, double angle) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    for (Vec2& p : points) p = {centre[0] + p[0] * c - p[1] * s, centre[1] + p[0] * s + p[1] * c};
+}
+
+std::array<sketch::Line, 4> rectangle_preview_sides(const Vec2& a, const Vec2& b) {
+    const double x0 = min_number(a[0], b[0]), x1 = max_number(a[0], b[0]);
+    const double y0 = min_number(a[1], b[1]), y1 = max_number(a[1], b[1]);
+    const std::array<Vec2, 4> corners{Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}};
+    std::array<sketch::Line, 4> sides;
+    for (std::size_t k = 0; k < 4; ++k) sides[k] = sketch::Line{corners[k], corners[(k + 1) % 4]};
+    return sides;
+}
+
+std::vector<sketch::Line> polygon_preview_sides(const Vec2& centre, double radius, double start_angle,
+                                                std::int32_t sides) {
+    const std::size_t m = static_cast<std::size_t>(std::max(sides, 3));
+    std::vector<sketch::Line> out;
+    out.reserve(m);
+    auto vertex = [&](std::size_t j) {
+        return circle_point(centre, radius, start_angle + static_cast<double>(j) * kTurn / static_cast<double>(m));
+    };
+    for (std::size_t j = 0; j < m; ++j) out.push_back(sketch::Line{vertex(j), vertex(j + 1)});
+    return out;
+}
+
+}  // namespace cad::ui

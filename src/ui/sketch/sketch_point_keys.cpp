@@ -1,0 +1,152 @@
+#include "ui/sketch/sketch_point_keys.h"
+
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "viewport/camera.h"
+
+namespace cad::ui {
+
+namespace {
+
+using cad::operator+;
+using cad::operator-;
+using cad::operator*;
+
+std::int64_t key_component(double v) {
+    if (std::isnan(v)) return 0;
+    const double r = std::round(v * 1e6);  // halves away from zero
+    constexpr double kTwo63 = 9223372036854775808.0;
+    if (r >= kTwo63) return std::numeric_limits<std::int64_t>::max();
+    if (r < -kTwo63) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(r);
+}
+
+struct PointKeyHash {
+    std::size_t operator()(const PointKey& k) const noexcept {
+        const auto a = static_cast<std::uint64_t>(k.first);
+        const auto b = static_cast<std::uint64_t>(k.second);
+        return static_cast<std::size_t>(a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2)));
+    }
+};
+
+}  // namespace
+
+PointKey point_key(double x, double y) { return {key_component(x), key_component(y)}; }
+
+std::vector<std::uint64_t> coincident_point_numbers(std::span<const Vec2> points) {
+    std::unordered_map<PointKey, std::uint64_t, PointKeyHash> seen;
+    seen.reserve(points.size());
+    std::vector<std::uint64_t> numbers;
+    numbers.reserve(points.size());
+    for (const Vec2& p : points) numbers.push_back(seen[point_key(p)]++);
+    return numbers;
+}
+
+AnchorDirectionTables anchor_direction_tables(std::span<const LabelAnchor> anchors) {
+    AnchorDirectionTables tables;
+    for (const LabelAnchor& a : anchors) {
+        const PointKey key = point_key(a.position);
+        if (a.has_direction) {
+            tables.first_direction.try_emplace(key, a.direction);
+        } else {
+            tables.without_direction.insert(key);
+        }
+    }
+    return tables;
+}
+
+std::vector<std::pair<bool, Vec2>> share_anchor_directions(std::span<const LabelAnchor> anchors,
+                                                           const AnchorDirectionTables& tables) {
+    std::vector<std::pair<bool, Vec2>> out;
+    out.reserve(anchors.size());
+    for (const LabelAnchor& a : anchors) {
+        const PointKey key = point_key(a.position);
+        if (!tables.without_direction.contains(key)) {
+            out.emplace_back(a.has_direction, a.direction);
+        } else if (const auto it = tables.first_direction.find(key); it != tables.first_direction.end()) {
+            out.emplace_back(true, it->second);
+        } else {
+            out.emplace_back(false, Vec2{});
+        }
+    }
+    return out;
+}
+
+std::vector<std::tuple<SketchEntityId, float, float>> sketch_point_list(const std::map<SketchEntityId, Vec2>& points) {
+    std::vector<std::tuple<SketchEntityId, float, float>> out;
+    out.reserve(points.size());
+    for (const auto& [id, p] : points) out.emplace_back(id, static_cast<float>(p[0]), static_cast<float>(p[1]));
+    return out;
+}
+
+std::vector<sketch::PointRole> entity_point_roles(const sketch::EntityGeo& geo) {
+    using sketch::PointRole;
+    using sketch::PointRoleKind;
+    std::vector<PointRole> roles = {PointRoleKind::Start, PointRoleKind::End, PointRoleKind::Center,
+                                    PointRoleKind::Position};
+    std::visit(
+        [&](const auto& g) {
+            using T = std::decay_t<decltype(g)>;
+            if constexpr (std::is_same_v<T, sketch::Text>) {
+                roles.emplace_back(PointRoleKind::TextTop);
+            } else if constexpr (std::is_same_v<T, sketch::Spline>) {
+                for (std::size_t i = 1; i + 1 < g.control.size(); ++i)
+                    roles.push_back(PointRole::control(static_cast<std::uint32_t>(i)));
+            } else if constexpr (std::is_same_v<T, sketch::Ellipse>) {
+                for (PointRoleKind k : {PointRoleKind::MajorAxisStart, PointRoleKind::MajorAxisEnd,
+                                        PointRoleKind::MinorAxisStart, PointRoleKind::MinorAxisEnd})
+                    roles.emplace_back(k);
+            } else if constexpr (std::is_same_v<T, sketch::Conic>) {
+                roles.push_back(PointRole::control(0));
+            } else if constexpr (std::is_same_v<T, sketch::Point> || std::is_same_v<T, sketch::Line> ||
+                                 std::is_same_v<T, sketch::Circle> || std::is_same_v<T, sketch::Arc>) {
+                // The four shared roles are all they have.
+            } else {
+                static_assert(sizeof(T) == 0, "every entity kind lists its candidate points");
+            }
+        },
+        geo);
+    return roles;
+}
+
+std::optional<NearestPoint> nearest_sketch_point(const sketch::Sketch& sketch, const SketchId& sketch_id, Vec2 cursor,
+                                                 double radius, std::optional<NearestPoint> start,
+                                                 PointCandidates candidates) {
+    using sketch::PointRoleKind;
+    static const std::vector<sketch::PointRole> kBasic = {PointRoleKind::Start, PointRoleKind::End,
+                                                          PointRoleKind::Center, PointRoleKind::Position};
+    std::optional<NearestPoint> best = std::move(start);
+    std::vector<sketch::PointRole> all;
+    for (const auto& [id, entity] : sketch.entities) {
+        if (candidates == PointCandidates::All) all = entity_point_roles(entity.geo);
+        for (const sketch::PointRole& role : candidates == PointCandidates::All ? all : kBasic) {
+            const std::optional<Vec2> p = sketch::entity_point_by_role(entity.geo, role);
+            if (!p) continue;
+            const double d = norm(*p - cursor);
+            if (d < radius && (!best || d < best->distance)) best = NearestPoint{d, id, role, sketch_id};
+        }
+    }
+    return best;
+}
+
+std::optional<Pos2> sketch_to_screen(const Camera& camera, const Rect& view, const Plane& frame, Vec2 point) {
+    const auto s = camera_world_to_screen(camera, frame.to_3d(point), view.width(), view.height());
+    if (!s) return std::nullopt;
+    return Pos2{view.min.x + static_cast<float>((*s)[0]), view.min.y + static_cast<float>((*s)[1])};
+}
+
+std::optional<std::vector<Pos2>> project_label_points(std::span<const Vec2> points, Vec2 offset, const Plane& frame,
+                                                      const Camera& camera, const Rect& view) {
+    std::vector<Pos2> out;
+    out.reserve(points.size());
+    for (const Vec2& p : points) {
+        const std::optional<Pos2> s = sketch_to_screen(camera, view, frame, p + offset);
+        if (!s) return std::nullopt;
+        out.push_back(*s);
+    }
+    return out;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,66 @@
+#pragma once
+// Project Geometry: model edges picked in the view become sketch entities that stay linked to
+// their edges, and one broken link is repaired by picking a replacement edge. The session itself
+// is opened by the sketch commands (`begin_convert_entities`, `begin_reselect_projected_edge`);
+// each frame the sketch view previews the plan, the page asks why OK cannot proceed, OK applies
+// and Cancel or Escape cancels. A refusal leaves the document and its history unchanged. UI
+// thread; reads the rebuilt topologies the application keeps per feature.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cad_core/ids.h"
+#include "document/document.h"
+#include "geometry/profile.h"
+#include "geometry/reference.h"
+#include "sketch/sketch.h"
+#include "ui/kit/geometry.h"
+#include "ui/kit/painter.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+struct PickedEdge {
+    FeatureId feature;
+    std::uint32_t index = 0;
+    friend bool operator==(const PickedEdge&, const PickedEdge&) = default;
+};
+// The edges of the application selection (a face gives all of its edges), by feature, then
+// index, each once.
+std::vector<PickedEdge> collect_picked_edges(const AppState& state);
+
+// Why a source feature may not feed the sketch: it does not come before every feature that uses
+// the sketch. None when it may (a feature outside the history refuses nothing).
+std::optional<std::string> check_source_upstream(const Document& document, const SketchId& sketch,
+                                                 const FeatureId& source);
+
+struct ProjectionPlan {
+    std::vector<std::pair<sketch::Entity, GeometryRef>> entities;  // to add, in pick order
+    std::vector<std::string> errors;
+    std::size_t picked = 0;
+    std::size_t already_projected = 0;
+};
+ProjectionPlan plan_projection(const AppState& state, const SketchId& sketch);
+
+struct RepairPlan {
+    SketchEntityId entity;
+    sketch::Entity replacement;  // the new geometry with the old flags
+    GeometryRef source;
+};
+std::expected<RepairPlan, std::string> plan_edge_repair(const AppState& state, const SketchId& sketch,
+                                                        const SketchEntityId& entity);
+
+// None when OK may be pressed, else what the page shows.
+std::optional<std::string> project_geometry_problem(const AppState& state, const SketchId& sketch);
+// True when the session was applied and closed; a refusal keeps it open with its message.
+bool apply_project_geometry(AppState& state, const SketchId& sketch);
+void cancel_project_geometry(AppState& state);
+
+// The entities the session would add (or the repaired one), drawn dashed over the sketch.
+void paint_project_geometry_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame);
+
+}  // namespace cad::ui

@@ -1,0 +1,55 @@
+// The sketch frame's steps of fix, construction and delete, Project Geometry, the badges, the
+// context toolbar and the annotations; each hands over to the module that holds its work.
+#include <imgui.h>
+
+#include "ui/state/app_state.h"
+#include "ui/state/profile_commands.h"
+#include "ui/sketch/sketch_annotations.h"
+#include "ui/sketch/sketch_badges.h"
+#include "ui/sketch/sketch_context_toolbar.h"
+#include "ui/sketch/sketch_fix_delete.h"
+#include "ui/state/sketch_input_steps.h"
+#include "ui/sketch/sketch_project_geometry.h"
+#include "ui/state/sketch_tool_input.h"
+
+namespace cad::ui::sketch_steps {
+
+void sketch_toggle_construction(AppState& state, const SketchId& sketch) {
+    toggle_construction_of_selection(state, sketch);
+}
+
+void cancel_project_geometry_session(AppState& state) { cancel_project_geometry(state); }
+
+void paint_projection_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame) {
+    paint_project_geometry_preview(painter, state, view, frame);
+}
+
+// The wizard's hole, or slot, at every centre placed and under the pointer.
+void paint_hole_position_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+                                 const SketchId& sketch, std::optional<SketchPoint> cursor) {
+    if (!hole_positions_mode(state) || state.panel_edit.profile_step->sketch != sketch) return;
+    const auto found = state.part.sketches.find(sketch);
+    if (found == state.part.sketches.end()) return;
+    const HoleWizardState& hole = state.hole_wizard;
+    HolePreviewShape shape{.diameter = hole.diameter, .slot_length = std::nullopt, .slot_angle = hole.slot_angle};
+    if (hole.hole_type == static_cast<std::uint8_t>(HoleWizardType::Slot)) shape.slot_length = hole.slot_length;
+    paint_hole_outlines(painter, view, state, frame, found->second.sketch, shape, cursor);
+}
+
+bool relation_badges(UiContext& ctx, Painter& painter, AppState& state, const Rect& view, const Plane& frame,
+                     const SketchId& sketch) {
+    return relation_badges_step(ctx, painter, state, view, frame, sketch);
+}
+
+std::optional<Rect> context_toolbar(UiContext& ctx, AppState& state, const Rect& view, const Plane& frame,
+                                    const SketchId& sketch) {
+    return context_toolbar_step(ctx, state, view, frame, sketch);
+}
+
+void paint_inferred_relations(Painter& painter, const AppState&, const PointPick* cursor) {
+    if (!cursor || cursor->snap.relations.empty()) return;
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    paint_inferred_relation_strip(painter, {mouse.x, mouse.y}, cursor->snap.relations);
+}
+
+}  // namespace cad::ui::sketch_steps

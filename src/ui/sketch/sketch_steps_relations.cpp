@@ -1,0 +1,21 @@
+#include "document/sketch_node_edits.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
+#include "ui/sketch/sketch_fix_delete.h"
+#include "ui/state/sketch_input_steps.h"
+#include "ui/sketch/sketch_relations.h"
+
+namespace cad::ui::sketch_steps {
+
+void delete_selected_relation(AppState& state, const SketchId& sketch) {
+    SketchModeState& m = state.sketch_mode;
+    if (!m.sketch_selection.empty()) {
+        delete_sketch_entities(state, sketch);
+    } else if (m.selected_dimension) {
+        (void)delete_relation(state, sketch, *m.selected_dimension);
+    } else if (m.selected_relation) {
+        (void)delete_relation(state, sketch, *m.selected_relation);
+    }
+}
+
+}  // namespace cad::ui::sketch_steps

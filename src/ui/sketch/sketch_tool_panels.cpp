@@ -1,0 +1,230 @@
+#include "ui/sketch/sketch_tool_panels.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "ui/state/app_state.h"
+#include "ui/kit/context.h"
+#include "ui/view3d/overlays.h"
+#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_modify.h"
+#include "ui/state/status_widgets.h"
+#include "ui/kit/unit_field.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kLargest = std::numeric_limits<double>::max();
+
+UnitFieldOptions length_options(UnitSystem unit, double min_shown = -std::numeric_limits<double>::infinity()) {
+    UnitFieldOptions o;
+    o.units = unit;
+    o.min_mm = min_shown * mm_per_unit(unit);
+    o.width = 120.0f;
+    return o;
+}
+
+// A numeric drag field that holds `value` and shows value x scale; typing (or a set-value request
+// of the accessibility table) and dragging both stay within the bounds of the shown number.
+Response drag_number(UiContext& ctx, std::string_view label, double& value, double scale, float speed, double min,
+                     double max, const char* format) {
+    const std::string l(label);
+    double shown = value * scale;
+    bool changed = false;
+    const WidgetId id = ImGui::GetID(l.c_str());
+    if (auto text = ctx.access().take_set_value_text(id)) {
+        double typed = 0;
+        const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), typed);
+        if (ec == std::errc{} && std::isfinite(typed)) {
+            shown = std::clamp(typed, min, max);
+            changed = true;
+        }
+    }
+    ImGui::SetNextItemWidth(120.0f);
+    changed |= ImGui::DragScalar(l.c_str(), ImGuiDataType_Double, &shown, speed, &min, &max, format,
+                                 ImGuiSliderFlags_AlwaysClamp);
+    Response r = last_item_response(ctx, true, true);
+    if (changed) {
+        value = shown / scale;
+        r.changed = true;
+    }
+    ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, true});
+    if (ctx.access().active()) {
+        AccessNode& n = ctx.access().node(r.id, current_window_id());
+        n.role = AccessRole::Slider;
+        n.label = std::string(visible_label(label));
+        n.value = format_trimmed(value * scale, 6);
+        n.bounds = AccessBounds::from(r.rect);
+        n.add_action(AccessAction::SetValue);
+    }
+    return r;
+}
+
+// The offset row: the magnitude in the display unit, Reverse for the side, Apply.
+void offset_row(UiContext& ctx, ModifyPanelRequest& q) {
+    bool reverse = q.offset_distance < 0.0;
+    double magnitude = std::abs(q.offset_distance);
+    const Response field = unit_field(ctx, "Offset distance", magnitude, length_options(q.unit, 0.001));
+    ImGui::SameLine();
+    const Response reversed = checkbox(ctx, "Reverse", reverse);
+    if (field.changed || reversed.changed || reversed.clicked) q.offset_distance = reverse ? -magnitude : magnitude;
+    ImGui::SameLine();
+    const bool enter = ctx.input().key_pressed(Key::Enter) || ctx.input().key_pressed(Key::KeypadEnter);
+    q.apply_offset = button(ctx, "Apply Offset").clicked || (field.lost_focus && enter);
+    checkbox(ctx, "Add dimensions", q.add_dimensions);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Dimension the offset distance, so it can be edited later (lines)");
+}
+
+bool length_row(UiContext& ctx, std::string_view caption, double& value_mm, UnitSystem unit, std::string_view apply) {
+    unit_field(ctx, caption, value_mm, length_options(unit));
+    ImGui::SameLine();
+    return button(ctx, apply).clicked;
+}
+
+void transform_length(UiContext& ctx, std::string_view caption, double& value_mm, UnitSystem unit) {
+    unit_field(ctx, caption, value_mm, length_options(unit));
+}
+
+void centre_row(UiContext& ctx, double& cx, double& cy, UnitSystem unit) {
+    transform_length(ctx, "Center X", cx, unit);
+    ImGui::SameLine();
+    transform_length(ctx, "Center Y", cy, unit);
+}
+
+}  // namespace
+
+std::optional<ModifyToolText> modify_tool_text(SketchTool tool) {
+    switch (tool) {
+        case SketchTool::Offset:
+            return ModifyToolText{"Offset Entities",
+                                  "Click entities to select a chain, then Apply, or drag the selected chain to preview "
+                                  "it and release to create."};
+        case SketchTool::Mirror:
+            return ModifyToolText{"Mirror Entities",
+                                  "Select entities plus one construction line as the axis, then Mirror."};
+        case SketchTool::Fillet:
+            return ModifyToolText{"Sketch Fillet",
+                                  "Click a corner, or the two lines that meet there, then Apply Fillet."};
+        case SketchTool::Chamfer:
+            return ModifyToolText{"Sketch Chamfer",
+                                  "Click a corner, or the two lines that meet there, then Apply Chamfer."};
+        default: return std::nullopt;
+    }
+}
+
+void modify_panel_body(UiContext& ctx, ModifyPanelRequest& q) {
+    q.apply_offset = q.apply_fillet = q.apply_chamfer = q.apply_mirror = q.clear_selection = false;
+    ImGui::Dummy({320.0f, 0.0f});
+    label(ctx, q.text.title, kHeadingStyle);
+    label(ctx, q.text.hint);
+    if (q.show_offset) offset_row(ctx, q);
+    if (q.show_fillet)
+        q.apply_fillet = length_row(ctx, "Fillet radius", q.fillet_radius, q.unit, "Apply Fillet");
+    if (q.show_chamfer)
+        q.apply_chamfer =
+            length_row(ctx, "Chamfer distance", q.chamfer_distance, q.unit, "Apply Chamfer");
+    if (q.status) {
+        status_label(ctx, *q.status, q.dark ? Color32::opaque(230, 194, 122) : Color32::opaque(122, 80, 0));
+        q.clear_selection = small_button(ctx, "Clear selection").clicked;
+    }
+    if (q.show_mirror) q.apply_mirror = button(ctx, "Mirror").clicked;
+}
+
+void transform_panel_body(UiContext& ctx, TransformPanelRequest& q) {
+    q.apply = q.cancel = false;
+    label(ctx, q.copy ? "Copy entities" : "Transform entities");
+    std::visit(
+        [&](auto& t) {
+            using T = std::decay_t<decltype(t)>;
+            if constexpr (std::is_same_v<T, sketch::transform::Move>) {
+                transform_length(ctx, "Delta X", t.dx, q.unit);
+                ImGui::SameLine();
+                transform_length(ctx, "Delta Y", t.dy, q.unit);
+            } else if constexpr (std::is_same_v<T, sketch::transform::Rotate>) {
+                centre_row(ctx, t.cx, t.cy, q.unit);
+                drag_number(ctx, "Angle", t.angle, kDegreesPerRadian, 1.0f, -kLargest, kLargest, "%.3f\u00b0");
+            } else {
+                static_assert(std::is_same_v<T, sketch::transform::Scale>, "every transform kind has its rows");
+                centre_row(ctx, t.cx, t.cy, q.unit);
+                drag_number(ctx, "Scale factor", t.factor, 1.0, 0.05f, 0.000001, kLargest, "%.6g");
+            }
+        },
+        q.parameters);
+    q.apply = button(ctx, "Apply").clicked;
+    ImGui::SameLine();
+    q.cancel = button(ctx, "Cancel").clicked;
+    label(ctx, q.instruction);
+    label(ctx, "Preview only until Apply; Escape cancels");
+}
+
+bool has_option_panel(SketchTool tool) {
+    return tool == SketchTool::Slot || tool == SketchTool::Polygon || tool == SketchTool::Trim ||
+           tool == SketchTool::Extend;
+}
+
+void option_panel_body(UiContext& ctx, SketchTool tool, UnitSystem unit, double& slot_width,
+                       std::int32_t& polygon_sides) {
+    switch (tool) {
+        case SketchTool::Slot:
+            unit_field(ctx, "Slot width", slot_width, length_options(unit));
+            label(ctx, "Click first arc center, then the second.");
+            return;
+        case SketchTool::Polygon: {
+            double sides = polygon_sides;
+            if (drag_number(ctx, "Polygon sides", sides, 1.0, 1.0f, 3.0, 64.0, "%.0f").changed)
+                polygon_sides = static_cast<std::int32_t>(std::clamp(std::round(sides), 3.0, 64.0));
+            label(ctx, "Click center, then a vertex (radius).");
+            return;
+        }
+        case SketchTool::Trim: label(ctx, "Click a segment span to trim it away."); return;
+        case SketchTool::Extend: label(ctx, "Hover the end of a line or arc, click to extend it."); return;
+        default: return;
+    }
+}
+
+Pos2 tool_panel_anchor(const Rect& view, float above_bottom) { return {view.min.x + 8.0f, view.max.y - above_bottom}; }
+
+void show_sketch_tool_panels(UiContext& ctx, AppState& state, const Rect& view, const SketchId& id) {
+    SketchModeState& m = state.sketch_mode;
+    if (has_option_panel(state.active_tool)) {
+        show_floating_overlay(ctx, {"##sketch_option_panel", tool_panel_anchor(view, 120.0f), {0.0f, 1.0f}},
+                              OverlayFrame::Popup, [&](UiContext& c) {
+                                  option_panel_body(c, state.active_tool, state.part.units, m.slot_width,
+                                                    m.polygon_sides);
+                              });
+        return;
+    }
+    const std::optional<ModifyToolText> text = modify_tool_text(state.active_tool);
+    const sketch::Sketch* sketch = find_part_sketch(state, id);
+    if (!text || !sketch) return;
+    const ModifySelection facts = modify_selection(*sketch, m.sketch_selection);
+    const SketchTool tool = state.active_tool;
+    ModifyPanelRequest q{*text, state.part.units, m.offset_distance, m.offset_add_dimensions, m.fillet_radius,
+                         m.chamfer_distance};
+    q.show_offset = tool == SketchTool::Offset && !facts.entities.empty();
+    q.show_fillet = tool == SketchTool::Fillet && facts.corner;
+    q.show_chamfer = tool == SketchTool::Chamfer && facts.corner;
+    q.show_mirror = tool == SketchTool::Mirror && mirror_enabled(facts);
+    if (tool == SketchTool::Fillet || tool == SketchTool::Chamfer) q.status = facts.hint;
+    q.dark = state.theme == ThemeMode::dark;
+    show_floating_overlay(ctx, {"##sketch_modify_panel", tool_panel_anchor(view, 8.0f), {0.0f, 1.0f}},
+                          OverlayFrame::Popup, [&](UiContext& c) { modify_panel_body(c, q); });
+    if (q.clear_selection) {
+        m.sketch_selection.clear();
+        deselect_sketch_items(state, id);
+    }
+    if (q.apply_offset && !facts.offset_chain.empty()) apply_offset(state, id, offset_entity_list(*sketch, m.sketch_selection));
+    if (q.apply_fillet) apply_fillet(state, id);
+    if (q.apply_chamfer) apply_chamfer(state, id);
+    if (q.apply_mirror) apply_mirror(state, id);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,344 @@
+// The drawing tools that go on from click to click: chained lines and tangent arcs, polylines
+// and splines, their double-click finish, and the rubber band of the two-click tools.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <fmt/format.h>
+
+#include "document/sketch_draw_edits.h"
+#include "sketch/edit.h"
+#include "sketch/intersect.h"
+#include "sketch/shapes.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
+#include "ui/sketch/sketch_snap.h"
+#include "ui/sketch/sketch_tools.h"
+
+namespace cad::ui {
+
+// The vector operators, hidden here by those of GUI points.
+using cad::operator+;
+using cad::operator-;
+using cad::operator*;
+
+namespace {
+
+using sketch::NewPointRef;
+using sketch::PointRoleKind;
+using sketch::SnapRelation;
+
+constexpr std::size_t kMaxSplinePoints = 32;
+
+std::optional<SketchPoint> point_of(const AppState& state, const SketchId& id, const SketchEntityId& entity,
+                                    sketch::PointRole role) {
+    const sketch::Sketch* sk = tool_sketch(state, id);
+    if (!sk) return std::nullopt;
+    auto it = sk->entities.find(entity);
+    if (it == sk->entities.end()) return std::nullopt;
+    return sketch::entity_point_by_role(it->second.geo, role);
+}
+
+bool ties(const SnapRelation& rel, sketch::PointRole role) {
+    const auto who = snap_relation_point(rel);
+    return who && *who == NewPointRef::role(role);
+}
+
+// Drops the relations that would tie a joined end a second time.
+void drop_joined_end(std::vector<SnapRelation>& relations, sketch::PointRole role, bool tangency_too) {
+    std::erase_if(relations, [&](const SnapRelation& rel) {
+        if (!ties(rel, role)) return false;
+        return std::holds_alternative<sketch::snap::AtPoint>(rel) ||
+               std::holds_alternative<sketch::snap::AtModelVertex>(rel) ||
+               (tangency_too && std::holds_alternative<sketch::snap::TangentTo>(rel));
+    });
+}
+
+// Whether an item of the pick holds the line's Start on the origin along the axis.
+bool start_held_on_origin(const sketch::SnapResult& pick, const sketch::Sketch& sk, sketch::SnapAxis axis) {
+    return std::any_of(pick.relations.begin(), pick.relations.end(), [&](const SnapRelation& rel) {
+        if (!ties(rel, PointRoleKind::Start)) return false;
+        if (auto* at = std::get_if<sketch::snap::AtPoint>(&rel))
+            return at->target == PointRef{sk.origin, PointRoleKind::Position};
+        auto* o = std::get_if<sketch::snap::OriginAxis>(&rel);
+        return o && o->axis == axis;
+    });
+}
+
+// The relations a polyline vertex adds to the segment ending there. Its start is held by the
+// previous segment, so only the first segment keeps the start's snaps (never a coincidence, which
+// the first vertex's own record adds); the closing segment's end is held by the first segment; a
+// closing segment level with a start held on the origin would be level twice.
+void polyline_segment_inferences(sketch::Sketch& s, const SketchEntityId& line, const sketch::SnapResult& record,
+                                 const sketch::SnapResult* closing, bool first_line) {
+    std::vector<SnapRelation> relations;
+    for (const SnapRelation& rel : record.relations) {
+        if (std::holds_alternative<sketch::snap::TangentTo>(rel)) {
+            relations.push_back(rel);
+            continue;
+        }
+        if (ties(rel, PointRoleKind::Start)) {
+            if (std::holds_alternative<sketch::snap::AtPoint>(rel) || !first_line) continue;
+        }
+        if (ties(rel, PointRoleKind::End) && closing) continue;
+        const auto* axis = std::get_if<sketch::snap::LineAxis>(&rel);
+        if (axis && closing && start_held_on_origin(record, s, axis->axis) &&
+            start_held_on_origin(*closing, s, axis->axis))
+            continue;
+        relations.push_back(rel);
+    }
+    sketch::apply_snap_relations(s, relations, {line});
+}
+
+}  // namespace
+
+// ---- Line and Centerline ----------------------------------------------------------------------
+
+void line_tool_click(AppState& state, const SketchId& id, const PointPick& pick) {
+    const sketch::Sketch* sk = tool_sketch(state, id);
+    if (!sk) return;
+    const bool centerline = state.active_tool == SketchTool::Centerline;
+    const char* tool = centerline ? "Centerline" : "Line";
+    const SketchPoint click = pick.position();
+    LineChain& chain = state.sketch_mode.line_chain;
+    if (!state.first_point) {
+        state.first_point = click;
+        chain.on = false;
+        return;
+    }
+    const SketchPoint first = *state.first_point;
+    if (norm(click - first) <= 1e-7) {
+        if (chain.on) {
+            state.first_point.reset();
+            chain = LineChain{};
+            state.status_text = fmt::format("{}: chain ended", tool);
+        } else {
+            state.status_text = fmt::format("{}: zero-length line ignored", tool);
+        }
+        return;
+    }
+    std::optional<PointRef> start_join, end_join;
+    if (chain.on && chain.last_line) {
+        if (auto role = endpoint_role_at(*sk, *chain.last_line, first)) {
+            start_join = PointRef{*chain.last_line, *role};
+            if (chain.first_line && chain.first_line != chain.last_line) {
+                auto start = point_of(state, id, *chain.first_line, PointRoleKind::Start);
+                if (start && norm(*start - click) <= 1e-7) end_join = PointRef{*chain.first_line, PointRoleKind::Start};
+            }
+        }
+    }
+    std::vector<SnapRelation> relations = pick.snap.relations;
+    if (start_join) drop_joined_end(relations, PointRoleKind::Start, false);
+    if (end_join) drop_joined_end(relations, PointRoleKind::End, false);
+    const DrawnPoint end = undo_add_sketch_geometry_3(state.part_history, state.part, id, first, click, centerline,
+                                                      relations, start_join, end_join);
+    request_rebuild(state);
+    if (!end.found) {
+        state.first_point.reset();
+        chain = LineChain{};
+        return;
+    }
+    if (end_join) {
+        state.first_point.reset();
+        chain = LineChain{};
+        state.status_text = fmt::format("{}: loop closed", tool);
+        return;
+    }
+    state.first_point = end.point;
+    chain = LineChain{true, start_join ? chain.first_line : std::optional(end.entity), end.entity};
+}
+
+// ---- Arc --------------------------------------------------------------------------------------
+
+std::optional<sketch::Arc> three_point_arc(SketchPoint a, SketchPoint b, SketchPoint c) {
+    if (norm(a - b) <= 1e-7 || norm(b - c) <= 1e-7 || norm(a - c) <= 1e-7) return std::nullopt;
+    const double d = 2.0 * (a[0] * (b[1] - c[1]) + b[0] * (c[1] - a[1]) + c[0] * (a[1] - b[1]));
+    if (!(std::abs(d) >= 1e-9)) return std::nullopt;
+    const double aa = dot(a, a), bb = dot(b, b), cc = dot(c, c);
+    const SketchPoint centre{(aa * (b[1] - c[1]) + bb * (c[1] - a[1]) + cc * (a[1] - b[1])) / d,
+                             (aa * (c[0] - b[0]) + bb * (a[0] - c[0]) + cc * (b[0] - a[0])) / d};
+    if (!std::isfinite(centre[0]) || !std::isfinite(centre[1])) return std::nullopt;
+    const double r = norm(a - centre);
+    if (!std::isfinite(r) || r <= 1e-7) return std::nullopt;
+    if (sketch::arc_contains_angle(c, centre, a, b)) return sketch::Arc{centre, a, b};
+    return sketch::Arc{centre, b, a};
+}
+
+void arc_tool_click(AppState& state, const SketchId& id, const PointPick& pick) {
+    const sketch::Sketch* sk = tool_sketch(state, id);
+    if (!sk) return;
+    auto& mode = state.sketch_mode;
+    auto& points = mode.arc_points;
+    const SketchPoint click = pick.position();
+    if (points.empty()) {
+        points.push_back(click);
+        return;
+    }
+    if (points.size() == 1) {
+        if (norm(click - points[0]) <= 1e-7) {
+            state.status_text = "Arc: zero-length endpoint ignored";
+            return;
+        }
+        points.push_back(click);
+        return;
+    }
+    const SketchPoint p0 = points[0], p1 = points[1];
+    const auto arc = three_point_arc(p0, p1, click);
+    if (!arc) {
+        state.status_text = "Arc: the three points are degenerate";
+        return;
+    }
+    const bool start_near = norm(arc->start - p0) <= norm(arc->end - p0);
+    const sketch::PointRole near = start_near ? PointRoleKind::Start : PointRoleKind::End;
+    const sketch::PointRole far = start_near ? PointRoleKind::End : PointRoleKind::Start;
+    std::optional<PointRef> join;
+    std::vector<SnapRelation> relations = pick.snap.relations;
+    if (mode.arc_chain) {
+        if (auto role = endpoint_role_at(*sk, mode.arc_chain->last_arc, p0)) {
+            join = PointRef{mode.arc_chain->last_arc, *role};
+            drop_joined_end(relations, near, true);
+        }
+    }
+    const DrawnPoint far_point =
+        undo_add_arc(state.part_history, state.part, id, arc->center, arc->start, arc->end, relations, join, near, far);
+    request_rebuild(state);
+    if (!far_point.found) {
+        points.clear();
+        mode.arc_chain.reset();
+        return;
+    }
+    const SketchPoint chain_start = mode.arc_chain ? mode.arc_chain->start : p0;
+    if (norm(p1 - chain_start) <= 1e-7) {
+        points.clear();
+        mode.arc_chain.reset();
+        return;
+    }
+    points = {far_point.point};
+    mode.arc_chain = ArcChain{chain_start, far_point.entity};
+}
+
+// ---- Polyline ---------------------------------------------------------------------------------
+
+void polyline_tool_click(AppState& state, const SketchId& id, const PointPick& pick, double tolerance) {
+    auto& mode = state.sketch_mode;
+    const SketchPoint click = pick.position();
+    if (!mode.polyline_last_point) {
+        mode.polyline_last_point = click;
+        mode.polyline_points = {click};
+        mode.polyline_picks = {pick.snap};
+        return;
+    }
+    if (norm(click - *mode.polyline_last_point) <= 1e-7) {
+        state.status_text = "Polyline: zero-length segment ignored";
+        return;
+    }
+    // Closing needs two segments already: going straight back to the first point would make a
+    // loop of two coincident lines.
+    const bool closes = mode.polyline_points.size() >= 3 && norm(click - mode.polyline_points.front()) <= tolerance;
+    const SketchPoint vertex = closes ? mode.polyline_points.front() : click;
+    sketch::SnapResult placed = pick.snap;
+    placed.point = vertex;
+    mode.polyline_points.push_back(vertex);
+    mode.polyline_picks.push_back(std::move(placed));
+    mode.polyline_last_point = vertex;
+    if (closes) finish_polyline(state, id);
+}
+
+void clear_polyline(AppState& state) {
+    state.sketch_mode.polyline_points.clear();
+    state.sketch_mode.polyline_picks.clear();
+    state.sketch_mode.polyline_last_point.reset();
+}
+
+void finish_polyline(AppState& state, const SketchId& id) {
+    auto& mode = state.sketch_mode;
+    const std::vector<SketchPoint> points = std::exchange(mode.polyline_points, {});
+    const std::vector<sketch::SnapResult> picks = std::exchange(mode.polyline_picks, {});
+    mode.polyline_last_point.reset();
+    // A sketch deleted under the tool leaves nothing to add to: no step.
+    if (points.size() < 2 || !tool_sketch(state, id)) return;
+    // Closing needs two segments: a polyline straight back to its start stays open.
+    const bool closed = points.size() > 3 && norm(points.front() - points.back()) <= 1e-7;
+    undo_add_polyline(state.part_history, state.part, id, points, picks, closed, polyline_segment_inferences);
+    request_rebuild(state);
+}
+
+// ---- Spline -----------------------------------------------------------------------------------
+
+void spline_tool_click(AppState& state, const SketchId& id, const PointPick& pick) {
+    auto& points = state.sketch_mode.spline_points;
+    const SketchPoint click = pick.position();
+    if (!points.empty() && norm(click - points.back()) < 1e-9) return;
+    points.push_back(click);
+    if (points.size() >= kMaxSplinePoints) finish_spline(state, id, std::nullopt);
+}
+
+void finish_spline(AppState& state, const SketchId& id, std::optional<SketchPoint> extra) {
+    auto& stored = state.sketch_mode.spline_points;
+    std::vector<SketchPoint> points = std::exchange(stored, {});
+    if (extra && (points.empty() || !(norm(*extra - points.back()) < 1e-9))) points.push_back(*extra);
+    if (points.size() < 2) {
+        stored = std::move(points);
+        return;
+    }
+    if (!tool_sketch(state, id)) return;
+    if (points.size() > kMaxSplinePoints) points.resize(kMaxSplinePoints);
+    undo_add_spline(state.part_history, state.part, id, std::move(points));
+    request_rebuild(state);
+}
+
+void finish_multi_click_tool(AppState& state, const SketchId& sketch) {
+    switch (state.active_tool) {
+        case SketchTool::Arc:
+            state.sketch_mode.arc_points.clear();
+            state.sketch_mode.arc_chain.reset();
+            return;
+        case SketchTool::Polyline:
+            if (state.sketch_mode.polyline_points.size() < 2) clear_polyline(state);
+            else finish_polyline(state, sketch);
+            return;
+        case SketchTool::Spline: finish_spline(state, sketch, std::nullopt); return;
+        default: return;
+    }
+}
+
+// ---- rubber band --------------------------------------------------------------------------------
+
+std::vector<sketch::EntityGeo> two_click_tool_preview(SketchTool tool, SketchPoint first, SketchPoint cursor,
+                                                      double slot_width, int polygon_sides) {
+    if (norm(cursor - first) <= 1e-9) return {};
+    auto box = [](SketchPoint a, SketchPoint b) {
+        const double x0 = std::fmin(a[0], b[0]), y0 = std::fmin(a[1], b[1]);
+        const double x1 = std::fmax(a[0], b[0]), y1 = std::fmax(a[1], b[1]);
+        return std::vector<sketch::EntityGeo>{sketch::Line{{x0, y0}, {x1, y0}}, sketch::Line{{x1, y0}, {x1, y1}},
+                                              sketch::Line{{x1, y1}, {x0, y1}}, sketch::Line{{x0, y1}, {x0, y0}}};
+    };
+    switch (tool) {
+        case SketchTool::Line:
+        case SketchTool::Centerline: return {sketch::Line{first, cursor}};
+        case SketchTool::MidpointLine: return {sketch::Line{first * 2.0 - cursor, cursor}};
+        case SketchTool::Rectangle: return box(first, cursor);
+        case SketchTool::CenterRectangle: return box(first * 2.0 - cursor, cursor);
+        case SketchTool::Circle: return {sketch::Circle{first, norm(cursor - first)}};
+        case SketchTool::Slot: {
+            auto outline = sketch::slot_outline_geometry(first, cursor, slot_width);
+            if (!outline) return {};
+            return {outline->begin(), outline->end()};
+        }
+        case SketchTool::Polygon: {
+            const int sides = std::clamp(polygon_sides, 3, static_cast<int>(sketch::kMaxPolygonSides));
+            const double r = norm(cursor - first);
+            const double theta0 = std::atan2(cursor[1] - first[1], cursor[0] - first[0]);
+            auto vertex = [&](int k) {
+                const double t = theta0 + k * 2.0 * std::numbers::pi / sides;
+                return first + SketchPoint{r * std::cos(t), r * std::sin(t)};
+            };
+            std::vector<sketch::EntityGeo> out;
+            for (int k = 0; k < sides; ++k) out.push_back(sketch::Line{vertex(k), vertex(k + 1)});
+            return out;
+        }
+        default: return {};
+    }
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,155 @@
+#include "ui/state/app_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "document/materials.h"
+#include "document/part_edits.h"
+#include "document/undo.h"
+#include "ui/state/requests.h"
+
+namespace cad::ui {
+
+namespace {
+
+std::optional<std::string> appdata_from_environment() {
+    if (const char* value = std::getenv("APPDATA")) return std::string(value);
+    return std::nullopt;
+}
+
+
+// A setting that reports nothing on success.
+template <class T>
+void store_and_save(AppState& state, T& field, T value) {
+    field = value;
+    save_ui_settings_or_report(state, std::nullopt);
+}
+
+}  // namespace
+
+void save_ui_settings_or_report(AppState& state, std::optional<std::string> success_text) {
+    if (auto saved = save_ui_settings_now(state); !saved) {
+        state.status_text = fmt::format("Failed to save UI preferences: {}", saved.error().to_string());
+    } else if (success_text) {
+        state.status_text = std::move(*success_text);
+    }
+}
+
+AppState new_app_state(WorkerServices services) {
+    return new_app_state(std::move(services), appdata_from_environment());
+}
+
+AppState new_app_state(WorkerServices services, const std::optional<std::string>& appdata) {
+    AppState state;
+    state.templates_dir = templates_dir(appdata);
+    state.settings_path = ui_settings_path(appdata);
+    const UiSettings settings = load_ui_settings(state.settings_path);
+
+    state.active_session() = new_document_session(services, settings.display_mode);
+    state.services = std::move(services);
+
+    state.recent_files_path = recent_files_path(appdata);
+    state.recent_files = load_recent_files(state.recent_files_path);
+    state.template_files = list_directory_sorted(state.templates_dir);
+    state.autosave_interval = std::chrono::seconds(autosave_interval_seconds(settings.autosave_interval_minutes));
+    state.autosave_dir = autosave_dir(appdata);
+    state.status_text = "Ready";
+
+    state.shortcut_bars = settings.shortcut_bars;
+    state.autosave_enabled = settings.autosave_enabled;
+    state.theme = settings.theme;
+    state.confirm_delete = settings.confirm_delete;
+    state.default_units = settings.default_units;
+    state.tabs.clear();
+    state.tabs.emplace_back();  // the active tab's place
+    state.active_tab = 0;
+    return state;
+}
+
+UiSettings current_ui_settings(const AppState& state) {
+    UiSettings settings;
+    settings.theme = state.theme;
+    settings.display_mode = state.display_mode;
+    settings.autosave_enabled = state.autosave_enabled;
+    const auto seconds = state.autosave_interval.count();
+    settings.autosave_interval_minutes =
+        autosave_interval_minutes(seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds));
+    settings.default_units = state.default_units;
+    settings.confirm_delete = state.confirm_delete;
+    settings.shortcut_bars = state.shortcut_bars;
+    return settings;
+}
+
+void set_autosave_interval(AppState& state, std::uint32_t minutes) {
+    const std::uint32_t m = minutes == 0 ? 1 : std::min<std::uint32_t>(minutes, 60);
+    state.autosave_interval = std::chrono::minutes(m);
+    state.last_autosave = std::chrono::steady_clock::now();
+    save_ui_settings_or_report(state, fmt::format("Autosave interval set to {} minutes", m));
+}
+
+void set_theme(AppState& state, ThemeMode theme) { store_and_save(state, state.theme, theme); }
+
+void cmd_set_display_mode(AppState& state, DisplayMode mode) { store_and_save(state, state.display_mode, mode); }
+
+void set_confirm_delete_setting(AppState& state, bool confirm) { store_and_save(state, state.confirm_delete, confirm); }
+
+void set_default_units_setting(AppState& state, UnitSystem units) { store_and_save(state, state.default_units, units); }
+
+void set_autosave_setting(AppState& state, bool enabled) {
+    state.autosave_enabled = enabled;
+    state.last_autosave = std::chrono::steady_clock::now();
+    const UiSettings saved = current_ui_settings(state);
+    save_ui_settings_or_report(state,
+                            enabled ? fmt::format("Autosave enabled every {} minutes", saved.autosave_interval_minutes)
+                                    : std::string("Autosave disabled"));
+}
+
+std::expected<void, CadError> save_ui_settings_now(const AppState& state) {
+    return save_ui_settings(state.settings_path, current_ui_settings(state));
+}
+
+void change_section_plane(AppState& state, std::uint8_t plane) {
+    if (plane == state.section_plane) return;
+    reset_section_clip_cache(state);
+    state.section_plane = plane;
+}
+
+void set_section_offset(AppState& state, double offset_mm) {
+    if (!std::isfinite(offset_mm) || std::abs(offset_mm - state.section_offset) <= 1e-12) return;
+    reset_section_clip_cache(state);
+    state.section_offset = offset_mm;
+}
+
+void toggle_section_option(AppState& state) {
+    reset_section_clip_cache(state);
+    state.section_flip = !state.section_flip;
+}
+
+void change_document_units(AppState& state, UnitSystem units) {
+    if (state.part.units == units) return;
+    undo_change_units(state.part_history, state.part, units);
+}
+
+void set_custom_material_command(AppState& state, std::string_view name) {
+    const Document& part = state.part;
+    if (part.assigned_custom_material == name) return;
+    // An undo step that changes nothing would leave the user undoing nothing.
+    if (!find_custom_material(part, name)) return;
+    undo_set_custom_material(state.part_history, state.part, name);
+}
+
+void set_body_material_command(AppState& state, const BodyId& body, const Material& material) {
+    if (body_material_index(state.part, body) == material) return;
+    undo_set_body_material(state.part_history, state.part, body, material);
+}
+
+void edit_body_appearance_command(AppState& state, const BodyId& body, const Appearance& appearance) {
+    const Appearance valid = sanitize_appearance(appearance);
+    if (valid == body_display_color(state.part, body)) return;
+    undo_edit_body_appearance(state.part_history, state.part, body, valid);
+}
+
+}  // namespace cad::ui

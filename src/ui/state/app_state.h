@@ -1,0 +1,308 @@
+#pragma once
+// The whole state of the running application.
+//
+// The active tab is the DocumentSession that AppState is built on, so every editor, panel and
+// command reads `state.part`, `state.rebuild_pending`, `state.camera` directly; the other tabs
+// are parked in `tabs` (the slot of the active tab stays empty). What AppState adds belongs to
+// the application: settings, per-user paths, the status line, prompts, the tab list. A tab
+// switch exchanges the DocumentSession part and nothing else (document_tabs.h).
+//
+// The state is built once at start-up by new_app_state; commands that must load and rebuild a
+// model away from the active tab build a private one the same way and drop it when done. It
+// lives on the user-interface thread; only the autosave guards of its sessions are shared.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cad_core/units.h"
+#include "platform/file_dialog.h"
+#include "platform/user_files.h"
+#include "ui/state/app_command.h"
+#include "ui/state/box_selection.h"
+#include "ui/state/combine_split_state.h"
+#include "ui/state/command_palette_state.h"
+#include "ui/state/create_feature_pane_state.h"
+#include "ui/state/delete_routing.h"
+#include "ui/state/document_session.h"
+#include "ui/state/edit_target.h"
+#include "ui/state/explorer_state.h"
+#include "ui/state/feature_handles_state.h"
+#include "ui/state/feature_page_state.h"
+#include "ui/state/feature_tree_state.h"
+#include "ui/state/hole_sizes.h"
+#include "ui/state/measure_state.h"
+#include "ui/state/overlay_hooks.h"
+#include "ui/state/part_command_state.h"
+#include "ui/state/plane_drag.h"
+#include "ui/state/pm_box_ids.h"
+#include "ui/state/pm_command.h"
+#include "ui/worker/rebuild_worker.h"
+#include "ui/state/sheet_metal_tables_state.h"
+#include "ui/state/table_edit_state.h"
+#include "ui/state/recent_files.h"
+#include "ui/state/ui_settings.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+// Services that later parts of the user interface provide; each may be left empty.
+struct AppHooks {
+    // Frames the model in the view (after the first rebuild of an opened part).
+    std::function<void(AppState&)> fit_view_to_model;
+    // Rewrites ids in a message into display names; empty: messages are shown as they are.
+    std::function<std::string(const AppState&, std::string_view)> selection_summary;
+    // A command waits for input (a pick, a profile, an open page): the rebuild then leaves the
+    // status line to the command's prompt and the applied rebuild reports quietly.
+    std::function<bool(const AppState&)> command_waiting_for_input;
+    // What the 3D view's overlays draw and offer for pages, sketch mode and assemblies.
+    ViewOverlayHooks overlays;
+};
+
+// The file the last successful save wrote, and when it finished (monotonic clock).
+struct LastSave {
+    std::filesystem::path path;
+    std::chrono::steady_clock::time_point at;
+};
+
+// The answer of the save prompts: Save, Don't Save, Cancel.
+enum class CloseChoice : std::uint8_t { Save = 0, DontSave = 1, Cancel = 2 };
+
+// "Save changes to {part} before returning to {assembly}?" and what the user answered.
+struct SavePartChangesPrompt {
+    std::string part_name;
+    std::string assembly_name;
+    std::optional<CloseChoice> answer;
+};
+
+// Whether a middle-button drag may navigate, decided when the drag starts and kept until the
+// button is released (or focus is lost, or Escape).
+// A chamfer page: the new-feature page (no feature), or the edit page of that feature.
+struct ChamferTypePage {
+    std::optional<FeatureId> edited;
+    friend bool operator==(const ChamferTypePage&, const ChamferTypePage&) = default;
+};
+
+enum class MiddleLatch : std::uint8_t { Allowed = 0, Blocked = 1, Unset = 2 };
+
+// The command manager's tabs; command_tab_name gives their names.
+enum class CommandTab : std::uint8_t {
+    Features = 0,
+    Sketch = 1,
+    SheetMetal = 2,
+    Assembly = 3,
+    Drawing = 4,
+    Annotate = 5,
+    Evaluate = 6,
+};
+
+struct AppState : DocumentSession {
+    AppState() = default;
+    AppState(AppState&&) = default;
+    AppState& operator=(AppState&&) = default;
+
+    DocumentSession& active_session() { return *this; }
+    [[nodiscard]] const DocumentSession& active_session() const { return *this; }
+    GeometryKernel& kernel() const { return *services.kernel; }
+
+    // ---- services
+    WorkerServices services;  // the shared kernel and the rebuild every new tab's worker uses
+    AppHooks hooks;
+
+    // ---- tabs; the slot at `active_tab` is empty, every other slot holds a parked tab
+    std::vector<std::unique_ptr<DocumentSession>> tabs;
+    std::size_t active_tab = 0;
+    RepaintHandle repaint_context;  // handed to the worker of whichever tab becomes active
+    std::optional<RecoveryCandidate> recovery_candidate;
+    std::deque<RecoveryCandidate> recovery_queue;
+
+    // ---- per-user files
+    std::filesystem::path templates_dir;
+    std::vector<std::filesystem::path> template_files;
+    std::filesystem::path settings_path;
+    std::filesystem::path recent_files_path;
+    std::filesystem::path autosave_dir;
+
+    // ---- documents on disk: recent files and file dialogs
+    RecentFileStore recent_files;
+    std::shared_ptr<platform::DialogAnswers> dialog_answers = std::make_shared<platform::DialogAnswers>();
+    std::shared_ptr<platform::FileDialogs> file_dialogs;  // null: the native chooser
+
+    // ---- settings in force (saved through current_ui_settings)
+    std::chrono::seconds autosave_interval{120};
+    bool autosave_enabled = true;
+    ThemeMode theme = ThemeMode::light;
+    bool confirm_delete = true;
+    UnitSystem default_units = UnitSystem::Millimeters;
+    ShortcutBarSettings shortcut_bars;
+
+    // ---- status, prompts and windows
+    std::string status_text = "Ready";
+    bool exit_requested = false;
+    bool close_prompt_open = false;                // "Save Changes Before Closing"
+    std::optional<std::size_t> close_pending_tab;  // the tab that prompt closes
+    bool whats_wrong_open = false;
+    bool equations_dialog_open = false;
+    // A command that would replace the unsaved document waits here for the unsaved-changes prompt.
+    std::optional<AppCommand> parked_command;
+    // The last successful save and the message of a failed one ("Save failed: ..."), shown by the
+    // status bar until dismissed or saved.
+    std::optional<LastSave> last_save;
+    std::optional<std::string> save_failure;
+    // Close and save prompts: once the user let the window close, later closes go through; the
+    // "Save Part Changes" prompt of leaving an in-context part edit, with its answer.
+    bool close_confirmed = false;
+    std::optional<SavePartChangesPrompt> save_part_changes_prompt;
+
+    // ---- chrome and view
+    double viewport_aspect = 16.0 / 9.0;  // width / height of the viewport panel
+    // Whether the middle-button drag under way may navigate.
+    MiddleLatch middle_drag_latch = MiddleLatch::Unset;
+    std::uint8_t command_manager_context = 1;
+    CommandTab command_manager_tab = CommandTab::Features;
+    CommandPaletteState command_palette;  // the palette and the shortcut-bar popups
+    CommandSearchState command_search;    // the top bar's search field
+    BarCustomizerState customize;         // the shortcut-bar customiser
+
+    // ---- the chrome's windows: New Document, Document Properties, Options
+    bool new_document_open = false;
+    bool new_document_templates_expanded = false;
+    std::uint8_t new_document_kind = 0;        // the chosen tile: 0 Part, 1 Assembly, 2 Drawing
+    std::uint8_t new_document_focus_kind = 0;  // the tile that last took a click and the keyboard
+    bool document_properties_open = false;
+    bool options_open = false;
+    bool sheet_metal_tables_open = false;
+    SheetMetalTablesState sheet_metal_tables;  // the window's text and last parse
+    // ---- the Properties panel: shown in part mode even with nothing selected or edited until
+    // "Hide panel" clears it; the quick features' values of its face, edge and helix sections
+    bool panel_shown = true;
+    bool helix_mode = false;  // the Helix/Spiral command waits in the panel
+    bool helix_left_handed = false;
+    double offset_surface_distance_mm = 1.0;
+    double move_face_offset_mm = 1.0;
+    TrimPaneSettings trim_pane;  // the Trim Surface section of a surface body's page
+    // ---- the explorer at the right edge of the view (explorer_state.h)
+    ExplorerState explorer;
+    ExplorerDiskLists explorer_lists;
+    // ---- the Equations and Design Table windows' texts being typed (table_edit_state.h)
+    EquationsEditState equations_edit;
+    DesignTableState design_table;
+    // ---- the Measure panel's last report (measure_state.h)
+    MeasureCache measure;
+    // ---- picking in the 3D view: what clicks, hover and window drags may pick, and the window
+    // selection under way
+    PickFilter pick_filter = PickFilter::All;
+    std::string viewport_hint;  // the view's one-line message; replaced, never appended to
+    BoxSelection box_selection;
+    // ---- what the View, Tools and Help menus show and open, and the STL export options
+    bool show_sketches = true;
+    std::array<std::uint8_t, 3> assembly_plane_visibility{1, 1, 1};  // Front, Top, Right: shown while bit 0 is set
+    bool show_cosmetic_threads = true;
+    bool measure_tool_active = false;
+    bool combine_split_open = false;
+    std::uint8_t help_topic = 255;        // 0, 1 or 2; 255: none open
+    std::uint8_t stl_export_format = 0;   // 0 binary, 1 ASCII
+    std::uint8_t stl_export_quality = 1;  // 0 coarse, 1 normal, 2 fine
+    // ---- deletion and cancelled commands
+    std::optional<PendingDelete> pending_delete;         // the open "Confirm Delete"
+    std::optional<std::string> last_closed_command_key;  // of the feature command Escape closed last
+    // ---- the heads-up toolbar: its open menu (255: none) and when the
+    // pointer last moved (its tooltips wait until the pointer rests)
+    std::uint8_t open_heads_up_menu = 255;
+    double pointer_moved_at = 0.0;  // seconds, the frame input's clock
+    // ---- the feature tree and what the left panel edits (feature_tree_state.h, edit_target.h)
+    FeatureTreeState tree;
+    PanelEditState panel_edit;
+    EditTargetHooks edit_hooks;
+    // ---- the feature being defined in the left panel (feature_page_state.h, pm_command.h): the
+    // open page command, the draft of a new feature, the open edit of an existing one
+    std::optional<ActivePmCommand> pm_command;
+    std::optional<FeatureDraft> feature_draft;
+    std::optional<FeatureEdit> feature_edit;
+    // The in-view handle drag and dimension box of a feature's dimension (feature_edit.h).
+    std::optional<HandleDragState> feature_drag;
+    std::optional<DimensionEditState> dimension_edit;
+    // The handles shown for the selected or open feature, and the one under the pointer.
+    FeatureHandleCache handle_cache;
+    HoveredHandle hovered_handle;
+    // The page's active selection box (pm_boxes.h): kept while pages come and go, re-checked
+    // against the definition at every use; and whether an edge picked into the fillet and
+    // chamfer boxes brings its tangent chain along.
+    SelectionBox active_box = SelectionBox::None;
+    bool tangent_propagation = false;
+    // ---- options: which chamfer page last chose "Distance Distance" (feature_options.h)
+    std::optional<ChamferTypePage> remembered_chamfer_type;
+    // ---- the Hole Wizard's choices (hole_sizes.h), kept while its pages come and go, and its
+    // step: false the type page, true the positions page
+    HoleWizardState hole_wizard = hole_wizard_state_default();
+    bool hole_positions_step = false;
+    // ---- the Ctrl-drag making an offset plane, from press to release or Escape
+    std::optional<PlaneDragState> plane_drag;
+    // ---- commands waiting for a sketch or picks, the open page's pick facts, the offset-plane
+    // window (sketch_entry_state.h)
+    PendingCommandState pending_commands;
+    // ---- the part commands: the body colour being edited and the reference meshes loaded
+    AppearanceEdit appearance_edit;
+    ReferenceMeshCache reference_mesh_cache;
+    std::optional<SelectionItem> face_menu_item;  // the face the viewport's right-click menu is open for
+    // ---- the Combine / Split window's choices (combine_split.h) and the Create feature pane's
+    // remembered choices (create_feature_pane.h)
+    CombinePaneState combine_pane;
+    SplitPaneState split_pane;
+    CreatePaneMemory create_pane;
+};
+
+// Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative
+// value gives the per-user data root, never a shared temporary folder), the settings, the first
+// tab with its own worker, the template list and the autosave interval. Never fails: every file
+// it reads is optional.
+AppState new_app_state(WorkerServices services);
+// The same for a given APPDATA value instead of the environment's.
+AppState new_app_state(WorkerServices services, const std::optional<std::string>& appdata);
+
+// The settings record that every settings change saves.
+UiSettings current_ui_settings(const AppState& state);
+
+// The settings setters: each stores its value and saves the settings at once. A failed save
+// keeps the new value for this run and says "Failed to save UI preferences: {error}".
+// 0 counts as 1 minute, more than 60 as 60; restarts the interval.
+void set_autosave_interval(AppState& state, std::uint32_t minutes);
+void set_theme(AppState& state, ThemeMode theme);
+void cmd_set_display_mode(AppState& state, DisplayMode mode);
+void set_confirm_delete_setting(AppState& state, bool confirm);
+void set_default_units_setting(AppState& state, UnitSystem units);
+// Restarts the autosave timer; "Autosave enabled every {} minutes" or "Autosave disabled".
+void set_autosave_setting(AppState& state, bool enabled);
+// Saves the settings as they are; the caller reports the result.
+std::expected<void, CadError> save_ui_settings_now(const AppState& state);
+// Saves the settings; a failed save says "Failed to save UI preferences: {error}" on the status
+// line, a successful one shows `success_text` when given.
+void save_ui_settings_or_report(AppState& state, std::optional<std::string> success_text = std::nullopt);
+
+// The section view's settings. A different plane, an offset that moved by more than 1e-12 mm
+// (finite only) and a flipped side drop the section clips and the section status text.
+void change_section_plane(AppState& state, std::uint8_t plane);
+void set_section_offset(AppState& state, double offset_mm);
+void toggle_section_option(AppState& state);
+// One undo step "change units" when the units differ from the part's; nothing otherwise.
+void change_document_units(AppState& state, UnitSystem units);
+
+// The material edits, each one undo step of the Parts' label, and none when it would change
+// nothing: the custom material already assigned (or one the part does not have), the body's own
+// material again, an appearance equal to the body's look once made valid.
+void set_custom_material_command(AppState& state, std::string_view name);
+void set_body_material_command(AppState& state, const BodyId& body, const Material& material);
+void edit_body_appearance_command(AppState& state, const BodyId& body, const Appearance& appearance);
+
+}  // namespace cad::ui

@@ -1,0 +1,88 @@
+#pragma once
+// The component pattern dialog's commands, the explode-step edits of the assembly panel and the
+// labels of component ids (components and generated pattern instances). Each edit is one undo
+// step of the assembly; a refusal writes its reason on the status line and changes nothing.
+// User-interface thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "assembly/mate_entities.h"
+#include "cad_core/ids.h"
+#include "cad_core/vec.h"
+#include "ui/state/app_state.h"
+#include "ui/state/component_state.h"
+
+namespace cad::ui {
+
+// The dialog's values as a pattern definition of its kind.
+ComponentPatternKind pattern_dialog_definition(const ComponentPatternDialog& dialog);
+// Why the dialog's values make no pattern ("Pattern values must be finite with a non-zero
+// direction", "A pattern needs a count of at least 2"); none: they do.
+std::optional<std::string> pattern_dialog_refusal(const ComponentPatternDialog& dialog);
+
+// Applies the pattern dialog: adds "Pattern {n}" seeded on `seed` ("Patterned {seed}"), or,
+// while the dialog edits a pattern, gives that pattern the new values ("Updated pattern of
+// {seed}"; unchanged values record nothing). Refusals: "Pattern no longer exists", "Select a
+// component to pattern" and the value refusals; the dialog then stays open.
+void add_or_edit_component_pattern(AppState& state, const ComponentId& seed);
+// BeginComponentPattern (assembly mode only): opens the dialog to add a pattern; every value,
+// the kind included, stays as the last use left it.
+void cmd_begin_component_pattern(AppState& state);
+// Opens the dialog on an existing pattern: its own kind's values, the other kinds' defaults,
+// count 3 for a mirror. "Pattern no longer exists" when it is gone.
+void open_pattern_for_edit(AppState& state, const PatternId& id);
+// "delete component pattern": "Deleted pattern"; false, recording nothing, when it is gone.
+bool delete_component_pattern_command(AppState& state, const PatternId& id);
+
+// ---- the exploded view ----------------------------------------------------------------------
+
+// "add explode step": "Added explode step"; "Choose at least one component for the explode
+// step" for an empty list.
+void add_explode_step(AppState& state, std::string name, const std::vector<ComponentId>& components,
+                      const Vec3& direction, double distance);
+// "delete explode step": "Deleted explode step"; an index past the list records nothing.
+void delete_explode_step(AppState& state, std::size_t index);
+// "reorder explode steps"; a move that changes nothing records nothing.
+void reorder_explode_steps(AppState& state, std::size_t from, std::size_t to);
+// "explode view" / "collapse view".
+void toggle_exploded_view(AppState& state);
+// BeginExplodedView: a fresh, open step editor (direction +x, 50 mm, no components).
+void cmd_begin_exploded_view(AppState& state);
+
+// ---- instances in the view and in mates ------------------------------------------------------
+
+// Once per frame: every pattern keeps one list of fresh body ids per generated instance, one id
+// per display mesh of its seed; the ids stay while those two counts stay, and the lists of
+// deleted patterns go.
+void sync_pattern_instance_body_ids(AppState& state);
+
+// A mate entity as a preview or the mate editor places it.
+struct ResolvedMateEntity {
+    MateEntityGeometry entity;  // in the component's own frame
+    Transform placement;
+    friend bool operator==(const ResolvedMateEntity&, const ResolvedMateEntity&) = default;
+};
+// The entity of `cache` (the mate entities of each component, pattern instance or the assembly
+// origin) with the reference's kind and signature, placed by its component's transform; the
+// identity for a generated pattern instance and the assembly origin. None for an id nothing
+// carries or an entity the cache does not hold.
+std::optional<ResolvedMateEntity> resolve_mate_entity_ref(
+    const AssemblyDoc& assembly, const std::unordered_map<ComponentId, std::vector<MateEntityGeometry>>& cache,
+    const ComponentId& component, const EntityRef& ref);
+
+// ---- labels -------------------------------------------------------------------------------------
+
+// "{component} ({pattern}, instance {n})": the copies of a pattern count from 2, the seed
+// being instance 1.
+std::string pattern_instance_label(std::string_view component, std::string_view pattern, std::uint64_t copy);
+// The label of a component or generated instance id: the component's name, "{seed} ({pattern},
+// instance {n})" for an instance (with "(deleted seed)" or "(deleted pattern)" for what is
+// gone), "(deleted)" for an id nothing carries.
+std::string component_pattern_label(const AppState& state, const ComponentId& id);
+
+}  // namespace cad::ui

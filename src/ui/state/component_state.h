@@ -1,0 +1,99 @@
+#pragma once
+// What a tab keeps about the components of its assembly between frames: the component
+// selection and the isolated set, the mates as the last component edit solved them, the part
+// file waiting for placement clicks, the colour preview that is not yet an undo step, the
+// panel's name fields, the body ids of pattern instances and, for a part tab opened by Open Part,
+// the way back to its assembly. (The pattern, fastener and exploded view windows keep theirs in
+// the session itself: assembly_windows_state.h.)
+//
+// The record belongs to one tab and is found by the tab's session number, which travels with
+// the session on every tab switch; component_session gives the active tab's. It is kept beside
+// the session rather than inside it so that the session's layout, which every part of the user
+// interface compiles against, stays as it is until DocumentSession takes these fields over.
+// Plain values, read and written on the user-interface thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assembly/solve_driver.h"
+#include "cad_core/ids.h"
+#include "cad_core/vec.h"
+#include "document/assembly_doc.h"
+#include "ui/state/document_session.h"
+
+namespace cad::ui {
+
+// The file chosen by Insert Component, placed by clicks in the viewport until Esc or, without
+// the panel's pin, the first placement.
+struct PlacingPart {
+    std::filesystem::path path;
+    std::uint64_t placed = 0;  // copies placed so far
+    bool keep_placing = false;
+    friend bool operator==(const PlacingPart&, const PlacingPart&) = default;
+};
+
+// A colour being tried on a component: the component shows it, no undo step exists yet.
+struct AppearancePreview {
+    ComponentId component;
+    std::optional<Appearance> before;  // the component's appearance when the preview began
+    friend bool operator==(const AppearancePreview&, const AppearancePreview&) = default;
+};
+
+// Where Return to Assembly goes back to after Open Part.
+struct ReturnTarget {
+    std::optional<std::uint64_t> session;                // the assembly tab's session number
+    std::optional<std::filesystem::path> assembly_path;  // none while the assembly was never saved
+    friend bool operator==(const ReturnTarget&, const ReturnTarget&) = default;
+};
+
+// The solve of the open mate draft as if it were applied, recomputed only when the draft or the
+// assembly's history changes (its key). The scene draws the components it moves at these
+// placements while the draft is open.
+struct LiveMatePreview {
+    std::string key;
+    int status = -1;                              // as mate_solve_status
+    std::optional<ComponentId> thrown;            // what solving would throw far away
+    std::vector<std::string> conflicting;         // the conflicting mates' names, the draft's own left out
+    std::vector<std::string> unavailable;         // the names of entities that did not resolve
+    std::map<ComponentId, Transform> placements;  // none when the draft is refused
+    // The inside of each flexible sub-assembly the solve moves inside, as its flexible poses.
+    std::map<ComponentId, std::map<ComponentId, Transform>> flexible_poses;
+};
+
+struct ComponentSessionState {
+    // ---- the open mate draft's live solve
+    std::optional<LiveMatePreview> live_mate_preview;
+
+    // Isolate mode: only these are drawn. None: no isolation.
+    std::optional<std::set<ComponentId>> isolated_components;
+
+    // ---- insertion
+    std::optional<PlacingPart> placing_part;
+
+    // ---- look and variants
+    std::optional<AppearancePreview> appearance_preview;
+    std::string display_state_name_input;
+    std::string configuration_name_input;
+
+    // ---- patterns
+    // The body ids the generated instances of each pattern show in the view: one list per
+    // instance, one id per display mesh of the seed.
+    std::map<PatternId, std::vector<std::vector<BodyId>>> pattern_instance_bodies;
+
+    // ---- a part tab opened from an assembly: the way back
+    std::optional<ReturnTarget> return_target;
+};
+
+// The record of the session (made empty on first use).
+ComponentSessionState& component_session(DocumentSession& session);
+// The record of the session, or an empty one when it has none yet.
+const ComponentSessionState& component_session(const DocumentSession& session);
+// Drops the session's record: its assembly was replaced or the tab is gone.
+void forget_component_session(const DocumentSession& session);
+
+}  // namespace cad::ui

@@ -1,0 +1,34 @@
+#include "ui/state/document_names.h"
+
+#include <charconv>
+#include <limits>
+#include <optional>
+
+namespace cad::ui {
+
+namespace {
+
+std::optional<std::uint64_t> number_after_base(std::string_view name, std::string_view base) {
+    if (name.size() <= base.size() || !name.starts_with(base)) return std::nullopt;
+    const std::string_view digits = name.substr(base.size());
+    for (char c : digits)
+        if (c < '0' || c > '9') return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::string next_numbered_name(std::string_view base, std::span<const std::string> existing) {
+    std::optional<std::uint64_t> largest;
+    for (const std::string& name : existing) {
+        if (auto n = number_after_base(name, base)) largest = std::max(largest.value_or(0), *n);
+    }
+    std::uint64_t n = 1;
+    if (largest) n = *largest == std::numeric_limits<std::uint64_t>::max() ? *largest : *largest + 1;
+    return std::string(base) + std::to_string(n);
+}
+
+}  // namespace cad::ui

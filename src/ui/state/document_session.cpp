@@ -1,0 +1,148 @@
+#include "ui/state/document_session.h"
+
+#include <atomic>
+
+#include "cad_core/unicode.h"
+#include "ui/state/drawing_files.h"
+
+namespace cad::ui {
+
+namespace {
+
+std::atomic<std::uint64_t> next_session_id{1};
+
+bool valid_utf8(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (!decode_utf8(text, pos)) return false;
+    }
+    return true;
+}
+
+bool blank(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto c = decode_utf8(text, pos);
+        if (!c || !is_unicode_whitespace(*c)) return false;
+    }
+    return true;
+}
+
+bool part_unsaved(const DocumentSession& session) {
+    return (session.restored_from_backup && session.restored_from_backup->kind == DocumentKind::Part) ||
+           session.part_history.current_revision != session.part_saved_revision;
+}
+
+bool assembly_unsaved(const DocumentSession& session) {
+    return (session.restored_from_backup && session.restored_from_backup->kind == DocumentKind::Assembly) ||
+           session.assembly_history.current_revision != session.assembly_saved_revision;
+}
+
+// The main label of a document of the tab: its file's stem, else the document's name.
+std::string main_label(const DocumentSession& session, const std::string& name) {
+    if (session.file_path) {
+        if (auto stem = usable_file_stem(*session.file_path)) return *stem;
+    }
+    return name;
+}
+
+}  // namespace
+
+std::optional<std::string> usable_file_stem(const std::filesystem::path& path) {
+    const std::string stem = path.stem().native();
+    if (stem.empty() || !valid_utf8(stem) || blank(stem)) return std::nullopt;
+    return stem;
+}
+
+DocumentSession new_document_session(const WorkerServices& services, DisplayMode display_mode) {
+    DocumentSession session;
+    session.id = next_session_id.fetch_add(1);
+    session.instance_key = next_uuid();
+    session.display_mode = display_mode;
+    session.part = new_part_document("Part1");
+    session.assembly = new_assembly_document("Assembly1");
+    session.last_autosave = std::chrono::steady_clock::now();
+    session.autosave_guard = std::make_shared<AutosaveGuard>();
+    session.preview_feature_id = FeatureId::new_id();
+    session.worker = spawn_rebuild_worker(services);
+    return session;
+}
+
+std::uint64_t peek_next_session_id() { return next_session_id.load(); }
+
+// Assembly mode works on the tab's assembly, every other mode on its part. A drawing tab shows
+// its drawing in front of the model it was made from: the drawing counts beside that model
+// (the assembly when the drawing's live source is one, else the part).
+
+namespace {
+
+bool drawing_model_is_assembly(const DocumentSession& session) {
+    return session.drawing_mode.source_mode == std::uint8_t{3};
+}
+
+bool drawing_model_unsaved(const DocumentSession& session) {
+    return drawing_model_is_assembly(session) ? assembly_unsaved(session) : part_unsaved(session);
+}
+
+// An untitled drawing's name in lists and on its tab.
+constexpr std::string_view kUntitledDrawingName = "Drawing1";
+
+}  // namespace
+
+std::string document_kind_label(const DocumentSession& session) {
+    return session.editor_mode == EditorMode::Assembly ? session.assembly.meta.name : session.part.meta.name;
+}
+
+std::string session_tab_title(const DocumentSession& session) {
+    if (session.editor_mode == EditorMode::Drawing) {
+        if (auto path = drawing_path_of(session)) {
+            if (auto stem = usable_file_stem(*path)) return *stem;
+        }
+    }
+    if (session.file_path) {
+        if (auto stem = usable_file_stem(*session.file_path)) return *stem;
+    }
+    if (session.editor_mode == EditorMode::Drawing && !session.file_path) return std::string(kUntitledDrawingName);
+    return document_kind_label(session);
+}
+
+bool session_has_unsaved_changes(const DocumentSession& session) {
+    // A part edited in context sits in front of the tab's assembly: both count.
+    if (session.in_context_edit) return part_unsaved(session) || assembly_unsaved(session);
+    if (session.editor_mode == EditorMode::Drawing) return drawing_is_unsaved(session) || drawing_model_unsaved(session);
+    return session.editor_mode == EditorMode::Assembly ? assembly_unsaved(session) : part_unsaved(session);
+}
+
+std::vector<std::string> collect_unsaved_documents(const DocumentSession& session) {
+    std::vector<std::string> labels;
+    if (session.in_context_edit) {
+        if (part_unsaved(session)) labels.push_back(session.part.meta.name);
+        if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly.meta.name));
+        return labels;
+    }
+    if (session.editor_mode == EditorMode::Drawing) {
+        if (drawing_model_unsaved(session)) {
+            labels.push_back(main_label(session, drawing_model_is_assembly(session) ? session.assembly.meta.name
+                                                                                     : session.part.meta.name));
+        }
+        if (drawing_is_unsaved(session)) {
+            const auto path = drawing_path_of(session);
+            const auto stem = path ? usable_file_stem(*path) : std::nullopt;
+            labels.push_back(stem ? *stem : std::string(kUntitledDrawingName));
+        }
+    } else if (session.editor_mode == EditorMode::Assembly) {
+        if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly.meta.name));
+    } else if (part_unsaved(session)) {
+        labels.push_back(main_label(session, session.part.meta.name));
+    }
+    return labels;
+}
+
+bool session_is_blank(const DocumentSession& session) {
+    return session.editor_mode != EditorMode::Drawing && !session.in_context_edit && !session.file_path &&
+           !session_has_unsaved_changes(session) &&
+           session.part.features.empty() && session.part.sketches.empty() && session.part.sketches_3d.empty() &&
+           session.assembly.components.empty();
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,331 @@
+#pragma once
+// One open document tab and the read-only queries that close, save, crash recovery and the tab
+// strip put to a tab.
+//
+// A session carries everything the user interface keeps for one document: the part and its undo
+// history, the revision last saved, the file, the autosave bookkeeping, the camera, the rebuild
+// bookkeeping with the results last applied, the preview and section-view state, and the tab's
+// own rebuild worker. The active tab's session is the DocumentSession part of AppState
+// (app_state.h): every editor reads and writes the active document without an indirection.
+// The other tabs are parked whole; switching exchanges the records, nothing is copied.
+//
+// A document counts as saved while its undo revision equals the revision last saved or loaded;
+// undoing back to that state makes it saved again, and there is no separate dirty flag.
+//
+// Every field here is per tab. A field that belongs to the application (settings, paths, status
+// line, prompts) goes into AppState instead; a switch exchanges all of these and none of those.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "cad_core/ids.h"
+#include "cad_core/vec.h"
+#include "assembly/mate_entities.h"
+#include "assembly/solve_driver.h"
+#include "document/assembly_doc.h"
+#include "document/document.h"
+#include "document/rebuild_records.h"
+#include "document/undo.h"
+#include "platform/user_files.h"
+#include "ui/state/assembly_check_state.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/state/assembly_panel_state.h"
+#include "ui/state/assembly_windows_state.h"
+#include "ui/state/component_tree_state.h"
+#include "ui/state/display_states_panel_state.h"
+#include "ui/state/drawing_mode_state.h"
+#include "ui/state/mate_editor_state.h"
+#include "ui/state/component_drag_state.h"
+#include "ui/state/pick_candidates.h"
+#include "ui/worker/rebuild_worker.h"
+#include "ui/state/sheet_metal_panes_state.h"
+#include "ui/state/sketch_entry_state.h"
+#include "ui/state/sketch_mode_state.h"
+#include "viewport/camera.h"
+
+namespace cad::ui {
+
+// What the active tab edits.
+enum class EditorMode : std::uint8_t { Part = 0, Sketch = 1, Sketch3d = 2, Assembly = 3, Drawing = 4 };
+
+// The requested and applied generations of one kind of background request. A kind is
+// outstanding while the two differ; raising `applied` to `requested` gives up the request in
+// flight, whose result is then dropped when it comes.
+struct GenerationPair {
+    std::uint64_t requested = 0;
+    std::uint64_t applied = 0;
+
+    [[nodiscard]] bool outstanding() const { return requested != applied; }
+    void give_up() { applied = requested; }
+    // The generation of a new request.
+    std::uint64_t advance() { return ++requested; }
+    // A result answers the newest request that is still wanted.
+    [[nodiscard]] bool is_current(std::uint64_t generation) const {
+        return generation == requested && applied < generation;
+    }
+    friend bool operator==(const GenerationPair&, const GenerationPair&) = default;
+};
+
+// The document of that kind was restored from an autosave backup and not saved since.
+struct RestoredFromBackup {
+    DocumentKind kind = DocumentKind::Part;
+    std::filesystem::path backup_path;
+    friend bool operator==(const RestoredFromBackup&, const RestoredFromBackup&) = default;
+};
+
+// Shared with the autosave writer threads: a pass records the generation it serialised at,
+// a save raises it, and a writer writes only while it still holds the recorded value.
+// Writers also leave their failures here, under the mutex, for the tab to show.
+struct AutosaveGuard {
+    std::mutex mutex;
+    std::atomic<std::uint64_t> generation{0};
+    std::vector<std::string> write_failures;  // "Autosave failed: {}", oldest first
+};
+
+// The last values of tools, offered again when their pages open.
+struct ToolMemory {
+    double offset_plane_distance_mm = 10.0;
+    double shell_thickness_mm = 2.0;
+    double draft_angle_deg = 5.0;
+    double rib_thickness_mm = 3.0;
+    double rib_height_mm = 10.0;
+    double helix_radius_mm = 10.0;
+    double helix_pitch_mm = 5.0;
+    double helix_revolutions = 3.0;
+    double fastener_length_mm = 25.0;
+    Vec3 explode_direction{1, 0, 0};
+    double explode_distance_mm = 50.0;
+    double linear_pattern_spacing_mm = 10.0;
+    std::uint32_t linear_pattern_count = 2;
+    double circular_pattern_angle_deg = 360.0;
+    std::uint32_t circular_pattern_count = 4;
+    friend bool operator==(const ToolMemory&, const ToolMemory&) = default;
+};
+
+// What a preview shows: a feature of the history, or the definition of a new feature's page.
+struct PreviewTarget {
+    bool existing = false;
+    FeatureId feature;  // meaningful only when `existing`
+    friend bool operator==(const PreviewTarget&, const PreviewTarget&) = default;
+};
+
+// What the user is previewing now; the key tells a preview result that still matches.
+struct PreviewSource {
+    std::string key;
+    std::optional<std::string> error;
+    FeatureDef definition;
+    PreviewTarget target;
+};
+
+// The preview drawn in the viewport; its shape is owned here.
+struct PreviewDisplay {
+    FeatureDef definition;
+    std::shared_ptr<const BodyMesh> mesh;
+    OwnedShape shape;
+    FeatureId instance;  // the key under which the viewport draws and picks it
+    PreviewTarget target;
+};
+
+struct SectionClipCacheEntry {
+    OwnedShape shape;  // the sectioned solid, when the kernel made one
+    std::shared_ptr<const BodyMesh> mesh;
+};
+
+struct FeatureMessage {
+    FeatureId feature;
+    std::string message;
+    friend bool operator==(const FeatureMessage&, const FeatureMessage&) = default;
+};
+
+// The rebuild result kept until the next applied rebuild: the worker cache as it stood.
+struct PartRebuildResult {
+    std::vector<BodyEntry> bodies;  // the last one is the part's final body
+    std::vector<ShapeHandle> shapes;
+    std::vector<CosmeticThreadRing> cosmetic_thread_rings;
+    FeatureOutcomes feature_results;
+    std::unordered_map<FeatureId, BodyMesh> meshes_by_feature;
+    std::unordered_map<UuidBytes, BodyMesh, UuidBytesHash> meshes_by_body;
+    // The feature whose result holds each tessellated body, by body key.
+    std::unordered_map<UuidBytes, FeatureId, UuidBytesHash> body_owners;
+};
+
+// The unfolded sheet shown in place of the folded part (flat_pattern_display.h).
+struct FlatPatternDisplay {
+    bool shown = false;  // the user turned Flat Pattern on
+    std::shared_ptr<const BodyMesh> mesh;  // replaced whole by each build, released when turned off
+    std::uint64_t generation = 0;  // the applied rebuild generation `mesh` was built from
+    std::uint64_t unfolds = 0;     // how many times the display ran the unfold
+};
+
+struct DocumentSession {
+    // ---- identity and view
+    std::uint64_t id = 0;  // unique within the process, from 1
+    UuidBytes instance_key{};
+    EditorMode editor_mode = EditorMode::Part;
+    std::optional<SketchId> active_sketch;
+    // ---- sketch mode (sketch_mode_state.h): the tool, a two-click tool's first click, the rest
+    SketchTool active_tool = SketchTool::Select;
+    std::optional<SketchPoint> first_point;
+    SketchModeState sketch_mode;
+    // ---- entering and leaving a sketch (sketch_entry_state.h): the projection to give back, the
+    // feature whose own sketch is open
+    SketchEntrySession sketch_entry;
+    DisplayMode display_mode = DisplayMode::ShadedWithEdges;
+    Camera camera = default_camera();
+    ToolMemory tool_memory;
+
+    // ---- the part and its file
+    Document part;
+    PartUndoStack part_history;  // its current revision is the part's edit revision
+    std::uint64_t part_saved_revision = 0;
+
+    // ---- the assembly the tab shows in assembly mode, beside the part
+    AssemblyDoc assembly;
+    AssemblyUndoStack assembly_history;  // its current revision is the assembly's edit revision
+    std::uint64_t assembly_saved_revision = 0;
+    // What the assembly shows, derived from it by the refresh (assembly_refresh.h): the models
+    // of its direct components, the meshes drawn per component and the last refresh's errors.
+    // Parked with the tab; dropping the tab gives the models' kernel shapes back.
+    ComponentModelCache component_model_cache;
+    std::unordered_map<ComponentId, std::vector<ComponentMesh>> component_meshes;
+    std::vector<ComponentError> component_errors;
+    bool assembly_changed = false;               // refresh on the next frame
+    bool assembly_refresh_after_switch = false;  // that refresh ends with the full one
+    bool mate_status_check_pending = false;
+    // The mates being set up (mate_commands.h, mate_picks.h): the editor's draft, its last
+    // refusal, the report of the last solve a mate command ran, and the picks the view collected
+    // before the Mate command opened the editor.
+    MateEditorState mate_editor;
+    std::optional<MateRejection> mate_rejection;
+    std::optional<AssemblySolveReport> mate_solve_report;
+    std::vector<MateSide> mate_entity_picks;
+    // The primary selected component and the others selected with it, whether finishing a move
+    // re-solves the mates, and the component moves and drags in progress.
+    std::optional<ComponentId> selected_component;
+    std::set<ComponentId> selected_components;
+    bool solve_after_edit = false;
+    ComponentDragSession component_drag;
+    // The assembly checks (interference_commands.h) and a part edited in context
+    // (edit_in_context.h).
+    InterferenceCheck interference;
+    std::optional<ClearanceMeasurement> clearance_result;
+    std::optional<std::string> clearance_text;
+    std::optional<InContextEdit> in_context_edit;
+    // What mates can attach to (assembly_mate_candidates.h): per component, per pattern instance
+    // (by its packed id) and for the assembly origin.
+    std::unordered_map<ComponentId, std::vector<MateEntityGeometry>> mate_candidates;
+    // The component under the pointer in assembly mode (assembly_selection.h).
+    std::optional<ComponentId> hovered_component;
+    // What the assembly task panel and its windows keep between frames.
+    AssemblyPanelState assembly_panel_state;
+    ComponentTreeState component_tree_state;
+    DisplayStatesPanelState display_states_state;
+    AssemblyWindowsState assembly_windows_state;
+
+    // ---- drawing mode (drawing_mode_state.h): the drawing the tab edits, with its working copy
+    // of the active sheet, its undo history, the canvas view and the tools. Made when a drawing
+    // is opened, restored or generated; the default holds an empty drawing.
+    DrawingModeState drawing_mode = default_drawing_mode_state();
+    // The drawing Return to Model set aside; the model's next New Drawing takes it back.
+    std::optional<DrawingModeState> stashed_drawing;
+
+    // The file of the tab's main document.
+    std::optional<std::filesystem::path> file_path;
+
+    // ---- autosave
+    std::optional<RestoredFromBackup> restored_from_backup;
+    std::map<DocumentKind, std::filesystem::path> autosave_paths;  // last backup written per kind
+    std::chrono::steady_clock::time_point last_autosave{};
+    std::shared_ptr<AutosaveGuard> autosave_guard;
+
+    // ---- background requests
+    bool rebuild_pending = false;
+    GenerationPair rebuild_generations;
+    GenerationPair preview_generations;
+    GenerationPair lod_generations;
+    GenerationPair section_clip_generations;
+    // Tessellation tolerances sent with rebuild and level-of-detail requests.
+    double lod_deflection = 0.1;
+    double lod_edge_deflection = 1.0 / 24.0;
+    double lod_pixels_per_unit = 3.0;  // at the last level-of-detail request
+
+    // ---- the last applied rebuild
+    PartRebuildResult rebuild_result;
+    std::unordered_map<UuidBytes, std::shared_ptr<const BodyMesh>, UuidBytesHash> body_mesh_cache;  // by body key
+    std::unordered_map<FeatureId, std::shared_ptr<const BodyMesh>> feature_mesh_cache;
+    std::vector<FeatureMessage> rebuild_errors;
+    std::vector<FeatureMessage> rebuild_warnings;
+    std::vector<std::string> rebuild_messages;  // errors that name no feature
+    std::vector<SketchLinkProblem> sketch_diagnostics;
+    bool fit_view_after_rebuild = false;  // consumed by the next applied rebuild
+
+    // ---- feature preview
+    std::optional<std::string> last_preview_key;  // of the last preview request sent
+    std::optional<PreviewSource> preview_source;
+    std::optional<PreviewDisplay> preview_display;
+    FeatureId preview_feature_id;
+    // Sheet-metal parameters of the last sheet-metal page, used by previews of sheet features.
+    std::optional<SheetParams> last_sheet_params;
+    // The Properties panel's sheet parameters typed but not yet set on this part.
+    PendingSheetParams pending_sheet_params;
+
+    // ---- flat pattern
+    FlatPatternDisplay flat_pattern;
+
+    // ---- section view
+    bool section_view_enabled = false;
+    std::uint8_t section_plane = 0;  // 0 XY, 1 YZ, 2 XZ
+    double section_offset = 0.0;
+    bool section_flip = false;
+    bool section_drag_active = false;
+    double section_drag_start_offset = 0.0;  // the offset when the handle drag started
+    std::optional<std::string> section_status_text;
+    std::map<SectionClipKey, SectionClipCacheEntry> section_clip_cache;
+    std::set<SectionClipKey> section_clip_pending;  // sent, result not yet applied
+
+    // ---- selection: what the user picked, in pick order, and what lies under the pointer
+    std::vector<SelectionItem> selection;
+    std::optional<SelectionItem> hovered;
+    // The face hit of the last click made without Shift or Ctrl: a curved face has no normal of
+    // its own, so Normal To turns to the point and normal the pointer hit on it.
+    std::optional<PickHit> last_face_pick;
+
+    // ---- the tab's own worker; declared last so that it stops before the rest goes
+    RebuildWorker worker;
+};
+
+// A new tab: part "Part1" (units from the caller) and assembly "Assembly1", each with an empty
+// undo history of limit 128, the default camera, nothing pending, every generation 0, the next
+// session number, and its own running worker thread. Reads nothing from disk.
+DocumentSession new_document_session(const WorkerServices& services, DisplayMode display_mode);
+
+// The next session number without taking it (tests).
+std::uint64_t peek_next_session_id();
+
+// ---- queries over a tab (the active one or a parked one) --------------------------------------
+
+// The name of the tab's document for prompts and lists.
+std::string document_kind_label(const DocumentSession& session);
+// The text of the tab: the file's stem when it is valid UTF-8 and not blank, else the label.
+std::string session_tab_title(const DocumentSession& session);
+// Closing the tab would lose work.
+bool session_has_unsaved_changes(const DocumentSession& session);
+// The labels of the tab's documents with unsaved changes; empty: the tab closes at once.
+std::vector<std::string> collect_unsaved_documents(const DocumentSession& session);
+// An untouched new tab: opening a file reuses it instead of opening another tab.
+bool session_is_blank(const DocumentSession& session);
+
+// The stem of a path when it is valid UTF-8 and not blank.
+std::optional<std::string> usable_file_stem(const std::filesystem::path& path);
+
+}  // namespace cad::ui

@@ -1,0 +1,187 @@
+#include "ui/state/document_tabs.h"
+
+#include <utility>
+
+#include "ui/state/assembly_refresh.h"
+#include "ui/state/document_names.h"
+#include "ui/state/drawing_files.h"
+
+namespace cad::ui {
+
+namespace {
+
+// The worker of the tab that just became live wakes the window from now on; the worker of the
+// tab that went to the background keeps the target it had.
+void retarget_repaint(AppState& state) {
+    if (!state.repaint_context) return;
+    state.worker.set_repaint_context(state.repaint_context);
+    state.worker.notify_repaint();
+}
+
+}  // namespace
+
+std::size_t tab_count(const AppState& state) { return state.tabs.size(); }
+
+const DocumentSession* session_of_tab(const AppState& state, std::size_t index) {
+    if (index >= state.tabs.size()) return nullptr;
+    if (index == state.active_tab) return &state.active_session();
+    return state.tabs[index].get();
+}
+
+DocumentSession capture_active_session(AppState& state, DocumentSession incoming) {
+    std::swap(state.active_session(), incoming);
+    return incoming;
+}
+
+bool switch_to_tab(AppState& state, std::size_t index) {
+    if (index >= state.tabs.size() || index == state.active_tab) return false;
+    std::unique_ptr<DocumentSession>& slot = state.tabs[index];
+    if (!slot) return false;
+    std::swap(state.active_session(), *slot);
+    state.tabs[state.active_tab] = std::move(slot);
+    state.active_tab = index;
+    retarget_repaint(state);
+    // The tab's assembly may show parts edited or saved while it was away.
+    state.assembly_refresh_after_switch = true;
+    check_part_cache_sources(state);
+    return true;
+}
+
+std::size_t push_session_tab(AppState& state, Document part, EditorMode mode, std::optional<SketchId> active_sketch,
+                             std::optional<std::filesystem::path> path) {
+    const DisplayMode display = state.display_mode;
+    DocumentSession outgoing = capture_active_session(state, new_document_session(state.services, display));
+    state.tabs[state.active_tab] = std::make_unique<DocumentSession>(std::move(outgoing));
+    state.tabs.emplace_back();
+    state.active_tab = state.tabs.size() - 1;
+    state.display_mode = display;
+    state.part = std::move(part);
+    state.editor_mode = mode;
+    state.active_sketch = active_sketch;
+    state.file_path = std::move(path);
+    state.rebuild_pending = true;
+    retarget_repaint(state);
+    return state.active_tab;
+}
+
+PreparedTab prepare_tab_for_open(AppState& state, const std::optional<std::filesystem::path>& path) {
+    if (path) {
+        if (auto live = tab_primary_path(state); live && paths_equal(*path, *live)) return {};
+    }
+    if (active_session_is_pristine(state)) return {};
+    PreparedTab prepared{true, state.active_tab};
+    push_session_tab(state, new_part_document("Part1"), EditorMode::Part, std::nullopt, std::nullopt);
+    state.rebuild_pending = false;  // the open that follows brings its own document
+    return prepared;
+}
+
+void abandon_prepared_tab(AppState& state, PreparedTab prepared) {
+    if (!prepared.created || prepared.previous == state.active_tab) return;
+    const std::size_t c = state.active_tab;
+    switch_to_tab(state, prepared.previous);
+    if (c >= state.tabs.size() || state.tabs.size() == 1) return;
+    if (state.active_tab == c) {
+        if (c + 1 < state.tabs.size()) {
+            switch_to_tab(state, c + 1);
+        } else {
+            switch_to_tab(state, c - 1);
+        }
+    }
+    state.tabs.erase(state.tabs.begin() + static_cast<std::ptrdiff_t>(c));
+    if (c < state.active_tab) --state.active_tab;
+}
+
+void close_active_session(AppState& state) {
+    if (state.tabs.size() == 1) {
+        {
+            DocumentSession closed =
+                capture_active_session(state, new_document_session(state.services, state.display_mode));
+        }
+        retarget_repaint(state);
+        state.status_text = "New part";
+        return;
+    }
+    const std::size_t a = state.active_tab;
+    switch_to_tab(state, a + 1 < state.tabs.size() ? a + 1 : a - 1);
+    state.tabs.erase(state.tabs.begin() + static_cast<std::ptrdiff_t>(a));
+    if (a < state.active_tab) --state.active_tab;
+}
+
+bool close_tab_at(AppState& state, std::size_t index) {
+    if (index >= state.tabs.size() || state.tabs.size() == 1) return false;
+    if (index == state.active_tab) {
+        close_active_session(state);
+        return true;
+    }
+    state.tabs.erase(state.tabs.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < state.active_tab) --state.active_tab;
+    return true;
+}
+
+void request_close_tab(AppState& state, std::size_t index) {
+    if (index >= state.tabs.size()) return;
+    if (index != state.active_tab) switch_to_tab(state, index);
+    if (collect_unsaved_documents(state).empty()) {
+        close_active_session(state);
+        return;
+    }
+    state.close_pending_tab = state.active_tab;
+    state.close_prompt_open = true;
+}
+
+std::optional<std::filesystem::path> tab_primary_path(const DocumentSession& session) {
+    // A drawing tab is the drawing's file, not the model's the drawing was made from.
+    if (session.editor_mode == EditorMode::Drawing) return drawing_path_of(session);
+    return session.file_path;
+}
+
+std::optional<std::size_t> tab_index_for_path(const AppState& state, const std::filesystem::path& path) {
+    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
+        const DocumentSession* session = session_of_tab(state, i);
+        if (!session) continue;
+        if (auto primary = tab_primary_path(*session); primary && paths_equal(*primary, path)) return i;
+    }
+    return std::nullopt;
+}
+
+bool find_tab_by_path(AppState& state, const std::filesystem::path& path) {
+    const auto index = tab_index_for_path(state, path);
+    if (!index || *index == state.active_tab) return false;
+    return switch_to_tab(state, *index);
+}
+
+bool active_session_is_pristine(const AppState& state) { return session_is_blank(state); }
+
+std::string next_document_name(const AppState& state, std::string_view base) {
+    std::vector<std::string> titles;
+    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
+        if (const DocumentSession* session = session_of_tab(state, i)) titles.push_back(session_tab_title(*session));
+    }
+    return next_numbered_name(base, titles);
+}
+
+bool cmd_cycle_document_tab(AppState& state, int step) {
+    const auto count = static_cast<std::int64_t>(state.tabs.size());
+    if (count < 2) return false;
+    const std::int64_t next = ((static_cast<std::int64_t>(state.active_tab) + step) % count + count) % count;
+    return switch_to_tab(state, static_cast<std::size_t>(next));
+}
+
+DocumentSession take_active_session(AppState& state) {
+    return capture_active_session(state, new_document_session(state.services, DisplayMode::ShadedWithEdges));
+}
+
+void replace_active_session(AppState& state, DocumentSession session) {
+    DocumentSession dropped = capture_active_session(state, std::move(session));
+}
+
+void queue_recovery_candidates(AppState& state, const std::vector<std::filesystem::path>& recent_documents) {
+    std::vector<RecoveryCandidate> found = recovery_candidates(state.autosave_dir, recent_documents);
+    state.recovery_candidate.reset();
+    state.recovery_queue.clear();
+    if (found.empty()) return;
+    state.recovery_candidate = std::move(found.front());
+    for (std::size_t i = 1; i < found.size(); ++i) state.recovery_queue.push_back(std::move(found[i]));
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,84 @@
+#pragma once
+// The list of open document tabs: switching, opening, closing and finding tabs.
+//
+// Exactly one tab is live: its session is the DocumentSession part of AppState, and its slot in
+// `tabs` stays empty. Every other slot holds its whole parked session, worker thread included
+// (a background tab's results wait in its own channel until it is live again). A switch
+// exchanges the live session with the parked record field by field; nothing is copied, and no
+// rebuild is requested by a switch. The last tab is never removed: closing it puts a fresh
+// untitled part in its place. Dropping a session stops its worker and releases its shapes.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/state/app_state.h"
+
+namespace cad::ui {
+
+std::size_t tab_count(const AppState& state);
+
+// The session of a tab: the live one at the active index, the parked one otherwise; null for an
+// index out of range (or an empty slot other than the active one).
+const DocumentSession* session_of_tab(const AppState& state, std::size_t index);
+
+// Exchanges every session field of the state with `incoming` and returns the record that now
+// holds what was live.
+DocumentSession capture_active_session(AppState& state, DocumentSession incoming);
+
+// False when the index is the active one or not below the tab count.
+bool switch_to_tab(AppState& state, std::size_t index);
+
+// Opens a tab after the last one and makes it live, with the display mode of the tab it was
+// opened from; the new part is rebuilt on the next frame. Returns the new active index.
+std::size_t push_session_tab(AppState& state, Document part, EditorMode mode, std::optional<SketchId> active_sketch,
+                             std::optional<std::filesystem::path> path);
+
+struct PreparedTab {
+    bool created = false;
+    std::size_t previous = 0;  // meaningful only when `created`
+};
+
+// Chooses the tab a file is opened into: the live one when it already shows that path or is
+// blank, else a new "Part1" tab (made live, without a pending rebuild).
+PreparedTab prepare_tab_for_open(AppState& state, const std::optional<std::filesystem::path>& path);
+// Undoes prepare_tab_for_open after a failed open: back to the previous tab, the prepared one gone.
+void abandon_prepared_tab(AppState& state, PreparedTab prepared);
+
+// Closes the live tab without asking; its right neighbour (else the left one) becomes live.
+// The only tab is replaced by a fresh untitled part ("New part" in the status line).
+void close_active_session(AppState& state);
+// The same for any tab; false when out of range or the only tab.
+bool close_tab_at(AppState& state, std::size_t index);
+// Close Document: shows that tab, then closes it at once when nothing is unsaved, else opens
+// the "Save Changes Before Closing" prompt for it.
+void request_close_tab(AppState& state, std::size_t index);
+
+// The tab's primary path (the file of its main document): the drawing's file in drawing mode.
+std::optional<std::filesystem::path> tab_primary_path(const DocumentSession& session);
+// Makes the tab showing this path live; false when none does or it is live already.
+bool find_tab_by_path(AppState& state, const std::filesystem::path& path);
+std::optional<std::size_t> tab_index_for_path(const AppState& state, const std::filesystem::path& path);
+
+// The live tab is blank (opening a file reuses it).
+bool active_session_is_pristine(const AppState& state);
+
+// `base` followed by one more than the largest number that a tab title made of `base` and a
+// number uses (1 when none does): Part2, Assembly8.
+std::string next_document_name(const AppState& state, std::string_view base);
+
+// NextDocument (+1) and PreviousDocument (-1), wrapping; false with fewer than two tabs.
+bool cmd_cycle_document_tab(AppState& state, int step);
+
+// Exchanges a fresh session (shaded with edges) in and returns the live one.
+DocumentSession take_active_session(AppState& state);
+// Exchanges `session` in and drops the live one.
+void replace_active_session(AppState& state, DocumentSession session);
+
+// Start-up: the autosave backups to offer for recovery, the first now and the rest queued.
+void queue_recovery_candidates(AppState& state, const std::vector<std::filesystem::path>& recent_documents);
+
+}  // namespace cad::ui

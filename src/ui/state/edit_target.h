@@ -1,0 +1,144 @@
+#pragma once
+// What the left panel is editing right now, derived anew from the application state at every
+// read and never stored: an open feature or command page, a pick a command waits for, a Project
+// Geometry mode, or the feature selected in the tree. Every reader (the panel, Enter-to-accept,
+// Delete's reason, the test mode) sees the same answer because the derivation order is fixed.
+//
+// The facts the derivation reads are kept in `PanelEditState` by the commands that open and
+// close pages and picks; the pages themselves (their checks, commits and bodies) reach the panel
+// through `EditTargetHooks`, filled in when the pages land. UI thread only.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cad_core/ids.h"
+#include "ui/state/feature_tree_state.h"
+#include "ui/state/pick_candidates.h"
+#include "ui/state/sketch_entry_state.h"
+
+namespace cad::ui {
+
+struct AppState;
+class UiContext;
+
+enum class EditTargetKind : std::uint8_t {
+    ProjectGeometry = 0,
+    FeaturePage = 1,
+    EdgeFlangePick = 2,
+    SheetMetalPick = 3,
+    HoleFacePick = 4,
+    BaseFlangePlanePick = 5,
+    SketchPlanePick = 6,
+    ExtrudePlanePick = 7,
+    HolePositionSketch = 8,
+    FeatureEdit = 9,
+    CommandPage = 10,
+    RevolvePlanePick = 11,
+};
+
+// The sheet-metal commands that wait for a pick, by kind byte.
+enum class SheetMetalPickKind : std::uint8_t { MiterFlange = 0, Hem = 1, Jog = 2, SketchedBend = 3 };
+
+struct EditTarget {
+    EditTargetKind kind = EditTargetKind::FeatureEdit;
+    UuidBytes id{};         // the sketch (ProjectGeometry, HolePositionSketch) or feature (FeatureEdit)
+    std::uint8_t byte = 0;  // the sheet-metal kind, or the cut flag of the plane picks
+    friend bool operator==(const EditTarget&, const EditTarget&) = default;
+};
+
+// The facts the derivation reads, kept by the commands that open and end each kind of edit. The
+// open page command, the draft of a new feature and the edit of an existing one are the
+// application state's own records (`pm_command`, `feature_draft`, `feature_edit`).
+struct PanelEditState {
+    struct ProjectGeometryMode {
+        SketchId sketch;
+        bool repairing = false;  // a projected edge is being reselected
+    };
+    // A profile command on its way to its page: waiting for the pick of a plane, face or sketch,
+    // then drawing the profile (or the Hole Wizard's positions) in a sketch.
+    struct ProfileStep {
+        enum class Phase : std::uint8_t { WaitingForPick = 0, DrawingProfile = 1 };
+        Phase phase = Phase::WaitingForPick;
+        ProfileCommandKind kind = ProfileCommandKind::Boss;
+        // The part revision when the command began. A command that made its own sketch goes back
+        // to it on cancel: a revision names one state for good, where an entry count drifts once
+        // the history drops its oldest entries.
+        std::uint64_t start_revision = 0;
+        // WaitingForPick: the user's pick filter, put aside while the command picks.
+        std::optional<PickFilter> saved_pick_filter;
+        // DrawingProfile: the sketch, and whether this command made it.
+        SketchId sketch;
+        bool created = false;
+        [[nodiscard]] bool waiting_for_pick() const { return phase == Phase::WaitingForPick; }
+        [[nodiscard]] bool drawing() const { return phase == Phase::DrawingProfile; }
+    };
+    std::optional<ProjectGeometryMode> project_geometry;
+    std::optional<std::string> command_page_title;  // a non-profile command's open page
+    bool edge_flange_waiting = false;
+    std::optional<SheetMetalPickKind> pending_sheet_metal;
+    std::optional<ProfileStep> profile_step;
+    // Keep a feature just accepted or dismissed from reopening in the panel.
+    std::optional<FeatureId> last_accepted;
+    bool properties_dismissed = false;
+    std::optional<TreeKey> dismissed_item;
+};
+
+// What the pages provide. Each may be empty: a check then passes, an accept or cancel only does
+// the panel's own bookkeeping, and the body shows the target's title alone.
+struct EditTargetHooks {
+    // The page's own reason why accept is not possible (build, edit or validation check).
+    std::function<std::optional<std::string>(const AppState&, const EditTarget&)> accept_check;
+    // Commits the page or mode; false when it refused (state left as it was).
+    std::function<bool(AppState&, const EditTarget&)> accept;
+    std::function<void(AppState&, const EditTarget&)> cancel;
+    // Draws the page of a target that is not one of the panel's own pick prompts.
+    std::function<void(UiContext&, AppState&, const EditTarget&)> page_body;
+    // A feature's page: while unset, selecting a feature leaves the tree in place instead of
+    // opening its (not yet existing) properties in the panel.
+    bool feature_pages = false;
+    // Opens the page of an existing feature; false when refused (another feature is open).
+    std::function<bool(AppState&, const FeatureId&)> edit_feature;
+    // Opens a sketch for editing.
+    std::function<void(AppState&, const SketchId&)> open_sketch;
+    // Opens a Hole's, Extrude's or Cut's source sketch through its feature; false when refused.
+    // While unset the tree opens the sketch itself.
+    std::function<bool(AppState&, const FeatureId&)> edit_feature_source_sketch;
+};
+
+std::optional<EditTarget> current_edit_target(const AppState& state);
+// False in assembly mode, else whether a target exists.
+bool edit_target_open(const AppState& state);
+// FeatureEdit only while its feature is the one being edited; every other target always.
+bool edit_target_is_active_edit(const AppState& state, const EditTarget& target);
+
+std::string edit_target_title(const AppState& state, const EditTarget& target);
+// None when accept is possible, else the reason shown to the user.
+std::optional<std::string> edit_target_accept_check(const AppState& state, const EditTarget& target);
+// The reason as shown under the header: pages' value errors say so, selection prompts stand as
+// they are.
+std::string accept_reason_display(const EditTarget& target, const std::string& reason);
+// The accessible names of the header's two buttons.
+std::pair<std::string_view, std::string_view> edit_target_button_names(const AppState& state, const EditTarget& target);
+
+void handle_panel_action(AppState& state, const EditTarget& target);
+void cancel_edit_target(AppState& state, const EditTarget& target);
+void reselect_after_feature_edit(AppState& state, const FeatureId& feature);
+
+// The four flags built once per frame that gate shortcuts and Enter-to-accept.
+struct KeyboardGate {
+    bool keyboard_focus = false;
+    bool plain_enter = false;
+    bool shortcuts_blocked = false;
+    bool project_geometry_open = false;
+    // Byte 0 focus, 1 plain Enter, 2 blocked, 3 Project Geometry.
+    [[nodiscard]] std::uint32_t bits() const;
+    friend bool operator==(const KeyboardGate&, const KeyboardGate&) = default;
+};
+
+// Enter accepts the target. A page needs a plain Enter, no focused text field and no modal state
+// or popup: an Enter meant for a prompt or a field never also commits the page.
+bool accept_on_enter(AppState& state, const KeyboardGate& gate, bool keyboard_taken);
+
+}  // namespace cad::ui

@@ -1,0 +1,224 @@
+#include "ui/state/requests.h"
+
+#include <cmath>
+#include <set>
+
+#include "cad_core/ids.h"
+#include "document/bodies.h"
+#include "document/document_json.h"
+#include "document/feature_json.h"
+#include "document/feature_value.h"
+#include "document/history.h"
+#include "document/undo.h"
+#include "ui/state/body_owners.h"
+
+namespace cad::ui {
+
+namespace {
+
+bool rebuild_outstanding_or_pending(const AppState& state) {
+    return state.rebuild_pending || state.rebuild_generations.outstanding();
+}
+
+// The kinds whose build reads the part's sheet-metal parameters.
+bool reads_sheet_params(const FeatureDef& definition) {
+    return std::holds_alternative<BaseFlange>(definition) || std::holds_alternative<ConvertToSheetMetal>(definition) ||
+           std::holds_alternative<InsertBends>(definition);
+}
+
+// The sheet-metal parameters a preview builds with: the last page's, else the part's own.
+const std::optional<SheetParams>& preview_sheet_params(const AppState& state) {
+    return state.last_sheet_params ? state.last_sheet_params : state.part.sheet_params;
+}
+
+}  // namespace
+
+bool status_line_held(const AppState& state) {
+    if (state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d) return true;
+    return state.hooks.command_waiting_for_input && state.hooks.command_waiting_for_input(state);
+}
+
+// ---- rebuilds --------------------------------------------------------------------------------
+
+void request_rebuild(AppState& state) {
+    state.rebuild_generations.give_up();
+    state.rebuild_pending = true;
+}
+
+void reset_rebuild_state(AppState& state) {
+    state.rebuild_generations.give_up();
+    state.rebuild_errors.clear();
+    state.rebuild_messages.clear();
+    state.whats_wrong_open = false;
+    state.equations_dialog_open = false;
+    state.equations_edit.globals.clear();
+}
+
+Document snapshot_rebuild_request(const Document& part) { return clone_part_document(part); }
+
+double request_edge_deflection(double edge_deflection, double deflection) {
+    if (std::isnan(edge_deflection)) return deflection;
+    if (std::isnan(deflection)) return edge_deflection;
+    return std::min(edge_deflection, deflection);
+}
+
+void request_background_rebuild(AppState& state) {
+    if (!state.rebuild_pending) return;
+    state.rebuild_pending = false;
+    cancel_feature_preview(state);
+    if (state.section_view_enabled) reset_section_clip_cache(state);
+    state.lod_generations.give_up();
+    RebuildRequest request;
+    request.document = snapshot_rebuild_request(state.part);
+    if (state.file_path) request.part_folder = state.file_path->parent_path();
+    request.generation = state.rebuild_generations.advance();
+    request.deflection = state.lod_deflection;
+    request.edge_deflection = request_edge_deflection(state.lod_edge_deflection, state.lod_deflection);
+    state.worker.submit_rebuild_box(std::move(request));
+    if (!status_line_held(state)) state.status_text = "Rebuilding\u2026";
+}
+
+// ---- previews --------------------------------------------------------------------------------
+
+std::string feature_preview_key(const AppState& state, const FeatureDef& definition, const PreviewTarget& target) {
+    std::string key = "PreviewTarget { existing: ";
+    key += target.existing ? "true" : "false";
+    key += ", feature: " + uuid_to_string(target.feature.bytes()) + " }:";
+    // The debug text, not the file text: a file writes every non-finite number as null, so a
+    // NaN edited into an infinity would keep the key of a preview that no longer matches.
+    fmt_feature_def(key, definition);
+    if (reads_sheet_params(definition)) {
+        key += ":sheet_params=";
+        const auto& params = preview_sheet_params(state);
+        if (params) fmt_sheet_params(key, *params);
+        else key += "None";
+    }
+    return key;
+}
+
+void update_feature_preview(AppState& state, PreviewTarget target, FeatureDef definition) {
+    std::string key = feature_preview_key(state, definition, target);
+    std::optional<std::string> error;
+    if (state.preview_source && state.preview_source->key == key) {
+        error = state.preview_source->error;
+    } else {
+        state.preview_display.reset();  // its shape goes back to the kernel
+    }
+    state.preview_source = PreviewSource{std::move(key), std::move(error), std::move(definition), target};
+    request_feature_preview(state);
+}
+
+void preview_new_feature(AppState& state, FeatureDef definition) {
+    update_feature_preview(state, PreviewTarget{}, std::move(definition));
+}
+
+void request_feature_preview(AppState& state) {
+    if (rebuild_outstanding_or_pending(state)) return;
+    if (state.preview_generations.outstanding() || state.lod_generations.outstanding() || !state.preview_source) return;
+    if (state.last_preview_key == state.preview_source->key) return;
+    const PreviewSource& source = *state.preview_source;
+    PreviewRequest request;
+    request.document = snapshot_rebuild_request(state.part);
+    if (state.file_path) request.part_folder = state.file_path->parent_path();
+    if (reads_sheet_params(source.definition) && state.last_sheet_params) {
+        request.document.sheet_params = state.last_sheet_params;
+    }
+    request.feature = source.definition;
+    request.generation = state.preview_generations.advance();
+    if (source.target.existing) request.edited_feature = source.target.feature;
+    state.last_preview_key = source.key;
+    state.worker.submit_preview_request(std::move(request));
+}
+
+void cancel_feature_preview(AppState& state) {
+    state.preview_display.reset();
+    state.preview_source.reset();
+    state.last_preview_key.reset();
+    state.preview_generations.give_up();
+}
+
+void clear_preview_unavailable_status(AppState& state) {
+    if (state.status_text.starts_with("Preview unavailable")) state.status_text = "Ready";
+}
+
+// ---- section view ----------------------------------------------------------------------------
+
+SectionClipKey section_clip_key(const AppState& state, ShapeHandle shape) {
+    const double offset = state.section_offset == 0.0 ? 0.0 : state.section_offset;  // -0.0 counts as 0.0
+    return SectionClipKey{shape, offset, state.section_plane, state.section_flip};
+}
+
+void reset_section_clip_cache(AppState& state) {
+    state.section_clip_generations.give_up();
+    state.section_clip_cache.clear();  // releases the clipped shapes
+    state.section_clip_pending.clear();
+    state.section_status_text.reset();
+}
+
+void request_section_clip(AppState& state) {
+    if (!state.section_view_enabled) {
+        if (state.section_clip_generations.outstanding() || !state.section_clip_cache.empty()) {
+            reset_section_clip_cache(state);
+        }
+        return;
+    }
+
+    std::vector<SectionClipJob> jobs;
+    std::set<SectionClipKey> current;
+    for (const BodyEntry& body : state.rebuild_result.bodies) {
+        if (!is_body_visible(state.part, body.body)) continue;
+        SectionClipJob job;
+        if (auto mesh = state.body_mesh_cache.find(body.key); mesh != state.body_mesh_cache.end())
+            job.mesh = mesh->second;
+        job.key = section_clip_key(state, body.shape);
+        job.sweep_body = body_built_by_sweep(state, body);
+        current.insert(job.key);
+        jobs.push_back(std::move(job));
+    }
+
+    if (state.section_clip_generations.outstanding()) {
+        for (const SectionClipKey& key : state.section_clip_pending) {
+            if (!current.contains(key)) {
+                state.section_clip_generations.give_up();
+                break;
+            }
+        }
+    }
+    std::erase_if(state.section_clip_pending, [&](const SectionClipKey& key) { return !current.contains(key); });
+    std::erase_if(state.section_clip_cache, [&](const auto& entry) { return !current.contains(entry.first); });
+
+    if (rebuild_outstanding_or_pending(state) || state.section_clip_generations.outstanding()) return;
+    std::erase_if(jobs, [&](const SectionClipJob& job) {
+        return state.section_clip_cache.contains(job.key) || state.section_clip_pending.contains(job.key);
+    });
+    if (jobs.empty()) return;
+
+    SectionClipRequest request;
+    request.generation = state.section_clip_generations.advance();
+    for (const SectionClipJob& job : jobs) state.section_clip_pending.insert(job.key);
+    request.jobs = std::move(jobs);
+    state.worker.submit_section_clip_request(std::move(request));
+}
+
+void toggle_section_view(AppState& state) {
+    state.section_view_enabled = !state.section_view_enabled;
+    if (!state.section_view_enabled) {
+        state.section_drag_active = false;
+        reset_section_clip_cache(state);
+    } else {
+        state.section_status_text.reset();
+    }
+}
+
+// ---- repaint ---------------------------------------------------------------------------------
+
+void attach_repaint_context(AppState& state, RepaintHandle target) {
+    state.repaint_context = target;
+    state.worker.set_repaint_context(std::move(target));
+}
+
+void request_repaint(const AppState& state) {
+    if (state.repaint_context) state.repaint_context->request_repaint();
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,70 @@
+#pragma once
+// When the active tab asks its worker for a rebuild, a preview or a section clip, what each
+// request carries, and how a request in flight is given up.
+//
+// Background work is coalesced, not queued. Each kind keeps a pair of generations (requested,
+// applied) in the session; a request takes the next generation, and raising `applied` to
+// `requested` without a result is how a result in flight is discarded (an edit, a new rebuild,
+// a cancelled preview, a section reset). Requests are sent only while the kinds that could
+// displace each other are settled, so the mailbox never drops a request that someone still
+// waits for.
+
+#include <optional>
+#include <string>
+
+#include "document/document.h"
+#include "ui/state/app_state.h"
+
+namespace cad::ui {
+
+// ---- rebuilds
+
+// The part must be rebuilt: the rebuild in flight becomes stale and the next frame sends one.
+void request_rebuild(AppState& state);
+// Forgets the rebuild in flight and its reports, and closes the windows that show them.
+void reset_rebuild_state(AppState& state);
+// The copy of the part a rebuild request carries: every field, run-time state included.
+Document snapshot_rebuild_request(const Document& part);
+// The edge deflection sent with a request: the smaller of the two, the other one when one is NaN.
+double request_edge_deflection(double edge_deflection, double deflection);
+// Once per frame: sends the rebuild when one is pending ("Rebuilding…" unless a command waits).
+// Whether the status line belongs to what the user is doing rather than to the rebuild: a
+// command waiting for input, or a sketch being edited, whose tools report their outcome there
+// ("Dimension updated (FullyConstrained)") just before the rebuild they ask for starts.
+bool status_line_held(const AppState& state);
+void request_background_rebuild(AppState& state);
+
+// ---- feature previews
+
+// The text that names one preview exactly: the target and every field of the definition (and,
+// for the sheet-metal kinds that read them, the sheet parameters in force).
+std::string feature_preview_key(const AppState& state, const FeatureDef& definition, const PreviewTarget& target);
+// Makes the definition the one previewed and asks for its preview.
+void update_feature_preview(AppState& state, PreviewTarget target, FeatureDef definition);
+// The same for the definition of a new feature's page.
+void preview_new_feature(AppState& state, FeatureDef definition);
+// Sends the preview when its key changed and nothing else is in flight.
+void request_feature_preview(AppState& state);
+// Drops the preview (its shape goes back to the kernel) and gives up the one in flight.
+void cancel_feature_preview(AppState& state);
+// "Preview unavailable…" in the status line becomes "Ready".
+void clear_preview_unavailable_status(AppState& state);
+
+// ---- section view
+
+// The section-view key of a body's shape under the current section settings.
+SectionClipKey section_clip_key(const AppState& state, ShapeHandle shape);
+// Every frame the viewport draws: asks for the clipped meshes of visible bodies that lack them.
+void request_section_clip(AppState& state);
+// Drops every clipped result (releasing their shapes) and gives up the clip in flight.
+void reset_section_clip_cache(AppState& state);
+void toggle_section_view(AppState& state);
+
+// ---- repaint
+
+// Keeps the GUI's repaint target and hands it to the active tab's worker.
+void attach_repaint_context(AppState& state, RepaintHandle target);
+// Asks the window to repaint, when it has said how.
+void request_repaint(const AppState& state);
+
+}  // namespace cad::ui

@@ -1,0 +1,184 @@
+#include "ui/state/selection.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
+
+#include "ui/state/app_state.h"
+#include "ui/state/pm_command.h"
+#include "ui/state/cancel_command.h"
+#include "ui/state/pm_boxes.h"
+#include "ui/state/viewport_routines.h"
+
+namespace cad::ui {
+
+void update_selection(std::vector<SelectionItem>& selection, std::span<const SelectionItem> picked, bool add,
+                      bool toggle) {
+    if (toggle) {
+        for (const SelectionItem& item : picked) {
+            auto it = std::find_if(selection.begin(), selection.end(),
+                                   [&](const SelectionItem& s) { return same_selection_item(s, item); });
+            if (it != selection.end()) {
+                selection.erase(it);
+            } else {
+                selection.push_back(item);
+            }
+        }
+        return;
+    }
+    if (add) {
+        for (const SelectionItem& item : picked) {
+            if (!selection_contains(item, selection)) selection.push_back(item);
+        }
+        return;
+    }
+    selection.assign(picked.begin(), picked.end());
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kSelectedTexts{
+    "Body selected",   "Face selected",          "Edge selected",    "Vertex selected",
+    "Sketch selected", "Sketch entity selected", "Feature selected", "Reference plane selected",
+};
+static_assert(static_cast<std::size_t>(SelectionKind::ReferencePlane) + 1 == kSelectedTexts.size());
+
+constexpr std::string_view kCleared = "Selection cleared";
+
+}  // namespace
+
+std::string_view selection_status_text(SelectionKind kind) {
+    const auto i = static_cast<std::size_t>(kind);
+    return i < kSelectedTexts.size() ? kSelectedTexts[i] : std::string_view{};
+}
+
+bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl) {
+    state.last_face_pick.reset();
+    // An open feature page's active selection box takes the picks before the selection does.
+    if (apply_picks_to_selection_boxes(state, items)) return true;
+    if (items.empty() && !shift && !ctrl) {
+        clear_selection(state);
+        return false;
+    }
+    const bool had_items = !state.selection.empty();
+    update_selection(state.selection, items, shift, ctrl);
+    // The line names the selection the pick leaves: its one item, or that it holds several.
+    if (!items.empty() && state.selection.size() == 1) {
+        state.status_text = std::string(selection_status_text(state.selection.front().kind));
+    } else if (!items.empty() && state.selection.size() > 1) {
+        state.status_text = "Selection window updated";
+    }
+    if (had_items && state.selection.empty()) {
+        state.hovered.reset();
+        state.status_text = std::string(kCleared);
+    }
+    // Then the open page command, which reads what the pick left selected.
+    if (state.pm_command) return apply_pm_command_picks(state, std::vector<SelectionItem>(items.begin(), items.end()));
+    return false;
+}
+
+BodyId body_of_instance(const AppState& state, const InstanceKey& key) {
+    for (const BodyEntry& body : state.rebuild_result.bodies) {
+        if (auto owner = body_owner(state, body); owner && owner->bytes() == key) return body.body;
+    }
+    return BodyId(key);
+}
+
+SelectionItem pick_hit_to_selection_item(const AppState& state, const PickHit& hit) {
+    switch (hit.element) {
+        case PickElement::Face: return SelectionItem::face(hit.key, hit.index);
+        case PickElement::Edge: return SelectionItem::edge(hit.key, hit.index);
+        case PickElement::Vertex: return SelectionItem::vertex(hit.key, hit.index);
+        case PickElement::Body: return SelectionItem::body(body_of_instance(state, hit.key));
+    }
+    static_assert(static_cast<int>(PickElement::Body) == 3, "a new element kind needs its selection item");
+    return {};
+}
+
+std::vector<SelectionItem> drag_selection_items(std::span<const PickHit> hits, const AppState& state) {
+    std::vector<SelectionItem> items;
+    items.reserve(hits.size());
+    for (const PickHit& hit : hits) items.push_back(pick_hit_to_selection_item(state, hit));
+    return items;
+}
+
+HighlightLists body_highlight_lists(std::span<const SelectionItem> selection,
+                                    const std::optional<SelectionItem>& hovered, const InstanceKey& key) {
+    HighlightLists lists;
+    for (const SelectionItem& item : selection) {
+        if (item.id != key) continue;
+        std::vector<std::uint32_t>* list = item.kind == SelectionKind::Face   ? &lists.faces
+                                           : item.kind == SelectionKind::Edge ? &lists.edges
+                                                                              : nullptr;
+        if (list && std::find(list->begin(), list->end(), item.index) == list->end()) list->push_back(item.index);
+    }
+    const bool hovered_here = hovered && hovered->id == key;
+    lists.faces.push_back(hovered_here && hovered->kind == SelectionKind::Face ? hovered->index : kNoHighlight);
+    lists.edges.push_back(hovered_here && hovered->kind == SelectionKind::Edge ? hovered->index : kNoHighlight);
+    return lists;
+}
+
+namespace {
+
+// The result of a feature when it holds a body that the rebuild tessellated.
+const FeatureOutcome* tessellated_result(const AppState& state, const FeatureId& feature) {
+    const auto& results = state.rebuild_result.feature_results;
+    auto it = results.find(feature);
+    if (it == results.end() || !it->second.body || !it->second.body_id || !it->second.topology) return nullptr;
+    if (!state.rebuild_result.meshes_by_feature.contains(feature)) return nullptr;
+    return &it->second;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint32_t>> feature_faces_on_body(const AppState& state, const FeatureId& feature) {
+    const FeatureOutcome* result = tessellated_result(state, feature);
+    if (!result) return std::nullopt;
+    const auto& features = state.part.features;
+    auto at = std::find_if(features.begin(), features.end(), [&](const FeatureNode& n) { return n.id == feature; });
+    const FeatureOutcome* before = nullptr;
+    for (auto it = std::make_reverse_iterator(at); it != features.rend() && !before; ++it) {
+        const FeatureOutcome* earlier = tessellated_result(state, it->id);
+        if (earlier && earlier->body_id == result->body_id) before = earlier;
+    }
+    std::vector<std::uint32_t> faces;
+    const auto& mine = result->topology->faces;
+    for (std::uint32_t f = 0; f < mine.size(); ++f) {
+        const bool known = before && std::any_of(before->topology->faces.begin(), before->topology->faces.end(),
+                                                 [&](const FaceInfo& g) { return same_face(mine[f], g); });
+        if (!known) faces.push_back(f);
+    }
+    if (faces.empty()) return std::nullopt;
+    return faces;
+}
+
+HighlightLists part_body_highlights(const AppState& state, const FeatureId& owner) {
+    HighlightLists lists = body_highlight_lists(state.selection, state.hovered, owner.bytes());
+    const FeatureOutcome* shown = tessellated_result(state, owner);
+    if (!shown) return lists;
+    // The hovered id closes the list; the feature faces go before it.
+    const std::uint32_t hovered = lists.faces.back();
+    lists.faces.pop_back();
+    for (const SelectionItem& item : state.selection) {
+        if (item.kind != SelectionKind::Feature) continue;
+        const FeatureId feature(item.id);
+        const FeatureOutcome* result = tessellated_result(state, feature);
+        if (!result || result->body_id != shown->body_id) continue;
+        const std::optional<std::vector<std::uint32_t>> made = feature_faces_on_body(state, feature);
+        if (!made) continue;
+        for (std::uint32_t f : *made) {
+            const FaceInfo& face = result->topology->faces[f];
+            const auto& drawn = shown->topology->faces;
+            for (std::uint32_t g = 0; g < drawn.size(); ++g) {
+                const bool found = feature == owner ? g == f : same_face(face, drawn[g]);
+                if (found && std::find(lists.faces.begin(), lists.faces.end(), g) == lists.faces.end())
+                    lists.faces.push_back(g);
+            }
+        }
+    }
+    lists.faces.push_back(hovered);
+    return lists;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,68 @@
+#pragma once
+// How picked items change the selection list, and what the status line says about it.
+//
+// A click, a Shift or Ctrl click and a window drag in the 3D view all end in `apply_pm_pick`
+// with the items they picked (none for a click on empty space): the list is replaced, added to
+// or toggled by `update_selection`, and the status line names what was picked. The same items
+// tell the renderer which faces and edges of a body to tint (`body_highlight_lists`). Everything
+// runs on the UI thread over the application state it is given; nothing here keeps state.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "ui/state/pick_candidates.h"
+#include "viewport/pick.h"
+
+namespace cad::ui {
+
+// The picked items change the list: toggle (Ctrl) removes each item already selected and appends
+// the others, and wins over add; add (Shift) appends the items not yet selected; neither replaces
+// the list with the items, in their order.
+void update_selection(std::vector<SelectionItem>& selection, std::span<const SelectionItem> picked, bool add,
+                      bool toggle);
+
+// "Face selected" and the like: the status text when the item is the only one picked.
+std::string_view selection_status_text(SelectionKind kind);
+
+// A click's or a window's picked items (none: nothing under the pointer) with the modifier keys
+// held: a plain click on nothing clears the selection; otherwise the list is updated and the
+// status line reports a selection of one item by its kind, of several by "Selection window
+// updated", and one that the pick emptied by "Selection cleared"; a modified click on nothing
+// changes nothing. The active selection box of an open feature page takes the picks first (the
+// selection is then left to the box); after the selection, the open page command gets them.
+// Returns true when a box or the page command took the pick.
+bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl);
+
+// The body of the open part whose display is drawn under an instance key (the owning feature's
+// id): the first body of the rebuilt list with that owner, else the key itself as a body id.
+BodyId body_of_instance(const AppState& state, const InstanceKey& key);
+
+// A hit of the picking core as a selection item: face, edge and vertex hits keep their index and
+// instance key, a whole-body hit names the body.
+SelectionItem pick_hit_to_selection_item(const AppState& state, const PickHit& hit);
+// The same for the hits of a window selection, in their order.
+std::vector<SelectionItem> drag_selection_items(std::span<const PickHit> hits, const AppState& state);
+
+// The faces and edges of one instance to tint: the selected ids of that instance, each list
+// closed by the hovered id (kNoHighlight when the hovered item is not of that kind there).
+struct HighlightLists {
+    std::vector<std::uint32_t> faces;
+    std::vector<std::uint32_t> edges;
+};
+HighlightLists body_highlight_lists(std::span<const SelectionItem> selection,
+                                    const std::optional<SelectionItem>& hovered, const InstanceKey& key);
+
+// The faces (indices of its result's topology) that a feature added or changed on its body: those
+// with no equal face among the faces of the nearest earlier feature whose result is the same body.
+// None when the feature has no tessellated body, or changed no face.
+std::optional<std::vector<std::uint32_t>> feature_faces_on_body(const AppState& state, const FeatureId& feature);
+
+// The highlight lists of the instance drawn for `owner`'s body: the selected faces and edges of
+// that instance, then the faces every selected feature made on the body, found again among the
+// faces of the body as drawn; each list closed by the hovered id.
+HighlightLists part_body_highlights(const AppState& state, const FeatureId& owner);
+
+}  // namespace cad::ui

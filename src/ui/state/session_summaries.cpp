@@ -1,0 +1,87 @@
+#include "ui/state/session_summaries.h"
+
+#include <utility>
+
+#include "platform/dialog_request.h"
+#include "ui/state/app_files.h"
+#include "ui/state/document_tabs.h"
+
+namespace cad::ui {
+
+namespace {
+
+std::string_view kind_text(EditorMode mode) {
+    switch (mode) {
+        case EditorMode::Part:
+        case EditorMode::Sketch:
+        case EditorMode::Sketch3d: return "Part";
+        case EditorMode::Assembly: return "Assembly";
+        case EditorMode::Drawing: return "Drawing";
+    }
+    return "Part";
+}
+
+platform::DialogResult run_dialog(AppState& state, platform::DialogKind kind,
+                                  const platform::FileDialogRequest& request) {
+    std::shared_ptr<platform::FileDialogs> dialogs = state.file_dialogs;
+    if (!dialogs) dialogs = platform::native_file_dialogs();
+    return platform::run_file_dialog(*state.dialog_answers, *dialogs, kind, platform::with_dialog_parent(request));
+}
+
+}  // namespace
+
+SessionSummary summarize_live_session(const AppState& state, std::size_t index, bool active) {
+    SessionSummary s;
+    const std::optional<std::filesystem::path>& path = state.file_path;
+    std::optional<std::string> stem;
+    if (path) stem = usable_file_stem(*path);
+    s.document_name = stem ? *stem : active_document_title(state);
+    s.kind = std::string(kind_text(state.editor_mode));
+    if (path) s.path = path->string();
+    s.index = index;
+    s.edit_counter = state.part_history.change_counter;
+    s.feature_count = state.part.features.size();
+    s.dirty = session_has_unsaved_changes(state);
+    s.active = active;
+    return s;
+}
+
+std::vector<SessionSummary> collect_session_summaries(AppState& state) {
+    std::vector<SessionSummary> out;
+    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
+        if (i == state.active_tab) {
+            out.push_back(summarize_live_session(state, i, true));
+            continue;
+        }
+        std::unique_ptr<DocumentSession>& parked = state.tabs[i];
+        if (!parked) continue;
+        // Live for the moment, so that the summary reads it exactly as it reads the active tab.
+        DocumentSession live = capture_active_session(state, std::move(*parked));
+        out.push_back(summarize_live_session(state, i, false));
+        *parked = capture_active_session(state, std::move(live));
+    }
+    return out;
+}
+
+void arm_file_dialog(AppState& state, platform::DialogKind kind, std::filesystem::path path) {
+    platform::arm_dialog_answer(*state.dialog_answers, kind, std::move(path));
+}
+
+bool file_dialog_armed(AppState& state, platform::DialogKind kind) {
+    return platform::dialog_answer_armed(*state.dialog_answers, kind);
+}
+
+bool dialogs_must_be_armed(AppState& state) {
+    std::lock_guard lock(state.dialog_answers->mutex);
+    return state.dialog_answers->dialogs_must_be_armed;
+}
+
+platform::DialogResult open_file_dialog(AppState& state, platform::FileDialogRequest request) {
+    return run_dialog(state, platform::DialogKind::Open, request);
+}
+
+platform::DialogResult save_file_dialog(AppState& state, platform::FileDialogRequest request) {
+    return run_dialog(state, platform::DialogKind::Save, request);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,207 @@
+#pragma once
+// What sketch mode remembers between frames for one tab: the tool input under way, the tool
+// options, the hover result, the sketch selection and the live edits that must be put back when
+// they are cancelled. The sketch itself stays in the part document; every change to it goes
+// through an undo step, and the copies kept here exist only to cancel. UI thread only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "cad_core/ids.h"
+#include "cad_core/vec.h"
+#include "sketch/sketch.h"
+#include "sketch/snap.h"
+#include "ui/state/app_command.h"
+#include "ui/state/sketch_context_toolbar_state.h"
+#include "ui/state/sketch_dimension_state.h"
+#include "ui/kit/geometry.h"
+#include "ui/state/sketch3d_state.h"
+#include "ui/state/sketch_modify_state.h"
+#include "ui/state/sketch_relations_panel_state.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+using sketch::PointRef;
+using sketch::SnapResult;
+
+// A point in the sketch plane, in millimetres.
+using SketchPoint = Vec2;
+
+// One item of the sketch selection: a whole entity or one point of an entity.
+using SketchSelectionItem = std::variant<SketchEntityId, PointRef>;
+
+// What lies under the pointer: an entity or a point of one, with its distance in sketch units.
+struct SketchHoverHit {
+    SketchSelectionItem item;
+    double distance = 0.0;
+};
+
+// What a drag moves.
+struct DragPoint {
+    PointRef point;
+};
+struct DragSplineControl {
+    SketchEntityId entity;
+    std::size_t index = 0;
+};
+struct DragEllipseMajor {
+    SketchEntityId entity;
+};
+struct DragEllipseMinor {
+    SketchEntityId entity;
+};
+struct DragConicControl {
+    SketchEntityId entity;
+};
+struct DragEntities {
+    std::vector<SketchEntityId> entities;
+    SketchPoint last{};  // the pointer's last sketch point
+};
+using SketchDrag =
+    std::variant<DragPoint, DragSplineControl, DragEllipseMajor, DragEllipseMinor, DragConicControl, DragEntities>;
+
+struct ArcChain {
+    SketchPoint start{};
+    SketchEntityId last_arc;
+};
+
+struct LineChain {
+    bool on = false;
+    std::optional<SketchEntityId> first_line;
+    std::optional<SketchEntityId> last_line;
+};
+
+struct ProjectGeometrySession {
+    SketchId sketch;
+    std::uint8_t mode = 0;  // 0 project model edges, 1 reselect one projected edge
+    std::optional<SketchEntityId> projected;
+    std::optional<std::string> message;  // why the last Apply was refused, for the page
+};
+
+// What the Smart Dimension tool found under the pointer: nothing, an entity or a point.
+using DimensionPick = std::variant<std::monostate, SketchEntityId, PointRef>;
+
+// A measurement chosen by the Smart Dimension tool, waiting for the click that places its label.
+namespace dimension_target {
+struct Points {
+    PointRef a, b;
+    friend bool operator==(const Points&, const Points&) = default;
+};
+struct ParallelLines {
+    SketchEntityId a, b;
+    friend bool operator==(const ParallelLines&, const ParallelLines&) = default;
+};
+struct Circular {
+    SketchEntityId entity;
+    friend bool operator==(const Circular&, const Circular&) = default;
+};
+struct LineAngle {
+    SketchEntityId a, b;
+    friend bool operator==(const LineAngle&, const LineAngle&) = default;
+};
+}  // namespace dimension_target
+using DimensionTarget = std::variant<dimension_target::Points, dimension_target::ParallelLines,
+                                     dimension_target::Circular, dimension_target::LineAngle>;
+
+struct SketchModeState {
+    // ---- tool input under way
+    std::optional<SketchId> pending_sketch;  // the sketch the points below were clicked in
+    std::optional<SketchPoint> polyline_last_point;
+    std::vector<SketchPoint> polyline_points;
+    std::vector<SnapResult> polyline_picks;  // the snap of each polyline click
+    std::vector<SketchPoint> spline_points;
+    std::vector<SketchPoint> arc_points;
+    std::optional<ArcChain> arc_chain;
+    std::vector<SketchPoint> ellipse_points;
+    std::vector<SketchPoint> three_point_rect_points;
+    std::vector<SketchPoint> conic_points;
+    LineChain line_chain;
+    std::optional<SketchPoint> last_click;
+    double last_click_time = 0.0;  // seconds
+    std::vector<SketchPoint> anchor_points;  // inference anchors of the cursor snapping
+
+    // ---- tool options, kept for the session
+    double conic_weight = 1.0;
+    double offset_distance = 5.0;  // mm
+    bool offset_add_dimensions = true;
+    double fillet_radius = 5.0;     // mm
+    double chamfer_distance = 3.0;  // mm
+    double slot_width = 10.0;       // mm
+    std::int32_t polygon_sides = 6;
+    bool show_relations = true;
+
+    // ---- hover, recomputed every frame
+    std::optional<SketchHoverHit> hover;
+
+    // ---- selection
+    std::vector<SketchSelectionItem> sketch_selection;
+    std::optional<ConstraintId> selected_dimension;
+    std::optional<ConstraintId> selected_relation;
+    DimensionPick dimension_first_pick;
+    std::optional<DimensionTarget> dimension_target;
+
+    // ---- sessions and live edits
+    std::optional<ProjectGeometrySession> project_geometry;
+    std::optional<std::pair<SketchId, sketch::Sketch>> sketch_snapshot;  // the sketch before a live drag
+    std::optional<SketchDrag> drag_entities;
+    std::uint32_t box_select_active = 0;
+    std::optional<Pos2> box_select_start;  // screen position
+    bool drag_moved = false;
+
+    // ---- dimension placement, labels and the value editor
+    DimensionUiState dimensions;
+    // (end of the dimension fields)
+
+    // ---- relations and the relations panel
+    RelationsPanelState relations;  // reselection, Fully Define preview, motions, row cache
+    // (end of the relation fields)
+
+    // ---- the modify tools and transform sessions
+    ModifyToolState modify;
+    // (end of the modify fields)
+
+    // ---- badges, Project Geometry, the context toolbar and annotations
+    std::optional<ContextToolbarCache> context_toolbar;
+    // (end of the annotation fields)
+
+    // ---- 3D sketches and the tool prompts
+    Sketch3dModeState sketch3d;
+    // (end of the 3D sketch fields)
+};
+
+// Switches the tool: the same tool again does nothing (Smart Dimension re-reads the
+// preselection); another tool first ends what is in progress, keeping a polyline or spline.
+void set_active_sketch_tool(AppState& state, SketchTool tool);
+// Whether anything was in progress; ends every transient interaction and puts back what live
+// edits changed. Nothing is kept.
+bool cancel_transient_edits(AppState& state);
+// The same answer, after first keeping a polyline or spline of two or more points.
+bool sketch_cancel_transient(AppState& state);
+// A drag, box selection or offset session in progress is cancelled (true); else nothing.
+bool cancel_drag_edits(AppState& state);
+// Starts Project Geometry on a sketch, or the reselection of one projected edge.
+void begin_convert_entities(AppState& state, const SketchId& sketch);
+void begin_reselect_projected_edge(AppState& state, const SketchId& sketch, const SketchEntityId& projected);
+// Nothing under way, nothing hovered and an empty sketch selection (entering a sketch, after undo
+// and redo). The active tool and the tool options stay; the document is not touched, so a live
+// drag's snapshot is dropped, not put back.
+void reset_sketch_tool_state(AppState& state);
+// Whether anything is in progress that cancelling would end.
+bool in_transient_interaction(const AppState& state);
+// The measurement Smart Dimension takes from a preselection of one entity or two items; none
+// when the selection gives nothing to measure.
+std::optional<DimensionTarget> preselected_dimension_target(const sketch::Sketch& sketch,
+                                                            const std::vector<SketchSelectionItem>& selection);
+
+// One segment per four screen points of curve length, 16 to 512; 16 for a radius that is not
+// finite and positive or a sweep that is not finite.
+unsigned arc_segment_count(double screen_radius, double sweep);
+unsigned circle_segment_count(double screen_radius);
+
+}  // namespace cad::ui

@@ -1,0 +1,258 @@
+#include "ui/state/worker_results.h"
+
+#include <bit>
+
+#include "cad_core/log.h"
+#include "document/bodies.h"
+#include "document/history.h"
+#include "geometry/reference_json.h"
+#include "json/same_value.h"
+#include "ui/state/message_texts.h"
+#include "ui/state/requests.h"
+#include "ui/state/status_texts.h"
+
+namespace cad::ui {
+
+namespace {
+
+std::string summarised(const AppState& state, std::string_view text) {
+    return state.hooks.selection_summary ? state.hooks.selection_summary(state, text) : std::string(text);
+}
+
+bool quiet_now(const AppState& state) { return status_line_held(state); }
+
+void apply_rebuild(AppState& state, RebuildResult result) {
+    if (!state.rebuild_generations.is_current(result.generation)) return;
+
+    // The document may have moved on while the rebuild ran: a sketch it rewrote was edited since.
+    // A NaN in the sketch matches itself here: under the sketch's own ==, which follows IEEE-754,
+    // every result would be stale and each would ask for the next rebuild, forever.
+    for (const SketchUpdate& update : result.sketch_updates) {
+        auto it = state.part.sketches.find(update.sketch);
+        if (it == state.part.sketches.end() || !json::same_value(it->second.sketch, update.before)) {
+            request_rebuild(state);
+            return;
+        }
+    }
+    state.rebuild_generations.applied = result.generation;
+
+    for (SketchUpdate& update : result.sketch_updates) {
+        state.part.sketches.at(update.sketch).sketch = std::move(update.after);
+    }
+    for (FeatureStateItem& item : result.feature_states) {
+        if (auto* failed = std::get_if<feature_status::Error>(&item.status)) {
+            failed->message = summarised(state, failed->message);
+        }
+        if (FeatureNode* node = find_feature(state.part, item.feature)) node->status = std::move(item.status);
+    }
+    state.part.features_to_rebuild = std::move(result.stale_features);
+    state.part.sheet_bodies = std::move(result.sheet_bodies);
+    state.part.surface_bodies = std::move(result.surface_bodies);
+    state.part.curve_bodies = std::move(result.curve_bodies);
+    state.part.bends = std::move(result.bends);
+
+    PartRebuildResult kept;
+    kept.bodies = std::move(result.bodies);
+    kept.shapes = std::move(result.shapes);
+    kept.cosmetic_thread_rings = std::move(result.cosmetic_thread_rings);
+    kept.feature_results = std::move(result.feature_results);
+    kept.meshes_by_feature = std::move(result.meshes_by_feature);
+    kept.meshes_by_body = std::move(result.meshes_by_body);
+    // Both caches hold this rebuild's meshes only: a body whose tessellation failed now must stay
+    // undrawn (and unpicked), not show the mesh an earlier rebuild made for its feature.
+    state.body_mesh_cache.clear();
+    state.feature_mesh_cache.clear();
+    for (BodyMeshItem& item : result.meshes) {
+        kept.body_owners.insert_or_assign(item.key, item.owner);
+        state.feature_mesh_cache.insert_or_assign(item.owner, item.mesh);
+        state.body_mesh_cache.insert_or_assign(item.key, std::move(item.mesh));
+    }
+    state.rebuild_result = std::move(kept);
+
+    const RebuildReport& report = result.report;
+    if (state.fit_view_after_rebuild) {
+        state.fit_view_after_rebuild = false;
+        if (report.errors.empty() && report.equation_errors.empty() && state.hooks.fit_view_to_model) {
+            state.hooks.fit_view_to_model(state);
+        }
+    }
+    state.rebuild_errors.clear();
+    for (const FeatureError& e : report.errors)
+        state.rebuild_errors.push_back({e.feature, summarised(state, e.message)});
+    state.rebuild_messages = named_rebuild_messages(state.part, report.equation_errors);
+    state.rebuild_warnings.clear();
+    for (const TableMessage& w : report.sheet_metal_warnings) {
+        state.rebuild_warnings.push_back({w.feature, summarised(state, w.text)});
+    }
+    state.sketch_diagnostics = report.sketch_problems;
+
+    if (auto text = worker_result_messages(state.part, report, quiet_now(state))) {
+        state.status_text = std::move(*text);
+    } else if (state.status_text == "Rebuilding\u2026") {
+        state.status_text = "Ready";
+    }
+
+    request_feature_preview(state);  // a preview held back while the rebuild was outstanding
+    request_repaint(state);
+}
+
+void apply_preview(AppState& state, PreviewResult result) {
+    if (!state.preview_generations.is_current(result.generation)) return;  // its shape is released here
+    state.preview_generations.applied = result.generation;
+
+    const PreviewTarget target{result.edited_feature.has_value(), result.edited_feature.value_or(FeatureId{})};
+    const bool matches =
+        state.preview_source && state.preview_source->key == feature_preview_key(state, result.feature, target);
+
+    std::optional<std::string> error;
+    if (result.error) error = summarised(state, *result.error);
+    if (matches) state.preview_source->error = error;
+    std::optional<std::string> shown = error;
+    if (!shown && !result.report.errors.empty()) shown = summarised(state, result.report.errors.front().message);
+
+    if (result.shape && matches && result.mesh) {
+        clear_preview_unavailable_status(state);
+        state.preview_display = PreviewDisplay{std::move(result.feature), std::move(result.mesh),
+                                               std::move(result.shape), state.preview_feature_id, target};
+    } else if (matches) {
+        result.shape.reset();
+        state.preview_display.reset();
+        if (shown) state.status_text = "Preview unavailable: " + *shown;
+    }
+    // A result that does not match only raised the applied generation; its shape goes with it.
+
+    request_feature_preview(state);
+    request_repaint(state);
+}
+
+void apply_lod(AppState& state, LodResult result) {
+    if (!state.lod_generations.is_current(result.generation)) return;
+    state.lod_generations.applied = result.generation;
+    request_feature_preview(state);  // it may have waited for this retessellation
+
+    PartRebuildResult& kept = state.rebuild_result;
+    if (kept.bodies.empty() || !result.mesh) return;
+    const BodyEntry& last = kept.bodies.back();
+    const auto owner = kept.body_owners.find(last.key);
+    if (owner == kept.body_owners.end()) return;
+    log_target("ui::app_state")
+        ->debug("LOD retessellation applied deflection={} triangles={} duration_ms={}", result.deflection,
+                result.triangles, result.duration_ms);
+    kept.meshes_by_body.insert_or_assign(last.key, *result.mesh);
+    state.body_mesh_cache.insert_or_assign(last.key, result.mesh);
+    kept.meshes_by_feature.insert_or_assign(owner->second, *result.mesh);
+    state.feature_mesh_cache.insert_or_assign(owner->second, std::move(result.mesh));
+    request_repaint(state);
+}
+
+void apply_section_clip(AppState& state, SectionClipResult result) {
+    if (!state.section_clip_generations.is_current(result.generation)) return;  // shapes released here
+    state.section_clip_generations.applied = result.generation;
+    std::vector<std::string> problems;
+    const SectionClipKey now = section_clip_key(state, ShapeHandle{});
+    for (SectionClipOutcome& outcome : result.outcomes) {
+        if (outcome.skipped_sweep) {
+            problems.push_back("Section view skipped a sweep body (unsafe OCCT clip)");
+            continue;
+        }
+        if (outcome.error) problems.push_back("Section view unavailable: " + *outcome.error);
+        const SectionClipKey& key = outcome.key;
+        bool current = state.section_view_enabled &&
+                       std::bit_cast<std::uint64_t>(key.offset) == std::bit_cast<std::uint64_t>(now.offset) &&
+                       key.plane == now.plane && key.flip == now.flip;
+        if (current) {
+            current = false;
+            for (const BodyEntry& body : state.rebuild_result.bodies) {
+                if (body.shape == key.shape) {
+                    current = is_body_visible(state.part, body.body);
+                    break;
+                }
+            }
+        }
+        if (current && outcome.mesh) {
+            // Replacing an older entry releases its shape.
+            state.section_clip_cache.insert_or_assign(
+                key, SectionClipCacheEntry{std::move(outcome.section_shape), std::move(outcome.mesh)});
+        }
+    }
+    state.section_status_text =
+        problems.empty() ? std::nullopt : std::optional<std::string>(join_texts(problems, " | "));
+    request_repaint(state);
+    request_section_clip(state);
+}
+
+// A job that threw: give the request up so nothing waits for it, and say so.
+void apply_failure(AppState& state, const WorkerFailure& failure) {
+    switch (failure.kind) {
+        case WorkerRequestKind::Rebuild: {
+            if (!state.rebuild_generations.is_current(failure.generation)) return;
+            state.rebuild_generations.applied = failure.generation;
+            const std::string text = "background rebuild failed: " + failure.message;
+            state.rebuild_messages = {text};
+            state.status_text = "Rebuild errors \u2014 " + text;
+            request_feature_preview(state);
+            break;
+        }
+        case WorkerRequestKind::Preview:
+            if (!state.preview_generations.is_current(failure.generation)) return;
+            state.preview_generations.applied = failure.generation;
+            if (state.preview_source) state.preview_source->error = failure.message;
+            state.preview_display.reset();
+            state.status_text = "Preview unavailable: " + failure.message;
+            break;
+        case WorkerRequestKind::Lod:
+            if (!state.lod_generations.is_current(failure.generation)) return;
+            state.lod_generations.applied = failure.generation;
+            request_feature_preview(state);
+            break;
+        case WorkerRequestKind::SectionClip:
+            if (!state.section_clip_generations.is_current(failure.generation)) return;
+            state.section_clip_generations.applied = failure.generation;
+            state.section_status_text = "Section view unavailable: " + failure.message;
+            break;
+        case WorkerRequestKind::Shutdown: break;
+    }
+    request_repaint(state);
+}
+
+// The thread itself stopped (outside any job): a new worker takes over, and what was in flight
+// is asked again.
+void replace_stopped_worker(AppState& state, const std::string& why) {
+    log_target("ui::app_state")->error("rebuild worker replaced error={}", why);
+    const bool rebuild_lost = state.rebuild_generations.outstanding();
+    state.worker = spawn_rebuild_worker(state.services);
+    if (state.repaint_context) state.worker.set_repaint_context(state.repaint_context);
+    state.rebuild_generations.give_up();
+    state.preview_generations.give_up();
+    state.last_preview_key.reset();
+    state.lod_generations.give_up();
+    state.section_clip_generations.give_up();
+    state.section_clip_pending.clear();
+    if (rebuild_lost) state.rebuild_pending = true;
+}
+
+}  // namespace
+
+void apply_worker_results(AppState& state) {
+    while (auto result = state.worker.try_recv_worker_result()) {
+        std::visit(
+            [&state](auto&& r) {
+                using T = std::decay_t<decltype(r)>;
+                if constexpr (std::is_same_v<T, RebuildResult>) {
+                    apply_rebuild(state, std::move(r));
+                } else if constexpr (std::is_same_v<T, PreviewResult>) {
+                    apply_preview(state, std::move(r));
+                } else if constexpr (std::is_same_v<T, LodResult>) {
+                    apply_lod(state, std::move(r));
+                } else if constexpr (std::is_same_v<T, SectionClipResult>) {
+                    apply_section_clip(state, std::move(r));
+                } else {
+                    apply_failure(state, r);
+                }
+            },
+            std::move(*result));
+    }
+    if (auto why = state.worker.thread_failure()) replace_stopped_worker(state, *why);
+}
+
+}  // namespace cad::ui

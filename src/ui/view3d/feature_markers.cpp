@@ -1,0 +1,81 @@
+#include "ui/view3d/feature_markers.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "document/bodies.h"
+#include "ui/state/app_state.h"
+#include "viewport/camera.h"
+
+namespace cad::ui {
+
+using cad::operator+;
+using cad::operator*;
+
+namespace {
+
+struct Screen {
+    double x = 0, y = 0;
+};
+
+std::optional<Screen> project(const AppState& state, const Rect& view, const Vec3& p) {
+    const auto s = camera_world_to_screen(state.camera, p, view.width(), view.height());
+    if (!s) return std::nullopt;
+    return Screen{view.min.x + (*s)[0], view.min.y + (*s)[1]};
+}
+
+double distance(Screen a, Screen b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// From the pointer to the segment a-b; a segment too short to have a direction counts as a.
+double distance_to_segment(Screen p, Screen a, Screen b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    if (length2 <= 1.1920929e-07) return distance(p, a);
+    const double s = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0);
+    return distance(p, {a.x + s * dx, a.y + s * dy});
+}
+
+// The resolved result of a shown marker feature of kind T.
+template <class T>
+const FeatureOutcome* shown_marker(const AppState& state, const FeatureNode& node) {
+    if (node.suppressed || !std::holds_alternative<T>(node.def) || !is_datum_visible(state.part, node.id))
+        return nullptr;
+    const auto found = state.rebuild_result.feature_results.find(node.id);
+    return found == state.rebuild_result.feature_results.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+std::optional<FeatureId> pick_feature_marker(const AppState& state, const Rect& view, Pos2 pointer) {
+    const Screen at{pointer.x, pointer.y};
+    std::optional<FeatureId> best;
+    double best_distance = kMarkerPickPixels;
+    auto offer = [&](const FeatureId& id, double d) {
+        // Within reach, and strictly nearer than every marker met before.
+        if (d <= kMarkerPickPixels && (!best || d < best_distance)) {
+            best = id;
+            best_distance = d;
+        }
+    };
+    for (const FeatureNode& node : state.part.features) {
+        const FeatureOutcome* result = shown_marker<ReferencePoint>(state, node);
+        if (!result || !result->point) continue;
+        if (auto p = project(state, view, *result->point)) offer(node.id, distance(at, *p));
+    }
+    for (const FeatureNode& node : state.part.features) {
+        const FeatureOutcome* result = shown_marker<CoordinateSystem>(state, node);
+        if (!result || !result->frame) continue;
+        const CoordinateSystemValue& frame = *result->frame;
+        const std::optional<Screen> origin = project(state, view, frame.origin);
+        if (!origin) continue;
+        offer(node.id, distance(at, *origin));
+        for (const Vec3& axis : std::array{frame.x_axis, frame.y_axis, frame.z_axis}) {
+            if (auto end = project(state, view, frame.origin + kCoordinateAxisLength * axis))
+                offer(node.id, distance_to_segment(at, *origin, *end));
+        }
+    }
+    return best;
+}
+
+}  // namespace cad::ui

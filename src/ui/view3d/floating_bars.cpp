@@ -1,0 +1,70 @@
+#include "ui/view3d/floating_bars.h"
+
+#include "ui/state/app_state.h"
+#include "ui/view3d/overlays.h"
+
+namespace cad::ui {
+
+bool floating_bars_blocked(const AppState& s) {
+    return s.close_prompt_open || s.save_part_changes_prompt.has_value() || s.new_document_open ||
+           s.combine_split_open || s.equations_dialog_open || s.design_table.open || s.command_palette.open ||
+           s.pending_delete.has_value() || s.customize.open;
+}
+
+FloatingBar floating_bar_for(const AppState& state) {
+    if (floating_bars_blocked(state)) return FloatingBar::None;
+    const ViewOverlayHooks& hooks = state.hooks.overlays;
+    switch (state.editor_mode) {
+        case EditorMode::Assembly:
+            return hooks.quick_mate_offered && hooks.quick_mate_bar && hooks.quick_mate_offered(state)
+                       ? FloatingBar::QuickMate
+                       : FloatingBar::None;
+        case EditorMode::Sketch:
+        case EditorMode::Sketch3d: return FloatingBar::FinishSketch;
+        case EditorMode::Part:
+            return hooks.in_context_part && hooks.in_context_part(state) ? FloatingBar::ExitEditPart
+                                                                         : FloatingBar::None;
+        case EditorMode::Drawing: return FloatingBar::None;
+    }
+    return FloatingBar::None;
+}
+
+void finish_sketch(AppState& state) {
+    if (state.hooks.overlays.exit_sketch) {
+        state.hooks.overlays.exit_sketch(state);
+        return;
+    }
+    state.editor_mode = EditorMode::Part;
+    state.active_sketch.reset();
+}
+
+bool show_floating_bars(UiContext& ctx, AppState& state, const Rect& viewport) {
+    Response r;
+    switch (floating_bar_for(state)) {
+        case FloatingBar::None: return false;
+        case FloatingBar::QuickMate:
+            r = show_floating_overlay(ctx, {"##quick_mate_bar", quick_mate_bar_anchor(viewport), {0.5f, 0.0f}},
+                                      OverlayFrame::Popup,
+                                      [&](UiContext& c) { state.hooks.overlays.quick_mate_bar(c, state); });
+            break;
+        case FloatingBar::FinishSketch: {
+            bool clicked = false;
+            r = show_floating_overlay(ctx, {"##finish_sketch_bar", finish_sketch_bar_anchor(viewport), {1.0f, 0.0f}},
+                                      OverlayFrame::Popup, [&](UiContext& c) { clicked = finish_sketch_banner(c); });
+            if (clicked) finish_sketch(state);
+            break;
+        }
+        case FloatingBar::ExitEditPart: {
+            const std::string part = state.hooks.overlays.in_context_part(state).value_or(std::string());
+            bool clicked = false;
+            r = show_floating_overlay(ctx, {"##exit_edit_part_bar", finish_sketch_bar_anchor(viewport), {1.0f, 0.0f}},
+                                      OverlayFrame::Popup,
+                                      [&](UiContext& c) { clicked = exit_edit_part_banner(c, part); });
+            if (clicked && state.hooks.overlays.exit_edit_part) state.hooks.overlays.exit_edit_part(state);
+            break;
+        }
+    }
+    return r.hovered;
+}
+
+}  // namespace cad::ui

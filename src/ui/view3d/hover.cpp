@@ -1,0 +1,93 @@
+#include "ui/view3d/hover.h"
+
+#include "ui/state/app_state.h"
+#include "ui/view3d/reference_planes.h"
+#include "ui/state/selection.h"
+#include "viewport/pick.h"
+
+namespace cad::ui {
+
+namespace {
+
+std::optional<PickHit> only(std::optional<PickHit> hit, PickElement element) {
+    if (hit && hit->element != element) return std::nullopt;
+    return hit;
+}
+
+}  // namespace
+
+std::optional<PickHit> face_hit_at(std::span<const SceneInstance> instances, const Camera& camera, double x, double y,
+                                   double width, double height) {
+    const double tolerance = kFacePickPixels * camera_world_pixel(camera, height);
+    return only(pick_filtered_sharp(instances, camera, x, y, width, height, tolerance, cad::PickFilter::Faces),
+                PickElement::Face);
+}
+
+std::optional<SelectionItem> plane_item_at(const AppState& state, Pos2 pointer, Pos2 view_size) {
+    const std::vector<PlaneCandidate> candidates = plane_candidates(state);
+    if (candidates.empty()) return std::nullopt;
+    const Ray ray = screen_ray(state.camera, pointer.x, pointer.y, view_size.x, view_size.y);
+    const std::optional<PlanePick> pick = pick_plane_overlay(candidates, ray);
+    if (!pick) return std::nullopt;
+    if (pick->candidate.standard) return SelectionItem::reference_plane(*pick->candidate.standard);
+    return SelectionItem::feature(*pick->candidate.feature);
+}
+
+PickTarget pick_at_cursor(std::span<const SceneInstance> instances, const Camera& camera, PickFilter filter, double x,
+                          double y, double width, double height) {
+    const double w = camera_world_pixel(camera, height);
+    auto pick = [&](double pixels, cad::PickFilter mode, PickElement element) {
+        return only(pick_filtered_sharp(instances, camera, x, y, width, height, pixels * w, mode), element);
+    };
+    const std::optional<PickHit> face = face_hit_at(instances, camera, x, y, width, height);
+    std::optional<PickHit> near_edge, wide_edge, vertex;
+    if (filter == PickFilter::All || filter == PickFilter::Edges) {
+        near_edge = pick(kNearEdgePickPixels, cad::PickFilter::Edges, PickElement::Edge);
+        wide_edge = pick(kWideEdgePickPixels, cad::PickFilter::Edges, PickElement::Edge);
+    }
+    if (filter == PickFilter::All || filter == PickFilter::Vertices) {
+        vertex = pick(kVertexPickPixels, cad::PickFilter::Vertices, PickElement::Vertex);
+    }
+    return choose_pick_candidate(face, near_edge, wide_edge, vertex, filter, kFacePickPixels * w);
+}
+
+std::optional<SelectionItem> picked_item(const PickTarget& target) {
+    switch (target.kind) {
+        case PickTargetKind::None: return std::nullopt;
+        case PickTargetKind::Face: return SelectionItem::face(target.key, target.index);
+        case PickTargetKind::Edge: return SelectionItem::edge(target.key, target.index);
+        case PickTargetKind::Vertex: return SelectionItem::vertex(target.key, target.index);
+    }
+    static_assert(static_cast<int>(PickTargetKind::Vertex) == 2, "a new target kind needs its item");
+    return std::nullopt;
+}
+
+std::optional<SelectionItem> pick_part_item(const AppState& state, std::span<const SceneInstance> instances,
+                                            Pos2 pointer, Pos2 view_size) {
+    switch (state.pick_filter) {
+        case PickFilter::Sketch: return std::nullopt;
+        case PickFilter::Body: {
+            const PickTarget face = pick_at_cursor(instances, state.camera, PickFilter::Faces, pointer.x, pointer.y,
+                                                   view_size.x, view_size.y);
+            if (face.kind == PickTargetKind::None) return std::nullopt;
+            return SelectionItem::body(body_of_instance(state, face.key));
+        }
+        default: {
+            std::optional<SelectionItem> item = picked_item(pick_at_cursor(
+                instances, state.camera, state.pick_filter, pointer.x, pointer.y, view_size.x, view_size.y));
+            if (!item && state.pick_filter == PickFilter::All) item = plane_item_at(state, pointer, view_size);
+            return item;
+        }
+    }
+}
+
+void update_part_hover(AppState& state, std::span<const SceneInstance> instances, std::optional<Pos2> pointer,
+                       Pos2 view_size, bool pointer_held) {
+    if (!pointer || pointer_held) {
+        state.hovered.reset();
+        return;
+    }
+    state.hovered = pick_part_item(state, instances, *pointer, view_size);
+}
+
+}  // namespace cad::ui

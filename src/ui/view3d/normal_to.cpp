@@ -1,0 +1,173 @@
+#include "ui/view3d/normal_to.h"
+
+#include <cmath>
+
+#include "document/history.h"
+#include "document/rebuild_planes.h"
+#include "document/undo.h"
+#include "ui/state/app_state.h"
+#include "ui/state/plane_drag.h"
+#include "viewport/view_math.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::string_view kSelectOne = "Select one planar face, reference plane, or sketch for Normal To";
+constexpr std::string_view kClickCurved = "Click the curved face directly, then press Space for Normal To";
+
+// The standard planes by their selection byte: 0 XY, 1 YZ, 2 XZ.
+Plane standard_plane(std::uint8_t index) {
+    const PlaneFrame f = standard_plane_at(index, 0.0);
+    return {f.origin, f.x_axis, f.y_axis};
+}
+
+bool turn_to_plane(AppState& state, const Plane& plane, const Vec3& point) {
+    return camera_view_normal_to(state.camera, point, normalized(cross(plane.x_axis, plane.y_axis)), plane.y_axis);
+}
+
+enum class FaceTurn : std::uint8_t { Turned, Refused, CurvedWithoutFrame };
+
+FaceTurn turn_to_face(AppState& state, const SelectionItem& item) {
+    const auto found = state.rebuild_result.feature_results.find(FeatureId(item.id));
+    if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return FaceTurn::Refused;
+    const TopologyDescription& topology = *found->second.topology;
+    if (item.index >= topology.faces.size()) return FaceTurn::Refused;
+    const FaceInfo& face = topology.faces[item.index];
+    Vec3 point = face.centroid, normal = face.normal;
+    if (face.surface != SurfaceKind::Plane) {
+        // A curved face has no single normal: it takes the one the last click hit on this very
+        // face, which a selection made elsewhere (the tree, another face) does not carry.
+        const std::optional<PickHit>& hit = state.last_face_pick;
+        if (!hit || !hit->normal || hit->key != item.id || hit->index != item.index)
+            return FaceTurn::CurvedWithoutFrame;
+        point = hit->point;
+        normal = *hit->normal;
+    }
+    const Vec3 up = std::abs(normal[2]) >= 0.95 ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
+    if (camera_view_normal_to(state.camera, point, normal, up)) return FaceTurn::Turned;
+    return face.surface == SurfaceKind::Plane ? FaceTurn::Refused : FaceTurn::CurvedWithoutFrame;
+}
+
+const std::map<std::string, NamedView>& current_named_views(const AppState& state) { return state.part.named_views; }
+
+}  // namespace
+
+std::optional<Plane> sketch_plane_frame(const AppState& state, const SketchId& sketch) {
+    const auto found = state.part.sketches.find(sketch);
+    if (found == state.part.sketches.end()) return std::nullopt;
+    auto plane = resolve_sketch_plane_spec(rebuild_plane_resolution(state), found->second);
+    if (!plane) return std::nullopt;
+    return *plane;
+}
+
+std::optional<Plane> reference_plane_frame(const AppState& state, const PlaneRef& plane) {
+    if (const auto* datum = std::get_if<plane_ref::Reference>(&plane)) {
+        return standard_plane(static_cast<std::uint8_t>(datum->value));
+    }
+    auto resolved = resolve_plane_ref(rebuild_plane_resolution(state), plane);
+    if (!resolved) return std::nullopt;
+    return *resolved;
+}
+
+bool cmd_normal_to_sketch(AppState& state, const SketchId& sketch) {
+    const std::optional<Plane> placement = sketch_plane_frame(state, sketch);
+    if (!placement) return false;
+    Vec3 point = placement->origin;
+    const auto node = state.part.sketches.find(sketch);
+    if (auto base = resolve_plane_ref(rebuild_plane_resolution(state), node->second.plane)) point = base->origin;
+    return turn_to_plane(state, *placement, point);
+}
+
+bool normal_to_selection(AppState& state) {
+    if (state.editor_mode == EditorMode::Sketch3d) {
+        state.status_text = "Normal To is not available while editing a 3D sketch";
+        return false;
+    }
+    if (state.editor_mode == EditorMode::Sketch) {
+        const bool turned = state.active_sketch && cmd_normal_to_sketch(state, *state.active_sketch);
+        state.status_text = turned ? "View normal to active sketch" : "Cannot resolve the active sketch plane";
+        return turned;
+    }
+    if (state.selection.size() != 1) {
+        state.status_text = std::string(kSelectOne);
+        return false;
+    }
+    const SelectionItem item = state.selection.front();
+    bool turned = false;
+    bool curved = false;
+    switch (item.kind) {
+        case SelectionKind::Sketch: turned = cmd_normal_to_sketch(state, SketchId(item.id)); break;
+        case SelectionKind::Feature: {
+            const FeatureNode* node = find_feature(state.part, FeatureId(item.id));
+            const auto* plane_feature = node ? std::get_if<ReferencePlane>(&node->def) : nullptr;
+            if (!plane_feature) break;
+            if (auto frame = reference_plane_frame(state, plane_feature->plane)) {
+                turned = turn_to_plane(state, *frame, frame->origin);
+            }
+            break;
+        }
+        case SelectionKind::ReferencePlane:
+            if (item.plane <= 2) turned = turn_to_plane(state, standard_plane(item.plane), {0, 0, 0});
+            break;
+        case SelectionKind::Face: {
+            const FaceTurn t = turn_to_face(state, item);
+            turned = t == FaceTurn::Turned;
+            curved = t == FaceTurn::CurvedWithoutFrame;
+            break;
+        }
+        case SelectionKind::Body:
+        case SelectionKind::Edge:
+        case SelectionKind::Vertex:
+        case SelectionKind::SketchEntity:
+        case SelectionKind::None: break;
+    }
+    if (turned) {
+        state.status_text = "View normal to selection";
+    } else {
+        state.status_text = std::string(curved ? kClickCurved : kSelectOne);
+    }
+    return turned;
+}
+
+std::vector<std::string> named_view_names(const AppState& state) {
+    std::vector<std::string> names;
+    for (const auto& [name, view] : current_named_views(state)) names.push_back(name);
+    return names;
+}
+
+bool apply_named_view_by_name(AppState& state, std::string_view name) {
+    const auto& views = current_named_views(state);
+    const auto found = views.find(std::string(name));
+    if (found == views.end()) return false;
+    const NamedView& v = found->second;
+    const Projection projection =
+        v.projection == NamedViewProjection::Orthographic ? Projection::Orthographic : Projection::Perspective;
+    const bool ok = camera_look_along(state.camera, v.target, v.eye, v.up, projection, v.fov_y);
+    state.status_text = ok ? "Restored named view '" + std::string(name) + "'"
+                           : "Named view '" + std::string(name) + "' contains an invalid camera pose";
+    return ok;
+}
+
+bool apply_named_view(AppState& state, std::size_t index) {
+    const std::vector<std::string> names = named_view_names(state);
+    return index < names.size() && apply_named_view_by_name(state, names[index]);
+}
+
+bool delete_named_view_by_name(AppState& state, std::string_view name) {
+    const std::string key(name);
+    if (!current_named_views(state).contains(key)) return false;
+    record_undo_and_apply(state.part_history, "delete named view '" + key + "'", state.part,
+                          [&](Document& part) { part.named_views.erase(key); });
+    state.status_text = "Deleted named view '" + key + "'";
+    return true;
+}
+
+bool delete_named_view(AppState& state, std::size_t index) {
+    const std::vector<std::string> names = named_view_names(state);
+    return index < names.size() && delete_named_view_by_name(state, names[index]);
+}
+
+bool view_normal_to_plane(AppState& state, const Plane& plane) { return turn_to_plane(state, plane, plane.origin); }
+
+}  // namespace cad::ui

@@ -1,0 +1,127 @@
+#include "ui/view3d/overlays.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "ui/state/heads_up_toolbar.h"
+#include "ui/view3d/reference_overlays.h"
+#include "ui/view3d/reference_planes.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr ImGuiWindowFlags kOverlayFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                           ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                           ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove;
+
+bool banner(UiContext& ctx, std::string_view text, const std::string& hover) {
+    const Response r = button(ctx, text);
+    if (r.hovered) {
+        ImGui::BeginTooltip();
+        ImGui::TextUnformatted(hover.data(), hover.data() + hover.size());
+        ImGui::EndTooltip();
+    }
+    return r.clicked;
+}
+
+// The overlay window being built: its rectangle and whether the pointer is over it.
+Response current_window_response() {
+    Response r;
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    r.rect = Rect::from_min_size({pos.x, pos.y}, {size.x, size.y});
+    r.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem | ImGuiHoveredFlags_ChildWindows);
+    return r;
+}
+
+}  // namespace
+
+float overlay_inner_margin(OverlayFrame frame) {
+    return frame == OverlayFrame::Compact ? 6.0f : ImGui::GetStyle().WindowPadding.x;
+}
+
+Response show_floating_overlay(UiContext& ctx, const OverlayArea& area, OverlayFrame frame,
+                               const std::function<void(UiContext&)>& body) {
+    (void)ctx;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float margin = overlay_inner_margin(frame);
+    const float rounding = frame == OverlayFrame::Compact ? 6.0f : style.PopupRounding;
+    ImGui::SetNextWindowPos(ImVec2(area.position.x, area.position.y), ImGuiCond_Always,
+                            ImVec2(area.pivot.x, area.pivot.y));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin, margin));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, rounding);
+    Response r;
+    if (ImGui::Begin(area.id.c_str(), nullptr, kOverlayFlags)) {
+        body(ctx);
+        r = current_window_response();
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    return r;
+}
+
+Pos2 sized_list_overlay_size(const Rect& anchor, float base, float factor, float extra) {
+    return {base + factor * extra, std::max(anchor.height(), 1.0f)};
+}
+
+Response show_sized_list_overlay(UiContext& ctx, const OverlayArea& area, const Rect& anchor, float base, float factor,
+                                 float extra, const std::function<void(UiContext&)>& body) {
+    const Pos2 size = sized_list_overlay_size(anchor, base, factor, extra);
+    ImGui::SetNextWindowPos(ImVec2(area.position.x, area.position.y), ImGuiCond_Always,
+                            ImVec2(area.pivot.x, area.pivot.y));
+    ImGui::SetNextWindowContentSize(ImVec2(size.x, size.y));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    Response r;
+    if (ImGui::Begin(area.id.c_str(), nullptr, kOverlayFlags | ImGuiWindowFlags_NoBackground)) {
+        if (ImGui::BeginChild("##sized_list", ImVec2(size.x, size.y), false)) body(ctx);
+        ImGui::EndChild();
+        r = current_window_response();
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    return r;
+}
+
+Pos2 quick_mate_bar_anchor(const Rect& viewport) { return {viewport.center().x, viewport.min.y + 10.0f}; }
+
+Pos2 finish_sketch_bar_anchor(const Rect& viewport) { return {viewport.max.x - 12.0f, viewport.min.y + 132.0f}; }
+
+std::string exit_edit_part_hover(std::string_view part_name) {
+    return "Stop editing " + std::string(part_name) +
+           " and return to the assembly \u2014 asks to save the part if it changed";
+}
+
+bool finish_sketch_banner(UiContext& ctx) { return banner(ctx, kFinishSketchText, std::string(kFinishSketchHover)); }
+
+bool exit_edit_part_banner(UiContext& ctx, std::string_view part_name) {
+    return banner(ctx, kExitEditPartText, exit_edit_part_hover(part_name));
+}
+
+ViewOverlayState view_overlays_early(AppState& state, const Rect& viewport, std::optional<Pos2> pointer,
+                                     bool primary_clicked, bool escape) {
+    ViewOverlayState s;
+    const HeadsUpEarly toolbar = heads_up_early(state, viewport, pointer, primary_clicked, escape);
+    s.over_heads_up = toolbar.over;
+    s.took_click = toolbar.consumed_click || (primary_clicked && toolbar.over);
+    s.cube = view_cube_hit_test(viewport, state.camera, s.over_heads_up ? std::nullopt : pointer);
+    if (primary_clicked && !s.took_click && s.cube.takes_pointer()) {
+        apply_view_cube_click(state.camera, s.cube);
+        s.took_click = true;
+    }
+    return s;
+}
+
+void view_overlays_paint(UiContext& ctx, Painter& painter, AppState& state, const Rect& viewport,
+                         std::optional<Pos2> pointer, bool primary_clicked, const ViewOverlayState& early) {
+    draw_reference_planes(painter, state, viewport);
+    draw_reference_overlays(painter, state, viewport);
+    paint_view_cube(painter, viewport, state.camera, early.cube, state.theme == ThemeMode::dark);
+    // A click that only closed a menu does nothing more.
+    const bool toolbar_click = primary_clicked && early.over_heads_up;
+    show_heads_up_toolbar(ctx, painter, state, viewport, pointer, toolbar_click);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,171 @@
+#include "ui/state/pick_candidates.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "document/materials.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
+
+namespace cad::ui {
+
+// ---- the selection ---------------------------------------------------------------------------
+
+bool same_selection_item(const SelectionItem& a, const SelectionItem& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case SelectionKind::Body:
+        case SelectionKind::Feature:
+        case SelectionKind::Sketch: return a.id == b.id;
+        case SelectionKind::Face:
+        case SelectionKind::Edge:
+        case SelectionKind::Vertex: return a.index == b.index && a.id == b.id;
+        case SelectionKind::SketchEntity: return a.id == b.id && a.entity == b.entity;
+        case SelectionKind::ReferencePlane: return a.plane == b.plane;
+        case SelectionKind::None: return true;
+    }
+    return false;
+}
+
+bool selection_contains(const SelectionItem& item, std::span<const SelectionItem> list) {
+    return std::any_of(list.begin(), list.end(), [&](const SelectionItem& x) { return same_selection_item(item, x); });
+}
+
+// ---- the candidate choice --------------------------------------------------------------------
+
+std::string_view pick_filter_name(PickFilter filter) {
+    switch (filter) {
+        case PickFilter::Faces: return "Faces";
+        case PickFilter::Edges: return "Edges";
+        case PickFilter::Vertices: return "Vertices";
+        default: return "All";
+    }
+}
+
+namespace {
+
+// a <= b + t, false for any NaN.
+bool no_deeper(double a, double b, double t) { return a <= b + t; }
+
+PickTarget target_of(PickTargetKind kind, const PickHit& hit) { return {kind, hit.index, hit.key}; }
+
+}  // namespace
+
+PickTarget choose_pick_candidate(const std::optional<PickHit>& face, const std::optional<PickHit>& near_edge,
+                                 const std::optional<PickHit>& wide_edge, const std::optional<PickHit>& vertex,
+                                 PickFilter filter, double t) {
+    if (filter > PickFilter::Vertices) return {};
+    const bool all = filter == PickFilter::All;
+
+    if (all || filter == PickFilter::Vertices) {
+        if (vertex && (!face || no_deeper(pick_depth(*vertex), pick_depth(*face), t))) {
+            return target_of(PickTargetKind::Vertex, *vertex);
+        }
+        if (filter == PickFilter::Vertices) return {};
+    }
+    if (filter == PickFilter::Faces) return face ? target_of(PickTargetKind::Face, *face) : PickTarget{};
+
+    // Edges (and All after the vertex step found nothing). A wide edge on the face's own body
+    // never beats that face: the face is what the pointer is on.
+    const bool near_counts = near_edge && (!face || no_deeper(pick_depth(*near_edge), pick_depth(*face), t));
+    if (near_counts) return target_of(PickTargetKind::Edge, *near_edge);
+    const bool wide_counts =
+        wide_edge && (!face || (wide_edge->key != face->key && pick_depth(*face) > pick_depth(*wide_edge) + t));
+    if (wide_counts) return target_of(PickTargetKind::Edge, *wide_edge);
+    if (filter == PickFilter::Edges) return {};
+
+    return face ? target_of(PickTargetKind::Face, *face) : PickTarget{};
+}
+
+// ---- the part scene --------------------------------------------------------------------------
+
+std::shared_ptr<const BodyMesh> cached_section_mesh(const AppState& state, ShapeHandle shape) {
+    if (!state.section_view_enabled) return nullptr;
+    auto it = state.section_clip_cache.find(section_clip_key(state, shape));
+    if (it == state.section_clip_cache.end()) return nullptr;
+    return it->second.mesh;
+}
+
+std::optional<FeatureId> body_owner(const AppState& state, const BodyEntry& body) {
+    auto it = state.rebuild_result.body_owners.find(body.key);
+    if (it == state.rebuild_result.body_owners.end()) return std::nullopt;
+    return it->second;
+}
+
+namespace {
+
+std::shared_ptr<const std::vector<Vec3f>> vertex_points_of(const AppState& state, const FeatureId& owner) {
+    auto points = std::make_shared<std::vector<Vec3f>>();
+    auto it = state.rebuild_result.feature_results.find(owner);
+    if (it != state.rebuild_result.feature_results.end() && it->second.topology) {
+        const auto& vertices = it->second.topology->vertices;
+        points->reserve(vertices.size());
+        for (const Vec3& v : vertices) {
+            points->push_back({static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])});
+        }
+    }
+    return points;
+}
+
+bool body_selected(const PartSceneContext& context, const BodyId& body, const FeatureId& owner) {
+    for (const SelectionItem& item : context.selection) {
+        if (item.kind == SelectionKind::Body && item.id == body.bytes()) return true;
+        if (item.kind == SelectionKind::Feature && item.id == owner.bytes()) {
+            // A feature whose faces on the body can be told apart is shown by its face highlights.
+            if (!context.feature_faces || !context.feature_faces(owner)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<SceneInstance> part_scene_instances(const PartSceneContext& context, const BodyEntry& body) {
+    const AppState& state = context.state;
+    const std::optional<FeatureId> owner = body_owner(state, body);
+    if (!owner) return std::nullopt;
+
+    SceneInstance instance;
+    if (auto clipped = cached_section_mesh(state, body.shape)) {
+        instance.mesh = std::move(clipped);
+        instance.vertex_points = std::make_shared<const std::vector<Vec3f>>();
+    } else {
+        if (auto it = state.body_mesh_cache.find(body.key); it != state.body_mesh_cache.end()) {
+            instance.mesh = it->second;
+        } else if (auto f = state.feature_mesh_cache.find(*owner); f != state.feature_mesh_cache.end()) {
+            instance.mesh = f->second;
+        }
+        if (!instance.mesh) return std::nullopt;
+        instance.vertex_points = vertex_points_of(state, *owner);
+    }
+
+    if (context.highlight && context.highlight_ids) {
+        PartSceneContext::HighlightIds ids = context.highlight_ids(*owner);
+        instance.face_highlight = std::move(ids.faces);
+        instance.edge_highlight = std::move(ids.edges);
+    }
+
+    const Appearance look = body_display_color(state.part, body.body);
+    Vec3f color = look.color;
+    if (context.highlight) {
+        const bool hovered = context.hovered.kind == SelectionKind::Body && context.hovered.id == body.body.bytes();
+        if (body_selected(context, body.body, *owner)) {
+            color = kSelectedBodyColor;
+        } else if (hovered) {
+            color = kHoveredBodyColor;
+        } else if (context.tint && std::find(context.tint->bodies.begin(), context.tint->bodies.end(), body.body) !=
+                                       context.tint->bodies.end()) {
+            for (int c = 0; c < 3; ++c) color[c] = color[c] + 0.6f * (context.tint->color[c] - color[c]);
+        }
+    }
+
+    instance.key = owner->bytes();
+    instance.placement = mat4_identity();
+    instance.color = {color[0], color[1], color[2], 1.0f};
+    instance.pickable = 1;
+    instance.ghost = false;
+    instance.display_mode = kFrameDisplayMode;
+    return instance;
+}
+
+}  // namespace cad::ui

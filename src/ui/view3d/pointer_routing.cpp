@@ -1,0 +1,84 @@
+#include "ui/view3d/pointer_routing.h"
+
+#include <vector>
+
+#include "ui/state/app_state.h"
+#include "ui/view3d/feature_markers.h"
+#include "ui/view3d/hover.h"
+#include "ui/state/profile_commands.h"
+#include "ui/state/selection.h"
+#include "ui/state/sheet_metal_commands.h"
+#include "ui/state/sheet_side_prompt.h"
+#include "ui/view3d/viewport_panel.h"
+
+namespace cad::ui {
+
+namespace {
+
+void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at, const PartPointerInput& in) {
+    std::vector<SelectionItem> items;
+    // A marker is drawn over the model, so it is asked first.
+    if (auto marker = pick_feature_marker(state, Rect{{0, 0}, in.view_size}, at)) {
+        items.push_back(SelectionItem::feature(*marker));
+    } else if (auto item = pick_part_item(state, instances, at, in.view_size)) {
+        items.push_back(*item);
+    }
+    apply_pm_pick(state, items, in.shift, in.ctrl);
+    // A command waiting for a plane, face or sketch takes the pick, as does a sheet-metal command
+    // waiting for its edge or sketch.
+    if (!items.empty()) create_profile_sketch(state);
+    if (!items.empty()) resume_sheet_metal_pick(state);
+    if (in.shift || in.ctrl || items.empty() || items.front().kind != SelectionKind::Face) return;
+    const std::optional<PickHit> hit = face_hit_at(instances, state.camera, at.x, at.y, in.view_size.x, in.view_size.y);
+    if (!hit || hit->key != items.front().id || hit->index != items.front().index) return;
+    state.last_face_pick = hit;
+    // An open Jog or Sketched Bend takes a plain face click as the side of the sheet that stays.
+    sheet_metal_side_prompt(state, *hit);
+}
+
+}  // namespace
+
+bool viewport_pointer_blocked(const PointerBlockInput& in, bool otherwise) {
+    auto contains = [&](const Rect& r) {
+        return in.pointer.x >= r.min.x && in.pointer.x <= r.max.x && in.pointer.y >= r.min.y && in.pointer.y <= r.max.y;
+    };
+    if (in.hint_rect && contains(*in.hint_rect)) return true;
+    if (in.over_view_cube) return true;
+    if (contains(in.viewport)) {
+        const float band = explorer_band_width(in.pixels_per_point, in.viewport.width());
+        const float strip = explorer_hover_width(band, in.explorer_open, in.explorer_width);
+        if (in.pointer.x >= in.viewport.max.x - strip) return true;
+    }
+    if (in.other_layer_on_top) return true;
+    return otherwise;
+}
+
+void route_part_pointer(AppState& state, std::span<const SceneInstance> instances, const PartPointerInput& in) {
+    BoxDragInput box_input = in.box;
+    if (in.blocked) box_input.drag_started = false;
+    const BoxStep step = box_selection_step(state.box_selection, box_input);
+
+    update_part_hover(state, instances, in.hover, in.view_size, in.holds_pointer || state.box_selection.active);
+
+    switch (step) {
+        case BoxStep::Select: {
+            const std::vector<SelectionItem> items =
+                box_selection_items(state, instances, state.box_selection, in.view_size);
+            apply_pm_pick(state, items, in.shift, in.ctrl);
+            if (!items.empty()) create_profile_sketch(state);
+            if (!items.empty()) resume_sheet_metal_pick(state);
+            return;
+        }
+        case BoxStep::TooSmall: {
+            const Pos2 start{static_cast<float>(state.box_selection.start[0]),
+                             static_cast<float>(state.box_selection.start[1])};
+            click_at(state, instances, start, in);
+            return;
+        }
+        case BoxStep::None:
+        case BoxStep::Following: break;
+    }
+    if (in.click && !in.blocked && step == BoxStep::None) click_at(state, instances, *in.click, in);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,50 @@
+#pragma once
+// Where the pointer's work in the 3D view of a part goes each frame: the hovered item, a primary
+// click to the selection, a primary drag to the window selection. The viewport panel reads the
+// toolkit's input into a `PartPointerInput` and calls `route_part_pointer` with the instances it
+// draws this frame; the routing itself is plain code over plain values. UI thread only.
+
+#include <optional>
+#include <span>
+
+#include "ui/state/box_selection.h"
+#include "ui/kit/geometry.h"
+#include "viewport/scene.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+// Positions relative to the view's top-left corner.
+struct PartPointerInput {
+    std::optional<Pos2> hover{};  // while the view is hovered
+    std::optional<Pos2> click{};  // a primary click this frame, where it landed
+    BoxDragInput box{};           // the primary button's drag
+    Pos2 view_size{};
+    bool shift = false;
+    bool ctrl = false;
+    bool blocked = false;        // over an overlay, or the view is busy: clicks and drags go elsewhere
+    bool holds_pointer = false;  // navigation or another in-view drag holds the pointer: no hover
+};
+
+// What may lie over the view and take the pointer from it.
+struct PointerBlockInput {
+    Pos2 pointer;                  // window coordinates
+    Rect viewport;                 // the view's rectangle
+    std::optional<Rect> hint_rect{}; // the hint text of the view, while shown
+    bool over_view_cube = false;   // as the view cube reports it
+    float pixels_per_point = 1.0f; // the GUI zoom factor
+    bool explorer_open = false;
+    float explorer_width = 0.0f;
+    bool other_layer_on_top = false; // the topmost GUI layer under the pointer is not the view's
+};
+
+// True when the hint, the view cube, the explorer's strip along the right edge of the view or
+// another GUI layer takes the pointer (tested in that order); otherwise the caller's answer.
+bool viewport_pointer_blocked(const PointerBlockInput& input, bool otherwise);
+
+// Hover, click and window selection of one frame, in that order of the frame's work. A window
+// that stops short of 3 points counts as a click where it started.
+void route_part_pointer(AppState& state, std::span<const SceneInstance> instances, const PartPointerInput& input);
+
+}  // namespace cad::ui

@@ -1,0 +1,647 @@
+#include "ui/view3d/viewport_panel.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "cad_core/log.h"
+#include "document/bodies.h"
+#include "ui/kit/access_descriptions.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_scene.h"
+#include "ui/state/assembly_selection.h"
+#include "ui/state/component_gizmo_input.h"
+#include "ui/state/component_insert.h"
+#include "ui/state/component_patterns_cmds.h"
+#include "ui/kit/draw_list_painter.h"
+#include "ui/shell/explorer_panel.h"
+#include "ui/state/feature_edit.h"
+#include "ui/state/flat_pattern_display.h"
+#include "ui/view3d/floating_bars.h"
+#include "ui/kit/input_queries.h"
+#include "ui/state/mate_commands.h"
+#include "ui/state/mate_picks.h"
+#include "ui/view3d/overlays.h"
+#include "ui/state/pick_candidates.h"
+#include "ui/state/plane_drag.h"
+#include "ui/view3d/pointer_routing.h"
+#include "ui/state/profile_commands.h"
+#include "ui/state/requests.h"
+#include "ui/state/selection.h"
+#include "ui/state/sketch3d_input.h"
+#include "ui/state/sketch_input.h"
+#include "ui/state/value_entry_popup.h"
+#include "ui/view3d/view_handles.h"
+#include "ui/view3d/viewport_menus.h"
+#include "ui/kit/widgets.h"
+#include "ui/state/zoom_fit.h"
+#include "viewport/paint_callback.h"
+
+namespace cad::ui {
+
+// ---- navigation ------------------------------------------------------------------------------
+
+NavigationStep navigation_step(const NavigationInput& in, MiddleLatch latch) {
+    NavigationStep step;
+    // The latch is decided when a drag starts with the middle button; until then (and outside a
+    // middle drag) it reads from where the pointer is.
+    if (in.drag_started && in.middle_down) {
+        latch = (in.over_heads_up || in.over_explorer) ? MiddleLatch::Blocked
+                                                       : (in.busy ? MiddleLatch::Blocked : MiddleLatch::Allowed);
+    }
+    bool latch_blocks = false;
+    if (latch == MiddleLatch::Unset) {
+        latch_blocks = in.over_heads_up || in.over_explorer || in.busy;
+    } else {
+        latch_blocks = latch == MiddleLatch::Blocked;
+    }
+    step.latch = latch;
+
+    const bool orbit_input = in.focused && in.dragged && in.middle_down && !latch_blocks && !in.busy;
+    const bool pan_input =
+        in.focused && in.dragged && in.right_down && !in.over_heads_up && !in.over_explorer && !in.busy;
+    if (orbit_input && !in.shift) {
+        step.orbit = in.pointer_delta;
+        step.activity = ViewportActivity::Orbiting;
+    } else if (orbit_input || pan_input) {
+        step.pan = in.pointer_delta;
+        step.activity = ViewportActivity::Panning;
+    }
+
+    const bool zoom = in.scroll_y != 0.0f && in.hovered && !in.busy && !in.over_heads_up && !in.over_tree_overlay &&
+                      !in.over_explorer;
+    if (zoom) {
+        step.zoom_notches = static_cast<double>(in.scroll_y) / 50.0;
+        step.zoom_at = in.hover_pos;
+    }
+
+    if (step.activity == ViewportActivity::Idle) {
+        if (zoom) {
+            step.activity = ViewportActivity::Zooming;
+        } else if (in.interaction_holds_pointer) {
+            step.activity = in.sketch_mode ? ViewportActivity::Sketching : ViewportActivity::Selecting;
+        } else if (in.sketch_mode && in.sketch_tool_active) {
+            step.activity = ViewportActivity::SketchTool;
+        }
+    }
+    return step;
+}
+
+void apply_navigation(Camera& camera, const NavigationStep& step, Pos2 view_size) {
+    if (step.orbit) camera_orbit(camera, step.orbit->x, step.orbit->y);
+    if (step.pan) camera_pan(camera, step.pan->x, step.pan->y, view_size.y);
+    if (step.zoom_notches) {
+        if (step.zoom_at) {
+            camera_zoom_at_cursor(camera, *step.zoom_notches, step.zoom_at->x, step.zoom_at->y, view_size.x,
+                                  view_size.y);
+        } else {
+            camera_zoom(camera, *step.zoom_notches);
+        }
+    }
+}
+
+namespace {
+constexpr std::array<std::string_view, 5> kActivityTexts{"Orbiting viewport", "Panning viewport", "Zooming viewport",
+                                                         "Selecting", "Sketching"};
+constexpr std::string_view kReady = "Ready";
+}  // namespace
+
+std::optional<std::string_view> activity_status_text(ViewportActivity activity) {
+    const auto i = static_cast<std::size_t>(activity);
+    if (i >= 1 && i <= kActivityTexts.size()) return kActivityTexts[i - 1];
+    return std::nullopt;
+}
+
+void update_activity_status(std::string& status, ViewportActivity activity) {
+    if (auto text = activity_status_text(activity)) {
+        if (status != *text) status = std::string(*text);
+        return;
+    }
+    if (std::find(kActivityTexts.begin(), kActivityTexts.end(), status) != kActivityTexts.end()) {
+        status = std::string(kReady);
+    }
+}
+
+ViewportCursor viewport_cursor(ViewportActivity activity, bool over_controls) {
+    if (over_controls) return ViewportCursor::PointingHand;
+    switch (activity) {
+        case ViewportActivity::Idle: return ViewportCursor::Grab;
+        case ViewportActivity::Orbiting:
+        case ViewportActivity::Panning:
+        case ViewportActivity::Selecting: return ViewportCursor::Grabbing;
+        case ViewportActivity::Zooming: return ViewportCursor::AllScroll;
+        case ViewportActivity::Sketching:
+        case ViewportActivity::SketchTool: return ViewportCursor::Crosshair;
+    }
+    return ViewportCursor::Grab;
+}
+
+// ---- explorer band and fit aspect -------------------------------------------------------------
+
+float explorer_band_width(float pixels_per_point, float view_width) {
+    float ppp = std::isfinite(pixels_per_point) ? pixels_per_point : 1.0f;
+    ppp = std::max(ppp, 0.25f);
+    float band = 44.0f / ppp;
+    // The band must cover 44 whole pixels: a quotient that rounds below that is raised one step.
+    if (band * ppp < 44.0f) band = std::nextafter(band, INFINITY);
+    band = std::max(band, 32.0f);
+    return std::min(band, std::max(view_width, 0.0f));
+}
+
+float explorer_hover_width(float band, bool expanded, float explorer_width) {
+    if (!expanded) return band;
+    return band + std::min(std::max(explorer_width - band, 0.0f), 330.0f);
+}
+
+double viewport_fit_aspect(float width, float height, float explorer_width) {
+    const double free_width = std::max<double>(width - 2.0 * explorer_width, 0.4 * width);
+    return std::max(free_width, 1.0) / std::max<double>(height, 1.0);
+}
+
+// ---- theme -------------------------------------------------------------------------------------
+
+ViewportTheme viewport_theme(bool dark) {
+    if (dark) {
+        return {Color32::opaque(4, 6, 11), Color32::opaque(0, 2, 7), {76, 85, 97}, {154, 166, 180}, 0.45f, 0.35f};
+    }
+    return {
+        Color32::opaque(212, 219, 227), Color32::opaque(188, 195, 203), {228, 232, 236}, {138, 148, 160}, 0.62f, 0.25f};
+}
+
+ViewportAppearance viewport_appearance(bool dark) {
+    const ViewportTheme t = viewport_theme(dark);
+    auto unit = [](std::uint8_t c) { return static_cast<float>(c) / 255.0f; };
+    ViewportAppearance a;
+    a.background = {unit(t.background_top.r), unit(t.background_top.g), unit(t.background_top.b)};
+    a.material = {unit(t.color_a[0]), unit(t.color_a[1]), unit(t.color_a[2])};
+    a.face_floor = t.scalar_a;
+    a.grid_color = {unit(t.color_b[0]), unit(t.color_b[1]), unit(t.color_b[2]), t.scalar_b};
+    return a;
+}
+
+// ---- ending interactions ------------------------------------------------------------------------
+
+namespace {
+
+void cancel_viewport_drags(AppState& state) {
+    if (state.box_selection.active) {
+        state.box_selection.active = false;
+        state.status_text = "Selection cancelled";
+    }
+    if (state.section_drag_active) {
+        state.section_drag_active = false;
+        state.section_status_text.reset();
+        state.status_text = "Section drag cancelled";
+    }
+    cancel_plane_drag(state);
+    if (state.feature_drag) {
+        cancel_feature_drag(state);
+        state.status_text = "Feature drag cancelled";
+    }
+    cancel_drag_edits(state);  // a sketch drag or selection box: the sketch is put back
+}
+
+}  // namespace
+
+void viewport_drag_end(AppState& state, bool focused, bool escape, bool primary_released, bool middle_released) {
+    if (!focused || escape) {
+        state.middle_drag_latch = MiddleLatch::Unset;
+        cancel_viewport_drags(state);
+        return;
+    }
+    if (middle_released) state.middle_drag_latch = MiddleLatch::Unset;
+    if (primary_released) cancel_viewport_drags(state);
+}
+
+// ---- display meshes ------------------------------------------------------------------------------
+
+namespace {
+
+// The rebuild result's outcomes lent to a RebuildState for one lookup pass, and given back.
+class BorrowedOutcomes {
+public:
+    explicit BorrowedOutcomes(PartRebuildResult& result) : result_(result) {
+        state_.bodies = result.bodies;
+        state_.body_shapes = result.shapes;
+        state_.outcomes.swap(result.feature_results);
+    }
+    ~BorrowedOutcomes() { state_.outcomes.swap(result_.feature_results); }
+    BorrowedOutcomes(const BorrowedOutcomes&) = delete;
+    BorrowedOutcomes& operator=(const BorrowedOutcomes&) = delete;
+    const RebuildState& state() const { return state_; }
+
+private:
+    PartRebuildResult& result_;
+    RebuildState state_;
+};
+
+}  // namespace
+
+void complete_display_meshes(AppState& state) {
+    PartRebuildResult& result = state.rebuild_result;
+    std::vector<std::pair<BodyEntry, FeatureId>> missing;
+    {
+        std::optional<BorrowedOutcomes> borrowed;
+        for (const BodyEntry& body : result.bodies) {
+            if (state.body_mesh_cache.contains(body.key)) continue;
+            std::optional<FeatureId> owner = body_owner(state, body);
+            if (!owner) {
+                if (!borrowed) borrowed.emplace(result);
+                owner = feature_owning_body(borrowed->state(), state.part, body.body);
+            }
+            if (owner) missing.emplace_back(body, *owner);
+        }
+    }
+    for (const auto& [body, owner] : missing) {
+        auto mesh = state.kernel().tessellate(body.shape, 0.1);
+        if (!mesh) {
+            log_target("ui::viewport_panel")->warn("tessellation unavailable error={}", mesh.error().to_string());
+            continue;
+        }
+        auto shared = std::make_shared<const BodyMesh>(std::move(*mesh));
+        result.meshes_by_body.insert_or_assign(body.key, *shared);
+        result.meshes_by_feature.insert_or_assign(owner, *shared);
+        result.body_owners.insert_or_assign(body.key, owner);
+        state.feature_mesh_cache.insert_or_assign(owner, shared);
+        state.body_mesh_cache.insert_or_assign(body.key, std::move(shared));
+    }
+}
+
+// ---- the scene -----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::array<float, 4> kPreviewColor{0.894f, 0.910f, 0.925f, 1.0f};
+
+// The flat pattern stands for the whole part; it takes no picks, since its faces name no face
+// of the folded body.
+SceneInstance flat_pattern_instance(const AppState& state) {
+    SceneInstance flat;
+    flat.mesh = state.flat_pattern.mesh;
+    flat.vertex_points = std::make_shared<const std::vector<Vec3f>>();
+    flat.key = state.instance_key;
+    flat.pickable = 0;
+    flat.display_mode = kFrameDisplayMode;
+    return flat;
+}
+
+}  // namespace
+
+ViewportScene part_viewport_scene(const AppState& state) {
+    ViewportScene scene;
+    const PartSceneContext context{
+        .state = state,
+        .selection = state.selection,
+        .hovered = state.hovered.value_or(SelectionItem{}),
+        .highlight = true,
+        .tint = std::nullopt,
+        .highlight_ids =
+            [&state](const FeatureId& owner) {
+                HighlightLists lists = part_body_highlights(state, owner);
+                return PartSceneContext::HighlightIds{std::move(lists.faces), std::move(lists.edges)};
+            },
+        .feature_faces = [&state](const FeatureId& feature) { return feature_faces_on_body(state, feature); }};
+    if (state.flat_pattern.shown && state.flat_pattern.mesh) {
+        scene.instances.push_back(flat_pattern_instance(state));
+        return scene;
+    }
+    for (const BodyEntry& body : state.rebuild_result.bodies) {
+        if (!is_body_visible(state.part, body.body)) continue;
+        if (auto instance = part_scene_instances(context, body)) scene.instances.push_back(std::move(*instance));
+    }
+    if (state.preview_display && state.preview_display->mesh) {
+        SceneInstance preview;
+        preview.mesh = state.preview_display->mesh;
+        preview.vertex_points = std::make_shared<const std::vector<Vec3f>>();
+        preview.key = state.preview_display->instance.bytes();
+        preview.color = kPreviewColor;
+        preview.pickable = 0;
+        preview.ghost = true;
+        preview.display_mode = kFrameDisplayMode;
+        scene.instances.push_back(std::move(preview));
+    }
+    return scene;
+}
+
+// ---- the panel -----------------------------------------------------------------------------------
+
+namespace {
+
+ImU32 imgui_color(Color32 c) { return to_imgui_color(c); }
+
+void set_cursor(ViewportCursor cursor) {
+    // The toolkit knows no grab or crosshair shapes; these are the nearest it has.
+    switch (cursor) {
+        case ViewportCursor::Grab:
+        case ViewportCursor::Crosshair: ImGui::SetMouseCursor(ImGuiMouseCursor_Arrow); break;
+        case ViewportCursor::Grabbing:
+        case ViewportCursor::AllScroll: ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll); break;
+        case ViewportCursor::PointingHand: ImGui::SetMouseCursor(ImGuiMouseCursor_Hand); break;
+    }
+}
+
+ViewportResponse view_interaction(UiContext& ctx, const Rect& rect) {
+    ViewportResponse r;
+    r.rect = rect;
+    ImGui::SetCursorScreenPos(ImVec2(rect.min.x, rect.min.y));
+    const ImVec2 size(std::max(rect.width(), 1.0f), std::max(rect.height(), 1.0f));
+    ImGui::InvisibleButton(
+        "##viewport", size,
+        ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight | ImGuiButtonFlags_MouseButtonMiddle);
+    const bool active = ImGui::IsItemActive();
+    const bool was_active = active || ImGui::IsItemDeactivated();
+    r.hovered = ImGui::IsItemHovered();
+    // The view's accessible node and widget rectangle: the test mode finds the viewport by them
+    // and checks that its clicks land on it.
+    {
+        const Response item = last_item_response(ctx, true);
+        ctx.record_widget({item.id, current_window_id(), rect, rect, true});
+        describe_widget(ctx, item, [] { return describe_area_image(kViewportImageName); });
+    }
+    const InputState& in = ctx.input();
+    for (PointerButton b : {PointerButton::Primary, PointerButton::Secondary, PointerButton::Middle}) {
+        const ButtonFrame& f = in.button(b);
+        if (was_active && f.drag_started) r.drag_started = true;
+        if (was_active && f.dragging) r.dragged = true;
+        if (was_active && f.drag_stopped) r.drag_stopped = true;
+    }
+    r.clicked = was_active && in.button(PointerButton::Primary).clicked;
+    r.secondary_clicked = was_active && in.button(PointerButton::Secondary).clicked;
+    r.pointer = in.interact_pos();
+    return r;
+}
+
+bool sketch_mode(EditorMode mode) { return mode == EditorMode::Sketch || mode == EditorMode::Sketch3d; }
+
+}  // namespace
+
+ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppState& state) {
+    if (state.editor_mode == EditorMode::Drawing) return {};
+
+    // The value box of a feature handle, as the last frame left it: a box opened by this frame's
+    // double click first shows next frame, so that the click stays the view's.
+    if (state.editor_mode == EditorMode::Part) handle_value_box(ctx, state);
+
+    // 2. The whole region senses hover, clicks and drags.
+    ViewportResponse response = view_interaction(ctx, region);
+    const Rect& rect = response.rect;
+
+    // 3. Background: the theme's vertical gradient.
+    const bool dark = state.theme == ThemeMode::dark;
+    const ViewportTheme theme = viewport_theme(dark);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->PushClipRect(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), true);
+    draw->AddRectFilledMultiColor(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y),
+                                  imgui_color(theme.background_top), imgui_color(theme.background_top),
+                                  imgui_color(theme.background_bottom), imgui_color(theme.background_bottom));
+
+    // 4. Input, read once.
+    const ViewportInput input = ctx_viewport_input(ctx);
+    const InputState& in = ctx.input();
+
+    // 5. Camera animation.
+    const bool animating = camera_advance_animation(state.camera, in.delta_time());
+
+    // 6-9. Hover position, the band the explorer takes, the fit aspect and the busy flag. The
+    // windows that make the view busy are not part of this program yet; the toolbar and the view
+    // cube are asked below.
+    std::optional<Pos2> hover;
+    if (response.hovered) {
+        if (auto p = in.hover_pos()) hover = *p - rect.min;
+    }
+    const bool explorer_open = state.explorer.open != 0;
+    const float explorer_width =
+        explorer_panel_rect(rect, explorer_geometry(rect.width(), in.pixels_per_point()), explorer_open).width();
+    const bool over_explorer =
+        response.hovered && pointer_over_explorer(rect, in.hover_pos(), explorer_open, in.pixels_per_point());
+    state.viewport_aspect = viewport_fit_aspect(rect.width(), rect.height(), explorer_width);
+    const bool busy = false;
+
+    // 10-11. Escape while no text field holds the keyboard, and focus loss, end the drags before
+    // navigation.
+    const bool escape = input.escape && !ImGui::GetIO().WantTextInput;
+    viewport_drag_end(state, input.has_focus, escape, false, false);
+
+    // The heads-up toolbar and the view cube take the pointer and the click before navigation
+    // and picking see them; a click they used is no click on the model.
+    const std::optional<Pos2> pointer = response.hovered ? in.hover_pos() : std::nullopt;
+    const bool primary_click = response.clicked;
+    const ViewOverlayState overlays = view_overlays_early(state, rect, pointer, primary_click, escape);
+    if (overlays.took_click) response.clicked = false;
+    // Generated pattern instances keep their body ids from frame to frame.
+    if (state.editor_mode == EditorMode::Assembly) {
+        sync_pattern_instance_body_ids(state);
+        update_mate_preview(state);
+    }
+    // A part chosen by Insert Component waits for a click in the view.
+    if (state.editor_mode == EditorMode::Assembly && component_session(state).placing_part) {
+        std::optional<Vec3> placed_at;
+        if (response.pointer) {
+            const Pos2 local{response.pointer->x - rect.min.x, response.pointer->y - rect.min.y};
+            placed_at = placement_point_in_view(state.camera, local.x, local.y, rect.width(), rect.height());
+        }
+        if (viewport_placement_step(state, response.clicked, escape, placed_at)) response.clicked = false;
+    }
+
+    // 12. Navigation and the status text.
+    NavigationInput nav;
+    nav.hovered = response.hovered;
+    nav.drag_started = response.drag_started;
+    nav.dragged = response.dragged;
+    nav.middle_down = in.button(PointerButton::Middle).down;
+    nav.right_down = in.button(PointerButton::Secondary).down;
+    nav.shift = input.shift;
+    nav.focused = input.has_focus;
+    nav.pointer_delta = in.pointer_delta();
+    nav.scroll_y = input.scroll_y;
+    nav.hover_pos = hover;
+    nav.size = rect.size();
+    nav.busy = busy;
+    nav.over_heads_up = overlays.over_heads_up;
+    nav.over_explorer = over_explorer;
+    nav.sketch_mode = sketch_mode(state.editor_mode);
+    nav.interaction_holds_pointer = state.section_drag_active || state.box_selection.active ||
+                                    state.plane_drag.has_value() || state.feature_drag.has_value();
+    // Sketch mode: a drag or selection box of the Select tool holds the pointer; a drawing tool
+    // keeps the primary button for itself.
+    nav.interaction_holds_pointer = nav.interaction_holds_pointer || state.sketch_mode.drag_entities.has_value() ||
+                                    state.sketch_mode.box_select_active != 0;
+    nav.sketch_tool_active = state.active_tool != SketchTool::Select;
+    const NavigationStep step = navigation_step(nav, state.middle_drag_latch);
+    state.middle_drag_latch = step.latch;
+    apply_navigation(state.camera, step, rect.size());
+    update_activity_status(state.status_text, step.activity);
+    if (response.hovered) set_cursor(viewport_cursor(step.activity, overlays.over_controls() || over_explorer));
+
+    // 15. Display meshes and the section view.
+    if (state.editor_mode != EditorMode::Assembly) {
+        complete_display_meshes(state);
+        request_section_clip(state);
+        refresh_flat_pattern_display(state);
+    }
+
+    // 16-20. The pointer in a part: hover, clicks and the window selection, over the instances
+    // drawn this frame. The scene is made again when they changed what it highlights.
+    ViewportScene scene = state.editor_mode == EditorMode::Assembly ? ViewportScene{} : part_viewport_scene(state);
+    if (state.editor_mode == EditorMode::Assembly) {
+        // The gizmo of Move or Rotate Component takes the pointer before any pick.
+        const ButtonFrame& primary = in.button(PointerButton::Primary);
+        GizmoPointer gizmo;
+        if (in.hover_pos()) gizmo.pointer = *in.hover_pos() - rect.min;
+        if (in.press_origin()) gizmo.press = *in.press_origin() - rect.min;
+        gizmo.drag_started = response.drag_started && primary.drag_started;
+        gizmo.dragging = primary.dragging;
+        gizmo.drag_stopped = primary.drag_stopped || !primary.down;
+        gizmo.escape = escape;
+        gizmo.blocked = busy || overlays.over_controls() || over_explorer;
+        const bool gizmo_holds = component_gizmo_step(state, rect.size(), gizmo);
+        AssemblyScene assembly_scene = build_assembly_scene(state);
+        // Away from the gizmo a press on a component drags it: with its mates kept, or with Alt
+        // by a face onto another component's face.
+        const bool drag_holds =
+            !gizmo_holds && component_drag_step(state, assembly_scene, rect.size(), gizmo, in.modifiers().alt);
+        if (drag_holds) assembly_scene = build_assembly_scene(state);  // the drag moved components
+        const bool blocked = gizmo_holds || drag_holds || busy || overlays.over_controls() || over_explorer;
+        if (state.mate_editor.open) {
+            // While the mate editor waits for entities, a click picks them on the components.
+            if (response.clicked && response.pointer && !blocked) {
+                const Pos2 at{response.pointer->x - rect.min.x, response.pointer->y - rect.min.y};
+                mate_pick_click(state, assembly_scene.instances, at.x, at.y, rect.width(), rect.height());
+            }
+            scene.instances = std::move(assembly_scene.instances);
+        } else {
+            AssemblyPointerInput assembly_pointer;
+            assembly_pointer.hover = over_explorer ? std::nullopt : hover;
+            if (response.clicked && response.pointer) assembly_pointer.click = *response.pointer - rect.min;
+            assembly_pointer.view_size = rect.size();
+            assembly_pointer.additive = in.modifiers().ctrl || in.modifiers().command;
+            assembly_pointer.blocked = blocked;
+            assembly_pointer.holds_pointer =
+                step.activity != ViewportActivity::Idle && step.activity != ViewportActivity::Zooming;
+            scene.instances = assembly_pointer_step(state, std::move(assembly_scene), assembly_pointer).instances;
+        }
+    }
+    FeatureHandleFrame handle_frame;
+    // Project Geometry picks the model's edges and faces from inside the sketch.
+    const bool picks_model = state.editor_mode == EditorMode::Part ||
+                             (state.editor_mode == EditorMode::Sketch && state.sketch_mode.project_geometry);
+    if (picks_model) {
+        const ButtonFrame& primary = in.button(PointerButton::Primary);
+        const Modifiers& keys = in.modifiers();
+        PartPointerInput part_pointer;
+        part_pointer.hover = over_explorer ? std::nullopt : hover;
+        if (response.clicked && response.pointer) part_pointer.click = *response.pointer - rect.min;
+        part_pointer.box.drag_started = response.drag_started && primary.drag_started;
+        part_pointer.box.drag_stopped = primary.drag_stopped || !primary.down;
+        if (in.press_origin() && part_pointer.box.drag_started)
+            part_pointer.box.pointer = *in.press_origin() - rect.min;
+        if (!part_pointer.box.drag_started && in.hover_pos()) part_pointer.box.pointer = *in.hover_pos() - rect.min;
+        part_pointer.view_size = rect.size();
+        part_pointer.shift = keys.shift;
+        part_pointer.ctrl = keys.ctrl || keys.command;
+        // The toolbar and the cube hold the pointer they are under.
+        part_pointer.blocked = busy || overlays.over_controls() || over_explorer;
+        part_pointer.holds_pointer =
+            step.activity != ViewportActivity::Idle && step.activity != ViewportActivity::Zooming;
+        // A Ctrl-drag from a plane or planar face makes an offset plane instead of a window.
+        PlaneDragInput plane_input;
+        plane_input.drag_started = part_pointer.box.drag_started;
+        plane_input.drag_stopped = part_pointer.box.drag_stopped;
+        if (in.press_origin()) plane_input.press = *in.press_origin() - rect.min;
+        if (in.hover_pos()) plane_input.pointer = *in.hover_pos() - rect.min;
+        plane_input.view_size = rect.size();
+        plane_input.ctrl = part_pointer.ctrl;
+        plane_input.blocked = part_pointer.blocked;
+        // The section handle, then a Ctrl-drag plane, then the feature handles take the pointer
+        // before picking does.
+        HandlePointer handle_input;
+        handle_input.pointer = in.hover_pos();
+        handle_input.press = in.press_origin();
+        handle_input.drag_started = part_pointer.box.drag_started;
+        handle_input.dragging = primary.dragging;
+        handle_input.drag_stopped = part_pointer.box.drag_stopped;
+        handle_input.double_clicked = response.hovered && primary.double_clicked;
+        handle_input.escape = escape;
+        handle_input.pixels_per_point = in.pixels_per_point();
+        const bool part_mode = state.editor_mode == EditorMode::Part;
+        bool held = part_mode && !busy && section_handle_step(state, rect, handle_input);
+        if (!held) held = plane_drag_step(state, scene.instances, plane_input);
+        // A drag under way keeps its handle wherever the pointer goes until it is released.
+        const bool handles_allowed =
+            part_mode && !held && !busy &&
+            (state.feature_drag || (!overlays.over_controls() && !over_explorer && !profile_feature_pending(state) &&
+                                    !state.measure_tool_active && !state.face_menu_item));
+        if (handles_allowed) {
+            handle_frame = feature_handles_step(state, rect, handle_input);
+            held = handle_frame.holds_pointer;
+        } else {
+            state.hovered_handle = {};
+        }
+        if (held) {
+            part_pointer.box.drag_started = false;
+            part_pointer.click.reset();
+            part_pointer.holds_pointer = true;
+        }
+        const std::vector<SelectionItem> selection_before = state.selection;
+        const std::optional<SelectionItem> hovered_before = state.hovered;
+        route_part_pointer(state, scene.instances, part_pointer);
+        const bool same_hover = hovered_before.has_value() == state.hovered.has_value() &&
+                                (!hovered_before || same_selection_item(*hovered_before, *state.hovered));
+        const bool same_selection = std::equal(selection_before.begin(), selection_before.end(),
+                                               state.selection.begin(), state.selection.end(), same_selection_item);
+        if (!same_hover || !same_selection) scene = part_viewport_scene(state);
+        // A right-click on a face opens its menu; the menu acts after it was drawn.
+        std::optional<SelectionItem> menu_face;
+        if (response.secondary_clicked && state.hovered && state.hovered->kind == SelectionKind::Face)
+            menu_face = state.hovered;
+        viewport_face_menu(ctx, state, menu_face);
+    } else {
+        state.hovered.reset();
+        state.box_selection.active = false;
+    }
+
+    // 21-22. The scene, handed to the renderer.
+    add_viewport_callback(draw, ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), scene, state.camera,
+                          state.display_mode, viewport_appearance(dark));
+    if (state.box_selection.active) {
+        DrawListPainter painter(ctx, draw);
+        paint_box_selection(painter, rect.min, state.box_selection);
+    }
+    if (state.editor_mode == EditorMode::Part) {
+        DrawListPainter painter(ctx, draw);
+        paint_section_handle(painter, state, rect, pointer);
+        paint_feature_handles(ctx, painter, state, handle_frame);
+    }
+    // The sketch being edited: its drawing, hover, tools and clicks.
+    if (state.editor_mode == EditorMode::Sketch && state.active_sketch) {
+        DrawListPainter painter(ctx, draw);
+        sketch_input(ctx, painter, rect, response, state, *state.active_sketch);
+    }
+    // The 3D sketch being edited: its tool panel, the placing clicks and its drawing.
+    if (state.editor_mode == EditorMode::Sketch3d) {
+        DrawListPainter painter(ctx, draw);
+        sketch3d_input(ctx, painter, rect, response, state, escape);
+    }
+    if (state.editor_mode != EditorMode::Assembly) request_lod_retessellation(state, rect.height());
+    {
+        DrawListPainter painter(ctx, draw);
+        view_overlays_paint(ctx, painter, state, rect, pointer, primary_click, overlays);
+    }
+    draw->PopClipRect();
+    show_floating_bars(ctx, state, rect);
+
+    // 27-28. The end of a middle drag frees the latch; drags still open after a release end.
+    if (response.drag_stopped && in.button(PointerButton::Middle).released)
+        state.middle_drag_latch = MiddleLatch::Unset;
+    viewport_drag_end(state, input.has_focus, false, input.primary_released, input.middle_released);
+
+    // 29. Another frame while the camera moves by itself or the view is dragged.
+    if (animating || state.camera.animation || response.dragged || state.box_selection.active || state.plane_drag ||
+        state.feature_drag || state.section_drag_active)
+        ctx.request_repaint();
+    return response;
+}
+
+}  // namespace cad::ui

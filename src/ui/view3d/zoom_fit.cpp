@@ -1,0 +1,228 @@
+#include "ui/state/zoom_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "document/bodies.h"
+#include "document/rebuild_planes.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/normal_to.h"
+#include "ui/state/pick_candidates.h"
+#include "ui/state/sketch_measures.h"
+
+namespace cad::ui {
+
+// World vectors are cad's; the toolkit's points have operators of their own in this namespace.
+using cad::operator+;
+using cad::operator-;
+using cad::operator*;
+
+namespace {
+
+constexpr double kTau = 2 * std::numbers::pi;
+constexpr int kCircleSamples = 32;
+constexpr int kCurveSamples = 16;
+
+bool finite3(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+void add_sketch(FitBox& box, const AppState& state, const SketchId& id, const SketchNode& node) {
+    const std::optional<Plane> frame = sketch_plane_frame(state, id);
+    if (!frame) return;
+    std::vector<Vec2> samples;
+    for (const auto& [entity_id, entity] : node.sketch.entities) sketch_entity_samples(entity.geo, samples);
+    for (const Vec2& uv : samples) {
+        const Vec3 p = frame->to_3d(uv);
+        if (finite3(p)) box.add(p);
+    }
+}
+
+void add_sketch_3d(FitBox& box, const sketch::Sketch3d& sketch) {
+    for (const auto& [id, entity] : sketch.entities) {
+        if (const auto* p = std::get_if<sketch::Point3d>(&entity)) {
+            if (finite3(p->position)) box.add(p->position);
+        } else if (const auto* l = std::get_if<sketch::Line3d>(&entity)) {
+            if (finite3(l->start)) box.add(l->start);
+            if (finite3(l->end)) box.add(l->end);
+        }
+    }
+}
+
+}  // namespace
+
+void FitBox::add(const Vec3& p) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        // fmin and fmax keep the bound when the coordinate is NaN.
+        min[i] = std::fmin(min[i], p[i]);
+        max[i] = std::fmax(max[i], p[i]);
+    }
+}
+
+void FitBox::add_positions(std::span<const Vec3f> positions) {
+    float lo[3] = {INFINITY, INFINITY, INFINITY};
+    float hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (const Vec3f& p : positions) {
+        if (!(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]))) continue;
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], p[static_cast<std::size_t>(i)]);
+            hi[i] = std::max(hi[i], p[static_cast<std::size_t>(i)]);
+        }
+    }
+    // Widening f32 to f64 keeps the order, so the f32 bounds are the bounds of the widened points.
+    if (lo[0] <= hi[0]) {
+        add({lo[0], lo[1], lo[2]});
+        add({hi[0], hi[1], hi[2]});
+    }
+}
+
+bool FitBox::valid() const { return min[0] <= max[0] && min[1] <= max[1] && min[2] <= max[2]; }
+
+void sketch_entity_samples(const sketch::EntityGeo& geo, std::vector<Vec2>& out) {
+    using namespace sketch;
+    auto along = [&](auto&& point_at, int n) {
+        for (int i = 0; i <= n; ++i) out.push_back(point_at(static_cast<double>(i) / n));
+    };
+    std::visit(
+        [&](const auto& g) {
+            using T = std::decay_t<decltype(g)>;
+            if constexpr (std::is_same_v<T, Text>) {
+                out.push_back(g.position);
+            } else if constexpr (std::is_same_v<T, Spline>) {
+                out.insert(out.end(), g.control.begin(), g.control.end());
+            } else if constexpr (std::is_same_v<T, Point>) {
+                out.push_back(g.pos);
+            } else if constexpr (std::is_same_v<T, Line>) {
+                out.push_back(g.start);
+                out.push_back(g.end);
+            } else if constexpr (std::is_same_v<T, Circle>) {
+                for (int i = 0; i < kCircleSamples; ++i) {
+                    const double a = kTau * i / kCircleSamples;
+                    out.push_back({g.center[0] + g.radius * std::cos(a), g.center[1] + g.radius * std::sin(a)});
+                }
+            } else if constexpr (std::is_same_v<T, Arc>) {
+                const Vec2 s = g.start - g.center;
+                const Vec2 e = g.end - g.center;
+                const double r = std::hypot(s[0], s[1]);
+                const double a0 = std::atan2(s[1], s[0]);
+                double sweep = std::atan2(e[1], e[0]) - a0;
+                while (sweep <= 0) sweep += kTau;
+                along(
+                    [&](double t) {
+                        return Vec2{g.center[0] + r * std::cos(a0 + t * sweep),
+                                    g.center[1] + r * std::sin(a0 + t * sweep)};
+                    },
+                    kCurveSamples);
+            } else if constexpr (std::is_same_v<T, Ellipse>) {
+                const double major = std::hypot(g.major_axis[0], g.major_axis[1]);
+                const Vec2 u = major > 0 ? g.major_axis * (1.0 / major) : Vec2{1, 0};
+                const Vec2 v{-u[1], u[0]};
+                for (int i = 0; i < kCircleSamples; ++i) {
+                    const double a = kTau * i / kCircleSamples;
+                    out.push_back(g.center + u * (major * std::cos(a)) + v * (g.minor_radius * std::sin(a)));
+                }
+            } else if constexpr (std::is_same_v<T, Conic>) {
+                along(
+                    [&](double t) {
+                        const double a = (1 - t) * (1 - t), b = 2 * t * (1 - t) * g.weight, c = t * t;
+                        return (g.start * a + g.control * b + g.end * c) * (1.0 / (a + b + c));
+                    },
+                    kCurveSamples);
+            } else {
+                static_assert(sizeof(T) == 0, "every entity kind contributes samples");
+            }
+        },
+        geo);
+}
+
+FitBox visible_model_box(const AppState& state) {
+    FitBox box;
+    const PartRebuildResult& result = state.rebuild_result;
+    for (const BodyEntry& body : result.bodies) {
+        if (!is_body_visible(state.part, body.body)) continue;
+        const std::optional<FeatureId> owner = body_owner(state, body);
+        if (!owner) continue;
+        if (auto m = result.meshes_by_body.find(body.key); m != result.meshes_by_body.end()) {
+            box.add_positions(m->second.positions);
+        } else if (auto f = result.meshes_by_feature.find(*owner); f != result.meshes_by_feature.end()) {
+            box.add_positions(f->second.positions);
+        }
+    }
+
+    // The sketches that count: the one being edited, and the visible ones while sketches are
+    // shown (a setting this version does not offer yet, so only the edited sketch counts).
+    const bool sketches_shown = false;
+    for (const auto& [id, node] : state.part.sketches) {
+        const bool active = state.editor_mode == EditorMode::Sketch && state.active_sketch == id;
+        if (active || (sketches_shown && node.visible)) add_sketch(box, state, id, node);
+        // Unfinished input and previews of the edited sketch are framed too.
+        if (active) {
+            if (const std::optional<Plane> frame = sketch_plane_frame(state, id)) {
+                for (const Vec2& uv : sketch_fit_points(state)) {
+                    const Vec3 p = frame->to_3d(uv);
+                    if (finite3(p)) box.add(p);
+                }
+            }
+        }
+    }
+    for (const auto& [id, node] : state.part.sketches_3d) {
+        const bool active = state.editor_mode == EditorMode::Sketch3d && state.active_sketch == id;
+        if (active || (sketches_shown && node.visible)) add_sketch_3d(box, node.sketch);
+    }
+
+    if (state.preview_display && state.preview_display->mesh) box.add_positions(state.preview_display->mesh->positions);
+    return box;
+}
+
+void fit_view_to_model(AppState& state) {
+    const FitBox box = visible_model_box(state);
+    if (!box.valid()) return;
+    camera_fit_bounds_aspect(state.camera, box.min, box.max, state.viewport_aspect);
+}
+
+bool request_lod_retessellation(AppState& state, double viewport_height) {
+    const double pixels = camera_pixels_per_unit(state.camera, viewport_height);
+    state.lod_pixels_per_unit = pixels;
+    const PartRebuildResult& result = state.rebuild_result;
+    if (result.bodies.empty()) return false;
+    const BodyEntry& last = result.bodies.back();
+    const std::optional<FeatureId> owner = body_owner(state, last);
+    if (!owner) return false;
+
+    // The size of the final body: the diagonal of its shown mesh.
+    const auto shown = state.feature_mesh_cache.find(*owner);
+    const auto cached = state.body_mesh_cache.find(last.key);
+    const BodyMesh* sized = cached != state.body_mesh_cache.end() && cached->second ? cached->second.get() : nullptr;
+    if (!sized && shown != state.feature_mesh_cache.end() && shown->second) sized = shown->second.get();
+    if (!sized || sized->positions.empty()) return false;
+    FitBox box;
+    box.add_positions(sized->positions);
+    if (!box.valid()) return false;
+    const double size = norm(box.max - box.min);
+
+    state.lod_deflection = lod_base_deflection(size, pixels);
+    state.lod_edge_deflection = lod_deflection(size, pixels);
+
+    // Small zoom steps keep the mesh: only a factor of two either way asks for another.
+    const double d = sized->deflection;
+    if (d > 0) {
+        const double ratio = state.lod_deflection / d;
+        if (ratio > 0.5 && ratio < 2.0) return false;
+    }
+    if (state.lod_generations.outstanding() || state.rebuild_generations.outstanding() || state.rebuild_pending ||
+        state.preview_generations.outstanding()) {
+        return false;
+    }
+
+    state.lod_generations.requested = state.lod_generations.applied + 1;
+    LodRequest request;
+    request.deflection = state.lod_deflection;
+    request.edge_deflection = std::isnan(state.lod_edge_deflection)
+                                  ? state.lod_deflection
+                                  : std::min(state.lod_edge_deflection, state.lod_deflection);
+    request.generation = state.lod_generations.requested;
+    request.shape = last.shape;
+    state.worker.submit_lod_request(std::move(request));
+    return true;
+}
+
+}  // namespace cad::ui

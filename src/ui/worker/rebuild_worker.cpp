@@ -1,0 +1,186 @@
+#include "ui/worker/rebuild_worker.h"
+
+#include <pthread.h>
+
+#include <exception>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+
+#include <fmt/format.h>
+
+#include "cad_core/fatal.h"
+#include "cad_core/log.h"
+#include "document/rebuild.h"
+
+namespace cad::ui {
+
+// ---- the loop --------------------------------------------------------------------------------
+
+namespace {
+
+auto worker_log() { return log_target("ui::rebuild_worker"); }
+
+class WorkerLoop {
+public:
+    WorkerLoop(std::shared_ptr<WorkerMailbox> mailbox, std::shared_ptr<ResultChannel> channel,
+               std::shared_ptr<GeometryKernel> kernel, std::shared_ptr<RepaintContext> repaint,
+               RebuildPartFunction rebuild)
+        : mailbox_(std::move(mailbox)),
+          channel_(std::move(channel)),
+          kernel_(std::move(kernel)),
+          repaint_(std::move(repaint)),
+          rebuild_(std::move(rebuild)) {}
+
+    void run() {
+        for (;;) {
+            WorkerRequest request = mailbox_->take();
+            if (std::holds_alternative<ShutdownRequest>(request)) break;
+            const WorkerRequestKind kind = request_kind(request);
+            const std::uint64_t generation = request_generation(request);
+            std::optional<WorkerResult> result;
+            try {
+                result = run_job(std::move(request));
+            } catch (const std::exception& e) {
+                result = job_failed(kind, generation, e.what());
+            } catch (...) {
+                result = job_failed(kind, generation, "unknown exception");
+            }
+            // A result handed back because nobody receives any more is dropped here; its owned
+            // shapes release themselves.
+            if (result) (void)channel_->send(std::move(*result));
+            repaint_->notify();
+        }
+        // The tab is closing: nothing can reuse the cache, so its shapes go back to the kernel.
+        release_worker_cache(*kernel_, cache_);
+    }
+
+private:
+    WorkerResult job_failed(WorkerRequestKind kind, std::uint64_t generation, std::string_view what) {
+        worker_log()->error("background job failed kind={} generation={} error={}", static_cast<int>(kind), generation,
+                            what);
+        // The cache may be half updated: start the next rebuild from nothing.
+        if (kind == WorkerRequestKind::Rebuild) release_worker_cache(*kernel_, cache_);
+        return WorkerFailure{kind, generation, std::string(what)};
+    }
+
+    // The request's job; Shutdown has none.
+    std::optional<WorkerResult> run_job(WorkerRequest request) {
+        return std::visit(
+            [this]<class Request>(Request& r) -> std::optional<WorkerResult> {
+                if constexpr (std::is_same_v<Request, std::unique_ptr<RebuildRequest>>) {
+                    return run_rebuild_job(std::move(*r), *kernel_, rebuild_, cache_);
+                } else if constexpr (std::is_same_v<Request, std::unique_ptr<PreviewRequest>>) {
+                    return run_preview_job(std::move(*r), kernel_, rebuild_);
+                } else if constexpr (std::is_same_v<Request, LodRequest>) {
+                    return run_lod_job(r, *kernel_);
+                } else if constexpr (std::is_same_v<Request, SectionClipRequest>) {
+                    return run_section_clip_job(std::move(r), kernel_);
+                } else if constexpr (std::is_same_v<Request, ShutdownRequest>) {
+                    return std::nullopt;
+                } else {
+                    static_assert(sizeof(Request) == 0, "a new worker request needs its job");
+                }
+            },
+            request);
+    }
+
+    std::shared_ptr<WorkerMailbox> mailbox_;
+    std::shared_ptr<ResultChannel> channel_;
+    std::shared_ptr<GeometryKernel> kernel_;
+    std::shared_ptr<RepaintContext> repaint_;
+    RebuildPartFunction rebuild_;
+    WorkerCache cache_;
+};
+
+}  // namespace
+
+RebuildPartFunction worker_rebuild_function(const WorkerServices& services) {
+    if (services.rebuild) return services.rebuild;
+    if (services.builder) {
+        return [builder = services.builder](Document& document, GeometryKernel& kernel, RebuildState& state) {
+            return rebuild_part(document, kernel, *builder, state);
+        };
+    }
+    return [](Document&, GeometryKernel&, RebuildState&) -> RebuildReport {
+        throw std::logic_error("no feature builder was given to the rebuild worker");
+    };
+}
+
+// ---- the handle ------------------------------------------------------------------------------
+
+RebuildWorker& RebuildWorker::operator=(RebuildWorker&& other) noexcept {
+    if (this != &other) {
+        shutdown();
+        channel_ = std::move(other.channel_);
+        mailbox_ = std::move(other.mailbox_);
+        repaint_ = std::move(other.repaint_);
+        failure_ = std::move(other.failure_);
+        thread_ = std::move(other.thread_);
+    }
+    return *this;
+}
+
+void RebuildWorker::submit_rebuild_box(RebuildRequest request) {
+    submit_rebuild_request(std::make_unique<RebuildRequest>(std::move(request)));
+}
+
+void RebuildWorker::submit_preview_request(PreviewRequest request) {
+    submit_rebuild_request(std::make_unique<PreviewRequest>(std::move(request)));
+    notify_repaint();
+}
+
+void RebuildWorker::submit_lod_request(LodRequest request) { submit_rebuild_request(request); }
+
+std::optional<std::string> RebuildWorker::thread_failure() const {
+    if (!failure_) return std::nullopt;
+    std::lock_guard lock(failure_->mutex);
+    return failure_->message;
+}
+
+void RebuildWorker::shutdown() {
+    if (!mailbox_) return;
+    mailbox_->submit_rebuild_request(ShutdownRequest{});
+    if (thread_.joinable()) thread_.join();
+    // Results nobody received release their shapes as they go.
+    (void)channel_->close_receiver();
+    channel_.reset();
+    mailbox_.reset();
+    repaint_.reset();
+    failure_.reset();
+}
+
+RebuildWorker spawn_rebuild_worker(WorkerServices services) {
+    if (!services.kernel) fatal("rebuild worker started without a geometry kernel");
+    RebuildWorker worker;
+    worker.channel_ = std::make_shared<ResultChannel>();
+    worker.mailbox_ = std::make_shared<WorkerMailbox>();
+    worker.repaint_ = std::make_shared<RepaintContext>();
+    worker.failure_ = std::make_shared<RebuildWorker::ThreadFailure>();
+    auto loop = std::make_shared<WorkerLoop>(worker.mailbox_, worker.channel_, services.kernel, worker.repaint_,
+                                             worker_rebuild_function(services));
+    try {
+        worker.thread_ = std::thread([loop = std::move(loop), failure = worker.failure_]() mutable {
+            pthread_setname_np(pthread_self(), "rebuild-worker");
+            try {
+                loop->run();
+            } catch (const std::exception& e) {
+                // Jobs catch their own failures; this is the mailbox or the channel failing.
+                worker_log()->error("rebuild-worker stopped error={}", e.what());
+                std::lock_guard lock(failure->mutex);
+                failure->message = e.what();
+            } catch (...) {
+                worker_log()->error("rebuild-worker stopped error=unknown exception");
+                std::lock_guard lock(failure->mutex);
+                failure->message = "unknown exception";
+            }
+            loop.reset();
+        });
+    } catch (const std::system_error& e) {
+        fatal(fmt::format("failed to spawn rebuild-worker thread: {}", e.what()));
+    }
+    return worker;
+}
+
+}  // namespace cad::ui

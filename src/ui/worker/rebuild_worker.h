@@ -1,0 +1,95 @@
+#pragma once
+// The background rebuild worker of one document session: its loop and its handle.
+//
+// Every open tab owns one thread named "rebuild-worker" that does the session's expensive
+// geometry work (the jobs in ui/worker_jobs.h). The user-interface thread never waits for it:
+// it posts requests into the worker's mailbox and takes finished results off its channel
+// without blocking, once per frame (ui/worker_mailbox.h; what travels is in
+// ui/worker_messages.h). The handle is owned by the session and lives on the interface thread;
+// the loop lives on the worker thread and shares the mailbox, the channel and the repaint
+// context with the handle.
+//
+// A job that throws does not end the thread silently: the loop catches it, reports it in the
+// log and sends a WorkerFailure carrying the job's kind and generation, so the receiving side
+// can give the request up instead of waiting for it for ever; then the worker goes on.
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "geometry/kernel.h"
+#include "ui/worker/worker_jobs.h"
+#include "ui/worker/worker_mailbox.h"
+#include "ui/worker/worker_messages.h"
+
+namespace cad::ui {
+
+// What a worker needs: the shared kernel and the rebuild. With `rebuild` empty the worker uses
+// the rebuild engine's rebuild_part with `builder`.
+struct WorkerServices {
+    std::shared_ptr<GeometryKernel> kernel;
+    std::shared_ptr<const FeatureBuilder> builder;
+    RebuildPartFunction rebuild;
+};
+
+// The rebuild the worker runs for these services.
+RebuildPartFunction worker_rebuild_function(const WorkerServices& services);
+
+// The handle of one session's worker; owned by the session, never copied. Dropping it submits
+// Shutdown (a waiting rebuild, preview or level-of-detail request is dropped unrun), waits for
+// a running job to end, joins the thread and drops the results nobody received.
+class RebuildWorker {
+public:
+    RebuildWorker() = default;  // no thread; only a moved-from or placeholder handle
+    RebuildWorker(RebuildWorker&&) noexcept = default;
+    RebuildWorker& operator=(RebuildWorker&& other) noexcept;
+    RebuildWorker(const RebuildWorker&) = delete;
+    RebuildWorker& operator=(const RebuildWorker&) = delete;
+    ~RebuildWorker() { shutdown(); }
+
+    [[nodiscard]] bool running() const { return thread_.joinable(); }
+
+    WorkerMailbox& mailbox() { return *mailbox_; }
+    void submit_rebuild_request(WorkerRequest request) { mailbox_->submit_rebuild_request(std::move(request)); }
+    void submit_rebuild_box(RebuildRequest request);
+    // Also asks the window to repaint.
+    void submit_preview_request(PreviewRequest request);
+    void submit_lod_request(LodRequest request);
+    void submit_section_clip_request(SectionClipRequest request) {
+        mailbox_->submit_section_clip_request(std::move(request));
+    }
+
+    // Replaces the stored repaint target.
+    void set_repaint_context(RepaintHandle target) { repaint_->set(std::move(target)); }
+    void notify_repaint() { repaint_->notify(); }
+
+    // The oldest result, or nothing; never blocks.
+    std::optional<WorkerResult> try_recv_worker_result() { return channel_->try_recv(); }
+
+    // The message of a failure that ended the thread outside any job (nothing while it serves).
+    [[nodiscard]] std::optional<std::string> thread_failure() const;
+
+    // Submits Shutdown and joins; the handle is empty afterwards. Safe to call twice.
+    void shutdown();
+
+private:
+    friend RebuildWorker spawn_rebuild_worker(WorkerServices services);
+    struct ThreadFailure {
+        std::mutex mutex;
+        std::optional<std::string> message;
+    };
+    std::shared_ptr<ResultChannel> channel_;
+    std::shared_ptr<WorkerMailbox> mailbox_;
+    std::shared_ptr<RepaintContext> repaint_;
+    std::shared_ptr<ThreadFailure> failure_;
+    std::thread thread_;
+};
+
+// Starts the session's "rebuild-worker" thread; it sleeps until the first request. A thread
+// that cannot be started stops the program.
+RebuildWorker spawn_rebuild_worker(WorkerServices services);
+
+}  // namespace cad::ui

@@ -1,0 +1,258 @@
+#include "ui/worker/worker_jobs.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "cad_core/log.h"
+#include "document/history.h"
+#include "document/rebuild_release.h"
+#include "geometry/reference_resolve.h"
+#include "viewport/section_clip.h"
+
+namespace cad::ui {
+
+namespace {
+
+auto worker_log() { return log_target("ui::rebuild_worker"); }
+
+double elapsed_ms(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Threads are numbered in the order they first ask, for the log's ThreadId(n).
+std::uint64_t this_thread_number() {
+    static std::atomic<std::uint64_t> next{1};
+    thread_local const std::uint64_t number = next.fetch_add(1);
+    return number;
+}
+
+std::string this_thread_name() {
+    char name[32] = {};
+    if (pthread_getname_np(pthread_self(), name, sizeof name) != 0 || name[0] == '\0') return "rebuild-worker";
+    return name;
+}
+
+}  // namespace
+
+void release_worker_cache(GeometryKernel& kernel, WorkerCache& cache) {
+    release_rebuild_state(kernel, cache.state);
+    cache = WorkerCache{};
+}
+
+// ---- rebuild ---------------------------------------------------------------------------------
+
+RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, const RebuildPartFunction& rebuild,
+                              WorkerCache& cache) {
+    const std::string thread_name = this_thread_name();
+    const std::string thread_id = fmt::format("ThreadId({})", this_thread_number());
+    worker_log()->info("background rebuild started generation={} thread_name={} thread_id={}", request.generation,
+                       thread_name, thread_id);
+    const auto start = std::chrono::steady_clock::now();
+    Document document = std::move(request.document);
+
+    // Sketches the rebuild may rewrite (driven by equations, linked to the model), as sent.
+    std::vector<SketchId> watched;
+    for (const auto& [id, equations] : document.dimension_equations) watched.push_back(id);
+    for (const auto& [id, node] : document.sketches) {
+        if ((!node.sketch.projected_sources.empty() || !node.sketch.vertex_links.empty()) &&
+            std::find(watched.begin(), watched.end(), id) == watched.end()) {
+            watched.push_back(id);
+        }
+    }
+    std::vector<std::pair<SketchId, sketch::Sketch>> before;
+    for (const SketchId& id : watched) {
+        auto it = document.sketches.find(id);
+        if (it != document.sketches.end()) before.emplace_back(id, it->second.sketch);
+    }
+
+    RebuildResult result;
+    cache.state.part_folder = std::move(request.part_folder);
+    result.report = rebuild(document, kernel, cache.state);
+
+    result.feature_states.reserve(document.features.size());
+    for (const FeatureNode& node : document.features) result.feature_states.push_back({node.id, node.status});
+    result.stale_features = document.features_to_rebuild;
+
+    // Tessellation pass.
+    cache.meshes_by_body.clear();
+    for (const BodyEntry& entry : cache.state.bodies) {
+        const std::optional<FeatureId> owner = feature_owning_body(cache.state, document, entry.body);
+        if (!owner) continue;
+        auto mesh = kernel.tessellate_with_edge_deflection(entry.shape, request.deflection, request.edge_deflection);
+        if (!mesh) {
+            worker_log()->debug("background tessellation unavailable error={}", mesh.error().to_string());
+            continue;
+        }
+        result.meshes.push_back({entry.key, *owner, std::make_shared<const BodyMesh>(*mesh)});
+        cache.meshes_by_body.insert_or_assign(entry.key, *mesh);
+        cache.state.meshes.insert_or_assign(*owner, std::move(*mesh));
+    }
+    worker_log()->info(
+        "background rebuild completed generation={} thread_name={} thread_id={} duration_ms={} bodies={}",
+        request.generation, thread_name, thread_id, elapsed_ms(start), result.meshes.size());
+
+    for (auto& [id, sent] : before) {
+        auto it = document.sketches.find(id);
+        if (it == document.sketches.end()) continue;
+        result.sketch_updates.push_back({id, std::move(sent), it->second.sketch});
+    }
+    result.sheet_bodies = document.sheet_bodies;
+    result.surface_bodies = document.surface_bodies;
+    result.curve_bodies = document.curve_bodies;
+    result.bends = document.bends;
+    result.bodies = cache.state.bodies;
+    result.shapes = cache.state.body_shapes;
+    result.cosmetic_thread_rings = cache.state.cosmetic_thread_rings;
+    result.feature_results = cache.state.outcomes;
+    result.meshes_by_feature = cache.state.meshes;
+    result.meshes_by_body = cache.meshes_by_body;
+    result.generation = request.generation;
+    return result;
+}
+
+// ---- preview ---------------------------------------------------------------------------------
+
+PreviewResult run_preview_job(PreviewRequest request, const std::shared_ptr<GeometryKernel>& kernel,
+                              const RebuildPartFunction& rebuild) {
+    const auto start = std::chrono::steady_clock::now();
+    Document document = std::move(request.document);
+    FeatureId target;
+    FeatureNode* edited = request.edited_feature ? find_feature(document, *request.edited_feature) : nullptr;
+    if (edited) {
+        edited->def = request.feature;
+        target = edited->id;
+        invalidate_features_from(document, target);
+    } else {
+        target = insert_feature_node(document, "Preview", request.feature);
+    }
+
+    RebuildState fresh = new_rebuild_state();
+    fresh.part_folder = std::move(request.part_folder);
+    PreviewResult result;
+    try {
+        result.report = rebuild(document, *kernel, fresh);
+    } catch (...) {
+        release_rebuild_state(*kernel, fresh);
+        throw;
+    }
+
+    const FeatureNode* node = find_feature(document, target);
+    if (node) {
+        if (const auto* failed = std::get_if<feature_status::Error>(&node->status)) result.error = failed->message;
+    }
+    std::optional<ShapeHandle> shape;
+    if (auto it = fresh.outcomes.find(target); it != fresh.outcomes.end()) {
+        result.body = it->second.body_id;
+        if (node && std::holds_alternative<feature_status::Ok>(node->status)) shape = it->second.body;
+    }
+    release_rebuild_state(*kernel, fresh, shape);
+
+    if (shape) {
+        // Own the shape first so that it is released even if tessellation throws.
+        result.shape = OwnedShape(kernel, *shape);
+        if (auto mesh = kernel->tessellate(*shape, 0.1)) {
+            result.mesh = std::make_shared<const BodyMesh>(std::move(*mesh));
+        }
+    }
+    worker_log()->info("background preview completed generation={} duration_ms={} success={}", request.generation,
+                       elapsed_ms(start), result.shape.has_value() && result.mesh != nullptr);
+    result.feature = std::move(request.feature);
+    result.generation = request.generation;
+    result.edited_feature = request.edited_feature;
+    return result;
+}
+
+// ---- level of detail -------------------------------------------------------------------------
+
+LodResult run_lod_job(const LodRequest& request, GeometryKernel& kernel) {
+    const auto start = std::chrono::steady_clock::now();
+    LodResult result;
+    result.generation = request.generation;
+    result.deflection = request.deflection;
+    std::uint64_t edge_points = 0;
+    if (auto mesh =
+            kernel.tessellate_with_edge_deflection(request.shape, request.deflection, request.edge_deflection)) {
+        result.triangles = mesh->indices.size() / 3;
+        for (const EdgePolyline& edge : mesh->edges) edge_points += edge.points.size();
+        result.mesh = std::make_shared<const BodyMesh>(std::move(*mesh));
+    }
+    result.duration_ms = elapsed_ms(start);
+    worker_log()->debug(
+        "LOD retessellation completed generation={} deflection={} edge_deflection={} triangles={} edge_points={} "
+        "duration_ms={}",
+        request.generation, request.deflection, request.edge_deflection, result.triangles, edge_points,
+        result.duration_ms);
+    return result;
+}
+
+// ---- section clip ----------------------------------------------------------------------------
+
+Plane section_clip_plane(std::uint8_t plane, double offset) {
+    Plane p;
+    switch (plane) {
+        case 1:
+            p.x_axis = {0, 1, 0};
+            p.y_axis = {0, 0, 1};
+            break;
+        case 2:
+            p.x_axis = {1, 0, 0};
+            p.y_axis = {0, 0, 1};
+            break;
+        default:
+            p.x_axis = {1, 0, 0};
+            p.y_axis = {0, 1, 0};
+            break;
+    }
+    p.origin = p.normal() * offset;
+    return p;
+}
+
+SectionClipResult run_section_clip_job(SectionClipRequest request, const std::shared_ptr<GeometryKernel>& kernel) {
+    SectionClipResult result;
+    result.generation = request.generation;
+    result.outcomes.reserve(request.jobs.size());
+    for (SectionClipJob& job : request.jobs) {
+        SectionClipOutcome outcome;
+        outcome.key = job.key;
+        const Plane plane = section_clip_plane(job.key.plane, job.key.offset);
+        if (job.sweep_body) {
+            outcome.skipped = true;
+            outcome.skipped_sweep = true;
+        } else if (job.mesh_only) {
+            if (job.mesh) {
+                outcome.mesh = std::make_shared<const BodyMesh>(clip_mesh_by_plane(*job.mesh, plane, job.key.flip));
+            } else {
+                outcome.skipped = true;
+            }
+        } else if (auto cut = kernel->section_cut(job.key.shape, plane, !job.key.flip)) {
+            OwnedShape section(kernel, *cut);
+            auto topology = kernel->topology(*cut);
+            auto mesh =
+                topology ? kernel->tessellate(*cut, 0.1) : KernelResult<BodyMesh>(std::unexpected(topology.error()));
+            if (mesh) {
+                mesh->cap_face_ids = faces_in_plane(*topology, plane);
+                outcome.section_shape = std::move(section);
+                outcome.mesh = std::make_shared<const BodyMesh>(std::move(*mesh));
+            } else {
+                outcome.error = mesh.error().to_string();  // `section` releases the cut on the way out
+            }
+        } else if (job.mesh) {
+            outcome.mesh = std::make_shared<const BodyMesh>(clip_mesh_by_plane(*job.mesh, plane, job.key.flip));
+        } else {
+            outcome.error = cut.error().to_string();
+        }
+        job.mesh.reset();
+        result.outcomes.push_back(std::move(outcome));
+    }
+    return result;
+}
+
+}  // namespace cad::ui

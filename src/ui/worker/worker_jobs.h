@@ -1,0 +1,53 @@
+#pragma once
+// The four jobs of a session's rebuild worker, one function each: a full rebuild of the part
+// with its tessellation pass, a preview of the feature being edited, a finer re-tessellation of
+// one shape (level of detail) and the section clip of body meshes. The worker's loop calls them
+// on its "rebuild-worker" thread, one at a time; they touch nothing shared but the kernel.
+//
+// The rebuild job keeps its RebuildState between requests in the loop's WorkerCache (the shapes
+// in it belong to the cache until release_worker_cache gives them back). Every other shape a
+// job makes is released before it returns, except those it hands to the receiver inside an
+// OwnedShape. A job may throw; the loop turns that into a WorkerFailure.
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "document/document.h"
+#include "document/rebuild_records.h"
+#include "geometry/kernel.h"
+#include "geometry/kernel_values.h"
+#include "ui/worker/worker_messages.h"
+
+namespace cad::ui {
+
+// The one call through which the worker rebuilds a part, a seam for tests.
+using RebuildPartFunction = std::function<RebuildReport(Document&, GeometryKernel&, RebuildState&)>;
+
+// What the rebuild job keeps from one request to the next.
+struct WorkerCache {
+    RebuildState state = new_rebuild_state();
+    std::unordered_map<UuidBytes, BodyMesh, UuidBytesHash> meshes_by_body;
+};
+
+// Gives every shape the cache refers to back to the kernel, once each, and empties the cache.
+void release_worker_cache(GeometryKernel& kernel, WorkerCache& cache);
+
+// Rebuilds the request's copy on the cached state, then tessellates every body a feature owns.
+RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, const RebuildPartFunction& rebuild,
+                              WorkerCache& cache);
+// Rebuilds the copy with the previewed definition on a fresh state; keeps only the previewed
+// feature's shape (when it built), owned by the result.
+PreviewResult run_preview_job(PreviewRequest request, const std::shared_ptr<GeometryKernel>& kernel,
+                              const RebuildPartFunction& rebuild);
+// Re-tessellates the request's shape; a shape the kernel cannot tessellate gives no mesh.
+LodResult run_lod_job(const LodRequest& request, GeometryKernel& kernel);
+// One outcome per job, in order: a kernel section (owned by the outcome), else the mesh clipped
+// by the plane, else the failure text.
+SectionClipResult run_section_clip_job(SectionClipRequest request, const std::shared_ptr<GeometryKernel>& kernel);
+
+// The plane of a section clip: origin normal * offset, axes of the standard plane (0 XY, 1 YZ,
+// 2 XZ with the normal (0, -1, 0)).
+Plane section_clip_plane(std::uint8_t plane, double offset);
+
+}  // namespace cad::ui

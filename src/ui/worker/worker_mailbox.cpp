@@ -1,0 +1,108 @@
+#include "ui/worker/worker_mailbox.h"
+
+namespace cad::ui {
+
+// ---- mailbox ---------------------------------------------------------------------------------
+
+namespace {
+
+bool is_section_clip(const std::optional<WorkerRequest>& slot) {
+    return slot && std::holds_alternative<SectionClipRequest>(*slot);
+}
+
+}  // namespace
+
+void WorkerMailbox::submit_rebuild_request(WorkerRequest request) {
+    // Displaced requests are released after the lock is let go: a document copy can be large.
+    std::optional<WorkerRequest> displaced;
+    {
+        std::lock_guard lock(mutex_);
+        if (is_section_clip(slot_a_)) {
+            displaced = std::exchange(slot_b_, std::move(slot_a_));
+        } else {
+            displaced = std::move(slot_a_);
+        }
+        slot_a_ = std::move(request);
+        wakeup_.notify_one();
+    }
+}
+
+void WorkerMailbox::submit_section_clip_request(SectionClipRequest request) {
+    std::optional<WorkerRequest> displaced;
+    {
+        std::lock_guard lock(mutex_);
+        if (is_section_clip(slot_a_)) {
+            displaced = std::exchange(slot_a_, WorkerRequest(std::move(request)));
+        } else if (slot_a_) {
+            displaced = std::exchange(slot_b_, WorkerRequest(std::move(request)));
+        } else if (!slot_b_) {
+            slot_a_ = WorkerRequest(std::move(request));
+        } else {
+            displaced = std::exchange(slot_b_, WorkerRequest(std::move(request)));
+        }
+        wakeup_.notify_one();
+    }
+}
+
+WorkerRequest WorkerMailbox::take() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (slot_a_) {
+            WorkerRequest r = std::move(*slot_a_);
+            slot_a_.reset();
+            return r;
+        }
+        if (slot_b_) {
+            WorkerRequest r = std::move(*slot_b_);
+            slot_b_.reset();
+            return r;
+        }
+        wakeup_.wait(lock);
+    }
+}
+
+std::pair<std::optional<WorkerRequestKind>, std::optional<WorkerRequestKind>> WorkerMailbox::pending() const {
+    std::lock_guard lock(mutex_);
+    std::optional<WorkerRequestKind> a, b;
+    if (slot_a_) a = request_kind(*slot_a_);
+    if (slot_b_) b = request_kind(*slot_b_);
+    return {a, b};
+}
+
+// ---- repaint and channel ---------------------------------------------------------------------
+
+void RepaintContext::set(RepaintHandle target) {
+    RepaintHandle old;
+    {
+        std::lock_guard lock(mutex_);
+        old = std::exchange(target_, std::move(target));
+    }
+}
+
+void RepaintContext::notify() {
+    std::lock_guard lock(mutex_);
+    if (target_) target_->request_repaint();
+}
+
+std::optional<WorkerResult> ResultChannel::send(WorkerResult result) {
+    std::lock_guard lock(mutex_);
+    if (!receiver_open_) return result;
+    queue_.push_back(std::move(result));
+    return std::nullopt;
+}
+
+std::optional<WorkerResult> ResultChannel::try_recv() {
+    std::lock_guard lock(mutex_);
+    if (queue_.empty()) return std::nullopt;
+    WorkerResult r = std::move(queue_.front());
+    queue_.pop_front();
+    return r;
+}
+
+std::deque<WorkerResult> ResultChannel::close_receiver() {
+    std::lock_guard lock(mutex_);
+    receiver_open_ = false;
+    return std::exchange(queue_, {});
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,83 @@
+#pragma once
+// The two places where the user-interface thread and a session's rebuild worker meet: the
+// mailbox the interface posts requests into and the worker takes them from, and the channel the
+// worker sends results on and the interface takes them from once per frame. Both are shared by
+// the two threads (held by shared_ptr from the worker handle and from the worker's loop) and
+// each guards itself with one mutex. The repaint context through which the worker wakes the
+// window lives here too.
+//
+// The mailbox is two slots, not a queue: it keeps only the newest request of each class and
+// never looks at generations. The interface never waits on either side.
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "ui/worker/worker_messages.h"
+
+namespace cad::ui {
+
+// Two request slots under one mutex and the condition variable the worker sleeps on.
+//   slot_b is empty or holds a SectionClip; at most one SectionClip and at most one request of
+//   the other kinds (always in slot_a) are pending; while slot_a holds a SectionClip slot_b is
+//   empty.
+class WorkerMailbox {
+public:
+    // Places a Rebuild, Preview, Lod or Shutdown: a SectionClip waiting in slot_a moves to
+    // slot_b; any other request waiting in slot_a is dropped unrun. Wakes the worker.
+    void submit_rebuild_request(WorkerRequest request);
+    // Places a SectionClip: it replaces a waiting SectionClip, else waits in slot_b behind the
+    // request in slot_a, else takes slot_a. Wakes the worker.
+    void submit_section_clip_request(SectionClipRequest request);
+
+    // The worker's side: slot_a first, then slot_b, else sleeps until a submission.
+    WorkerRequest take();
+    // For tests and checks: the kinds waiting now, slot_a then slot_b.
+    [[nodiscard]] std::pair<std::optional<WorkerRequestKind>, std::optional<WorkerRequestKind>> pending() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable wakeup_;
+    std::optional<WorkerRequest> slot_a_;
+    std::optional<WorkerRequest> slot_b_;
+};
+
+// Whatever the worker asks to repaint the window through; any thread may call it.
+class RepaintTarget {
+public:
+    virtual ~RepaintTarget() = default;
+    virtual void request_repaint() = 0;
+};
+using RepaintHandle = std::shared_ptr<RepaintTarget>;
+
+// One mutex over an optional repaint target.
+class RepaintContext {
+public:
+    void set(RepaintHandle target);
+    // Asks the stored target (if any) to repaint at once, under the lock.
+    void notify();
+
+private:
+    std::mutex mutex_;
+    RepaintHandle target_;
+};
+
+// The unbounded first-in-first-out result channel. Sending never blocks; once the receiving
+// end is closed a send hands the result back.
+class ResultChannel {
+public:
+    std::optional<WorkerResult> send(WorkerResult result);
+    std::optional<WorkerResult> try_recv();
+    // Closes the receiving end and hands back what was still queued.
+    std::deque<WorkerResult> close_receiver();
+
+private:
+    std::mutex mutex_;
+    std::deque<WorkerResult> queue_;
+    bool receiver_open_ = true;
+};
+
+}  // namespace cad::ui

@@ -1,0 +1,64 @@
+// The small operations that behave differently while an assembly is shown:
+// - a sketch dimension typed in an assembly is refused with its text and changes nothing;
+// - which sketches are drawn: the one being edited always, others by their flag while sketches
+//   are shown, none that the part does not have;
+// - the section view set in one step drops the previous clips and the drag;
+// - the selected component's origin, and none once it is gone.
+#include <gtest/gtest.h>
+
+#include "support/assembly_session.h"
+#include "ui/state/assembly_mode_guards.h"
+#include "ui/state/component_commands.h"
+#include "ui/state/component_insert.h"
+
+namespace cad::ui {
+namespace {
+
+using AssemblyModeGuardsTest = cad::test::AssemblySessionTest;
+
+TEST_F(AssemblyModeGuardsTest, DimensionInputIsRefusedInAnAssembly) {
+    const Document before = state.part;
+    EXPECT_FALSE(guard_dimension_input(state, SketchId::new_id(), ConstraintId::new_id(), "12"));
+    EXPECT_EQ(state.status_text, "Dimension input is unavailable in an assembly");
+    EXPECT_EQ(state.part, before);
+}
+
+TEST_F(AssemblyModeGuardsTest, SketchesAreDrawnByModeAndFlag) {
+    cad::test::add_block(state.part, {0, 0}, {10, 10}, 5);  // its sketch is hidden
+    const SketchId hidden = state.part.sketches.begin()->first;
+    const SketchId missing = SketchId::new_id();
+    state.editor_mode = EditorMode::Part;
+    EXPECT_FALSE(sketch_shown(state, hidden));
+    state.part.sketches.at(hidden).visible = true;
+    EXPECT_TRUE(sketch_shown(state, hidden));
+    state.show_sketches = false;
+    EXPECT_FALSE(sketch_shown(state, hidden)) << "all sketches hidden";
+    state.editor_mode = EditorMode::Sketch;
+    state.active_sketch = hidden;
+    EXPECT_TRUE(sketch_shown(state, hidden)) << "the sketch being edited is always drawn";
+    EXPECT_FALSE(sketch_shown(state, missing));
+}
+
+TEST_F(AssemblyModeGuardsTest, SectionPlaneIsSetInOneStep) {
+    state.section_status_text = "Section failed";
+    state.section_drag_active = true;
+    set_section_plane(state, 2, 12.5);
+    EXPECT_TRUE(state.section_view_enabled);
+    EXPECT_EQ(state.section_plane, 2);
+    EXPECT_EQ(state.section_offset, 12.5);
+    EXPECT_FALSE(state.section_status_text);
+    EXPECT_FALSE(state.section_drag_active);
+}
+
+TEST_F(AssemblyModeGuardsTest, SelectedComponentOrigin) {
+    EXPECT_FALSE(selected_component_origin(state));
+    const std::filesystem::path block = write_block("Block.cadpart");
+    (void)insert_component_file(state, block, std::nullopt);
+    const ComponentId moved = insert_component_file(state, block, Vec3{5, 6, 7});
+    EXPECT_EQ(selected_component_origin(state), (Vec3{5, 6, 7}));
+    delete_component(state, moved);
+    EXPECT_FALSE(selected_component_origin(state));
+}
+
+}  // namespace
+}  // namespace cad::ui

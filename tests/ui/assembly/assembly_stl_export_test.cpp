@@ -1,0 +1,173 @@
+// The STL export of an assembly and the drawing readiness of the model:
+// - the placement check and the placed copy of a mesh (mirroring swaps the winding, trailing
+//   indices go, a zero scale or a number that is not finite is refused);
+// - components of one part file are tessellated once per body, written once per placement and
+//   named after their components; suppressed, hidden and non-isolated components are absent;
+// - a visible body without its mesh stops the export with the component's name, nothing written;
+// - assembly_has_visible_parts: hidden and suppressed components, a shown component still
+//   loading, isolation, a drag under way; the drawing gates in each mode.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <memory>
+
+#include "support/assembly_session.h"
+#include "support/counting_kernel.h"
+#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_stl_export.h"
+#include "ui/state/command_predicates.h"
+#include "ui/state/component_insert.h"
+#include "ui/state/component_state.h"
+#include "ui/drawing/drawing_readiness.h"
+#include "ui/commands/exchange_commands.h"
+
+namespace cad::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ExportPlacement, TheCheckAndThePlacedCopy) {
+    Matrix4 mirror;
+    mirror.m[0] = -1;  // x -> -x
+    mirror.m[12] = 5;
+    Matrix4 flat;
+    flat.m[10] = 0;  // no extent along z
+    Matrix4 not_finite;
+    not_finite.m[13] = std::numeric_limits<double>::quiet_NaN();
+    Matrix4 tiny;
+    tiny.m[0] = tiny.m[5] = tiny.m[10] = 1e-5;  // determinant 1e-15
+    EXPECT_TRUE(valid_export_placement(Matrix4::identity()));
+    EXPECT_TRUE(valid_export_placement(mirror));
+    EXPECT_FALSE(valid_export_placement(flat));
+    EXPECT_FALSE(valid_export_placement(not_finite));
+    EXPECT_FALSE(valid_export_placement(tiny));
+
+    BodyMesh mesh;
+    mesh.positions = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    mesh.normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    mesh.indices = {0, 1, 2, 0, 1};  // one whole triangle and two trailing indices
+    mesh.face_ids = {0};
+    const BodyMesh placed = placed_export_mesh(mesh, mirror);
+    EXPECT_EQ(placed.positions, (std::vector<Vec3f>{{4, 0, 0}, {5, 1, 0}, {5, 0, 1}}));
+    EXPECT_EQ(placed.indices, (std::vector<std::uint32_t>{0, 2, 1})) << "wound the other way";
+    EXPECT_TRUE(placed.normals.empty());
+    EXPECT_TRUE(placed.face_ids.empty());
+    EXPECT_EQ(placed_export_mesh(mesh, Matrix4::identity()).indices, (std::vector<std::uint32_t>{0, 1, 2}));
+}
+
+class AssemblyExportTest : public test::AssemblySessionTest {
+protected:
+    void SetUp() override {
+        block = write_block("parts/Block.cadpart");
+        titled("top.cadasm");
+        for (int i = 0; i < 3; ++i) {
+            ids.push_back(insert_component_file(state, block, Vec3{20.0 * i, 0, 0}));
+            component(i).name = "Block" + std::to_string(i + 1);
+        }
+        refresh_assembly(state);
+        ASSERT_FALSE(state.assembly_changed);
+        ASSERT_EQ(state.component_model_cache.size(), 1u) << "one model for the three components";
+    }
+    ComponentInstance& component(std::size_t i) {
+        for (ComponentInstance& c : state.assembly.components)
+            if (c.id == ids[i]) return c;
+        throw std::logic_error("no such component");
+    }
+
+    fs::path block;
+    std::vector<ComponentId> ids;
+};
+
+TEST_F(AssemblyExportTest, OneTessellationPerBodyAndOneCopyPerComponent) {
+    auto counting = std::make_shared<test::CountingKernel>(state.services.kernel);
+    state.services.kernel = counting;
+    auto entries = assembly_stl_entries(state, ExportQuality::Normal);
+    ASSERT_TRUE(entries) << entries.error();
+    EXPECT_EQ(counting->calls("tessellate"), 1u);
+    ASSERT_EQ(entries->size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ((*entries)[i].name, "Block" + std::to_string(i + 1));
+        EXPECT_EQ((*entries)[i].placement, Transform{});
+    }
+    // Placed where the components are: the third starts 40 mm along x.
+    float min_x = 1e9f;
+    for (const Vec3f& p : (*entries)[2].mesh.positions) min_x = std::min(min_x, p[0]);
+    EXPECT_NEAR(min_x, 40.0f, 1e-4);
+
+    const fs::path path = dir / "assembly.stl";
+    write_stl_export(state, path);
+    EXPECT_EQ(state.status_text, "Exported " + path.string() + " (36 triangles, binary, Normal)");
+    EXPECT_EQ(fs::file_size(path), 84u + 50u * 36u);
+}
+
+TEST_F(AssemblyExportTest, LeftOutComponentsAreAbsent) {
+    component(0).suppressed = true;
+    component(1).visible = false;
+    auto entries = assembly_stl_entries(state, ExportQuality::Coarse);
+    ASSERT_TRUE(entries) << entries.error();
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(entries->front().name, "Block3");
+
+    component(0).suppressed = false;
+    component(1).visible = true;
+    component_session(state).isolated_components = std::set<ComponentId>{ids[1]};
+    entries = assembly_stl_entries(state, ExportQuality::Coarse);
+    ASSERT_TRUE(entries) << entries.error();
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(entries->front().name, "Block2");
+}
+
+TEST_F(AssemblyExportTest, AVisibleBodyWithoutItsMeshStopsTheExport) {
+    state.component_model_cache.begin()->second.body_meshes.clear();
+    const fs::path path = dir / "missing.stl";
+    write_stl_export(state, path);
+    EXPECT_EQ(state.status_text, "STL export failed: Rebuild the missing body mesh in Block1 before exporting");
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(AssemblyExportTest, VisiblePartsDecideTheDrawingGates) {
+    EXPECT_TRUE(assembly_has_visible_parts(state));
+    EXPECT_TRUE(cmd_prepare_drawing(state));
+    EXPECT_TRUE(check_drawing_export(state));
+    EXPECT_TRUE(has_exportable_bodies(state));
+
+    // Everything hidden or suppressed: nothing to draw.
+    component(0).suppressed = true;
+    component(1).visible = false;
+    component(2).visible = false;
+    EXPECT_FALSE(assembly_has_visible_parts(state));
+    // Isolating a hidden component's neighbour: only the isolated set counts.
+    component(1).visible = true;
+    component_session(state).isolated_components = std::set<ComponentId>{ids[1]};
+    EXPECT_TRUE(assembly_has_visible_parts(state));
+    component_session(state).isolated_components.reset();
+    component(0).suppressed = false;
+    component(2).visible = true;
+
+    // A drag under way blocks the assembly's drawings and exports.
+    state.component_drag.pending_component_move = PendingComponentMove{ids[0], {}};
+    EXPECT_FALSE(assembly_has_visible_parts(state));
+    EXPECT_FALSE(check_drawing_export(state));
+    state.component_drag.pending_component_move.reset();
+
+    // A shown component whose model is still loading makes the whole assembly wait.
+    const fs::path other = write_block("parts/Other.cadpart");
+    insert_component_file(state, other, Vec3{0, 40, 0});
+    EXPECT_FALSE(assembly_has_visible_parts(state)) << "waiting for the refresh";
+    state.assembly_changed = false;
+    EXPECT_FALSE(assembly_has_visible_parts(state)) << "its model is not in the cache";
+    mark_assembly_changed(state);
+    refresh_assembly(state);
+    EXPECT_TRUE(assembly_has_visible_parts(state));
+
+    state.editor_mode = EditorMode::Drawing;
+    EXPECT_FALSE(check_drawing_export(state)) << "no sheet with a view";
+    EXPECT_FALSE(cmd_prepare_drawing(state));
+    state.editor_mode = EditorMode::Sketch;
+    EXPECT_FALSE(check_drawing_export(state));
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,121 @@
+// The display pane of the selected components and its style and colour controls:
+// - rows in the given order, namesakes told apart, a component that is gone giving none, the
+//   values read through the active display state;
+// - in a real frame: unticking hides the component in the active display state only, "Clear"
+//   says whose colour it removes, "Follow global" is the choice of a component without its own
+//   mode, the transparency toggle is one step.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include "assembly/assembly_edits.h"
+#include "support/assembly_session.h"
+#include "ui/assembly/component_display_pane.h"
+#include "ui/assembly/component_look.h"
+#include "ui/kit/test_context.h"
+
+namespace cad::ui {
+namespace {
+
+class DisplayPaneTest : public cad::test::AssemblySessionTest {
+protected:
+    void SetUp() override {
+        for (const char* name : {"Bolt", "Bolt", "Plate"}) {
+            const ComponentId id = insert_component(state.assembly, "component", RelativePath{"parts/Block.cadpart"});
+            find_component(state.assembly, id)->name = name;
+            ids.push_back(id);
+        }
+    }
+    ComponentInstance& component(std::size_t i) { return *find_component(state.assembly, ids[i]); }
+    void frame() {
+        ui.frame([&](UiContext& ctx) {
+            ImGui::SetNextWindowSize(ImVec2(700, 400));
+            ImGui::Begin("panel");
+            component_display_pane(ctx, state, ids);
+            ImGui::End();
+        });
+    }
+    const AccessNode* node(std::string_view label, std::size_t nth = 0) {
+        for (const AccessNode& n : ui.access().nodes())
+            if (n.label == label && nth-- == 0) return &n;
+        return nullptr;
+    }
+    void click(std::string_view label, std::size_t nth = 0) {
+        const AccessNode* n = node(label, nth);
+        ASSERT_TRUE(n) << label;
+        ui.access().push_request({n->id, AccessAction::Click, {}});
+        frame();
+        frame();
+    }
+
+    std::vector<ComponentId> ids;
+    TestUi ui;
+};
+
+TEST_F(DisplayPaneTest, RowsInSelectionOrder) {
+    component(2).display_mode = ComponentDisplayMode::Wireframe;
+    component(0).transparent = true;
+    component(0).appearance = Appearance{{1, 0, 0}, 0.3f};
+    const std::vector<ComponentId> chosen{ids[2], ComponentId::new_id(), ids[1], ids[0]};
+    const std::vector<DisplayPaneRow> rows = display_pane_rows(state, chosen);
+    ASSERT_EQ(rows.size(), 3u) << "the id that is gone gives no row";
+    EXPECT_EQ(rows[0].label, "Plate");
+    EXPECT_EQ(rows[0].mode, ComponentDisplayMode::Wireframe);
+    EXPECT_EQ(rows[1].label, "Bolt<2>");
+    EXPECT_EQ(rows[2].label, "Bolt<1>");
+    EXPECT_TRUE(rows[2].transparent);
+    EXPECT_EQ(rows[2].color, (Vec3f{1, 0, 0}));
+    EXPECT_EQ(rows[1].color, std::nullopt);
+
+    for (const auto& [mode, name] : std::vector<std::pair<std::optional<ComponentDisplayMode>, std::string_view>>{
+             {std::nullopt, "Follow global"},
+             {ComponentDisplayMode::Shaded, "Shaded"},
+             {ComponentDisplayMode::ShadedWithEdges, "Shaded + Edges"},
+             {ComponentDisplayMode::Wireframe, "Wireframe"}})
+        EXPECT_EQ(component_display_mode_name(mode), name);
+}
+
+TEST_F(DisplayPaneTest, VisibilityGoesToTheActiveDisplayState) {
+    add_display_state(state, "Review");
+    activate_display_state(state, std::string("Review"));
+    frame();
+    const AccessNode* clear = node("Clear");
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(clear->description, "Remove this state's color override");
+    click("Bolt<2>");
+    EXPECT_FALSE(component_is_visible(state.assembly, ids[1]));
+    EXPECT_TRUE(component(1).visible) << "the component's own flag stays";
+    EXPECT_EQ(undo_labels().back(), "set display state visibility");
+
+    activate_display_state(state, std::nullopt);
+    frame();
+    EXPECT_EQ(node("Clear")->description, "Remove the component color and show the part's own colors");
+    EXPECT_TRUE(component_is_visible(state.assembly, ids[1]));
+}
+
+TEST_F(DisplayPaneTest, StyleChoicesAndTransparency) {
+    frame();
+    const AccessNode* combo = nullptr;
+    for (const AccessNode& n : ui.access().nodes())
+        if (n.role == AccessRole::ComboBox && !combo) combo = &n;
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->value, "Follow global");
+    ui.access().push_request({combo->id, AccessAction::Click, {}});
+    frame();
+    const AccessNode* follow = nullptr;
+    for (const AccessNode& n : ui.access().nodes())
+        if (n.role == AccessRole::SelectableLabel && n.label == "Follow global") follow = &n;
+    ASSERT_TRUE(follow);
+    EXPECT_EQ(follow->selected, true) << "no mode of its own: follows the global one";
+    ASSERT_TRUE(ui.request_click("Shaded + Edges"));
+    frame();
+    EXPECT_EQ(component(0).display_mode, ComponentDisplayMode::ShadedWithEdges);
+    EXPECT_EQ(undo_labels(), std::vector<std::string>{"set component display mode"});
+
+    click("Change transparency", 2);
+    EXPECT_TRUE(component(2).transparent);
+    EXPECT_EQ(undo_labels().back(), "set component transparency");
+}
+
+}  // namespace
+}  // namespace cad::ui

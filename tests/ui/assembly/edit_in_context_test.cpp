@@ -1,0 +1,296 @@
+// Editing a component's part inside its assembly, with real part files on disk and the kernel:
+// - the refusals before entering (selection, missing file, the file open in another tab);
+// - entering shows the part in the tab with the assembly kept aside, the other instances of the
+//   same file recorded; leaving at once returns with "unchanged" and the camera as it was;
+// - leaving after a change asks: Cancel stays, Don't Save drops the change, Save writes the
+//   part's own file (never the assembly's) and every instance is rebuilt from it;
+// - a component showing another configuration than the file's keeps the file's on save;
+// - the camera mapping between the two frames and the instance matching.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "document/configurations.h"
+#include "document/undo.h"
+#include "support/assembly_on_disk.h"
+#include "ui/state/app_files.h"
+#include "ui/state/command_executor.h"
+#include "ui/state/document_tabs.h"
+#include "ui/assembly/edit_in_context.h"
+
+namespace cad::ui {
+namespace {
+
+class EditInContextTest : public cad::test::AssemblyOnDisk {
+protected:
+    ComponentId left, right, other;
+    std::filesystem::path block_path;
+
+    void SetUp() override {
+        block_path = write_part("block.cadpart", block_part(10));
+        write_part("other.cadpart", block_part(5, "Other"));
+        AssemblyDoc assembly = new_assembly_document("Top");
+        left = add(assembly, "Left", "block.cadpart");
+        right = add(assembly, "Right", "block.cadpart", {50, 0, 0});
+        other = add(assembly, "Spacer", "other.cadpart", {0, 50, 0});
+        find_component(assembly, right)->transform.rotation = {0, 0, std::sin(0.25), std::cos(0.25)};
+        show(std::move(assembly));
+        state.camera.target = {5, 10, 3};
+        state.camera.distance = 120;
+    }
+
+    void enter(const ComponentId& id) {
+        const ComponentId selected[] = {id};
+        open_part_in_context(state, selected);
+    }
+
+    // One undo step on the edited part: its block made 30 tall.
+    void change_part() {
+        record_undo_and_apply(state.part_history, "taller", state.part, [](Document& d) { d = block_part(30); });
+    }
+
+    double model_top(const ComponentModelKey& key) {
+        const auto it = state.component_model_cache.find(key);
+        if (it == state.component_model_cache.end() || it->second.shapes.rebuild.bodies.empty()) return -1;
+        return kernel->conservative_bounds(it->second.shapes.rebuild.bodies[0].shape)->max[2];
+    }
+};
+
+TEST_F(EditInContextTest, RefusalsBeforeEntering) {
+    const AssemblyDoc before = state.assembly;
+    open_part_in_context(state, {});
+    EXPECT_EQ(state.status_text, "Select one part in the assembly to edit it in context");
+    const ComponentId two[] = {left, right};
+    open_part_in_context(state, two);
+    EXPECT_EQ(state.status_text, "Select just one part to edit it in context");
+    find_component(state.assembly, other)->suppressed = true;
+    enter(other);
+    EXPECT_EQ(state.status_text, "Unsuppress the part to edit it in context");
+    find_component(state.assembly, other)->suppressed = false;
+
+    std::filesystem::remove(dir / "other.cadpart");
+    enter(other);
+    EXPECT_EQ(state.status_text, "File not found: " + (dir / "other.cadpart").string());
+    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+    EXPECT_FALSE(state.in_context_edit);
+    EXPECT_EQ(state.assembly, before);
+}
+
+TEST_F(EditInContextTest, ThePartOpenInAnotherTabIsEditedThere) {
+    const std::size_t assembly_tab = state.active_tab;
+    push_session_tab(state, *load_part_file(block_path), EditorMode::Part, std::nullopt, block_path);
+    ASSERT_EQ(tab_count(state), 2u);
+    ASSERT_TRUE(switch_to_tab(state, assembly_tab));
+    enter(left);
+    EXPECT_EQ(state.status_text,
+              "block.cadpart is open in the block tab: edit it there, or close that tab to edit it in context");
+    EXPECT_FALSE(state.in_context_edit);
+}
+
+TEST_F(EditInContextTest, EnteringAndLeavingAtOnceChangesNothing) {
+    const Camera camera = state.camera;
+    const Document host = state.part;
+    enter(left);
+    ASSERT_TRUE(state.in_context_edit) << state.status_text;
+    EXPECT_EQ(state.status_text, "Editing Left in context of top \u2014 Exit Edit Part to return");
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.part.meta.name, "Block");
+    EXPECT_EQ(state.in_context_edit->sibling_instances, std::vector<ComponentId>{right});
+    EXPECT_EQ(state.in_context_edit->part_path, block_path);
+
+    request_exit_edit_part(state);
+    EXPECT_EQ(state.status_text, "Back in top; Left unchanged");
+    EXPECT_FALSE(state.in_context_edit);
+    EXPECT_FALSE(state.save_part_changes_prompt);
+    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.part, host);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(state.camera.target[k], camera.target[k], 1e-9);
+    EXPECT_NEAR(state.camera.distance, camera.distance, 1e-9);
+    EXPECT_NEAR(state.camera.yaw, camera.yaw, 1e-9);
+    EXPECT_NEAR(state.camera.pitch, camera.pitch, 1e-9);
+}
+
+TEST_F(EditInContextTest, PickingAnotherComponentIsRefusedWhileEditing) {
+    EXPECT_FALSE(other_component_reference_message(state, other));
+    enter(left);
+    EXPECT_EQ(other_component_reference_message(state, other),
+              "Spacer is another component: in-context references are not supported. Use a face, edge or plane of "
+              "Left (Exit Edit Part to work on Spacer)");
+    EXPECT_EQ(other_component_reference_message(state, ComponentId::new_id()),
+              "That component is another component: in-context references are not supported. Use a face, edge or "
+              "plane of Left (Exit Edit Part to work on That component)");
+}
+
+TEST_F(EditInContextTest, TheViewKeepsTheRotatedPartWhereItSat) {
+    const Vec3 target_before = state.camera.target;
+    enter(right);
+    ASSERT_TRUE(state.in_context_edit);
+    // The camera now looks at the same part point: the target moved into the part's frame.
+    const Matrix4& p = state.in_context_edit->placement;
+    for (int r = 0; r < 3; ++r) {
+        const double world = p.at(r, 0) * state.camera.target[0] + p.at(r, 1) * state.camera.target[1] +
+                             p.at(r, 2) * state.camera.target[2] + p.at(r, 3);
+        EXPECT_NEAR(world, target_before[static_cast<std::size_t>(r)], 1e-9);
+    }
+    request_exit_edit_part(state);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(state.camera.target[k], target_before[k], 1e-9);
+}
+
+TEST_F(EditInContextTest, LeavingAfterAChangeAsksAndEachAnswerDoesItsPart) {
+    const std::string on_disk = cad::test::read_all(dir / "block.cadpart");
+    enter(left);
+    change_part();
+    request_exit_edit_part(state);
+    ASSERT_TRUE(state.save_part_changes_prompt);
+    EXPECT_EQ(state.save_part_changes_prompt->part_name, "block");
+    EXPECT_EQ(state.save_part_changes_prompt->assembly_name, "top");
+    EXPECT_TRUE(state.in_context_edit->prompt_open);
+
+    resolve_save_part_changes(state, 2);  // Cancel
+    EXPECT_TRUE(state.in_context_edit);
+    EXPECT_FALSE(state.save_part_changes_prompt);
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+
+    request_exit_edit_part(state);
+    resolve_save_part_changes(state, 1);  // Don't Save
+    EXPECT_FALSE(state.in_context_edit);
+    EXPECT_EQ(state.status_text, "Back in top; Left unchanged");
+    EXPECT_EQ(cad::test::read_all(dir / "block.cadpart"), on_disk);
+}
+
+TEST_F(EditInContextTest, SavingRebuildsEveryInstanceFromTheSavedPart) {
+    const ComponentModelKey key{block_path, std::nullopt};
+    ASSERT_NEAR(model_top(key), 10.0, 1e-6);
+    const std::string assembly_file_before = std::filesystem::exists(dir / "top.cadasm") ? "present" : "absent";
+    enter(left);
+    change_part();
+    request_exit_edit_part(state);
+    resolve_save_part_changes(state, 0);  // Save
+    EXPECT_FALSE(state.in_context_edit);
+    EXPECT_EQ(state.status_text, "Back in top; Left rebuilt from its saved part");
+    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(std::filesystem::exists(dir / "top.cadasm") ? "present" : "absent", assembly_file_before);
+
+    auto saved = load_part_file(block_path);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->features.size(), block_part(30).features.size());
+    refresh_assembly(state);
+    EXPECT_NEAR(model_top(key), 30.0, 1e-6);  // the one model behind Left and Right
+}
+
+TEST_F(EditInContextTest, SaveWhileEditingWritesThePartNotTheAssembly) {
+    enter(left);
+    change_part();
+    execute_app_command(state, AppCommand(CommandKind::Save));
+    EXPECT_EQ(state.status_text, "Saved " + block_path.string());
+    EXPECT_FALSE(std::filesystem::exists(dir / "top.cadasm"));
+    EXPECT_EQ(state.part_saved_revision, state.part_history.current_revision);
+    cmd_save_document_as(state);  // not offered while editing; refused if reached anyway
+    EXPECT_EQ(state.status_text,
+              "Save As is not available while editing a part in context: Save writes the part; Exit Edit Part to save "
+              "the assembly under a new name");
+    request_exit_edit_part(state);  // clean after the save: no prompt
+    EXPECT_EQ(state.status_text, "Back in top; Left rebuilt from its saved part");
+}
+
+TEST_F(EditInContextTest, AComponentsConfigurationIsEditedAndTheFilesIsKept) {
+    Document part = block_part(10);
+    ASSERT_TRUE(new_configuration(part, "A").has_value());
+    ASSERT_TRUE(new_configuration(part, "B").has_value());
+    ASSERT_TRUE(apply_configuration(part, std::string_view("A")).has_value());
+    write_part("block.cadpart", part);
+    find_component(state.assembly, left)->configuration = "B";
+    enter(left);
+    ASSERT_TRUE(state.in_context_edit) << state.status_text;
+    EXPECT_EQ(state.part.active_config, "B");
+    EXPECT_TRUE(save_part_in_context(state));
+    EXPECT_EQ(load_part_file(block_path)->active_config, "A");
+
+    find_component(state.assembly, right)->configuration = "Gone";
+    finish_edit_part_in_context(state);
+    enter(right);
+    EXPECT_EQ(state.status_text, "Right shows configuration 'Gone', which its part no longer has");
+}
+
+// ---- the pure helpers
+
+TEST(InContextCamera, IdentityKeepsTheViewAndARoundTripReturnsIt) {
+    Camera camera;
+    camera.target = {3, -4, 5};
+    camera.distance = 80;
+    const Camera same = camera_for_in_context_edit(camera, Matrix4{});
+    EXPECT_NEAR(same.distance, 80, 1e-9);
+    EXPECT_NEAR(same.yaw, camera.yaw, 1e-9);
+    EXPECT_NEAR(same.pitch, camera.pitch, 1e-9);
+
+    Matrix4 turn;  // 90 degrees about Z, then moved
+    turn.m = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1};
+    Matrix4 back;
+    back.m = {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, -20, 10, -30, 1};
+    const Camera moved = camera_for_in_context_edit(camera, turn);
+    EXPECT_NEAR(moved.target[0], 14, 1e-9);
+    EXPECT_NEAR(moved.target[1], 23, 1e-9);
+    EXPECT_NEAR(moved.yaw, camera.yaw + std::numbers::pi / 2, 1e-9);
+    const Camera returned = camera_for_in_context_edit(moved, back);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(returned.target[k], camera.target[k], 1e-9);
+    EXPECT_NEAR(returned.yaw, camera.yaw, 1e-9);
+}
+
+TEST(InContextCamera, LookingStraightDownStillHasAnUp) {
+    Camera camera;
+    camera.pitch = std::numbers::pi / 2;
+    camera.yaw = 0.3;
+    Matrix4 shift;
+    shift.m[12] = 5;
+    const Camera moved = camera_for_in_context_edit(camera, shift);
+    EXPECT_NEAR(moved.target[0], 5, 1e-9);
+    EXPECT_NEAR(moved.pitch, std::numbers::pi / 2, 1e-9);
+    EXPECT_TRUE(std::isfinite(moved.yaw));
+
+    Matrix4 broken;
+    broken.m[0] = NAN;
+    EXPECT_EQ(camera_for_in_context_edit(camera, broken), camera);
+}
+
+TEST(InContextInstances, OtherInstancesOfTheSamePartAndConfiguration) {
+    const ComponentId edited = ComponentId::new_id();
+    const std::filesystem::path assembly = "/work/a/top.cadasm";
+    const std::filesystem::path part = "/work/a/parts/block.cadpart";
+    const auto instance = [](std::string path, bool suppressed, std::optional<std::string> configuration) {
+        ComponentInstance c;
+        c.id = ComponentId::new_id();
+        c.part_path = RelativePath{path};
+        c.suppressed = suppressed;
+        c.configuration = std::move(configuration);
+        return c;
+    };
+    struct Case {
+        ComponentInstance instance;
+        bool other;
+    };
+    const Case cases[] = {
+        {instance("parts/block.cadpart", false, std::nullopt), true},
+        {instance("parts/../parts/block.cadpart", false, std::nullopt), true},
+        {instance("/work/a/parts/block.cadpart", false, std::nullopt), true},
+        {instance("parts/block.cadpart", true, std::nullopt), false},
+        {instance("parts/block.cadpart", false, std::string("B")), false},
+        {instance("parts/other.cadpart", false, std::nullopt), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_other_instance_of_part(edited, std::nullopt, assembly, part, c.instance), c.other)
+            << c.instance.part_path.path;
+    }
+    ComponentInstance self = cases[0].instance;
+    self.id = edited;
+    EXPECT_FALSE(is_other_instance_of_part(edited, std::nullopt, assembly, part, self));
+}
+
+TEST(InContextNames, PathDisplayName) {
+    EXPECT_EQ(path_display_name("/work/a/block.cadpart"), "block.cadpart");
+    EXPECT_EQ(path_display_name("/"), "/");
+    EXPECT_EQ(path_display_name("/work/.."), "/work/..");
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,241 @@
+// Check Interference and Measure Clearance on an assembly of real block parts rebuilt on the
+// kernel:
+// - the report's forms: nothing to check, none found, one (singular) and several (plural);
+//   touching blocks do not interfere;
+// - per-component failures become issues in "Check incomplete — …" with the first three shown
+//   and the rest counted; the check refuses while the assembly waits for its refresh;
+// - a component pattern's instances are checked as owners of their own with pattern labels;
+// - issue texts are cut at 240 code points;
+// - the clearance between two components, its refusals, and that it leaves no placed shapes
+//   behind in the kernel.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "assembly/assembly_patterns.h"
+#include "support/assembly_on_disk.h"
+#include "ui/state/command_executor.h"
+#include "ui/state/component_patterns_cmds.h"
+#include "ui/assembly/interference_commands.h"
+
+namespace cad::ui {
+namespace {
+
+class InterferenceCommandsTest : public cad::test::AssemblyOnDisk {
+protected:
+    void SetUp() override { write_part("block.cadpart", block_part(10)); }
+
+    std::vector<ComponentId> show_blocks(const std::vector<double>& xs) {
+        std::vector<ComponentId> ids = AssemblyOnDisk::show_blocks(xs);
+        EXPECT_TRUE(state.component_errors.empty());
+        return ids;
+    }
+};
+
+TEST_F(InterferenceCommandsTest, ReportsTheCountOfOverlappingPairs) {
+    struct Case {
+        std::vector<double> xs;
+        std::string report;
+        bool complete;
+        std::size_t results;
+    };
+    const Case cases[] = {
+        {{0}, "Nothing to check: insert at least two unsuppressed components", false, 0},
+        {{0, 50}, "No interferences found", true, 0},
+        {{0, 10}, "No interferences found", true, 0},  // faces touching, no common volume
+        {{0, 5}, "1 interference found", true, 1},
+        {{0, 4, 8}, "3 interferences found", true, 3},
+    };
+    for (const Case& c : cases) {
+        show_blocks(c.xs);
+        cmd_check_interferences(state);
+        ASSERT_TRUE(state.interference.report) << c.report;
+        EXPECT_EQ(*state.interference.report, c.report);
+        EXPECT_EQ(state.interference.complete, c.complete) << c.report;
+        EXPECT_EQ(state.interference.results.size(), c.results) << c.report;
+        EXPECT_EQ(state.interference.revision, state.assembly_history.current_revision);
+    }
+    // The overlap of blocks 5 mm apart is 5 x 20 x 10.
+    show_blocks({0, 5});
+    cmd_check_interferences(state);
+    ASSERT_EQ(state.interference.results.size(), 1u);
+    EXPECT_NEAR(state.interference.results[0].volume_mm3, 1000.0, 1e-6);
+}
+
+TEST_F(InterferenceCommandsTest, TheCommandShowsTheReportOnTheStatusLine) {
+    show_blocks({0, 5});
+    execute_app_command(state, AppCommand(CommandKind::CheckInterferences));
+    EXPECT_EQ(state.status_text, "1 interference found");
+}
+
+TEST_F(InterferenceCommandsTest, SuppressedComponentsTakeNoPart) {
+    const std::vector<ComponentId> ids = show_blocks({0, 5});
+    find_component(state.assembly, ids[1])->suppressed = true;
+    cmd_check_interferences(state);
+    EXPECT_EQ(state.interference.report, "Nothing to check: insert at least two unsuppressed components");
+}
+
+TEST_F(InterferenceCommandsTest, RefusesWhileTheAssemblyWaitsForItsRefresh) {
+    show_blocks({0, 5});
+    cmd_check_interferences(state);
+    ASSERT_EQ(state.interference.results.size(), 1u);
+    state.assembly_changed = true;
+    cmd_check_interferences(state);
+    EXPECT_EQ(state.interference.report, "Check incomplete: finish the active edit and Rebuild, then check again");
+    EXPECT_TRUE(state.interference.results.empty());
+    EXPECT_FALSE(state.interference.complete);
+}
+
+TEST_F(InterferenceCommandsTest, MarkingTheAssemblyChangedDropsTheReport) {
+    show_blocks({0, 5});
+    cmd_check_interferences(state);
+    mark_assembly_changed(state);
+    EXPECT_FALSE(state.interference.report);
+}
+
+TEST_F(InterferenceCommandsTest, FailedComponentsBecomeIssuesAndTheRestIsStillChecked) {
+    AssemblyDoc assembly = new_assembly_document("Top");
+    add(assembly, "A", "block.cadpart");
+    add(assembly, "B", "block.cadpart", {5, 0, 0});
+    add(assembly, "Gone", "gone.cadpart");
+    show(std::move(assembly));
+    cmd_check_interferences(state);
+    EXPECT_EQ(*state.interference.report,
+              "Check incomplete \u2014 1 interference(s) found; 1 issue(s). Gone: component failed to load or rebuild; "
+              "repair its source and Rebuild");
+    EXPECT_FALSE(state.interference.complete);
+    EXPECT_EQ(state.interference.results.size(), 1u);
+}
+
+TEST_F(InterferenceCommandsTest, ShowsThreeIssuesAndCountsTheRest) {
+    AssemblyDoc assembly = new_assembly_document("Top");
+    for (int i = 1; i <= 5; ++i) add(assembly, "Gone" + std::to_string(i), "gone.cadpart");
+    show(std::move(assembly));
+    cmd_check_interferences(state);
+    const std::string issue = ": component failed to load or rebuild; repair its source and Rebuild";
+    EXPECT_EQ(*state.interference.report, "Check incomplete \u2014 0 interference(s) found; 5 issue(s). Gone1" + issue +
+                                              "; Gone2" + issue + "; Gone3" + issue + "; 2 more issues");
+}
+
+TEST_F(InterferenceCommandsTest, InvalidPlacementsAndStaleFeaturesAreIssues) {
+    const std::vector<ComponentId> ids = show_blocks({0, 50, 100});
+    // Edited behind the refresh's back, as a half-applied edit would leave them.
+    find_component(state.assembly, ids[0])->transform.rotation = {0, 0, 0, 0};
+    for (auto& [key, model] : state.component_model_cache) {
+        model.document.features.front().status = feature_status::Dirty{};
+    }
+    cmd_check_interferences(state);
+    const std::string report = *state.interference.report;
+    EXPECT_EQ(report.rfind("Check incomplete \u2014 0 interference(s) found; 3 issue(s). ", 0), 0u) << report;
+    EXPECT_NE(report.find("Block1: invalid placement; edit the component position"), std::string::npos) << report;
+    EXPECT_NE(report.find("Block2: source features are not rebuilt successfully; repair and Rebuild"),
+              std::string::npos)
+        << report;
+}
+
+TEST_F(InterferenceCommandsTest, PatternInstancesAreOwnersOfTheirOwn) {
+    AssemblyDoc assembly = new_assembly_document("Top");
+    const ComponentId seed = add(assembly, "Bolt", "block.cadpart");
+    const PatternId row = new_pattern_id();
+    assembly.patterns.push_back(ComponentPattern{row, "Row", seed, LinearPatternDef{{1, 0, 0}, 5, 3}});
+    show(std::move(assembly));
+    cmd_check_interferences(state);
+
+    // Seed at 0, instances at 5 and 10: the seed overlaps the first, the first the second, the
+    // seed only touches the second.
+    EXPECT_EQ(state.interference.report, "2 interferences found");
+    ASSERT_EQ(state.interference.pattern_owners.size(), 2u);
+    std::vector<std::string> labels;
+    for (const auto& [owner, instance] : state.interference.pattern_owners) {
+        EXPECT_NE(owner, seed);
+        EXPECT_EQ(instance.seed, seed);
+        labels.push_back(component_pattern_label(state, owner));
+    }
+    std::ranges::sort(labels);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Bolt (Row, instance 2)", "Bolt (Row, instance 3)"}));
+
+    // Recorded instances whose pattern, then whose seed, went.
+    const auto& [owner, instance] = *state.interference.pattern_owners.begin();
+    const std::string n = std::to_string(instance.index + 2);
+    state.assembly.patterns.clear();
+    EXPECT_EQ(component_pattern_label(state, owner), "Bolt ((deleted pattern), instance " + n + ")");
+    state.assembly.components.clear();
+    EXPECT_EQ(component_pattern_label(state, owner), "(deleted seed) ((deleted pattern), instance " + n + ")");
+    EXPECT_EQ(component_pattern_label(state, seed), "(deleted)");
+}
+
+TEST(TruncateIssueText, CutsAt240CodePoints) {
+    const std::string astral = "\U0001F600";  // one code point, four bytes
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {std::string(240, 'a'), std::string(240, 'a')},
+        {std::string(241, 'a'), std::string(240, 'a') + "\u2026"},
+        {std::string(239, 'a') + astral, std::string(239, 'a') + astral},
+        {std::string(239, 'a') + astral + "b", std::string(239, 'a') + astral + "\u2026"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(truncate_issue_text(c.text), c.shown);
+}
+
+// ---- clearance
+
+TEST_F(InterferenceCommandsTest, ClearanceIsTheSmallestDistanceBetweenTheBodies) {
+    const std::vector<ComponentId> ids = show_blocks({0, 50});
+    const std::size_t shapes_before = kernel->stored_shape_count();
+    measure_clearance(state, ids);
+    EXPECT_EQ(state.clearance_text, "Clearance: Block1 \u2194 Block2 = 40.000 mm");
+    ASSERT_TRUE(state.clearance_result);
+    EXPECT_NEAR(state.clearance_result->distance, 40.0, 1e-9);
+    EXPECT_NEAR(state.clearance_result->point_a[0], 10.0, 1e-9);
+    EXPECT_NEAR(state.clearance_result->point_b[0], 50.0, 1e-9);
+    EXPECT_EQ(state.clearance_result->component_a, ids[0]);
+    EXPECT_EQ(kernel->stored_shape_count(), shapes_before);  // every placed copy went back
+}
+
+TEST_F(InterferenceCommandsTest, TouchingComponentsHaveZeroClearance) {
+    const std::vector<ComponentId> ids = show_blocks({0, 10});
+    measure_clearance(state, ids);
+    EXPECT_EQ(state.clearance_text, "Clearance: Block1 \u2194 Block2 = 0.000 mm");
+}
+
+TEST_F(InterferenceCommandsTest, MeasureClearanceCommandMeasuresTheSelectedPair) {
+    const std::vector<ComponentId> ids = show_blocks({0, 15, 50});
+    state.selected_component = ids[0];
+    execute_app_command(state, AppCommand(CommandKind::MeasureClearance));
+    EXPECT_EQ(state.status_text, "Select exactly two components");
+    state.selected_components = {ids[1]};
+    execute_app_command(state, AppCommand(CommandKind::MeasureClearance));
+    EXPECT_EQ(state.status_text, "Clearance: Block1 \u2194 Block2 = 5.000 mm");
+    ASSERT_TRUE(state.clearance_result);
+    EXPECT_NEAR(state.clearance_result->distance, 5.0, 1e-6);
+}
+
+TEST_F(InterferenceCommandsTest, ClearanceRefusals) {
+    const std::vector<ComponentId> ids = show_blocks({0, 50, 100});
+    const std::vector<ComponentId> one{ids[0]};
+    measure_clearance(state, one);
+    EXPECT_EQ(state.clearance_text, "Select exactly two components");
+    measure_clearance(state, ids);
+    EXPECT_EQ(state.clearance_text, "Select exactly two components");
+    EXPECT_FALSE(state.clearance_result);
+
+    const std::vector<ComponentId> gone{ids[0], ComponentId::new_id()};
+    measure_clearance(state, gone);
+    EXPECT_EQ(state.clearance_text, "Selected component no longer exists");
+
+    find_component(state.assembly, ids[1])->transform.rotation = {0, 0, 0, 0};
+    const std::vector<ComponentId> bad{ids[0], ids[1]};
+    measure_clearance(state, bad);
+    EXPECT_EQ(state.clearance_text, "Clearance unavailable: Block2: invalid placement; edit the component position");
+
+    state.assembly_changed = true;
+    measure_clearance(state, bad);
+    EXPECT_EQ(state.clearance_text, "Clearance unavailable: finish the active edit and Rebuild first");
+    EXPECT_FALSE(state.clearance_result);
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,462 @@
+// The mate commands on a real assembly: two saved block parts loaded through the refresh on the
+// OpenCASCADE kernel. Apply solves at once and commits one undo step, or refuses with its reason
+// and records nothing (a mate the solve left out is refused even when the rest solves); delete,
+// re-solve, flip, edit and Mate to Origin each commit one step or none.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_undo.h"
+#include "mate_test_fixture.h"
+#include "ui/state/component_state.h"
+#include "ui/state/assembly_scene.h"
+
+namespace cad::ui {
+namespace {
+
+using namespace mate_kind;
+using test::MateFixture;
+
+TEST_F(MateFixture, CoincidentFacesAreSolvedAtOnceAndCommittedAsOneUndoStep) {
+    state.mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
+    cmd_begin_mate(state);
+    EXPECT_EQ(state.status_text, "Mate references ready; click Apply");
+    ASSERT_TRUE(state.mate_editor.open);
+    EXPECT_TRUE(std::holds_alternative<Coincident>(state.mate_editor.kind));
+    EXPECT_TRUE(state.mate_entity_picks.empty());
+
+    const AssemblyDoc before = state.assembly;
+    state.assembly_changed = false;
+    add_or_edit_mate(state);
+
+    EXPECT_EQ(state.status_text, "Added mate");
+    ASSERT_EQ(state.assembly.mates.size(), 1u);
+    EXPECT_EQ(state.assembly.mates[0].name, "Coincident1");
+    EXPECT_EQ(undo_steps(), 1u);
+    EXPECT_EQ(last_label(), "add mate");
+    const auto [normal_z, height] = lid_bottom_in_world();
+    EXPECT_NEAR(height, 10.0, 1e-6);                        // the lid sits on the base's top face
+    EXPECT_NEAR(normal_z, 1.0, 1e-6);                       // upright: the closer of the two senses
+    EXPECT_EQ(pose(base), before.components[0].transform);  // grounded
+    EXPECT_TRUE(state.assembly_changed);
+    EXPECT_FALSE(state.mate_editor.open);
+    EXPECT_EQ(state.mate_editor, MateEditorState{});
+    ASSERT_TRUE(state.mate_solve_report);
+    EXPECT_EQ(mate_solve_status(*state.mate_solve_report), 0);  // the lid still slides on the face
+
+    // One undo gives back the assembly before the mate, placements included.
+    ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
+    EXPECT_EQ(state.assembly, before);
+}
+
+TEST_F(MateFixture, RefusedDraftsRecordNothingAndKeepTheEditor) {
+    struct Case {
+        const char* what;
+        MateKind kind;
+        std::optional<MateSide> a, b;
+        double value;
+        std::string text;
+    };
+    const MateSide on_base{base, top(base)};
+    const MateSide on_lid{lid, bottom(lid)};
+    const Case cases[] = {
+        {"same component", Coincident{}, on_base, MateSide{base, bottom(base)}, 10,
+         "A mate needs two different components"},
+        {"no component B", Coincident{}, on_base, std::nullopt, 10, "Choose component B for the mate"},
+        {"no component A", Coincident{}, std::nullopt, std::nullopt, 10, "Choose component A for the mate"},
+        {"value not finite", Distance{}, on_base, on_lid, std::numeric_limits<double>::infinity(),
+         "Mate value must be finite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AssemblyDoc before = state.assembly;
+        state.mate_editor = MateEditorState{};
+        state.mate_editor.open = true;
+        state.mate_editor.kind = c.kind;
+        state.mate_editor.value = c.value;
+        if (c.a) {
+            state.mate_editor.component_a = c.a->first;
+            state.mate_editor.entity_a = c.a->second;
+        }
+        if (c.b) {
+            state.mate_editor.component_b = c.b->first;
+            state.mate_editor.entity_b = c.b->second;
+        }
+        const MateEditorState draft = state.mate_editor;
+        add_or_edit_mate(state);
+        EXPECT_EQ(state.status_text, c.text);
+        EXPECT_EQ(state.assembly, before);
+        EXPECT_EQ(undo_steps(), 0u);
+        EXPECT_EQ(state.mate_editor, draft);
+        EXPECT_FALSE(state.mate_rejection);
+    }
+}
+
+TEST_F(MateFixture, AMateTheSolveLeftOutIsRefusedEvenWhenTheOthersSolve) {
+    add_stacking_mate();
+    const AssemblyDoc before = state.assembly;
+    const std::size_t steps = undo_steps();
+
+    // A face that is not on the lid: the new mate cannot resolve, while the stacking mate still
+    // solves with freedoms left (status 0).
+    draft(Parallel{}, {base, face(base, {1, 0, 0}, 10)}, {lid, EntityRef{MateEntityKind::Plane, "plane:1,2,3;1,0,0"}});
+    add_or_edit_mate(state);
+
+    EXPECT_EQ(state.status_text, "Mate rejected - entity unavailable: Parallel1");
+    EXPECT_EQ(state.assembly, before);
+    EXPECT_EQ(undo_steps(), steps);
+    EXPECT_TRUE(state.mate_editor.open);
+    ASSERT_TRUE(state.mate_rejection);
+    EXPECT_EQ(state.mate_rejection->mate_name, "Parallel1");
+    EXPECT_EQ(mate_solve_status(state.mate_rejection->report), 0);
+    EXPECT_NE(current_mate_rejection(state), nullptr);
+
+    // Any change to the draft means the stored refusal no longer describes it.
+    state.mate_editor.alignment = MateAlignment::Aligned;
+    EXPECT_EQ(current_mate_rejection(state), nullptr);
+    state.mate_editor.alignment = MateAlignment::Closest;
+    EXPECT_NE(current_mate_rejection(state), nullptr);
+
+    reset_mate_editor(state);
+    EXPECT_EQ(state.status_text, "Mate draft cancelled");
+    EXPECT_FALSE(state.mate_rejection);
+    EXPECT_FALSE(state.mate_editor.open);
+}
+
+TEST_F(MateFixture, NothingSolvableIsRefusedAsNoActiveConstraint) {
+    // Both sides name faces that do not exist: the only mate is unresolved, status -1.
+    draft(Coincident{}, {base, EntityRef{MateEntityKind::Plane, "plane:9,9,9;0,0,1"}},
+          {lid, EntityRef{MateEntityKind::Plane, "plane:8,8,8;0,0,1"}});
+    add_or_edit_mate(state);
+    ASSERT_TRUE(state.mate_rejection);
+    EXPECT_EQ(mate_solve_status(state.mate_rejection->report), -1);
+    EXPECT_EQ(state.status_text, "Mate rejected - entity unavailable: Coincident1");
+    EXPECT_TRUE(state.assembly.mates.empty());
+    EXPECT_EQ(undo_steps(), 0u);
+}
+
+TEST_F(MateFixture, AnInconsistentMateIsRefusedWithTheConflict) {
+    add_stacking_mate();
+    const AssemblyDoc before = state.assembly;
+    // The same two faces 5 mm apart cannot also touch.
+    draft(Distance{5}, {base, top(base)}, {lid, bottom(lid)});
+    add_or_edit_mate(state);
+    ASSERT_TRUE(state.mate_rejection);
+    EXPECT_EQ(mate_solve_status(state.mate_rejection->report), 2);
+    EXPECT_TRUE(state.status_text.starts_with("Mate rejected - inconsistent")) << state.status_text;
+    EXPECT_EQ(state.assembly, before);
+    EXPECT_EQ(undo_steps(), 1u);
+}
+
+TEST_F(MateFixture, ALockMateHoldsThePoseTheComponentsHaveNow) {
+    state.mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
+    apply_mate_with_kind(state, Lock{});
+    EXPECT_EQ(state.status_text, "Added mate");
+    ASSERT_EQ(state.assembly.mates.size(), 1u);
+    const MateDef& mate = state.assembly.mates[0];
+    EXPECT_EQ(mate.name, "Lock1");
+    EXPECT_EQ(mate.a.second.signature, "");  // a lock names no entities
+    ASSERT_TRUE(mate.lock_transform);
+    // The base sits at the origin unturned, so the lid's pose relative to it is its own pose.
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(mate.lock_transform->rotation[i], lid_start.rotation[i], 1e-12);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(mate.lock_transform->translation[i], lid_start.translation[i], 1e-12);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(pose(lid).translation[i], lid_start.translation[i], 1e-6);
+}
+
+TEST_F(MateFixture, NewMatesTakeTheFirstFreeNumberOfTheirKind) {
+    std::vector<MateDef> mates(2);
+    mates[0].name = "Distance1";
+    mates[1].name = "Distance3";
+    EXPECT_EQ(unique_mate_name(mates, Distance{4}), "Distance2");
+    EXPECT_EQ(unique_mate_name(mates, Coincident{}), "Coincident1");
+    EXPECT_EQ(unique_mate_name(mates, RackPinion{}), "Rack and Pinion1");
+}
+
+TEST_F(MateFixture, DeletingAMateReSolvesAndOneUndoBringsItBack) {
+    add_stacking_mate();
+    const AssemblyDoc with_mate = state.assembly;
+    const MateId id = state.assembly.mates[0].id;
+
+    delete_mate_command(state, id);
+    EXPECT_EQ(state.status_text, "Deleted mate");
+    EXPECT_TRUE(state.assembly.mates.empty());
+    EXPECT_EQ(last_label(), "delete mate");
+    EXPECT_EQ(undo_steps(), 2u);
+    EXPECT_EQ(pose(lid), with_mate.components[1].transform);  // nothing holds it, nothing moves it
+
+    // A mate that is already gone changes nothing and says nothing.
+    state.status_text = "Ready";
+    delete_mate_command(state, id);
+    EXPECT_EQ(state.status_text, "Ready");
+    EXPECT_EQ(undo_steps(), 2u);
+
+    ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
+    EXPECT_EQ(state.assembly, with_mate);
+}
+
+TEST_F(MateFixture, SolvingMatesCommitsOnlyWhenAPlacementMoves) {
+    // A mate written into the document without a solve: the lid is not on the base yet.
+    MateDef mate;
+    mate.id = MateId::new_id();
+    mate.name = "Coincident1";
+    mate.kind = Coincident{};
+    mate.a = {base, top(base)};
+    mate.b = {lid, bottom(lid)};
+    state.assembly.mates.push_back(mate);
+
+    solve_mates_command(state);
+    EXPECT_EQ(undo_steps(), 1u);
+    EXPECT_EQ(last_label(), "solve mates");
+    EXPECT_NEAR(lid_bottom_in_world().second, 10.0, 1e-6);
+
+    solve_mates_command(state);  // already solved
+    EXPECT_EQ(undo_steps(), 1u);
+}
+
+TEST_F(MateFixture, FlippingTurnsTheSenseInOneStepAndRefusesKindsWithoutOne) {
+    add_stacking_mate();
+    const MateId id = state.assembly.mates[0].id;
+    flip_mate_command(state, id);
+    EXPECT_EQ(state.status_text, "Flipped Coincident1");
+    EXPECT_EQ(state.assembly.mates[0].alignment, MateAlignment::Aligned);
+    EXPECT_EQ(last_label(), "flip mate");
+    EXPECT_EQ(undo_steps(), 2u);
+    const auto [normal_z, height] = lid_bottom_in_world();
+    EXPECT_NEAR(height, 10.0, 1e-6);
+    EXPECT_NEAR(normal_z, -1.0, 1e-6);  // upside down on the same plane
+
+    // Kinds without a direction, and a suppressed mate, are refused and record nothing.
+    MateDef& mate = state.assembly.mates[0];
+    mate.kind = Perpendicular{};
+    flip_mate_command(state, id);
+    EXPECT_EQ(state.status_text, "Perpendicular has no direction to flip — both senses are 90°");
+    mate.kind = Lock{};
+    mate.suppressed = true;
+    flip_mate_command(state, id);
+    EXPECT_EQ(state.status_text, "Unsuppress this mate before flipping it");
+    EXPECT_EQ(undo_steps(), 2u);
+    EXPECT_EQ(flip_mate_direction(state, MateId::new_id()), std::nullopt);
+}
+
+TEST_F(MateFixture, EditingAMateFillsTheEditorAndApplyReplacesIt) {
+    add_stacking_mate();
+    const MateId id = state.assembly.mates[0].id;
+
+    ASSERT_TRUE(edit_existing_mate(state, id));
+    EXPECT_EQ(state.viewport_hint, "Editing Coincident1");
+    EXPECT_TRUE(state.mate_editor.open);
+    EXPECT_TRUE(state.mate_editor.editing);
+    EXPECT_EQ(state.mate_editor.edited_mate, id);
+    EXPECT_EQ(state.mate_editor.value, kDefaultMateValue);
+    EXPECT_EQ(state.mate_editor.entity_b, bottom(lid));
+
+    state.mate_editor.kind = Distance{};
+    state.mate_editor.value = 5;
+    add_or_edit_mate(state);
+    EXPECT_EQ(state.status_text, "Edited mate");
+    ASSERT_EQ(state.assembly.mates.size(), 1u);
+    EXPECT_EQ(state.assembly.mates[0].id, id);
+    EXPECT_EQ(state.assembly.mates[0].name, "Coincident1");  // an edited mate keeps its name
+    EXPECT_EQ(state.assembly.mates[0].kind, MateKind(Distance{5}));
+    EXPECT_EQ(last_label(), "edit mate");
+    EXPECT_NEAR(std::abs(lid_bottom_in_world().second - 10.0), 5.0, 1e-6);
+
+    // Gone or suppressed mates do not open the editor.
+    state.mate_editor = MateEditorState{};
+    ASSERT_TRUE(set_mate_suppressed(state.assembly, id, true));
+    EXPECT_FALSE(edit_existing_mate(state, id));
+    EXPECT_EQ(state.viewport_hint, "Unsuppress the mate before editing it");
+    EXPECT_FALSE(edit_existing_mate(state, MateId::new_id()));
+    EXPECT_EQ(state.viewport_hint, "That mate no longer exists");
+    EXPECT_FALSE(state.mate_editor.open);
+}
+
+TEST_F(MateFixture, ApplyingAnEditOfAMateThatWentAwayOrIsSuppressedIsRefused) {
+    add_stacking_mate();
+    const MateId id = state.assembly.mates[0].id;
+    ASSERT_TRUE(edit_existing_mate(state, id));
+
+    ASSERT_TRUE(set_mate_suppressed(state.assembly, id, true));
+    add_or_edit_mate(state);
+    EXPECT_EQ(state.status_text, "Unsuppress the mate before applying edits");
+
+    ASSERT_TRUE(delete_mate(state.assembly, id));
+    add_or_edit_mate(state);
+    EXPECT_EQ(state.status_text, "The mate being edited no longer exists");
+    EXPECT_EQ(undo_steps(), 1u);
+}
+
+TEST_F(MateFixture, AnEditWhoseEntityNoLongerResolvesNamesTheFirstUnavailableSlot) {
+    add_stacking_mate();
+    ASSERT_TRUE(edit_existing_mate(state, state.assembly.mates[0].id));
+    state.mate_editor.entity_b = EntityRef{MateEntityKind::Plane, "plane:1,1,1;0,0,1"};
+    add_or_edit_mate(state);
+    EXPECT_EQ(state.status_text, "Apply refused - Entity B entity unavailable: pick a replacement before applying");
+    EXPECT_EQ(undo_steps(), 1u);
+}
+
+TEST_F(MateFixture, FlippingTheDraftInTheEditor) {
+    state.mate_editor.open = true;
+    state.mate_editor.kind = Gear{};
+    EXPECT_EQ(flip_edited_mate(state), std::nullopt);
+    EXPECT_TRUE(state.mate_editor.gear_reverse);
+    EXPECT_EQ(flip_edited_mate(state), std::nullopt);
+    EXPECT_FALSE(state.mate_editor.gear_reverse);
+
+    state.mate_editor.kind = Perpendicular{};
+    EXPECT_EQ(flip_edited_mate(state), "Perpendicular has no direction to flip — both senses are 90°");
+
+    state.mate_editor.kind = Angle{};
+    state.mate_editor.value = 30;
+    state.mate_editor.minimum = 10;
+    state.mate_editor.maximum = 50;
+    EXPECT_EQ(flip_edited_mate(state), std::nullopt);
+    EXPECT_EQ(state.mate_editor.value, 150);
+    EXPECT_EQ(state.mate_editor.minimum, 130);
+    EXPECT_EQ(state.mate_editor.maximum, 170);
+
+    // A coincident draft between the base's top and the lid's bottom (opposite normals now).
+    state.mate_editor.kind = Coincident{};
+    state.mate_editor.component_a = base;
+    state.mate_editor.entity_a = top(base);
+    state.mate_editor.component_b = lid;
+    state.mate_editor.entity_b = bottom(lid);
+    EXPECT_EQ(flip_edited_mate(state), std::nullopt);
+    EXPECT_EQ(state.mate_editor.alignment, MateAlignment::Aligned);
+}
+
+TEST_F(MateFixture, MateToOriginAddsTheMissingOriginPlaneMatesOnce) {
+    cmd_mate_to_origin(state, lid);
+    EXPECT_EQ(state.status_text, "Mated Lid to the assembly origin (3 coincident origin-plane mates)");
+    EXPECT_EQ(state.assembly.mates.size(), 3u);
+    EXPECT_EQ(last_label(), "mate to origin");
+    EXPECT_NEAR(norm(pose(lid).translation), 0.0, 1e-6);
+
+    cmd_mate_to_origin(state, lid);
+    EXPECT_EQ(state.status_text, "Lid is already mated to the assembly origin");
+    EXPECT_EQ(undo_steps(), 1u);
+
+    cmd_mate_to_origin(state, std::nullopt);
+    EXPECT_EQ(state.status_text, "Select a component to mate to the assembly origin");
+}
+
+TEST_F(MateFixture, MateToOriginRefusesAComponentGroundedAwayFromTheOrigin) {
+    ComponentInstance* component = find_component(state.assembly, lid);
+    component->fixed = true;
+    const AssemblyDoc before = state.assembly;
+    cmd_mate_to_origin(state, lid);
+    EXPECT_EQ(
+        state.status_text,
+        "Mate to Origin refused: Lid is fixed away from the assembly origin; clear its Fix checkbox to release it "
+        "first");
+    EXPECT_EQ(state.assembly, before);
+    EXPECT_EQ(undo_steps(), 0u);
+}
+
+TEST(MateKinds, CompatibleKindsOfEntityPairs) {
+    using E = MateEntityKind;
+    struct Case {
+        E a, b;
+        std::vector<MateKind> kinds;
+    };
+    const Case cases[] = {
+        {E::Plane, E::Plane, {Coincident{}, Parallel{}, Perpendicular{}, Distance{7}, Angle{7}}},
+        {E::Plane, E::Point, {Coincident{}, Distance{7}}},
+        {E::Point, E::Plane, {Coincident{}, Distance{7}}},
+        {E::Axis, E::Plane, {Parallel{}, Perpendicular{}, Angle{7}, Coincident{}}},
+        {E::Axis, E::Axis, {Concentric{}, Parallel{}, Perpendicular{}, Distance{7}, Angle{7}}},
+        {E::Cylinder, E::Plane, {Tangent{}}},
+        {E::Cylinder, E::Cylinder, {Tangent{}}},
+        {E::Point, E::Point, {Coincident{}}},
+        {E::Axis, E::Point, {}},
+        {E::Cylinder, E::Axis, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(compatible_mate_kinds(c.a, c.b, 7), c.kinds);
+
+    EXPECT_EQ(mate_display_label(Distance{10}), "Distance (10 mm)");
+    EXPECT_EQ(mate_display_label(Angle{0.5}), "Angle (0.5°)");
+    EXPECT_EQ(mate_display_label(Gear{2, false}), "Gear (2:1)");
+    EXPECT_EQ(mate_display_label(RackPinion{5, false}), "Rack and Pinion (r=5)");
+    EXPECT_EQ(mate_display_label(Screw{1.5, false}), "Screw (pitch=1.5 mm)");
+}
+
+TEST_F(MateFixture, TheMateCommandStartsFromThePicksInTheView) {
+    // An axis and a point offer no common kind: the second pick alone is kept, as entity A.
+    const EntityRef point{MateEntityKind::Point, "point:0,0,10"};
+    const EntityRef axis{MateEntityKind::Axis, "origin:z"};
+    state.mate_entity_picks = {{base, axis}, {lid, point}};
+    cmd_begin_mate(state);
+    EXPECT_EQ(state.mate_editor.component_a, lid);
+    EXPECT_EQ(state.mate_editor.entity_a, point);
+    EXPECT_FALSE(state.mate_editor.component_b);
+    EXPECT_EQ(state.status_text, "Mate face A selected; choose a face on another component");
+
+    // One picked cylinder starts a tangent mate, one axis a concentric one.
+    state.mate_entity_picks = {{base, EntityRef{MateEntityKind::Cylinder, "cylinder:x"}}};
+    cmd_begin_mate(state);
+    EXPECT_TRUE(std::holds_alternative<Tangent>(state.mate_editor.kind));
+    state.mate_entity_picks = {{base, axis}};
+    cmd_begin_mate(state);
+    EXPECT_TRUE(std::holds_alternative<Concentric>(state.mate_editor.kind));
+
+    // Picks on a component that went away are dropped.
+    state.mate_entity_picks = {{ComponentId::new_id(), axis}};
+    cmd_begin_mate(state);
+    EXPECT_TRUE(state.mate_editor.open);
+    EXPECT_FALSE(state.mate_editor.component_a);
+    EXPECT_EQ(state.status_text, "Click a face, edge or vertex on each of two components to mate them");
+}
+
+// The open draft's live solve: the lid shown seated on the base before anything is applied,
+// the assembly untouched, the same draft not solved again, a conflicting draft refused with the
+// other mate's name and no placements, and the preview gone with the draft or for a Lock.
+TEST_F(MateFixture, TheLiveSolveOfTheDraftShowsWhereApplyWouldPutTheParts) {
+    draft(Coincident{}, {base, top(base)}, {lid, bottom(lid)});
+    const AssemblyDoc before = state.assembly;
+    update_mate_preview(state);
+    const std::optional<LiveMatePreview>& live = component_session(state).live_mate_preview;
+    ASSERT_TRUE(live);
+    EXPECT_NE(live->status, 2);
+    ASSERT_TRUE(live->placements.contains(lid));
+    EXPECT_FALSE(live->placements.contains(base)) << "the grounded base does not move";
+    EXPECT_EQ(state.assembly, before) << "a preview changes nothing";
+    EXPECT_EQ(undo_steps(), 0u);
+    const Vec3 seated = transform_point(live->placements.at(lid), {5, 10, 0});
+    EXPECT_NEAR(seated[2], 10, 1e-6) << "the lid's bottom on the base's top";
+    // The scene draws the lid where the preview puts it.
+    const AssemblyScene scene = build_assembly_scene(state);
+    bool drawn = false;
+    for (std::size_t i = 0; i < scene.owners.size(); ++i) {
+        if (scene.owners[i].component != lid) continue;
+        EXPECT_EQ(scene.instances[i].placement, transform_matrix(live->placements.at(lid)).m);
+        drawn = true;
+    }
+    EXPECT_TRUE(drawn);
+    const std::string key = live->key;
+    update_mate_preview(state);
+    EXPECT_EQ(component_session(state).live_mate_preview->key, key);
+    const std::optional<MatePreview> preview = current_mate_preview(state);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->status, live->status);
+
+    state.mate_editor.kind = Lock{};
+    update_mate_preview(state);
+    EXPECT_FALSE(component_session(state).live_mate_preview);
+    reset_mate_editor(state);
+    update_mate_preview(state);
+    EXPECT_FALSE(component_session(state).live_mate_preview);
+
+    add_stacking_mate();
+    draft(Distance{5}, {base, top(base)}, {lid, bottom(lid)});
+    update_mate_preview(state);
+    ASSERT_TRUE(component_session(state).live_mate_preview);
+    EXPECT_EQ(component_session(state).live_mate_preview->status, 2);
+    EXPECT_TRUE(component_session(state).live_mate_preview->placements.empty());
+    EXPECT_EQ(component_session(state).live_mate_preview->conflicting, (std::vector<std::string>{"Coincident1"}));
+}
+
+}  // namespace
+}  // namespace cad::ui

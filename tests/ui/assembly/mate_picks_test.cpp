@@ -1,0 +1,292 @@
+// Mate picks: which entity of a pick a mate kind takes, the hint and mismatch texts, short
+// labels, corner vertices and unlisted entities as plain tables; then clicks on two real blocks
+// stored as entity A and B of the mate editor, with the refusals a click can meet, and two faces
+// mated by clicks through the view's pick.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "mate_test_fixture.h"
+#include "ui/state/mate_picks.h"
+#include "viewport/camera.h"
+
+namespace cad::ui {
+namespace {
+
+using namespace mate_kind;
+using cad::operator-;  // the vector one, beside the view's point arithmetic
+using E = MateEntityKind;
+using C = MatePickClass;
+
+MateEntityGeometry entity(E kind, std::string signature) {
+    MateEntityGeometry e;
+    e.kind = kind;
+    e.signature = std::move(signature);
+    e.label = e.signature;
+    return e;
+}
+
+const MateEntityGeometry kPlane = entity(E::Plane, "plane:p");
+const MateEntityGeometry kAxis = entity(E::Axis, "axis:a");
+const MateEntityGeometry kCylinder = entity(E::Cylinder, "cylinder:c");
+const MateEntityGeometry kPoint = entity(E::Point, "point:v");
+
+ComponentPick face_pick(std::vector<MateEntityGeometry> entities, C c) { return {"Block · Face", entities, {}, false, c}; }
+ComponentPick edge_pick(std::vector<MateEntityGeometry> entities, std::vector<MateEntityGeometry> fallback, C c) {
+    return {"Block · Edge", entities, fallback, true, c};
+}
+
+TEST(MatePickRules, DefaultEntityOfEachKind) {
+    struct Case {
+        const char* what;
+        MateKind kind;
+        ComponentPick pick;
+        std::optional<std::string> signature;  // none: the kind takes nothing of the pick
+    };
+    const Case cases[] = {
+        {"coincident face", Coincident{}, face_pick({kAxis, kPlane}, C::FlatFace), "plane:p"},
+        {"concentric flat face", Concentric{}, face_pick({kPlane}, C::FlatFace), std::nullopt},
+        {"concentric cylinder face", Concentric{}, face_pick({kAxis, kCylinder}, C::CylindricalFace), "axis:a"},
+        {"parallel axis only", Parallel{}, face_pick({kAxis}, C::CylindricalFace), "axis:a"},
+        {"parallel plane first", Parallel{}, face_pick({kAxis, kPlane}, C::FlatFace), "plane:p"},
+        {"tangent cylinder", Tangent{}, face_pick({kAxis, kCylinder}, C::CylindricalFace), "cylinder:c"},
+        {"width face", Width{}, face_pick({kPlane}, C::FlatFace), std::nullopt},
+        {"coincident vertex over plane", Coincident{}, edge_pick({kPlane, kPoint}, {}, C::Point), "point:v"},
+        {"distance edge plane then axis", Distance{}, edge_pick({kAxis, kPlane}, {}, C::Circle), "plane:p"},
+        {"gear edge axis only", Gear{}, edge_pick({kPlane}, {}, C::Circle), std::nullopt},
+        {"angle edge", Angle{}, edge_pick({kAxis}, {}, C::StraightLine), "axis:a"},
+        {"tangent edge with entities", Tangent{}, edge_pick({kPlane, kCylinder}, {kPlane}, C::Circle), std::nullopt},
+        {"tangent edge falls back", Tangent{}, edge_pick({}, {kCylinder, kPlane}, C::Curve), "plane:p"},
+        {"tangent edge falls back to cylinder", Tangent{}, edge_pick({}, {kCylinder}, C::Curve), "cylinder:c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto chosen = default_mate_entity(c.kind, c.pick);
+        EXPECT_EQ(chosen ? std::optional(chosen->signature) : std::nullopt, c.signature);
+    }
+}
+
+TEST(MatePickRules, HintMismatchAndShortLabels) {
+    EXPECT_EQ(mate_pick_hint(Concentric{}, face_pick({kPlane}, C::FlatFace)),
+              "Block · Face is a flat face; Concentric needs an axis (a cylindrical face, a circular edge or a straight "
+              "edge) — pick another face or change the mate to Coincident/Parallel");
+    EXPECT_EQ(mate_pick_hint(Distance{4}, edge_pick({}, {}, C::Curve)),
+              "Block · Edge is a curve with no mate reference; Distance (4 mm) needs a face, an edge or a vertex — pick a "
+              "face or change the mate to Coincident");
+
+    EXPECT_EQ(mate_pick_mismatch(Concentric{}, "A · Face", C::FlatFace, "B · Vertex 2", C::Point),
+              "B · Vertex 2 can't be mated to A · Face with Concentric — pick a different entity or change the mate to "
+              "Coincident/Distance");
+    EXPECT_EQ(mate_pick_mismatch(Coincident{}, "A · Edge", C::StraightLine, "B · Vertex 1", C::Point),
+              "B · Vertex 1 can't be mated to A · Edge with Coincident — pick a different entity");
+
+    EXPECT_EQ(describe_mate_geometry("Plane 3"), "Plane 3");
+    EXPECT_EQ(describe_mate_geometry("Plane 3 (+Z) (outer)"), "Plane 3");
+}
+
+TEST(MatePickRules, OnlyVerticesOfTwoSharpEdgesAreCorners) {
+    TopologyDescription topology;
+    topology.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    EdgeInfo a, b, smooth;
+    a.vertices = {0, 1};
+    b.vertices = {1, 2};
+    smooth.vertices = {2, 0};
+    smooth.edge_class = EdgeClass::Smooth;
+    topology.edges = {a, b, smooth};
+    EXPECT_TRUE(is_corner_vertex(topology, 1));
+    EXPECT_FALSE(is_corner_vertex(topology, 2));  // one sharp and one smooth edge
+    const std::vector<Vec3f> points = corner_vertex_points(topology);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[1], (Vec3f{1, 0, 0}));
+    EXPECT_TRUE(std::isnan(points[0][0]) && std::isnan(points[2][2]));
+}
+
+TEST(MatePickRules, UnlistedEntitiesOnlyPastAFullFamily) {
+    std::vector<MateEntityGeometry> listed;
+    for (int i = 0; i < 1499; ++i)
+        listed.push_back(entity(i % 2 ? E::Axis : E::Plane, (i % 2 ? "line:" : "circle-plane:") + std::to_string(i)));
+    listed.push_back(kPlane);
+    EXPECT_FALSE(entity_family_full(listed, "line:new"));
+    EXPECT_FALSE(is_unlisted_key(listed, "line:new"));
+    listed.push_back(entity(E::Axis, "line:1499"));
+    EXPECT_TRUE(entity_family_full(listed, "circle-plane:new"));
+    EXPECT_TRUE(is_unlisted_key(listed, "line:new"));
+    EXPECT_FALSE(is_unlisted_key(listed, "line:1499"));  // listed
+    EXPECT_FALSE(is_unlisted_key(listed, "point:new"));  // its own family is not full
+    EXPECT_FALSE(entity_key_family("plane:x"));
+    EXPECT_FALSE(entity_key_family("line"));
+
+    EXPECT_EQ(unlisted_entity_label(entity(E::Point, "point:1,2,3"), 4), "Unlisted vertex 5");
+    EXPECT_EQ(unlisted_entity_label(entity(E::Plane, "circle-plane:0,0,0;0,0,1"), 0), "Unlisted edge 1 (circle)");
+    EXPECT_EQ(unlisted_entity_label(entity(E::Axis, "line:0,0,0;1,0,0"), 9), "Unlisted edge 10 (line)");
+}
+
+// ---- clicks on real components -------------------------------------------------------------------
+
+class MatePicks : public test::MateFixture {
+protected:
+    void SetUp() override {
+        MateFixture::SetUp();
+        state.mate_editor.open = true;
+    }
+
+    InstanceKey key_of(const ComponentId& id) { return state.component_meshes.at(id).at(0).pick_id.bytes(); }
+
+    const TopologyDescription& topology_of(const ComponentId& id) {
+        topologies = component_body_topologies(state, *find_component(state.assembly, id));
+        EXPECT_EQ(topologies.size(), 1u);
+        return *topologies.at(0).topology;
+    }
+
+    // The index of the planar face with the normal at the height along z.
+    PickTarget face_at(const ComponentId& id, double normal_z, double z) {
+        const TopologyDescription& t = topology_of(id);
+        for (std::uint32_t i = 0; i < t.faces.size(); ++i) {
+            const FaceInfo& f = t.faces[i];
+            if (f.surface == SurfaceKind::Plane && std::abs(f.normal[2] - normal_z) < 1e-9 &&
+                std::abs(f.centroid[2] - z) < 1e-9)
+                return {PickTargetKind::Face, i, key_of(id)};
+        }
+        ADD_FAILURE() << "no such face";
+        return {};
+    }
+    PickTarget top_face(const ComponentId& id) { return face_at(id, 1, 10); }
+    PickTarget bottom_face(const ComponentId& id) { return face_at(id, -1, 0); }
+    PickTarget vertex_at(const ComponentId& id, const Vec3& p) {
+        const TopologyDescription& t = topology_of(id);
+        for (std::uint32_t i = 0; i < t.vertices.size(); ++i)
+            if (norm(t.vertices[i] - p) < 1e-9) return {PickTargetKind::Vertex, i, key_of(id)};
+        ADD_FAILURE() << "no such vertex";
+        return {};
+    }
+
+    std::vector<ComponentBodyTopology> topologies;
+};
+
+TEST_F(MatePicks, TwoFacePicksFillTheEditorAndApplySolvesThem) {
+    pick_mate_entity(state, top_face(base));
+    EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: Base · Plane ")) << state.viewport_hint;
+    EXPECT_TRUE(state.viewport_hint.ends_with("; choose an entity on another component"));
+    EXPECT_EQ(state.mate_editor.component_a, base);
+    EXPECT_EQ(state.mate_editor.entity_a, top(base));
+
+    // A second pick on the same component is refused; entity A stays.
+    pick_mate_entity(state, bottom_face(base));
+    EXPECT_EQ(state.viewport_hint, "Mate entity B must belong to another component");
+    EXPECT_EQ(state.mate_editor.entity_a, top(base));
+    EXPECT_FALSE(state.mate_editor.entity_b);
+
+    pick_mate_entity(state, bottom_face(lid));
+    EXPECT_TRUE(state.viewport_hint.starts_with("Mate B: Lid · Plane ")) << state.viewport_hint;
+    EXPECT_TRUE(state.viewport_hint.ends_with("; click Apply"));
+    EXPECT_EQ(state.mate_editor.entity_b, bottom(lid));
+
+    // A third pick starts over.
+    pick_mate_entity(state, top_face(lid));
+    EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Lid · ")) << state.viewport_hint;
+    EXPECT_EQ(state.mate_editor.component_a, lid);
+    EXPECT_FALSE(state.mate_editor.component_b);
+    pick_mate_entity(state, top_face(base));
+    add_or_edit_mate(state);
+    EXPECT_EQ(state.status_text, "Added mate");
+    EXPECT_EQ(undo_steps(), 1u);
+}
+
+TEST_F(MatePicks, AVertexAfterAFlatFaceTriesCoincidentFirstUnlessTheKindIsFixed) {
+    state.mate_editor.kind = Parallel{};
+    pick_mate_entity(state, top_face(base));
+    ASSERT_EQ(state.mate_editor.component_a, base);
+    pick_mate_entity(state, vertex_at(lid, {0, 0, 0}));
+    EXPECT_TRUE(state.viewport_hint.starts_with("Mate B: Lid · Vertex ")) << state.viewport_hint;
+    EXPECT_TRUE(state.viewport_hint.ends_with("; Coincident inferred — click Apply")) << state.viewport_hint;
+    EXPECT_TRUE(std::holds_alternative<Coincident>(state.mate_editor.kind));
+    EXPECT_EQ(state.mate_editor.entity_b->kind, E::Point);
+
+    // With the kind fixed only Parallel is tried, and a point has no direction.
+    state.mate_editor = MateEditorState{};
+    state.mate_editor.open = true;
+    state.mate_editor.kind = Parallel{};
+    state.mate_editor.kind_chosen = true;
+    pick_mate_entity(state, top_face(base));
+    pick_mate_entity(state, vertex_at(lid, {0, 0, 0}));
+    EXPECT_TRUE(state.viewport_hint.starts_with("Lid · Vertex ")) << state.viewport_hint;
+    EXPECT_TRUE(state.viewport_hint.find("can't be mated to Base · Plane") != std::string::npos);
+    EXPECT_FALSE(state.mate_editor.entity_b);
+}
+
+TEST_F(MatePicks, PicksThatCannotTakePartExplainWhy) {
+    // Not a drawn component body.
+    pick_mate_entity(state, {PickTargetKind::Face, 0, InstanceKey{1, 2, 3}});
+    EXPECT_EQ(state.viewport_hint, "Choose a model face, edge or vertex for the mate");
+
+    // A body whose component left the assembly.
+    const PickTarget on_lid = top_face(lid);
+    state.assembly.components.pop_back();
+    pick_mate_entity(state, on_lid);
+    EXPECT_EQ(state.viewport_hint, "That component no longer exists");
+
+    // Edges past the body's list; the kinds that take their references from the form ignore picks.
+    pick_mate_entity(state, {PickTargetKind::Edge, 9999, key_of(base)});
+    EXPECT_EQ(state.viewport_hint, "That edge no longer exists");
+    state.viewport_hint.clear();
+    state.mate_editor.kind = Width{};
+    pick_mate_entity(state, top_face(base));
+    EXPECT_EQ(state.viewport_hint, "");
+    EXPECT_FALSE(state.mate_editor.entity_a);
+}
+
+TEST_F(MatePicks, ReferencedEdgesBeyondAFullListAreAddedOnce) {
+    const TopologyDescription& topology = topology_of(base);
+    const auto edge = line_entity_key(topology, 3);
+    ASSERT_TRUE(edge);
+    const std::vector<std::string> referenced{edge->signature, edge->signature, "point:0,0,0"};
+    for (const std::size_t fillers : {std::size_t{1499}, std::size_t{1500}}) {
+        SCOPED_TRACE(fillers);
+        std::vector<MateEntityGeometry> listed;
+        for (std::size_t i = 0; i < fillers; ++i) listed.push_back(entity(E::Axis, "line:filler" + std::to_string(i)));
+        mate_entity_keys(topology, listed, referenced);
+        if (fillers == 1499) {
+            EXPECT_EQ(listed.size(), 1499u);
+        } else {
+            ASSERT_EQ(listed.size(), 1501u);  // the edge once; the vertex family is not full
+            EXPECT_EQ(listed.back().signature, edge->signature);
+            EXPECT_EQ(listed.back().label, "Unlisted edge 4 (line)");
+        }
+    }
+}
+
+TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
+    const std::vector<SceneInstance> instances = mate_pick_instances(state);
+    ASSERT_EQ(instances.size(), 2u);
+    const auto look_at = [&](StandardView view, const Vec3& target) {
+        state.camera = default_camera();
+        camera_set_standard_view(state.camera, view);
+        state.camera.animation.reset();
+        state.camera.projection = Projection::Orthographic;
+        state.camera.target = target;
+        state.camera.distance = 100;
+    };
+    look_at(StandardView::Top, {5, 10, 10});
+    mate_pick_click(state, instances, 400, 300, 800, 600);
+    EXPECT_EQ(state.mate_editor.entity_a, top(base)) << state.viewport_hint;
+
+    look_at(StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
+    mate_pick_click(state, instances, 400, 300, 800, 600);
+    EXPECT_EQ(state.mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+
+    add_or_edit_mate(state);
+    EXPECT_EQ(state.status_text, "Added mate");
+    EXPECT_NEAR(lid_bottom_in_world().second, 10.0, 1e-6);
+
+    // An empty spot says what to pick, naming the filter when one is set.
+    state.mate_editor.open = true;
+    look_at(StandardView::Top, {500, 500, 0});
+    mate_pick_click(state, instances, 400, 300, 800, 600);
+    EXPECT_EQ(state.viewport_hint, "Choose a model face, edge or vertex for the mate");
+    state.pick_filter = PickFilter::Edges;
+    mate_pick_click(state, instances, 400, 300, 800, 600);
+    EXPECT_EQ(state.viewport_hint, "Nothing to pick here with the pick filter set to Edges");
+}
+
+}  // namespace
+}  // namespace cad::ui

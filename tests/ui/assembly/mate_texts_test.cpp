@@ -1,0 +1,187 @@
+// The texts mates are named by, on a real assembly of two saved block parts: kind labels with
+// their numbers, the number form of limits, limits with the current value measured from the
+// placed parts, component and side names (missing, suppressed, lock), a mate's state in its name
+// and the refusal of an inconsistent mate.
+#include <gtest/gtest.h>
+
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_patterns.h"
+#include "mate_test_fixture.h"
+#include "ui/state/mate_texts.h"
+
+namespace cad::ui {
+namespace {
+
+using namespace mate_kind;
+using test::MateFixture;
+
+TEST(MateTexts, KindLabelsCarryTheirNumbersInTheShortestExactForm) {
+    const std::pair<MateKind, std::string_view> cases[] = {
+        {Coincident{}, "Coincident"},
+        {Distance{10}, "Distance (10 mm)"},
+        {Angle{10}, "Angle (10°)"},
+        {Gear{1, false}, "Gear (1:1)"},
+        {Gear{1, true}, "Gear (1:1)"},
+        {RackPinion{10, false}, "Rack and Pinion (r=10)"},
+        {Screw{10, true}, "Screw (pitch=10 mm)"},
+        {Distance{0.1}, "Distance (0.1 mm)"},
+        {Angle{-12.125}, "Angle (-12.125°)"},
+        {Distance{1e-7}, "Distance (0.0000001 mm)"},
+        {Hinge{}, "Hinge"},
+        {Slot{slot_mode::Percent{50}}, "Slot"},
+    };
+    for (const auto& [kind, text] : cases) EXPECT_EQ(mate_display_label(kind), text);
+}
+
+TEST(MateTexts, NumbersHaveAtMostTwoDecimalsAndNoNegativeZero) {
+    const std::pair<double, std::string_view> cases[] = {
+        {10, "10"},   {100, "100"},   {12.30, "12.3"}, {0.004, "0"},      {-0.001, "0"},
+        {-2.5, "-2.5"}, {1234.5678, "1234.57"}, {0.999, "1"}, {-0.0, "0"}, {1e6, "1000000"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(format_mate_number(value), text) << value;
+}
+
+class MateTextFixture : public MateFixture {
+protected:
+    MateDef mate(const MateKind& kind, std::optional<double> min, std::optional<double> max) {
+        MateDef m;
+        m.id = MateId::new_id();
+        m.name = "M1";
+        m.kind = kind;
+        m.a = {base, top(base)};
+        m.b = {lid, bottom(lid)};
+        m.min = min;
+        m.max = max;
+        return m;
+    }
+};
+
+TEST_F(MateTextFixture, LimitsShowTheRangeAndTheValueMeasuredNow) {
+    // The lid's bottom stands 7 mm up, 3 mm below the base's top face along its normal.
+    const MateEntityGeometry nowhere;
+    struct Case {
+        const char* what;
+        MateDef mate;
+        std::string text;
+    };
+    MateDef unresolved = mate(Angle{30}, std::nullopt, 90);
+    unresolved.b = {lid, EntityRef{MateEntityKind::Plane, "plane:9,9,9;0,0,1"}};
+    MateDef missing = mate(Distance{5}, 1, std::nullopt);
+    missing.a.first = ComponentId::new_id();
+    const Case cases[] = {
+        {"both limits, given the wrong way round", mate(Distance{10}, 20, 5), "Distance -3 mm (limits 5–20 mm)"},
+        {"a minimum only", mate(Distance{10}, 2.5, std::nullopt), "Distance -3 mm (limits ≥ 2.5 mm)"},
+        {"an angle between the two faces", mate(Angle{10}, 0, 180.004), "Angle 180° (limits 0–180°)"},
+        {"a side that does not resolve", unresolved, "Angle (limits ≤ 90°)"},
+        {"a component that is gone", missing, "Distance (limits ≥ 1 mm)"},
+        {"no limit", mate(Distance{12.5}, std::nullopt, std::nullopt), "Distance (12.5 mm)"},
+        {"a kind without limits", mate(Coincident{}, 1, 2), "Coincident"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mate_kind_limits_text(state, c.mate), c.text);
+        EXPECT_EQ(mate_kind_limits_text(MateTextIndex(state), c.mate), c.text);
+    }
+}
+
+TEST_F(MateTextFixture, ComponentsAndSidesAreNamedEvenWhenGoneOrSuppressed) {
+    const ComponentId gone = ComponentId::new_id();
+    EXPECT_EQ(component_display_name(state, base), "Base");
+    EXPECT_EQ(component_display_name(state, ASSEMBLY_ORIGIN_ID), "Assembly Origin");
+    EXPECT_EQ(component_display_name(state, gone), "(missing)");
+
+    const EntityRef front{MateEntityKind::Plane, "origin:front"};
+    const EntityRef unknown{MateEntityKind::Plane, "plane:9,9,9;0,0,1"};
+    const auto& listed = state.mate_candidates.at(base);
+    const auto top_face = std::find_if(listed.begin(), listed.end(), [&](const MateEntityGeometry& e) {
+        return e.signature == top(base).signature;
+    });
+    ASSERT_NE(top_face, listed.end());
+    EXPECT_FALSE(top_face->label.empty());
+    find_component(state.assembly, lid)->suppressed = true;
+
+    struct Case {
+        const char* what;
+        MateKind kind;
+        MateSide side;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a listed face", Coincident{}, {base, top(base)}, "Base · " + top_face->label},
+        {"a standard plane", Parallel{}, {base, front}, "Base · Front Plane (XZ)"},
+        {"the assembly origin", Coincident{}, {ASSEMBLY_ORIGIN_ID, {MateEntityKind::Axis, "asm-origin:z"}},
+         "Assembly Origin · Z Axis"},
+        {"a face that is gone", Coincident{}, {base, unknown}, "Base · (unresolved)"},
+        {"a component that is gone", Coincident{}, {gone, front}, "(missing) · Front Plane (XZ)"},
+        {"a suppressed component", Coincident{}, {lid, bottom(base)}, "Lid (suppressed)"},
+        {"a lock names components only", Lock{}, {base, top(base)}, "Base"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mate_side_text(state, c.kind, c.side), c.text);
+        EXPECT_EQ(mate_side_text(MateTextIndex(state), c.kind, c.side), c.text);
+    }
+}
+
+TEST_F(MateTextFixture, AMateNameSaysWhyItTakesNoPartInTheSolve) {
+    add_stacking_mate();
+    const MateId id = state.assembly.mates[0].id;
+    // Both ways of naming give the same text.
+    const auto named = [&](bool suppressed) {
+        const std::string direct = mate_name_text(state, id, "Coincident1", suppressed);
+        EXPECT_EQ(mate_name_text(MateTextIndex(state), id, "Coincident1", suppressed), direct);
+        return direct;
+    };
+    EXPECT_EQ(named(false), "Coincident1");
+
+    state.mate_solve_report->unresolved_ids = {id};
+    EXPECT_EQ(named(false), "Coincident1 (entity unavailable)");
+
+    find_component(state.assembly, lid)->suppressed = true;
+    EXPECT_EQ(named(false), "Coincident1 (suppressed with Lid)");
+    // A mate suppressed itself keeps its plain name whatever its components are.
+    EXPECT_EQ(named(true), "Coincident1");
+
+    // A side on a pattern instance stands for the pattern's seed.
+    find_component(state.assembly, lid)->suppressed = false;
+    find_component(state.assembly, base)->suppressed = true;
+    ComponentPattern pattern;
+    pattern.id = PatternId::new_id();
+    pattern.name = "Pattern 1";
+    pattern.seed = base;
+    pattern.kind = LinearPatternDef{{1, 0, 0}, 30, 3};
+    state.assembly.patterns.push_back(pattern);
+    state.assembly.mates[0].a.first = pack_ref_key(*pattern_instance_id(pattern, 1));
+    EXPECT_EQ(named(false), "Coincident1 (suppressed with Base)");
+}
+
+TEST_F(MateTextFixture, ARefusalNamesTheOtherMatesWithTheirComponents) {
+    add_stacking_mate();
+    struct Case {
+        const char* what;
+        std::vector<std::string> failing;
+        std::vector<ComponentId> thrown;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"another mate and the refused one", {"Coincident1", "Distance1"}, {},
+         "Mate rejected - inconsistent with Coincident1 (Base ↔ Lid)"},
+        {"a name no mate has", {"Ghost", "Coincident1"}, {},
+         "Mate rejected - inconsistent with Ghost, Coincident1 (Base ↔ Lid)"},
+        {"only the refused mate", {"Distance1"}, {},
+         "Mate rejected - inconsistent: no position of the free parts satisfies it"},
+        {"a component thrown away", {"Coincident1"}, {lid},
+         "Mate rejected - solving it would throw Lid far outside the assembly; nothing was changed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AssemblySolveReport report;
+        report.outcome = solve_outcome::Inconsistent{};
+        report.failing_mate_names = c.failing;
+        report.thrown_components = c.thrown;
+        EXPECT_EQ(mate_rejection_message(state.assembly, report, "Distance1"), c.text);
+    }
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,95 @@
+// The shortcut-bar customiser's rules: adding (never twice, to a row or a new row), removing
+// (an emptied row goes), the four moves with the ones that cannot happen, the command list's
+// filter, and opening the window on a bar.
+#include "ui/commands/bar_customiser.h"
+
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "support/temp_dir.h"
+#include "ui/state/command_executor.h"
+#include "ui/commands/command_registry.h"
+
+namespace cad::ui {
+namespace {
+
+using K = CommandKind;
+constexpr AppCommand A = K::Undo, B = K::Redo, C = K::Save, D = K::Open;
+
+TEST(BarEdit, AddRemoveAndMoveFollowTheirRules) {
+    using Dir = MoveDirection;
+    struct Case {
+        std::string_view name;
+        CommandRows before;
+        ShortcutBarEdit edit;
+        bool changed;
+        CommandRows after;
+    };
+    const Case cases[] = {
+        {"add to a new row", {{A}}, AddToNewRow{B}, true, {{A}, {B}}},
+        {"add to a row", {{A}, {B}}, AddToRow{0, C}, true, {{A, C}, {B}}},
+        {"add past the last row", {{A}}, AddToRow{5, C}, true, {{A}, {C}}},
+        {"add to an empty bar", {}, AddToRow{0, C}, true, {{C}}},
+        {"never twice", {{A}, {B}}, AddToRow{0, B}, false, {{A}, {B}}},
+        {"never twice in a new row", {{A}}, AddToNewRow{A}, false, {{A}}},
+        {"remove", {{A, B}}, RemoveFromBar{A}, true, {{B}}},
+        {"remove the last of a row", {{A}, {B}}, RemoveFromBar{A}, true, {{B}}},
+        {"remove a stranger", {{A}}, RemoveFromBar{D}, false, {{A}}},
+        {"earlier", {{A, B}}, MoveOnBar{B, Dir::Earlier}, true, {{B, A}}},
+        {"earlier from the front", {{A, B}}, MoveOnBar{A, Dir::Earlier}, false, {{A, B}}},
+        {"later", {{A, B}}, MoveOnBar{A, Dir::Later}, true, {{B, A}}},
+        {"later from the end", {{A, B}}, MoveOnBar{B, Dir::Later}, false, {{A, B}}},
+        {"row above", {{A}, {B, C}}, MoveOnBar{C, Dir::RowAbove}, true, {{A, C}, {B}}},
+        {"row above empties its row", {{A}, {B}}, MoveOnBar{B, Dir::RowAbove}, true, {{A, B}}},
+        {"row above from row 1", {{A, B}}, MoveOnBar{B, Dir::RowAbove}, false, {{A, B}}},
+        {"row below", {{A, B}, {C}}, MoveOnBar{A, Dir::RowBelow}, true, {{B}, {C, A}}},
+        {"row below from the last row makes a row", {{A, B}}, MoveOnBar{A, Dir::RowBelow}, true, {{B}, {A}}},
+        {"the only command of the last row stays", {{A}, {B}}, MoveOnBar{B, Dir::RowBelow}, false, {{A}, {B}}},
+        {"row below empties its row", {{A}, {B}}, MoveOnBar{A, Dir::RowBelow}, true, {{B, A}}},
+        {"move a stranger", {{A}}, MoveOnBar{D, Dir::Later}, false, {{A}}},
+    };
+    for (const Case& c : cases) {
+        CommandRows rows = c.before;
+        EXPECT_EQ(edit_shortcut_bar(rows, c.edit), c.changed) << c.name;
+        EXPECT_EQ(rows, c.after) << c.name;
+    }
+    EXPECT_EQ(find_command_in_rows(CommandRows{{A}, {B, C}}, C), (std::pair<std::size_t, std::size_t>{1, 1}));
+    EXPECT_FALSE(find_command_in_rows(CommandRows{{A}}, D));
+}
+
+TEST(BarEdit, FilterIsTrimmedCaseInsensitiveOverTitleAndKeywords) {
+    const std::string_view keywords[] = {"boss", "Pull"};
+    struct Case {
+        std::string_view filter;
+        bool matches;
+    };
+    const Case cases[] = {{"", true},     {" \t ", true}, {"EXTR", true}, {"  trude ", true},
+                          {"pull", true}, {"oss", true},  {"cut", false}, {"extrude boss", false}};
+    for (const Case& c : cases) EXPECT_EQ(command_matches_filter("Extrude", keywords, c.filter), c.matches) << c.filter;
+    EXPECT_TRUE(command_matches_filter("\u00c4nderung", {}, "\u00e4nd")) << "Unicode lower case";
+}
+
+TEST(BarCustomiser, OpensOnTheBarWithItsLastRowAsTarget) {
+    cad::test::TempDir dir;
+    AppState state = test::test_app_state(dir);
+    state.customize.filter = "left over";
+    state.customize.picked = AppCommand(K::Undo);
+    open_customize_bar(state, ShortcutBar::Part);
+    EXPECT_TRUE(state.customize.open);
+    EXPECT_EQ(state.customize.bar, 0);
+    EXPECT_EQ(state.customize.target_row, std::optional<std::size_t>(1));
+    EXPECT_EQ(state.customize.filter, "");
+    EXPECT_FALSE(state.customize.picked);
+    open_customize_bar(state, ShortcutBar::Assembly);
+    EXPECT_FALSE(state.customize.target_row) << "an empty bar adds to a new row";
+
+    // The Customize command opens the bar of the editing mode.
+    state.customize.open = false;
+    state.editor_mode = EditorMode::Sketch3d;
+    execute_app_command(state, K::Customize);
+    EXPECT_TRUE(state.customize.open);
+    EXPECT_EQ(state.customize.bar, static_cast<std::uint8_t>(ShortcutBar::Sketch));
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,207 @@
+// Dispatch and execution of commands: the handlers of this version change the view, the tabs,
+// the rebuild and the files; every command whose subsystem is not in this version names itself in the status
+// line and leaves the rest of the state as it was; unavailable commands are dropped silently;
+// commands that would replace an unsaved document wait for the prompt's answer.
+#include "ui/state/command_executor.h"
+
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "document/undo.h"
+#include "support/temp_dir.h"
+#include "ui/commands/command_availability.h"
+#include "ui/state/document_tabs.h"
+
+namespace cad::ui {
+namespace {
+
+using K = CommandKind;
+
+class Executor : public cad::test::TempDirTest {
+protected:
+    void SetUp() override { state = test::test_app_state(dir); }
+    void make_unsaved() {
+        record_undo_and_apply(state.part_history, "edit", state.part, [](Document& d) { d.globals["w"] = "10"; });
+    }
+    AppState state;
+};
+
+// What a command that changes nothing must leave as it found it.
+struct Snapshot {
+    Document part;
+    Camera camera;
+    DisplayMode display_mode;
+    EditorMode editor_mode;
+    std::size_t undo_entries, redo_entries, tabs, active_tab;
+    bool rebuild_pending, exit_requested, section_view;
+    GenerationPair rebuilds;
+    std::optional<AppCommand> parked;
+
+    explicit Snapshot(const AppState& s)
+        : part(clone_part_document(s.part)),
+          camera(s.camera),
+          display_mode(s.display_mode),
+          editor_mode(s.editor_mode),
+          undo_entries(s.part_history.undo_entries.size()),
+          redo_entries(s.part_history.redo_entries.size()),
+          tabs(tab_count(s)),
+          active_tab(s.active_tab),
+          rebuild_pending(s.rebuild_pending),
+          exit_requested(s.exit_requested),
+          section_view(s.section_view_enabled),
+          rebuilds(s.rebuild_generations),
+          parked(s.parked_command) {}
+    bool operator==(const Snapshot& o) const {
+        return part == o.part && camera == o.camera && display_mode == o.display_mode && editor_mode == o.editor_mode &&
+               undo_entries == o.undo_entries && redo_entries == o.redo_entries && tabs == o.tabs &&
+               active_tab == o.active_tab && rebuild_pending == o.rebuild_pending &&
+               exit_requested == o.exit_requested && section_view == o.section_view && rebuilds == o.rebuilds &&
+               parked == o.parked;
+    }
+};
+
+TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
+    make_unsaved();  // a dirty part shows that nothing was saved or replaced
+    state.template_files = {dir / "bracket.cadpart"};
+    struct Case {
+        AppCommand command;
+        EditorMode mode;
+        std::string_view status;
+    };
+    const Case cases[] = {
+        {K::NewConfiguration, EditorMode::Part, "New Configuration is not available in this version"},
+        {K::ZoomToFit, EditorMode::Drawing, "Zoom to Fit is not available in this version"},
+    };
+    for (const Case& c : cases) {
+        state.editor_mode = c.mode;
+        state.status_text = "Ready";
+        const Snapshot before(state);
+        dispatch_app_command(state, c.command);
+        EXPECT_EQ(state.status_text, c.status) << command_debug_text(c.command);
+        EXPECT_TRUE(Snapshot(state) == before) << command_debug_text(c.command);
+    }
+}
+
+TEST_F(Executor, SheetCommandsActInDrawingModeAndNeedViewsBeyondAddSheet) {
+    state.editor_mode = EditorMode::Drawing;
+    state.status_text = "Ready";
+    dispatch_app_command(state, AppCommand(K::DrawingAddSheet));
+    EXPECT_EQ(state.status_text, "Added sheet \"Sheet2\"");
+    EXPECT_EQ(state.drawing_mode.document.sheets.size(), 2u);
+    // Without a view and a sheet layer the others do nothing, the status line included.
+    for (const K kind : {K::DrawingAutoDimension, K::DrawingFitSheetScale, K::DrawingAutoBalloon}) {
+        state.status_text = "Ready";
+        dispatch_app_command(state, AppCommand(kind));
+        EXPECT_EQ(state.status_text, "Ready") << command_debug_text(AppCommand(kind));
+    }
+    EXPECT_EQ(state.drawing_mode.undo_stack.size(), 1u);
+}
+
+TEST_F(Executor, PanelCommandsWithoutARowSkipTheAvailabilityCheck) {
+    dispatch_app_command(state, command::sketch_on_plane(RefPlane::XZ));
+    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
+    ASSERT_TRUE(state.active_sketch);
+    EXPECT_EQ(state.part.sketches.at(*state.active_sketch).plane, PlaneRef(plane_ref::Reference{RefPlane::XZ}));
+}
+
+TEST_F(Executor, UnavailableCommandsAreDroppedSilently) {
+    const Snapshot before(state);
+    for (AppCommand c : {AppCommand(K::Undo), AppCommand(K::NextDocument), AppCommand(K::ExitSketch),
+                         command::open_recent(0), command::switch_configuration(0), AppCommand(K::BeginMate)}) {
+        dispatch_app_command(state, c);
+        execute_app_command(state, c);
+        EXPECT_EQ(state.status_text, "Ready") << command_debug_text(c);
+    }
+    EXPECT_TRUE(Snapshot(state) == before);
+}
+
+TEST_F(Executor, ViewCommandsMoveTheCameraAndSetTheDisplayMode) {
+    dispatch_app_command(state, command::standard_view(StandardView::Right));
+    Camera right = default_camera();
+    camera_set_standard_view(right, StandardView::Right);
+    EXPECT_EQ(state.camera.projection, Projection::Orthographic);
+    EXPECT_EQ(state.camera.yaw, right.yaw);
+    EXPECT_EQ(state.camera.pitch, right.pitch);
+    EXPECT_FALSE(state.camera.animation);
+
+    dispatch_app_command(state, command::display_mode(DisplayMode::Wireframe));
+    EXPECT_EQ(state.display_mode, DisplayMode::Wireframe);
+
+    int fits = 0;
+    state.hooks.fit_view_to_model = [&](AppState&) { ++fits; };
+    state.editor_mode = EditorMode::Sketch;
+    dispatch_app_command(state, K::ZoomToFit);
+    EXPECT_EQ(fits, 1);
+    EXPECT_EQ(state.status_text, "Ready");
+
+    state.editor_mode = EditorMode::Part;
+    dispatch_app_command(state, K::ToggleSectionView);
+    EXPECT_TRUE(state.section_view_enabled);
+    dispatch_app_command(state, K::ToggleSectionView);
+    EXPECT_FALSE(state.section_view_enabled);
+}
+
+TEST_F(Executor, RebuildAsksForARebuildOnlyWhenNoneIsInFlight) {
+    dispatch_app_command(state, K::Rebuild);
+    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_EQ(state.status_text, "Rebuild requested");
+
+    state.rebuild_pending = false;
+    state.status_text = "Ready";
+    state.rebuild_generations.advance();
+    dispatch_app_command(state, K::Rebuild);
+    EXPECT_FALSE(state.rebuild_pending);
+    EXPECT_EQ(state.status_text, "Ready");
+}
+
+TEST_F(Executor, TabAndWindowCommands) {
+    push_session_tab(state, Document{}, EditorMode::Part, std::nullopt, std::nullopt);
+    ASSERT_EQ(state.active_tab, 1u);
+    dispatch_app_command(state, K::NextDocument);
+    EXPECT_EQ(state.active_tab, 0u) << "wraps around";
+    dispatch_app_command(state, K::PreviousDocument);
+    EXPECT_EQ(state.active_tab, 1u);
+    dispatch_app_command(state, K::CloseDocument);
+    EXPECT_EQ(tab_count(state), 1u) << "the untouched tab closes at once";
+    dispatch_app_command(state, K::Exit);
+    EXPECT_TRUE(state.exit_requested);
+}
+
+TEST_F(Executor, CommandsThatReplaceAnUnsavedDocumentWaitForThePrompt) {
+    // No dialog is shown here: the fixture refuses unprepared dialogs, and they say so.
+    const std::string open_refused = "The open dialog could not be opened: no prepared answer for the open dialog";
+    dispatch_app_command(state, K::Open);
+    EXPECT_EQ(state.parked_command, std::nullopt) << "a saved part is replaced at once";
+    EXPECT_EQ(state.status_text, open_refused);
+
+    make_unsaved();
+    state.status_text = "Ready";
+    for (AppCommand c : {AppCommand(K::NewPart), AppCommand(K::NewAssembly), AppCommand(K::Open)}) {
+        dispatch_app_command(state, c);
+        EXPECT_EQ(state.parked_command, c);
+        EXPECT_EQ(state.status_text, "Ready") << "parked, not run";
+    }
+    dispatch_app_command(state, K::Save);
+    EXPECT_EQ(state.parked_command, AppCommand(K::Open)) << "Save does not replace the document";
+
+    // Save first: the untitled part goes to Save As, whose dialog is refused, so the document
+    // stays unsaved and the command waits.
+    resolve_parked_command(state, 0);
+    EXPECT_EQ(state.parked_command, AppCommand(K::Open));
+    EXPECT_EQ(state.status_text, "The save dialog could not be opened: no prepared answer for the save dialog");
+    // Don't Save: the command runs.
+    resolve_parked_command(state, 1);
+    EXPECT_EQ(state.parked_command, std::nullopt);
+    EXPECT_EQ(state.status_text, open_refused);
+    // Cancel drops it.
+    state.status_text = "Ready";
+    dispatch_app_command(state, K::NewPart);
+    resolve_parked_command(state, 2);
+    EXPECT_EQ(state.parked_command, std::nullopt);
+    EXPECT_EQ(state.status_text, "Ready");
+    resolve_parked_command(state, 1);
+    EXPECT_EQ(state.status_text, "Ready") << "nothing parked, nothing runs";
+}
+
+}  // namespace
+}  // namespace cad::ui

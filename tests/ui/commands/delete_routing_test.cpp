@@ -1,0 +1,310 @@
+// Deleting features and sketches of a part: the deletion plan over a part with dependent
+// features (absorbed sketches released or deleted, dependants failing or deleted, a shared
+// sketch left alone, a 3D path never released, vanished targets), the Delete command's targets
+// and availability, the "Confirm Delete" answers (Yes, No, Yes to All, Cancel, Don't ask again),
+// deleting at once with confirmation off, the refusal of the sketch being edited, the undo labels,
+// and the window's texts as the options change.
+#include "ui/state/delete_routing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "document/history.h"
+#include "document/undo.h"
+#include "support/temp_dir.h"
+#include "ui/commands/command_availability.h"
+#include "ui/state/command_executor.h"
+#include "ui/commands/confirm_delete.h"
+#include "ui/state/deletion_plan.h"
+#include "ui/state/ui_settings.h"
+
+namespace cad::ui {
+namespace {
+
+using K = CommandKind;
+
+PlaneRef xy() { return plane_ref::Reference{RefPlane::XY}; }
+
+GeometryRef ref_on(const FeatureId& owner, TopoKind kind) {
+    GeometryRef ref;
+    ref.owning_feature = owner;
+    ref.kind = kind;
+    return ref;
+}
+
+// Sketch1 -> Extrude1; Sketch2 on a face of Extrude1 -> Cut1; Fillet1 on edges of Cut1;
+// Sketch4 consumed by Boss3 and Boss4; Sweep1 of Sketch5 along 3DSketch1; Sketch3 free.
+struct Part {
+    Document doc = new_part_document("Part1");
+    SketchId s1, s2, s3, s4, s5, t1;
+    FeatureId e1, c1, f1, b3, b4, w1;
+
+    Part() {
+        const auto sketch = [&](std::string name, PlaneRef plane, bool visible) {
+            return add_sketch(doc, SketchNode{std::move(name), new_sketch_for_node(), std::move(plane), visible});
+        };
+        s1 = sketch("Sketch1", xy(), false);
+        e1 = insert_feature_node(doc, "Extrude1", ExtrudeBoss{.sketch = s1, .distance = 10});
+        s2 = sketch("Sketch2", plane_ref::Face{ref_on(e1, TopoKind::Face)}, false);
+        c1 = insert_feature_node(doc, "Cut1", ExtrudeCut{.sketch = s2, .distance = 2});
+        f1 = insert_feature_node(doc, "Fillet1", Fillet{.edges = {ref_on(c1, TopoKind::Edge)}, .radius = 1});
+        s3 = sketch("Sketch3", xy(), true);
+        s4 = sketch("Sketch4", xy(), false);
+        b3 = insert_feature_node(doc, "Boss3", ExtrudeBoss{.sketch = s4, .distance = 5, .merge_result = false});
+        b4 = insert_feature_node(doc, "Boss4", ExtrudeBoss{.sketch = s4, .distance = 7, .merge_result = false});
+        s5 = sketch("Sketch5", xy(), false);
+        t1 = add_sketch_3d(doc, Sketch3dNode{"3DSketch1", {}, false});
+        w1 = insert_feature_node(doc, "Sweep1", Sweep{.profile_sketch = s5, .path_sketch = t1});
+    }
+};
+
+TEST(DeletionPlan, WhatDeletingTakesWithItUnderEachOption) {
+    const Part p;
+    using T = DeleteTarget;
+    struct Case {
+        const char* what;
+        std::vector<T> targets;
+        bool absorbed, children;
+        DeletePlan plan;
+    } cases[] = {
+        {"a feature, both options off",
+         {T::feature(p.e1)},
+         false,
+         false,
+         {.features = {p.e1}, .released_sketches = {p.s1}, .failing_features = {p.c1, p.f1}}},
+        {"a feature with its absorbed sketch",
+         {T::feature(p.e1)},
+         true,
+         false,
+         {.features = {p.e1}, .sketches = {p.s1}, .failing_features = {p.c1, p.f1}}},
+        {"a feature with its children",
+         {T::feature(p.e1)},
+         false,
+         true,
+         {.features = {p.e1, p.c1, p.f1}, .released_sketches = {p.s1, p.s2}}},
+        {"a feature with everything",
+         {T::feature(p.e1)},
+         true,
+         true,
+         {.features = {p.e1, p.c1, p.f1}, .sketches = {p.s1, p.s2}}},
+        {"a sketch alone",
+         {T::sketch(p.s1)},
+         false,
+         false,
+         {.sketches = {p.s1}, .failing_features = {p.e1, p.c1, p.f1}}},
+        {"a sketch with its children",
+         {T::sketch(p.s1)},
+         false,
+         true,
+         {.features = {p.e1, p.c1, p.f1}, .sketches = {p.s1}, .released_sketches = {p.s2}}},
+        {"one of two users of a sketch", {T::feature(p.b3)}, true, false, {.features = {p.b3}}},
+        {"a sweep along a 3D path",
+         {T::feature(p.w1)},
+         false,
+         false,
+         {.features = {p.w1}, .released_sketches = {p.s5}}},
+        {"a sweep with its absorbed sketches",
+         {T::feature(p.w1)},
+         true,
+         false,
+         {.features = {p.w1}, .sketches = {p.s5}, .sketches_3d = {p.t1}}},
+        {"a 3D sketch alone", {T::sketch_3d(p.t1)}, false, false, {.sketches_3d = {p.t1}, .failing_features = {p.w1}}},
+        {"things that no longer exist",
+         {T::feature(FeatureId::new_id()), T::sketch(SketchId::new_id())},
+         true,
+         true,
+         {}},
+        {"nothing", {}, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(apply_confirmed_delete(p.doc, c.targets, c.absorbed, c.children), c.plan) << c.what;
+    }
+    EXPECT_EQ(feature_tree_sketch_order(p.doc), (std::vector<SketchId>{p.s1, p.s2, p.s4, p.s5, p.s3}))
+        << "consumed sketches in history order, then the free ones";
+}
+
+class DeleteRouting : public cad::test::TempDirTest {
+protected:
+    void SetUp() override {
+        state = test::test_app_state(dir);
+        state.part = part.doc;
+    }
+    void select(std::initializer_list<SelectionItem> items) { state.selection = items; }
+    std::vector<std::string> feature_names() const {
+        std::vector<std::string> out;
+        for (const FeatureNode& n : state.part.features) out.push_back(n.name);
+        return out;
+    }
+    Part part;
+    AppState state;
+};
+
+TEST_F(DeleteRouting, TheSelectionGivesEachPartTargetOnceAndMakesDeleteAvailable) {
+    EXPECT_FALSE(is_command_available(state, K::Delete));
+    EXPECT_EQ(delete_unavailable_reason_text(state), "Select a feature or sketch in the VivedizOzurevi to delete it");
+
+    select({SelectionItem::feature(part.b3), SelectionItem::face({}, 2), SelectionItem::sketch(part.t1),
+            SelectionItem::feature(part.b3), SelectionItem::sketch(part.s3),
+            SelectionItem::feature(FeatureId::new_id())});
+    EXPECT_TRUE(is_command_available(state, K::Delete));
+    const std::vector<DeleteTarget> targets = part_delete_targets(state);
+    ASSERT_EQ(targets.size(), 3u);
+    EXPECT_TRUE(same_delete_target(targets[0], DeleteTarget::feature(part.b3)));
+    EXPECT_TRUE(same_delete_target(targets[1], DeleteTarget::sketch_3d(part.t1))) << "a 3D sketch by its id";
+    EXPECT_TRUE(same_delete_target(targets[2], DeleteTarget::sketch(part.s3)));
+
+    // A tree row acts on the whole selection only when it is part of it.
+    EXPECT_EQ(tree_item_delete_targets(state, DeleteTarget::sketch(part.s3)).size(), 3u);
+    EXPECT_EQ(tree_item_delete_targets(state, DeleteTarget::feature(part.e1)).size(), 1u);
+
+    state.editor_mode = EditorMode::Sketch3d;
+    EXPECT_EQ(delete_unavailable_reason_text(state), "Exit the 3D sketch to delete VivedizOzurevi items");
+}
+
+TEST_F(DeleteRouting, AnswersDecideWhatIsDeletedAndInOneUndoStep) {
+    using A = DeleteAnswer;
+    struct Case {
+        std::vector<A> answers;
+        bool dont_ask_again;
+        std::vector<std::string> features_left;
+        std::string label;  // empty: no step
+        bool confirm_after;
+    } cases[] = {
+        {{A::Yes, A::No, A::Yes}, false, {"Extrude1", "Cut1", "Boss4", "Sweep1"}, "delete 2 items", true},
+        {{A::Yes, A::Yes, A::Cancel}, true, {"Extrude1", "Cut1", "Fillet1", "Boss3", "Boss4", "Sweep1"}, "", true},
+        {{A::No, A::No, A::No}, true, {"Extrude1", "Cut1", "Fillet1", "Boss3", "Boss4", "Sweep1"}, "", true},
+        {{A::No, A::YesToAll}, false, {"Extrude1", "Cut1", "Boss3", "Boss4", "Sweep1"}, "delete 2 items", true},
+        {{A::YesToAll}, true, {"Extrude1", "Cut1", "Boss4", "Sweep1"}, "delete 3 items", false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        select({SelectionItem::feature(part.b3), SelectionItem::sketch(part.s3), SelectionItem::feature(part.f1)});
+        dispatch_app_command(state, K::Delete);
+        ASSERT_TRUE(state.pending_delete) << c.label;
+        state.pending_delete->dont_ask_again = c.dont_ask_again;
+        for (A a : c.answers) {
+            ASSERT_TRUE(state.pending_delete);
+            answer_confirm_delete(state, a);
+        }
+        EXPECT_FALSE(state.pending_delete);
+        EXPECT_EQ(feature_names(), c.features_left) << c.label;
+        if (c.label.empty()) {
+            EXPECT_TRUE(state.part_history.undo_entries.empty());
+        } else {
+            ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
+            EXPECT_EQ(state.part_history.undo_entries.back().label, c.label);
+            EXPECT_TRUE(state.rebuild_pending);
+        }
+        EXPECT_EQ(state.confirm_delete, c.confirm_after) << c.label;
+        EXPECT_EQ(load_ui_settings(state.settings_path).confirm_delete, c.confirm_after)
+            << "only a deletion that ends the confirmation saves the setting";
+    }
+}
+
+TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
+    select({SelectionItem::feature(part.b3), SelectionItem::sketch(part.s3), SelectionItem::feature(part.e1)});
+    cmd_delete_selection(state);
+    ASSERT_TRUE(state.pending_delete);
+    ConfirmDeleteBody body = confirm_delete_body(state.part, *state.pending_delete);
+    EXPECT_EQ(body.heading, "Are you sure you want to delete the following items? Now: 'Boss3' (1 of 3)");
+    EXPECT_TRUE(body.dependant_options);
+    // Boss3 shares its sketch with Boss4: it stays a sketch, and nothing depends on Boss3.
+    EXPECT_EQ(body.rows,
+              (std::vector<ConfirmDeleteRow>{{"Boss3 (Feature)", true, false},
+                                             {"Sketch4 \u2014 absorbed sketch, kept as a sketch", false, true},
+                                             {"Sketch3 (Sketch)", false, false},
+                                             {"Extrude1 (Feature)", false, false}}));
+
+    answer_confirm_delete(state, DeleteAnswer::Yes);
+    answer_confirm_delete(state, DeleteAnswer::No);
+    body = confirm_delete_body(state.part, *state.pending_delete);
+    EXPECT_EQ(body.heading, "Are you sure you want to delete the following items? Now: 'Extrude1' (3 of 3)");
+    EXPECT_EQ(body.rows[0].text, "Boss3 (Feature) \u2014 will be deleted");
+    EXPECT_EQ(body.rows[1].text, "Sketch3 (Sketch) \u2014 kept");
+    EXPECT_EQ(body.rows[2].text, "Extrude1 (Feature)");
+    const std::vector<std::string> off = {"Sketch1 \u2014 absorbed sketch, kept as a sketch",
+                                          "Cut1 \u2014 child feature, fails to rebuild",
+                                          "Fillet1 \u2014 child feature, fails to rebuild"};
+    std::vector<std::string> shown;
+    for (std::size_t i = 3; i < body.rows.size(); ++i) shown.push_back(body.rows[i].text);
+    EXPECT_EQ(shown, off);
+
+    // The options change the consequences in the same frame.
+    state.pending_delete->delete_absorbed = true;
+    state.pending_delete->delete_children = true;
+    body = confirm_delete_body(state.part, *state.pending_delete);
+    shown.clear();
+    for (std::size_t i = 3; i < body.rows.size(); ++i) shown.push_back(body.rows[i].text);
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Sketch1 \u2014 absorbed sketch, deleted", "Cut1 \u2014 child feature, deleted",
+                         "Fillet1 \u2014 child feature, deleted", "Sketch2 \u2014 absorbed sketch, deleted"}));
+
+    // One candidate asks the one-item question.
+    state.pending_delete.reset();
+    select({SelectionItem::feature(part.w1)});
+    cmd_delete_selection(state);
+    EXPECT_EQ(confirm_delete_body(state.part, *state.pending_delete).heading,
+              "Are you sure you want to delete 'Sweep1'?");
+}
+
+TEST_F(DeleteRouting, WithoutConfirmationDeleteRunsAtOnceLeavingDependantsAndReleasingSketches) {
+    state.confirm_delete = false;
+    select({SelectionItem::feature(part.e1)});
+    dispatch_app_command(state, K::Delete);
+    EXPECT_FALSE(state.pending_delete);
+    EXPECT_EQ(feature_names(), (std::vector<std::string>{"Cut1", "Fillet1", "Boss3", "Boss4", "Sweep1"}));
+    EXPECT_TRUE(state.part.sketches.at(part.s1).visible) << "the absorbed sketch is shown as a plain sketch";
+    EXPECT_EQ(state.part_history.undo_entries.back().label, "delete feature");
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(state.selection.front(), SelectionItem::feature(part.c1)))
+        << "the next row takes the selection";
+
+    dispatch_app_command(state, K::Undo);
+    EXPECT_EQ(feature_names().front(), "Extrude1");
+    EXPECT_FALSE(state.part.sketches.at(part.s1).visible);
+}
+
+TEST_F(DeleteRouting, TheSketchBeingEditedIsRefusedAndTheRestGoesOn) {
+    state.editor_mode = EditorMode::Sketch;
+    state.active_sketch = part.s3;
+    const DeleteTarget targets[] = {DeleteTarget::sketch(part.s3), DeleteTarget::feature(part.b4)};
+    ASSERT_TRUE(collect_delete_candidates(state, targets));
+    EXPECT_EQ(state.status_text, "Cannot delete Sketch3: Exit Sketch before deleting it");
+    ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
+    EXPECT_EQ(state.pending_delete->candidates[0].name, "Boss4");
+
+    // While a confirmation is open every other request is dropped.
+    const DeleteTarget other[] = {DeleteTarget::feature(part.e1)};
+    EXPECT_FALSE(collect_delete_candidates(state, other));
+    EXPECT_EQ(state.pending_delete->candidates.size(), 1u);
+
+    // Only the drawing's sheets refuse without a drawing: there are fewer than two.
+    state.pending_delete.reset();
+    const DeleteTarget sheet[] = {{DeleteTargetKind::DrawingSheet, {}, 0}};
+    EXPECT_FALSE(collect_delete_candidates(state, sheet));
+    EXPECT_EQ(state.status_text, "Cannot remove the drawing's only sheet");
+}
+
+TEST(DeleteLabels, OneItemIsNamedByItsKindSeveralAreCounted) {
+    using T = DeleteTarget;
+    const SketchId s = SketchId::new_id();
+    struct Case {
+        std::vector<T> targets;
+        std::string label;
+    } cases[] = {
+        {{T::feature(FeatureId::new_id())}, "delete feature"},
+        {{T::sketch(s)}, "delete sketch"},
+        {{T::sketch_3d(s)}, "delete 3D sketch"},
+        {{T::sketch(s), T::feature(FeatureId::new_id())}, "delete 2 items"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(part_delete_label(c.targets), c.label);
+    // A view and a sheet are told apart by number, every other kind by its id.
+    EXPECT_TRUE(same_delete_target({DeleteTargetKind::DrawingView, {}, 3}, {DeleteTargetKind::DrawingView, {1}, 3}));
+    EXPECT_FALSE(same_delete_target(T::sketch(s), T::sketch_3d(s)));
+}
+
+}  // namespace
+}  // namespace cad::ui

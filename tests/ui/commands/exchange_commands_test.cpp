@@ -1,0 +1,240 @@
+// The exchange commands of the File menu on a rebuilt part (real kernel, real files):
+// - Export STL: the dialog's one filter, the file and the status text for each format and
+//   quality, "Nothing to export" for a part whose only body is hidden or has an empty display
+//   mesh (no dialog, no file), the
+//   display mesh standing in when the kernel cannot tessellate, a cancelled dialog;
+// - Export STEP: refused while the rebuild left messages, written with hidden bodies and the
+//   body names, read back by the kernel;
+// - Import STEP: the feature "Import{n}" labelled with the file stem, one undo step, the status;
+//   a cancel changes nothing; every dialog is given the main window as its owner;
+// - the conversion of a STEP file into a part that opens, and the refusal of a native file of
+//   the other system;
+// - Export Sketch as DXF: which sketch it takes, its refusals, the proposed file name;
+// - the drawing commands do nothing while their gates are closed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dialog_request.h"
+#include "support/assembly_session.h"
+#include "support/block_feature.h"
+#include "support/counting_kernel.h"
+#include "support/rebuilt_block.h"
+#include "support/temp_dir.h"
+#include "ui/state/app_files.h"
+#include "ui/state/command_executor.h"
+#include "ui/commands/exchange_commands.h"
+#include "ui/sketch/sketch_dxf_export.h"
+
+namespace cad::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::DialogKind;
+using test::ScriptedFileDialogs;
+
+class ExchangeCommandsTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        Document part = new_part_document("Block");
+        test::add_block(part, {0, 0}, {10, 20}, 5);
+        auto rebuilt = test::rebuilt_state(dir / "appdata", std::move(part));
+        ASSERT_TRUE(rebuilt) << "the rebuild did not settle";
+        state.emplace(std::move(*rebuilt));
+        ASSERT_EQ(state->rebuild_result.bodies.size(), 1u);
+        state->file_dialogs = dialogs;
+    }
+    AppState& s() { return *state; }
+    void answer(const fs::path& path) { dialogs->results.push_back(platform::DialogChoice{path}); }
+    void run(CommandKind kind) { execute_app_command(s(), AppCommand(kind)); }
+    const BodyId& body() { return s().rebuild_result.bodies.front().body; }
+
+    std::optional<AppState> state;
+    std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
+};
+
+TEST_F(ExchangeCommandsTest, StlExportWritesEachFormatAndQuality) {
+    struct Case {
+        std::uint8_t format, quality;
+        std::string texts;
+    };
+    for (const Case& c : {Case{0, 1, "binary, Normal"}, Case{1, 0, "ASCII, Coarse"}, Case{0, 2, "binary, Fine"}}) {
+        const fs::path path = dir / ("block" + std::to_string(c.format) + std::to_string(c.quality) + ".stl");
+        s().stl_export_format = c.format;
+        s().stl_export_quality = c.quality;
+        answer(path);
+        run(CommandKind::ExportStl);
+        ASSERT_TRUE(fs::exists(path)) << s().status_text;
+        // A box is twelve triangles at every deflection.
+        EXPECT_EQ(s().status_text, "Exported " + path.string() + " (12 triangles, " + c.texts + ")");
+        const std::string bytes = test::read_all(path);
+        if (c.format == 1) {
+            EXPECT_EQ(bytes.rfind("solid", 0), 0u);
+        } else {
+            EXPECT_EQ(bytes.size(), 84u + 50u * 12u);
+        }
+    }
+    ASSERT_EQ(dialogs->requests.size(), 3u);
+    EXPECT_EQ(dialogs->kinds.front(), DialogKind::Save);
+    EXPECT_EQ(dialogs->requests.front().filters, (std::vector<platform::FileDialogFilter>{{"STL", {"stl"}}}));
+
+    const std::string before = s().status_text;
+    run(CommandKind::ExportStl);  // the script is empty: the dialog is cancelled
+    EXPECT_EQ(s().status_text, before);
+}
+
+TEST_F(ExchangeCommandsTest, HiddenBodyIsLeftOutOfStlButWrittenToStep) {
+    s().part.body_visibility[body()] = false;
+    const fs::path stl = dir / "hidden.stl";
+    write_stl_export(s(), stl);
+    EXPECT_EQ(s().status_text, "Nothing to export");
+    EXPECT_FALSE(fs::exists(stl));
+    s().status_text = "Ready";
+    run(CommandKind::ExportStl);  // not available: the command does nothing, asks nothing
+    EXPECT_EQ(s().status_text, "Ready");
+    EXPECT_TRUE(dialogs->requests.empty());
+
+    const fs::path step = dir / "hidden.step";
+    answer(step);
+    run(CommandKind::ExportStep);
+    EXPECT_EQ(s().status_text, "Exported " + step.string());
+    EXPECT_EQ(dialogs->requests.at(0).filters, (std::vector<platform::FileDialogFilter>{{"STEP", {"step", "stp"}}}));
+    EXPECT_NE(test::read_all(step).find("Body1"), std::string::npos) << "the body's name";
+    auto bodies = s().kernel().import_step_bodies(step);
+    ASSERT_TRUE(bodies) << bodies.error().to_string();
+    EXPECT_EQ(bodies->size(), 1u);
+    for (ShapeHandle h : *bodies) s().kernel().release_shape(h);
+}
+
+TEST_F(ExchangeCommandsTest, AnEmptyDisplayMeshLeavesNothingToExport) {
+    s().body_mesh_cache[s().rebuild_result.bodies.front().key] = std::make_shared<const BodyMesh>();
+    write_stl_export(s(), dir / "empty.stl");
+    EXPECT_EQ(s().status_text, "Nothing to export");
+    EXPECT_FALSE(fs::exists(dir / "empty.stl"));
+}
+
+TEST_F(ExchangeCommandsTest, DialogsAreOwnedByTheMainWindow) {
+    platform::set_dialog_parent_window(0x2a);
+    run(CommandKind::ImportStep);
+    platform::set_dialog_parent_window(std::nullopt);
+    run(CommandKind::ImportStep);
+    ASSERT_EQ(dialogs->requests.size(), 2u);
+    EXPECT_EQ(dialogs->requests[0].parent_window, std::uintptr_t{0x2a});
+    EXPECT_EQ(dialogs->requests[1].parent_window, std::nullopt) << "no window, no owner";
+}
+
+TEST_F(ExchangeCommandsTest, StlFallsBackToTheDisplayMeshWhenTheKernelCannotTessellate) {
+    auto counting = std::make_shared<test::CountingKernel>(s().services.kernel);
+    counting->fail_always("tessellate", KernelError::operation_failed("no mesh"));
+    s().services.kernel = counting;
+    s().stl_export_quality = 2;
+    const fs::path path = dir / "fallback.stl";
+    write_stl_export(s(), path);
+    EXPECT_EQ(s().status_text, "Exported " + path.string() + " (12 triangles, binary, Fine)");
+    EXPECT_EQ(counting->calls("tessellate"), 1u);
+    EXPECT_TRUE(fs::exists(path));
+}
+
+TEST_F(ExchangeCommandsTest, StepExportWaitsForEquationErrorsToBeFixed) {
+    s().rebuild_messages = {"equation 1 failed"};
+    run(CommandKind::ExportStep);
+    EXPECT_EQ(s().status_text, "Fix the equation errors and rebuild before exporting geometry");
+    EXPECT_TRUE(dialogs->requests.empty()) << "refused before the dialog";
+    const fs::path path = dir / "refused.step";
+    write_step_export(s(), path);
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(ExchangeCommandsTest, DrawingCommandsRunOnlyPastTheirGates) {
+    // The gates pass on the rebuilt part: the export asks for its file.
+    dispatch_app_command(s(), AppCommand(CommandKind::ExportSheetPdf));
+    ASSERT_EQ(dialogs->requests.size(), 1u);
+    EXPECT_EQ(dialogs->requests[0].default_file_name, "drawing.pdf");
+    // A rebuild still to come closes both gates: the commands do nothing.
+    s().rebuild_pending = true;
+    s().status_text = "Ready";
+    for (CommandKind kind : {CommandKind::NewDrawing, CommandKind::OpenDrawingSheet, CommandKind::ExportDrawingDxf})
+        execute_app_command(s(), AppCommand(kind));
+    EXPECT_EQ(s().status_text, "Ready");
+    EXPECT_EQ(dialogs->requests.size(), 1u);
+    s().rebuild_pending = false;
+    dispatch_app_command(s(), AppCommand(CommandKind::NewDrawing));
+    EXPECT_EQ(s().status_text, "Drawing sheet ready at 1:1");
+}
+
+TEST_F(ExchangeCommandsTest, StepImportAddsANamedFeatureInOneStep) {
+    const fs::path path = dir / "bracket.step";
+    const std::size_t features = s().part.features.size();
+    const std::size_t steps = s().part_history.undo_entries.size();
+    run(CommandKind::ImportStep);  // cancelled
+    EXPECT_EQ(s().part.features.size(), features);
+    EXPECT_EQ(dialogs->requests.at(0).filters, (std::vector<platform::FileDialogFilter>{{"STEP", {"step", "stp"}}}));
+
+    answer(path);
+    run(CommandKind::ImportStep);
+    EXPECT_EQ(s().status_text, "Importing " + path.string());
+    ASSERT_EQ(s().part.features.size(), features + 1);
+    const FeatureNode& added = s().part.features.back();
+    EXPECT_EQ(added.name, "Import1");
+    EXPECT_EQ(added.def, FeatureDef(ImportedBody{path, "bracket"}));
+    ASSERT_EQ(s().part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(s().part_history.undo_entries.back().label, "add feature");
+    EXPECT_TRUE(s().rebuild_pending);
+}
+
+TEST_F(ExchangeCommandsTest, ConversionOpensThePartItWrote) {
+    const fs::path source = dir / "plate.step";
+    write_step_export(s(), source);
+    ASSERT_TRUE(fs::exists(source)) << s().status_text;
+
+    answer(source);
+    run(CommandKind::ImportSolidWorks);
+    EXPECT_EQ(dialogs->requests.at(0).filters,
+              (std::vector<platform::FileDialogFilter>{{"SolidWorks / STEP", {"sldprt", "sldasm", "step", "stp"}}}));
+    ASSERT_TRUE(s().file_path) << s().status_text;
+    EXPECT_EQ(s().file_path->parent_path(), dir.path());
+    EXPECT_EQ(s().file_path->extension(), ".cadpart");
+    EXPECT_EQ(s().status_text, "Converted 'Body1' to " + s().file_path->string()) << "named after the STEP product";
+
+    const fs::path native = dir.write("bracket.sldprt", "not a STEP file");
+    import_solidworks_file(s(), native);
+    EXPECT_EQ(s().status_text.rfind("SolidWorks import failed: ", 0), 0u) << s().status_text;
+}
+
+TEST_F(ExchangeCommandsTest, SketchDxfExportTakesTheEditedOrFirstSelectedSketch) {
+    const SketchId first = s().part.sketches.begin()->first;
+    const SketchId second = SketchId::new_id();
+    s().part.sketches.emplace(second, SketchNode{.name = "Sketch3", .sketch = sketch::new_sketch()});
+    const SketchId gone = SketchId::new_id();
+
+    EXPECT_FALSE(check_sketch_dxf_export(s()));
+    cmd_export_sketch_dxf(s());
+    EXPECT_EQ(s().status_text, "Select or activate a sketch to export");
+
+    s().selection = {SelectionItem::sketch(gone)};
+    cmd_export_sketch_dxf(s());
+    EXPECT_EQ(s().status_text, "Selected sketch is unavailable");
+
+    s().selection = {SelectionItem::sketch(gone), SelectionItem::sketch(second), SelectionItem::sketch(first)};
+    EXPECT_EQ(check_sketch_dxf_export(s()), second) << "the first of the part's sketches in selection order";
+    s().editor_mode = EditorMode::Sketch;
+    s().active_sketch = first;
+    EXPECT_EQ(check_sketch_dxf_export(s()), first) << "the edited sketch, whatever is selected";
+    s().editor_mode = EditorMode::Part;
+    EXPECT_TRUE(dialogs->requests.empty()) << "no refusal opens a dialog";
+
+    const fs::path path = dir / "out.dxf";
+    answer(path);
+    run(CommandKind::ExportSketchDxf);
+    ASSERT_EQ(dialogs->requests.size(), 1u);
+    EXPECT_EQ(dialogs->requests[0].default_file_name, "Sketch3.dxf");
+    EXPECT_EQ(dialogs->requests[0].filters, (std::vector<platform::FileDialogFilter>{{"DXF", {"dxf"}}}));
+    EXPECT_EQ(s().status_text, "Exported " + path.string());
+    EXPECT_TRUE(fs::exists(path));
+}
+
+}  // namespace
+}  // namespace cad::ui

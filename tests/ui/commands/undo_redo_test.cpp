@@ -1,0 +1,219 @@
+// Undo and Redo through the Edit commands: an empty history changes nothing (not even the status
+// line), a step reports "Undo" or "Redo", ends the preview and asks for a rebuild; a step that
+// removes the sketch being edited returns to part mode; the selection follows a feature that a
+// step removes to its sketch, a sketch to the feature that absorbs it, and a re-created sketch is
+// selected; assembly mode steps the assembly's own history and leaves the part alone, drawing
+// mode has no history yet; the refusal texts while a command waits for input.
+#include "ui/state/undo_redo.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app_fixture.h"
+#include "assembly/assembly_undo.h"
+#include "document/history.h"
+#include "document/part_edits.h"
+#include "support/temp_dir.h"
+#include "ui/commands/command_availability.h"
+#include "ui/state/command_executor.h"
+#include "ui/state/requests.h"
+
+namespace cad::ui {
+namespace {
+
+using K = CommandKind;
+
+class UndoRedo : public cad::test::TempDirTest {
+protected:
+    void SetUp() override { state = test::test_app_state(dir); }
+    SketchId add_sketch_step(bool visible = true) {
+        return record_undo_and_apply(state.part_history, "new sketch", state.part, [&](Document& d) {
+            return add_sketch(
+                d, SketchNode{"Sketch1", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, visible});
+        });
+    }
+    AppState state;
+};
+
+TEST_F(UndoRedo, AnEmptyHistoryChangesNothing) {
+    for (EditorMode mode : {EditorMode::Part, EditorMode::Sketch, EditorMode::Drawing, EditorMode::Assembly}) {
+        state.editor_mode = mode;
+        state.status_text = "as it was";
+        cmd_undo(state);
+        cmd_redo(state);
+        EXPECT_EQ(state.status_text, "as it was");
+        EXPECT_FALSE(state.rebuild_pending);
+    }
+}
+
+TEST_F(UndoRedo, AStepReportsItselfEndsThePreviewAndAsksForARebuild) {
+    undo_change_units(state.part_history, state.part, UnitSystem::Inches);
+    preview_new_feature(state, ExtrudeBoss{});
+    ASSERT_TRUE(state.preview_source);
+
+    dispatch_app_command(state, K::Undo);
+    EXPECT_EQ(state.part.units, UnitSystem::Millimeters);
+    EXPECT_EQ(state.status_text, "Undo");
+    EXPECT_FALSE(state.preview_source);
+    EXPECT_TRUE(state.rebuild_pending);
+
+    state.rebuild_pending = false;
+    dispatch_app_command(state, K::Redo);
+    EXPECT_EQ(state.part.units, UnitSystem::Inches);
+    EXPECT_EQ(state.status_text, "Redo");
+    EXPECT_TRUE(state.rebuild_pending);
+
+    // The part's history is not the assembly's or the drawing's.
+    for (EditorMode mode : {EditorMode::Assembly, EditorMode::Drawing}) {
+        state.editor_mode = mode;
+        cmd_undo(state);
+        EXPECT_EQ(state.part.units, UnitSystem::Inches);
+    }
+}
+
+TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
+    undo_change_units(state.part_history, state.part, UnitSystem::Inches);
+    undo_edit_assembly_document_property(state.assembly_history, state.assembly, "Project", "Rig");
+    state.editor_mode = EditorMode::Assembly;
+
+    dispatch_app_command(state, K::Undo);
+    EXPECT_FALSE(state.assembly.custom_properties.contains("Project"));
+    EXPECT_EQ(state.status_text, "Undo");
+    EXPECT_EQ(state.part.units, UnitSystem::Inches) << "the part's step stays";
+    EXPECT_FALSE(state.rebuild_pending) << "the part did not change";
+
+    state.status_text = "as it was";
+    cmd_undo(state);  // nothing left to undo in the assembly
+    EXPECT_EQ(state.status_text, "as it was");
+
+    dispatch_app_command(state, K::Redo);
+    EXPECT_EQ(state.assembly.custom_properties.at("Project"), "Rig");
+    EXPECT_EQ(state.status_text, "Redo");
+
+    // Back in part mode the part's own step is the one undone.
+    state.editor_mode = EditorMode::Part;
+    cmd_undo(state);
+    EXPECT_EQ(state.part.units, UnitSystem::Millimeters);
+    EXPECT_EQ(state.assembly.custom_properties.at("Project"), "Rig");
+}
+
+TEST_F(UndoRedo, UndoingTheActiveSketchReturnsToPartMode) {
+    const SketchId sketch = add_sketch_step();
+    state.editor_mode = EditorMode::Sketch;
+    state.active_sketch = sketch;
+    state.selection = {SelectionItem::sketch_entity(sketch, SketchEntityId::new_id())};
+    cmd_undo(state);
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_FALSE(state.active_sketch);
+    EXPECT_TRUE(state.selection.empty());
+    EXPECT_EQ(state.status_text, "Undo: active sketch was removed");
+
+    // Redo brings the sketch back and, with nothing selected in part mode, selects it.
+    cmd_redo(state);
+    EXPECT_EQ(state.status_text, "Redo");
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_EQ(state.selection[0].kind, SelectionKind::Sketch);
+    EXPECT_EQ(SketchId(state.selection[0].id), sketch);
+
+    // A redo that removes the sketch being edited says so in its own words.
+    undo_delete_tree_items(state.part_history, state.part, "delete sketch", {}, {sketch}, {}, {});
+    cmd_undo(state);
+    state.editor_mode = EditorMode::Sketch;
+    state.active_sketch = sketch;
+    cmd_redo(state);
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.status_text, "Redo: active sketch removed");
+}
+
+TEST_F(UndoRedo, TheSelectionFollowsTheStep) {
+    const SketchId sketch = add_sketch_step();
+    const FeatureId extrude =
+        undo_add_feature(state.part_history, state.part, "Extrude1", ExtrudeBoss{.sketch = sketch}, {sketch});
+    ASSERT_FALSE(state.part.sketches.at(sketch).visible) << "the extrude absorbed it";
+
+    // Undoing the extrude while it is selected selects its sketch, visible again.
+    state.selection = {SelectionItem::feature(extrude)};
+    cmd_undo(state);
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_EQ(state.selection[0].kind, SelectionKind::Sketch);
+
+    // Redoing it from the selected sketch selects the extrude that hides it again.
+    cmd_redo(state);
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_EQ(state.selection[0].kind, SelectionKind::Feature);
+    EXPECT_EQ(FeatureId(state.selection[0].id), extrude);
+
+    // An extrude whose sketch was already hidden leaves nothing selected when it goes.
+    const SketchId hidden = add_sketch_step(false);
+    const FeatureId other =
+        undo_add_feature(state.part_history, state.part, "Extrude2", ExtrudeBoss{.sketch = hidden}, {hidden});
+    state.selection = {SelectionItem::feature(other)};
+    cmd_undo(state);
+    EXPECT_TRUE(state.selection.empty());
+}
+
+TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
+    undo_change_units(state.part_history, state.part, UnitSystem::Inches);
+    struct Case {
+        const char* what;
+        std::function<void(AppState&)> open;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a cut waiting for its plane",
+         [](AppState& s) { s.panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Cut}; },
+         "Undo unavailable while Extruded Cut is waiting for a plane or face; press Escape to cancel the command "
+         "first"},
+        {"the edit of a feature", [](AppState& s) { s.feature_edit = FeatureEdit{.name = "Extrude1"}; },
+         "Undo unavailable during feature edit; accept or cancel the ZoverizoDozedod first"},
+        {"the page of a new feature", [](AppState& s) { s.feature_draft = FeatureDraft{.name = "Extrude1"}; },
+         "Undo unavailable during feature creation; accept or cancel the ZoverizoDozedod first"},
+    };
+    for (const Case& c : cases) {
+        c.open(state);
+        cmd_undo(state);
+        EXPECT_EQ(state.part.units, UnitSystem::Inches) << c.what;
+        EXPECT_EQ(state.status_text, c.text) << c.what;
+        state.panel_edit.profile_step.reset();
+        state.feature_edit.reset();
+        state.feature_draft.reset();
+    }
+    // A profile sketch being drawn is the sketch's own edit: its steps undo as ever.
+    state.panel_edit.profile_step = PanelEditState::ProfileStep{
+        .phase = PanelEditState::ProfileStep::Phase::DrawingProfile, .kind = ProfileCommandKind::Boss};
+    cmd_undo(state);
+    EXPECT_EQ(state.part.units, UnitSystem::Millimeters);
+}
+
+TEST(UndoRefusals, TheWaitingCommandIsNamed) {
+    struct Case {
+        CommandBlockFacts facts;
+        const char* verb;
+        std::optional<std::string> text;
+    } cases[] = {
+        {{}, "Undo", std::nullopt},
+        {{.waiting_pick = 1},
+         "Undo",
+         "Undo unavailable while Extruded Cut is waiting for a plane or face; press Escape to cancel the command "
+         "first"},
+        {{.waiting_pick = 6, .feature_edit_pending = true},
+         "Redo",
+         "Redo unavailable while Sketch is waiting for a plane or face; press Escape to cancel the command first"},
+        {{.feature_edit_pending = true, .page_open = true},
+         "Undo",
+         "Undo unavailable during feature edit; accept or cancel the ZoverizoDozedod first"},
+        {{.page_open = true},
+         "Redo",
+         "Redo unavailable during feature creation; accept or cancel the ZoverizoDozedod first"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(command_block_text(c.verb, c.facts), c.text);
+}
+
+TEST_F(UndoRedo, UnavailableUndoAndRedoGiveTheirReasons) {
+    EXPECT_EQ(command_unavailable_reason(state, K::Undo), "Nothing to undo yet");
+    EXPECT_EQ(command_unavailable_reason(state, K::Redo), "Nothing to redo yet");
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,299 @@
+// The decisions of the view placement panels, headless:
+// - the view chooser's text ("Choose view" without a matching view), and the pick reset of the
+//   Detail and Break tools on another view but not on the same one;
+// - the chooser texts: detail magnification, orientation labels, model-view scales (presets as
+//   exact ratios, 1:50 included), section plane, cutting-line prompts, break axis and style;
+// - the orientation list: ten standard orientations, then the live source's named views (the
+//   assembly's when the drawing came from the assembly);
+// - jogs added 10 beyond the last; the names of new auxiliary views;
+// - Place to right: the projected view 1 mm right of its parent's finite points, the enlarged
+//   detail 20 mm plus its radius right of the composed content, the section 36.4 paper mm
+//   right of it (scale 0 or NaN as 1); a failed composition reports and places nothing.
+#include "ui/drawing/drawing_placement_choices.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/box_view.h"
+#include "support/recording_view_commands.h"
+#include "ui/state/app_state.h"
+#include "ui/drawing/drawing_detail_break_tools.h"
+#include "ui/drawing/drawing_tools.h"
+
+namespace cad::ui {
+namespace {
+
+namespace o = model_view_orientation;
+using Call = test::RecordingViewCommands::Call;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+ViewEdge edge(std::vector<Point2> points, bool visible = true) {
+    return ViewEdge{std::move(points), visible, std::nullopt, std::nullopt};
+}
+
+DrawingView named_view(ViewId id, std::string name) {
+    DrawingView v = test::box_view(id, {0, 0});
+    v.name = std::move(name);
+    return v;
+}
+
+std::vector<DrawingView> views_named(std::initializer_list<const char*> names) {
+    std::vector<DrawingView> out;
+    ViewId id = 1;
+    for (const char* n : names) out.push_back(named_view(id++, n));
+    return out;
+}
+
+std::vector<std::string> labels(const std::vector<ModelViewOrientation>& choices) {
+    std::vector<std::string> out;
+    for (const auto& c : choices) out.push_back(model_view_orientation_label(c));
+    return out;
+}
+
+// A box on the sheet about (100, 100), 40 x 40, drawn on the sheet's layers too, so the
+// composed content ends where the box does.
+DrawingModeState box_sheet() {
+    DrawingModeState s = default_drawing_mode_state();
+    DrawingView box = test::box_view(1, {100, 100}, 20, 20);
+    s.working.sheet.layers.push_back(Layer{"VISIBLE", {drawing_entity::Polyline{box.edges[0].points, true, {}, {}}}});
+    s.working.views = {box};
+    return s;
+}
+
+// A dimension the composition refuses on a page without standard views.
+void break_composition(DrawingModeState& s) {
+    Dimension overall;
+    overall.kind = dimension_kind::Overall{1, StandardViewOrientation::Front, OverallAxis::Width};
+    s.working.dimensions.push_back(overall);
+}
+
+TEST(DrawingPlacementChoices, ViewChooserShowsTheChosenViewsName) {
+    const std::vector<DrawingView> views = {named_view(4, "Front"), named_view(7, "Top"), named_view(7, "Top again")};
+    EXPECT_EQ(view_chooser_text(views, 4), "Front");
+    EXPECT_EQ(view_chooser_text(views, 7), "Top") << "the first view with the id";
+    EXPECT_EQ(view_chooser_text(views, 5), "Choose view");
+    EXPECT_EQ(view_chooser_text({}, 0), "Choose view");
+}
+
+TEST(DrawingPlacementChoices, AnotherToolViewStartsThePicksOverTheSameOneKeepsThem) {
+    DrawingModeState s = box_sheet();
+    s.working.views.push_back(test::box_view(2, {300, 100}));
+    set_drawing_tool(s, DrawingToolKind::Detail);
+    s.detail_stage = detail_stage::CentrePicked{{110, 100}};
+    s.break_first_edge = Point2{1, 2};
+    s.selected_note = 3;
+
+    EXPECT_FALSE(choose_tool_view(s, s.detail_parent_view, 1)) << "the same view";
+    EXPECT_TRUE(std::holds_alternative<detail_stage::CentrePicked>(s.detail_stage));
+    EXPECT_TRUE(s.break_first_edge);
+
+    EXPECT_TRUE(choose_tool_view(s, s.detail_parent_view, 2));
+    EXPECT_EQ(s.detail_parent_view, 2u);
+    EXPECT_TRUE(std::holds_alternative<detail_stage::Idle>(s.detail_stage)) << "the next click sets a new centre";
+    EXPECT_FALSE(s.break_first_edge);
+    EXPECT_EQ(s.active_tool, DrawingToolKind::Detail);
+    EXPECT_EQ(s.selected_note, 3u);
+
+    s.break_first_edge = Point2{1, 2};
+    EXPECT_TRUE(choose_tool_view(s, s.break_view, 2));
+    EXPECT_FALSE(s.break_first_edge);
+}
+
+TEST(DrawingPlacementChoices, ChooserTexts) {
+    const struct {
+        double value;
+        const char* text;
+    } magnifications[] = {{2, "2x parent"}, {2.5, "2.5x parent"}, {4, "4x parent"}, {10, "10x parent"}};
+    for (const auto& m : magnifications) EXPECT_EQ(detail_magnification_text(m.value), m.text);
+
+    const struct {
+        ModelViewOrientation orientation;
+        const char* text;
+    } orientations[] = {{o::Front{}, "*Front"},
+                        {o::Trimetric{}, "*Trimetric"},
+                        {o::Current{}, "*Current"},
+                        {o::Named{"Front"}, "Front"},
+                        {o::Named{"*odd*"}, "*odd*"}};
+    for (const auto& c : orientations) EXPECT_EQ(model_view_orientation_label(c.orientation), c.text);
+
+    // Every preset reads as its exact ratio, the strongest reduction too.
+    const struct {
+        double scale;
+        const char* text;
+    } scales[] = {{10, "Custom 10:1"},  {2, "Custom 2:1"},     {1, "Custom 1:1"},    {0.5, "Custom 1:2"},
+                  {0.25, "Custom 1:4"}, {0.05, "Custom 1:20"}, {0.02, "Custom 1:50"}};
+    for (const auto& c : scales) EXPECT_EQ(custom_scale_text(c.scale), c.text);
+    EXPECT_EQ(model_view_scale_text(0.25, "1:2"), "Custom 1:4");
+    EXPECT_EQ(model_view_scale_text(std::nullopt, "1:2"), "Use sheet scale (1:2)");
+    EXPECT_EQ(use_sheet_scale_text("2:1"), "Use sheet scale (2:1)");
+
+    EXPECT_EQ(section_plane_text(0), "XY");
+    EXPECT_EQ(section_plane_text(1), "YZ");
+    EXPECT_EQ(section_plane_text(2), "ZX");
+    EXPECT_EQ(section_plane_text(9), "XY");
+    EXPECT_EQ(cutting_line_prompt_text(section_line::None{}),
+              "click two points on a view to draw it (it snaps to centres, ends and midpoints, and squares when "
+              "nearly level or upright), then click beside it where the section goes");
+    EXPECT_EQ(cutting_line_prompt_text(section_line::Started{}), "click the other end of the cutting line");
+    EXPECT_EQ(cutting_line_prompt_text(section_line::Complete{}), "click beside the line where the section goes");
+
+    EXPECT_EQ(break_axis_text(BreakAxis::Horizontal), "Horizontal");
+    EXPECT_EQ(break_axis_text(BreakAxis::Vertical), "Vertical");
+    EXPECT_EQ(break_style_text(BreakStyle::Straight), "Straight");
+    EXPECT_EQ(break_style_text(BreakStyle::Zigzag), "Zigzag");
+}
+
+TEST(DrawingPlacementChoices, OrientationsAreTheTenStandardOnesThenTheSourcesNamedViews) {
+    const std::vector<std::string> standard{"*Front",  "*Back",      "*Left",     "*Right",     "*Top",
+                                            "*Bottom", "*Isometric", "*Dimetric", "*Trimetric", "*Current"};
+    EXPECT_EQ(labels(model_view_orientation_choices(std::map<std::string, NamedView>{})), standard);
+
+    AppState app;
+    app.part.named_views = {{"Zed", NamedView{}}, {"Aft", NamedView{}}};
+    app.assembly.named_views = {{"Exploded", NamedView{}}};
+    app.drawing_mode.source_mode = 0;
+    std::vector<std::string> part = standard;
+    part.insert(part.end(), {"Aft", "Zed"});  // in the map's order
+    EXPECT_EQ(labels(model_view_orientation_choices(app)), part);
+    EXPECT_EQ(model_view_orientation_choices(app).back(), ModelViewOrientation(o::Named{"Zed"}));
+
+    app.drawing_mode.source_mode = 3;
+    std::vector<std::string> assembly = standard;
+    assembly.push_back("Exploded");
+    EXPECT_EQ(labels(model_view_orientation_choices(app)), assembly);
+
+    app.drawing_mode.source_mode.reset();  // a drawing opened from its file: the part's, as ever
+    EXPECT_EQ(labels(model_view_orientation_choices(app)), part);
+}
+
+TEST(DrawingPlacementChoices, JogsAreAddedTenBeyondTheLast) {
+    std::vector<Point2> jogs;
+    add_section_jog(jogs);
+    add_section_jog(jogs);
+    EXPECT_EQ(jogs, (std::vector<Point2>{{10, 10}, {20, 20}}));
+    jogs = {{5, -3}};
+    add_section_jog(jogs);
+    EXPECT_EQ(jogs.back(), (Point2{15, 7}));
+}
+
+TEST(DrawingPlacementChoices, NextAuxiliaryViewLabel) {
+    EXPECT_EQ(next_auxiliary_view_label({}), "VIEW A");
+    EXPECT_EQ(next_auxiliary_view_label(
+                  views_named({"VIEW A", "VIEW B", "VIEW C", "VIEW D", "VIEW E", "VIEW F", "VIEW G", "VIEW H"})),
+              "VIEW J")
+        << "I is left out";
+    EXPECT_EQ(next_auxiliary_view_label(views_named({"VIEW A", "View B"})), "VIEW B") << "names compare exactly";
+    EXPECT_EQ(next_auxiliary_view_label(views_named({"VIEW A", "VIEW  B", "VIEW B "})), "VIEW B");
+
+    std::vector<DrawingView> all;
+    ViewId id = 1;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        if (c != 'I' && c != 'O') all.push_back(named_view(id++, std::string("VIEW ") + c));
+    all.push_back(named_view(id++, "Front"));
+    EXPECT_EQ(next_auxiliary_view_label(all), "VIEW 26") << "24 letters taken, 25 views";
+}
+
+TEST(DrawingPlacementChoices, ProjectedViewGoesJustRightOfItsParentsFinitePoints) {
+    DrawingView parent = test::box_view(3, {50, 40}, 10, 5);  // x 40..60, y 35..45
+    parent.edges.push_back(edge({{kNaN, 500}, {100, kInf}}));
+    parent.edges.push_back(edge({{70, 20}}, false));  // hidden edges count too
+    const std::vector<DrawingView> views = {test::box_view(1, {0, 0}), parent};
+    EXPECT_EQ(projected_place_point(views, 3), (Point2{71, 32.5}));
+    EXPECT_FALSE(projected_place_point(views, 9));
+
+    DrawingView empty = parent;
+    empty.edges = {edge({{kNaN, 0}, {0, kInf}})};
+    const std::vector<DrawingView> no_geometry = {empty};
+    EXPECT_FALSE(projected_place_point(no_geometry, 3));
+
+    AppState app;
+    app.drawing_mode.working.views = views;
+    app.drawing_mode.projected_parent_view = 3;
+    test::RecordingViewCommands commands;
+    EXPECT_EQ(place_projected_to_right(app, commands), "recorded create_projected_view");
+    EXPECT_EQ(commands.calls, (std::vector<Call>{{"create_projected_view", 71, 32.5, 3}}));
+
+    app.drawing_mode.working.views = no_geometry;
+    EXPECT_EQ(place_projected_to_right(app, commands), "Projected view: parent view has no geometry");
+    app.drawing_mode.projected_parent_view = 9;
+    EXPECT_EQ(place_projected_to_right(app, commands), "Projected view: parent view has no geometry");
+    EXPECT_EQ(commands.calls.size(), 1u) << "nothing is asked for without geometry";
+}
+
+TEST(DrawingPlacementChoices, PlacePointsBesideTheContent) {
+    // Content ending at 250, radius 10 at 4x: the enlarged view's centre at 310, level with the circle.
+    EXPECT_EQ(detail_place_point(250, detail_stage::RadiusPicked{{120, 75}, 10}, 4), (Point2{310, 75}));
+
+    const struct {
+        double right;
+        double scale;
+        double x;
+    } sections[] = {{100, 0.5, 172.8}, {0, 0.5, 72.8},     {100, 1, 136.4},  {100, 2, 118.2},
+                    {100, 0, 136.4},   {100, kNaN, 136.4}, {100, -2, 136.4}, {100, kInf, 136.4}};
+    for (const auto& c : sections) EXPECT_DOUBLE_EQ(section_place_x(c.right, c.scale), c.x) << c.scale;
+}
+
+TEST(DrawingPlacementChoices, PlaceDetailToRightIsTheToolsThirdClick) {
+    DrawingModeState s = box_sheet();
+    set_drawing_tool(s, DrawingToolKind::Detail);
+    EXPECT_EQ(place_detail_to_right(s), std::nullopt) << "not before the radius is set";
+    ASSERT_TRUE(detail_tool_click(s, 118, 100));
+    EXPECT_EQ(place_detail_to_right(s), std::nullopt);
+    ASSERT_TRUE(detail_tool_click(s, 118, 108));
+
+    EXPECT_EQ(composed_right_edge(s, -kInf), 120.0) << "the box's right side";
+
+    DrawingModeState failing = s;
+    break_composition(failing);
+    const auto refused = place_detail_to_right(failing);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->starts_with("Drawing could not render: ")) << *refused;
+    EXPECT_TRUE(std::holds_alternative<detail_stage::RadiusPicked>(failing.detail_stage)) << "nothing placed";
+    EXPECT_EQ(failing.working.views.size(), 1u);
+
+    EXPECT_EQ(place_detail_to_right(s), "Placed DETAIL A");
+    ASSERT_EQ(s.working.views.size(), 2u);
+    ASSERT_TRUE(s.working.views[1].detail);
+    // Radius 8 at the default 2x: the centre 20 + 16 mm right of the content, level with (118, 100).
+    EXPECT_EQ(s.working.views[1].detail->placement, (Point2{156, 100}));
+    EXPECT_EQ(s.active_tool, DrawingToolKind::Select) << "as after a third click";
+
+    // A sheet whose composition is empty has no right edge: the tool refuses the point.
+    DrawingModeState blank = default_drawing_mode_state();
+    blank.working.views = {test::box_view(1, {100, 100}, 20, 20)};
+    set_drawing_tool(blank, DrawingToolKind::Detail);
+    blank.detail_stage = detail_stage::RadiusPicked{{118, 100}, 8};
+    EXPECT_EQ(composed_right_edge(blank, -kInf), -kInf);
+    EXPECT_EQ(place_detail_to_right(blank), "Detail: choose a finite point on the sheet");
+    EXPECT_EQ(blank.working.views.size(), 1u);
+}
+
+TEST(DrawingPlacementChoices, PlaceSectionToRightOfTheComposedContent) {
+    AppState app;
+    app.drawing_mode = box_sheet();
+    app.drawing_mode.working.pdf_options.scale = 0.5;
+    test::RecordingViewCommands commands;
+    EXPECT_EQ(place_section_to_right(app, commands), "recorded create_section_view");
+    ASSERT_EQ(commands.calls.size(), 1u);
+    EXPECT_DOUBLE_EQ(commands.calls[0].x, 120 + 72.8);
+
+    // The section panel folds from 0: an empty composition places at 72.8.
+    app.drawing_mode.working.sheet.layers.clear();
+    app.drawing_mode.working.views.clear();
+    place_section_to_right(app, commands);
+    ASSERT_EQ(commands.calls.size(), 2u);
+    EXPECT_DOUBLE_EQ(commands.calls.back().x, 72.8);
+    break_composition(app.drawing_mode);
+    const std::string refused = place_section_to_right(app, commands);
+    EXPECT_TRUE(refused.starts_with("Drawing could not render: ")) << refused;
+    EXPECT_EQ(commands.calls.size(), 2u) << "nothing placed on a failed composition";
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,335 @@
+// Whether a drawing may project from its source model, headless on the application state:
+// - the live-source refusals in their order (mode, stale sheet, snapshot with and without a
+//   record, the sheet's source not being the loaded model, the model not ready), and the
+//   older-projection refusal that projected and auxiliary views add;
+// - the part's readiness (failed features before the rollback bar only, rebuild errors and
+//   messages, open feature pages, a hidden only body), Standard 3 View's blocker, the
+//   flat-pattern view's precondition and the availability rules built on them;
+// - why views cannot be updated from the source, and the same-sheet refresh limits (exploded
+//   views, assembly BOMs, balloons; a part BOM is fine; the part file's extension in any case);
+// - a configuration switch under a drawing with views makes its sheet a stale snapshot.
+#include "ui/state/drawing_source_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+#include "ui/state/app_state.h"
+#include "ui/state/command_predicates.h"
+#include "ui/state/part_commands.h"
+
+namespace cad::ui {
+namespace {
+
+const std::string kOpenFirst = "Open a drawing first.";
+const std::string kStale =
+    "The source model changed after this sheet was made, so a new cut would not match it. Refresh from the saved "
+    "source (Properties) first.";
+const std::string kNoRecord =
+    "This drawing has no recorded source model. Create a new drawing from the saved part or assembly to add cuts.";
+const std::string kSnapshot =
+    "This reopened drawing is a snapshot with no live source model. Click Load source model to load its saved source.";
+const std::string kOtherPart =
+    "This sheet's source part is not the loaded model. Refresh from the saved source (Properties) or create a new "
+    "drawing from it.";
+const std::string kOtherAssembly =
+    "This sheet's source assembly is not the loaded model. Refresh from the saved source (Properties) or create a new "
+    "drawing from it.";
+const std::string kNotReady =
+    "The source model is still rebuilding or has rebuild errors; a new cut needs a clean rebuilt body.";
+
+DrawingSource part_record(const char* path) { return drawing_source::Part{path, "fp"}; }
+DrawingSource assembly_record(const char* path) { return drawing_source::Assembly{path, "fp", {}, true}; }
+
+class DrawingSourceChecks : public test::TempDirTest {
+public:
+    AppState state = new_app_state(test::quiet_worker_services(), (dir.path() / "appdata").string());
+
+    // Drawing mode over a live part at /m/bracket.cadpart that rebuilt one visible body, its
+    // sheet made from that file and holding one view.
+    void live_part_drawing() {
+        state.editor_mode = EditorMode::Drawing;
+        state.file_path = "/m/bracket.cadpart";
+        state.rebuild_result.bodies.push_back(BodyEntry{{}, BodyId::new_id(), ShapeHandle{}});
+        state.drawing_mode.source_mode = 0;
+        state.drawing_mode.working.source = part_record("/m/bracket.cadpart");
+        add_view();
+    }
+    void add_view() {
+        DrawingView view;
+        view.id = 1;
+        view.edges.push_back(ViewEdge{{{0, 0}, {10, 0}}, true, std::nullopt, std::nullopt});
+        state.drawing_mode.working.views.push_back(view);
+        state.drawing_mode.working.sheet.layers.push_back(Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {10, 0}}}});
+    }
+    void add_failed_feature() {
+        FeatureNode node;
+        node.id = FeatureId::new_id();
+        node.status = feature_status::Error{"no profile"};
+        state.part.features.push_back(node);
+    }
+};
+
+TEST_F(DrawingSourceChecks, SectionSourceRefusalsInOrder) {
+    struct Case {
+        const char* what;
+        std::function<void(AppState&)> setup;
+        std::optional<std::string> refusal;
+    };
+    const Case cases[] = {
+        {"live and ready", [](AppState&) {}, std::nullopt},
+        {"part mode", [](AppState& s) { s.editor_mode = EditorMode::Part; }, kOpenFirst},
+        {"stale before snapshot",
+         [](AppState& s) {
+             s.drawing_mode.working.source_stale = true;
+             s.drawing_mode.source_mode.reset();
+         },
+         kStale},
+        {"snapshot with a record", [](AppState& s) { s.drawing_mode.source_mode.reset(); }, kSnapshot},
+        {"snapshot without a record",
+         [](AppState& s) {
+             s.drawing_mode.source_mode.reset();
+             s.drawing_mode.working.source.reset();
+         },
+         kNoRecord},
+        {"another part loaded", [](AppState& s) { s.file_path = "/m/other.cadpart"; }, kOtherPart},
+        {"another assembly loaded",
+         [](AppState& s) { s.drawing_mode.working.source = assembly_record("/m/top.cadasm"); }, kOtherAssembly},
+        {"identity before readiness",
+         [](AppState& s) {
+             s.file_path = "/m/other.cadpart";
+             s.rebuild_pending = true;
+         },
+         kOtherPart},
+        {"same file by another spelling", [](AppState& s) { s.file_path = "/m//./bracket.cadpart"; }, std::nullopt},
+        {"no model file to compare", [](AppState& s) { s.file_path.reset(); }, std::nullopt},
+        {"a record relative to the drawing's folder",
+         [](AppState& s) {
+             s.drawing_mode.drawing_file_path = "/m/drawings/bracket.caddraw";
+             s.drawing_mode.working.source = part_record("../bracket.cadpart");
+         },
+         std::nullopt},
+        {"rebuild pending", [](AppState& s) { s.rebuild_pending = true; }, kNotReady},
+        {"rebuild in flight", [](AppState& s) { s.rebuild_generations.advance(); }, kNotReady},
+        {"live assembly without parts", [](AppState& s) { s.drawing_mode.source_mode = 3; }, kNotReady},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state = new_app_state(test::quiet_worker_services(), (dir.path() / "appdata").string());
+        live_part_drawing();
+        c.setup(state);
+        EXPECT_EQ(check_drawing_section_source(state), c.refusal);
+        EXPECT_EQ(drawing_section_source_ok(state), !c.refusal);
+        const auto text = drawing_section_source_refusal(state);
+        EXPECT_EQ(text ? std::optional<std::string>(*text) : std::nullopt, c.refusal);
+    }
+}
+
+TEST_F(DrawingSourceChecks, ViewSourceAddsTheOlderProjectionRefusal) {
+    live_part_drawing();
+    EXPECT_EQ(check_drawing_view_source(state), std::nullopt);
+    state.drawing_mode.working.standard_views = StandardViews{};
+    state.drawing_mode.working.standard_views->frames = ViewFrames::LegacyMirrored;
+    EXPECT_EQ(check_drawing_view_source(state), std::string(kOlderProjectionRefusal));
+    EXPECT_FALSE(can_project_view(state));
+    // A model view is still placed on such a sheet.
+    EXPECT_TRUE(can_place_model_view(state));
+    state.drawing_mode.working.standard_views->frames = ViewFrames::Eye;
+    EXPECT_EQ(check_drawing_view_source(state), std::nullopt);
+    EXPECT_TRUE(can_project_view(state));
+    // The live-source refusal comes first.
+    state.drawing_mode.working.standard_views->frames = ViewFrames::LegacyMirrored;
+    state.drawing_mode.source_mode.reset();
+    EXPECT_EQ(check_drawing_view_source(state), kSnapshot);
+}
+
+TEST_F(DrawingSourceChecks, PartReadiness) {
+    struct Case {
+        const char* what;
+        std::function<void(DrawingSourceChecks&)> setup;
+        bool ready;
+    };
+    const Case cases[] = {
+        {"rebuilt with a visible body", [](DrawingSourceChecks&) {}, true},
+        {"a failed active feature", [](DrawingSourceChecks& t) { t.add_failed_feature(); }, false},
+        {"a failed feature that is suppressed",
+         [](DrawingSourceChecks& t) {
+             t.add_failed_feature();
+             t.state.part.features.back().suppressed = true;
+         },
+         true},
+        {"a failed feature below the rollback bar",
+         [](DrawingSourceChecks& t) {
+             t.state.part.features.push_back(FeatureNode{});
+             t.add_failed_feature();
+             t.state.part.rollback_index = 1;
+         },
+         true},
+        {"a feature error",
+         [](DrawingSourceChecks& t) {
+             t.state.rebuild_errors.push_back({FeatureId::new_id(), "x"});
+         },
+         false},
+        {"a rebuild message", [](DrawingSourceChecks& t) { t.state.rebuild_messages.push_back("kernel"); }, false},
+        {"a feature being created", [](DrawingSourceChecks& t) { t.state.feature_draft = FeatureDraft{}; }, false},
+        {"a feature being edited", [](DrawingSourceChecks& t) { t.state.feature_edit = FeatureEdit{}; }, false},
+        {"its only body hidden",
+         [](DrawingSourceChecks& t) { t.state.part.body_visibility[t.state.rebuild_result.bodies[0].body] = false; },
+         false},
+        {"no body", [](DrawingSourceChecks& t) { t.state.rebuild_result.bodies.clear(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state = new_app_state(test::quiet_worker_services(), (dir.path() / "appdata").string());
+        live_part_drawing();
+        c.setup(*this);
+        EXPECT_EQ(model_ready_for_drawing(state), c.ready);
+        EXPECT_EQ(check_drawing_section_source(state).has_value(), !c.ready);
+    }
+}
+
+TEST_F(DrawingSourceChecks, StandardThreeViewFillsAnEmptySheetOfALiveSource) {
+    live_part_drawing();
+    EXPECT_EQ(standard_three_view_blocker(state), "Standard 3 View fills an empty sheet: use Add Sheet first.");
+    state.drawing_mode.working.views.clear();
+    state.drawing_mode.working.sheet.layers.clear();
+    EXPECT_EQ(standard_three_view_blocker(state), std::nullopt);
+    EXPECT_TRUE(can_place_standard_views(state));
+    state.drawing_mode.source_mode.reset();
+    EXPECT_EQ(standard_three_view_blocker(state), kSnapshot);
+    state.editor_mode = EditorMode::Part;
+    EXPECT_EQ(standard_three_view_blocker(state), kOpenFirst);
+}
+
+TEST_F(DrawingSourceChecks, FlatPatternViewNeedsALiveCleanSheetMetalPart) {
+    live_part_drawing();
+    EXPECT_FALSE(flat_pattern_view_ready(state));  // no sheet-metal body
+    state.part.sheet_bodies.insert(state.rebuild_result.bodies[0].body);
+    EXPECT_FALSE(flat_pattern_view_ready(state));  // no result shape
+    state.rebuild_result.shapes.push_back(ShapeHandle{});
+    EXPECT_TRUE(flat_pattern_view_ready(state));
+    EXPECT_TRUE(can_place_flat_pattern_view(state));
+    // The visible-body condition of the drawing readiness does not apply.
+    state.part.body_visibility[state.rebuild_result.bodies[0].body] = false;
+    EXPECT_TRUE(flat_pattern_view_ready(state));
+    state.rebuild_messages.push_back("kernel");
+    EXPECT_FALSE(flat_pattern_view_ready(state));
+    state.rebuild_messages.clear();
+    state.drawing_mode.source_mode = 3;
+    EXPECT_FALSE(flat_pattern_view_ready(state));
+    state.drawing_mode.source_mode = 0;
+    state.editor_mode = EditorMode::Part;
+    EXPECT_FALSE(flat_pattern_view_ready(state));
+}
+
+TEST_F(DrawingSourceChecks, LoadSourceModelIsOfferedForASnapshotWithARecord) {
+    live_part_drawing();
+    EXPECT_FALSE(can_load_source_model(state));
+    state.drawing_mode.source_mode.reset();
+    EXPECT_TRUE(can_load_source_model(state));
+    state.drawing_mode.working.source.reset();
+    EXPECT_FALSE(can_load_source_model(state));
+}
+
+TEST_F(DrawingSourceChecks, WhyViewsCannotBeUpdated) {
+    const std::string needs_part =
+        "This sheet needs a saved native part source. Save the part and create a drawing from it.";
+    const std::string same_sheet =
+        "Same-sheet refresh cannot preserve BOM or balloon references; refresh the part to a new sheet.";
+    struct Case {
+        const char* what;
+        std::function<void(AppState&)> setup;
+        std::optional<std::string> message;
+    };
+    const auto snapshot = [](AppState& s) { s.drawing_mode.source_mode.reset(); };
+    const Case cases[] = {
+        {"live part, ready", [](AppState&) {}, std::nullopt},
+        {"no views", [](AppState& s) { s.drawing_mode.working.views.clear(); }, kOpenFirst},
+        {"live part, rebuilding", [](AppState& s) { s.rebuild_pending = true; },
+         "The part is still rebuilding or has rebuild errors; update its views once it rebuilds cleanly."},
+        {"live assembly, nothing drawable", [](AppState& s) { s.drawing_mode.source_mode = 3; },
+         "The assembly is still rebuilding or has errors; update its views once it rebuilds cleanly."},
+        {"snapshot without a record",
+         [&](AppState& s) {
+             snapshot(s);
+             s.drawing_mode.working.source.reset();
+         },
+         "This drawing has no recorded source model to update from."},
+        {"snapshot of an assembly",
+         [&](AppState& s) {
+             snapshot(s);
+             s.drawing_mode.working.source = assembly_record("/m/top.cadasm");
+         },
+         "Open the assembly and its drawing from it, or refresh the assembly to a new sheet (Properties)."},
+        {"snapshot of a part", snapshot, std::nullopt},
+        {"snapshot of a part in capitals",
+         [&](AppState& s) {
+             snapshot(s);
+             s.drawing_mode.working.source = part_record("/m/BRACKET.CADPART");
+         },
+         std::nullopt},
+        {"snapshot of a backup file",
+         [&](AppState& s) {
+             snapshot(s);
+             s.drawing_mode.working.source = part_record("/m/bracket.cadpart.bak");
+         },
+         needs_part},
+        {"snapshot with an exploded view",
+         [&](AppState& s) {
+             snapshot(s);
+             s.drawing_mode.working.views[0].exploded = true;
+         },
+         "An exploded view cannot be refreshed from a part; refresh the part to a new sheet."},
+        {"snapshot with an assembly BOM",
+         [&](AppState& s) {
+             snapshot(s);
+             s.drawing_mode.working.bom = DrawingBom{};
+         },
+         same_sheet},
+        {"snapshot with a part BOM",
+         [&](AppState& s) {
+             snapshot(s);
+             s.drawing_mode.working.bom = DrawingBom{};
+             s.drawing_mode.working.bom->source = BomSource::Part;
+         },
+         std::nullopt},
+        {"snapshot with a balloon",
+         [&](AppState& s) {
+             snapshot(s);
+             s.drawing_mode.working.annotations.annotations.push_back(drawing_annotation::Balloon{});
+         },
+         same_sheet},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state = new_app_state(test::quiet_worker_services(), (dir.path() / "appdata").string());
+        live_part_drawing();
+        c.setup(state);
+        EXPECT_EQ(drawing_source_not_ready_message(state), c.message);
+    }
+}
+
+TEST_F(DrawingSourceChecks, ConfigurationSwitchLeavesTheDrawingAStaleSnapshotOfTheOldOne) {
+    const std::string changed =
+        "Configuration changed \u2014 this drawing retains its previous geometry. Save it before creating a new "
+        "drawing of the updated model.";
+    state.editor_mode = EditorMode::Drawing;
+    state.status_text = "before";
+    mark_drawing_stale_on_configuration_change(state);  // an empty sheet has nothing to keep
+    EXPECT_FALSE(state.drawing_mode.working.source_stale);
+    EXPECT_EQ(state.status_text, "before");
+
+    live_part_drawing();
+    state.part.configurations["Long"] = Configuration{};
+    cmd_switch_to_base_configuration(state, std::string("Long"));
+    ASSERT_EQ(state.part.active_config, std::optional<std::string>("Long"));
+    EXPECT_TRUE(state.drawing_mode.working.source_stale);
+    EXPECT_EQ(state.status_text, changed);
+    EXPECT_EQ(check_drawing_section_source(state), kStale);
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,198 @@
+// The title-block editor in frames:
+// - without a snapshot: the eleven captions in order, each with a text box, "$PRP:Title" shown
+//   and edited as plain text, no link rows, buttons or footer;
+// - with an empty snapshot: a link button per row and the footer with its hover text; a linked
+//   field shows "(not set in the model)", "Linked" and its override button instead of a box;
+// - "$PRP:" alone is linked (to the empty name), "$PRP" is literal; a linked value shows the
+//   snapshot's value;
+// - overriding a missing property leaves the field empty; overriding a present one copies it;
+//   linking discards the typed text;
+// - the presentation style changes only the captions of rows 1 and 10 and the button texts made
+//   from them, never the fields edited; the scale text is never shown or changed;
+// - in the sheet properties the editor is the body of the "Title block" section, closed at first.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/state/app_state.h"
+#include "ui/drawing/drawing_sheet_properties.h"
+#include "ui/drawing/drawing_title_block_editor.h"
+#include "ui/kit/test_context.h"
+
+namespace cad::ui {
+namespace {
+
+struct TitleBlockEditorFrame : ::testing::Test {
+    void frame(bool engineering = false) {
+        ui.frame([&](UiContext& ctx) {
+            ImGui::SetNextWindowSize(ImVec2(360, 1400));
+            ImGui::Begin("title block");
+            title_block_editor(ctx, state, engineering);
+            ImGui::End();
+        });
+    }
+    std::vector<std::string> labels_of(AccessRole role) {
+        std::vector<std::string> out;
+        for (const AccessNode& n : ui.access().nodes())
+            if (n.role == role) out.push_back(n.label);
+        return out;
+    }
+    std::vector<const AccessNode*> text_boxes() {
+        std::vector<const AccessNode*> out;
+        for (const AccessNode& n : ui.access().nodes())
+            if (n.role == AccessRole::TextInput || n.role == AccessRole::MultilineTextInput) out.push_back(&n);
+        return out;
+    }
+    const AccessNode* text_box(std::string_view caption) {
+        for (const AccessNode* n : text_boxes())
+            if (n->label == caption) return n;
+        return nullptr;
+    }
+    bool has_label(std::string_view text) {
+        const auto all = labels_of(AccessRole::Label);
+        return std::ranges::find(all, text) != all.end();
+    }
+    void click(std::string_view button) {
+        ASSERT_TRUE(ui.request_click(button)) << button;
+        frame(engineering_);
+    }
+    TitleBlock& block() { return state.drawing_mode.working.title_block; }
+
+    TestUi ui;
+    AppState state;
+    bool engineering_ = false;
+};
+
+const std::vector<std::string> kLegacyCaptions = {
+    "Part / assembly", "Drawing number", "Description", "Revision", "Material", "Finish",
+    "Tolerances",      "General notes",  "Author",      "Project",  "Date",
+};
+
+TEST_F(TitleBlockEditorFrame, WithoutASnapshotEveryFieldIsPlainText) {
+    block().part = "$PRP:Title";
+    block().scale = "2:1";
+    frame();
+    EXPECT_EQ(labels_of(AccessRole::Label), kLegacyCaptions);
+    const auto boxes = text_boxes();
+    ASSERT_EQ(boxes.size(), 11u);
+    EXPECT_EQ(boxes[0]->value, "$PRP:Title");
+    EXPECT_EQ(boxes[6]->role, AccessRole::MultilineTextInput);
+    EXPECT_EQ(boxes[7]->role, AccessRole::MultilineTextInput);
+    EXPECT_EQ(boxes[7]->description, "Each line is a numbered note on the drawing.");
+    EXPECT_TRUE(labels_of(AccessRole::Button).empty()) << "no link or override buttons";
+
+    // Typing edits the string itself, prefix or not.
+    ui.access().push_request({boxes[0]->id, AccessAction::SetValue, std::string("$PRP:Titl")});
+    ui.access().push_request({text_box("General notes")->id, AccessAction::SetValue, std::string("DEBURR\nPAINT")});
+    frame();
+    EXPECT_EQ(block().part, "$PRP:Titl");
+    EXPECT_EQ(block().general_notes, "DEBURR\nPAINT");
+    EXPECT_EQ(block().scale, "2:1");
+}
+
+TEST_F(TitleBlockEditorFrame, AnEmptySnapshotOffersLinksAndShowsMissingValues) {
+    state.drawing_mode.working.source_properties.emplace();
+    block().drawing_number = "D-100";
+    frame();
+    const auto buttons = labels_of(AccessRole::Button);
+    ASSERT_EQ(buttons.size(), 11u);
+    EXPECT_EQ(buttons[0], "Link Part / assembly");
+    EXPECT_EQ(buttons[1], "Link Drawing number");
+    const AccessNode* footer = ui.access().find_by_label(kTitleBlockFooter);
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->description, kTitleBlockFooterHover);
+    EXPECT_EQ(text_boxes().size(), 11u);
+
+    click("Link Drawing number");
+    EXPECT_EQ(block().drawing_number, "$PRP:PartNo") << "the typed number is discarded";
+    frame();
+    EXPECT_TRUE(has_label("(not set in the model)"));
+    EXPECT_TRUE(has_label("Linked"));
+    EXPECT_EQ(text_box("Drawing number"), nullptr);
+    EXPECT_NE(ui.access().find_by_label("Override Drawing number"), nullptr);
+    EXPECT_EQ(ui.access().find_by_label("Link Drawing number"), nullptr);
+
+    // Overriding a missing property gives an empty field, never the placeholder.
+    click("Override Drawing number");
+    EXPECT_EQ(block().drawing_number, "");
+    frame();
+    ASSERT_NE(text_box("Drawing number"), nullptr);
+    EXPECT_FALSE(has_label("Linked"));
+}
+
+TEST_F(TitleBlockEditorFrame, WhatCountsAsALinkAndWhatAnOverrideCopies) {
+    state.drawing_mode.working.source_properties = std::map<std::string, std::string>{{"Material", "Steel"}};
+    block().material = "$PRP:Material";
+    block().finish = "$PRP";
+    block().revision = "$PRP:";
+    frame();
+    EXPECT_TRUE(has_label("Steel"));
+    ASSERT_NE(text_box("Finish"), nullptr);
+    EXPECT_EQ(text_box("Finish")->value, "$PRP");
+    EXPECT_EQ(text_box("Revision"), nullptr) << "the empty name is still a link";
+    EXPECT_TRUE(has_label("(not set in the model)"));
+    EXPECT_EQ(labels_of(AccessRole::Button).size(), 11u);
+
+    click("Override Material");
+    EXPECT_EQ(block().material, "Steel");
+    click("Override Revision");
+    EXPECT_EQ(block().revision, "");
+    EXPECT_EQ(state.drawing_mode.working.source_properties->size(), 1u);
+}
+
+TEST_F(TitleBlockEditorFrame, TheStyleRenamesTwoRowsOnly) {
+    state.drawing_mode.working.source_properties.emplace();
+    block().part = "BRACKET";
+    block().project = "ACME";
+    block().scale = "1:2";
+    engineering_ = true;
+    frame(true);
+    std::vector<std::string> engineering = kLegacyCaptions;
+    engineering[0] = "Title";
+    engineering[9] = "Project / organization";
+    std::vector<std::string> shown = labels_of(AccessRole::Label);
+    ASSERT_EQ(shown.size(), 12u) << "eleven captions and the footer";
+    shown.pop_back();
+    EXPECT_EQ(shown, engineering);
+    EXPECT_EQ(text_box("Title")->value, "BRACKET");
+
+    click("Link Project / organization");
+    EXPECT_EQ(block().project, "$PRP:Project");
+    click("Link Title");
+    EXPECT_EQ(block().part, "$PRP:Title");
+    frame(true);
+    EXPECT_NE(ui.access().find_by_label("Override Title"), nullptr);
+    EXPECT_EQ(block().scale, "1:2");
+
+    // Legacy names the same two fields by their other captions.
+    engineering_ = false;
+    frame(false);
+    click("Override Part / assembly");
+    EXPECT_EQ(block().part, "");
+    EXPECT_EQ(block().project, "$PRP:Project");
+}
+
+TEST_F(TitleBlockEditorFrame, TheSheetPropertiesHoldItInAClosedSection) {
+    const auto sheet_properties = [&] {
+        ui.frame([&](UiContext& ctx) {
+            ImGui::SetNextWindowSize(ImVec2(360, 1400));
+            ImGui::Begin("properties");
+            drawing_sheet_properties(ctx, state, true);
+            ImGui::End();
+        });
+    };
+    sheet_properties();
+    EXPECT_EQ(text_box("Drawing number"), nullptr);
+    ASSERT_TRUE(ui.request_click("Title block"));
+    sheet_properties();
+    sheet_properties();
+    ASSERT_NE(text_box("Drawing number"), nullptr);
+    EXPECT_NE(text_box("Title"), nullptr) << "the panel passes its engineering flag on";
+}
+
+}  // namespace
+}  // namespace cad::ui

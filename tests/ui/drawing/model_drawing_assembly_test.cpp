@@ -1,0 +1,104 @@
+// New Drawing on an assembly of real block parts saved in a temporary folder:
+// - the standard drawing of the placed components: four views at the largest scale that fits,
+//   the BOM rows of its parts, the title properties (the file's stem as its Title), the source
+//   record, the edges assigned to their components, and every component copy given back;
+// - Standard 3 View on an empty sheet of the assembly's drawing: the copies given back, the edges
+//   assigned to their components;
+// - a failed copy of a component ends New Drawing with its text and the tab as it was, every copy
+//   made before it given back too.
+#include "ui/drawing/model_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "support/assembly_on_disk.h"
+#include "support/counting_kernel.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/state/drawing_working_copy.h"
+
+namespace cad::ui {
+namespace {
+
+class ModelDrawingAssembly : public test::AssemblyOnDisk {
+protected:
+    std::shared_ptr<test::CountingKernel> counting;
+
+    void SetUp() override { write_part("block.cadpart", block_part(5)); }
+
+    void count_kernel() {
+        counting = std::make_shared<test::CountingKernel>(state.services.kernel);
+        state.services.kernel = counting;
+    }
+};
+
+TEST_F(ModelDrawingAssembly, NewDrawingDrawsThePlacedComponents) {
+    const std::vector<ComponentId> ids = show_blocks({0, 30});
+    count_kernel();
+    open_model_drawing(state);
+
+    EXPECT_EQ(state.status_text, "Drawing sheet ready at 1:1");
+    ASSERT_EQ(state.editor_mode, EditorMode::Drawing);
+    const DrawingModeState& mode = state.drawing_mode;
+    const DrawingSheetPage& page = mode.working;
+    EXPECT_EQ(mode.source_mode, std::optional<std::uint8_t>(3));
+    EXPECT_TRUE(mode.new_standard_drawing);
+    EXPECT_FALSE(mode.snapshot_drawing);
+    ASSERT_TRUE(mode.live_source_link);
+    EXPECT_EQ(mode.live_source_link->edit_revision, state.assembly_history.current_revision);
+    EXPECT_EQ(page.views.size(), 4u);
+    ASSERT_TRUE(page.source);
+    EXPECT_TRUE(std::holds_alternative<drawing_source::Assembly>(*page.source));
+
+    ASSERT_TRUE(page.bom);
+    ASSERT_EQ(page.bom->rows.size(), 1u);
+    EXPECT_EQ(page.bom->rows[0].quantity, 2u);
+    ASSERT_TRUE(page.source_properties);
+    EXPECT_EQ(page.source_properties->at("Title"), "top");
+    EXPECT_EQ(page.title_block.part, "$PRP:Title");
+
+    // Both blocks show in the front view, each edge carrying the component it came from.
+    const DrawingView& front = page.views.front();
+    std::set<ComponentId> seen;
+    for (const ViewEdge& edge : front.edges)
+        if (edge.component) seen.insert(*edge.component);
+    EXPECT_EQ(seen, (std::set<ComponentId>{ids[0], ids[1]}));
+
+    EXPECT_GE(counting->calls("transform_shape"), 2u);
+    EXPECT_EQ(counting->live_shapes(), 0u);
+}
+
+TEST_F(ModelDrawingAssembly, AFailedComponentCopyLeavesTheTabAsItWas) {
+    show_blocks({0, 30});
+    count_kernel();
+    counting->fail_after("transform_shape", 1, KernelError::operation_failed("no copy"));
+    open_model_drawing(state);
+    EXPECT_EQ(state.status_text, "Drawing component transform failed: operation failed: no copy");
+    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+    EXPECT_FALSE(state.drawing_mode.source_mode);
+    EXPECT_TRUE(state.drawing_mode.working.views.empty());
+    EXPECT_EQ(counting->calls("transform_shape"), 2u);
+    EXPECT_EQ(counting->live_shapes(), 0u) << "the first copy is given back";
+}
+
+TEST_F(ModelDrawingAssembly, StandardThreeViewOfTheAssembly) {
+    const std::vector<ComponentId> ids = show_blocks({0, 30});
+    open_model_drawing(state);
+    ASSERT_EQ(state.editor_mode, EditorMode::Drawing);
+    append_blank_sheet(state.drawing_mode);
+    count_kernel();
+    const auto placed = cmd_drawing_standard_three_view(state);
+    ASSERT_TRUE(placed) << placed.error();
+    EXPECT_EQ(*placed, "Placed Front, Top and Right at 1:1");
+    ASSERT_EQ(state.drawing_mode.working.views.size(), 3u);
+    std::set<ComponentId> seen;
+    for (const ViewEdge& edge : state.drawing_mode.working.views.front().edges)
+        if (edge.component) seen.insert(*edge.component);
+    EXPECT_EQ(seen, (std::set<ComponentId>{ids[0], ids[1]}));
+    EXPECT_GE(counting->calls("transform_shape"), 2u);
+    EXPECT_EQ(counting->live_shapes(), 0u);
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,369 @@
+// New Drawing on a part rebuilt by the real kernel, and the drawing-mode commands that fill a
+// sheet from it:
+// - New Drawing makes the standard drawing: four views at 1:1, the shaded isometric, centre
+//   marks, centerlines and the "Ø10 THRU" callout, the default title block bound to the part's
+//   properties with their snapshot, the source record (only for a part with a file), the live
+//   link to the tab; no kernel shape is left behind;
+// - its gates: "No drawing sheet to export" in drawing mode, "Finish the current edit ..." while
+//   a rebuild is pending, and nothing else changes;
+// - a failed projection leaves the tab as it was; a failed shading still gives the drawing;
+// - Return to Model sets a generated drawing aside and New Drawing takes it back; a drawing read
+//   from a file is not set aside;
+// - another tab showing this part's drawing: switched to while its fingerprint is the live
+//   part's, otherwise its drawing is brought over (and a tab that held only it is closed);
+// - Standard 3 View: its refusals, three views on an empty sheet at the largest scale that fits,
+//   one undo step;
+// - Hole Callouts labels the part's Hole feature;
+// - the standard projections of the part's bodies, or of nothing, and the standard sheet at 1:1
+//   that keeps its isometric view.
+#include "ui/drawing/model_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "document/hole_callouts.h"
+#include "support/block_feature.h"
+#include "support/counting_kernel.h"
+#include "support/rebuilt_block.h"
+#include "support/sheet_part.h"
+#include "support/temp_dir.h"
+#include "ui/state/command_executor.h"
+#include "ui/state/document_tabs.h"
+#include "file_io/drawing_sources.h"
+#include "ui/drawing/drawing_commands.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/standard_drawing.h"
+#include "ui/drawing/standard_drawing_views.h"
+
+namespace cad::ui {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ann = drawing_annotation;
+
+// A 60 x 40 x 10 block with one through Hole of diameter 10 drilled down at (20, 20).
+Document drilled_block(double length = 60, double depth = 40, double height = 10) {
+    Document part = new_part_document("Bracket");
+    test::add_block(part, {0, 0}, {length, depth}, height);
+    const SketchId sketch = test::add_sketch_at(part, "Hole-sketch", height, {sketch::Point{{20, 20}}});
+    insert_feature_node(part, "Hole1", Hole{.sketch = sketch, .kind = hole_kind::Through{10}, .wizard = std::nullopt});
+    return part;
+}
+
+template <class T>
+std::vector<T> annotations_of(const DrawingModeState& mode) {
+    std::vector<T> out;
+    for (const DrawingAnnotation& a : mode.working.annotations.annotations)
+        if (const auto* x = std::get_if<T>(&a)) out.push_back(*x);
+    return out;
+}
+
+class ModelDrawingTest : public test::TempDirTest {
+protected:
+    void SetUp() override { rebuild(drilled_block()); }
+
+    void rebuild(Document part) {
+        state.reset();
+        auto rebuilt = test::rebuilt_state(dir / "appdata", std::move(part));
+        ASSERT_TRUE(rebuilt) << "the rebuild did not settle";
+        state.emplace(std::move(*rebuilt));
+        ASSERT_FALSE(state->rebuild_result.bodies.empty());
+        ASSERT_TRUE(state->rebuild_errors.empty());
+    }
+
+    AppState& s() { return *state; }
+    void run(CommandKind kind) { execute_app_command(s(), AppCommand(kind)); }
+    std::shared_ptr<test::CountingKernel> counting_kernel() {
+        auto counting = std::make_shared<test::CountingKernel>(s().services.kernel);
+        s().services.kernel = counting;
+        return counting;
+    }
+
+    std::optional<AppState> state;
+};
+
+TEST_F(ModelDrawingTest, NewDrawingMakesTheStandardDrawingOfThePart) {
+    s().file_path = dir / "bracket.cadpart";
+    auto kernel = counting_kernel();
+    run(CommandKind::NewDrawing);
+
+    EXPECT_EQ(s().status_text, "Drawing sheet ready at 1:1");
+    EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
+    const DrawingModeState& mode = s().drawing_mode;
+    const DrawingSheetPage& page = mode.working;
+    EXPECT_EQ(page.views.size(), 4u);
+    EXPECT_EQ(page.pdf_options.scale, 1.0);
+    ASSERT_TRUE(page.standard_views);
+    ASSERT_TRUE(page.standard_views->views.contains(StandardViewOrientation::Isometric));
+    ASSERT_EQ(page.view_shading.size(), 1u);
+    EXPECT_EQ(page.view_shading[0].view, page.standard_views->views.at(StandardViewOrientation::Isometric));
+    EXPECT_FALSE(page.view_shading[0].fills.empty());
+    EXPECT_FALSE(page.dimensions.empty());
+
+    // The hole is seen end-on from the top and from the side in front and right.
+    const auto callouts = annotations_of<ann::HoleCallout>(mode);
+    ASSERT_EQ(callouts.size(), 1u);
+    EXPECT_EQ(callouts[0].callout_text, "Ø10 THRU");
+    EXPECT_FALSE(annotations_of<ann::CenterMark>(mode).empty());
+    EXPECT_FALSE(annotations_of<ann::Centerline>(mode).empty());
+
+    // The title block reads the part's properties through its snapshot.
+    EXPECT_EQ(page.title_block.part, "$PRP:Title");
+    EXPECT_EQ(page.title_block.revision, "$PRP:Revision");
+    ASSERT_TRUE(page.source_properties);
+    EXPECT_EQ(page.source_properties->at("Title"), "Bracket");
+    ASSERT_TRUE(page.source);
+    const auto* source = std::get_if<drawing_source::Part>(&*page.source);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->path, fs::absolute(dir / "bracket.cadpart").lexically_normal());
+    EXPECT_FALSE(source->fingerprint.empty());
+
+    EXPECT_EQ(mode.source_mode, std::optional<std::uint8_t>(0));
+    EXPECT_TRUE(mode.new_standard_drawing);
+    EXPECT_FALSE(mode.snapshot_drawing);
+    ASSERT_TRUE(mode.live_source_link);
+    EXPECT_EQ(mode.live_source_link->session_id, s().id);
+    EXPECT_EQ(mode.live_source_link->edit_revision, s().part_history.current_revision);
+    // Discard goes back to the drawing as made, which still has something to lose.
+    ASSERT_TRUE(mode.baseline);
+    EXPECT_TRUE(drawing_equals_state(mode, *mode.baseline));
+    EXPECT_FALSE(mode.baseline_opened_or_saved);
+
+    EXPECT_EQ(kernel->calls("hlr_project_many"), 5u) << "four views projected once, and the shading";
+    EXPECT_EQ(kernel->live_shapes(), 0u);
+}
+
+TEST_F(ModelDrawingTest, AnUntitledPartGetsADrawingWithoutASource) {
+    run(CommandKind::NewDrawing);
+    EXPECT_EQ(s().status_text, "Drawing sheet ready at 1:1");
+    EXPECT_FALSE(s().drawing_mode.working.source);
+    EXPECT_TRUE(s().drawing_mode.working.source_properties);
+}
+
+TEST_F(ModelDrawingTest, ClosedGatesChangeOnlyTheStatus) {
+    struct Case {
+        const char* name;
+        void (*set_up)(AppState&);
+        const char* status;
+    };
+    const Case cases[] = {
+        {"in drawing mode", [](AppState& a) { a.editor_mode = EditorMode::Drawing; }, "No drawing sheet to export"},
+        {"rebuild pending", [](AppState& a) { a.rebuild_pending = true; },
+         "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing"},
+        {"in a sketch", [](AppState& a) { a.editor_mode = EditorMode::Sketch; },
+         "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EditorMode mode = s().editor_mode;
+        c.set_up(s());
+        const EditorMode set_mode = s().editor_mode;
+        const DrawingDocument before = collect_drawing_sheets(s().drawing_mode);
+        open_model_drawing(s());
+        EXPECT_EQ(s().status_text, c.status);
+        EXPECT_EQ(s().editor_mode, set_mode);
+        EXPECT_TRUE(drawing_equals_state(s().drawing_mode, before));
+        EXPECT_FALSE(s().drawing_mode.source_mode);
+        s().editor_mode = mode;
+        s().rebuild_pending = false;
+    }
+}
+
+TEST_F(ModelDrawingTest, KernelFailuresAndTheShapesCopied) {
+    // The first projection failing stops New Drawing with the tab as it was; the shading's
+    // failing only leaves the isometric view unshaded.
+    struct Case {
+        const char* name;
+        std::size_t passes;  // projections that succeed first
+        bool drawing_made;
+    };
+    const Case cases[] = {{"front view", 0, false}, {"isometric view", 3, false}, {"shading", 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s().editor_mode = EditorMode::Part;
+        s().drawing_mode = default_drawing_mode_state();
+        const auto original = s().services.kernel;
+        auto kernel = std::make_shared<test::CountingKernel>(original);
+        s().services.kernel = kernel;
+        kernel->fail_after("hlr_project_many", c.passes, KernelError::operation_failed("no projection"));
+        open_model_drawing(s());
+        if (c.drawing_made) {
+            EXPECT_EQ(s().status_text, "Drawing sheet ready at 1:1");
+            EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
+            EXPECT_EQ(s().drawing_mode.working.views.size(), 4u);
+            EXPECT_TRUE(s().drawing_mode.working.view_shading.empty());
+        } else {
+            EXPECT_EQ(s().status_text, "Drawing projection failed: operation failed: no projection");
+            EXPECT_EQ(s().editor_mode, EditorMode::Part);
+            EXPECT_TRUE(s().drawing_mode.working.views.empty());
+            EXPECT_FALSE(s().drawing_mode.source_mode);
+        }
+        EXPECT_EQ(kernel->live_shapes(), 0u);
+        s().services.kernel = original;
+    }
+}
+
+TEST_F(ModelDrawingTest, ReturnToModelSetsTheDrawingAsideForTheNextNewDrawing) {
+    run(CommandKind::NewDrawing);
+    ASSERT_EQ(s().editor_mode, EditorMode::Drawing);
+    s().drawing_mode.working.annotations.annotations.push_back(ann::Note{.text = "check the hole"});
+    const DrawingDocument left = collect_drawing_sheets(s().drawing_mode);
+
+    // Unsaved, the drawing is not kept: the slot never hides work the user did not save.
+    DrawingModeState unsaved = s().drawing_mode;
+    return_to_model(s());
+    EXPECT_EQ(s().status_text, "Returned to model");
+    EXPECT_FALSE(s().stashed_drawing);
+
+    // Saved to its file as it stands, it is set aside.
+    s().editor_mode = EditorMode::Drawing;
+    s().drawing_mode = std::move(unsaved);
+    s().drawing_mode.drawing_file_path = (dir / "bracket.caddraw").string();
+    set_sheets_baseline(s().drawing_mode);
+    s().drawing_mode.baseline_opened_or_saved = true;
+    return_to_model(s());
+    EXPECT_EQ(s().editor_mode, EditorMode::Part);
+    EXPECT_EQ(s().status_text, "Returned to model; Open Drawing Sheet brings this drawing back, updated");
+    ASSERT_TRUE(s().stashed_drawing);
+    EXPECT_TRUE(s().drawing_mode.working.views.empty());
+
+    run(CommandKind::NewDrawing);
+    EXPECT_EQ(s().status_text, "Returned to this model's drawing");
+    EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
+    EXPECT_FALSE(s().stashed_drawing);
+    EXPECT_TRUE(drawing_equals_state(s().drawing_mode, left)) << "the note the user added is still there";
+
+    // A drawing that did not come from this tab's model is not kept.
+    s().drawing_mode = default_drawing_mode_state();
+    return_to_model(s());
+    EXPECT_FALSE(s().stashed_drawing);
+}
+
+TEST_F(ModelDrawingTest, StandardThreeViewFillsAnEmptySheet) {
+    EXPECT_EQ(cmd_drawing_standard_three_view(s()).error(), "Standard 3 View: Open a drawing first.");
+    run(CommandKind::NewDrawing);
+    EXPECT_EQ(cmd_drawing_standard_three_view(s()).error(),
+              "Standard 3 View: Standard 3 View fills an empty sheet: use Add Sheet first.");
+
+    append_blank_sheet(s().drawing_mode);
+    const std::size_t steps = s().drawing_mode.undo_stack.size();
+    auto kernel = counting_kernel();
+    const auto placed = cmd_drawing_standard_three_view(s());
+    ASSERT_TRUE(placed) << placed.error();
+    EXPECT_EQ(*placed, "Placed Front, Top and Right at 1:1");
+    const DrawingSheetPage& page = s().drawing_mode.working;
+    ASSERT_EQ(page.views.size(), 3u);
+    for (const DrawingView& view : page.views) EXPECT_NE(view.name, "iso");
+    EXPECT_EQ(s().drawing_mode.undo_stack.size(), steps + 1);
+    EXPECT_EQ(kernel->calls("hlr_project_many"), 4u);
+    EXPECT_EQ(kernel->live_shapes(), 0u);
+}
+
+TEST_F(ModelDrawingTest, StandardThreeViewGoesDownTheLadderForALargePart) {
+    rebuild(drilled_block(900, 700, 400));
+    run(CommandKind::NewDrawing);
+    append_blank_sheet(s().drawing_mode);  // an Engineering A4 sheet: the fit test composes it
+    const auto placed = cmd_drawing_standard_three_view(s());
+    ASSERT_TRUE(placed) << placed.error();
+    const double scale = s().drawing_mode.working.pdf_options.scale;
+    EXPECT_LT(scale, 0.5);
+    const auto ladder = standard_drawing_scales();
+    EXPECT_NE(std::find(ladder.begin(), ladder.end(), scale), ladder.end());
+    EXPECT_TRUE(placed->starts_with("Placed Front, Top and Right at 1:")) << *placed;
+    EXPECT_NE(*placed, "Placed Front, Top and Right at 1:1");
+}
+
+TEST_F(ModelDrawingTest, HoleCalloutsLabelThePartsHoleFeature) {
+    run(CommandKind::NewDrawing);
+    run(CommandKind::DrawingHoleCallouts);
+    EXPECT_EQ(s().status_text, "Generated 1 hole callout");
+    const auto callouts = annotations_of<ann::HoleCallout>(s().drawing_mode);
+    ASSERT_EQ(callouts.size(), 1u) << "the standard drawing's callout is replaced, not doubled";
+    EXPECT_EQ(callouts[0].feature, s().part.features.back().id);
+    EXPECT_EQ(callouts[0].callout_text, hole_callout_text(hole_kind::Through{10}));
+}
+
+TEST_F(ModelDrawingTest, AnotherTabsDrawingOfThisPart) {
+    const fs::path path = dir / "bracket.cadpart";
+    s().file_path = path;
+    const std::size_t model_tab = s().active_tab;
+    const Document part = s().part;
+    // A second tab shows a drawing of the part: made from it in this program (`made`), or read
+    // from a drawing file alone, with the part's path stored relative to that file's folder.
+    const auto open_drawing_tab = [&](bool made, const Document& recorded) {
+        push_session_tab(s(), new_part_document("Part2"), EditorMode::Drawing, std::nullopt, std::nullopt);
+        s().drawing_mode = default_drawing_mode_state();
+        auto source = make_drawing_source(recorded, path);
+        ASSERT_TRUE(source);
+        std::get<drawing_source::Part>(*source).path = fs::path("..") / path.filename();
+        s().drawing_mode.working.source = *source;
+        s().drawing_mode.drawing_file_path = (dir / "drawings" / "bracket.caddraw").string();
+        if (made) s().drawing_mode.source_mode = 0;
+        s().drawing_mode.working.annotations.annotations.push_back(ann::Note{.text = "from the other tab"});
+        ASSERT_TRUE(switch_to_tab(s(), model_tab));
+    };
+    const auto notes = [&] { return annotations_of<ann::Note>(s().drawing_mode).size(); };
+
+    // Made from the part as it is: the tab it is in becomes live.
+    open_drawing_tab(true, part);
+    const std::size_t tabs = tab_count(s());
+    open_model_drawing(s());
+    EXPECT_EQ(s().status_text, "Switched to the drawing of bracket.cadpart");
+    EXPECT_NE(s().active_tab, model_tab);
+    EXPECT_EQ(notes(), 1u);
+    EXPECT_EQ(tab_count(s()), tabs);
+    ASSERT_TRUE(close_tab_at(s(), s().active_tab));
+    ASSERT_TRUE(switch_to_tab(s(), model_tab) || s().active_tab == model_tab);
+
+    // Read from its file, or made from the part before an edit: brought over into this tab,
+    // whose model it draws; the other tab held nothing else and goes.
+    Document older = part;
+    older.meta.name = "Older bracket";
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made ? "an older part" : "read from a file");
+        s().editor_mode = EditorMode::Part;
+        s().drawing_mode = default_drawing_mode_state();
+        open_drawing_tab(made, older);
+        const std::size_t before = tab_count(s());
+        open_model_drawing(s());
+        EXPECT_EQ(s().status_text, "Opened this model's drawing");
+        EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
+        EXPECT_EQ(notes(), 1u);
+        EXPECT_EQ(tab_count(s()), before - 1);
+        EXPECT_EQ(s().file_path, std::optional<fs::path>(path));
+    }
+}
+
+TEST_F(ModelDrawingTest, StandardProjectionsAndTheSheetAtFullSize) {
+    auto kernel = counting_kernel();
+    std::vector<ShapeHandle> bodies;
+    for (const BodyEntry& body : s().rebuild_result.bodies) bodies.push_back(body.shape);
+
+    const auto nothing = standard_view_layout(s(), {});
+    ASSERT_TRUE(nothing) << nothing.error();
+    ASSERT_EQ(nothing->views.size(), 4u);
+    for (const TypedView& view : nothing->views) EXPECT_TRUE(view.edges.empty()) << view.name;
+
+    const auto sheet = create_part_standard_drawing(s(), bodies, {});
+    ASSERT_TRUE(sheet) << sheet.error();
+    ASSERT_EQ(sheet->views.size(), 4u);
+    EXPECT_TRUE(sheet->standard_views.views.contains(StandardViewOrientation::Isometric));
+    EXPECT_EQ(sheet->sheet.layers.back().name, "VIEW_LABELS");
+    for (const DrawingView& view : sheet->views) EXPECT_FALSE(view.edges.empty()) << view.name;
+
+    kernel->fail_after("hlr_project_many", 2, KernelError::operation_failed("no right view"));
+    EXPECT_EQ(create_part_standard_drawing(s(), bodies, {}).error(),
+              "Drawing projection failed: operation failed: no right view");
+    EXPECT_EQ(kernel->live_shapes(), 0u);
+}
+
+}  // namespace
+}  // namespace cad::ui

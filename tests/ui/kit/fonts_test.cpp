@@ -1,0 +1,180 @@
+#include "ui/kit/font_setup.h"
+#include "ui/kit/test_context.h"
+#include "ui/kit/vector_glyphs.h"
+
+#include <imgui.h>
+
+#include <gtest/gtest.h>
+
+namespace cad::ui {
+namespace {
+
+using Keys = std::vector<std::string>;
+const FontFamily kSemibold = FontFamily::named("archivo-semibold");
+const FontFamily kLabel = FontFamily::named("archivo-label");
+const FontFamily kDim = FontFamily::named("archivo-dim");
+
+TEST(FontDefinitions, EveryFamilyTriesItsFaceThenTheSymbolsThenTheDefaults) {
+    const auto defs = build_font_definitions(default_font_definitions());
+    const std::string sym = "korvex-drafting-symbols";
+    EXPECT_EQ(defs.families.at(FontFamily::proportional()), (Keys{"archivo-regular", sym, "dejavu-sans"}));
+    EXPECT_EQ(defs.families.at(kSemibold), (Keys{"archivo-semibold", sym, "dejavu-sans"}));
+    EXPECT_EQ(defs.families.at(kLabel), (Keys{"archivo-label", sym, "dejavu-sans"}));
+    EXPECT_EQ(defs.families.at(kDim), (Keys{"archivo-dim", sym, "dejavu-sans"}));
+    EXPECT_EQ(defs.families.at(FontFamily::monospace()), (Keys{"dejavu-sans-mono", sym, "dejavu-sans"}));
+    for (const auto& [family, keys] : defs.families) {
+        for (const auto& k : keys) EXPECT_TRUE(defs.font_data.contains(k)) << family.debug_name() << " uses " << k;
+    }
+}
+
+TEST(FontDefinitions, WithoutDefaultsOrMonospace) {
+    FontDefinitions bare;
+    const auto defs = build_font_definitions(bare);
+    EXPECT_EQ(defs.families.at(FontFamily::proportional()), (Keys{"archivo-regular", "korvex-drafting-symbols"}));
+    EXPECT_EQ(defs.families.at(kDim), (Keys{"archivo-dim", "korvex-drafting-symbols"}));
+    EXPECT_FALSE(defs.families.contains(FontFamily::monospace())) << "a missing monospace family is not added";
+
+    FontDefinitions empty_mono;
+    empty_mono.families[FontFamily::monospace()] = {};
+    EXPECT_TRUE(build_font_definitions(empty_mono).families.at(FontFamily::monospace()).empty());
+}
+
+TEST(FontDefinitions, BuiltInFacesAreEmbeddedTrueType) {
+    for (const char* key : {"dejavu-sans", "dejavu-sans-bold", "dejavu-sans-mono"}) {
+        const auto bytes = builtin_font_bytes(key);
+        ASSERT_GT(bytes.size(), 100000u) << key;
+        EXPECT_EQ(bytes[0], 0x00);
+        EXPECT_EQ(bytes[1], 0x01);
+        EXPECT_EQ(bytes[2], 0x00);
+        EXPECT_EQ(bytes[3], 0x00);
+    }
+    EXPECT_TRUE(builtin_font_bytes("no-such-font").empty());
+}
+
+// Glyph lookups in the baked fonts of a context that installed the program's fonts.
+class InstalledFonts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        install_fonts(ui.ctx());
+        ui.frame();
+    }
+    ImFont* font_of(const FontFamily& f) { return ui.ctx().font({14.0f, f}).font; }
+    TestUi ui{false};
+};
+
+TEST_F(InstalledFonts, SymbolsOfTheProgramsTextsHaveRealGlyphsInEveryFamily) {
+    // Bake all five families first (a font asked for is baked before the next frame).
+    for (const auto& f : {FontFamily::proportional(), kSemibold, kLabel, kDim, FontFamily::monospace()}) font_of(f);
+    ui.frame();
+    // The dashes, ellipsis and signs of the program's texts, then every drafting and tolerance symbol.
+    const ImWchar texts[] = {0x2026, 0x2014, 0x00B0, 0x00D8, 0x2300, 0x00B1, 0x2194, 0x00B7, 0x00B1, 0x2197, 0x21A7,
+                             0x2220, 0x2225, 0x2295, 0x2300, 0x2312, 0x2313, 0x2316, 0x232D, 0x232F, 0x2330, 0x2332,
+                             0x2333, 0x2334, 0x2335, 0x23E4, 0x23E5, 0x24BA, 0x24BB, 0x24C1, 0x24C2, 0x24C5, 0x24C8,
+                             0x24C9, 0x24CA, 0x25A1, 0x25BD, 0x25CB, 0x25CE, 0x27C2, 0x29A3};
+    for (const auto& family : {FontFamily::proportional(), kSemibold, kLabel, kDim, FontFamily::monospace()}) {
+        ImFont* font = font_of(family);
+        ASSERT_NE(font, nullptr);
+        for (ImWchar c : texts) {
+            const ImFontGlyph* g = font->FindGlyphNoFallback(c);
+            EXPECT_NE(g, nullptr) << family.debug_name() << " lacks U+" << std::hex << c;
+        }
+    }
+}
+
+TEST_F(InstalledFonts, TheAssemblyPanelsMarksHaveRealGlyphs) {
+    // Ellipsis, arrow, check mark, circle, warning sign, gear, middle dot, both dashes, cubed
+    // and the two comparison signs; the warning sign, gear and check mark sit outside the blocks
+    // the drafting texts need.
+    const ImWchar marks[] = {0x2026, 0x2194, 0x2714, 0x25CB, 0x26A0, 0x2699, 0x00B7,
+                             0x2013, 0x2014, 0x00B3, 0x2265, 0x2264};
+    for (const auto& family : {FontFamily::proportional(), FontFamily::monospace()}) {
+        ImFont* font = font_of(family);
+        ui.frame();
+        font = font_of(family);
+        ASSERT_NE(font, nullptr);
+        for (ImWchar c : marks)
+            EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << family.debug_name() << " lacks U+" << std::hex << c;
+    }
+}
+
+TEST_F(InstalledFonts, VectorDrawnSymbolsHaveInkInTheAtlas) {
+    ImFont* font = font_of(FontFamily::proportional());
+    const ImFontGlyph* g = font->FindGlyphNoFallback(0x2316);  // position: no bundled face has it
+    ASSERT_NE(g, nullptr);
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    ImGui::SetCurrentContext(ui.ctx().imgui());
+    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    int inked = 0;
+    for (int y = static_cast<int>(g->V0 * h); y < static_cast<int>(g->V1 * h); ++y) {
+        for (int x = static_cast<int>(g->U0 * w); x < static_cast<int>(g->U1 * w); ++x)
+            inked += pixels[(y * w + x) * 4 + 3] > 128;
+    }
+    EXPECT_GT(inked, 10);
+    EXPECT_GT(g->AdvanceX, 0.0f);
+}
+
+TEST_F(InstalledFonts, MissingCharactersDrawTheBoxNeverAQuestionMark) {
+    ImFont* font = font_of(FontFamily::proportional());
+    EXPECT_EQ(font->FindGlyphNoFallback(0x4E2D), nullptr) << "no bundled face has CJK";
+    const ImFontGlyph* fallback = font->FindGlyph(0x4E2D);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->Codepoint, kMissingGlyphCodepoint);
+    EXPECT_NE(fallback->Codepoint, static_cast<unsigned>('?'));
+}
+
+TEST_F(InstalledFonts, SizesAskedForAreBakedBeforeTheNextFrame) {
+    const auto first = ui.ctx().font({31.0f, kDim});
+    ASSERT_NE(first.font, nullptr) << "until baked, a nearby font stands in";
+    EXPECT_FLOAT_EQ(first.size, 31.0f);
+    ui.frame();
+    const auto baked = ui.ctx().font({31.0f, kDim});
+    EXPECT_FLOAT_EQ(baked.font->FontSize, 31.0f);
+    EXPECT_NE(baked.font, first.font);
+}
+
+TEST(HeadingFamily, SwitchesToSemiboldOnceTheFontSystemListsIt) {
+    TestUi ui(false);
+    ui.ctx().dark_style().text_styles["title"] = {20.0f, FontFamily::proportional()};
+    ui.ctx().light_style().text_styles["display"] = {28.0f, FontFamily::proportional()};
+    install_fonts(ui.ctx());
+    EXPECT_TRUE(ui.ctx().has_frame_start_callback("cad brand heading family"));
+    // The definitions are pending until the next frame starts: call the callback by hand first.
+    apply_heading_font_family(ui.ctx());
+    EXPECT_EQ(ui.ctx().dark_style().text_font("heading").family, FontFamily::proportional());
+
+    ui.frame();
+    for (Style* s : {&ui.ctx().dark_style(), &ui.ctx().light_style()}) {
+        EXPECT_EQ(s->text_styles.at("heading").family, kSemibold);
+        EXPECT_FLOAT_EQ(s->text_styles.at("heading").size, 18.0f) << "only the family changes";
+    }
+    EXPECT_EQ(ui.ctx().dark_style().text_styles.at("title").family, kSemibold);
+    EXPECT_EQ(ui.ctx().light_style().text_styles.at("display").family, kSemibold);
+    EXPECT_FALSE(ui.ctx().dark_style().text_styles.contains("display")) << "missing styles are not added";
+
+    // Fresh styles get the family back on the next frame.
+    ui.ctx().dark_style() = default_style(true);
+    ui.ctx().light_style() = default_style(false);
+    ui.frame();
+    EXPECT_EQ(ui.ctx().light_style().text_styles.at("heading").family, kSemibold);
+
+    // Switching the current style keeps the semibold headings.
+    ui.ctx().set_dark_mode(false);
+    ui.frame();
+    EXPECT_EQ(ui.ctx().style().text_styles.at("heading").family, kSemibold);
+}
+
+TEST(HeadingFamily, WithoutTheSemiboldFamilyHeadingsStayProportional) {
+    TestUi ui(false);
+    ui.ctx().dark_style().text_styles["heading"].family = kLabel;
+    ui.ctx().on_frame_start("cad brand heading family", [](UiContext& c) { apply_heading_font_family(c); });
+    ui.frame();
+    EXPECT_EQ(ui.ctx().dark_style().text_styles.at("heading").family, FontFamily::proportional());
+    Style only_body;
+    only_body.text_styles["body"] = {12.0f, FontFamily::proportional()};
+    set_heading_styles_family(kSemibold, only_body);
+    EXPECT_EQ(only_body.text_styles.size(), 1u);
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,256 @@
+// Number texts and typed lengths: the trimmed formats (measured values, angles, lengths in each
+// display unit, the field text with its "-0" and "NaN"), plane descriptions, the allowance
+// override, the strict length reader with every odd input, the length field's clamping to
+// +-1,000,000 mm, and the largest planar face of an edge.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "ui/kit/length_entry.h"
+#include "ui/kit/page_text.h"
+#include "ui/kit/test_context.h"
+#include "ui/kit/unit_field.h"
+
+using namespace cad;
+using namespace cad::ui;
+
+namespace {
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+}  // namespace
+
+TEST(PmText, NumberTrimmed) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2.5, 3, "2.5"},      {3.0, 3, "3"},      {-0.0004, 3, "0"},    {1200, 0, "1200"}, {0.1 + 0.2, 6, "0.3"},
+        {kInf, 3, ""},        {-kInf, 3, ""},     {kNaN, 3, ""},        {-2.5, 2, "-2.5"}, {100, 3, "100"},
+        {0.0005, 3, "0.001"}, {-0.0, 3, "0"},     {12.3456789, 4, "12.3457"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(format_number_trimmed(c.value, c.decimals), c.text) << c.value;
+}
+
+TEST(PmText, DegreesAndLengthsInUnits) {
+    EXPECT_EQ(format_degrees_trimmed(std::numbers::pi / 2, 6), "90°");
+    EXPECT_EQ(format_degrees_trimmed(std::numbers::pi / 6, 3), "30°");
+    EXPECT_EQ(format_degrees_trimmed(kNaN, 3), "°");
+    struct Case {
+        double mm;
+        UnitSystem unit;
+        const char* usual;
+        const char* precise;
+    };
+    const Case cases[] = {
+        {25.4, UnitSystem::Inches, "1", "1"},
+        {1.0, UnitSystem::Meters, "0.001", "0.001"},
+        {1.23456789, UnitSystem::Millimeters, "1.235", "1.234568"},
+        {1.23456789, UnitSystem::Centimeters, "0.1235", "0.123457"},
+        {1.0, UnitSystem::Inches, "0.0394", "0.03937"},
+        {1.0, UnitSystem::Feet, "0.00328", "0.003281"},
+        {-0.0001, UnitSystem::Millimeters, "0", "-0.0001"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(format_length_in_unit(c.mm, c.unit), c.usual) << c.mm << " " << unit_system_name(c.unit);
+        EXPECT_EQ(format_length_in_unit_precise(c.mm, c.unit), c.precise) << c.mm << " " << unit_system_name(c.unit);
+    }
+}
+
+TEST(PmText, DisplayLengthKeepsMinusZeroAndNonFiniteWords) {
+    struct Case {
+        double mm;
+        double factor;
+        const char* text;
+    };
+    const Case cases[] = {
+        {25.4, 25.4, "1"},      {12.5, 10, "1.25"},     {1, 304.8, "0.0033"}, {0.00001, 1, "0"},
+        {-0.00001, 1, "-0"},    {100, 1, "100"},        {kNaN, 1, "NaN"},     {kInf, 1, "inf"},
+        {-kInf, 25.4, "-inf"},  {1000000, 1000, "1000"}, {0.00005, 1, "0.0001"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(format_display_length(c.mm, c.factor), c.text) << c.mm << " / " << c.factor;
+}
+
+TEST(PmText, PlaneDescriptions) {
+    const PlaneRef top = plane_ref::Reference{RefPlane::XY};
+    const PlaneRef offset = plane_ref::Offset{Box<PlaneRef>(top), 20.0};
+    const PlaneRef nested = plane_ref::Offset{Box<PlaneRef>(offset), 12.5};
+    struct Case {
+        PlaneRef plane;
+        const char* text;
+    };
+    const Case cases[] = {
+        {top, "Top Plane"},
+        {plane_ref::Reference{RefPlane::YZ}, "Right Plane"},
+        {plane_ref::Reference{RefPlane::XZ}, "Front Plane"},
+        {plane_ref::Face{}, "Face 1 (planar)"},
+        {offset, "Top Plane offset 20 mm"},
+        {nested, "Top Plane offset 20 mm offset 12.5 mm"},
+        {plane_ref::Offset{Box<PlaneRef>(top), 0.0000005}, "Top Plane offset 0.0000005 mm"},
+        {plane_ref::AtAngle{Box<PlaneRef>(top), line_ref::ReferenceAxis{}, 30.0}, "Plane at 30 degrees"},
+        {plane_ref::ThreePoint{}, "Plane through three points"},
+        {plane_ref::MidPlane{Box<PlaneRef>(top), Box<PlaneRef>(offset)}, "Mid plane"},
+        {plane_ref::ParallelAtPoint{Box<PlaneRef>(top), point_ref::ReferencePoint{}}, "Parallel plane at a point"},
+        {plane_ref::Datum{}, "Datum plane"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plane_ref_description(c.plane), c.text);
+}
+
+TEST(PmText, AllowanceOverride) {
+    const AllowanceOverride error = AllowanceError{"Allowance override must be blank or a finite non-negative value"};
+    struct Case {
+        std::optional<std::string> text;
+        AllowanceOverride want;
+    };
+    const Case cases[] = {
+        {std::nullopt, AllowanceNotGiven{}},
+        {"", AllowanceBlank{}},
+        {"   \t", AllowanceBlank{}},
+        {" 0.5 ", AllowanceValue{0.5}},
+        {"0", AllowanceValue{0.0}},
+        {"+2", AllowanceValue{2.0}},
+        {"-0.1", error},
+        {"inf", error},
+        {"1e400", error},
+        {"nan", error},
+        {"thick", error},
+        {"1,5", error},
+        {"+", error},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_allowance_override(c.text), c.want) << c.text.value_or("<none>");
+}
+
+TEST(LengthEntry, ReadsOnlyPlainDecimalNumbers) {
+    struct Case {
+        const char* text;
+        UnitSystem unit;
+        std::optional<double> mm;
+    };
+    const Case cases[] = {
+        {"2.5", UnitSystem::Inches, 63.5},
+        {"12", UnitSystem::Centimeters, 120.0},
+        {"7", UnitSystem::Millimeters, 7.0},
+        {"1e2", UnitSystem::Meters, 100000.0},
+        {"-3", UnitSystem::Millimeters, -3.0},
+        {"+3", UnitSystem::Millimeters, 3.0},
+        {".5", UnitSystem::Millimeters, 0.5},
+        {"5.", UnitSystem::Millimeters, 5.0},
+        {"1E-3", UnitSystem::Meters, 1.0},
+        {"2", UnitSystem::Feet, 609.6},
+        {"", UnitSystem::Millimeters, std::nullopt},
+        {"abc", UnitSystem::Millimeters, std::nullopt},
+        {"2,5", UnitSystem::Millimeters, std::nullopt},
+        {" 5", UnitSystem::Millimeters, std::nullopt},
+        {"5 ", UnitSystem::Millimeters, std::nullopt},
+        {"1,000", UnitSystem::Millimeters, std::nullopt},
+        {"12 mm", UnitSystem::Millimeters, std::nullopt},
+        {"12abc", UnitSystem::Millimeters, std::nullopt},
+        {"inf", UnitSystem::Millimeters, std::nullopt},
+        {"nan", UnitSystem::Millimeters, std::nullopt},
+        {"1e400", UnitSystem::Millimeters, std::nullopt},
+        {"-", UnitSystem::Millimeters, std::nullopt},
+        {".", UnitSystem::Millimeters, std::nullopt},
+        {"1e", UnitSystem::Millimeters, std::nullopt},
+        {"+-1", UnitSystem::Millimeters, std::nullopt},
+        {"0x10", UnitSystem::Millimeters, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto got = parse_length_in_units(c.text, c.unit);
+        ASSERT_EQ(got.has_value(), c.mm.has_value()) << "'" << c.text << "'";
+        if (got) EXPECT_DOUBLE_EQ(*got, *c.mm) << c.text;
+    }
+    EXPECT_TRUE(std::signbit(*parse_length_in_units("-0", UnitSystem::Millimeters)));
+}
+
+TEST(LengthEntry, FieldClampsToItsRangeAndNeverBeyondAMillionMillimetres) {
+    struct Case {
+        const char* text;
+        UnitFieldOptions options;
+        std::optional<double> mm;
+    };
+    const UnitFieldOptions open{.units = UnitSystem::Millimeters,
+                                .min_mm = -kInf,
+                                .max_mm = kInf};
+    const Case cases[] = {
+        {"2000000", UnitFieldOptions{}, 1000000.0},
+        {"-2000000", UnitFieldOptions{}, -1000000.0},
+        {"2000000", open, 1000000.0},
+        {"2", UnitFieldOptions{.units = UnitSystem::Meters}, 2000.0},
+        {"1001", UnitFieldOptions{.units = UnitSystem::Meters}, 1000000.0},
+        {"1e308", UnitFieldOptions{.units = UnitSystem::Feet}, 1000000.0},
+        {"-4", UnitFieldOptions{.min_mm = 0.1}, 0.1},
+        {"0", UnitFieldOptions{.min_mm = 0.1}, 0.1},
+        {"2.5", UnitFieldOptions{.units = UnitSystem::Centimeters, .min_mm = 0.1}, 25.0},
+        {"12 mm", UnitFieldOptions{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto got = unit_field_commit(c.text, c.options);
+        ASSERT_EQ(got.has_value(), c.mm.has_value()) << c.text;
+        if (got) EXPECT_DOUBLE_EQ(*got, *c.mm) << c.text;
+    }
+}
+
+TEST(LengthEntry, LargestPlanarFaceOfAnEdge) {
+    const auto face = [](SurfaceKind kind, double area) {
+        FaceInfo f;
+        f.surface = kind;
+        f.area = area;
+        return f;
+    };
+    const std::vector<FaceInfo> faces = {
+        face(SurfaceKind::Cylinder, 500.0), face(SurfaceKind::Plane, 10.0), face(SurfaceKind::Plane, 10.0),
+        face(SurfaceKind::Plane, 30.0),     face(SurfaceKind::Cone, 99.0),  face(SurfaceKind::Plane, -0.0),
+        face(SurfaceKind::Plane, 0.0),
+    };
+    struct Case {
+        std::vector<std::uint32_t> edge_faces;
+        const FaceInfo* want;
+    };
+    const Case cases[] = {
+        {{0, 1}, &faces[1]},            // planar beats a larger cylinder
+        {{1, 2}, &faces[2]},            // equal areas: the one listed last
+        {{2, 1}, &faces[1]},
+        {{3, 1, 2}, &faces[3]},
+        {{1, 99, 3}, &faces[3]},        // an index beyond the table is passed over
+        {{99, 100}, nullptr},
+        {{0, 4}, nullptr},
+        {{}, nullptr},
+        {{6, 5}, &faces[6]},            // -0 orders below +0
+        {{5, 6}, &faces[6]},
+    };
+    for (const auto& c : cases) EXPECT_EQ(largest_planar_face(c.edge_faces, faces), c.want) << c.edge_faces.size();
+}
+
+// The field shows its suffix but hands the bare number to the user: typing after the number and
+// pressing Enter reads the longer number, and a suffix typed by hand is not read.
+TEST(LengthEntry, TheFieldEditsTheBareNumber) {
+    TestUi ui;
+    double depth = 10.0;
+    const UnitFieldOptions opts{.units = UnitSystem::Millimeters, .min_mm = 0.0};
+    auto body = [&](UiContext& ctx) {
+        ImGui::Begin("Extrude");
+        unit_field(ctx, "Depth", depth, opts);
+        ImGui::End();
+    };
+    ui.frame(body);
+    const AccessNode* node = ui.access().find_by_label("Depth");
+    ASSERT_TRUE(node && node->bounds);
+    EXPECT_EQ(node->value, "10 mm");
+    const Pos2 inside{node->bounds->left + 5, (node->bounds->top + node->bounds->bottom) / 2};
+    ui.click(inside, body);
+    ui.key(Key::End).frame(body);
+    ui.text("5").frame(body);
+    ui.key(Key::Enter).frame(body);
+    ui.frame(body);
+    EXPECT_DOUBLE_EQ(depth, 105.0);
+
+    ui.click(inside, body);
+    ui.text("12 mm").frame(body);
+    ui.key(Key::Enter).frame(body);
+    ui.frame(body);
+    EXPECT_DOUBLE_EQ(depth, 105.0) << "a typed unit is not read";
+}

@@ -1,0 +1,345 @@
+// The page widgets and shared rows drawn headless:
+// - the feature page's selection box: its buttons named after the box, a remove and Clear asked
+//   through the accessibility table, activation by a click on the frame, an empty box showing
+//   its prompt at least 22 points high, a missing entry's text; the section applying them;
+// - the page command's selection frame: the title's hover text following the active state, the
+//   list rows' Up and Down enabled by position, a list that cannot be reordered;
+// - the number fields: lengths shown and typed in display units and kept within range, counts
+//   dragged to their limits; the scaled and percent readers as tables;
+// - a choice list that takes no room when empty, relation hover texts, sketch status texts.
+#include "ui/kit/page_widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include "app_fixture.h"
+#include "support/temp_dir.h"
+#include "ui/kit/accessibility.h"
+#include "ui/state/app_state.h"
+#include "ui/state/pm_boxes.h"
+#include "ui/state/sketch_mode_switch.h"
+#include "ui/kit/test_context.h"
+
+namespace cad::ui {
+namespace {
+
+void in_panel(UiContext& ctx, const std::function<void()>& body) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(400, 600));
+    ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    body();
+    ImGui::End();
+}
+
+const AccessNode* node(TestUi& ui, std::string_view label) { return ui.access().find_by_label(label); }
+
+TEST(PmSelectionBox, ButtonsNameTheBoxAndReportRequests) {
+    TestUi ui(true);
+    const std::vector<SelectionBoxItem> items{{"Face 1"}, {"Face 2", true}};
+    SelectionBoxRequests got;
+    const auto body = [&](UiContext& ctx) {
+        in_panel(ctx, [&] { got = pm_selection_box_widget(ctx, "Faces to Remove", "Select faces", false, items); });
+    };
+    ui.frame(body);
+    ui.frame(body);
+    for (const char* name : {"Remove Face 1 from Faces to Remove", "Remove Face 2 from Faces to Remove"}) {
+        const AccessNode* n = node(ui, name);
+        ASSERT_TRUE(n) << name;
+        EXPECT_EQ(n->description, name) << "the hover text is the name";
+    }
+    ASSERT_TRUE(node(ui, "Clear Faces to Remove"));
+    EXPECT_TRUE(node(ui, "Face 2 - missing, reselect"));
+    const AccessNode* frame = node(ui, "Faces to Remove");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->value, "2 selected");
+
+    ASSERT_TRUE(ui.request_click("Remove Face 2 from Faces to Remove"));
+    ui.frame(body);
+    EXPECT_EQ(got.remove, 1u);
+    EXPECT_FALSE(got.clear || got.activate);
+    ASSERT_TRUE(ui.request_click("Clear Faces to Remove"));
+    ui.frame(body);
+    EXPECT_TRUE(got.clear);
+    ASSERT_TRUE(ui.request_click("Faces to Remove"));
+    ui.frame(body);
+    EXPECT_TRUE(got.activate);
+
+    // A click on the frame away from its buttons activates; a click on a button does not.
+    const AccessBounds b = *node(ui, "Faces to Remove")->bounds;
+    const Pos2 inside{static_cast<float>(b.left + 3), static_cast<float>(b.bottom - 2)};
+    bool activated = false;
+    ui.click(inside, [&](UiContext& ctx) {
+        body(ctx);
+        activated = activated || got.activate;
+    });
+    EXPECT_TRUE(activated);
+    const AccessBounds x = *node(ui, "Remove Face 1 from Faces to Remove")->bounds;
+    activated = false;
+    std::optional<std::size_t> removed;
+    ui.click({static_cast<float>((x.left + x.right) / 2), static_cast<float>((x.top + x.bottom) / 2)},
+             [&](UiContext& ctx) {
+                 body(ctx);
+                 activated = activated || got.activate;
+                 if (got.remove) removed = got.remove;
+             });
+    EXPECT_FALSE(activated);
+    EXPECT_EQ(removed, 0u);
+}
+
+TEST(PmSelectionBox, AnEmptyBoxShowsItsPromptAndKeepsItsHeight) {
+    TestUi ui(true);
+    const auto body = [&](UiContext& ctx) {
+        in_panel(ctx, [&] { pm_selection_box_widget(ctx, "Faces to Draft", "Select faces in the graphics area", true, {}); });
+    };
+    ui.frame(body);
+    ui.frame(body);
+    EXPECT_TRUE(node(ui, "Select faces in the graphics area"));
+    EXPECT_FALSE(node(ui, "Clear Faces to Draft")) << "nothing to clear";
+    const AccessBounds b = *node(ui, "Faces to Draft")->bounds;
+    EXPECT_GE(b.bottom - b.top, 22.0 + 8.0) << "the list's 22 points inside the margins";
+    EXPECT_EQ(selection_box_colors(true, true).fill, Color32::opaque(75, 47, 163));
+    EXPECT_EQ(selection_box_colors(false, false).border, (Stroke{1.0f, Color32::opaque(115, 123, 137)}));
+}
+
+class BoxSection : public cad::test::TempDirTest {
+protected:
+    AppState state = test::test_app_state(dir);
+};
+
+TEST_F(BoxSection, RemoveAndClearChangeTheDefinitionAndActivateTheBox) {
+    GeometryRef a, b;
+    a.owning_feature = b.owning_feature = FeatureId::new_id();
+    b.hint.point = {1, 0, 0};
+    Draft d;
+    d.faces = {a, b};
+    state.feature_draft.emplace();
+    state.feature_draft->definition = d;
+    state.active_box = SelectionBox::NeutralPlane;
+    TestUi ui(true);
+    bool changed = false;
+    const auto body = [&](UiContext& ctx) {
+        in_panel(ctx, [&] {
+            const BoxTarget target = *selection_box_target(state);
+            changed = selection_box_section(ctx, state, target, SelectionBox::FacesToDraft);
+        });
+    };
+    ui.frame(body);
+    ui.frame(body);
+    EXPECT_FALSE(changed);
+    ASSERT_TRUE(ui.request_click("Remove Face 1 - missing, reselect from Faces to Draft") ||
+                ui.request_click("Remove Face 1 from Faces to Draft"));
+    ui.frame(body);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(std::get<Draft>(state.feature_draft->definition).faces.size(), 1u);
+    EXPECT_EQ(state.active_box, SelectionBox::FacesToDraft);
+    EXPECT_EQ(effective_pick_filter(state), PickFilter::Faces);
+    ui.frame(body);
+    ASSERT_TRUE(ui.request_click("Clear Faces to Draft"));
+    ui.frame(body);
+    EXPECT_TRUE(std::get<Draft>(state.feature_draft->definition).faces.empty());
+}
+
+TEST(PmSelectionFrame, TitleHoverAndRowButtons) {
+    TestUi ui(true);
+    bool active = false;
+    bool reorder = true;
+    std::vector<ListEntry> entries{{"Sketch1", std::nullopt}, {"Sketch2", "not closed"}, {"Sketch3", std::nullopt}};
+    SelectionFrameResult got;
+    const auto body = [&](UiContext& ctx) {
+        in_panel(ctx, [&] { got = pm_selection_frame(ctx, "Profiles", "Select sketches", active, entries, reorder); });
+    };
+    ui.frame(body);
+    ui.frame(body);
+    EXPECT_EQ(node(ui, "Profiles")->description, "Click to make this the active selection box");
+    EXPECT_TRUE(node(ui, "Move Sketch1 up in Profiles")->disabled);
+    EXPECT_FALSE(node(ui, "Move Sketch1 down in Profiles")->disabled);
+    EXPECT_FALSE(node(ui, "Move Sketch3 up in Profiles")->disabled);
+    EXPECT_TRUE(node(ui, "Move Sketch3 down in Profiles")->disabled);
+    EXPECT_EQ(node(ui, "Sketch2")->description, "not closed");
+
+    ASSERT_TRUE(ui.request_click("Move Sketch2 down in Profiles"));
+    ui.frame(body);
+    EXPECT_EQ(got.action, (RowAction{RowAction::Kind::Move, 1, MoveDirection::Down}));
+    ASSERT_TRUE(ui.request_click("Profiles"));
+    ui.frame(body);
+    EXPECT_TRUE(got.activate);
+    active = true;
+    ui.frame(body);
+    EXPECT_EQ(node(ui, "Profiles")->description, "Active: picks in the graphics area fill this box");
+
+    entries.resize(1);
+    reorder = false;
+    ui.frame(body);
+    ui.frame(body);
+    EXPECT_FALSE(node(ui, "Move Sketch1 up in Profiles")) << "no reordering: only Remove";
+    ASSERT_TRUE(ui.request_click("Remove Sketch1 from Profiles"));
+    ui.frame(body);
+    EXPECT_EQ(got.action, (RowAction{RowAction::Kind::Remove, 0}));
+
+    entries.clear();
+    ui.frame(body);
+    ui.frame(body);
+    EXPECT_TRUE(node(ui, "Select sketches")) << "the prompt in place of rows";
+    EXPECT_EQ(selection_frame_colors(false, true).border, (Stroke{1.5f, Color32::opaque(0x5B, 0x1F, 0xD1)}));
+}
+
+TEST(PmNumberFields, LengthsInDisplayUnits) {
+    const struct {
+        double mm;
+        UnitSystem units;
+        std::string text;
+    } shown[] = {{25.4, UnitSystem::Inches, "1 in"},
+                 {10, UnitSystem::Centimeters, "1 cm"},
+                 {12.34567, UnitSystem::Meters, "0.0123 m"},
+                 {2.5, UnitSystem::Millimeters, "2.5 mm"}};
+    for (const auto& s : shown) EXPECT_EQ(length_field_text(s.mm, s.units), s.text);
+
+    TestUi ui(true);
+    double length = 10;
+    bool changed = false;
+    const auto body = [&](UiContext& ctx) {
+        in_panel(ctx, [&] { changed = length_field(ctx, "Depth", length, UnitSystem::Centimeters); });
+    };
+    ui.frame(body);
+    const struct {
+        std::string typed;
+        double mm;
+    } typed[] = {{"2.5", 25}, {"-3", 0}, {"abc", 0}, {"200000", 1'000'000}};
+    for (const auto& t : typed) {
+        ui.frame(body);
+        const AccessNode* named = node(ui, "Depth");
+        ASSERT_TRUE(named);
+        const auto field = std::ranges::find_if(ui.access().nodes(), [&](const AccessNode& n) {
+            return n.role == AccessRole::TextInput && n.labelled_by == std::vector<WidgetId>{named->id};
+        });
+        ASSERT_NE(field, ui.access().nodes().end()) << "the label names the field";
+        ui.access().push_request({field->id, AccessAction::SetValue, t.typed});
+        ui.frame(body);
+        EXPECT_EQ(length, t.mm) << t.typed;
+    }
+}
+
+TEST(PmNumberFields, CountsStopAtTheirLimits) {
+    TestUi ui(true);
+    std::uint32_t count = 3;
+    Response field;
+    const auto body = [&](UiContext& ctx) {
+        in_panel(ctx, [&] {
+            count_field(ctx, "Instances", count);
+            field.rect = Rect{{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
+                              {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
+        });
+    };
+    ui.frame(body);
+    ui.frame(body);
+    const Pos2 at = field.rect.center();
+    for (const float far : {-3000.0f, 6000.0f}) {
+        ui.advance(1.0);  // two presses in a row on the field would read as a double click
+        ui.move(at).press(at);
+        ui.frame(body);
+        for (int i = 1; i <= 8; ++i) {
+            ui.move({at.x + far * static_cast<float>(i) / 8, at.y});
+            ui.frame(body);
+        }
+        ui.release({at.x + far, at.y});
+        ui.frame(body);
+        EXPECT_EQ(count, far < 0 ? 1u : 500u);
+    }
+}
+
+TEST(PmReaders, ScaledAndPercentNumbers) {
+    const struct {
+        std::string_view text;
+        double factor;
+        std::optional<double> value;
+    } scaled[] = {{"2.5", 10, 25}, {" 1 ", 25.4, 25.4}, {"12 mm", 1, std::nullopt}, {"", 1, std::nullopt},
+                  {"inf", 1, std::nullopt}, {"1e2", 1000, 100000}};
+    for (const auto& s : scaled) EXPECT_EQ(parse_scaled_number(s.text, s.factor), s.value) << s.text;
+
+    const struct {
+        std::string_view text;
+        std::optional<double> value;
+    } percent[] = {{"35%", 0.35},         {"  35 % ", 0.35},   {"0.35", 0.35},          {"%", std::nullopt},
+                   {"abc", std::nullopt}, {"inf", std::nullopt}, {"nan%", std::nullopt}, {"", std::nullopt}};
+    for (const auto& p : percent) EXPECT_EQ(number_with_percent_parser(p.text), p.value) << p.text;
+}
+
+TEST(PmChoiceList, EmptyTakesNoRoomAndAClickGivesItsIndex) {
+    TestUi ui(true);
+    std::vector<std::string> items;
+    std::optional<std::size_t> chosen;
+    float used = -1;
+    const auto body = [&](UiContext& ctx) {
+        in_panel(ctx, [&] {
+            const float before = ImGui::GetCursorPosY();
+            const auto c = pm_choice_list(ctx, "Planes", items);
+            if (c) chosen = c;
+            used = ImGui::GetCursorPosY() - before;
+        });
+    };
+    ui.frame(body);
+    EXPECT_EQ(used, 0.0f);
+    EXPECT_FALSE(node(ui, "Planes"));
+    items = {"Front Plane", "Top Plane"};
+    ui.frame(body);
+    ASSERT_TRUE(ui.request_click("Top Plane"));
+    ui.frame(body);
+    EXPECT_EQ(chosen, 1u);
+}
+
+// A long list wraps inside its 400-point panel instead of running on past its edge, where a
+// click would land on whatever lies beside the panel.
+TEST(PmChoiceList, ALongListWrapsWithinThePanel) {
+    TestUi ui(true);
+    std::vector<std::string> items;
+    for (int i = 1; i <= 12; ++i) items.push_back("Sketch" + std::to_string(i));
+    ui.frame([&](UiContext& ctx) { in_panel(ctx, [&] { pm_choice_list(ctx, "Sketches:", items); }); });
+    double top_first = 0, top_last = 0;
+    for (const std::string& item : items) {
+        const AccessNode* n = node(ui, item);
+        ASSERT_TRUE(n && n->bounds) << item;
+        EXPECT_LE(n->bounds->right, 400.0) << item;
+        if (item == items.front()) top_first = n->bounds->top;
+        top_last = n->bounds->top;
+    }
+    EXPECT_GT(top_last, top_first) << "the row went on below";
+    const AccessNode* second = node(ui, "Sketch2");
+    EXPECT_DOUBLE_EQ(second->bounds->top, top_first) << "buttons that fit share the row";
+}
+
+TEST(PaneRows, RelationHoverAndSketchStatus) {
+    const std::vector<std::string> points{"Point1", "Point2"};
+    EXPECT_EQ(relation_row_hover_text({"Coincident1", std::nullopt, false, 6}, points),
+              "Coincident1 Point1 Point2\nCoincident relation\nthe two points stay joined, so the corner cannot come "
+              "apart\n\nClick to select it; Delete removes it.");
+    EXPECT_EQ(relation_row_hover_text({"D1", "driven", true, 255}, points), "D1 Point1 Point2\ndriven");
+
+    const struct {
+        SketchStatusState state;
+        SketchStatusText text;
+    } statuses[] = {
+        {SketchStatusState::UnderConstrained, {"Under-constrained (3 DOF)", 30, 2}},
+        {SketchStatusState::Empty, {"Under-constrained (empty sketch)", 30, 2}},
+        {SketchStatusState::FullyConstrained, {"Fully constrained", 29, 1}},
+        {SketchStatusState::Redundant, {"Over-constrained (redundant)", 31, 3}},
+        {SketchStatusState::Conflicting, {"Over-constrained (conflicting)", 31, 3}},
+        {SketchStatusState::NotSolved, {"Not solved yet", 255, 0}},
+    };
+    for (const auto& s : statuses) EXPECT_EQ(sketch_status_text(s.state, 3), s.text);
+    EXPECT_EQ(sketch_status_color(0, false), Color32::opaque(85, 94, 107));
+    EXPECT_EQ(sketch_status_color(9, true), Color32::opaque(147, 156, 171)) << "unknown kinds as 0";
+    EXPECT_EQ(sketch_status_color(4, true), Color32::opaque(169, 139, 255));
+
+    TestUi ui(true);
+    std::optional<SelectionItem> pending;
+    const auto body = [&](UiContext& ctx) { in_panel(ctx, [&] { sketch_plane_buttons(ctx, pending); }); };
+    ui.frame(body);
+    ASSERT_TRUE(ui.request_click("Front Plane"));
+    ui.frame(body);
+    ASSERT_TRUE(pending);
+    EXPECT_TRUE(same_selection_item(*pending, SelectionItem::reference_plane(static_cast<std::uint8_t>(RefPlane::XZ))));
+}
+
+}  // namespace
+}  // namespace cad::ui

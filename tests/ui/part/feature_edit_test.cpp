@@ -1,0 +1,255 @@
+// Editing a feature of the part, on a block rebuilt by the real kernel and evaluator: opening the
+// edit (silent refusals, the second-edit message, the kinds without an edit), accepting it (no
+// change records nothing, a rename or a new value one "edit feature" step, the rebuilt volume
+// follows), cancelling it, a feature deleted while open, the bend-allowance override text, and the
+// in-view handle drag and dimension box with their undo labels and display units.
+#include "ui/state/feature_edit.h"
+
+#include <gtest/gtest.h>
+
+#include "document/history.h"
+#include "support/rebuilt_block.h"
+#include "support/temp_dir.h"
+#include "ui/state/feature_commit.h"
+#include "ui/state/requests.h"
+
+namespace cad::ui {
+namespace {
+
+class FeatureEditing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Document part = new_part_document("Part1");
+        block = cad::test::add_block(part, {0, 0}, {10, 10}, 10);
+        auto rebuilt = cad::test::rebuilt_state(dir / "appdata", std::move(part));
+        ASSERT_TRUE(rebuilt);
+        holder.emplace(std::move(*rebuilt));
+    }
+    AppState& state() { return *holder; }
+    std::size_t steps() const { return holder->part_history.undo_entries.size(); }
+    std::string_view last_label() const { return holder->part_history.undo_entries.back().label; }
+    double depth() const { return std::get<ExtrudeBoss>(find_feature(holder->part, block)->def).distance; }
+    double volume() {
+        const auto& bodies = state().rebuild_result.bodies;
+        if (bodies.empty()) return 0;
+        auto props = state().kernel().mass_properties(bodies.back().shape);
+        return props ? props->volume : 0;
+    }
+
+    cad::test::TempDir dir;
+    std::optional<AppState> holder;
+    FeatureId block;
+};
+
+TEST_F(FeatureEditing, OpeningIsRefusedWhileAnotherFeatureActivityIsOpen) {
+    state().feature_draft = FeatureDraft{.name = "Extrude2"};
+    state().status_text = "Ready";
+    EXPECT_FALSE(edit_feature_from_tree(state(), block));
+    state().feature_draft.reset();
+    state().panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Boss};
+    EXPECT_FALSE(edit_feature_from_tree(state(), block));
+    state().panel_edit.profile_step.reset();
+    EXPECT_FALSE(edit_feature_from_tree(state(), FeatureId::new_id()));
+    EXPECT_EQ(state().status_text, "Ready") << "silently";
+    EXPECT_FALSE(state().feature_edit);
+
+    // Kinds without an edit page open nothing.
+    const FeatureId helix = insert_feature_node(state().part, "Helix1", Helix{});
+    const FeatureId dome = insert_feature_node(state().part, "Dome1", Dome{});
+    EXPECT_FALSE(edit_feature_from_tree(state(), helix));
+    EXPECT_FALSE(edit_feature_from_tree(state(), dome));
+
+    ASSERT_TRUE(edit_feature_from_tree(state(), block));
+    EXPECT_EQ(state().status_text, "Edit Feature: preview changes, then accept or cancel");
+    ASSERT_EQ(state().selection.size(), 1u);
+    EXPECT_EQ(state().selection[0].id, block.bytes());
+    EXPECT_EQ(state().feature_edit->name, "Boss-Extrude1");
+    EXPECT_FALSE(state().feature_edit->allowance_text) << "no sheet-metal kind";
+
+    const FeatureId plane =
+        insert_feature_node(state().part, "Plane1", ReferencePlane{plane_ref::Reference{RefPlane::XY}});
+    EXPECT_FALSE(edit_feature_from_tree(state(), plane));
+    EXPECT_EQ(state().status_text, "Edit Feature: finish or cancel the open Boss-Extrude1 edit before editing Plane1");
+    EXPECT_EQ(state().feature_edit->feature, block);
+}
+
+TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
+    const std::size_t before = steps();
+    ASSERT_TRUE(edit_feature_from_tree(state(), block));
+    EXPECT_TRUE(commit_feature_edit(state(), block));
+    EXPECT_EQ(state().status_text, "Feature unchanged");
+    EXPECT_EQ(steps(), before);
+    EXPECT_FALSE(state().feature_edit);
+
+    // A rename alone is one step.
+    ASSERT_TRUE(edit_feature_from_tree(state(), block));
+    state().feature_edit->name = "Block";
+    EXPECT_FALSE(commit_feature_edit(state(), FeatureId::new_id())) << "not the open edit";
+    EXPECT_TRUE(commit_feature_edit(state(), block));
+    EXPECT_EQ(state().status_text, "Feature edit accepted");
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(last_label(), "edit feature");
+    EXPECT_EQ(find_feature(state().part, block)->name, "Block");
+
+    // A new depth: one step, and the rebuilt block follows it.
+    ASSERT_NEAR(volume(), 1000.0, 1e-6);
+    ASSERT_TRUE(edit_feature_from_tree(state(), block));
+    std::get<ExtrudeBoss>(state().feature_edit->definition).distance = 25;
+    EXPECT_EQ(depth(), 10) << "the document is untouched while the page is open";
+    EXPECT_TRUE(commit_feature_edit(state(), block));
+    EXPECT_EQ(steps(), before + 2);
+    EXPECT_EQ(depth(), 25);
+    ASSERT_TRUE(cad::test::settle(state()));
+    EXPECT_NEAR(volume(), 2500.0, 1e-6);
+}
+
+TEST_F(FeatureEditing, CancelAndAFeatureDeletedWhileOpen) {
+    ASSERT_TRUE(edit_feature_from_tree(state(), block));
+    std::get<ExtrudeBoss>(state().feature_edit->definition).distance = 30;
+    EXPECT_FALSE(cancel_feature_edit(state(), FeatureId::new_id()));
+    EXPECT_TRUE(cancel_feature_edit(state(), block));
+    EXPECT_EQ(state().status_text, "Feature edit cancelled");
+    EXPECT_FALSE(state().feature_edit);
+    EXPECT_EQ(depth(), 10);
+
+    ASSERT_TRUE(edit_feature_from_tree(state(), block));
+    const std::size_t before = steps();
+    delete_feature(state().part, block);
+    EXPECT_FALSE(commit_feature_edit(state(), block));
+    EXPECT_EQ(state().status_text, "Feature edit cancelled");
+    EXPECT_FALSE(state().feature_edit);
+    EXPECT_EQ(steps(), before);
+}
+
+TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) {
+    const FeatureId flange = insert_feature_node(state().part, "Edge-Flange1", EdgeFlange{.length_mm = 20});
+    state().part.bends.push_back(BendRecord{.feature = flange, .allowance_override_mm = 0.5});
+    ASSERT_TRUE(edit_feature_from_tree(state(), flange));
+    EXPECT_EQ(state().feature_edit->allowance_text, "0.5");
+    state().feature_edit->allowance_text = "";
+    ASSERT_TRUE(commit_feature_edit(state(), flange));
+    EXPECT_EQ(state().status_text, "Feature edit accepted");
+    EXPECT_FALSE(state().part.bends.back().allowance_override_mm);
+
+    // A sheet-metal kind without a bend record opens with an empty text.
+    const FeatureId other = insert_feature_node(state().part, "Edge-Flange2", EdgeFlange{.length_mm = 20});
+    ASSERT_TRUE(edit_feature_from_tree(state(), other));
+    EXPECT_EQ(state().feature_edit->allowance_text, "");
+    EXPECT_TRUE(commit_feature_edit(state(), other));
+    EXPECT_EQ(state().status_text, "Feature unchanged");
+}
+
+TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitAndRecordsOnlyAChange) {
+    struct Case {
+        UnitSystem units;
+        const char* initial;
+        const char* typed;
+        std::optional<double> stored;  // none: nothing recorded
+        const char* status;
+    };
+    const Case cases[] = {
+        {UnitSystem::Inches, "0.3937", " 2 ", 50.8, "Dimension updated"},
+        {UnitSystem::Millimeters, "10", "12.5", 12.5, "Dimension updated"},
+        {UnitSystem::Millimeters, "10", "10", std::nullopt, "Dimension unchanged"},
+        {UnitSystem::Centimeters, "1", "1", std::nullopt, "Dimension unchanged"},
+        {UnitSystem::Millimeters, "10", "abc", std::nullopt, "Invalid dimension value"},
+        {UnitSystem::Millimeters, "10", "", std::nullopt, "Invalid dimension value"},
+        {UnitSystem::Millimeters, "10", "1e999", std::nullopt, "Invalid dimension value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed));
+        std::get<ExtrudeBoss>(find_feature(state().part, block)->def).distance = 10;
+        state().part.units = c.units;
+        state().dimension_edit = DimensionEditState{c.initial, c.typed, block, 0};
+        const std::size_t before = steps();
+        edit_feature_from_viewport(state());
+        EXPECT_FALSE(state().dimension_edit);
+        EXPECT_EQ(state().status_text, c.status);
+        if (c.stored) {
+            EXPECT_EQ(steps(), before + 1);
+            EXPECT_EQ(last_label(), "edit feature depth");
+            EXPECT_NEAR(depth(), *c.stored, 1e-12);
+        } else {
+            EXPECT_EQ(steps(), before);
+        }
+    }
+
+    // On a new feature's page the value goes to the draft, without an undo step.
+    state().part.units = UnitSystem::Millimeters;
+    open_property_manager(state(), ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10}, "Extrude2");
+    state().dimension_edit = DimensionEditState{"10", "15", std::nullopt, 0};
+    const std::size_t before = steps();
+    edit_feature_from_viewport(state());
+    EXPECT_EQ(std::get<ExtrudeBoss>(state().feature_draft->definition).distance, 15);
+    EXPECT_EQ(steps(), before);
+    EXPECT_TRUE(state().preview_source);
+
+    state().dimension_edit = DimensionEditState{"10", "99", block, 0};
+    drop_dimension_edit(state());
+    EXPECT_FALSE(state().dimension_edit);
+    EXPECT_EQ(depth(), 10);
+}
+
+// A hole's diameter (3) and depth (4) from the dimension box: the bore of every form, the depth
+// only of a blind one; a diameter off the standard size forgets the size.
+TEST_F(FeatureEditing, TheDimensionBoxSetsAHolesBoreAndBlindDepth) {
+    const HoleWizardSpec m6{HoleStandard::IsoMetric, "M6", ClearanceFit::Normal, std::nullopt};
+    struct Case {
+        HoleKind kind;
+        std::uint8_t dimension;
+        HoleKind expected;
+        bool wizard_kept;
+    };
+    const Case cases[] = {
+        {hole_kind::Through{6.6}, 3, hole_kind::Through{7}, false},
+        {hole_kind::Through{6.6}, 4, hole_kind::Through{6.6}, true},
+        {hole_kind::Blind{6.6, 10}, 4, hole_kind::Blind{6.6, 7}, true},
+        {hole_kind::Counterbore{6.6, std::nullopt, 11, 6}, 4, hole_kind::Counterbore{6.6, std::nullopt, 11, 6}, true},
+        {hole_kind::Slot{6.6, 12, 0, 4.0, hole_recess::None{}}, 3, hole_kind::Slot{7, 12, 0, 4.0, hole_recess::None{}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind.index());
+        open_property_manager(state(), Hole{.sketch = SketchId::new_id(), .kind = c.kind, .wizard = m6}, "Hole1");
+        state().dimension_edit = DimensionEditState{"6.6", "7", std::nullopt, c.dimension};
+        edit_feature_from_viewport(state());
+        const Hole& hole = std::get<Hole>(state().feature_draft->definition);
+        EXPECT_EQ(hole.kind, c.expected);
+        EXPECT_EQ(hole.wizard.has_value(), c.wizard_kept);
+        close_property_manager(state());
+    }
+}
+
+TEST_F(FeatureEditing, AHandleDragIsOneStepOnReleaseAndNoneBackAtTheStart) {
+    EXPECT_FALSE(begin_handle_drag(state(), 0, {})) << "nothing selected";
+    state().selection = {SelectionItem::feature(block)};
+    ASSERT_TRUE(begin_handle_drag(state(), 1, {}));
+    EXPECT_FALSE(begin_handle_drag(state(), 0, {})) << "one drag at a time";
+    std::get<ExtrudeBoss>(state().feature_drag->working).distance_2 = 14;
+    std::get<ExtrudeBoss>(state().feature_drag->working).distance_2 = 10;  // back where it began
+    const std::size_t before = steps();
+    drag_feature_edit(state());
+    EXPECT_EQ(steps(), before);
+    EXPECT_FALSE(state().feature_drag);
+
+    ASSERT_TRUE(begin_handle_drag(state(), 0, {}));
+    EXPECT_TRUE(state().feature_drag->existing);
+    std::get<ExtrudeBoss>(state().feature_drag->working).distance = 18;
+    drag_feature_edit(state());
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(last_label(), "drag feature depth");
+    EXPECT_EQ(depth(), 18);
+    EXPECT_TRUE(state().rebuild_pending);
+
+    // A new feature's page is dragged on its own definition; nothing is recorded.
+    open_property_manager(state(), ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10}, "Extrude2");
+    ASSERT_TRUE(begin_handle_drag(state(), 0, {}));
+    EXPECT_FALSE(state().feature_drag->existing);
+    std::get<ExtrudeBoss>(state().feature_drag->working).distance = 40;
+    drag_feature_edit(state());
+    EXPECT_EQ(steps(), before + 1);
+    close_property_manager(state());
+}
+
+}  // namespace
+}  // namespace cad::ui

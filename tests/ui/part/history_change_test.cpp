@@ -1,0 +1,88 @@
+// A jump of the part history to a row of the History list:
+// - several steps at once, in both directions, with the selection and the feature edit dropped;
+// - the present position and one beyond the history change nothing;
+// - refused with the reason while a command waits for a plane, the part untouched;
+// - sketch mode stays while its sketch exists; a jump past the sketch's creation leaves it and
+//   says so.
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "document/history.h"
+#include "document/undo.h"
+#include "ui/part/history_change.h"
+
+namespace cad::ui {
+namespace {
+
+class HistoryChange : public ::testing::Test {
+protected:
+    void edit(std::string_view label, std::string value) {
+        record_undo_and_apply(state.part_history, label, state.part, [&](Document& d) { d.globals["w"] = value; });
+    }
+    std::size_t undo_count() const { return state.part_history.undo_entries.size(); }
+
+    cad::test::TempDir dir;
+    AppState state = test::test_app_state(dir);
+};
+
+TEST_F(HistoryChange, JumpsSeveralStepsBothWays) {
+    edit("edit one", "1");
+    edit("edit two", "2");
+    edit("edit three", "3");
+    state.selection = {SelectionItem::feature(FeatureId::new_id())};
+
+    apply_history_change(state, 1);
+    EXPECT_EQ(state.part.globals.at("w"), "1");
+    EXPECT_EQ(undo_count(), 1u);
+    EXPECT_TRUE(state.selection.empty());
+    EXPECT_EQ(state.status_text, "History position changed");
+
+    apply_history_change(state, 3);
+    EXPECT_EQ(state.part.globals.at("w"), "3");
+    EXPECT_EQ(undo_count(), 3u);
+}
+
+TEST_F(HistoryChange, PresentPositionAndBeyondChangeNothing) {
+    edit("edit one", "1");
+    for (std::uint64_t position : {1u, 2u, 99u}) {
+        state.status_text = "Ready";
+        apply_history_change(state, position);
+        EXPECT_EQ(state.part.globals.at("w"), "1") << position;
+        EXPECT_EQ(state.status_text, "Ready") << position;
+    }
+}
+
+TEST_F(HistoryChange, RefusedWhileACommandWaitsForAPlane) {
+    edit("edit one", "1");
+    edit("edit two", "2");
+    state.panel_edit.profile_step = PanelEditState::ProfileStep{};
+    apply_history_change(state, 1);
+    EXPECT_EQ(state.part.globals.at("w"), "2");
+    EXPECT_EQ(state.status_text,
+              "History change unavailable while Extruded Boss/Base is waiting for a plane or face; press Escape to "
+              "cancel the command first");
+}
+
+TEST_F(HistoryChange, SketchModeStaysWhileItsSketchExists) {
+    SketchId sketch;
+    record_undo_and_apply(state.part_history, "add sketch", state.part,
+                          [&](Document& d) { sketch = add_sketch(d, SketchNode{.name = "Sketch1"}); });
+    edit("edit one", "1");
+    edit("edit two", "2");
+    state.editor_mode = EditorMode::Sketch;
+    state.active_sketch = sketch;
+
+    apply_history_change(state, 1);
+    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
+    EXPECT_EQ(state.status_text, "History position changed");
+
+    // Back past the sketch's creation.
+    apply_history_change(state, 0);
+    EXPECT_FALSE(state.part.sketches.contains(sketch));
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_FALSE(state.active_sketch.has_value());
+    EXPECT_EQ(state.status_text, "History changed: active sketch was removed");
+}
+
+}  // namespace
+}  // namespace cad::ui

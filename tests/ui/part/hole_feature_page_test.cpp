@@ -1,0 +1,143 @@
+// A hole's pages in the real frame on a part rebuilt by the real kernel (a 10 x 10 x 5 block
+// below the top plane, a positions sketch on that plane with one centre):
+// - the draft the finished positions open follows the wizard's state every frame: a size picked
+//   on the Type step becomes the draft's kind and wizard, and OK adds the hole;
+// - "Edit Positions" on the Positions step goes back to the positions sketch;
+// - an existing hole's page: a fit picked in its list opens the edit with the new clearance, the
+//   part waits for Accept, which records one "edit feature" step.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include "app_fixture.h"
+#include "document/history.h"
+#include "sketch/builders.h"
+#include "sketch/edit.h"
+#include "support/rebuilt_block.h"
+#include "ui/state/feature_commit.h"
+#include "ui/part/feature_page_hooks.h"
+#include "ui/part/feature_tree_panel.h"
+#include "ui/kit/font_setup.h"
+#include "ui/state/profile_commands.h"
+#include "ui/kit/test_context.h"
+
+namespace cad::ui {
+namespace {
+
+class HoleFeaturePage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        install_fonts(ui.ctx());
+        Document part;
+        sketch::Sketch outline = sketch::new_sketch();
+        sketch::add_corner_rectangle(outline, {0, 0}, {10, 10});
+        const SketchId block_sketch = SketchId::new_id();
+        part.sketches.emplace(block_sketch, SketchNode{.name = "Sketch1",
+                                                       .sketch = std::move(outline),
+                                                       .plane = plane_ref::Reference{RefPlane::XY},
+                                                       .visible = false});
+        ExtrudeBoss block;
+        block.sketch = block_sketch;
+        block.distance = 5;
+        block.reverse = true;
+        insert_feature_node(part, "Boss-Extrude1", std::move(block));
+        sketch::Sketch centres = sketch::new_sketch();
+        sketch::add_entity(centres, {sketch::Point{{5, 5}}});
+        positions = SketchId::new_id();
+        part.sketches.emplace(positions, SketchNode{.name = "Sketch2",
+                                                    .sketch = std::move(centres),
+                                                    .plane = plane_ref::Reference{RefPlane::XY},
+                                                    .visible = false});
+        auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
+        ASSERT_TRUE(rebuilt);
+        app.state = std::move(*rebuilt);
+        install_feature_tree_services(app.services);
+        install_feature_page_hooks(app.state);
+        app.state.edit_hooks.feature_pages = true;
+        frame();
+    }
+    void frame() {
+        ui.frame([&](UiContext& ctx) { cad_app_update(app, ctx, window); });
+        ASSERT_TRUE(cad::test::settle(app.state));
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    void click(std::string_view name) {
+        ASSERT_TRUE(ui.request_click(name)) << name;
+        frames(2);
+    }
+    void pick(std::string_view box, std::string_view entry) {
+        click(box);
+        click(entry);
+    }
+    const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
+    std::size_t undo_count() const { return app.state.part_history.undo_entries.size(); }
+
+    cad::test::TempDir dir;
+    CadApp app;
+    test::RecordingWindow window;
+    TestUi ui{true, {1440, 900}};
+    SketchId positions;
+};
+
+TEST_F(HoleFeaturePage, TheDraftFollowsTheTypeStepAndOkAddsTheHole) {
+    app.state.hole_wizard = hole_wizard_state_default();
+    app.state.hole_positions_step = true;
+    ASSERT_TRUE(start_feature_preview(app.state, ProfileCommandKind::HoleWizard, positions));
+    frames(2);
+    ASSERT_NE(node("1 hole center defined"), nullptr);
+    ASSERT_NE(node("Edit Positions"), nullptr);
+    click("1  Type");
+    pick("Hole size", "M4");
+    ASSERT_TRUE(app.state.feature_draft);
+    const Hole& draft = std::get<Hole>(app.state.feature_draft->definition);
+    EXPECT_EQ(draft.kind, HoleKind(hole_kind::Through{4.5}));
+    EXPECT_EQ(draft.wizard, (HoleWizardSpec{HoleStandard::IsoMetric, "M4", ClearanceFit::Normal, std::nullopt}));
+
+    click("Accept feature");
+    ASSERT_EQ(app.state.part.features.size(), 2u);
+    const auto& hole = std::get<Hole>(app.state.part.features.back().def);
+    EXPECT_EQ(hole.kind, HoleKind(hole_kind::Through{4.5}));
+    EXPECT_EQ(hole.sketch, positions);
+}
+
+TEST_F(HoleFeaturePage, EditPositionsGoesBackToTheSketch) {
+    app.state.hole_positions_step = true;
+    ASSERT_TRUE(start_feature_preview(app.state, ProfileCommandKind::HoleWizard, positions));
+    frames(2);
+    click("Edit Positions");
+    EXPECT_FALSE(app.state.feature_draft);
+    EXPECT_TRUE(hole_positions_mode(app.state));
+    EXPECT_NE(node("Finish Positions"), nullptr);
+}
+
+TEST_F(HoleFeaturePage, AFitPickedOnAnExistingHoleIsOneEditStep) {
+    const FeatureId id = insert_feature_node(
+        app.state.part, "Hole1",
+        Hole{.sketch = positions,
+             .kind = hole_kind::Through{3.4},
+             .wizard = HoleWizardSpec{HoleStandard::IsoMetric, "M3", ClearanceFit::Normal, std::nullopt}});
+    frame();
+    app.state.selection = {SelectionItem::feature(id)};
+    frames(2);
+    ASSERT_NE(node("Hole size"), nullptr) << "the selected hole shows its page";
+    EXPECT_EQ(node("Hole size")->value, "M3");
+    const std::size_t before = undo_count();
+    pick("Hole fit", "Loose");
+    ASSERT_TRUE(app.state.feature_edit);
+    const Hole& edited = std::get<Hole>(app.state.feature_edit->definition);
+    EXPECT_EQ(edited.kind, HoleKind(hole_kind::Through{3.6}));
+    ASSERT_TRUE(edited.wizard);
+    EXPECT_EQ(edited.wizard->fit, ClearanceFit::Loose);
+    EXPECT_EQ(std::get<Hole>(find_feature(app.state.part, id)->def).kind, HoleKind(hole_kind::Through{3.4}))
+        << "the part waits for Accept";
+
+    click("Accept feature");
+    EXPECT_EQ(std::get<Hole>(find_feature(app.state.part, id)->def).kind, HoleKind(hole_kind::Through{3.6}));
+    ASSERT_EQ(undo_count(), before + 1);
+    EXPECT_EQ(app.state.part_history.undo_entries.back().label, "edit feature");
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,263 @@
+// The tree menus' decisions without a window:
+// - the feature menu's labels, hover texts and icons by kind and state (Suppress/Unsuppress,
+//   Unfold/Fold, Edit Positions, Collapse/Expand Items), the plane Insert Sketch offers and the
+//   datum button's text;
+// - the sketch row's actions in order, its Edit label under a Hole, its Delete and Edit Sketch
+//   Plane reasons, the 3D sketch row's actions, and Delete refused while a sketch is open;
+// - the part material list's labels and selected rows, and which choices make an undo step;
+// - the configuration list's entries.
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "document/history.h"
+#include "document/part_edits.h"
+#include "ui/part/body_material_menu.h"
+#include "ui/part/configuration_dropdown.h"
+#include "ui/part/tree_menus.h"
+
+namespace cad::ui {
+namespace {
+
+PlaneRef offset_plane(double distance) {
+    return PlaneRef(plane_ref::Offset{Box<PlaneRef>(PlaneRef(plane_ref::Reference{RefPlane::XY})), distance});
+}
+
+class TreeMenus : public ::testing::Test {
+protected:
+    FeatureId add(std::string_view name, FeatureDef def = ExtrudeBoss{}) {
+        return insert_feature_node(state.part, name, std::move(def));
+    }
+    SketchId sketch(std::string name, PlaneRef plane = PlaneRef(plane_ref::Reference{})) {
+        SketchNode node;
+        node.name = std::move(name);
+        node.plane = std::move(plane);
+        node.visible = true;
+        return add_sketch(state.part, std::move(node));
+    }
+    FeatureMenuModel model(std::size_t j, bool body = false) {
+        return feature_menu_model(state, state.part.features[j], j, body);
+    }
+    std::vector<std::string> labels() const {
+        std::vector<std::string> out;
+        for (const auto& e : state.part_history.undo_entries) out.push_back(e.label);
+        return out;
+    }
+    cad::test::TempDir dir;
+    AppState state = test::test_app_state(dir);
+};
+
+TEST_F(TreeMenus, FeatureMenuLabelsAndIconsFollowTheFeature) {
+    add("Extrude1");
+    add("Hole1", Hole{});
+    add("Edge-Flange1", EdgeFlange{});
+    struct Case {
+        std::size_t feature;
+        bool suppressed;
+        FeatureMenu id;
+        std::string_view label, hover;
+        int icon;
+    };
+    const Case cases[] = {
+        {0, false, FeatureMenu::EditFeature, "Edit Feature", "Edit feature", 99},
+        {0, false, FeatureMenu::EditSketch, "Edit Sketch", "Edit Sketch", kNoSymbolIcon},
+        {1, false, FeatureMenu::EditSketch, "Edit Positions", "Edit Positions", kNoSymbolIcon},
+        {0, false, FeatureMenu::Suppress, "Suppress", "Suppress", 72},
+        {0, true, FeatureMenu::Suppress, "Unsuppress", "Unsuppress", 73},
+        {2, false, FeatureMenu::Suppress, "Unfold", "Unfold", 72},
+        {2, true, FeatureMenu::Suppress, "Fold", "Fold", 72},
+        {0, false, FeatureMenu::RollbackToHere, "Rollback to Here", "Rollback to here", 71},
+        {0, false, FeatureMenu::Rename, "Rename", "Rename feature", 100},
+        {0, false, FeatureMenu::Delete, "Delete", "Delete feature", 101},
+        {0, false, FeatureMenu::Configure, "Configure", "Configure feature", 77},
+        {0, false, FeatureMenu::Properties, "Feature Properties", "Open feature properties", 102},
+        {0, false, FeatureMenu::Appearance, "Appearance", "Edit body appearance", 79},
+        {0, false, FeatureMenu::Transparency, "Transparency", "Edit feature transparency", 103},
+        {0, false, FeatureMenu::CreateFolder, "Create Folder", "Create a feature folder", kNoSymbolIcon},
+        {0, false, FeatureMenu::CollapseItems, "Collapse Items", "Collapse or expand later items", 104},
+    };
+    for (const Case& c : cases) {
+        state.part.features[c.feature].suppressed = c.suppressed;
+        const TreeActionText t = feature_menu_row_text(model(c.feature), c.id);
+        EXPECT_EQ(t.label, c.label) << c.label;
+        EXPECT_EQ(t.hover, c.hover) << c.label;
+        EXPECT_EQ(t.icon, c.icon) << c.label;
+        state.part.features[c.feature].suppressed = false;
+    }
+    state.tree.collapse_point = state.part.features[0].id;
+    const TreeActionText expand = feature_menu_row_text(model(0), FeatureMenu::CollapseItems);
+    EXPECT_EQ(expand.label, "Expand Items");
+    EXPECT_EQ(expand.icon, 105);
+    // The toolbar's suppress button goes by its long hover text.
+    state.part.features[0].suppressed = true;
+    EXPECT_EQ(model(0).suppress.long_label, "Unsuppress feature");
+    EXPECT_EQ(tree_menu_icon(FeatureMenu::Suppress, "", "Unsuppress feature"), 73);
+    EXPECT_EQ(tree_menu_icon(FeatureMenu::Suppress, "", "Fold feature"), 72);
+}
+
+TEST_F(TreeMenus, InsertSketchAndTheDatumButtonOnlyWhereTheyBelong) {
+    const FeatureId plane = add("Plane1", ReferencePlane{});
+    add("Extrude1");
+    add("Split1", SplitBody{BodyId{}, offset_plane(5)});
+    add("Split2", SplitBody{BodyId{}, PlaneRef(plane_ref::Reference{RefPlane::YZ})});
+    const FeatureId axis = add("Axis1", ReferenceAxis{});
+    add("CS1", CoordinateSystem{});
+
+    EXPECT_EQ(model(0).insert_sketch, PlaneRef(plane_ref::Datum{plane}));
+    EXPECT_EQ(model(0).datum_button, "Hide Plane");
+    EXPECT_FALSE(model(1).insert_sketch);
+    EXPECT_FALSE(model(1).datum_button);
+    EXPECT_EQ(model(2).insert_sketch, offset_plane(5)) << "a Split Body on an offset plane";
+    EXPECT_FALSE(model(3).insert_sketch) << "a Split Body on a standard plane";
+    EXPECT_EQ(model(5).datum_button, "Hide Coordinate System");
+    undo_toggle_datum_visibility(state.part_history, state.part, axis, true);
+    EXPECT_EQ(model(4).datum_button, "Show Axis");
+
+    FeatureMenuChoice toggle;
+    toggle.datum_toggle = true;
+    apply_feature_menu_choice(state, axis, 4, toggle);
+    EXPECT_EQ(model(4).datum_button, "Hide Axis");
+}
+
+TEST_F(TreeMenus, SketchRowActionsLabelsAndReasons) {
+    const SketchId flat = sketch("Sketch1");
+    const SketchId offset = sketch("Sketch2", offset_plane(10));
+    Hole hole_def;
+    hole_def.sketch = offset;
+    ExtrudeBoss boss;
+    boss.sketch = offset;
+    const FeatureId hole = add("Hole1", hole_def);
+    const FeatureId extrude = add("Extrude1", boss);
+    using A = SketchRowAction;
+
+    const SketchRowModel plain = sketch_row_model(state, flat, std::nullopt);
+    EXPECT_EQ(plain.actions, (std::vector<A>{A::Edit, A::Rename, A::Hide, A::EditPlane, A::Delete}));
+    EXPECT_EQ(plain.edit_label, "Edit Sketch");
+    EXPECT_EQ(plain.plane_reason, "Select the new plane or face first");
+    EXPECT_EQ(plain.delete_reason, std::nullopt);
+
+    state.part.sketches.at(offset).visible = false;
+    const SketchRowModel under_hole = sketch_row_model(state, offset, hole);
+    EXPECT_EQ(under_hole.actions,
+              (std::vector<A>{A::Edit, A::Rename, A::Show, A::EditPlane, A::InsertSketch, A::Delete}));
+    EXPECT_EQ(under_hole.edit_label, "Edit Positions");
+    EXPECT_EQ(sketch_row_model(state, offset, extrude).edit_label, "Edit Sketch");
+    EXPECT_EQ(sketch_row_model(state, offset, std::nullopt).edit_label, "Edit Sketch");
+
+    // The rows as the menu draws them.
+    struct Row {
+        A action;
+        std::string_view label;
+        int symbol;
+        std::optional<CommandIconId> command;
+    };
+    for (const Row& r : {Row{A::Edit, "Edit Positions", kNoSymbolIcon, 0}, Row{A::Rename, "Rename", 100, {}},
+                         Row{A::Show, "Show Sketch", kNoSymbolIcon, 82}, Row{A::Hide, "Hide Sketch", kNoSymbolIcon, 82},
+                         Row{A::EditPlane, "Edit Sketch Plane", kNoSymbolIcon, 74},
+                         Row{A::InsertSketch, "Insert Sketch", kNoSymbolIcon, 0}, Row{A::Delete, "Delete", 101, {}}}) {
+        const SketchMenuRow row = sketch_menu_row(under_hole, r.action, false);
+        EXPECT_EQ(row.label, r.label);
+        EXPECT_EQ(row.symbol_icon, r.symbol) << r.label;
+        EXPECT_EQ(row.command_icon, r.command) << r.label;
+    }
+    EXPECT_EQ(sketch_menu_row(under_hole, A::Edit, true).command_icon, 1) << "3D sketches have their own icon";
+
+    // Open in sketch mode: no Delete for any sketch, no new plane for the open one.
+    state.editor_mode = EditorMode::Sketch;
+    state.active_sketch = flat;
+    EXPECT_EQ(sketch_row_model(state, flat, std::nullopt).plane_reason, "Exit Sketch before changing its plane");
+    EXPECT_EQ(sketch_row_model(state, offset, std::nullopt).plane_reason, "Select the new plane or face first");
+    EXPECT_EQ(sketch_row_model(state, offset, std::nullopt).delete_reason, "Exit Sketch before deleting it");
+    EXPECT_EQ(sketch_menu_row(sketch_row_model(state, offset, std::nullopt), A::Delete, false).reason,
+              "Exit Sketch before deleting it");
+
+    apply_sketch_row_action(state, offset, std::nullopt, A::Delete);
+    EXPECT_EQ(state.status_text, "Cannot delete Sketch2: Exit Sketch before deleting it");
+    EXPECT_FALSE(state.pending_delete);
+    EXPECT_TRUE(state.part.sketches.contains(offset));
+
+    apply_sketch_row_action(state, offset, std::nullopt, A::Rename);
+    EXPECT_EQ(state.tree.rename_slot(RenameKind::Sketch).id, offset.bytes());
+    EXPECT_EQ(state.tree.rename_slot(RenameKind::Sketch).buffer, "Sketch2");
+}
+
+TEST_F(TreeMenus, ThreeDSketchRowsAndDeleteOutsideSketchMode) {
+    Sketch3dNode node;
+    node.name = "3DSketch1";
+    node.visible = false;
+    const SketchId id = add_sketch_3d(state.part, std::move(node));
+    using A = SketchRowAction;
+    const SketchRowModel m = sketch3d_row_model(state, id);
+    EXPECT_EQ(m.actions, (std::vector<A>{A::Edit, A::Rename, A::Show, A::Delete}));
+    EXPECT_EQ(m.delete_reason, std::nullopt);
+    state.editor_mode = EditorMode::Sketch3d;
+    EXPECT_EQ(sketch3d_row_model(state, id).delete_reason, "Exit Sketch before deleting it");
+    apply_sketch3d_row_action(state, id, A::Delete);
+    EXPECT_EQ(state.status_text, "Cannot delete 3DSketch1: Exit Sketch before deleting it");
+
+    state.editor_mode = EditorMode::Part;
+    apply_sketch3d_row_action(state, id, A::Delete);
+    ASSERT_TRUE(state.pending_delete) << "Confirm Delete asks first";
+}
+
+TEST(MaterialList, LabelsCarryTheDensityWithThreeDecimals) {
+    Document doc;
+    doc.custom_materials = {{"Delrin", {0.9f, 0.9f, 0.9f}, 1.41}, {"POM", {0.2f, 0.2f, 0.2f}, 1.41}};
+    const std::vector<MaterialListRow> rows = material_list_rows(doc);
+    std::vector<std::string> got;
+    for (const MaterialListRow& r : rows) got.push_back(r.label);
+    EXPECT_EQ(got,
+              (std::vector<std::string>{
+                  "Steel (7.850 g/cm\u00b3)", "Stainless Steel (8.000 g/cm\u00b3)", "Aluminum 6061 (2.700 g/cm\u00b3)",
+                  "Brass (8.500 g/cm\u00b3)", "Copper (8.960 g/cm\u00b3)", "Titanium (4.506 g/cm\u00b3)",
+                  "ABS (1.040 g/cm\u00b3)", "PLA (1.240 g/cm\u00b3)", "Nylon (1.140 g/cm\u00b3)",
+                  "Oak (0.700 g/cm\u00b3)", "Delrin (1.410 g/cm\u00b3)", "POM (1.410 g/cm\u00b3)"}));
+    const auto selected = [](const Document& d) {
+        std::vector<std::string> out;
+        for (const MaterialListRow& r : material_list_rows(d))
+            if (r.selected) out.push_back(r.label.substr(0, r.label.find(" (")));
+        return out;
+    };
+    EXPECT_EQ(selected(doc), std::vector<std::string>{"Steel"});
+    doc.material = material::Aluminum{};
+    EXPECT_TRUE(selected(doc).empty()) << "plain Aluminum is not offered";
+    doc.material = material::Custom{1.41};
+    doc.assigned_custom_material = "POM";
+    EXPECT_EQ(selected(doc), std::vector<std::string>{"POM"}) << "the name decides, not the density";
+
+    EXPECT_EQ(body_material_choices().size(), 10u);
+    EXPECT_EQ(
+        std::count(body_material_choices().begin(), body_material_choices().end(), Material{material::Aluminum{}}), 0);
+}
+
+TEST_F(TreeMenus, MaterialChoicesMakeAStepOnlyWhenTheyChangeSomething) {
+    apply_material_choice(state, Material{material::Steel{}});
+    apply_material_choice(state, MaterialChoice{});
+    EXPECT_TRUE(labels().empty()) << "Steel again, or nothing chosen";
+    apply_material_choice(state, Material{material::Oak{}});
+    EXPECT_EQ(state.part.material, Material{material::Oak{}});
+    state.part.custom_materials = {{"Delrin", {0.9f, 0.9f, 0.9f}, 1.41}};
+    apply_material_choice(state, std::string("Delrin"));
+    apply_material_choice(state, std::string("Delrin"));
+    apply_material_choice(state, std::string("Unknown"));
+    EXPECT_EQ(labels(), (std::vector<std::string>{"set material", "set custom material"}));
+}
+
+TEST(ConfigurationList, DefaultFirstThenEachConfiguration) {
+    Document doc;
+    std::vector<ConfigurationEntry> entries = configuration_entries(doc);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].label, "Default");
+    EXPECT_TRUE(entries[0].active);
+    doc.configurations["Long"];
+    doc.configurations["Short"];
+    doc.active_config = "Short";
+    entries = configuration_entries(doc);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_FALSE(entries[0].active);
+    EXPECT_EQ(entries[1].name, "Long");
+    EXPECT_FALSE(entries[1].active);
+    EXPECT_TRUE(entries[2].active);
+}
+
+}  // namespace
+}  // namespace cad::ui

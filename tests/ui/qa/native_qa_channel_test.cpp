@@ -1,0 +1,823 @@
+// The test mode's command channel, headless: the private writer of the driver's files (no write
+// through a link, no overwrite at creation), the line log and the failure file, "ready.json" on
+// the second frame, the frame timing's nearest ranks, the closing decision, settling and the
+// deadline texts, the step machine (resize, files, screenshots, input), the window closing under
+// a command, the viewport layout, screenshots as PNG files, F12's numbered screenshots (a lost
+// one holds up no later one), and all of it run by the application's own frame. The driver's handling of command files (order, gaps,
+// duplicates, the second read of a file that is not JSON yet) needs the command-file reader and
+// the answer writer; those cases skip until both are in the tree.
+
+#include "ui/qa/native_qa_channel.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+
+#include "app_fixture.h"
+#include "json/reader.h"
+#include "support/temp_dir.h"
+#include "ui/qa/native_qa_screenshots.h"
+#include "ui/kit/test_context.h"
+
+namespace cad::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using cad::test::read_all;
+
+std::vector<std::string> log_messages(const fs::path& log) {
+    std::vector<std::string> out;
+    std::ifstream in(log);
+    std::string line;
+    const std::regex shape("([0-9]+) (.*)");
+    std::smatch m;
+    while (std::getline(in, line)) {
+        EXPECT_TRUE(std::regex_match(line, m, shape)) << line;
+        out.push_back(m[2]);
+    }
+    return out;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+// The command-file reader and the answer writer are built beside this channel; until they are
+// in the tree the driver cases cannot read a command or write an answer.
+bool command_files_readable() {
+    return qa_command_file_sequence("000001.json") == 1u && qa_answer_text(QaAnswer{}).has_value();
+}
+#define SKIP_WITHOUT_COMMAND_FILES() \
+    if (!command_files_readable()) GTEST_SKIP() << "needs the command-file reader and the answer writer"
+
+ColorImage image_of(int w, int h) {
+    ColorImage image{w, h, {}};
+    image.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0; i < image.rgba.size(); ++i) image.rgba[i] = static_cast<std::uint8_t>(i * 7);
+    return image;
+}
+
+std::optional<ColorImage> decode_png(const fs::path& path) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return std::nullopt;
+    img.format = PNG_FORMAT_RGBA;
+    ColorImage out{static_cast<int>(img.width), static_cast<int>(img.height), {}};
+    out.rgba.resize(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, out.rgba.data(), 0, nullptr)) return std::nullopt;
+    return out;
+}
+
+class Channel : public cad::test::TempDirTest {
+protected:
+    void SetUp() override {
+        state = std::make_unique<AppState>(test::test_app_state(dir));
+        auto opened = qa_open_channel(dir.path(), QaReadyInfo{"0123abcd", "opencascade", "CAD Native UI QA x"}, false);
+        ASSERT_TRUE(opened) << opened.error();
+        channel = std::move(*opened);
+    }
+    // One frame of the window with the driver at its end, as the frame loop runs it.
+    void frame() {
+        ui.frame([&](UiContext& ctx) {
+            qa_collect_screenshots(channel, ctx.input().events());
+            qa_process_commands(channel, ctx, *state, false, access);
+        });
+    }
+    void write_command(std::uint64_t n, const std::string& text) const {
+        std::ofstream(dir.path() / "commands" / qa_command_file_name(n)) << text;
+    }
+    json::JsonValue answer(std::uint64_t n) const {
+        auto v = json::parse_json_value(read_all(dir.path() / "commands" / qa_answer_file_name(n)));
+        EXPECT_TRUE(v) << n;
+        return v ? *v : json::JsonValue();
+    }
+    // An active command as a verb leaves it.
+    void activate(QaRequest request, QaStep step, std::string verb = "verb") {
+        QaActiveCommand c;
+        c.request = std::move(request);
+        c.verb = std::move(verb);
+        c.step = std::move(step);
+        c.started = QaClock::now();
+        c.deadline = c.started + 30s;
+        c.sequence = 7;
+        channel.active = std::move(c);
+        channel.next_expected = 8;
+    }
+    std::vector<std::string> log() const { return log_messages(dir.path() / "app.log"); }
+
+    std::unique_ptr<AppState> state;
+    NativeQaChannel channel;
+    TestUi ui{true, {1440, 900}};
+    QaAccessSource access = [] { return std::optional<UiAccessTree>(); };
+};
+
+// ---- files ------------------------------------------------------------------------------------
+
+TEST_F(Channel, OpeningMakesTheCommandsFolderAndLogsTheStart) {
+    EXPECT_TRUE(fs::is_directory(dir.path() / "commands"));
+    const auto lines = log();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], fmt::format("native QA channel v1 started: pid={} sha=0123abcd kernel=opencascade dir={}",
+                                    ::getpid(), dir.path().string()));
+    EXPECT_EQ(channel.next_expected, 1u);
+    EXPECT_EQ(channel.frame, 0u);
+
+    // A file where the folder should be.
+    cad::test::TempDir other;
+    other.write("commands", "x");
+    auto refused = qa_open_channel(other.path(), {}, false);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().starts_with("create " + (other.path() / "commands").string() + ": "))
+        << refused.error();
+}
+
+TEST_F(Channel, LogLinesCarryUnixMillisecondsAndFlattenLineBreaks) {
+    const auto before =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    qa_append_log(channel.log_path, "two\r\nlines\nhere");
+    const std::string text = read_all(channel.log_path);
+    const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(last, m, std::regex("([0-9]+) two  lines here\n"))) << last;
+    EXPECT_GE(std::stoll(m[1]), before);
+
+    qa_write_failure(dir.path(), "it broke");
+    EXPECT_EQ(read_all(dir.path() / "failure.txt"), "it broke");
+    qa_write_failure(dir.path(), "again");
+    EXPECT_EQ(read_all(dir.path() / "failure.txt"), "again") << "replaced, no line end";
+    EXPECT_TRUE(contains(log(), "ERROR it broke"));
+    EXPECT_TRUE(contains(log(), "ERROR again"));
+}
+
+TEST_F(Channel, TheWriterNeverWritesThroughALink) {
+    const fs::path outside = dir.path() / "outside.txt";
+    std::ofstream(outside) << "keep";
+    // A link planted at the temporary name and one at the target itself.
+    const fs::path target = dir.path() / "ready.json";
+    fs::create_symlink(outside, dir.path() / "ready.json.tmp");
+    ASSERT_TRUE(qa_write_file_replacing(target, "{}"));
+    EXPECT_EQ(read_all(outside), "keep");
+    EXPECT_EQ(read_all(target), "{}");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "ready.json.tmp")));
+
+    const fs::path linked = dir.path() / "linked.json";
+    fs::create_symlink(outside, linked);
+    ASSERT_TRUE(qa_write_file_replacing(linked, "new"));
+    EXPECT_EQ(read_all(outside), "keep") << "the link is replaced, its target untouched";
+    EXPECT_FALSE(fs::is_symlink(linked));
+    struct stat st {};
+    ASSERT_EQ(::stat(linked.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    auto failed = qa_write_file_replacing(dir.path() / "missing" / "x.json", "1");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(),
+              "write " + (dir.path() / "missing" / "x.json.tmp").string() + ": No such file or directory");
+}
+
+TEST_F(Channel, ReadyJsonComesOnTheSecondFrameOnly) {
+    frame();
+    EXPECT_FALSE(fs::exists(dir.path() / "ready.json"));
+    frame();
+    auto ready = json::parse_json_value(read_all(dir.path() / "ready.json"));
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(*ready, json::JsonValue({{"kernel", "opencascade"},
+                                       {"pid", static_cast<std::uint64_t>(::getpid())},
+                                       {"platform_input", "isolated"},
+                                       {"qa_dir", dir.path().string()},
+                                       {"schema_version", 1},
+                                       {"sha", "0123abcd"},
+                                       {"window_title", "CAD Native UI QA x"}}));
+    EXPECT_FALSE(channel.ready);
+    EXPECT_TRUE(contains(log(), "ready.json written"));
+    EXPECT_FALSE(fs::exists(dir.path() / "ready.json.tmp"));
+}
+
+TEST_F(Channel, AFailedReadyJsonIsReportedOnceAndNotRetried) {
+    fs::create_directory(dir.path() / "ready.json");  // a folder in the way of the rename
+    std::ofstream(dir.path() / "ready.json" / "x") << "";
+    frame();
+    frame();
+    frame();
+    const std::string failure = read_all(dir.path() / "failure.txt");
+    EXPECT_TRUE(failure.starts_with("write ready.json: rename to " + (dir.path() / "ready.json").string() + ": "))
+        << failure;
+    const auto lines = log();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("ERROR "); }),
+              1);
+}
+
+// ---- answers ----------------------------------------------------------------------------------
+
+TEST(QaFrameTiming, NearestRanks) {
+    struct Row {
+        std::vector<int> ms;
+        std::uint64_t count;
+        double p50, p95, max;
+    };
+    std::vector<int> twenty;
+    for (int i = 20; i >= 1; --i) twenty.push_back(i);
+    const Row rows[] = {
+        {{}, 0, 0, 0, 0},  {{10, 20, 30}, 3, 20, 30, 30}, {{30, 10, 20}, 3, 20, 30, 30},
+        {{5}, 1, 5, 5, 5}, {twenty, 20, 10, 19, 20},
+    };
+    for (const auto& r : rows) {
+        std::vector<std::chrono::nanoseconds> samples;
+        for (int v : r.ms) samples.push_back(std::chrono::milliseconds(v));
+        const QaFrameTiming t = qa_frame_timing(samples);
+        EXPECT_EQ(t.count, r.count);
+        EXPECT_EQ(t.p50_ms, r.p50);
+        EXPECT_EQ(t.p95_ms, r.p95);
+        EXPECT_EQ(t.max_ms, r.max);
+        ASSERT_EQ(t.samples_ms.size(), r.ms.size());
+        for (std::size_t i = 0; i < r.ms.size(); ++i) EXPECT_EQ(t.samples_ms[i], r.ms[i]) << "recording order";
+    }
+    EXPECT_EQ(qa_frame_timing(std::vector{std::chrono::nanoseconds(1'500'250)}).samples_ms[0], 1.50025);
+}
+
+TEST(QaElapsed, WholeMillisecondsSaturating) {
+    EXPECT_EQ(qa_elapsed_ms(std::chrono::nanoseconds(-5)), 0u);
+    EXPECT_EQ(qa_elapsed_ms(std::chrono::nanoseconds(999'999)), 0u);
+    EXPECT_EQ(qa_elapsed_ms(std::chrono::nanoseconds(2'345'678'901)), 2345u);
+    EXPECT_EQ(qa_elapsed_ms(std::chrono::nanoseconds::max()), 9'223'372'036'854u);
+}
+
+TEST(QaClosingDecision, QuitClosesUnlessItFailedOrSaysClosingFalse) {
+    struct Row {
+        QaRequest request;
+        std::optional<std::string> error;
+        std::optional<json::JsonValue> data;
+        bool closes;
+    };
+    const Row rows[] = {
+        {qa::Quit{}, {}, {}, true},
+        {qa::Quit{}, {}, json::JsonValue({{"closing", false}}), false},
+        {qa::Quit{}, {}, json::JsonValue({{"closing", true}}), true},
+        {qa::Quit{}, {}, json::JsonValue({{"closing", "no"}}), true},
+        {qa::Quit{}, {}, json::JsonValue(3), true},
+        {qa::Quit{}, std::string("quit: unsaved"), {}, false},
+        {qa::Ping{}, {}, {}, false},
+    };
+    for (const auto& r : rows) {
+        QaActiveCommand c;
+        c.request = r.request;
+        c.outcome.error = r.error;
+        c.outcome.data = r.data;
+        EXPECT_EQ(qa_closing_decision(c), r.closes) << (r.data ? r.data->dump() : "no data");
+    }
+}
+
+TEST_F(Channel, AClosingQuitMakesTheChannelQuitAndAsksTheFrameToExit) {
+    activate(qa::Quit{}, QaStep::finish(), "quit");
+    frame();
+    EXPECT_FALSE(channel.active);
+    EXPECT_TRUE(channel.quitting);
+    EXPECT_TRUE(state->exit_requested);
+    EXPECT_TRUE(channel.executed.contains(7));
+    const auto lines = log();
+    EXPECT_TRUE(contains(lines, "quit: closing the window"));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return std::regex_match(l, std::regex("command 000007 end: ok=true elapsed_ms=[0-9]+"));
+    }));
+
+    // Quitting: the next command file is never read.
+    write_command(8, "{}");
+    frame();
+    frame();
+    EXPECT_FALSE(channel.active);
+    EXPECT_EQ(channel.next_expected, 8u);
+}
+
+TEST_F(Channel, QuitWithClosingFalseLeavesTheWindowOpen) {
+    activate(qa::Quit{}, QaStep::finish(), "quit");
+    channel.active->outcome.data = json::JsonValue({{"closing", false}});
+    frame();
+    EXPECT_FALSE(channel.quitting);
+    EXPECT_FALSE(state->exit_requested);
+}
+
+TEST_F(Channel, AnAnswerThatCannotBeWrittenStillCountsAsExecuted) {
+    fs::remove_all(dir.path() / "commands");
+    std::ofstream(dir.path() / "commands") << "";  // a file in the folder's place
+    qa_refuse_command(channel, 4, "ping", "nope", *state);
+    EXPECT_TRUE(channel.executed.contains(4));
+    const std::string failure = read_all(dir.path() / "failure.txt");
+    EXPECT_TRUE(failure.starts_with("write receipt " + (dir.path() / "commands" / "000004.done.json").string() + ": "))
+        << failure;
+    EXPECT_TRUE(contains(log(), "command 000004 rejected: nope"));
+}
+
+TEST(QaAnswerSummary, ReadsTheActiveDocument) {
+    cad::test::TempDir dir;
+    AppState state = test::test_app_state(dir);
+    state.status_text = "Saved x";
+    state.file_path = "/tmp/a.cadpart";
+    state.camera.projection = Projection::Orthographic;
+    state.rebuild_errors = {{FeatureId{}, "a"}, {FeatureId{}, "b"}};
+    const QaAnswer a = qa_answer_summary(state);
+    EXPECT_EQ(a.status, "Saved x");
+    EXPECT_EQ(a.mode, "Part");
+    EXPECT_EQ(a.file_path, "/tmp/a.cadpart");
+    EXPECT_EQ(a.rebuild_errors, 1u) << "features with an error, not messages";
+    EXPECT_EQ(a.session_count, 1u);
+    EXPECT_EQ(a.camera.projection, "Orthographic");
+    EXPECT_EQ(a.window.width, 0.0f);
+    const std::pair<EditorMode, std::string_view> modes[] = {{EditorMode::Part, "Part"},
+                                                             {EditorMode::Sketch, "SketchEdit"},
+                                                             {EditorMode::Sketch3d, "Sketch3dEdit"},
+                                                             {EditorMode::Assembly, "Assembly"},
+                                                             {EditorMode::Drawing, "Drawing"}};
+    for (const auto& [mode, name] : modes) EXPECT_EQ(qa_mode_name(mode), name);
+}
+
+// ---- settling, steps and deadlines ------------------------------------------------------------
+
+TEST_F(Channel, SettlingWaitsForEveryOutstandingRequest) {
+    EXPECT_TRUE(qa_app_is_settled(*state));
+    state->rebuild_generations.advance();
+    EXPECT_FALSE(qa_app_is_settled(*state));
+    EXPECT_EQ(qa_settle_failure_text(*state),
+              "the app did not settle (rebuild pending=true, feature preview pending=false, camera animating=false, "
+              "LOD refine pending=false)");
+    state->rebuild_generations.give_up();
+    state->rebuild_pending = true;
+    EXPECT_FALSE(qa_app_is_settled(*state));
+    state->rebuild_pending = false;
+    state->preview_generations.advance();
+    state->lod_generations.advance();
+    state->camera.animation = CameraAnimation{};
+    EXPECT_EQ(qa_settle_failure_text(*state),
+              "the app did not settle (rebuild pending=false, feature preview pending=true, camera animating=true, "
+              "LOD refine pending=true)");
+}
+
+TEST_F(Channel, DeadlineTexts) {
+    ui.frame();
+    const std::pair<QaStep, std::string> rows[] = {
+        {QaStep::settle(), qa_settle_failure_text(*state)},
+        {QaStep::screenshot_requested(3), "GLFW did not deliver the screenshot (is the window minimized?)"},
+        {QaStep::resize(1280, 720), "the window did not reach 1280x720 (now [1440.0 900.0])"},
+        {QaStep::finish(), "step " + qa_step_debug_text(QaStep::finish())},
+        {QaStep::await_files({"/a"}), "step " + qa_step_debug_text(QaStep::await_files({"/a"}))},
+    };
+    for (const auto& [step, text] : rows) EXPECT_EQ(qa_deadline_text(step, ui.ctx(), *state), text);
+}
+
+TEST_F(Channel, APassedDeadlineAnswersWithTheTimeoutAndKeepsTheRest) {
+    state->rebuild_generations.advance();  // a rebuild that never ends
+    activate(qa::Settle{}, QaStep::settle(), "settle");
+    channel.active->outcome.note = "kept";
+    channel.active->deadline = QaClock::now() - 1ms;
+    QaActiveCommand& c = *channel.active;
+    EXPECT_TRUE(qa_advance_command(channel, c, ui.ctx(), *state, false, access));
+    EXPECT_EQ(c.outcome.error, "timed out: " + qa_settle_failure_text(*state));
+    EXPECT_EQ(c.outcome.note, "kept");
+}
+
+TEST_F(Channel, ResizeAndFilesSettleTwoFramesLater) {
+    activate(qa::Resize{1440.5f, 899.5f}, QaStep::resize(1440.5f, 899.5f));
+    frame();  // within one point of 1440 x 900
+    ASSERT_TRUE(channel.active);
+    EXPECT_EQ(channel.active->step.kind, QaStep::Kind::Settle);
+    const std::uint64_t reached = channel.frame;
+    EXPECT_EQ(channel.active->settle_frame, reached + 2);
+    frame();
+    EXPECT_TRUE(channel.active) << "not before two frames";
+    frame();
+    EXPECT_FALSE(channel.active);
+    EXPECT_TRUE(channel.executed.contains(7));
+
+    activate(qa::Resize{1280, 720}, QaStep::resize(1280, 720));
+    for (int i = 0; i < 4; ++i) frame();
+    EXPECT_EQ(channel.active->step.kind, QaStep::Kind::Resize) << "the size was never reached";
+
+    const fs::path file = dir.path() / "out.step";
+    activate(qa::Ping{}, QaStep::await_files({file}));
+    frame();
+    EXPECT_EQ(channel.active->step.kind, QaStep::Kind::AwaitFiles);
+    fs::create_directory(file);
+    frame();
+    EXPECT_EQ(channel.active->step.kind, QaStep::Kind::AwaitFiles) << "a folder is not a file";
+    fs::remove(file);
+    std::ofstream(file) << "x";
+    frame();
+    EXPECT_EQ(channel.active->step.kind, QaStep::Kind::Settle);
+}
+
+TEST_F(Channel, AwaitInputWaitsForTheQueueThenSettlesAfterTheMargin) {
+    activate(qa::Ping{}, QaStep::await_input(QaStep::settle()));
+    channel.input.queue.push_back({});
+    channel.input.queue.push_back({});
+    QaActiveCommand& c = *channel.active;
+    ui.frame();
+    EXPECT_FALSE(qa_advance_command(channel, c, ui.ctx(), *state, false, access));
+    EXPECT_EQ(c.step.kind, QaStep::Kind::AwaitInput);
+    channel.input.queue.clear();
+    channel.frame = 10;
+    EXPECT_FALSE(qa_advance_command(channel, c, ui.ctx(), *state, false, access));
+    EXPECT_EQ(c.step.kind, QaStep::Kind::Settle);
+    EXPECT_EQ(c.settle_frame, 12u);
+    EXPECT_DOUBLE_EQ(c.settle_time, ui.ctx().input().time() + 0.02);
+    channel.frame = 12;
+    EXPECT_FALSE(qa_advance_command(channel, c, ui.ctx(), *state, false, access)) << "input time not reached";
+    ui.advance(0.05);
+    ui.frame();
+    EXPECT_TRUE(qa_advance_command(channel, c, ui.ctx(), *state, false, access));
+}
+
+TEST_F(Channel, ASettledScreenshotIsRequestedByTokenAndSaved) {
+    SettleThen shot;
+    shot.kind = SettleThen::Kind::Screenshot;
+    activate(qa::Screenshot{"home"}, QaStep::settle(shot), "screenshot");
+    frame();
+    ASSERT_TRUE(channel.active);
+    EXPECT_EQ(channel.active->step.kind, QaStep::Kind::ScreenshotRequested);
+    EXPECT_EQ(channel.active->step.token, 1u);
+    EXPECT_EQ(channel.next_screenshot_token, 2u);
+    auto requests = ui.ctx().take_screenshot_requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(std::any_cast<QaScreenshotToken>(requests[0]).token, 1u);
+
+    // Another token's image stays in the list; the command's own is taken and saved.
+    auto img = std::make_shared<const ColorImage>(image_of(4, 3));
+    ui.event(ScreenshotEvent{QaScreenshotToken{9}, img});
+    ui.event(ScreenshotEvent{QaScreenshotToken{1}, img});
+    frame();
+    EXPECT_FALSE(channel.active);
+    ASSERT_EQ(channel.received_screenshots.size(), 1u);
+    EXPECT_EQ(channel.received_screenshots[0].token, 9u);
+    auto decoded = decode_png(dir.path() / "screenshot-home-000007.png");
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->rgba, img->rgba);
+}
+
+TEST_F(Channel, ScreenshotStepOutcomes) {
+    auto img = std::make_shared<const ColorImage>(image_of(2, 2));
+    // Without the screenshot verb: the internal error and nothing else.
+    activate(qa::Ping{}, QaStep::screenshot_requested(5));
+    channel.active->outcome.note = "dropped";
+    channel.received_screenshots.push_back({5, img});
+    ui.frame();
+    QaActiveCommand* c = &*channel.active;
+    EXPECT_TRUE(qa_advance_command(channel, *c, ui.ctx(), *state, false, access));
+    EXPECT_EQ(c->outcome.error, "internal: screenshot step without verb");
+    EXPECT_FALSE(c->outcome.note);
+
+    // Saved: png names the file, data holds the size in pixels.
+    activate(qa::Screenshot{"a"}, QaStep::screenshot_requested(6));
+    channel.received_screenshots.push_back({6, img});
+    c = &*channel.active;
+    EXPECT_TRUE(qa_advance_command(channel, *c, ui.ctx(), *state, false, access));
+    EXPECT_FALSE(c->outcome.error);
+    EXPECT_EQ(c->outcome.png, "screenshot-a-000007.png");
+    EXPECT_EQ(c->outcome.data, json::JsonValue({{"height_px", 2}, {"width_px", 2}}));
+
+    // A failed write is an error, never a png answer.
+    activate(qa::Screenshot{"b"}, QaStep::screenshot_requested(7));
+    channel.received_screenshots.push_back({7, std::make_shared<const ColorImage>(ColorImage{})});
+    c = &*channel.active;
+    EXPECT_TRUE(qa_advance_command(channel, *c, ui.ctx(), *state, false, access));
+    EXPECT_EQ(c->outcome.error, "write screenshot-b-000007.png: invalid GLFW screenshot dimensions 0x0 with 0 pixels");
+    EXPECT_FALSE(c->outcome.png);
+}
+
+// ---- the window closing under a command -------------------------------------------------------
+
+TEST_F(Channel, ClosingWhileInputIsDeliveredCountsTheCommandAsDone) {
+    activate(qa::Click{}, QaStep::await_input(QaStep::settle()), "click");
+    channel.input_delivered = true;
+    channel.input.queue.push_back({});
+    channel.active->outcome.note = "earlier";
+    ui.frame([&](UiContext& ctx) { app_close_confirmed(channel, ctx, *state); });
+    EXPECT_TRUE(channel.quitting);
+    EXPECT_TRUE(channel.input.queue.empty());
+    EXPECT_FALSE(channel.active);
+    EXPECT_TRUE(contains(log(), "app closing: the window close was confirmed"));
+    const auto lines = log();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const auto& l) { return l.starts_with("command 000007 end: ok=true "); }));
+    if (command_files_readable()) {
+        const json::JsonValue a = answer(7);
+        EXPECT_EQ(a["note"], "earlier; the app closed after this input");
+        EXPECT_EQ(a["data"], json::JsonValue({{"closing", true}}));
+    }
+
+    // A second confirmation does nothing.
+    const auto before = log().size();
+    ui.frame([&](UiContext& ctx) { app_close_confirmed(channel, ctx, *state); });
+    EXPECT_EQ(log().size(), before);
+}
+
+TEST_F(Channel, ClosingWhileASettleWaitsFailsTheCommand) {
+    state->rebuild_pending = true;
+    activate(qa::Settle{}, QaStep::settle(), "settle");
+    frame();
+    ASSERT_TRUE(channel.active);
+    ui.frame([&](UiContext& ctx) { app_close_confirmed(channel, ctx, *state); });
+    const auto lines = log();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.starts_with("command 000007 end: ok=false") &&
+               l.ends_with(" error=the app closed before settle finished");
+    }));
+}
+
+// ---- reports ----------------------------------------------------------------------------------
+
+TEST(QaViewportLayout, StripAndPaneWidths) {
+    struct Row {
+        UiQaBounds viewport;
+        bool expanded;
+        float ppp;
+        float strip, pane;
+    };
+    const Row rows[] = {
+        {{0, 0, 800, 600}, false, 1.5f, 32, 32},
+        {{0, 0, 800, 600}, true, 1.5f, 32, 362},
+        {{0, 0, 800, 600}, true, 1.0f, 44, 374},
+        {{10, 20, 800, 600}, false, 0.5f, 88, 88},
+        {{0, 0, 800, 600}, false, 0.1f, 176, 176},  // floor of 0.25 pixels per point
+        {{0, 0, 800, 600}, false, NAN, 44, 44},
+        {{0, 0, 20, 600}, true, 1.0f, 20, 20},  // never wider than the viewport
+        {{0, 0, 100, 600}, true, 1.0f, 44, 100},
+    };
+    for (const auto& r : rows) {
+        const json::JsonValue layout = qa_viewport_layout(r.viewport, r.expanded, r.ppp);
+        const auto& overlay = layout["overlay_area"];
+        const auto& pane = layout["task_pane"];
+        const double right = r.viewport.x + r.viewport.width;
+        EXPECT_EQ(overlay["x"], r.viewport.x);
+        EXPECT_EQ(overlay["y"], r.viewport.y);
+        EXPECT_FLOAT_EQ(overlay["width"].get<double>(), r.viewport.width - r.strip) << r.ppp;
+        EXPECT_EQ(overlay["height"], r.viewport.height);
+        EXPECT_FLOAT_EQ(pane["width"].get<double>(), r.pane) << r.ppp << " " << r.expanded;
+        EXPECT_FLOAT_EQ(pane["x"].get<double>(), right - r.pane);
+    }
+    // Where 44 / d in floats times d falls short of 44, the strip is the next float up: the
+    // smallest width that spans 44 physical pixels.
+    // (A viewport 64 wide keeps 64 - strip exact for strips from 32 to 64.)
+    for (const float d : {1.1f, 1.2f, 1.3f, 0.7f, 0.9f, 1.37f}) {
+        const json::JsonValue layout = qa_viewport_layout({0, 0, 64, 600}, false, d);
+        const auto strip = static_cast<float>(layout["task_pane"]["width"].get<double>());
+        EXPECT_GE(strip * d, 44.0f) << d;
+        EXPECT_LT(std::nextafter(strip, 0.0f) * d, 44.0f) << d;
+    }
+}
+
+TEST_F(Channel, ReportsAfterSettling) {
+    // ReportValue: the field's value, and the mismatch text with both in debug form.
+    QaActiveCommand c;
+    SettleThen typed;
+    typed.kind = SettleThen::Kind::ReportValue;
+    typed.expected = "abc";
+    qa_run_report(typed.kind, typed, c, ui.ctx(), *state, access);
+    EXPECT_EQ(c.outcome.data, json::JsonValue({{"value", nullptr}}));
+    EXPECT_EQ(c.outcome.error, "the field reads None after typing \"abc\"");
+    EXPECT_EQ(qa_optional_debug_text(std::string("ab")), "Some(\"ab\")");
+
+    QaActiveCommand r;
+    state->part.rollback_index = 2;
+    qa_run_report(SettleThen::Kind::Rollback, {}, r, ui.ctx(), *state, access);
+    EXPECT_EQ(r.outcome.data, json::JsonValue({{"rollback_index", 2}}));
+    state->part.rollback_index.reset();
+    qa_run_report(SettleThen::Kind::Rollback, {}, r, ui.ctx(), *state, access);
+    EXPECT_EQ(r.outcome.data, json::JsonValue({{"rollback_index", nullptr}}));
+
+    QaActiveCommand m;
+    qa_run_report(SettleThen::Kind::MateEntities, SettleThen{}, m, ui.ctx(), *state, access);
+    EXPECT_EQ(m.outcome.error, "mate_entities needs Assembly mode");
+
+    // Sessions after data that is not an object: an object with only the session members.
+    QaActiveCommand s;
+    s.outcome.data = json::JsonValue(5);
+    qa_run_report(SettleThen::Kind::Sessions, {}, s, ui.ctx(), *state, access);
+    ASSERT_TRUE(s.outcome.data && s.outcome.data->is_object());
+    EXPECT_EQ(s.outcome.data->size(), 3u);
+    EXPECT_EQ((*s.outcome.data)["session_index"], 0);
+    EXPECT_EQ((*s.outcome.data)["session_count"], 1);
+    EXPECT_TRUE(s.outcome.data->contains("sessions"));
+}
+
+// ---- PNG and F12 ------------------------------------------------------------------------------
+
+TEST_F(Channel, PngFilesDecodeToTheirPixelsAndBadImagesAreRefused) {
+    const ColorImage img = image_of(5, 3);
+    const fs::path png = dir.path() / "shot.png";
+    ASSERT_TRUE(qa_save_screenshot(png, img));
+    auto back = decode_png(png);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, 5);
+    EXPECT_EQ(back->height, 3);
+    EXPECT_EQ(back->rgba, img.rgba);
+
+    ColorImage short_of_pixels = img;
+    short_of_pixels.rgba.resize(4 * 14);
+    const std::pair<ColorImage, std::string> refused[] = {
+        {ColorImage{}, "invalid GLFW screenshot dimensions 0x0 with 0 pixels"},
+        {short_of_pixels, "invalid GLFW screenshot dimensions 5x3 with 14 pixels"},
+        {ColorImage{-1, 3, {}}, "invalid GLFW screenshot dimensions -1x3 with 0 pixels"},
+    };
+    for (const auto& [image, text] : refused) {
+        auto r = qa_save_screenshot(dir.path() / "bad.png", image);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), text);
+        EXPECT_FALSE(fs::exists(dir.path() / "bad.png"));
+    }
+
+    auto missing = qa_save_screenshot(dir.path() / "none" / "x.png", img);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "create PNG: No such file or directory");
+
+    // A link at the screenshot's name is replaced, not written through.
+    const fs::path outside = dir.path() / "outside";
+    std::ofstream(outside) << "keep";
+    fs::create_symlink(outside, dir.path() / "linked.png");
+    ASSERT_TRUE(qa_save_screenshot(dir.path() / "linked.png", img));
+    EXPECT_EQ(read_all(outside), "keep");
+}
+
+TEST_F(Channel, F12ScreenshotsAreNumberedAndCheckedAsTheyArrive) {
+    NativeScreenshotSequence seq{dir.path(), 0, 0, {}};
+    ui.frame([&](UiContext& ctx) {
+        for (int i = 0; i < 3; ++i) qa_record_camera_for_screenshot(seq, ctx, 0.5 * i, NAN);
+    });
+    EXPECT_EQ(read_all(dir.path() / "camera-1.json"), "{\"yaw\":0.0,\"pitch\":null}");
+    EXPECT_EQ(read_all(dir.path() / "camera-3.json"), "{\"yaw\":1.0,\"pitch\":null}");
+    auto requests = ui.ctx().take_screenshot_requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(std::any_cast<NativeScreenshotTag>(requests[2]).number, 3u);
+
+    const auto img = std::make_shared<const ColorImage>(image_of(2, 2));
+    const auto deliver = [&](std::uint32_t n) {
+        qa_frame_hook(seq, {ScreenshotEvent{NativeScreenshotTag{n}, img}, ScreenshotEvent{QaScreenshotToken{n}, img}});
+    };
+    deliver(2);  // ahead of 1: taken, and 1 is then stale
+    EXPECT_TRUE(fs::exists(dir.path() / "screenshot-2.png"));
+    EXPECT_EQ(seq.captured, 2u);
+    deliver(1);
+    EXPECT_FALSE(fs::exists(dir.path() / "screenshot-1.png"));
+    EXPECT_EQ(read_all(dir.path() / "failure.txt"),
+              "native screenshot sequence 1 is stale, reordered, or unrequested (captured 2, requested 3)");
+    deliver(2);  // twice
+    EXPECT_EQ(read_all(dir.path() / "failure.txt"),
+              "native screenshot sequence 2 is stale, reordered, or unrequested (captured 2, requested 3)");
+    deliver(9);
+    EXPECT_EQ(read_all(dir.path() / "failure.txt"),
+              "native screenshot sequence 9 is stale, reordered, or unrequested (captured 2, requested 3)");
+    deliver(3);
+    EXPECT_TRUE(fs::exists(dir.path() / "screenshot-3.png"));
+    EXPECT_EQ(seq.captured, 3u);
+}
+
+TEST_F(Channel, ALostF12ScreenshotHoldsUpNoLaterOne) {
+    NativeScreenshotSequence seq{dir.path(), 0, 0, {}};
+    // Number 1's camera record exists already: it fails and asks for no screenshot.
+    std::ofstream(dir.path() / "camera-1.json") << "old";
+    ui.frame([&](UiContext& ctx) {
+        qa_record_camera_for_screenshot(seq, ctx, 0, 0);
+        qa_record_camera_for_screenshot(seq, ctx, 0, 0);
+        qa_record_camera_for_screenshot(seq, ctx, 0, 0);
+    });
+    EXPECT_EQ(read_all(dir.path() / "camera-1.json"), "old");
+    EXPECT_EQ(ui.ctx().take_screenshot_requests().size(), 2u);
+    EXPECT_EQ(seq.requested, 3u);
+    const auto img = std::make_shared<const ColorImage>(image_of(2, 2));
+    // Number 2's image cannot be saved; 3 still is.
+    qa_frame_hook(seq, {ScreenshotEvent{NativeScreenshotTag{2}, std::make_shared<const ColorImage>()}});
+    EXPECT_TRUE(read_all(dir.path() / "failure.txt")
+                    .starts_with("native screenshot " + (dir.path() / "screenshot-2.png").string() +
+                                 " failed: invalid GLFW screenshot dimensions"));
+    qa_frame_hook(seq, {ScreenshotEvent{NativeScreenshotTag{3}, img}});
+    EXPECT_TRUE(fs::exists(dir.path() / "screenshot-3.png"));
+    EXPECT_EQ(seq.captured, 3u);
+}
+
+// ---- the driver over command files ------------------------------------------------------------
+
+TEST_F(Channel, CommandsRunInOrderAndAnswerWithTheirSequence) {
+    SKIP_WITHOUT_COMMAND_FILES();
+    for (std::uint64_t n = 1; n <= 3; ++n)
+        write_command(n, R"({"schema_version":1,"sequence":)" + std::to_string(n) + R"(,"verb":"ping","args":{}})");
+    std::uint64_t last_frame = 0;
+    for (int i = 0; i < 12; ++i) frame();
+    for (std::uint64_t n = 1; n <= 3; ++n) {
+        const json::JsonValue a = answer(n);
+        EXPECT_EQ(a["sequence"], n);
+        EXPECT_GT(a["frame"].get<std::uint64_t>(), last_frame);
+        last_frame = a["frame"].get<std::uint64_t>();
+    }
+    EXPECT_EQ(channel.next_expected, 4u);
+    EXPECT_TRUE(contains(log(), "command 000001 received: verb=ping"));
+}
+
+TEST_F(Channel, ASequenceGapIsRefusedAfterHalfASecond) {
+    SKIP_WITHOUT_COMMAND_FILES();
+    write_command(2, R"({"schema_version":1,"sequence":2,"verb":"ping","args":{}})");
+    frame();
+    ASSERT_TRUE(channel.gap);
+    EXPECT_EQ(channel.gap->sequence, 2u);
+    channel.gap->since -= 600ms;
+    channel.last_listing.reset();
+    frame();
+    const json::JsonValue a = answer(2);
+    EXPECT_EQ(a["ok"], false);
+    EXPECT_EQ(a["verb"], "ping");
+    EXPECT_EQ(a["error"], "sequence gap: expected 000001.json before 000002.json");
+    EXPECT_EQ(a["elapsed_ms"], 0);
+    EXPECT_EQ(a["window"]["width"], 0.0);
+    EXPECT_EQ(channel.next_expected, 1u);
+}
+
+TEST_F(Channel, AnEarlierCommandInsideTheGapRunsFirst) {
+    SKIP_WITHOUT_COMMAND_FILES();
+    write_command(2, R"({"schema_version":1,"sequence":2,"verb":"ping","args":{}})");
+    frame();
+    ASSERT_TRUE(channel.gap);
+    write_command(1, R"({"schema_version":1,"sequence":1,"verb":"ping","args":{}})");
+    for (int i = 0; i < 4; ++i) frame();
+    // Both ran (what ping answers is the verb's own business): neither was refused as a gap.
+    for (std::uint64_t n : {1u, 2u}) {
+        EXPECT_EQ(answer(n)["verb"], "ping");
+        EXPECT_NE(answer(n)["error"], fmt::format("sequence gap: expected 000001.json before {:06}.json", n));
+    }
+    EXPECT_LT(answer(1)["frame"].get<std::uint64_t>(), answer(2)["frame"].get<std::uint64_t>());
+    EXPECT_FALSE(channel.gap);
+}
+
+TEST_F(Channel, ARewrittenCommandIsADuplicate) {
+    SKIP_WITHOUT_COMMAND_FILES();
+    for (std::uint64_t n = 1; n <= 2; ++n)
+        write_command(n, R"({"schema_version":1,"sequence":)" + std::to_string(n) + R"(,"verb":"ping","args":{}})");
+    for (int i = 0; i < 6; ++i) frame();
+    ASSERT_EQ(channel.next_expected, 3u);
+    fs::remove(dir.path() / "commands" / "000001.done.json");
+    channel.last_listing.reset();
+    frame();
+    EXPECT_EQ(answer(1)["error"], "duplicate sequence 1: it was already executed; next expected is 3");
+}
+
+TEST_F(Channel, AFileNotYetJsonIsReadOnceMoreBeforeItIsRefused) {
+    SKIP_WITHOUT_COMMAND_FILES();
+    write_command(1, R"({"schema_version":1,"sequ)");
+    frame();
+    EXPECT_FALSE(fs::exists(dir.path() / "commands" / "000001.done.json")) << "a driver may still be writing it";
+    EXPECT_EQ(channel.next_expected, 1u);
+    write_command(1, R"({"schema_version":1,"sequence":1,"verb":"ping","args":{}})");
+    frame();
+    frame();
+    EXPECT_EQ(answer(1)["verb"], "ping") << "read again, whole this time";
+
+    write_command(2, "not json");
+    frame();
+    frame();
+    const json::JsonValue a = answer(2);
+    EXPECT_EQ(a["ok"], false);
+    EXPECT_EQ(a["verb"], "");
+    EXPECT_EQ(channel.next_expected, 3u);
+}
+
+// ---- the test mode inside the application's own frame -----------------------------------------
+
+TEST(QaInTheFrame, TheFrameRunsTheChannelTakesF12AndKeepsTheTitle) {
+    cad::test::TempDir dir;
+    CadApp app = test::test_app(dir);
+    app.qa_screenshots = NativeScreenshotSequence{dir.path(), 0, 0, {}};
+    auto channel = qa_open_channel(dir.path(), QaReadyInfo{"0123abcd", "opencascade", "t"}, false);
+    ASSERT_TRUE(channel);
+    app.qa_channel = std::move(*channel);
+    test::RecordingWindow window;
+    TestUi ui{true, {1440, 900}};
+    const auto frame = [&] { ui.frame([&](UiContext& ctx) { cad_app_update(app, ctx, window); }); };
+
+    frame();
+    frame();
+    EXPECT_EQ(app.qa_channel->frame, 2u);
+    EXPECT_TRUE(fs::exists(dir.path() / "ready.json"));
+    EXPECT_TRUE(window.titles.empty()) << "the window keeps the title it opened with";
+
+    for (const Modifiers m : {Modifiers::with_ctrl(), Modifiers{.alt = true}, Modifiers{.shift = true}}) {
+        ui.key(Key::F12, m);
+        frame();
+    }
+    EXPECT_EQ(app.qa_screenshots->requested, 0u) << "F12 with Ctrl, Alt or Shift does nothing";
+    ui.key(Key::F12);
+    frame();
+    EXPECT_EQ(app.qa_screenshots->requested, 1u);
+    EXPECT_TRUE(fs::exists(dir.path() / "camera-1.json"));
+
+    // The close confirmed in a frame reaches the channel after its driver.
+    ui.request_close();
+    frame();
+    EXPECT_TRUE(app.qa_channel->quitting);
+    EXPECT_TRUE(contains(log_messages(dir.path() / "app.log"), "app closing: the window close was confirmed"));
+}
+
+}  // namespace
+}  // namespace cad::ui

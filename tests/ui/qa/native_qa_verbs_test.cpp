@@ -1,0 +1,479 @@
+// The test mode's verbs, headless over a real application state with real files below the
+// temporary folder:
+// - the dispatcher sets the earliest settle frame and each verb answers its step;
+// - extensions: last dot of the file name, dot files and trailing dots, ASCII case;
+// - the write sandbox's refusals in order (relative, extension, no parent, missing parent,
+//   outside the root, a linked parent inside and outside the root, a folder open to others,
+//   an existing file and a dangling link) and the exclusive claim;
+// - save_as writes a real file and then save works; save refuses untitled and outside files;
+//   a refused write leaves nothing on disk;
+// - open: its refusals, upper-case extensions, a background tab activated, and the reopen of the
+//   active tab's own file over unsaved changes: refused, or with discard reloaded from disk;
+// - export: sandbox and availability before the missing writers' refusal; arm_file_dialog;
+// - window and camera verbs: resize and scale requests, standard views, orbit, pan and zoom
+//   about the window's centre without a viewport node; normal_to with nothing selected;
+// - sessions: switching (already active, out of range, by path), closing (held by unsaved
+//   changes, discarded, the only clean tab, a prompt already open), autosave_now, quit in its
+//   three outcomes, and the order of blocking_prompt_title.
+#include "ui/qa/native_qa_verbs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "app_fixture.h"
+#include "ui/state/app_files.h"
+#include "ui/state/close_prompts.h"
+#include "ui/kit/context.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/session_summaries.h"
+#include "ui/kit/test_context.h"
+
+namespace cad::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = SettleThen::Kind;
+
+fs::path temp_root() { return fs::canonical(fs::temp_directory_path()); }
+
+class QaVerbs : public cad::test::TempDirTest {
+protected:
+    void SetUp() override { ui.frame(); }
+
+    std::expected<QaStep, std::string> run(QaRequest request) {
+        command = QaActiveCommand();
+        command.request = std::move(request);
+        command.deadline = QaClock::now() + std::chrono::seconds(60);
+        QaVerbContext cx{channel, command, ui.ctx(), state, access};
+        return qa_execute_command(cx);
+    }
+    std::string error_of(QaRequest request) {
+        auto r = run(std::move(request));
+        return r ? std::string("(accepted)") : r.error();
+    }
+    // The verb was accepted and waits to settle, then does `then`.
+    void expect_settle(const std::expected<QaStep, std::string>& r, Kind then = Kind::Finish) {
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(r->kind, QaStep::Kind::Settle) << qa_step_debug_text(*r);
+        EXPECT_EQ(r->then.kind, then);
+    }
+    std::string note() const { return command.outcome.note.value_or("(none)"); }
+    const json::JsonValue& data() const { return *command.outcome.data; }
+
+    AppState state = ui::test::test_app_state(dir);
+    TestUi ui{false};
+    NativeQaChannel channel;
+    QaActiveCommand command;
+    std::optional<UiAccessTree> tree;
+    QaAccessSource access = [this] { return tree; };
+};
+
+TEST_F(QaVerbs, DispatcherSetsTheSettleFrameAndEachVerbItsStep) {
+    channel.frame = 40;
+    auto ping = run(qa::Ping{});
+    ASSERT_TRUE(ping);
+    EXPECT_EQ(ping->kind, QaStep::Kind::Finish);
+    EXPECT_EQ(command.settle_frame, 42u);
+
+    expect_settle(run(qa::Settle{}));
+    expect_settle(run(qa::Screenshot{"home"}), Kind::Screenshot);
+    expect_settle(run(qa::State{}), Kind::State);
+    expect_settle(run(qa::Sessions{}), Kind::Sessions);
+}
+
+TEST(QaPathExtension, LastDotOfTheFileNameWithAsciiCaseIgnored) {
+    const struct {
+        const char* path;
+        bool part;
+    } cases[] = {
+        {"/t/a.cadpart", true},
+        {"/t/a.CADPART", true},
+        {"/t/a.b.CadAsm", true},
+        {"/t/.cadpart", false},
+        {"/t/a.", false},
+        {"/t/a", false},
+        {"/t/x.cadpart/..", false},
+        {"/", false},
+        {"/t/a.cadpart.txt", false},
+        {"/t/a.cadpartx", false},
+        {"rel/b.caddraw", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(path_extension_in(c.path, kQaDocumentExtensions), c.part) << c.path;
+    }
+    EXPECT_EQ(qa_path_extension("/t/a."), std::optional<std::string>(""));
+    EXPECT_EQ(qa_path_extension("/t/.cadpart"), std::nullopt);
+}
+
+TEST_F(QaVerbs, WriteSandboxRefusesInOrder) {
+    const fs::path root = temp_root();
+    const fs::path d = fs::canonical(dir.path());
+    fs::create_directory(d / "real");
+    fs::permissions(d / "real", fs::perms::owner_all);
+    fs::create_symlink(d / "real", d / "link");
+    fs::create_symlink("/", d / "out");
+    fs::create_directory(d / "open");
+    ::chmod((d / "open").c_str(), 0777);
+    fs::create_directories(d / "open" / "inner");
+    fs::create_symlink(d / "nowhere", d / "dangling.cadpart");
+    const fs::path existing = dir.write("existing.cadpart", "mine");
+
+    const struct {
+        fs::path path;
+        std::string error;
+    } cases[] = {
+        {"rel/a.txt", "path must be absolute: rel/a.txt"},
+        {d / "a.txt", "path must use .cadpart or .cadasm or .caddraw: " + (d / "a.txt").string()},
+        {d / ".cadpart", "path must use .cadpart or .cadasm or .caddraw: " + (d / ".cadpart").string()},
+        {d / "missing" / "a.cadpart",
+         "parent directory must already exist: " + (d / "missing").string() + " (No such file or directory)"},
+        {"/a.cadpart", "QA writes are limited to paths below " + root.string() + ": /a.cadpart"},
+        {d / "out" / "a.cadpart",
+         "QA writes are limited to paths below " + root.string() + ": " + (d / "out" / "a.cadpart").string()},
+        {d / "link" / "a.cadpart", "parent directory must not be a symbolic link: " + (d / "link").string()},
+        {d / "open" / "a.cadpart",
+         "parent directory must be this user's and closed to other users: " + (d / "open").string()},
+        {d / "open" / "inner" / "a.cadpart",
+         "parent directory must be this user's and closed to other users: " + (d / "open" / "inner").string()},
+        {existing, "refusing to overwrite " + existing.string()},
+        {d / "dangling.cadpart", "refusing to overwrite " + (d / "dangling.cadpart").string()},
+    };
+    for (const auto& c : cases) {
+        auto checked = qa_check_write_path(c.path, kQaDocumentExtensions);
+        ASSERT_FALSE(checked) << c.path;
+        EXPECT_EQ(checked.error(), c.error);
+    }
+    EXPECT_TRUE(qa_check_write_path(d / "real" / "a.CADPART", kQaDocumentExtensions));
+    EXPECT_TRUE(qa_check_write_path(d / "new.cadasm", kQaDocumentExtensions));
+    EXPECT_EQ(cad::test::read_all(existing), "mine");
+    EXPECT_FALSE(fs::exists(d / "real" / "a.CADPART")) << "a check writes nothing";
+
+    // The claim is exclusive: a second one, or one on a link, is an overwrite.
+    EXPECT_TRUE(qa_claim_write_path(d / "claimed.cadpart"));
+    EXPECT_EQ(qa_claim_write_path(d / "claimed.cadpart").error(),
+              "refusing to overwrite " + (d / "claimed.cadpart").string());
+    EXPECT_FALSE(qa_claim_write_path(d / "dangling.cadpart"));
+    EXPECT_FALSE(fs::exists(d / "nowhere")) << "never created through the link";
+}
+
+TEST_F(QaVerbs, SaveAsWritesARealFileAndThenSaveWorks) {
+    EXPECT_EQ(error_of(qa::Save{}), "the document has no file path yet; use save_as");
+
+    const fs::path target = dir / "bracket.cadpart";
+    expect_settle(run(qa::SaveAs{target}));
+    EXPECT_EQ(note(), "AppState::save_as_path, the File > Save As post-dialog path");
+    ASSERT_TRUE(fs::is_regular_file(target));
+    EXPECT_GT(fs::file_size(target), 0u);
+    EXPECT_EQ(state.file_path, target);
+    EXPECT_TRUE(active_file_below_temp_root(state));
+
+    ui::test::edit_part(state);
+    expect_settle(run(qa::Save{}));
+    EXPECT_TRUE(state.status_text.starts_with("Saved")) << state.status_text;
+    EXPECT_FALSE(active_document_is_dirty(state));
+
+    // An existing file is refused and left alone.
+    const std::string before = cad::test::read_all(target);
+    ui::test::edit_part(state, "20");
+    EXPECT_EQ(error_of(qa::SaveAs{target}), "refusing to overwrite " + target.string());
+    EXPECT_EQ(cad::test::read_all(target), before);
+
+    // A refused write leaves no empty claim behind.
+    const fs::path wrong_kind = dir / "bracket.cadasm";
+    EXPECT_TRUE(error_of(qa::SaveAs{wrong_kind}).starts_with("save_as failed: Save parts with the .cadpart extension"));
+    EXPECT_FALSE(fs::exists(wrong_kind));
+
+    state.file_path = "/bracket.cadpart";
+    EXPECT_FALSE(active_file_below_temp_root(state));
+    EXPECT_EQ(error_of(qa::Save{}),
+              "save is limited to files below the temp root; the active file is /bracket.cadpart");
+}
+
+TEST_F(QaVerbs, OpenRefusalsAndTabs) {
+    const fs::path saved = dir / "a.cadpart";
+    ASSERT_TRUE(write_document_to_path(state, saved));
+    const fs::path upper = dir / "B.CADPART";
+    fs::copy_file(saved, upper);
+    fs::create_directory(dir / "folder.cadpart");
+    dir.write(".cadpart", "");
+
+    const struct {
+        fs::path path;
+        std::string error;
+    } refusals[] = {
+        {dir / "a.txt", "open: path must be a .cadpart, .cadasm or .caddraw file: " + (dir / "a.txt").string()},
+        {dir / ".cadpart", "open: path must be a .cadpart, .cadasm or .caddraw file: " + (dir / ".cadpart").string()},
+        {dir / "gone.cadpart", "open: cannot read " + (dir / "gone.cadpart").string() + " (No such file or directory)"},
+        {dir / "folder.cadpart", "open: not a regular file: " + (dir / "folder.cadpart").string()},
+    };
+    for (const auto& c : refusals) EXPECT_EQ(error_of(qa::Open{c.path}), c.error) << c.path;
+    EXPECT_EQ(tab_count(state), 1u);
+
+    expect_settle(run(qa::Open{upper}), Kind::Sessions);
+    EXPECT_EQ(note(), "AppState::open_path, the File > Open post-dialog path");
+    EXPECT_EQ(tab_count(state), 2u);
+    EXPECT_EQ(state.active_tab, 1u);
+
+    // A file open in a background tab, even with unsaved changes there: that tab comes forward.
+    switch_to_tab(state, 0);
+    ui::test::edit_part(state);
+    switch_to_tab(state, 1);
+    expect_settle(run(qa::Open{saved}), Kind::Sessions);
+    EXPECT_EQ(state.active_tab, 0u);
+    EXPECT_EQ(tab_count(state), 2u);
+    EXPECT_TRUE(active_document_is_dirty(state)) << "activating a tab keeps its changes";
+}
+
+TEST_F(QaVerbs, ReopeningTheActiveFileOverUnsavedChangesRefusesOrReloads) {
+    const fs::path saved = dir / "a.cadpart";
+    ASSERT_TRUE(write_document_to_path(state, saved));
+    ui::test::edit_part(state, "77");
+    ASSERT_TRUE(active_document_is_dirty(state));
+
+    EXPECT_EQ(error_of(qa::Open{saved}),
+              "reopening " + saved.string() +
+                  " would discard the unsaved changes in that tab; save first or pass \"discard\": true");
+    EXPECT_EQ(state.part.globals.count("w"), 1u) << "a refused open changes nothing";
+
+    expect_settle(run(qa::Open{saved, true}), Kind::Sessions);
+    EXPECT_FALSE(active_document_is_dirty(state));
+    EXPECT_EQ(state.part.globals.count("w"), 0u) << "the file on disk is loaded again";
+    EXPECT_EQ(tab_count(state), 1u);
+
+    // A clean reopen is a plain activation.
+    expect_settle(run(qa::Open{saved}), Kind::Sessions);
+}
+
+TEST_F(QaVerbs, ExportChecksThePathBeforeTheWriter) {
+    // Both STEP extensions in any case reach the writer, which finds no body on this part.
+    const struct {
+        qa::Export request;
+        std::string error;
+    } cases[] = {
+        {{QaExportFormat::Step, dir / "a.STP"}, "export failed: Nothing to export"},
+        {{QaExportFormat::Step, dir / "a.step"}, "export failed: Nothing to export"},
+        {{QaExportFormat::Step, dir / "a.stl"}, "path must use .step or .stp: " + (dir / "a.stl").string()},
+        {{QaExportFormat::Dxf, dir / "a.pdf"}, "path must use .dxf: " + (dir / "a.pdf").string()},
+        {{QaExportFormat::Pdf, "a.pdf"}, "path must be absolute: a.pdf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(error_of(c.request), c.error) << c.request.path;
+    // The drawing's exports are not offered on a part.
+    EXPECT_TRUE(error_of(qa::Export{QaExportFormat::Dxf, dir / "a.dxf"}).starts_with("export Dxf is disabled: "));
+    for (const char* name : {"a.STP", "a.step", "a.stl", "a.pdf", "a.dxf"})
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+}
+
+TEST_F(QaVerbs, ArmFileDialog) {
+    const fs::path file = dir.write("in.cadpart", "x");
+    EXPECT_EQ(error_of(qa::ArmFileDialog{dir / "none.cadpart", FileDialogPurpose::Open}),
+              "arm_file_dialog: no file to open at " + (dir / "none.cadpart").string());
+    EXPECT_EQ(error_of(qa::ArmFileDialog{dir.path(), FileDialogPurpose::Open}),
+              "arm_file_dialog: no file to open at " + dir.path().string());
+    EXPECT_EQ(error_of(qa::ArmFileDialog{dir / "out", FileDialogPurpose::Save}),
+              "arm_file_dialog: a save path needs an extension: " + (dir / "out").string());
+    EXPECT_EQ(error_of(qa::ArmFileDialog{file, FileDialogPurpose::Save}), "refusing to overwrite " + file.string());
+    EXPECT_FALSE(file_dialog_armed(state, platform::DialogKind::Save));
+
+    auto save = run(qa::ArmFileDialog{dir / "out.pdf", FileDialogPurpose::Save});
+    ASSERT_TRUE(save) << save.error();
+    EXPECT_EQ(save->kind, QaStep::Kind::Finish);
+    EXPECT_EQ(json::to_compact_text(data()), R"({"path":")" + (dir / "out.pdf").string() + R"(","purpose":"save"})");
+    EXPECT_TRUE(file_dialog_armed(state, platform::DialogKind::Save));
+    EXPECT_FALSE(file_dialog_armed(state, platform::DialogKind::Open));
+
+    // An open answer is read, never written: the sandbox does not apply.
+    ASSERT_TRUE(run(qa::ArmFileDialog{"/etc/passwd", FileDialogPurpose::Open}));
+    EXPECT_TRUE(file_dialog_armed(state, platform::DialogKind::Open));
+}
+
+TEST_F(QaVerbs, ResizeAndScaleAreWindowRequests) {
+    auto resize = run(qa::Resize{800, 600});
+    ASSERT_TRUE(resize);
+    EXPECT_EQ(resize->kind, QaStep::Kind::Resize);
+    EXPECT_EQ(resize->size, (std::array<float, 2>{800, 600}));
+    EXPECT_LE(command.deadline, QaClock::now() + std::chrono::seconds(10)) << "brought forward";
+    EXPECT_EQ(ui.ctx().take_inner_size_request(), (std::array<float, 2>{800, 600}));
+    EXPECT_EQ(ui.ctx().take_inner_size_request(), std::nullopt);
+
+    expect_settle(run(qa::SetPixelsPerPoint{2.0f}));
+    EXPECT_FLOAT_EQ(ui.ctx().zoom_factor(), 2.0f);
+    expect_settle(run(qa::SetPixelsPerPoint{0.0f}));
+    EXPECT_FLOAT_EQ(ui.ctx().zoom_factor(), 1.0f) << "0 brings back the platform's scale";
+}
+
+TEST(QaZoomFactor, ScaleOnAHighDensityScreenIsRelativeToThePlatform) {
+    TestUi ui(false, {1280, 800}, 2.0f);
+    ui.frame();
+    NativeQaChannel channel;
+    QaActiveCommand command;
+    command.request = qa::SetPixelsPerPoint{3.0f};
+    cad::test::TempDir dir;
+    AppState state = ui::test::test_app_state(dir);
+    const QaAccessSource none;
+    QaVerbContext cx{channel, command, ui.ctx(), state, none};
+    ASSERT_TRUE(qa_execute_command(cx));
+    EXPECT_FLOAT_EQ(ui.ctx().zoom_factor(), 1.5f);
+    ui.ctx().set_zoom_factor(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(ui.ctx().zoom_factor(), 1.0f);
+}
+
+TEST_F(QaVerbs, CameraVerbsMoveTheLiveCamera) {
+    expect_settle(run(qa::StandardView{{cad::StandardView::Top}}));
+    EXPECT_FALSE(command.outcome.note);
+    EXPECT_NEAR(state.camera.pitch, standard_view_angles(cad::StandardView::Top)[1], 1e-9);
+
+    const Camera before_orbit = state.camera;
+    expect_settle(run(qa::Orbit{40, 0}));
+    EXPECT_EQ(note(), "viewport middle-drag camera call (Camera::orbit)");
+    EXPECT_NE(state.camera.yaw, before_orbit.yaw);
+
+    const Camera before_pan = state.camera;
+    expect_settle(run(qa::Pan{30, 10}));
+    EXPECT_EQ(note(), "viewport pan-drag camera call (Camera::pan)");
+    EXPECT_NE(state.camera.target, before_pan.target);
+    EXPECT_EQ(state.camera.distance, before_pan.distance);
+
+    // No viewport node: the wheel zoom aims at the middle of the whole window.
+    Camera expected = state.camera;
+    camera_zoom_at_cursor(expected, 2, 640, 400, 1280, 800);
+    expect_settle(run(qa::Zoom{2}));
+    EXPECT_EQ(note(), "viewport wheel camera call (Camera::zoom_toward at the centre)");
+    EXPECT_EQ(state.camera, expected);
+    EXPECT_LT(state.camera.distance, before_pan.distance);
+}
+
+TEST_F(QaVerbs, ViewportSizeFallsBackToTheWindow) {
+    EXPECT_EQ(qa_viewport_size(ui.ctx(), access), (std::array<double, 2>{1280, 800})) << "no tree";
+    tree = UiAccessTree{};
+    EXPECT_EQ(qa_viewport_size(ui.ctx(), access), (std::array<double, 2>{1280, 800})) << "no viewport node";
+    TestUi tiny(false, {0, 0});
+    tiny.frame();
+    EXPECT_EQ(qa_viewport_size(tiny.ctx(), access), (std::array<double, 2>{1, 1}));
+}
+
+TEST_F(QaVerbs, NormalToWithNothingSelectedGivesTheStatusLine) {
+    const std::string error = error_of(qa::StandardView{});
+    ASSERT_TRUE(error.starts_with("normal_to needs a selected planar face or sketch: ")) << error;
+    EXPECT_EQ(error.substr(error.find(": ") + 2), state.status_text);
+    EXPECT_FALSE(state.status_text.empty());
+}
+
+TEST_F(QaVerbs, SwitchSession) {
+    push_session_tab(state, new_part_document("Part2"), EditorMode::Part, std::nullopt, dir / "p2.cadpart");
+    ASSERT_EQ(state.active_tab, 1u);
+
+    expect_settle(run(qa::SwitchSession{{std::uint64_t{1}}}), Kind::Sessions);
+    EXPECT_EQ(note(), "session 1 was already active");
+    EXPECT_EQ(json::to_compact_text(data()), R"({"index":1,"previous_index":1,"switched":false})");
+
+    expect_settle(run(qa::SwitchSession{{std::uint64_t{0}}}), Kind::Sessions);
+    EXPECT_EQ(note(), "AppState::switch_session, the tab-strip switch seam");
+    EXPECT_EQ(json::to_compact_text(data()), R"({"index":0,"previous_index":1,"switched":true})");
+    EXPECT_EQ(state.active_tab, 0u);
+
+    expect_settle(run(qa::SwitchSession{{dir / "p2.cadpart"}}), Kind::Sessions);
+    EXPECT_EQ(state.active_tab, 1u);
+
+    EXPECT_EQ(error_of(qa::SwitchSession{{std::uint64_t{3}}}), "no session at index 3: 2 open (0:Part1, 1:p2)");
+    EXPECT_EQ(error_of(qa::SwitchSession{{dir / "x.cadpart"}}),
+              "no open session has the path " + (dir / "x.cadpart").string() + ": 2 open (0:Part1, 1:p2)");
+    EXPECT_EQ(state.active_tab, 1u);
+}
+
+TEST_F(QaVerbs, CloseSessionHeldByUnsavedChangesThenDiscarded) {
+    push_session_tab(state, new_part_document("Part2"), EditorMode::Part, std::nullopt, std::nullopt);
+    ui::test::edit_part(state);
+    switch_to_tab(state, 0);
+
+    expect_settle(run(qa::CloseSession{1, false}), Kind::Sessions);
+    EXPECT_EQ(json::to_compact_text(data()),
+              R"({"blocked_by":"unsaved changes","closed":false,"closed_name":"Part2",)"
+              R"("dialog":"Save Changes Before Closing","dirty":true,"discarded":false,"index":1,)"
+              R"("reset_to_empty":false})");
+    EXPECT_EQ(note(),
+              "close held by unsaved changes in Part2; the prompt is on screen \u2014 click Save / Don't Save / "
+              "Cancel, or pass \"discard\": true");
+    EXPECT_EQ(tab_count(state), 2u);
+    EXPECT_EQ(error_of(qa::CloseSession{0, true}),
+              "a close prompt (Save Changes Before Closing) is already open; answer it first");
+
+    resolve_close_prompt(state, CloseChoice::Cancel);
+    expect_settle(run(qa::CloseSession{1, true}), Kind::Sessions);
+    EXPECT_EQ(data()["closed"], true);
+    EXPECT_EQ(data()["discarded"], true);
+    EXPECT_EQ(data()["dialog"], nullptr);
+    EXPECT_EQ(data()["blocked_by"], nullptr);
+    EXPECT_EQ(note(), "AppState::request_close_session, the tab's own close path");
+    EXPECT_EQ(tab_count(state), 1u);
+
+    EXPECT_EQ(error_of(qa::CloseSession{5, false}), "no session at index 5: 1 open");
+}
+
+TEST_F(QaVerbs, CloseSessionWithoutIndexClosesTheActiveTabAndTheLastOneResets) {
+    push_session_tab(state, new_part_document("Part2"), EditorMode::Part, std::nullopt, std::nullopt);
+    expect_settle(run(qa::CloseSession{}), Kind::Sessions);
+    EXPECT_EQ(data()["index"], 1);
+    EXPECT_EQ(data()["closed_name"], "Part2");
+    EXPECT_EQ(data()["reset_to_empty"], false);
+    EXPECT_EQ(tab_count(state), 1u);
+
+    expect_settle(run(qa::CloseSession{}), Kind::Sessions);
+    EXPECT_EQ(data()["closed"], true);
+    EXPECT_EQ(data()["reset_to_empty"], true);
+    EXPECT_EQ(data()["discarded"], false);
+    EXPECT_EQ(tab_count(state), 1u);
+}
+
+TEST_F(QaVerbs, AutosaveNowAnswersWithTheWrittenFiles) {
+    EXPECT_EQ(error_of(qa::AutosaveNow{}), "the document has no unsaved changes to autosave");
+
+    ui::test::edit_part(state);
+    auto step = run(qa::AutosaveNow{});
+    ASSERT_TRUE(step) << step.error();
+    EXPECT_EQ(step->kind, QaStep::Kind::AwaitFiles);
+    ASSERT_EQ(step->paths.size(), 1u);
+    EXPECT_TRUE(fs::is_regular_file(step->paths[0])) << "written before the answer";
+    EXPECT_EQ(data()["autosave_path"], step->paths[0].string());
+    EXPECT_EQ(data()["autosave_paths"], json::JsonValue::array({step->paths[0].string()}));
+    EXPECT_EQ(note(), "AppState::autosave_now, the autosave timer's path");
+    EXPECT_LE(command.deadline, QaClock::now() + std::chrono::seconds(10));
+}
+
+TEST_F(QaVerbs, QuitInItsThreeOutcomes) {
+    auto clean = run(qa::Quit{});
+    ASSERT_TRUE(clean);
+    EXPECT_EQ(clean->kind, QaStep::Kind::Finish);
+    EXPECT_EQ(json::to_compact_text(data()), R"({"closing":true})");
+    EXPECT_EQ(note(), "closing; nothing unsaved");
+
+    state.close_confirmed = false;
+    ui::test::edit_part(state);
+    expect_settle(run(qa::Quit{false}));
+    EXPECT_EQ(json::to_compact_text(data()), R"({"closing":false,"unsaved":["Part1"]})");
+    EXPECT_EQ(note(), "close prompt shown; the window stays open");
+    EXPECT_TRUE(state.close_prompt_open);
+    EXPECT_EQ(blocking_prompt_title(state), "Save Changes Before Closing");
+
+    auto discard = run(qa::Quit{true});
+    ASSERT_TRUE(discard);
+    EXPECT_EQ(discard->kind, QaStep::Kind::Finish);
+    EXPECT_EQ(json::to_compact_text(data()), R"({"closing":true,"discarded":["Part1"]})");
+    EXPECT_EQ(note(), "close prompt answered Don't Save (discard)");
+    EXPECT_FALSE(state.close_prompt_open);
+}
+
+TEST_F(QaVerbs, BlockingPromptTitleOrder) {
+    EXPECT_EQ(blocking_prompt_title(state), std::nullopt);
+    state.parked_command = AppCommand(CommandKind::Open);
+    EXPECT_EQ(blocking_prompt_title(state), "Unsaved Changes");
+    state.close_prompt_open = true;
+    EXPECT_EQ(blocking_prompt_title(state), "Save Changes Before Closing");
+    state.recovery_candidate = RecoveryCandidate{};
+    EXPECT_EQ(blocking_prompt_title(state), "Crash Recovery");
+}
+
+}  // namespace
+}  // namespace cad::ui

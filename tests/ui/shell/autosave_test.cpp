@@ -1,0 +1,271 @@
+// Autosave of the open tabs: where backups go (beside a saved part, under a stable untitled name
+// in the autosave folder, back into the backup a document was restored from), that the forced
+// pass answers only once its files are on disk and reports write failures, that a failed write
+// of the tick reaches the status line, that the tick backs up due dirty tabs only and restarts
+// clean background tabs, that a batch made stale by a discard writes nothing, and which backups
+// pruning keeps: five besides the protected ones, among them those another running instance
+// lists and those queued for recovery.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app_fixture.h"
+#include "file_io/part_file.h"
+#include "support/log_capture.h"
+#include "ui/shell/autosave.h"
+#include "ui/state/autosave_bookkeeping.h"
+#include "ui/state/document_tabs.h"
+
+namespace cad::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string loaded_parameter(const fs::path& backup) {
+    auto doc = load_part_file(backup);
+    EXPECT_TRUE(doc) << backup;
+    return doc ? doc->globals["w"] : std::string();
+}
+
+class Autosave : public cad::test::TempDirTest {
+protected:
+    AppState state = ui::test::test_app_state(dir);
+};
+
+TEST_F(Autosave, ForcedPassWritesUntitledBackupsUnderOneNameAndAnswersWhenWritten) {
+    EXPECT_EQ(autosave_now(state).error(), "the document has no unsaved changes to autosave");
+
+    ui::test::edit_part(state, "10");
+    auto first = autosave_now(state);
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_EQ(first->size(), 1u);
+    const fs::path backup = first->front();
+    EXPECT_TRUE(same_path_lexically(backup.parent_path(), state.autosave_dir));
+    EXPECT_TRUE(backup.filename().native().starts_with("unsaved-"));
+    EXPECT_EQ(backup.extension(), ".cadpart");
+    // Answered once written: the backup reads back as the edited part at once.
+    EXPECT_EQ(loaded_parameter(backup), "10");
+
+    ui::test::edit_part(state, "20");
+    auto second = autosave_now(state);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, *first) << "the same untitled backup is written again";
+    EXPECT_EQ(loaded_parameter(backup), "20");
+
+    // Another autosave folder: a new name there.
+    state.autosave_dir = dir / "elsewhere";
+    auto third = autosave_now(state);
+    ASSERT_TRUE(third);
+    EXPECT_TRUE(same_path_lexically(third->front().parent_path(), dir / "elsewhere"));
+}
+
+TEST_F(Autosave, SavedPartsAreBackedUpBesideTheirFileAndIndexedForRecovery) {
+    const fs::path part = dir.write("work/bracket.cadpart", "");
+    state.file_path = part;
+    ui::test::edit_part(state);
+    auto written = autosave_now(state);
+    ASSERT_TRUE(written) << written.error();
+    ASSERT_EQ(*written, std::vector<fs::path>{dir / "work/bracket.cadpart.autosave"});
+    EXPECT_EQ(loaded_parameter(written->front()), "10");
+    EXPECT_EQ(state.autosave_paths.at(DocumentKind::Part), written->front());
+    // Found without the recent-files list.
+    const auto found = recovery_candidates(state.autosave_dir, {});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].autosave_path, written->front());
+    EXPECT_EQ(found[0].document_path, part);
+}
+
+TEST_F(Autosave, RestoredDocumentKeepsWritingIntoItsBackupWithoutPruning) {
+    const fs::path restored = dir.write("appdata/cad/autosave/unsaved-3.cadpart", "old");
+    for (int id : {10, 11, 12, 13, 14, 15, 16})
+        dir.write("appdata/cad/autosave/unsaved-" + std::to_string(id) + ".cadpart", "x");
+    state.restored_from_backup = RestoredFromBackup{DocumentKind::Part, restored};
+    auto written = autosave_now(state);  // unsaved through the restore alone
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(*written, std::vector<fs::path>{restored});
+    EXPECT_NE(cad::test::read_all(restored), "old");
+    EXPECT_EQ(list_unsaved_autosaves(state.autosave_dir).size(), 8u) << "a backup with no folder prunes nothing";
+}
+
+TEST_F(Autosave, WriteFailuresReachTheStatusLine) {
+    state.file_path = dir / "gone" / "bracket.cadpart";  // its folder does not exist
+    ui::test::edit_part(state);
+    auto forced = autosave_now(state);
+    ASSERT_FALSE(forced);
+    EXPECT_TRUE(forced.error().starts_with("Autosave failed: ")) << forced.error();
+    EXPECT_EQ(state.status_text, forced.error());
+
+    // The tick's writer runs on its own; its failure shows on a later tick.
+    state.status_text = "Ready";
+    state.last_autosave -= state.autosave_interval;
+    autosave_tick(state);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (state.status_text == "Ready" && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+        autosave_tick(state);
+    }
+    EXPECT_TRUE(state.status_text.starts_with("Autosave failed: ")) << state.status_text;
+}
+
+TEST_F(Autosave, TickBacksUpDueDirtyTabsAndRestartsCleanBackgroundTabs) {
+    const auto long_ago = std::chrono::steady_clock::now() - 1h;
+    push_session_tab(state, new_part_document("Part2"), EditorMode::Part, std::nullopt, std::nullopt);
+    ASSERT_EQ(state.active_tab, 1u);
+    state.tabs[0]->last_autosave = long_ago;
+    state.last_autosave = long_ago;
+
+    state.autosave_enabled = false;
+    autosave_tick(state);
+    EXPECT_EQ(state.tabs[0]->last_autosave, long_ago) << "nothing happens while autosave is off";
+
+    state.autosave_enabled = true;
+    autosave_tick(state);
+    EXPECT_GT(state.tabs[0]->last_autosave, long_ago) << "a clean background tab waits a new interval";
+    EXPECT_EQ(state.last_autosave, long_ago) << "the clean active tab keeps its run-out interval";
+
+    ui::test::edit_part(state);
+    autosave_tick(state);
+    EXPECT_GT(state.last_autosave, long_ago) << "its first edit is backed up on the next frame";
+    ASSERT_TRUE(state.autosave_paths.contains(DocumentKind::Part));
+    // The tick does not wait for its writer; the backup arrives shortly after.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!fs::exists(state.autosave_paths[DocumentKind::Part]) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(fs::exists(state.autosave_paths[DocumentKind::Part]));
+
+    // Not due again before the interval has passed.
+    const auto after = state.last_autosave;
+    ui::test::edit_part(state, "11");
+    EXPECT_TRUE(autosave_candidates(state, false).empty());
+    EXPECT_EQ(autosave_candidates(state, true), (std::vector<AutosaveCandidate>{{{DocumentKind::Part}, 1}}));
+    autosave_tick(state);
+    EXPECT_EQ(state.last_autosave, after);
+
+    EXPECT_TRUE(autosave_due(120s, true, std::chrono::steady_clock::time_point{},
+                             std::chrono::steady_clock::time_point{} + 120s))
+        << "equal counts as due";
+    EXPECT_FALSE(autosave_due(120s, true, {}, std::chrono::steady_clock::time_point{} + 119s));
+    EXPECT_FALSE(autosave_due(0s, false, {}, std::chrono::steady_clock::time_point{} + 1h));
+}
+
+TEST_F(Autosave, BatchMadeBeforeADiscardWritesNothing) {
+    auto guard = std::make_shared<AutosaveGuard>();
+    guard->generation = 1;
+    AutosaveJob job{dir / "autosave" / "unsaved-1.cadpart", "bytes", dir / "autosave", DocumentKind::Part, {}};
+    for (int id : {2, 3, 4, 5, 6, 7, 8}) dir.write("autosave/unsaved-" + std::to_string(id) + ".cadpart", "x");
+    DocumentSession session;
+    session.autosave_guard = guard;
+    discard_autosave_backup(session, {DocumentKind::Part});  // the tab closed without saving
+    const WriterReport report = autosave_writer_thread_body({WriterItem{{job}, guard, 1}}, {}, dir / "autosave");
+    EXPECT_TRUE(report.written.empty());
+    EXPECT_FALSE(fs::exists(job.target));
+    EXPECT_EQ(report.pruned, 0u) << "nothing written, nothing pruned";
+    EXPECT_EQ(list_unsaved_autosaves(dir / "autosave").size(), 7u);
+}
+
+// ---- pruning
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& p : list_unsaved_autosaves(folder)) out.push_back(p.filename().string());
+    return out;
+}
+
+class Pruning : public cad::test::TempDirTest {
+protected:
+    fs::path folder = dir / "autosave";
+    void SetUp() override {
+        for (int id = 1; id <= 7; ++id) dir.write("autosave/unsaved-" + std::to_string(id) + ".cadpart", "x");
+    }
+};
+
+TEST_F(Pruning, KeepsFiveBesidesTheProtectedOnes) {
+    struct Case {
+        const char* what;
+        std::size_t keep;
+        std::vector<int> protect;
+        std::size_t removed;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"five newest",
+         5,
+         {},
+         2,
+         {"unsaved-7.cadpart", "unsaved-6.cadpart", "unsaved-5.cadpart", "unsaved-4.cadpart", "unsaved-3.cadpart"}},
+        {"a protected one does not count",
+         5,
+         {5},
+         1,
+         {"unsaved-7.cadpart", "unsaved-6.cadpart", "unsaved-5.cadpart", "unsaved-4.cadpart", "unsaved-3.cadpart",
+          "unsaved-2.cadpart"}},
+        {"keep none", 0, {1}, 6, {"unsaved-1.cadpart"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        std::vector<fs::path> protect;
+        for (int id : c.protect) protect.push_back(folder / ("unsaved-" + std::to_string(id) + ".cadpart"));
+        protect.push_back(dir / "elsewhere" / "unsaved-1.cadpart");  // same name, other folder
+        EXPECT_EQ(prune_unsaved_autosaves(folder, c.keep, protect), c.removed);
+        EXPECT_EQ(names_in(folder), c.left);
+    }
+}
+
+TEST_F(Pruning, HonoursTheListsOfLiveInstancesAndForgetsDeadOnes) {
+    // A live instance: its lock is held (here by this test) and its list names unsaved-1.
+    const fs::path lock = dir.write("autosave/instance-4242-live.lock", "");
+    dir.write("autosave/instance-4242-live.keep", "unsaved-1.cadpart\n");
+    const int fd = ::open(lock.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    // A dead one: nobody holds its lock.
+    dir.write("autosave/instance-4343-dead.lock", "");
+    dir.write("autosave/instance-4343-dead.keep", "unsaved-2.cadpart\n");
+
+    EXPECT_EQ(prune_unsaved_autosaves(folder, 5, {}), 1u);
+    EXPECT_EQ(names_in(folder).back(), "unsaved-1.cadpart");
+    EXPECT_FALSE(fs::exists(folder / "unsaved-2.cadpart"));
+    EXPECT_FALSE(fs::exists(folder / "instance-4343-dead.keep"));
+    EXPECT_FALSE(fs::exists(folder / "instance-4343-dead.lock"));
+    EXPECT_TRUE(fs::exists(folder / "instance-4242-live.keep"));
+    ::close(fd);
+}
+
+TEST_F(Pruning, BackupsQueuedForRecoveryAndOfOpenTabsAreProtected) {
+    AppState state = ui::test::test_app_state(dir);
+    state.recovery_candidate = RecoveryCandidate{folder / "unsaved-1.cadpart", std::nullopt};
+    state.recovery_queue.push_back({folder / "unsaved-2.cadpart", std::nullopt});
+    state.restored_from_backup = RestoredFromBackup{DocumentKind::Part, folder / "unsaved-3.cadpart"};
+    push_session_tab(state, new_part_document("Part2"), EditorMode::Part, std::nullopt, std::nullopt);
+    state.autosave_paths[DocumentKind::Part] = folder / "unsaved-4.cadpart";
+    const auto protect = protected_backups(state);
+    EXPECT_EQ(prune_unsaved_autosaves(folder, 0, protect), 3u);
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"unsaved-4.cadpart", "unsaved-3.cadpart", "unsaved-2.cadpart",
+                                                          "unsaved-1.cadpart"}));
+
+    // The other instances learn of them from this instance's published list, before any pass.
+    (void)start_autosave_writer({}, protect, folder).get();
+    std::string published;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".keep") published = cad::test::read_all(entry.path());
+    EXPECT_EQ(published, "unsaved-3.cadpart\nunsaved-4.cadpart\nunsaved-1.cadpart\nunsaved-2.cadpart\n");
+}
+
+TEST_F(Pruning, WriterPrunesAfterAnUntitledWriteAndReportsIt) {
+    cad::test::LogCapture log("ui::app_state::session_autosave");
+    auto guard = std::make_shared<AutosaveGuard>();
+    AutosaveJob job{folder / "unsaved-8.cadpart", "bytes", folder, DocumentKind::Part, {}};
+    const WriterReport report = autosave_writer_thread_body({WriterItem{{job}, guard, 0}}, {job.target}, folder);
+    EXPECT_EQ(report.written, std::vector<fs::path>{job.target});
+    EXPECT_EQ(report.pruned, 2u) << "ids 1 and 2 go; the new backup is protected and 3 to 7 are the five";
+    EXPECT_EQ(log.starting_with("pruned old unsaved autosaves pruned=2").size(), 1u);
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,57 @@
+// The shared undoable settings: the exploded state of the assembly and the part's material.
+#include "ui/state/document_setters.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "ui/state/app_state.h"
+
+namespace cad::ui {
+namespace {
+
+TEST(DocumentSetters, ExplodedViewIsOneLabelledAssemblyStep) {
+    AppState state;
+    state.assembly = new_assembly_document("Assembly1");
+    set_exploded_view(state, true);
+    EXPECT_TRUE(state.assembly.exploded_view.exploded);
+    set_exploded_view(state, false);
+    EXPECT_FALSE(state.assembly.exploded_view.exploded);
+    ASSERT_EQ(state.assembly_history.undo_entries.size(), 2u);
+    EXPECT_EQ(state.assembly_history.undo_entries[0].label, "explode view");
+    EXPECT_EQ(state.assembly_history.undo_entries[1].label, "collapse view");
+    EXPECT_TRUE(state.part_history.undo_entries.empty());
+}
+
+TEST(DocumentSetters, MaterialRecordsAStepOnlyWhenItChanges) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Material first;
+        Material second;
+        std::size_t steps;
+    } cases[] = {
+        {"the same stock material", material::Brass{}, material::Brass{}, 1},
+        {"another stock material", material::Brass{}, material::Oak{}, 2},
+        {"the same custom density", material::Custom{7.8}, material::Custom{7.8}, 1},
+        {"another custom density", material::Custom{7.8}, material::Custom{2.7}, 2},
+        {"a density that is not a number", material::Custom{nan}, material::Custom{nan}, 2},
+    };
+    for (const Case& c : cases) {
+        AppState state;
+        state.part = new_part_document("Part1");
+        set_part_material(state, c.first);
+        set_part_material(state, c.second);
+        EXPECT_EQ(state.part_history.undo_entries.size(), c.steps) << c.name;
+        EXPECT_EQ(state.part_history.undo_entries.front().label, "set material") << c.name;
+        EXPECT_EQ(state.part.material.index(), c.second.index()) << c.name;
+    }
+    // The part's present material set again: nothing recorded at all.
+    AppState state;
+    state.part = new_part_document("Part1");
+    set_part_material(state, Material(state.part.material));
+    EXPECT_TRUE(state.part_history.undo_entries.empty());
+}
+
+}  // namespace
+}  // namespace cad::ui

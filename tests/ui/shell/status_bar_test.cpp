@@ -1,0 +1,442 @@
+// The status bar's decisions and its row in the real frame, headless:
+// - the document status (a rebuild in flight wins over a failed one, an origin-only sketch is
+//   empty, drawings are ready, assemblies idle) and its texts, the work-state line with the
+//   "to rebuild" count and no line after a failed rebuild;
+// - the snapshot: problem count and first problem ("Equations" when only equations failed), the
+//   saved label for four seconds from the save, timed by the clock handed in;
+// - the status message line: "Ready" hidden, the save notice and its expiry, a failed save left
+//   to its button, rebuild reports condensed, long messages cut;
+// - the centring rule of the row, the error and warning captions, the units menu rows;
+// - a drawing's dimension and annotation counts, singular for one, none in the other modes;
+// - in the frame: the row's nodes, the units menu changing the units as one undo step, the
+//   errors button opening "Whats Wrong", whose rows, Escape, "Go to feature" and "Open
+//   Equations" behave as the window should.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include "app_fixture.h"
+#include "document/history.h"
+#include "sketch/builders.h"
+#include "ui/shell/editing_banner.h"
+#include "ui/kit/font_setup.h"
+#include "ui/state/status_bar.h"
+#include "ui/kit/test_context.h"
+#include "ui/shell/whats_wrong.h"
+
+namespace cad::ui {
+namespace {
+
+using namespace std::chrono_literals;
+
+class StatusBar : public ::testing::Test {
+protected:
+    FeatureId fail(std::string_view name, std::string message) {
+        const FeatureId id = insert_feature_node(state.part, name, ExtrudeBoss{});
+        find_feature(state.part, id)->status = feature_status::Error{std::move(message)};
+        return id;
+    }
+    SketchId add_sketch(std::string name, sketch::Sketch sk) {
+        const SketchId id = SketchId::new_id();
+        state.part.sketches.emplace(id, SketchNode{.name = std::move(name), .sketch = std::move(sk)});
+        return id;
+    }
+
+    cad::test::TempDir dir;
+    AppState state = test::test_app_state(dir);
+    SteadyTime t0 = std::chrono::steady_clock::now();
+};
+
+TEST_F(StatusBar, DocumentStatusTakesTheFirstRuleThatApplies) {
+    using S = DocumentStatus;
+    EXPECT_EQ(document_status(state), (DocumentStatusValue{S::Ready}));
+    EXPECT_EQ(status_state_line(state), (StatusStateLine{"Ready", 9}));
+
+    state.part.features_to_rebuild.insert(FeatureId::new_id());
+    state.part.features_to_rebuild.insert(FeatureId::new_id());
+    EXPECT_EQ(status_state_line(state), (StatusStateLine{"2 features to rebuild", 1}));
+    state.part.features_to_rebuild.clear();
+
+    fail("Boss-Extrude1", "profile is open");
+    EXPECT_EQ(document_status(state).status, S::RebuildError);
+    EXPECT_EQ(status_state_line(state), std::nullopt) << "the errors button says it";
+    state.rebuild_pending = true;
+    EXPECT_EQ(document_status(state).status, S::RebuildPending);
+    state.rebuild_generations.advance();
+    EXPECT_EQ(document_status(state).status, S::Rebuilding) << "even though the last rebuild failed";
+
+    state = test::test_app_state(dir);
+    state.editor_mode = EditorMode::Drawing;
+    EXPECT_EQ(document_status(state).status, S::Ready);
+    state.editor_mode = EditorMode::Assembly;
+    EXPECT_EQ(document_status(state).status, S::SolverIdle) << "mates never solved";
+    state.editor_mode = EditorMode::Sketch;
+    EXPECT_EQ(document_status(state).status, S::SolverIdle) << "no active sketch";
+
+    const SketchId empty = add_sketch("Sketch1", sketch::new_sketch());
+    state.active_sketch = empty;
+    EXPECT_EQ(document_status(state).status, S::EmptySketch);
+    EXPECT_EQ(status_state_line(state), (StatusStateLine{"Under-constrained (empty sketch)", 5}));
+
+    sketch::Sketch square = sketch::new_sketch();
+    sketch::add_corner_rectangle(square, {0, 0}, {10, 10});
+    const SketchId drawn = add_sketch("Sketch2", std::move(square));
+    state.active_sketch = drawn;
+    EXPECT_EQ(document_status(state).status, S::SolverIdle) << "not solved yet";
+    sketch::Sketch& sk = state.part.sketches.at(drawn).sketch;
+    sk.solve_state.state = sketch::UnderConstrained{1};
+    EXPECT_EQ(status_state_line(state), (StatusStateLine{"Under-constrained (1 DOF)", 4})) << "no singular form";
+    sk.solve_state.state = sketch::FullyConstrained{};
+    EXPECT_EQ(model_status_text(document_status(state)), "Fully constrained");
+    EXPECT_NE(status_state_colour(3, true), status_state_colour(3, false)) << "the green follows the theme";
+    EXPECT_EQ(status_state_colour(8, false), status_state_colour(9, false)) << "idle and ready alike";
+}
+
+TEST_F(StatusBar, SnapshotCountsProblemsAndShowsTheSavedLabelForFourSeconds) {
+    StatusBarSnapshot s = status_bar_snapshot(state, t0);
+    EXPECT_EQ(s.problem_count, 0u);
+    EXPECT_FALSE(s.first_problem);
+    EXPECT_FALSE(s.saved_label);
+
+    state.rebuild_messages = {"unknown name \"D9\""};
+    EXPECT_EQ(status_bar_snapshot(state, t0).first_problem, "Equations");
+    fail("Boss-Extrude2", "no profile");
+    fail("Fillet1", "radius too large");
+    state.rebuild_warnings = {{FeatureId::new_id(), "gauge"}};
+    s = status_bar_snapshot(state, t0);
+    EXPECT_EQ(s.first_problem, "Boss-Extrude2");
+    EXPECT_EQ(s.problem_count, 3u) << "two features and one equation";
+    EXPECT_EQ(s.warning_count, 1u);
+    EXPECT_EQ(error_button_text(s.problem_count, s.first_problem), "3 errors: Boss-Extrude2");
+    EXPECT_EQ(error_button_text(1, std::nullopt), "1 error");
+    EXPECT_EQ(warning_text(1), "1 warning");
+    EXPECT_EQ(warning_text(3), "3 warnings");
+
+    state.last_save = LastSave{dir.path() / "bracket.cadpart", t0};
+    s = status_bar_snapshot(state, t0 + 3900ms);
+    EXPECT_EQ(s.saved_label, "Saved bracket.cadpart");
+    EXPECT_EQ(s.saved_label_left, 100ms) << "the repaint that ends it";
+    EXPECT_FALSE(status_bar_snapshot(state, t0 + 4s).saved_label);
+    state.last_save = LastSave{"/", t0};
+    EXPECT_EQ(status_bar_snapshot(state, t0).saved_label, "Saved /") << "a path without a file name";
+}
+
+TEST_F(StatusBar, StatusMessageLine) {
+    const std::filesystem::path saved = dir.path() / "bracket.cadpart";
+    const auto line = [&](std::string message, SteadyTime now) {
+        state.status_text = std::move(message);
+        return status_message_line(state, status_bar_snapshot(state, now));
+    };
+    EXPECT_EQ(line("Ready", t0), StatusLine{});
+    EXPECT_EQ(line("Ready.", t0), (StatusLine{"Ready.", std::nullopt, 0})) << "only the exact text is hidden";
+    EXPECT_EQ(line("", t0), StatusLine{});
+
+    state.last_save = LastSave{saved, t0};
+    EXPECT_EQ(line("Saved " + saved.string(), t0 + 1s), (StatusLine{"Saved bracket.cadpart", saved.string(), 1}));
+    EXPECT_EQ(line("Saved " + saved.string(), t0 + 4s), StatusLine{}) << "expired, the message unchanged";
+    EXPECT_EQ(line("Saved /elsewhere/other.cadpart", t0 + 1s).text, "Saved /elsewhere/other.cadpart");
+    EXPECT_EQ(line("Extrude is not available in this version", t0 + 1s).text,
+              "Extrude is not available in this version")
+        << "a new message replaces the notice at once";
+
+    const std::string failure = "Save failed: " + std::string(50, 'x');
+    state.save_failure = failure;
+    EXPECT_EQ(line(failure, t0), StatusLine{}) << "the row's button carries it";
+    state.save_failure.reset();
+    const StatusLine dismissed = line(failure, t0);
+    EXPECT_EQ(dismissed.text, failure.substr(0, 30) + "\u2026" + failure.substr(failure.size() - 29));
+    EXPECT_EQ(dismissed.hover_text, failure);
+
+    EXPECT_EQ(line("Rebuilt 3 feature(s) in 41.0 ms (2 reused)", t0),
+              (StatusLine{"Rebuilt 3 features",
+                          "Rebuilt 3 feature(s) in 41.0 ms (2 reused)\nLast rebuild: 41.0 ms, 2 reused", 0}));
+    EXPECT_EQ(line("Rebuilt 1 feature(s) in 2.5 ms (0 reused)", t0).text, "Rebuilt 1 feature");
+}
+
+TEST_F(StatusBar, WorkStateHoverNamesKernelRebuildAndSave) {
+    state.status_text = "Rebuilt 3 feature(s) in 41.2 ms (0 reused)";
+    EXPECT_EQ(status_state_hover(state, status_bar_snapshot(state, t0), t0),
+              "Kernel: " + std::string(state.kernel().kernel_name()) + "\nLast rebuild: 41.2 ms, 0 reused");
+    state.status_text = "Ready";
+    state.last_save = LastSave{"a.cadpart", t0};
+    EXPECT_EQ(status_state_hover(state, status_bar_snapshot(state, t0), t0 + 3599s),
+              "Kernel: " + std::string(state.kernel().kernel_name()) + "\nSaved 59 min ago");
+}
+
+TEST_F(StatusBar, ModeStatusLinesFollowTheEditorMode) {
+    using R = ModeLineRole;
+    const FeatureId boss = insert_feature_node(state.part, "Boss-Extrude1", ExtrudeBoss{});
+    EXPECT_EQ(mode_status_lines(state, status_bar_snapshot(state, t0)),
+              (std::vector<ModeStatusLine>{{"Selection: none"}}))
+        << "\"Ready\" is not repeated";
+
+    state.status_text = "Fillet created";
+    state.hovered = SelectionItem::face(boss.bytes(), 0);
+    EXPECT_EQ(
+        mode_status_lines(state, status_bar_snapshot(state, t0)),
+        (std::vector<ModeStatusLine>{
+            {"Selection: none"}, {"Fillet created", std::nullopt, R::Status}, {"Hover: Face 1 of Boss-Extrude1"}}));
+
+    state.status_text = "Ready";
+    state.editor_mode = EditorMode::Sketch3d;
+    EXPECT_EQ(mode_status_lines(state, status_bar_snapshot(state, t0)),
+              (std::vector<ModeStatusLine>{{"Point/Line: click to place; switch plane in the viewport toolbar"}}))
+        << "the prompt without any status message";
+}
+
+TEST(StatusRowGap, CentresTheMiddleGroupClearOfTheSelection) {
+    struct Case {
+        float width, selection, middle, gap;
+    };
+    // The group starts at the middle of the row, moved right by the selection text, and never
+    // past the right edge.
+    const Case cases[] = {
+        {1000, 0, 300, 200},              // spans 500..800
+        {1000, 100, 300, 100},            // spans 600..900
+        {1000, 400, 300, 0},              // would pass the edge: it ends there
+        {1000, 600, 300, 0},              //
+        {100, 200, 300, 0},               // narrower than the selection: no gap, no group
+        {1000, 0, 0, 500},                // nothing to place: the gap reaches the middle
+        {1000, 100.02f, 300, 99.96875f},  // to the nearest 1/32 point
+        {0, 0, 50, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(status_row_gap(c.width, c.selection, c.middle), c.gap)
+            << c.width << " " << c.selection << " " << c.middle;
+}
+
+TEST_F(StatusBar, BannerTextsAndUnitRows) {
+    EXPECT_EQ(editing_banner_text(state), "Editing Part");
+    const SketchId sk = add_sketch("Sketch7", sketch::new_sketch());
+    state.editor_mode = EditorMode::Sketch;
+    state.active_sketch = sk;
+    EXPECT_EQ(editing_banner_text(state), "Editing Sketch7");
+    state.active_sketch = SketchId::new_id();
+    EXPECT_EQ(editing_banner_text(state), "Editing ");
+    const SketchId three_d = SketchId::new_id();
+    sketch::Sketch3d yz;
+    yz.active_plane = sketch::ActivePlane::YZ;
+    state.part.sketches_3d.emplace(three_d, Sketch3dNode{.name = "3DSketch1", .sketch = yz});
+    state.editor_mode = EditorMode::Sketch3d;
+    state.active_sketch = three_d;
+    EXPECT_EQ(editing_banner_text(state), "Editing 3DSketch1 (YZ)");
+    state.editor_mode = EditorMode::Drawing;
+    EXPECT_EQ(editing_banner_text(state), "Editing Drawing");
+    state.editor_mode = EditorMode::Assembly;
+    EXPECT_EQ(editing_banner_text(state), "Editing Assembly");
+
+    EXPECT_EQ(units_label(UnitSystem::Inches), "Units: Inches");
+    EXPECT_EQ(units_menu_rows(UnitSystem::Meters),
+              (std::array<std::string, 5>{"  Millimeters", "  Centimeters", "\u2022 Meters", "  Inches", "  Feet"}));
+}
+
+TEST_F(StatusBar, DrawingCountsNameTheActiveSheetsDimensionsAndAnnotations) {
+    const auto sheet_with = [&](std::size_t dimensions, std::size_t annotations) {
+        DrawingSheetPage& page = state.drawing_mode.working;
+        page.dimensions.assign(dimensions, Dimension{});
+        page.annotations.annotations.assign(annotations, drawing_annotation::Note{});
+    };
+    struct Case {
+        EditorMode mode;
+        std::size_t dimensions, annotations;
+        std::optional<DrawingStatusCounts> counts;
+    };
+    const Case cases[] = {
+        {EditorMode::Drawing, 1, 0, DrawingStatusCounts{"1 dimension", "0 annotations"}},
+        {EditorMode::Drawing, 2, 1, DrawingStatusCounts{"2 dimensions", "1 annotation"}},
+        {EditorMode::Drawing, 0, 3, DrawingStatusCounts{"0 dimensions", "3 annotations"}},
+        {EditorMode::Part, 1, 1, std::nullopt},  // a leftover working copy counts for nothing
+        {EditorMode::Assembly, 1, 1, std::nullopt},
+        {EditorMode::Sketch, 1, 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        state.editor_mode = c.mode;
+        sheet_with(c.dimensions, c.annotations);
+        EXPECT_EQ(drawing_status_counts(state), c.counts) << c.dimensions << " " << c.annotations;
+    }
+}
+
+TEST_F(StatusBar, WhatsWrongRowsListEachFeatureOnce) {
+    const FeatureId both = fail("Boss-Extrude1", "status text");
+    const FeatureId only_status = fail("Fillet1", "radius too large");
+    const FeatureId gone = FeatureId::new_id();
+    state.rebuild_errors = {{both, "rebuild text"}, {gone, "lost"}};
+    const std::vector<ProblemRow> rows = whats_wrong_window_rows(state);
+    const std::vector<ProblemRow> expected{{both, "Boss-Extrude1", "rebuild text", true},
+                                           {gone, "(removed feature)", "lost", false},
+                                           {only_status, "Fillet1", "radius too large", true}};
+    EXPECT_EQ(rows, expected);
+}
+
+// ---- the real frame, headless
+
+class StatusBarFrame : public ::testing::Test {
+protected:
+    StatusBarFrame() {
+        install_fonts(ui.ctx());
+        app.services.status_bar = status_bar_panel;
+        app.services.whats_wrong_window = whats_wrong_window;
+    }
+    void frame() {
+        ui.frame([&](UiContext& ctx) { cad_app_update(app, ctx, window); });
+    }
+    const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
+    FeatureId fail(std::string_view name) {
+        const FeatureId id = insert_feature_node(app.state.part, name, ExtrudeBoss{});
+        find_feature(app.state.part, id)->status = feature_status::Error{"no closed profile"};
+        return id;
+    }
+
+    cad::test::TempDir dir;
+    CadApp app = test::test_app(dir);
+    test::RecordingWindow window;
+    TestUi ui{true, {1440, 900}};
+};
+
+TEST_F(StatusBarFrame, TheRowShowsItsTextsAtTheFootOfTheWindow) {
+    app.state.status_text = "Rebuilt 3 feature(s) in 41.2 ms (0 reused)";
+    frame();
+    for (const char* label : {"Selection: none", "Editing Part", "Units: Millimeters", "Ready", "Rebuilt 3 features"}) {
+        const AccessNode* n = node(label);
+        ASSERT_NE(n, nullptr) << label;
+        ASSERT_TRUE(n->bounds) << label;
+        const double middle = (n->bounds->top + n->bounds->bottom) / 2;
+        EXPECT_GT(middle, 900 - kStatusRowHeight) << label << ": in the bottom row";
+        EXPECT_LT(middle, 900) << label;
+    }
+    EXPECT_EQ(node("Rebuilt 3 features")->description,
+              "Rebuilt 3 feature(s) in 41.2 ms (0 reused)\nLast rebuild: 41.2 ms, 0 reused");
+    const AccessNode* selection = node("Selection: none");
+    const AccessNode* banner = node("Editing Part");
+    EXPECT_LT(selection->bounds->right, banner->bounds->left) << "the selection on the left, the banner after it";
+    EXPECT_EQ(node("0 errors"), nullptr);
+}
+
+TEST_F(StatusBarFrame, ADrawingShowsItsCountsLeftOfTheBanner) {
+    frame();
+    EXPECT_EQ(node("0 dimensions"), nullptr) << "a part has no counts";
+
+    app.state.editor_mode = EditorMode::Drawing;
+    app.state.drawing_mode.working.dimensions.assign(1, Dimension{});
+    app.state.drawing_mode.working.annotations.annotations.assign(2, drawing_annotation::Note{});
+    frame();
+    const AccessNode* dimensions = node("1 dimension");
+    const AccessNode* annotations = node("2 annotations");
+    const AccessNode* banner = node("Editing Drawing");
+    ASSERT_TRUE(dimensions && annotations && banner);
+    ASSERT_TRUE(dimensions->bounds && annotations->bounds && banner->bounds);
+    EXPECT_LT(dimensions->bounds->right, banner->bounds->left);
+    EXPECT_LT(annotations->bounds->right, dimensions->bounds->left) << "the row runs right to left";
+    EXPECT_GT(annotations->bounds->top, 900 - kStatusRowHeight - 1) << "in the status row";
+}
+
+TEST_F(StatusBarFrame, AFailedSaveWaitsInItsButtonUntilDismissed) {
+    const std::string failure = "Save failed: permission denied";
+    app.state.status_text = failure;
+    app.state.save_failure = failure;
+    app.state.rebuild_warnings = {{FeatureId::new_id(), "a"}, {FeatureId::new_id(), "b"}, {FeatureId::new_id(), "c"}};
+    frame();
+    ASSERT_NE(node("Save failed"), nullptr);
+    EXPECT_EQ(node("Save failed")->description, failure);
+    EXPECT_EQ(node(failure), nullptr) << "the status line leaves it to the button";
+    EXPECT_NE(node("3 warnings"), nullptr);
+    ASSERT_NE(node("\u00d7"), nullptr);
+    EXPECT_EQ(node("\u00d7")->description, "Dismiss save failure");
+
+    ASSERT_TRUE(ui.request_click("Save failed"));
+    frame();
+    EXPECT_EQ(app.state.save_failure, failure) << "the failure button itself does nothing";
+    ASSERT_TRUE(ui.request_click("\u00d7"));
+    frame();
+    EXPECT_FALSE(app.state.save_failure);
+    frame();
+    EXPECT_EQ(node("Save failed"), nullptr);
+    EXPECT_NE(node(failure), nullptr) << "the message is shown as any other";
+}
+
+TEST_F(StatusBarFrame, TheUnitsMenuChangesTheUnitsAsOneUndoStep) {
+    frame();
+    ASSERT_TRUE(ui.request_click("Units: Millimeters"));
+    frame();
+    frame();
+    ASSERT_NE(node("\u2022 Millimeters"), nullptr) << "the menu is open";
+    ASSERT_TRUE(ui.request_click("\u2022 Millimeters"));
+    frame();
+    EXPECT_TRUE(undo_labels_newest_first(app.state.part_history).empty()) << "the current unit records nothing";
+
+    ASSERT_TRUE(ui.request_click("Units: Millimeters"));
+    frame();
+    frame();
+    ASSERT_TRUE(ui.request_click("  Inches"));
+    frame();
+    frame();
+    EXPECT_EQ(app.state.part.units, UnitSystem::Inches);
+    EXPECT_EQ(undo_labels_newest_first(app.state.part_history), (std::vector<std::string_view>{"change units"}));
+    EXPECT_NE(node("Units: Inches"), nullptr);
+    EXPECT_EQ(node("  Feet"), nullptr) << "a choice closes the menu";
+}
+
+TEST_F(StatusBarFrame, TheErrorsButtonOpensWhatsWrongAndItsButtonsAct) {
+    const FeatureId boss = fail("Boss-Extrude2");
+    app.state.rebuild_messages = {"unknown name \"D9\""};
+    frame();
+    ASSERT_NE(node("2 errors: Boss-Extrude2"), nullptr);
+    EXPECT_EQ(node("2 errors: Boss-Extrude2")->description, "Show the rebuild errors (Whats Wrong)");
+    EXPECT_EQ(node("Ready"), nullptr) << "no work state after a failed rebuild";
+    ASSERT_TRUE(ui.request_click("2 errors: Boss-Extrude2"));
+    frame();
+    EXPECT_TRUE(app.state.whats_wrong_open);
+    frame();
+    for (const char* label : {"Equation errors", "unknown name \"D9\"", "Open Equations", "Boss-Extrude2",
+                              "no closed profile", "Go to feature", "Close"}) {
+        EXPECT_NE(node(label), nullptr) << label;
+    }
+    EXPECT_EQ(node("No rebuild errors."), nullptr);
+
+    // Escape counts only with the pointer over the window.
+    ui.move({100, 100}).key(Key::Escape);
+    frame();
+    EXPECT_TRUE(app.state.whats_wrong_open);
+
+    ASSERT_TRUE(ui.request_click("Go to feature"));
+    frame();
+    ASSERT_EQ(app.state.selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(app.state.selection.front(), SelectionItem::feature(boss)));
+    EXPECT_TRUE(app.state.whats_wrong_open);
+
+    const AccessNode* close = node("Close");
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->bounds);
+    ui.move({static_cast<float>(close->bounds->left + 2), static_cast<float>(close->bounds->top + 2)});
+    frame();
+    ui.key(Key::Escape);
+    frame();
+    EXPECT_FALSE(app.state.whats_wrong_open) << "Escape over the window closes it";
+
+    app.state.whats_wrong_open = true;
+    frame();
+    ASSERT_TRUE(ui.request_click("Open Equations"));
+    frame();
+    EXPECT_FALSE(app.state.whats_wrong_open) << "closed in the same frame";
+    EXPECT_TRUE(app.state.equations_dialog_open);
+}
+
+TEST_F(StatusBarFrame, ARemovedFeatureCannotBeReached) {
+    app.state.rebuild_errors = {{FeatureId::new_id(), "lost"}};
+    app.state.whats_wrong_open = true;
+    frame();
+    const AccessNode* go = node("Go to feature");
+    ASSERT_NE(go, nullptr);
+    EXPECT_TRUE(go->disabled);
+    EXPECT_EQ(go->description, "This feature is no longer in the tree");
+    EXPECT_NE(node("(removed feature)"), nullptr);
+
+    app.state.rebuild_errors.clear();
+    frame();
+    EXPECT_NE(node("No rebuild errors."), nullptr);
+    EXPECT_NE(node("Close"), nullptr);
+    EXPECT_EQ(node("Go to feature"), nullptr);
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,119 @@
+// File > Import DXF as Sketch: the new sketch's name, plane and undo step, the status line with
+// and without skipped entities, and the cases that leave the document alone (assembly mode, a
+// cancelled dialog, a file that fails).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/occt/occt_kernel.h"
+#include "support/temp_dir.h"
+#include "ui/state/app_state.h"
+#include "ui/state/command_executor.h"
+#include "ui/sketch/dxf_import_command.h"
+#include "ui/state/session_summaries.h"
+
+namespace cad::ui {
+namespace {
+
+using platform::DialogKind;
+
+WorkerServices services() {
+    static const std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
+    return WorkerServices{kernel, nullptr, [](Document&, GeometryKernel&, RebuildState&) { return RebuildReport{}; }};
+}
+
+class RecordingDialogs final : public platform::FileDialogs {
+public:
+    platform::DialogResult show(DialogKind kind, const platform::FileDialogRequest& request) override {
+        kinds.push_back(kind);
+        requests.push_back(request);
+        return answer;
+    }
+    platform::DialogResult answer = platform::DialogChoice{};
+    std::vector<DialogKind> kinds;
+    std::vector<platform::FileDialogRequest> requests;
+};
+
+std::string dxf(const std::string& entities) {
+    return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+const std::string kLine = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n";
+const std::string kCircle = "0\nCIRCLE\n8\n0\n10\n3\n20\n4\n40\n2\n";
+const std::string kText = "0\nTEXT\n8\n0\n1\nnote\n";
+
+class DxfImportCommandTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        state = new_app_state(services(), (dir.path() / "appdata").string());
+        state.file_dialogs = dialogs;
+    }
+    void import(const std::filesystem::path& path) {
+        dialogs->answer = platform::DialogChoice{path};
+        execute_app_command(state, AppCommand(CommandKind::ImportSketchDxf));
+    }
+
+    std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
+    AppState state;
+};
+
+TEST_F(DxfImportCommandTest, ImportsANamedSketchOnXyInOneUndoStep) {
+    const std::size_t sketches_before = state.part.sketches.size();
+    const std::size_t steps_before = state.part_history.undo_entries.size();
+    const auto path = dir.write("part.dxf", dxf(kLine + kText + kCircle));
+    import(path);
+
+    ASSERT_EQ(dialogs->kinds, std::vector<DialogKind>{DialogKind::Open});
+    EXPECT_EQ(dialogs->requests.at(0).filters, (std::vector<platform::FileDialogFilter>{{"DXF", {"dxf"}}}));
+    EXPECT_EQ(state.status_text, "Imported DXF sketch " + path.string() +
+                                     " (2 entities; skipped 1: TEXT (TEXT is not sketch geometry))");
+    ASSERT_EQ(state.part.sketches.size(), sketches_before + 1);
+    ASSERT_TRUE(state.active_sketch);
+    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
+    const SketchNode& node = state.part.sketches.at(*state.active_sketch);
+    EXPECT_EQ(node.name, "part (DXF)");
+    EXPECT_EQ(node.plane, PlaneRef{plane_ref::Reference{RefPlane::XY}});
+    EXPECT_TRUE(node.visible);
+    EXPECT_EQ(node.sketch.entities.size(), 3u) << "the two entities and the origin";
+
+    ASSERT_EQ(state.part_history.undo_entries.size(), steps_before + 1);
+    EXPECT_EQ(state.part_history.undo_entries.back().label, "import sketch DXF");
+    execute_app_command(state, AppCommand(CommandKind::Undo));
+    EXPECT_EQ(state.part.sketches.size(), sketches_before);
+}
+
+TEST_F(DxfImportCommandTest, AFileWithNothingSkippedSaysSkippedZero) {
+    const auto path = dir.write("plate.dxf", dxf(kLine + kCircle));
+    import(path);
+    EXPECT_EQ(state.status_text, "Imported DXF sketch " + path.string() + " (2 entities; skipped 0)");
+}
+
+TEST_F(DxfImportCommandTest, FailuresAndCancelsLeaveTheDocumentAlone) {
+    const Document before = state.part;
+    const auto bad = dir.write("bad.dxf", dxf("0\nLINE\n8\n0\n10\n1\n20\n1\n11\n1\n21\n1\n"));
+    import(bad);
+    EXPECT_EQ(state.status_text, "DXF sketch import failed: DXF entity 0 malformed: LINE has coincident endpoints");
+    EXPECT_EQ(state.part, before);
+    EXPECT_TRUE(state.part_history.undo_entries.empty());
+
+    state.status_text = "as it was";
+    dialogs->answer = platform::DialogChoice{};
+    execute_app_command(state, AppCommand(CommandKind::ImportSketchDxf));
+    EXPECT_EQ(state.status_text, "as it was");
+    EXPECT_EQ(state.part, before);
+}
+
+TEST_F(DxfImportCommandTest, AssemblyModeRefusesBeforeAnyDialog) {
+    state.editor_mode = EditorMode::Assembly;
+    dialogs->answer = platform::DialogChoice{dir.write("part.dxf", dxf(kLine))};
+    // Through the executor the command is not even available; called on its own it says why.
+    execute_app_command(state, AppCommand(CommandKind::ImportSketchDxf));
+    cmd_import_sketch_dxf(state);
+    EXPECT_TRUE(dialogs->kinds.empty());
+    EXPECT_EQ(state.status_text, "DXF sketch import is unavailable in an assembly");
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,397 @@
+// The relations panel of sketch mode with the real solver:
+// - its rows: order (conflicting and dangling first, then by id), the badge that wins, the
+//   dangling note, glyph codes, dimensions and driven flags, the filter by selection, and the
+//   row cache following an edit;
+// - the solver status texts per status, the Release Fix rows and the remaining-freedom texts;
+// - the edits behind its buttons, each one undo step or a refusal with none: Make Driven and
+//   Make Driving, Replace with Vertical, Fully Define from proposal to a fully defined sketch
+//   (and its refusal and a stale preview), a conic weight the relations cannot hold;
+// - the panel drawn headless: its texts, Parallel added from its button, the commands that do
+//   not apply under "Other relations", the revolve axis buttons and a conic weight landing.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include "document/undo.h"
+#include "sketch/edit.h"
+#include "sketch/solve_entry.h"
+#include "sketch_fixture.h"
+#include "ui/kit/font_setup.h"
+#include "ui/sketch/relations_panel.h"
+#include "ui/sketch/relations_panel_rows.h"
+#include "ui/sketch/sketch_entity_properties.h"
+#include "ui/sketch/sketch_selection_sections.h"
+#include "ui/kit/test_context.h"
+
+namespace cad::ui {
+namespace {
+
+using sketch::PointRoleKind;
+
+class RelationsPanel : public test::SketchModeTest {
+protected:
+    PointRef start(const SketchEntityId& e) { return {e, PointRoleKind::Start}; }
+    PointRef end(const SketchEntityId& e) { return {e, PointRoleKind::End}; }
+    std::size_t undo_steps() const { return state.part_history.undo_entries.size(); }
+    std::string last_label() const { return state.part_history.undo_entries.back().label; }
+    void solve() { (void)sketch::solve_sketch_after_edit(sk()); }
+};
+
+TEST_F(RelationsPanel, RowsListProblemsFirstWithTheirBadges) {
+    const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 1}}), b = add(sketch::Line{{0, 5}, {10, 6}});
+    const SketchEntityId linked = add(sketch::Point{{3, 3}});
+    sk().vertex_links[linked] = VertexRef{};
+    std::vector<ConstraintId> ids;
+    for (int i = 0; i < 4; ++i) ids.push_back(ConstraintId::new_id());
+    std::ranges::sort(ids);
+    sk().constraints[ids[0]] = sketch::Parallel{a, b};
+    sk().constraints[ids[1]] = sketch::Distance{start(a), end(a), 10};
+    sk().constraints[ids[2]] = sketch::Coincident{{linked, PointRoleKind::Position}, start(b)};
+    sk().constraints[ids[3]] = sketch::Horizontal{start(a), end(a)};
+    sk().driven.insert(ids[1]);
+    sk().solve_state.redundant_relations = {ids[0], ids[3]};
+    sk().solve_state.marked_relations = {ids[3]};
+    const std::vector<SketchLinkProblem> problems{{"vertex 4 of Extrude1", id, linked}};
+    const DanglingEntities dangling = dangling_entities(sk(), id, problems);
+
+    EXPECT_EQ(listed_relation_ids(sk(), {}, dangling), (std::vector{ids[2], ids[3], ids[0], ids[1]}))
+        << "conflicting and dangling first; the only-redundant one keeps its place";
+    const auto row = [&](int i) { return *build_relation_row(sk(), ids[i], dangling, {}); };
+    EXPECT_EQ(row(0).status, "redundant");
+    EXPECT_EQ(row(3).status, "redundant") << "redundant wins over conflicting";
+    EXPECT_EQ(row(2).status, "dangling");
+    EXPECT_EQ(
+        row(2).dangling_note,
+        "\nDangling: vertex 4 of Extrude1. Delete this relation, or edit the model so the vertex is there again.");
+    EXPECT_EQ(row(1).status, std::nullopt);
+    EXPECT_TRUE(row(1).is_dimension && row(1).driven);
+    EXPECT_EQ(row(1).glyph, 255);
+    EXPECT_EQ(row(0).glyph, 2);
+    EXPECT_EQ(row(2).glyph, 6);
+    EXPECT_EQ(row(0).entities, (std::vector{a, b}));
+    EXPECT_FALSE(build_relation_row(sk(), ConstraintId::new_id(), dangling, {}));
+
+    EXPECT_EQ(listed_relation_ids(sk(), {linked}, dangling), (std::vector{ids[2]})) << "the selection filters";
+
+    RelationRowsCache cache;
+    const auto& first = relation_rows(cache, sk(), id, 0, {}, dangling);
+    EXPECT_EQ(first.size(), 4u);
+    sk().constraints.erase(ids[0]);
+    EXPECT_EQ(relation_rows(cache, sk(), id, 1, {}, dangling).size(), 3u) << "an edit rebuilds the rows";
+}
+
+TEST_F(RelationsPanel, SolverStatusTexts) {
+    using sketch::ConstraintState;
+    struct Case {
+        std::optional<ConstraintState> status;
+        bool marked;
+        std::optional<std::string> text;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, false, std::nullopt},
+        {sketch::UnderConstrained{3}, false, std::nullopt},
+        {sketch::FullyConstrained{}, false, std::nullopt},
+        {sketch::OverConstrained{}, false,
+         "Solver found redundant relations. Removing one relation is safe but optional."},
+        {sketch::OverConstrained{}, true,
+         "Solver found redundant relations. Remove one marked relation to simplify the sketch."},
+        {sketch::Inconsistent{}, false,
+         "Solver could not satisfy all relations. Edit or remove a relation and solve again."},
+        {sketch::Inconsistent{}, true, "Solver could not satisfy all relations. Edit or remove one marked relation."},
+    };
+    for (const Case& c : cases) {
+        sk().solve_state = {};
+        sk().solve_state.state = c.status;
+        if (c.marked) {
+            sk().solve_state.redundant_relations = {ConstraintId::new_id()};
+            sk().solve_state.marked_relations = {ConstraintId::new_id()};
+        }
+        const auto message = solver_status_message(sk());
+        EXPECT_EQ(message ? std::optional(message->text) : std::nullopt, c.text);
+    }
+}
+
+TEST_F(RelationsPanel, FixRowsLeaveOutTheOriginAndLinkedVertices) {
+    const SketchEntityId fixed = add(sketch::Line{{0, 0}, {10, 0}}, false, true);
+    const SketchEntityId other = add(sketch::Circle{{0, 0}, 3}, false, true);
+    const SketchEntityId linked = add(sketch::Point{{3, 3}}, false, true);
+    sk().vertex_links[linked] = VertexRef{};
+    const auto rows = fix_rows(sk(), {});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(fix_rows(sk(), {other}), (std::vector{FixRow{"Fixed Circle", other}}));
+    EXPECT_TRUE(std::ranges::all_of(rows, [&](const FixRow& r) { return r.entity == fixed || r.entity == other; }));
+    EXPECT_EQ(remaining_freedom_text(4, 2), "4 degrees of freedom remain across 2 movable entities.");
+}
+
+TEST_F(RelationsPanel, DrivenAndDrivingDimensions) {
+    // A level line from the origin, 10 long: fully defined, so a second length can only report.
+    const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 0}});
+    sketch::add_constraint(sk(), sketch::Horizontal{start(a), end(a)});
+    sketch::add_constraint(sk(), sketch::Coincident{start(a), {sk().origin, PointRoleKind::Position}});
+    const ConstraintId length = sketch::add_constraint(sk(), sketch::Distance{start(a), end(a), 10});
+    const ConstraintId reference = sketch::add_constraint(sk(), sketch::HorizontalDistance{start(a), end(a), 10});
+    sk().driven.insert(reference);
+    solve();
+    toggle_driven_dimension(state, id, reference, false);
+    EXPECT_EQ(state.status_text, "Cannot make this dimension driving: the sketch is already fully defined without it");
+    EXPECT_EQ(undo_steps(), 0u);
+    EXPECT_TRUE(sk().driven.contains(reference));
+
+    toggle_driven_dimension(state, id, length, true);
+    EXPECT_EQ(state.status_text, "Dimension is now driven (reference): it reports the measurement");
+    EXPECT_TRUE(sk().driven.contains(length));
+    toggle_driven_dimension(state, id, reference, false);
+    EXPECT_EQ(state.status_text, "Dimension is now driving");
+    EXPECT_FALSE(sk().driven.contains(reference));
+    ASSERT_EQ(undo_steps(), 2u);
+    EXPECT_EQ(last_label(), "toggle driven dimension");
+    toggle_driven_dimension(state, id, length, true);
+    EXPECT_EQ(undo_steps(), 2u) << "already driven: nothing happens";
+
+    toggle_driven_dimension(state, id, sketch::add_constraint(sk(), sketch::Parallel{a, a}), true);
+    EXPECT_TRUE(state.status_text.starts_with("Dimension not changed: ")) << state.status_text;
+    EXPECT_EQ(undo_steps(), 2u);
+}
+
+TEST_F(RelationsPanel, ReplaceKeepsTheRelationsIdOrRefuses) {
+    const SketchEntityId p = add(sketch::Point{{0, 0}}), q = add(sketch::Point{{10, 1}});
+    const PointRef pp{p, PointRoleKind::Position}, qq{q, PointRoleKind::Position};
+    const ConstraintId h = sketch::add_constraint(sk(), sketch::Horizontal{pp, qq});
+    solve();
+    state.sketch_mode.selected_relation = h;
+    const sketch::Constraint vertical = sketch::Vertical{pp, qq};
+    ASSERT_EQ(replacement_relation(sk().constraints.at(h)), vertical);
+    EXPECT_EQ(replacement_button_text(sk().constraints.at(h)), "Replace with Vertical");
+    replace_relation(state, id, {h, vertical});
+    EXPECT_EQ(state.status_text, "Relation replaced");
+    EXPECT_EQ(sk().constraints.at(h), vertical);
+    EXPECT_EQ(state.sketch_mode.selected_relation, h);
+    EXPECT_NEAR(std::get<sketch::Point>(sk().entities.at(p).geo).pos[0],
+                std::get<sketch::Point>(sk().entities.at(q).geo).pos[0], 1e-6);
+    ASSERT_EQ(undo_steps(), 1u);
+    EXPECT_EQ(last_label(), "replace relation");
+
+    // A level line turned upright by the least motion shrinks to a point: refused.
+    const SketchEntityId a = add(sketch::Line{{0, 20}, {10, 20}});
+    const ConstraintId level = sketch::add_constraint(sk(), sketch::Horizontal{start(a), end(a)});
+    solve();
+    const sketch::Sketch before = sk();
+    replace_relation(state, id, {level, sketch::Vertical{start(a), end(a)}});
+    EXPECT_EQ(state.status_text,
+              "Relation not replaced: the replacement conflicts, is redundant, or collapses geometry.");
+    EXPECT_EQ(sk(), before);
+
+    sk().entities.at(p).fixed = true;
+    sk().entities.at(q).fixed = true;
+    replace_relation(state, id, {h, sketch::Horizontal{pp, qq}});
+    EXPECT_EQ(state.status_text, "Relation not replaced: unfix the affected geometry first.");
+    replace_relation(state, id, {h, sketch::Parallel{a, a}});
+    EXPECT_EQ(undo_steps(), 1u) << "a request that no longer fits does nothing";
+}
+
+TEST_F(RelationsPanel, FullyDefineProposesThenAppliesAsOneStep) {
+    add(sketch::Line{{10, 5}, {30, 5}});
+    add(sketch::Circle{{-20, 12}, 4});
+    solve();
+    RelationsPanelRequests rq;
+    rq.fully_define = true;
+    apply_relations_panel_requests(state, id, rq);
+    ASSERT_TRUE(fully_define_preview_valid(state, id));
+    const FullyDefinePreview& preview = *state.sketch_mode.relations.fully_define;
+    ASSERT_EQ(preview.state, FullyDefinePreviewState::Proposal) << preview.message;
+    EXPECT_EQ(preview.dof_before, 7u);
+    EXPECT_EQ(preview.dof_after, 0u);
+    EXPECT_EQ(state.status_text, fmt::format("Fully Define proposes {} relations and dimensions. Review them in the "
+                                             "Relations panel, then Apply.",
+                                             preview.proposals.size()));
+    const std::size_t n = preview.proposals.size();
+    EXPECT_EQ(undo_steps(), 0u) << "nothing changes until Apply";
+
+    rq = {};
+    rq.apply_proposal = true;
+    apply_relations_panel_requests(state, id, rq);
+    EXPECT_EQ(state.status_text,
+              fmt::format("Fully Define added {} relations and dimensions: the sketch is fully defined.", n));
+    EXPECT_TRUE(std::holds_alternative<sketch::FullyConstrained>(*sk().solve_state.state));
+    ASSERT_EQ(undo_steps(), 1u);
+    EXPECT_EQ(last_label(), "fully define sketch");
+    EXPECT_FALSE(state.sketch_mode.relations.fully_define);
+
+    rq = {};
+    rq.fully_define = true;
+    apply_relations_panel_requests(state, id, rq);
+    EXPECT_EQ(state.status_text, "Fully Define: the sketch is already fully defined; nothing to add.");
+    EXPECT_EQ(state.sketch_mode.relations.fully_define->state, FullyDefinePreviewState::Refusal);
+}
+
+TEST_F(RelationsPanel, AProposalForAChangedSketchIsDroppedAndNotApplied) {
+    const SketchEntityId a = add(sketch::Line{{10, 5}, {30, 5}});
+    solve();
+    run_fully_define(state, id);
+    ASSERT_TRUE(fully_define_preview_valid(state, id));
+    std::get<sketch::Line>(sk().entities.at(a).geo).end = {31, 5};
+    EXPECT_FALSE(fully_define_preview_valid(state, id));
+    apply_fully_define(state, id);
+    EXPECT_EQ(state.status_text,
+              "Fully Define not applied: the sketch changed since the preview. Run Fully Define again.");
+    EXPECT_EQ(undo_steps(), 0u);
+    EXPECT_FALSE(state.sketch_mode.relations.fully_define);
+}
+
+TEST_F(RelationsPanel, MotionAnalysisFollowsTheSketchAndItsPick) {
+    add(sketch::Line{{10, 5}, {30, 5}});
+    solve();
+    keep_motion_analysis(state, id);
+    ASSERT_TRUE(state.sketch_mode.relations.motion);
+    EXPECT_EQ(state.sketch_mode.relations.motion->motions.size(), 4u);
+    RelationsPanelRequests rq;
+    rq.pick_motion = 1;
+    apply_relations_panel_requests(state, id, rq);
+    EXPECT_EQ(state.sketch_mode.relations.motion->selected, 1u);
+    apply_relations_panel_requests(state, id, rq);
+    EXPECT_FALSE(state.sketch_mode.relations.motion->selected) << "the same pick again clears it";
+
+    for (int i = 0; i < 17; ++i) add(sketch::Line{{0.0 + i, 50}, {3.0 + i, 52}});
+    solve();
+    ASSERT_EQ(underdefined_dof(sk()), 72u);
+    keep_motion_analysis(state, id);
+    EXPECT_FALSE(state.sketch_mode.relations.motion) << "more than 64 degrees of freedom: no analysis";
+}
+
+TEST_F(RelationsPanel, AConicWeightTheRelationsCannotHoldIsRefused) {
+    const SketchEntityId conic = add(sketch::Conic{{0, 0}, {5, 10}, {10, 0}, 1.0});
+    // The conic's three defining points are held by fixed points, and a fixed point sits on it.
+    for (auto [role, p] : {std::pair{PointRef{conic, PointRoleKind::Start}, Vec2{0, 0}},
+                           std::pair{PointRef{conic, PointRoleKind::End}, Vec2{10, 0}},
+                           std::pair{PointRef{conic, sketch::PointRole::control(0)}, Vec2{5, 10}}}) {
+        const SketchEntityId anchor = add(sketch::Point{p}, false, true);
+        sketch::add_constraint(sk(), sketch::Coincident{role, {anchor, PointRoleKind::Position}});
+    }
+    const SketchEntityId on = add(sketch::Point{{5, 5}}, false, true);
+    sketch::add_constraint(sk(), sketch::PointOnCurve{{on, PointRoleKind::Position}, conic});
+    solve();
+    ASSERT_TRUE(std::holds_alternative<sketch::FullyConstrained>(*sk().solve_state.state) ||
+                std::holds_alternative<sketch::OverConstrained>(*sk().solve_state.state));
+    RelationsPanelRequests rq;
+    rq.conic_weight = std::pair{conic, 3.0};
+    apply_relations_panel_requests(state, id, rq);
+    EXPECT_EQ(state.status_text, "conic weight produced inconsistent geometry");
+    EXPECT_EQ(std::get<sketch::Conic>(sk().entities.at(conic).geo).weight, 1.0);
+    EXPECT_EQ(undo_steps(), 0u);
+}
+
+class RelationsPanelFrame : public RelationsPanel {
+protected:
+    void SetUp() override {
+        RelationsPanel::SetUp();
+        install_fonts(ui.ctx());
+    }
+    void frame() {
+        ui.frame([&](UiContext& ctx) {
+            ImGui::SetNextWindowSize(ImVec2(300, 700));
+            ImGui::Begin("properties");
+            // As the Properties panel draws sketch mode: the selection sections, then the panel.
+            sketch_entity_properties(ctx, state);
+            sketch_relations_panel(ctx, state, id);
+            ImGui::End();
+        });
+    }
+    const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
+    TestUi ui;
+};
+
+TEST_F(RelationsPanelFrame, ParallelFromItsButtonListsTheNewRow) {
+    const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 1}}), b = add(sketch::Line{{0, 5}, {10, 7}});
+    solve();
+    frame();
+    EXPECT_TRUE(node("Relations (0)"));
+    EXPECT_TRUE(node("No constraints in this sketch."));
+    EXPECT_FALSE(node("Show all relations"));
+
+    state.sketch_mode.sketch_selection = {a, b};
+    frame();
+    EXPECT_TRUE(node("No constraints on the current selection."));
+    EXPECT_TRUE(node("Show all relations"));
+    ASSERT_TRUE(ui.request_click("Parallel"));
+    frame();
+    EXPECT_EQ(state.status_text, "Added 1 Parallel relation");
+    frame();
+    ASSERT_EQ(sk().constraints.size(), 1u);
+    const std::string row = sketch::constraint_label(sk(), sk().constraints.begin()->first);
+    EXPECT_TRUE(node("Relations (1)"));
+    EXPECT_TRUE(node(row));
+    EXPECT_TRUE(node("Delete relation " + row));
+
+    ASSERT_TRUE(ui.request_click("Show all relations"));
+    frame();
+    EXPECT_TRUE(state.sketch_mode.sketch_selection.empty());
+    ASSERT_TRUE(ui.request_click("Delete relation " + row));
+    frame();
+    EXPECT_TRUE(sk().constraints.empty());
+    EXPECT_EQ(last_label(), "delete relation");
+}
+
+TEST(OtherRelations, ListsWhatDoesNotApplyInItsOwnOrder) {
+    using C = RelationCommand;
+    EXPECT_EQ(offered_relation_commands({C::Parallel, C::Horizontal, C::Midpoint, C::OnLine}),
+              (std::vector{C::Horizontal, C::OnLine, C::Midpoint, C::Parallel}))
+        << "the ones that apply come in the same order";
+    EXPECT_EQ(other_relation_commands({C::Horizontal, C::Vertical}),
+              (std::vector{C::Coincident, C::OnLine, C::OnCurve, C::Midpoint, C::Parallel, C::Perpendicular,
+                           C::Collinear, C::Tangent, C::Equal, C::Concentric, C::Symmetric}));
+    EXPECT_TRUE(other_relation_commands({kRelationCommands.begin(), kRelationCommands.end()}).empty());
+}
+
+TEST_F(RelationsPanelFrame, OtherRelationsAreDisabledAndSayWhatTheyNeed) {
+    const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 1}});
+    solve();
+    state.sketch_mode.sketch_selection = {a};
+    frame();
+    ASSERT_TRUE(node("Horizontal"));
+    EXPECT_FALSE(node("Horizontal")->disabled);
+    EXPECT_FALSE(node("Perpendicular")) << "\"Other relations\" starts closed";
+    ASSERT_TRUE(ui.request_click("Other relations"));
+    frame();
+    frame();
+    ASSERT_TRUE(node("Perpendicular"));
+    EXPECT_TRUE(node("Perpendicular")->disabled);
+    (void)ui.request_click("Perpendicular");
+    frame();
+    EXPECT_TRUE(sk().constraints.empty()) << "a disabled button adds nothing";
+}
+
+TEST_F(RelationsPanelFrame, RevolveAxisMarkedAndCleared) {
+    const SketchEntityId axis = add(sketch::Line{{0, -10}, {0, 10}}, true);
+    solve();
+    state.sketch_mode.sketch_selection = {axis};
+    frame();
+    EXPECT_TRUE(node("Revolve axis"));
+    ASSERT_TRUE(ui.request_click("Mark as Axis"));
+    frame();
+    EXPECT_EQ(sk().revolve_axis, axis);
+    EXPECT_EQ(state.status_text, "Revolve axis marked");
+    EXPECT_EQ(last_label(), "mark revolve axis");
+    frame();
+    EXPECT_TRUE(node("Unmark as Axis"));
+    ASSERT_TRUE(ui.request_click("Clear Axis"));
+    frame();
+    EXPECT_FALSE(sk().revolve_axis);
+    EXPECT_EQ(state.status_text, "Revolve axis cleared");
+    EXPECT_EQ(undo_steps(), 2u);
+}
+
+TEST_F(RelationsPanel, AConicWeightLandsAsOneStep) {
+    const SketchEntityId conic = add(sketch::Conic{{0, 0}, {5, 10}, {10, 0}, 0.5});
+    solve();
+    RelationsPanelRequests rq;
+    rq.conic_weight = std::pair{conic, 0.8};
+    apply_relations_panel_requests(state, id, rq);
+    EXPECT_EQ(state.status_text, "Conic weight updated");
+    EXPECT_EQ(std::get<sketch::Conic>(sk().entities.at(conic).geo).weight, 0.8);
+    ASSERT_EQ(undo_steps(), 1u);
+    EXPECT_EQ(last_label(), "edit conic weight");
+}
+
+}  // namespace
+}  // namespace cad::ui

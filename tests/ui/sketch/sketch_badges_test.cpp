@@ -1,0 +1,247 @@
+// The relation and fixed-geometry badges:
+// - which relations give badges where: none for a joined corner or a dimension, one on the
+//   point for a Coincident onto a line's middle, one per named entity for two-entity relations;
+// - relations of one kind on one spot share a badge that counts its places; clicking it picks
+//   them in turn and the status says which of how many;
+// - badges on one spot stack along the curve (a fixed badge after the relation badges) and never
+//   overlap; without a tangent they stack to the right; outside the view there is none;
+// - the hover texts of the Select tool and of the other tools;
+// - in a frame: hovering a badge with the Select tool says what it is, a click selects its
+//   relation (or, on a fixed-geometry badge, releases the entity in one "unfix" step); with
+//   another tool hovering sets no status; assistive input clicks a badge by its name;
+// - a sketch of 2,000 entities and 1,000 relations is laid out with one lookup per badge.
+#include "ui/sketch/sketch_badges.h"
+
+#include <gtest/gtest.h>
+
+#include "sketch/edit.h"
+#include "sketch_fixture.h"
+#include "ui/kit/painter.h"
+#include "ui/kit/test_context.h"
+
+namespace cad::ui {
+namespace {
+
+using cad::operator-;
+using sketch::PointRoleKind;
+
+class BadgeTest : public test::SketchModeTest {
+protected:
+    ConstraintId relate(sketch::Constraint c) { return sketch::add_constraint(sk(), std::move(c)); }
+    BadgeLayout layout() { return relation_badge_layout(sk()); }
+    std::vector<PlacedBadge> placed() { return place_badges(layout(), state, test::kSketchView, Plane::xy()); }
+};
+
+TEST_F(BadgeTest, WhichRelationsGiveBadges) {
+    const SketchEntityId a = add(sketch::Line{{0, 0}, {40, 0}});
+    const SketchEntityId b = add(sketch::Line{{40, 0}, {40, 30}});
+    const SketchEntityId p = add(sketch::Point{{20, 0}});
+    relate(sketch::Coincident{{a, PointRoleKind::End}, {b, PointRoleKind::Start}});  // a corner
+    const ConstraintId on_middle = relate(sketch::Coincident{{p, PointRoleKind::Position}, {a, PointRoleKind::Start}});
+    relate(sketch::Distance{{a, PointRoleKind::Start}, {a, PointRoleKind::End}, 40});
+    const ConstraintId square = relate(sketch::Perpendicular{a, b});
+
+    const BadgeLayout l = layout();
+    ASSERT_EQ(l.groups.size(), 3u);
+    const auto at = [&](RelationGlyphKind kind, Vec2 p) -> const BadgeGroup& {
+        const auto it = std::ranges::find_if(l.groups, [&](const BadgeGroup& g) {
+            return g.kind == kind && norm(g.position - p) < 1e-12;
+        });
+        EXPECT_NE(it, l.groups.end());
+        return *it;
+    };
+    const BadgeGroup& point = at(RelationGlyphKind::Coincident, {20, 0});
+    EXPECT_EQ(point.relations, std::vector{on_middle});
+    EXPECT_FALSE(point.tangent.has_value());
+    // Perpendicular marks both lines at their middles, along them.
+    const BadgeGroup& on_a = at(RelationGlyphKind::Perpendicular, {20, 0});
+    const BadgeGroup& on_b = at(RelationGlyphKind::Perpendicular, {40, 15});
+    EXPECT_EQ(on_a.relations, std::vector{square});
+    EXPECT_EQ(on_b.relations, std::vector{square});
+    EXPECT_LT(norm(*on_a.tangent - Vec2{1, 0}), 1e-12);
+    EXPECT_LT(norm(*on_b.tangent - Vec2{0, 1}), 1e-12);
+    // The coincident badge and the line's perpendicular badge share the spot and stack.
+    EXPECT_EQ(point.stack, 2u);
+    EXPECT_EQ(on_a.stack, 2u);
+    EXPECT_NE(point.slot, on_a.slot);
+    EXPECT_EQ(on_b.stack, 1u);
+    // The origin is fixed, but it is the sketch's own point.
+    EXPECT_TRUE(l.fixed.empty());
+}
+
+TEST_F(BadgeTest, SameKindOnOneSpotSharesABadgeAndClicksCycleThroughIt) {
+    const SketchEntityId line = add(sketch::Line{{0, 0}, {40, 0}});
+    std::vector<ConstraintId> ids;
+    for (double y : {10.0, 20.0, 30.0}) {
+        const SketchEntityId other = add(sketch::Line{{0, y}, {40 + y, y}});
+        ids.push_back(relate(sketch::Parallel{line, other}));
+    }
+    const BadgeLayout l = layout();
+    const auto shared = std::ranges::find_if(l.groups, [](const BadgeGroup& g) { return g.relations.size() > 1; });
+    ASSERT_NE(shared, l.groups.end());
+    EXPECT_EQ(shared->places, 3u);
+    std::vector<ConstraintId> sorted = ids;
+    std::ranges::sort(sorted);
+    EXPECT_EQ(shared->relations, sorted) << "in the sketch's relation order";
+
+    std::vector<ConstraintId> picked;
+    for (int i = 0; i < 4; ++i) {
+        select_badge_relation(state, sk(), *shared);
+        picked.push_back(*state.sketch_mode.selected_relation);
+        if (i == 1) {
+            EXPECT_NE(state.status_text.find("(2 of 3 on this badge; click it again for the next)"), std::string::npos)
+                << state.status_text;
+        }
+    }
+    EXPECT_EQ(picked, (std::vector{sorted[0], sorted[1], sorted[2], sorted[0]}));
+    EXPECT_TRUE(state.sketch_mode.sketch_selection.empty());
+    EXPECT_NE(state.status_text.find(" \u2014 the two lines keep the same direction. Delete removes it"),
+              std::string::npos);
+}
+
+TEST_F(BadgeTest, AStackSpreadsAlongTheCurveWithoutOverlap) {
+    const SketchEntityId line = add(sketch::Line{{-40, 0}, {40, 0}}, false, true);
+    relate(sketch::Horizontal{{line, PointRoleKind::Start}, {line, PointRoleKind::End}});
+    const std::vector<PlacedBadge> badges = placed();
+    ASSERT_EQ(badges.size(), 2u);
+    ASSERT_TRUE(badges[0].group && badges[1].fixed);
+    // The line's middle is pixel (200, 100); the badges stand 10 points above it, 18 apart.
+    EXPECT_NEAR(badges[0].centre.x, 191.0f, 1e-3);
+    EXPECT_NEAR(badges[1].centre.x, 209.0f, 1e-3);
+    for (const PlacedBadge& b : badges) EXPECT_NEAR(b.centre.y, 90.0f, 1e-3);
+    EXPECT_FALSE(badges[0].hit_rect().expand(-1.0f).intersects(badges[1].hit_rect().expand(-1.0f)));
+}
+
+TEST(BadgeCentre, StandsOffTheCurveOnOneSideAndStacksAlongIt) {
+    struct Case {
+        const char* name;
+        std::optional<Pos2> direction;
+        std::size_t slot, stack;
+        Pos2 want;
+    };
+    const Pos2 at{100, 100};
+    const std::vector<Case> cases{
+        {"no tangent", std::nullopt, 0, 1, {110, 90}},
+        {"no tangent, third", std::nullopt, 2, 3, {146, 90}},
+        {"rightwards", Pos2{3, 0}, 0, 1, {100, 90}},
+        {"leftwards turns round", Pos2{-3, 0}, 0, 1, {100, 90}},
+        {"down the screen", Pos2{0, 2}, 0, 1, {110, 100}},
+        {"up the screen turns round", Pos2{0, -2}, 0, 1, {110, 100}},
+        {"second of two", Pos2{1, 0}, 1, 2, {109, 90}},
+        {"too short", Pos2{0.0001f, 0}, 1, 2, {128, 90}},
+    };
+    for (const Case& c : cases) {
+        const Pos2 got = badge_centre(at, c.direction, c.slot, c.stack);
+        EXPECT_NEAR(got.x, c.want.x, 1e-3) << c.name;
+        EXPECT_NEAR(got.y, c.want.y, 1e-3) << c.name;
+    }
+    // Along a diagonal the stack keeps its badges apart too.
+    const Pos2 d{1, 1};
+    const Pos2 first = badge_centre(at, d, 0, 2);
+    const Pos2 second = badge_centre(at, d, 1, 2);
+    EXPECT_GT(std::max(std::abs(first.x - second.x), std::abs(first.y - second.y)), 16.0f);
+}
+
+TEST_F(BadgeTest, BadgesStackedOnOnePointWithoutATangentNeverOverlap) {
+    const SketchEntityId a = add(sketch::Line{{0, 0}, {40, 10}});
+    const SketchEntityId b = add(sketch::Line{{0, 0}, {-30, 20}});
+    const SketchEntityId c = add(sketch::Line{{-40, -40}, {40, -40}});
+    relate(sketch::Horizontal{{a, PointRoleKind::Start}, {c, PointRoleKind::Start}});
+    relate(sketch::Vertical{{b, PointRoleKind::Start}, {c, PointRoleKind::End}});
+    relate(sketch::PointOnLine{{a, PointRoleKind::Start}, b});
+    relate(sketch::Midpoint{{b, PointRoleKind::Start}, c});
+    const std::vector<PlacedBadge> badges = placed();
+    ASSERT_GE(badges.size(), 4u);
+    for (std::size_t i = 0; i < badges.size(); ++i)
+        for (std::size_t j = i + 1; j < badges.size(); ++j)
+            EXPECT_FALSE(badges[i].hit_rect().expand(-1.0f).intersects(badges[j].hit_rect().expand(-1.0f)))
+                << i << " and " << j;
+}
+
+TEST_F(BadgeTest, BadgesOutsideTheViewAreLeftOut) {
+    const SketchEntityId inside = add(sketch::Line{{-40, 0}, {40, 0}});
+    const SketchEntityId outside = add(sketch::Line{{2000, 0}, {2100, 0}});
+    relate(sketch::Horizontal{{inside, PointRoleKind::Start}, {inside, PointRoleKind::End}});
+    relate(sketch::Horizontal{{outside, PointRoleKind::Start}, {outside, PointRoleKind::End}});
+    EXPECT_EQ(layout().groups.size(), 2u);
+    EXPECT_EQ(placed().size(), 1u);
+}
+
+TEST_F(BadgeTest, HoverTextsByTool) {
+    const SketchEntityId a = add(sketch::Line{{0, 0}, {40, 0}});
+    const SketchEntityId b = add(sketch::Line{{0, 10}, {40, 10}});
+    const SketchEntityId c = add(sketch::Line{{0, 20}, {40, 30}});
+    relate(sketch::Horizontal{{a, PointRoleKind::Start}, {a, PointRoleKind::End}});
+    relate(sketch::Equal{a, b});
+    relate(sketch::Equal{a, c});
+    const BadgeLayout l = layout();
+    const BadgeGroup& one =
+        *std::ranges::find_if(l.groups, [](const BadgeGroup& g) { return g.kind == RelationGlyphKind::Horizontal; });
+    EXPECT_EQ(badge_hover_text(sk(), one, true),
+              "Horizontal relation\nthe line stays level with the sketch X axis\n\nClick to select it; Delete removes it.");
+    EXPECT_EQ(badge_hover_text(sk(), one, false), "Horizontal relation\nthe line stays level with the sketch X axis");
+    const auto shared = std::ranges::find_if(l.groups, [](const BadgeGroup& g) { return g.relations.size() == 2; });
+    ASSERT_NE(shared, l.groups.end());
+    const std::string list = badge_hover_text(sk(), *shared, false);
+    EXPECT_EQ(list.rfind("2 Equal relations here:", 0), 0u) << list;
+    EXPECT_EQ(badge_hover_text(sk(), *shared, true),
+              list + "\n\nClick to select one; click again for the next. Delete removes the selected one.");
+}
+
+TEST_F(BadgeTest, ALargeSketchGivesOneBadgePerRelationSpot) {
+    std::vector<SketchEntityId> lines;
+    for (int i = 0; i < 2000; ++i) lines.push_back(add(sketch::Line{{0.0, i * 1.0}, {10.0 + i % 7, i * 1.0}}));
+    for (int i = 0; i < 1000; ++i)
+        relate(sketch::Horizontal{{lines[i], PointRoleKind::Start}, {lines[i], PointRoleKind::End}});
+    const BadgeLayout l = layout();
+    EXPECT_EQ(l.groups.size(), 1000u);
+    for (const BadgeGroup& g : l.groups) EXPECT_EQ(g.stack, 1u);
+}
+
+TEST_F(BadgeTest, InAFrameHoverExplainsAndClicksSelectOrRelease) {
+    const SketchEntityId line = add(sketch::Line{{-40, 0}, {40, 0}}, false, true);
+    const ConstraintId level = relate(sketch::Horizontal{{line, PointRoleKind::Start}, {line, PointRoleKind::End}});
+    state.sketch_mode.sketch_selection = {line};
+    TestUi ui(true, {400, 200});
+    RecordingPainter painter;
+    bool took = false;
+    const auto step = [&](UiContext& ctx) {
+        took = relation_badges_step(ctx, painter, state, test::kSketchView, Plane::xy(), id);
+    };
+    // The relation badge at (191, 90), the fixed one at (209, 90) (see above).
+    state.active_tool = SketchTool::Line;
+    state.status_text = "before";
+    ui.move({191, 90});
+    ui.frame(step);
+    ui.frame(step);
+    EXPECT_TRUE(took);
+    EXPECT_EQ(state.status_text, "before") << "only the Select tool explains in the status line";
+
+    state.active_tool = SketchTool::Select;
+    ui.frame(step);
+    EXPECT_EQ(state.status_text,
+              "Horizontal \u2014 the line stays level with the sketch X axis. Click to select, Delete to remove");
+    ui.click({191, 90}, step);
+    EXPECT_EQ(state.sketch_mode.selected_relation, level);
+    EXPECT_TRUE(state.sketch_mode.sketch_selection.empty());
+    const std::string suffix = " \u2014 the line stays level with the sketch X axis. Delete removes it";
+    ASSERT_GE(state.status_text.size(), suffix.size());
+    EXPECT_EQ(state.status_text.substr(state.status_text.size() - suffix.size()), suffix);
+
+    ui.click({209, 90}, step);
+    EXPECT_FALSE(sk().entities.at(line).fixed);
+    EXPECT_FALSE(state.sketch_mode.selected_relation) << "releasing clears the selected relation";
+    ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.part_history.undo_entries.back().label, "unfix");
+    EXPECT_EQ(state.status_text, "Released 1 entity");
+
+    // Assistive input finds the badge by its name.
+    ui.move({5, 5});
+    ui.frame(step);
+    ASSERT_TRUE(ui.request_click("Horizontal relation badge"));
+    ui.frame(step);
+    EXPECT_EQ(state.sketch_mode.selected_relation, level);
+}
+
+}  // namespace
+}  // namespace cad::ui

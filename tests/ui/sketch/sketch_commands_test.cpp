@@ -1,0 +1,562 @@
+// The sketch commands and the switch between part and sketch mode, over a real application state:
+// - the new-sketch gate names the edit that blocks it, drops a Sketch command's own plane wait and
+//   gives the pick filter back;
+// - Sketch with a plane, a planar face, a curved face or something else selected, Sketch on
+//   Selected Face, the next sketch's name, the description of sketch planes;
+// - entering a sketch turns the view normal to it and orthographic, leaving it gives the
+//   projection back, keeps the orientation, selects the sketch and asks for a rebuild; a command
+//   waiting for the sketch takes over; Undo of the new sketch leaves sketch mode the same way;
+// - moving a sketch to another plane refuses in a fixed order and is one step when accepted;
+// - sketch and standard-plane visibility, 3D sketch entry, feature commits and the pick filter.
+#include "ui/state/sketch_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app_fixture.h"
+#include "document/history.h"
+#include "sketch/builders.h"
+#include "support/fixed_ids.h"
+#include "support/temp_dir.h"
+#include "ui/state/app_command.h"
+#include "ui/state/command_executor.h"
+#include "ui/part/offset_plane_window.h"
+#include "ui/state/sketch_mode_switch.h"
+#include "ui/state/undo_redo.h"
+
+namespace cad::ui {
+namespace {
+
+using cad::test::TempDir;
+
+class SketchCommands : public ::testing::Test {
+protected:
+    TempDir dir;
+    AppState state = test::test_app_state(dir);
+
+    std::size_t steps() const { return state.part_history.undo_entries.size(); }
+    const std::string& last_label() const { return state.part_history.undo_entries.back().label; }
+
+    SketchId add_sketch_named(std::string name, PlaneRef plane = plane_ref::Reference{RefPlane::XY},
+                              bool visible = true) {
+        return add_sketch(state.part, SketchNode{std::move(name), sketch::new_sketch(), std::move(plane), visible});
+    }
+    // Boss-Extrude1 on a sketch of Top, with a rebuilt topology of one planar top face (index 0) and
+    // one cylindrical face (index 1).
+    FeatureId add_boss(const SketchId& sketch) {
+        ExtrudeBoss boss;
+        boss.sketch = sketch;
+        boss.distance = 40;
+        const FeatureId id = insert_feature_node(state.part, "Boss-Extrude1", boss);
+        auto topology = std::make_shared<TopologyDescription>();
+        topology->faces.push_back(FaceInfo{{}, {0, 0, 40}, 100.0, {0, 0, 1}, SurfaceKind::Plane});
+        topology->faces.push_back(FaceInfo{{}, {10, 0, 20}, 50.0, {1, 0, 0}, SurfaceKind::Cylinder});
+        state.rebuild_result.feature_results[id].topology = std::move(topology);
+        return id;
+    }
+    FeatureId add_plane(std::string name, PlaneRef plane) {
+        return insert_feature_node(state.part, name, ReferencePlane{std::move(plane)});
+    }
+    SelectionItem face(const FeatureId& body, std::uint32_t index) const {
+        return SelectionItem::face(body.bytes(), index);
+    }
+    // The sketch the view is looking straight down at.
+    bool looking_down_z() const {
+        const Vec3 f = camera_basis(state.camera).forward;
+        return std::abs(f[0]) < 1e-9 && std::abs(f[1]) < 1e-9 && f[2] < -0.999;
+    }
+};
+
+TEST_F(SketchCommands, TheGateNamesTheEditThatBlocks) {
+    struct Case {
+        const char* what;
+        std::function<void(AppState&)> set;
+        const char* edit;  // null: allowed
+    };
+    using Step = PanelEditState::ProfileStep;
+    const Case cases[] = {
+        {"sketch mode", [](AppState& s) { s.editor_mode = EditorMode::Sketch; }, "current sketch"},
+        {"3D sketch mode", [](AppState& s) { s.editor_mode = EditorMode::Sketch3d; }, "current 3D sketch"},
+        {"extrude plane pick", [](AppState& s) { s.panel_edit.profile_step = Step{.kind = ProfileCommandKind::Boss}; },
+         "Extruded Boss/Base"},
+        {"revolved cut plane pick",
+         [](AppState& s) { s.panel_edit.profile_step = Step{.kind = ProfileCommandKind::RevolvedCut}; },
+         "Revolved Cut"},
+        {"hole position sketch",
+         [](AppState& s) {
+             s.panel_edit.profile_step =
+                 Step{.phase = Step::Phase::DrawingProfile, .kind = ProfileCommandKind::HoleWizard};
+         },
+         "Hole Wizard"},
+        {"revolved cut waiting for a profile",
+         [](AppState& s) {
+             s.panel_edit.profile_step =
+                 Step{.phase = Step::Phase::DrawingProfile, .kind = ProfileCommandKind::RevolvedCut};
+         },
+         "Revolved Cut"},
+        {"feature page open", [](AppState& s) { s.feature_draft = FeatureDraft{.name = "Extrude1"}; },
+         "feature creation"},
+        {"feature edit", [](AppState& s) { s.feature_edit = FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)}; },
+         "feature edit"},
+        {"edge flange", [](AppState& s) { s.panel_edit.edge_flange_waiting = true; }, "Edge Flange"},
+        {"miter flange", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange; },
+         "Miter Flange"},
+        {"hem", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; }, "Hem"},
+        {"jog does not block", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog; },
+         nullptr},
+        {"sketched bend does not block",
+         [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::SketchedBend; }, nullptr},
+    };
+    for (const Case& c : cases) {
+        AppState s = test::test_app_state(dir);
+        c.set(s);
+        const bool allowed = sketch_command_blocked_reason(s, "Edit Sketch");
+        EXPECT_EQ(allowed, c.edit == nullptr) << c.what;
+        const std::string expected = c.edit ? std::string("Edit Sketch: finish or cancel the active ") + c.edit +
+                                                  " before starting another sketch"
+                                            : std::string("Ready");
+        EXPECT_EQ(s.status_text, expected) << c.what;
+    }
+}
+
+TEST_F(SketchCommands, SketchWithTheTopPlaneSelectedOpensSketch1NormalToTop) {
+    state.selection = {SelectionItem::reference_plane(0)};
+    execute_app_command(state, AppCommand(CommandKind::NewSketchXY));
+    ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
+    ASSERT_EQ(state.part.sketches.size(), 1u);
+    const auto& [id, node] = *state.part.sketches.begin();
+    EXPECT_EQ(node.name, "Sketch1");
+    EXPECT_EQ(node.plane, PlaneRef(plane_ref::Reference{RefPlane::XY}));
+    EXPECT_TRUE(node.visible);
+    EXPECT_EQ(state.active_sketch, id);
+    EXPECT_EQ(last_label(), "new sketch on plane");
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(state.selection.front(), SelectionItem::sketch(id)));
+    EXPECT_EQ(state.camera.projection, Projection::Orthographic);
+    EXPECT_TRUE(looking_down_z());
+}
+
+TEST_F(SketchCommands, SketchLooksAtTheFirstSelectedItemOnly) {
+    const FeatureId boss = add_boss(add_sketch_named("Sketch1"));
+    const std::size_t before = steps();
+
+    // A curved face first: refused, no pick wait.
+    state.selection = {face(boss, 1), face(boss, 0)};
+    cmd_new_sketch_xy(state);
+    EXPECT_EQ(state.status_text, "Selected face is not a resolved planar face");
+    EXPECT_FALSE(state.panel_edit.profile_step);
+    EXPECT_EQ(steps(), before);
+
+    // An edge first: the command waits for a plane, remembering the filter.
+    state.pick_filter = PickFilter::Faces;
+    state.selection = {SelectionItem::edge(boss.bytes(), 2), face(boss, 0)};
+    cmd_new_sketch_xy(state);
+    ASSERT_TRUE(state.panel_edit.profile_step);
+    EXPECT_EQ(state.panel_edit.profile_step->kind, ProfileCommandKind::Sketch);
+    EXPECT_EQ(state.panel_edit.profile_step->saved_pick_filter, PickFilter::Faces);
+    EXPECT_EQ(state.panel_edit.profile_step->start_revision, state.part_history.current_revision);
+    EXPECT_EQ(state.status_text, "Sketch: select a plane or planar face to sketch on");
+
+    // Again: the first wait is dropped (its filter back), and the command waits anew.
+    state.pick_filter = PickFilter::Edges;
+    cmd_new_sketch_xy(state);
+    EXPECT_EQ(state.pick_filter, PickFilter::Faces);
+    ASSERT_TRUE(state.panel_edit.profile_step);
+    EXPECT_EQ(state.panel_edit.profile_step->saved_pick_filter, PickFilter::Faces);
+
+    // A planar face first: a sketch on that face of the body.
+    state.selection = {face(boss, 0)};
+    cmd_new_sketch_xy(state);
+    ASSERT_EQ(state.editor_mode, EditorMode::Sketch) << state.status_text;
+    const SketchNode& made = state.part.sketches.at(*state.active_sketch);
+    const auto* on_face = std::get_if<plane_ref::Face>(&made.plane.as_variant());
+    ASSERT_TRUE(on_face);
+    EXPECT_EQ(on_face->value.owning_feature, boss);
+    EXPECT_EQ(on_face->value.hint.point, (Vec3{0, 0, 40}));
+    EXPECT_EQ(on_face->value.hint.index_at_creation, 0u);
+    EXPECT_FALSE(state.panel_edit.profile_step);
+    EXPECT_TRUE(sketch_plane_is_face(state, *state.active_sketch));
+}
+
+TEST_F(SketchCommands, APlaneThatDoesNotResolveStartsNoSketch) {
+    EXPECT_FALSE(cmd_new_sketch_on_ref_plane(state, plane_ref::Datum{cad::test::fixed_id<FeatureId>(78)}));
+    EXPECT_TRUE(state.status_text.starts_with("Cannot start sketch: ")) << state.status_text;
+    EXPECT_TRUE(state.part.sketches.empty());
+    EXPECT_EQ(steps(), 0u);
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+}
+
+TEST_F(SketchCommands, SketchOnSelectedFaceTakesTheFirstFaceAnywhere) {
+    const FeatureId boss = add_boss(add_sketch_named("Sketch1"));
+    state.selection = {face(boss, 1)};
+    cmd_new_sketch_on_selected_face(state);
+    EXPECT_EQ(state.status_text, "Select a planar face first");
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+
+    state.selection = {SelectionItem::edge(boss.bytes(), 0), face(boss, 0)};
+    cmd_new_sketch_on_selected_face(state);
+    ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
+    EXPECT_EQ(state.part.sketches.at(*state.active_sketch).name, "Sketch2");
+}
+
+TEST_F(SketchCommands, SketchOnAnOffsetPlaneFromItsWindow) {
+    const FeatureId boss = add_boss(add_sketch_named("Sketch1"));
+    state.tool_memory.offset_plane_distance_mm = 7.5;
+    cmd_new_sketch_on_offset_plane(state);
+    EXPECT_TRUE(state.pending_commands.offset_plane_window_open);
+    EXPECT_EQ(state.pending_commands.offset_plane_base, 0);
+    EXPECT_EQ(state.tool_memory.offset_plane_distance_mm, 7.5) << "the distance is left as it was";
+    EXPECT_FALSE(offset_plane_base_ref(state, kOffsetBaseFace)) << "no face selected";
+
+    state.selection = {SelectionItem::edge(boss.bytes(), 0), face(boss, 0)};
+    cmd_new_sketch_on_offset_plane(state);
+    EXPECT_EQ(state.pending_commands.offset_plane_base, kOffsetBaseFace);
+
+    create_offset_plane_sketch(state, kOffsetBaseFace, 12.5);
+    EXPECT_FALSE(state.pending_commands.offset_plane_window_open);
+    EXPECT_EQ(state.tool_memory.offset_plane_distance_mm, 12.5);
+    ASSERT_EQ(state.editor_mode, EditorMode::Sketch) << state.status_text;
+    const auto* offset =
+        std::get_if<plane_ref::Offset>(&state.part.sketches.at(*state.active_sketch).plane.as_variant());
+    ASSERT_TRUE(offset);
+    EXPECT_EQ(offset->distance, 12.5);
+    EXPECT_TRUE(std::holds_alternative<plane_ref::Face>(offset->base->as_variant()));
+    EXPECT_EQ(describe_sketch_plane(state.part, state.part.sketches.at(*state.active_sketch).plane),
+              "a face of Boss-Extrude1 offset 12.50 mm");
+}
+
+TEST_F(SketchCommands, TheNextSketchNumberFollowsTheHighest) {
+    add_sketch_named("Sketch1");
+    add_sketch_named("Sketch7");
+    add_sketch_named("Profile");
+    new_sketch_on_plane_index(state, 2);
+    ASSERT_TRUE(state.active_sketch);
+    const SketchNode& node = state.part.sketches.at(*state.active_sketch);
+    EXPECT_EQ(node.name, "Sketch8");
+    EXPECT_EQ(node.plane, PlaneRef(plane_ref::Reference{RefPlane::XZ}));
+    EXPECT_EQ(last_label(), "new sketch");
+}
+
+TEST_F(SketchCommands, SketchPlanesAreDescribedForTheUser) {
+    const FeatureId boss = add_boss(add_sketch_named("Sketch1"));
+    const FeatureId plane = add_plane("Plane1", plane_ref::Reference{RefPlane::YZ});
+    const GeometryRef boss_face{boss, TopoKind::Face, {}};
+    const GeometryRef lost_face{cad::test::fixed_id<FeatureId>(77), TopoKind::Face, {}};
+    const PlaneRef top = plane_ref::Reference{RefPlane::XY};
+    struct Case {
+        PlaneRef plane;
+        const char* text;
+    };
+    const Case cases[] = {
+        {top, "Top"},
+        {plane_ref::Reference{RefPlane::YZ}, "Right"},
+        {plane_ref::Reference{RefPlane::XZ}, "Front"},
+        {plane_ref::Face{boss_face}, "a face of Boss-Extrude1"},
+        {plane_ref::Face{lost_face}, "a face of an unresolved feature"},
+        {plane_ref::Offset{Box<PlaneRef>(top), 12.5}, "Top offset 12.50 mm"},
+        {plane_ref::Offset{Box<PlaneRef>(PlaneRef(plane_ref::Offset{Box<PlaneRef>(top), 5})), -2.5},
+         "Top offset 5.00 mm offset -2.50 mm"},
+        {plane_ref::Datum{plane}, "Plane1"},
+        {plane_ref::Datum{cad::test::fixed_id<FeatureId>(78)}, "a deleted datum plane"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(describe_sketch_plane(state.part, c.plane), c.text);
+}
+
+TEST_F(SketchCommands, EnteringAndLeavingASketch) {
+    state.camera.projection = Projection::Perspective;
+    const SketchId first = add_sketch_named("Sketch1");
+    const SketchId second = add_sketch_named("Sketch2", plane_ref::Reference{RefPlane::YZ});
+    state.rebuild_pending = false;
+
+    enter_sketch_mode(state, first);
+    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
+    EXPECT_EQ(state.camera.projection, Projection::Orthographic);
+    EXPECT_TRUE(looking_down_z());
+    // A second sketch entered from sketch mode keeps the projection remembered by the first.
+    enter_sketch_mode(state, second);
+    EXPECT_EQ(state.active_sketch, second);
+    const double yaw = state.camera.yaw, pitch = state.camera.pitch;
+
+    exit_sketch(state);
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_FALSE(state.active_sketch);
+    EXPECT_EQ(state.camera.projection, Projection::Perspective);
+    EXPECT_EQ(state.camera.yaw, yaw);
+    EXPECT_EQ(state.camera.pitch, pitch);
+    EXPECT_TRUE(state.rebuild_pending);
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(state.selection.front(), SelectionItem::sketch(second)));
+    EXPECT_FALSE(state.hovered);
+
+    // Outside sketch mode there is nothing to leave.
+    state.rebuild_pending = false;
+    exit_sketch(state);
+    EXPECT_FALSE(state.rebuild_pending);
+}
+
+TEST_F(SketchCommands, LeavingASketchMarksItsConsumersForRebuild) {
+    const SketchId sketch = add_sketch_named("Sketch1");
+    const FeatureId boss = add_boss(sketch);
+    find_feature(state.part, boss)->status = feature_status::Ok{};
+    state.part.features_to_rebuild.clear();
+    enter_sketch_mode(state, sketch);
+    exit_sketch(state);
+    EXPECT_TRUE(state.part.features_to_rebuild.contains(boss));
+}
+
+TEST_F(SketchCommands, ACommandWaitingForTheSketchTakesOverWhenItCloses) {
+    const SketchId sketch = add_sketch_named("Sketch1");
+    const SketchId other = add_sketch_named("Sketch2");
+    state.panel_edit.profile_step = PanelEditState::ProfileStep{
+        .phase = PanelEditState::ProfileStep::Phase::DrawingProfile, .kind = ProfileCommandKind::Boss, .sketch = sketch};
+
+    enter_sketch_mode(state, other);
+    exit_sketch(state);
+    EXPECT_FALSE(state.feature_draft) << "the command waits for another sketch";
+
+    enter_sketch_mode(state, sketch);
+    exit_sketch(state);
+    ASSERT_TRUE(state.feature_draft);
+    EXPECT_EQ(state.feature_draft->name, "Extrude1");
+}
+
+TEST_F(SketchCommands, ExitSketchCommandAndThe3dSketchMode) {
+    const SketchId id = new_3d_sketch_now(state);
+    EXPECT_EQ(state.editor_mode, EditorMode::Sketch3d);
+    execute_app_command(state, AppCommand(CommandKind::NewSketch3d));
+    EXPECT_EQ(state.status_text,
+              "3D Sketch: finish or cancel the active current 3D sketch before starting another sketch");
+    EXPECT_EQ(state.part.sketches_3d.size(), 1u);
+    exit_sketch(state);
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+
+    const auto second = cmd_new_3d_sketch(state);
+    ASSERT_TRUE(second);
+    EXPECT_NE(state.part.sketches_3d.at(id).name, state.part.sketches_3d.at(*second).name);
+    EXPECT_EQ(last_label(), "new 3D sketch");
+    exit_sketch(state);
+
+    delete_sketch_3d(state.part, *second);
+    EXPECT_FALSE(enter_3d_sketch(state, *second));
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+
+    EXPECT_TRUE(edit_3d_sketch(state, id));
+    EXPECT_TRUE(edit_3d_sketch(state, id));
+    EXPECT_EQ(state.status_text, "This 3D sketch is already being edited");
+}
+
+TEST_F(SketchCommands, UndoingTheNewSketchLeavesSketchModeLikeExit) {
+    state.camera.projection = Projection::Perspective;
+    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{RefPlane::XY}));
+    ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
+    cmd_undo(state);
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_TRUE(state.part.sketches.empty());
+    EXPECT_EQ(state.camera.projection, Projection::Perspective);
+    EXPECT_EQ(state.status_text, "Undo: active sketch was removed");
+}
+
+TEST_F(SketchCommands, EditSketch) {
+    const SketchId sketch = add_sketch_named("Sketch1");
+    EXPECT_FALSE(edit_sketch_command(state, cad::test::fixed_id<SketchId>(5)));
+    state.feature_edit = FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)};
+    EXPECT_FALSE(edit_sketch_command(state, sketch));
+    EXPECT_EQ(state.status_text,
+              "Edit Sketch: finish or cancel the active feature edit before starting another sketch");
+    state.feature_edit.reset();
+    EXPECT_TRUE(edit_sketch_command(state, sketch));
+    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
+    EXPECT_TRUE(edit_sketch_command(state, sketch));
+    EXPECT_EQ(state.status_text, "This sketch is already being edited");
+}
+
+TEST_F(SketchCommands, MovingASketchRefusesInOrder) {
+    const SketchId sketch = add_sketch_named("Sketch1");
+    const FeatureId boss = add_boss(sketch);
+    const FeatureId later_plane = add_plane("Plane1", plane_ref::Reference{RefPlane::YZ});
+    const GeometryRef boss_face{boss, TopoKind::Face, {}};
+    const GeometryRef lost_face{cad::test::fixed_id<FeatureId>(77), TopoKind::Face, {}};
+    struct Case {
+        const char* what;
+        SketchId sketch;
+        PlaneRef plane;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a missing sketch", cad::test::fixed_id<SketchId>(5), plane_ref::Reference{RefPlane::YZ},
+         "That sketch no longer exists"},
+        {"a face of a deleted feature", sketch, plane_ref::Face{lost_face},
+         "The selected face no longer resolves to a feature"},
+        {"a datum that is gone", sketch, plane_ref::Datum{cad::test::fixed_id<FeatureId>(78)},
+         "The selected plane refers to a feature that no longer exists"},
+        {"a face of the extrusion it feeds", sketch, plane_ref::Face{boss_face},
+         "That face depends on a feature this sketch feeds; choose a different face"},
+        {"a plane built after the first consumer", sketch, plane_ref::Datum{later_plane},
+         "That plane uses Plane1, which is built after Boss-Extrude1; reorder first or pick an earlier plane"},
+    };
+    const std::size_t before = steps();
+    for (const Case& c : cases) {
+        edit_sketch_plane(state, c.sketch, c.plane);
+        EXPECT_EQ(state.status_text, c.text) << c.what;
+    }
+    EXPECT_EQ(steps(), before);
+    EXPECT_EQ(state.part.sketches.at(sketch).plane, PlaneRef(plane_ref::Reference{RefPlane::XY}));
+
+    enter_sketch_mode(state, sketch);
+    edit_sketch_plane(state, sketch, plane_ref::Reference{RefPlane::YZ});
+    EXPECT_EQ(state.status_text, "Exit the sketch before changing its plane");
+    exit_sketch(state);
+
+    find_feature(state.part, boss)->status = feature_status::Ok{};
+    state.part.features_to_rebuild.clear();
+    state.rebuild_pending = false;
+    edit_sketch_plane(state, sketch, plane_ref::Reference{RefPlane::YZ});
+    EXPECT_EQ(state.status_text, "Sketch1: moved to Right");
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(last_label(), "edit sketch plane");
+    EXPECT_EQ(state.part.sketches.at(sketch).plane, PlaneRef(plane_ref::Reference{RefPlane::YZ}));
+    EXPECT_TRUE(state.part.features_to_rebuild.contains(boss));
+    EXPECT_TRUE(state.rebuild_pending);
+}
+
+TEST_F(SketchCommands, SketchVisibility) {
+    const SketchId open = add_sketch_named("Sketch1");
+    const SketchId hidden = add_sketch_named("Sketch2", plane_ref::Reference{RefPlane::XY}, false);
+    enter_sketch_mode(state, open);
+
+    // Hiding another sketch keeps sketch mode; hiding a hidden one records nothing.
+    set_sketch_visibility(state, hidden, false);
+    EXPECT_EQ(steps(), 0u);
+    toggle_sketch_visibility(state, hidden);
+    EXPECT_TRUE(state.part.sketches.at(hidden).visible);
+    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
+    EXPECT_EQ(last_label(), "set sketch visibility");
+
+    // Hiding the open sketch leaves sketch mode before the step is recorded.
+    toggle_sketch_visibility(state, open);
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_FALSE(state.part.sketches.at(open).visible);
+    EXPECT_EQ(steps(), 2u);
+    EXPECT_EQ(state.part_history.undo_entries.back().snapshot.sketches.at(open).visible, true);
+
+    EXPECT_FALSE(set_3d_sketch_visibility(state, cad::test::fixed_id<SketchId>(5), false));
+    const SketchId sketch3d = new_3d_sketch_now(state);
+    const std::size_t before = steps();
+    EXPECT_TRUE(set_3d_sketch_visibility(state, sketch3d, true));
+    EXPECT_EQ(steps(), before);
+    EXPECT_TRUE(set_3d_sketch_visibility(state, sketch3d, false));
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(last_label(), "set 3D sketch visibility");
+}
+
+TEST_F(SketchCommands, OneStandardPlaneShownOrHidden) {
+    state.part.standard_plane_visibility = {true, true, false};
+    const SelectionItem top = SelectionItem::reference_plane(0), right = SelectionItem::reference_plane(1);
+    state.selection = {right, top};
+    toggle_reference_plane_visibility(state, 0);
+    EXPECT_EQ(state.part.standard_plane_visibility, (StandardPlaneVisibility{false, true, false}));
+    ASSERT_EQ(steps(), 1u);
+    EXPECT_EQ(last_label(), "hide Top plane");
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(state.selection.front(), right));
+
+    toggle_reference_plane_visibility(state, 2);
+    EXPECT_EQ(last_label(), "show Front plane");
+
+    state.editor_mode = EditorMode::Assembly;
+    state.assembly_plane_visibility = {1, 1, 1};
+    toggle_reference_plane_visibility(state, 0);
+    EXPECT_EQ(steps(), 2u);
+    EXPECT_EQ(state.assembly_plane_visibility, (std::array<std::uint8_t, 3>{1, 0, 1}));  // Front, Top, Right
+}
+
+TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
+    const SketchId sketch = add_sketch_named("Sketch1");
+    state.feature_draft = FeatureDraft{.name = "Extrude"};
+    state.panel_edit.profile_step =
+        PanelEditState::ProfileStep{.kind = ProfileCommandKind::Boss, .saved_pick_filter = PickFilter::Edges};
+    state.pick_filter = PickFilter::Faces;
+    state.rebuild_pending = false;
+    ExtrudeBoss boss;
+    boss.sketch = sketch;
+    boss.distance = 10;
+    add_feature(state, boss, "Boss-Extrude1");
+    ASSERT_EQ(state.part.features.size(), 1u);
+    const FeatureId id = state.part.features.back().id;
+    EXPECT_EQ(steps(), 1u);
+    EXPECT_EQ(last_label(), "add feature");
+    EXPECT_FALSE(state.part.sketches.at(sketch).visible);
+    EXPECT_TRUE(find_feature(state.part, id));
+    EXPECT_FALSE(state.feature_draft);
+    EXPECT_FALSE(state.panel_edit.profile_step);
+    EXPECT_EQ(state.pick_filter, PickFilter::Edges);
+    EXPECT_TRUE(state.rebuild_pending);
+
+    cmd_undo(state);
+    EXPECT_TRUE(state.part.sketches.at(sketch).visible);
+    EXPECT_FALSE(find_feature(state.part, id));
+
+    // Rolled back to the front: the new feature goes in at the bar.
+    add_feature(state, boss, "Boss-Extrude1");
+    set_rollback_index(state.part, 0);
+    add_feature(state, ReferencePlane{plane_ref::Reference{RefPlane::XY}}, "Plane1");
+    ASSERT_EQ(state.part.features.size(), 2u);
+    EXPECT_EQ(state.part.features.front().name, "Plane1");
+}
+
+TEST_F(SketchCommands, ThePickFilterFollowsTheWaitingCommandAndThePage) {
+    struct Case {
+        const char* what;
+        std::function<void(AppState&)> set;
+        PickFilter expected;
+    };
+    // A page whose active selection box asks for a kind of item.
+    const auto page = [](FeatureDef def, SelectionBox box) {
+        return [=](AppState& s) {
+            s.feature_draft = FeatureDraft{.name = "Feature1", .definition = def};
+            s.active_box = box;
+        };
+    };
+    const Case cases[] = {
+        {"nothing waits", [](AppState&) {}, PickFilter::Faces},
+        {"edge flange", [](AppState& s) { s.panel_edit.edge_flange_waiting = true; }, PickFilter::Edges},
+        {"hem", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; }, PickFilter::Edges},
+        {"jog", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog; }, PickFilter::Faces},
+        {"faces to draft", page(Draft{}, SelectionBox::FacesToDraft), PickFilter::Faces},
+        {"items to fillet", page(Fillet{}, SelectionBox::ItemsToFillet), PickFilter::All},
+        {"up to vertex", page(ExtrudeBoss{.end = extrude_end::UpToVertex{}}, SelectionBox::EndFace),
+         PickFilter::Vertices},
+        {"a box the page does not have", page(ExtrudeBoss{}, SelectionBox::FacesToDraft), PickFilter::Faces},
+        {"the box of a closed page", [](AppState& s) { s.active_box = SelectionBox::EdgesToRip; }, PickFilter::Faces},
+    };
+    for (const Case& c : cases) {
+        AppState s = test::test_app_state(dir);
+        s.pick_filter = PickFilter::Faces;
+        c.set(s);
+        EXPECT_EQ(effective_pick_filter(s), c.expected) << c.what;
+    }
+}
+
+// Waits for the sketch-mode cancel to put the snapshot back (sketch mode's own slice).
+TEST_F(SketchCommands, AFilterChangeDuringADragPutsTheSketchBack) {
+    const SketchId sketch = add_sketch_named("Sketch1");
+    enter_sketch_mode(state, sketch);
+    const sketch::Sketch before = state.part.sketches.at(sketch).sketch;
+    state.sketch_mode.sketch_snapshot = std::make_pair(sketch, before);
+    sketch::add_corner_rectangle(state.part.sketches.at(sketch).sketch, {0, 0}, {10, 5});
+    set_pick_filter(state, PickFilter::Edges);
+    EXPECT_FALSE(state.sketch_mode.sketch_snapshot);
+    EXPECT_EQ(state.part.sketches.at(sketch).sketch, before);
+    EXPECT_EQ(steps(), 0u);
+}
+
+TEST_F(SketchCommands, SettingAGlobalIsOneStepAndARebuild) {
+    state.rebuild_pending = false;
+    set_global_value(state, "w", "12");
+    EXPECT_EQ(last_label(), "edit global");
+    EXPECT_TRUE(state.rebuild_pending);
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,192 @@
+// Dragging sketch geometry with the Select tool, frame by frame through the pointer step:
+// - the pointer on the sketch plane: the view centre is the sketch origin, a ray along the plane
+//   or a plane behind the eye gives no point;
+// - what a press grabs: a spline control point before an entity point under it, the nearer of
+//   two handles and the smaller id on equal distance, an entity body, or (Vertices filter, or
+//   nothing there) a selection box;
+// - a point drag moves the point and what is coupled to it while the button is held, and the
+//   release records exactly one "edit sketch" step that undo takes back in one go;
+// - a drag that moved nothing, or came back to its start, records nothing; fixed geometry says
+//   so and does not move;
+// - an entity drag moves the entity by the pointer's motion and selects it;
+// - cancelling, or a pick-filter change to Faces mid-drag, puts the sketch back exactly and
+//   records nothing;
+// - a drag of a 500-entity rectangle chain's free corner follows the pointer.
+#include "ui/state/sketch_drag.h"
+
+#include <gtest/gtest.h>
+
+#include "../../bench/sketch/sketch_families.h"
+#include "document/undo.h"
+#include "sketch/edit.h"
+#include "sketch/solve_entry.h"
+#include "sketch_fixture.h"
+#include "ui/sketch/sketch_paint.h"
+
+namespace cad::ui {
+namespace {
+
+using cad::operator+;
+using cad::operator-;
+using cad::operator*;
+using sketch::PointRoleKind;
+
+const Rect& kView = test::kSketchView;
+Pos2 pixel(Vec2 p) { return test::sketch_pixel(p); }
+constexpr double kTolerance = 14.0;  // 7 pixels
+
+class SketchDragTest : public test::SketchModeTest {
+protected:
+    SketchEntityId add(sketch::EntityGeo geo, bool fixed = false) {
+        return SketchModeTest::add(std::move(geo), false, fixed);
+    }
+    void step(SketchPointerFrame f) { sketch_drag_step(state, kView, f, Plane::xy(), id, kTolerance, false); }
+    void press(Vec2 from) {
+        step({.pointer = pixel(from), .press = pixel(from), .drag_started = true, .dragging = true});
+    }
+    void drag_to(Vec2 to) { step({.pointer = pixel(to), .dragging = true}); }
+    void release(Vec2 at) { step({.pointer = pixel(at), .button_up = true}); }
+    std::size_t undo_steps() const { return state.part_history.undo_entries.size(); }
+    const sketch::Line& line(SketchEntityId e) { return std::get<sketch::Line>(sk().entities.at(e).geo); }
+};
+
+TEST_F(SketchDragTest, PointerOnTheSketchPlane) {
+    const auto centre = pointer_to_sketch_ray(state, kView, Plane::xy(), {200, 100});
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR((*centre)[0], 0.0, 1e-9);
+    EXPECT_NEAR((*centre)[1], 0.0, 1e-9);
+    const auto moved = pointer_to_sketch_ray(state, kView, Plane{{0, 0, 0}, {0, 1, 0}, {-1, 0, 0}}, {210, 90});
+    ASSERT_TRUE(moved) << "a turned frame";
+    EXPECT_NEAR((*moved)[0], 20.0, 1e-9);
+    EXPECT_NEAR((*moved)[1], -20.0, 1e-9);
+    EXPECT_FALSE(pointer_to_sketch_ray(state, kView, Plane{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {200, 100}))
+        << "a ray along the plane";
+    EXPECT_FALSE(pointer_to_sketch_ray(state, kView, Plane{{0, 0, 1000}, {1, 0, 0}, {0, 1, 0}}, {200, 100}))
+        << "a plane behind the eye";
+}
+
+TEST_F(SketchDragTest, WhatAPressGrabs) {
+    const SketchEntityId l = add(sketch::Line{{20, 0}, {40, 0}});
+    const SketchEntityId sp = add(sketch::Spline{{{40, 0}, {60, 20}, {80, 0}}});
+    const auto handle = sketch_handle_at(sk(), {40, 1}, kTolerance);
+    ASSERT_TRUE(handle);
+    ASSERT_TRUE(std::holds_alternative<DragSplineControl>(*handle)) << "handles come before points";
+    EXPECT_EQ(std::get<DragSplineControl>(*handle).entity, sp);
+    EXPECT_EQ(std::get<DragSplineControl>(*handle).index, 0u);
+    const auto point = sketch_handle_at(sk(), {21, 1}, kTolerance);
+    ASSERT_TRUE(point && std::holds_alternative<DragPoint>(*point));
+    EXPECT_EQ(std::get<DragPoint>(*point).point, (PointRef{l, PointRoleKind::Start}));
+
+    // Two ellipse handles at the same distance: the ellipse with the smaller id.
+    sk() = sketch::new_sketch();
+    const SketchEntityId e1 = add(sketch::Ellipse{{0, 0}, {10, 0}, 5});
+    const SketchEntityId e2 = add(sketch::Ellipse{{20, 0}, {-10, 0}, 5});
+    const auto tie = sketch_handle_at(sk(), {10, 0}, kTolerance);
+    ASSERT_TRUE(tie && std::holds_alternative<DragEllipseMajor>(*tie));
+    EXPECT_EQ(std::get<DragEllipseMajor>(*tie).entity, std::min(e1, e2));
+    EXPECT_FALSE(sketch_handle_at(sk(), {100, 100}, kTolerance));
+}
+
+TEST_F(SketchDragTest, PointDragRecordsOneEditStep) {
+    const SketchEntityId a = add(sketch::Line{{0, 20}, {40, 20}});
+    const SketchEntityId b = add(sketch::Line{{40, 20}, {40, 60}});
+    sketch::add_constraint(sk(), sketch::Coincident{{a, PointRoleKind::End}, {b, PointRoleKind::Start}});
+    sketch::solve_sketch_after_edit(sk());
+    const sketch::Sketch before = sk();
+
+    press({40, 20});
+    drag_to({50, 30});
+    EXPECT_NEAR(line(a).end[0], 50, 1e-6) << "the point follows the pointer while the button is held";
+    EXPECT_NEAR(line(b).start[1], 30, 1e-6) << "and what is coincident with it";
+    EXPECT_EQ(undo_steps(), 0u) << "no step per frame";
+    drag_to({60, 20});
+    release({60, 20});
+    ASSERT_EQ(undo_steps(), 1u);
+    EXPECT_EQ(state.part_history.undo_entries.back().label, "edit sketch");
+    EXPECT_NEAR(line(a).end[0], 60, 1e-6);
+    EXPECT_NEAR(line(b).start[0], 60, 1e-6);
+    EXPECT_FALSE(state.sketch_mode.drag_entities);
+    EXPECT_FALSE(state.sketch_mode.sketch_snapshot);
+
+    ASSERT_TRUE(undo(state.part_history, state.part));
+    EXPECT_EQ(sk().entities, before.entities) << "one undo takes the whole drag back";
+}
+
+TEST_F(SketchDragTest, DragsThatChangeNothingRecordNothing) {
+    const SketchEntityId a = add(sketch::Line{{0, 20}, {40, 20}});
+    press({40, 20});
+    release({40, 20});
+    EXPECT_EQ(undo_steps(), 0u) << "no motion";
+
+    press({40, 20});
+    drag_to({50, 30});
+    drag_to({40, 20});
+    release({40, 20});
+    EXPECT_EQ(undo_steps(), 0u) << "back at the start";
+    EXPECT_EQ(line(a).end, (Vec2{40, 20}));
+
+    const SketchEntityId fixed = add(sketch::Line{{0, -40}, {40, -40}}, true);
+    press({20, -40});
+    drag_to({20, -20});
+    release({20, -20});
+    EXPECT_EQ(state.status_text, "This geometry is fixed and cannot be dragged");
+    EXPECT_EQ(line(fixed).start, (Vec2{0, -40}));
+    EXPECT_EQ(undo_steps(), 0u);
+}
+
+TEST_F(SketchDragTest, EntityDragMovesAndSelects) {
+    const SketchEntityId a = add(sketch::Line{{0, 20}, {40, 20}});
+    press({20, 20});
+    drag_to({30, 40});
+    release({30, 40});
+    EXPECT_NEAR(norm(line(a).start - Vec2{10, 40}), 0.0, 1e-9);
+    EXPECT_NEAR(norm(line(a).end - Vec2{50, 40}), 0.0, 1e-9);
+    EXPECT_EQ(undo_steps(), 1u);
+    EXPECT_EQ(state.sketch_mode.sketch_selection, (std::vector<SketchSelectionItem>{a}));
+
+    state.pick_filter = PickFilter::Vertices;
+    press({30, 40});
+    EXPECT_FALSE(state.sketch_mode.drag_entities) << "Vertices: the middle of a line starts a box";
+    EXPECT_EQ(state.sketch_mode.box_select_active, 1u);
+    release({50, 60});
+    EXPECT_EQ(state.sketch_mode.box_select_active, 0u);
+}
+
+TEST_F(SketchDragTest, CancelledDragsLeaveTheSketchAsItWas) {
+    const SketchEntityId a = add(sketch::Line{{0, 20}, {40, 20}});
+    sketch::add_constraint(sk(), sketch::Horizontal{{a, PointRoleKind::Start}, {a, PointRoleKind::End}});
+    sketch::solve_sketch_after_edit(sk());
+    const sketch::Sketch before = sk();
+
+    press({40, 20});
+    drag_to({60, 30});
+    ASSERT_NE(sk(), before);
+    EXPECT_TRUE(cancel_sketch_drag(state));
+    EXPECT_EQ(sk(), before) << "solve state included";
+    EXPECT_FALSE(cancel_sketch_drag(state)) << "nothing left to cancel";
+
+    press({40, 20});
+    drag_to({60, 30});
+    state.pick_filter = PickFilter::Faces;
+    drag_to({70, 30});
+    EXPECT_EQ(sk(), before) << "a filter change mid-drag does not leave the sketch edited outside undo";
+    release({70, 30});
+    EXPECT_EQ(sk(), before);
+    EXPECT_EQ(undo_steps(), 0u);
+}
+
+TEST_F(SketchDragTest, LongChainFollowsThePointer) {
+    sketch::bench::Workload w = sketch::bench::rectangle_chain(500);
+    sketch::solve_sketch_after_edit(w.sketch);
+    sk() = w.sketch;
+    const Vec2 from = *sketch::entity_point_by_role(sk().entities.at(w.dragged.entity).geo, w.dragged.role);
+    begin_sketch_drag(state, id, DragPoint{w.dragged});
+    const Vec2 to = from + Vec2{3, 0};
+    move_sketch_drag(state, id, to);
+    const Vec2 now = *sketch::entity_point_by_role(sk().entities.at(w.dragged.entity).geo, w.dragged.role);
+    EXPECT_LT(norm(now - to), 1e-6);
+    EXPECT_TRUE(state.sketch_mode.drag_moved);
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,205 @@
+// The sketch frame, scripted frame by frame:
+// - Escape in layers: the first ends what is in progress (a polyline of three points is kept
+//   with its status), the next returns to Select with "Select", with Select it does nothing;
+//   the command palette keeps the keys;
+// - a secondary click drops a half-drawn line; a live drag cancelled by Escape is put back;
+//   none of these, nor a no-op Escape, adds an undo step;
+// - a sketch plane that does not resolve ends the frame with its status; the selection loses
+//   items whose entity is gone;
+// - the double-click rule (0.3 s, the tolerance, the tools that chain), the anchor of each tool
+//   and the tools that snap;
+// - hover under a real pointer ray: the line lights, a point wins over it.
+#include "ui/state/sketch_input.h"
+
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "sketch_fixture.h"
+#include "support/fixed_ids.h"
+#include "support/temp_dir.h"
+#include "support/top_view_camera.h"
+#include "ui/state/app_state.h"
+#include "ui/sketch/sketch_paint.h"
+#include "ui/kit/test_context.h"
+#include "ui/view3d/viewport_panel.h"
+
+namespace cad::ui {
+namespace {
+
+using cad::test::fixed_id;
+
+class SketchInput_ : public test::OpenSketchTest {
+protected:
+    TestUi ui{false};
+    RecordingPainter painter;
+    const Rect view{{0, 0}, {400, 200}};
+    ViewportResponse response = fresh_response();
+
+    void SetUp() override {
+        sketch_id = test::open_sketch_on_top(state, {{line, sketch::Line{{0, 0}, {100, 0}}}});
+        state.camera = cad::test::two_mm_top_view({0, 0, 0});
+    }
+    ViewportResponse fresh_response() const {
+        ViewportResponse r;
+        r.rect = view;
+        return r;
+    }
+    void frame() {
+        ui.frame([&](UiContext& ctx) { sketch_input(ctx, painter, view, response, state, sketch_id); });
+        response = fresh_response();
+    }
+    void escape() {
+        ui.key(Key::Escape);
+        frame();
+    }
+    SketchModeState& m() { return state.sketch_mode; }
+    sketch::Sketch& sketch() { return state.part.sketches.at(sketch_id).sketch; }
+    std::size_t undo_steps() const { return state.part_history.undo_entries.size(); }
+};
+
+TEST_F(SketchInput_, EscapeInLayers) {
+    const std::size_t steps = undo_steps();
+    state.active_tool = SketchTool::Line;
+    state.first_point = SketchPoint{1, 1};
+    state.status_text = "Line: click the end point";
+    escape();
+    EXPECT_FALSE(state.first_point);
+    EXPECT_EQ(state.active_tool, SketchTool::Line) << "the first Escape ends only what is in progress";
+    EXPECT_EQ(state.status_text, "Line: click the end point");
+    escape();
+    EXPECT_EQ(state.active_tool, SketchTool::Select);
+    EXPECT_EQ(state.status_text, "Select");
+    state.status_text = "Ready";
+    escape();
+    EXPECT_EQ(state.status_text, "Ready") << "with Select and nothing in progress Escape does nothing";
+    EXPECT_EQ(undo_steps(), steps);
+
+    state.active_tool = SketchTool::Polyline;
+    m().pending_sketch = sketch_id;
+    m().polyline_points = {{0, 0}, {5, 0}, {5, 5}};
+    m().polyline_last_point = SketchPoint{5, 5};
+    escape();
+    EXPECT_EQ(state.status_text, "Polyline kept with 2 segments");
+    EXPECT_EQ(state.active_tool, SketchTool::Polyline);
+    EXPECT_TRUE(m().polyline_points.empty());
+    escape();
+    EXPECT_EQ(state.active_tool, SketchTool::Select);
+}
+
+TEST_F(SketchInput_, ThePaletteKeepsTheKeys) {
+    state.active_tool = SketchTool::Circle;
+    state.first_point = SketchPoint{1, 1};
+    state.command_palette.open = true;
+    escape();
+    EXPECT_TRUE(state.first_point);
+    response.secondary_clicked = true;
+    frame();
+    EXPECT_TRUE(state.first_point) << "nor the secondary click";
+}
+
+TEST_F(SketchInput_, SecondaryClickAndCancelledDragAddNoStep) {
+    const std::size_t steps = undo_steps();
+    const sketch::Sketch before = sketch();
+    state.active_tool = SketchTool::Line;
+    state.first_point = SketchPoint{1, 1};
+    response.secondary_clicked = true;
+    frame();
+    EXPECT_FALSE(state.first_point);
+    EXPECT_EQ(state.active_tool, SketchTool::Line);
+    EXPECT_EQ(sketch(), before) << "no line was added";
+
+    state.active_tool = SketchTool::Select;
+    m().sketch_snapshot = std::make_pair(sketch_id, before);
+    m().drag_entities = SketchDrag{DragPoint{PointRef{line, sketch::PointRoleKind::End}}};
+    std::get<sketch::Line>(sketch().entities.at(line).geo).end = {30, 4};
+    escape();
+    EXPECT_EQ(sketch(), before);
+    EXPECT_FALSE(m().drag_entities);
+    EXPECT_EQ(undo_steps(), steps);
+}
+
+TEST_F(SketchInput_, UnresolvedPlaneAndVanishedEntities) {
+    const SketchEntityId gone = fixed_id<SketchEntityId>(0x99);
+    m().sketch_selection = {SketchSelectionItem{line}, SketchSelectionItem{gone},
+                            SketchSelectionItem{PointRef{gone, sketch::PointRoleKind::Start}}};
+    frame();
+    EXPECT_EQ(m().sketch_selection, (std::vector{SketchSelectionItem{line}}));
+
+    state.part.sketches.at(sketch_id).plane = plane_ref::Face{};
+    frame();
+    EXPECT_EQ(state.status_text, "Sketch plane could not be resolved");
+}
+
+TEST(SketchDoubleClick, TimeToleranceAndTools) {
+    struct Case {
+        const char* what;
+        SketchTool tool;
+        std::size_t arc_points;
+        double now;
+        SketchPoint clicked, snapped;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"0.25 s at the same spot", SketchTool::Polyline, 0, 10.25, {0, 0}, {0, 0}, true},
+        {"0.35 s is two clicks", SketchTool::Polyline, 0, 10.35, {0, 0}, {0, 0}, false},
+        {"beyond the tolerance", SketchTool::Spline, 0, 10.1, {1.5, 0}, {1.5, 0}, false},
+        {"the snapped point within it", SketchTool::Spline, 0, 10.1, {1.5, 0}, {0.5, 0}, true},
+        {"an arc before its second point", SketchTool::Arc, 1, 10.1, {0, 0}, {0, 0}, true},
+        {"an arc with two points", SketchTool::Arc, 2, 10.1, {0, 0}, {0, 0}, false},
+        {"lines do not chain by double click", SketchTool::Line, 0, 10.1, {0, 0}, {0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        const DoubleClickInput in{c.tool, c.arc_points, SketchPoint{0, 0}, 10.0, c.now, c.clicked, c.snapped, 1.0};
+        EXPECT_EQ(is_sketch_double_click(in), c.expected) << c.what;
+    }
+    DoubleClickInput first{SketchTool::Polyline, 0, std::nullopt, 10.0, 10.1, {0, 0}, {0, 0}, 1.0};
+    EXPECT_FALSE(is_sketch_double_click(first)) << "no click before";
+}
+
+TEST_F(SketchInput_, AnchorsAndSnappingTools) {
+    for (SketchTool t : {SketchTool::Line, SketchTool::Arc, SketchTool::Polyline, SketchTool::Slot, SketchTool::Polygon,
+                         SketchTool::Ellipse, SketchTool::Conic, SketchTool::Point})
+        EXPECT_TRUE(is_drawing_tool(t)) << static_cast<int>(t);
+    for (SketchTool t : {SketchTool::Select, SketchTool::Dimension, SketchTool::Trim, SketchTool::Offset,
+                         SketchTool::Mirror, SketchTool::Fillet, SketchTool::Chamfer, SketchTool::Extend})
+        EXPECT_FALSE(is_drawing_tool(t)) << static_cast<int>(t);
+
+    state.first_point = SketchPoint{1, 2};
+    m().polyline_last_point = SketchPoint{3, 4};
+    m().arc_points = {{5, 6}, {7, 8}};
+    state.active_tool = SketchTool::CenterRectangle;
+    EXPECT_EQ(sketch_tool_anchor(state), (SketchPoint{1, 2}));
+    state.active_tool = SketchTool::Polyline;
+    EXPECT_EQ(sketch_tool_anchor(state), (SketchPoint{3, 4}));
+    state.active_tool = SketchTool::Arc;
+    EXPECT_EQ(sketch_tool_anchor(state), (SketchPoint{7, 8}));
+    state.active_tool = SketchTool::Spline;
+    EXPECT_FALSE(sketch_tool_anchor(state)) << "no spline point yet";
+    state.active_tool = SketchTool::Select;
+    EXPECT_FALSE(sketch_tool_anchor(state));
+}
+
+TEST_F(SketchInput_, HoverUnderThePointer) {
+    if (!pointer_to_sketch_ray(state, view, Plane{}, {200, 100}))
+        GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
+    // The line runs from the view's centre 50 points to the right (2 mm per point, a tolerance of
+    // 14 mm).
+    ui.move({225, 100.5f});
+    response.hovered = true;
+    frame();
+    ASSERT_TRUE(m().hover);
+    EXPECT_EQ(m().hover->item, SketchSelectionItem{line});
+    ui.move({249, 100});
+    response.hovered = true;
+    frame();
+    EXPECT_EQ(m().hover->item, SketchSelectionItem(PointRef{line, sketch::PointRoleKind::End}));
+    frame();
+    EXPECT_TRUE(m().hover) << "not hovered: the last hover stays";
+    ui.move({300, 180});
+    response.hovered = true;
+    frame();
+    EXPECT_FALSE(m().hover);
+}
+
+}  // namespace
+}  // namespace cad::ui

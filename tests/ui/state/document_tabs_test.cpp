@@ -1,0 +1,456 @@
+// The application state, its document sessions and the tab list, headless: real workers on a
+// real kernel, real settings files in a temporary folder, no window.
+#include "ui/state/document_tabs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "document/history.h"
+#include "document/materials.h"
+#include "document/undo.h"
+#include "geometry/occt/occt_kernel.h"
+#include "support/temp_dir.h"
+#include "ui/state/app_state.h"
+#include "ui/state/document_session.h"
+#include "ui/worker_test_support.h"
+
+namespace cad::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+WorkerServices services() {
+    static const std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
+    return WorkerServices{kernel, nullptr, [](Document&, GeometryKernel&, RebuildState&) { return RebuildReport{}; }};
+}
+
+class AppStateTest : public cad::test::TempDirTest {
+protected:
+    AppState make_state() { return new_app_state(services(), dir.path().string()); }
+    void write_settings(const std::string& json) {
+        fs::create_directories(dir.path() / "cad");
+        std::ofstream(dir.path() / "cad" / "ui-settings.json") << json;
+    }
+};
+
+// ---- construction and settings -------------------------------------------------------------
+
+TEST_F(AppStateTest, StartsWithOneUntitledTabUnderTheGivenDataRoot) {
+    fs::create_directories(dir.path() / "cad" / "templates");
+    std::ofstream(dir.path() / "cad" / "templates" / "b.cadpart") << "{}";
+    std::ofstream(dir.path() / "cad" / "templates" / "a.cadpart") << "{}";
+    write_settings(R"({"theme":"dark","display_mode":"Wireframe","default_units":"Inches","confirm_delete":false})");
+
+    const AppState state = make_state();
+    EXPECT_EQ(state.status_text, "Ready");
+    ASSERT_EQ(state.tabs.size(), 1u);
+    EXPECT_FALSE(state.tabs[0]) << "the active tab's slot stays empty";
+    EXPECT_EQ(state.active_tab, 0u);
+    EXPECT_EQ(state.part.meta.name, "Part1");
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_TRUE(state.worker.running());
+
+    const fs::path cad = dir.path() / "cad";
+    EXPECT_EQ(state.settings_path, cad / "ui-settings.json");
+    EXPECT_EQ(state.recent_files_path, cad / "recent-files.json");
+    EXPECT_EQ(state.templates_dir, cad / "templates");
+    EXPECT_EQ(state.autosave_dir, cad / "autosave");
+    EXPECT_EQ(state.template_files,
+              (std::vector<fs::path>{cad / "templates" / "a.cadpart", cad / "templates" / "b.cadpart"}));
+
+    EXPECT_EQ(state.theme, ThemeMode::dark);
+    EXPECT_EQ(state.display_mode, DisplayMode::Wireframe);
+    EXPECT_EQ(state.default_units, UnitSystem::Inches);
+    EXPECT_FALSE(state.confirm_delete);
+    EXPECT_EQ(state.viewport_aspect, 16.0 / 9.0);
+    EXPECT_EQ(state.command_manager_context, 1);
+    EXPECT_EQ(state.command_manager_tab, CommandTab::Features);
+    EXPECT_EQ(state.lod_deflection, 0.1);
+    EXPECT_EQ(state.lod_edge_deflection, 1.0 / 24.0);
+}
+
+TEST_F(AppStateTest, WithoutAppDataThePathsLieUnderThePerUserRootNotTheTemporaryFolder) {
+    const char* old_xdg = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old_xdg ? old_xdg : "";
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    const AppState state = new_app_state(services(), std::nullopt);
+    if (old_xdg) {
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+
+    for (const fs::path& p : {state.settings_path, state.recent_files_path, state.templates_dir, state.autosave_dir}) {
+        EXPECT_EQ(p.parent_path().parent_path(), dir.path()) << p;
+        EXPECT_EQ(p.parent_path().filename(), "cad") << p;
+    }
+}
+
+TEST_F(AppStateTest, AutosaveIntervalIsClampedOnLoadAndOnSave) {
+    struct Case {
+        std::uint32_t stored;
+        std::int64_t seconds;
+    };
+    for (const Case c : {Case{0, 60}, Case{1, 60}, Case{7, 420}, Case{60, 3600}, Case{61, 3600}, Case{500, 3600}}) {
+        write_settings(R"({"autosave_interval_minutes":)" + std::to_string(c.stored) + "}");
+        EXPECT_EQ(make_state().autosave_interval.count(), c.seconds) << c.stored;
+    }
+
+    AppState state = make_state();
+    for (auto [seconds, minutes] : {std::pair{30, 1}, {59, 1}, {90, 1}, {150, 2}, {3600, 60}, {7200, 60}}) {
+        state.autosave_interval = std::chrono::seconds(seconds);
+        EXPECT_EQ(current_ui_settings(state).autosave_interval_minutes, static_cast<std::uint32_t>(minutes)) << seconds;
+    }
+}
+
+TEST_F(AppStateTest, SettingsChangesAreSavedAndAFailedSaveOnlyReportsInTheStatusLine) {
+    AppState state = make_state();
+    set_autosave_interval(state, 0);
+    EXPECT_EQ(state.status_text, "Autosave interval set to 1 minutes");
+    EXPECT_EQ(state.autosave_interval.count(), 60);
+    set_theme(state, ThemeMode::dark);
+    EXPECT_EQ(state.status_text, "Autosave interval set to 1 minutes") << "a successful theme save says nothing";
+    const UiSettings saved = load_ui_settings(state.settings_path);
+    EXPECT_EQ(saved.autosave_interval_minutes, 1u);
+    EXPECT_EQ(saved.theme, ThemeMode::dark);
+
+    state.settings_path = dir.write("blocker", "x") / "ui-settings.json";  // its folder is a file
+    set_autosave_interval(state, 90);
+    EXPECT_TRUE(state.status_text.starts_with("Failed to save UI preferences: ")) << state.status_text;
+    EXPECT_EQ(state.autosave_interval.count(), 3600) << "the new interval stays in force";
+}
+
+TEST_F(AppStateTest, ChangingUnitsRecordsOneUndoStepOnlyWhenTheyDiffer) {
+    AppState state = make_state();
+    change_document_units(state, UnitSystem::Millimeters);
+    EXPECT_TRUE(state.part_history.undo_entries.empty());
+    change_document_units(state, UnitSystem::Inches);
+    ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.part_history.undo_entries[0].label, "change units");
+    EXPECT_EQ(state.part.units, UnitSystem::Inches);
+}
+
+TEST_F(AppStateTest, MaterialEditsRecordOneUndoStepOnlyWhenTheyChangeSomething) {
+    AppState state = make_state();
+    const BodyId body = BodyId::new_id();
+    ASSERT_TRUE(add_custom_material(state.part, CustomMaterial{"Walnut", {0.1f, 0.2f, 0.3f}, 0.6}));
+    auto labels = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : state.part_history.undo_entries) out.push_back(e.label);
+        return out;
+    };
+
+    set_custom_material_command(state, "Teak");  // the part has no such material
+    set_custom_material_command(state, "Walnut");
+    set_custom_material_command(state, "Walnut");
+    EXPECT_EQ(state.part.assigned_custom_material, "Walnut");
+
+    set_body_material_command(state, body, material::Brass{});
+    set_body_material_command(state, body, material::Brass{});
+    set_body_material_command(state, body, material::Custom{2.0});
+    set_body_material_command(state, body, material::Custom{2.0});
+    set_body_material_command(state, body, material::Custom{3.0});  // another custom density
+
+    const Appearance look = body_display_color(state.part, body);
+    edit_body_appearance_command(state, body, look);
+    // Made valid first: NaN and out-of-range values land on the defaults and the range's ends.
+    edit_body_appearance_command(state, body, Appearance{{1.5f, -0.2f, std::nanf("")}, 2.0f});
+    EXPECT_EQ(body_display_color(state.part, body), (Appearance{{1.0f, 0.0f, 0.68f}, 1.0f}));
+    edit_body_appearance_command(state, body, Appearance{{1.0f, 0.0f, 0.68f}, 1.0f});
+
+    EXPECT_EQ(labels(), (std::vector<std::string>{"set custom material", "set body material", "set body material",
+                                                  "set body material", "edit body appearance"}));
+    undo(state.part_history, state.part);
+    EXPECT_EQ(body_display_color(state.part, body), look);
+}
+
+// ---- sessions ----------------------------------------------------------------------------------
+
+TEST_F(AppStateTest, SessionNumbersGrowAndAreNeverReused) {
+    AppState state = make_state();
+    const std::uint64_t first = state.id;
+    push_session_tab(state, new_part_document("A"), EditorMode::Part, std::nullopt, std::nullopt);
+    const std::uint64_t second = state.id;
+    EXPECT_EQ(second, first + 1);
+    close_active_session(state);
+    push_session_tab(state, new_part_document("B"), EditorMode::Part, std::nullopt, std::nullopt);
+    EXPECT_EQ(state.id, second + 1);
+    EXPECT_NE(state.instance_key, session_of_tab(state, 0)->instance_key);
+}
+
+TEST_F(AppStateTest, BlankUnsavedAndTitleFollowTheDocumentAndItsRevisions) {
+    AppState state = make_state();
+    EXPECT_TRUE(session_is_blank(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_TRUE(collect_unsaved_documents(state).empty());
+    EXPECT_EQ(session_tab_title(state), "Part1");
+
+    record_undo_and_apply(state.part_history, "add sketch", state.part, [](Document& d) {
+        add_sketch(d, SketchNode{"Sketch1", new_sketch_for_node(), {}, true});
+    });
+    EXPECT_FALSE(session_is_blank(state));
+    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"Part1"}));
+
+    undo(state.part_history, state.part);
+    EXPECT_FALSE(session_has_unsaved_changes(state)) << "undone back to the saved revision";
+    EXPECT_TRUE(session_is_blank(state));
+
+    state.restored_from_backup = RestoredFromBackup{DocumentKind::Part, dir / "unsaved-1.cadpart"};
+    EXPECT_TRUE(session_has_unsaved_changes(state));
+    state.restored_from_backup.reset();
+
+    state.file_path = dir / "sub" / "bracket.cadpart";
+    EXPECT_FALSE(session_is_blank(state));
+    EXPECT_EQ(session_tab_title(state), "bracket");
+    state.part_history.current_revision = 5;
+    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"bracket"}));
+    state.file_path = dir / "   .cadpart";
+    EXPECT_EQ(session_tab_title(state), "Part1");
+    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"Part1"}));
+    state.file_path = fs::path("\xff\xfe.cadpart");
+    EXPECT_EQ(session_tab_title(state), "Part1") << "a name that is not UTF-8 never makes a broken title";
+}
+
+TEST_F(AppStateTest, AssemblyModeAnswersForTheTabsAssembly) {
+    AppState state = make_state();
+    EXPECT_EQ(state.assembly.meta.name, "Assembly1");
+    EXPECT_EQ(state.assembly_history.limit, 128u);
+    EXPECT_EQ(state.assembly_saved_revision, state.assembly_history.current_revision);
+
+    state.editor_mode = EditorMode::Assembly;
+    EXPECT_EQ(session_tab_title(state), "Assembly1");
+    EXPECT_TRUE(session_is_blank(state));
+
+    // An unsaved part does not count in assembly mode, nor an unsaved assembly in part mode.
+    state.part_history.current_revision = 3;
+    EXPECT_FALSE(session_has_unsaved_changes(state));
+    state.part_history.current_revision = state.part_saved_revision;
+
+    record_undo_and_apply(state.assembly_history, "insert component", state.assembly, [](AssemblyDoc& d) {
+        ComponentInstance bracket;
+        bracket.id = ComponentId::new_id();
+        bracket.name = "Bracket";
+        d.components.push_back(std::move(bracket));
+    });
+    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_is_blank(state));
+    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"Assembly1"}));
+    state.file_path = dir / "rig.cadasm";
+    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"rig"}));
+
+    state.editor_mode = EditorMode::Part;
+    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_EQ(document_kind_label(state), "Part1");
+    EXPECT_FALSE(session_is_blank(state)) << "a component makes the tab used in any mode";
+
+    state.editor_mode = EditorMode::Assembly;
+    undo(state.assembly_history, state.assembly);
+    EXPECT_FALSE(session_has_unsaved_changes(state)) << "undone back to the saved revision";
+    state.restored_from_backup = RestoredFromBackup{DocumentKind::Assembly, dir / "unsaved-1.cadasm"};
+    EXPECT_TRUE(session_has_unsaved_changes(state));
+    state.restored_from_backup = RestoredFromBackup{DocumentKind::Part, dir / "unsaved-1.cadpart"};
+    EXPECT_FALSE(session_has_unsaved_changes(state));
+}
+
+// ---- tabs --------------------------------------------------------------------------------------
+
+// A state with tabs named T0..T{n-1}, the first one live.
+AppState state_with_tabs(AppState state, int n) {
+    state.part.meta.name = "T0";
+    for (int i = 1; i < n; ++i) {
+        push_session_tab(state, new_part_document("T" + std::to_string(i)), EditorMode::Part, std::nullopt,
+                         std::nullopt);
+    }
+    switch_to_tab(state, 0);
+    return state;
+}
+
+std::string live_name(const AppState& state) { return state.part.meta.name; }
+
+TEST_F(AppStateTest, SwitchingExchangesTheWholeSessionAndRetargetsTheRepaint) {
+    AppState state = state_with_tabs(make_state(), 2);
+    auto repaint = std::make_shared<test::CountingRepaint>();
+    state.repaint_context = repaint;
+
+    state.camera.distance = 123.0;
+    state.section_view_enabled = true;
+    state.preview_source = PreviewSource{"k", "err", ExtrudeBoss{}, {}};
+    const std::uint64_t id0 = state.id;
+
+    EXPECT_FALSE(switch_to_tab(state, 0)) << "already live";
+    EXPECT_FALSE(switch_to_tab(state, 2)) << "out of range";
+    ASSERT_TRUE(switch_to_tab(state, 1));
+    EXPECT_EQ(live_name(state), "T1");
+    EXPECT_EQ(state.camera.distance, 400.0);
+    EXPECT_FALSE(state.section_view_enabled);
+    EXPECT_FALSE(state.tabs[1]);
+    ASSERT_TRUE(state.tabs[0]);
+    EXPECT_EQ(state.tabs[0]->id, id0);
+    EXPECT_EQ(repaint->count.load(), 1);
+
+    ASSERT_TRUE(switch_to_tab(state, 0));
+    EXPECT_EQ(state.id, id0);
+    EXPECT_EQ(state.camera.distance, 123.0);
+    EXPECT_TRUE(state.section_view_enabled);
+    ASSERT_TRUE(state.preview_source);
+    EXPECT_EQ(state.preview_source->error, "err");
+    EXPECT_FALSE(state.rebuild_pending) << "a switch requests no rebuild";
+}
+
+TEST_F(AppStateTest, ANewTabKeepsTheDisplayModeAndRebuildsOnTheNextFrame) {
+    AppState state = make_state();
+    state.display_mode = DisplayMode::Wireframe;
+    const std::size_t index = push_session_tab(state, new_part_document("Bracket"), EditorMode::Sketch, std::nullopt,
+                                               dir / "bracket.cadpart");
+    EXPECT_EQ(index, 1u);
+    EXPECT_EQ(state.active_tab, 1u);
+    EXPECT_EQ(state.display_mode, DisplayMode::Wireframe);
+    EXPECT_EQ(state.part.meta.name, "Bracket");
+    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
+    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_TRUE(state.worker.running());
+    EXPECT_TRUE(state.tabs[0] && state.tabs[0]->worker.running()) << "a parked tab keeps its worker";
+}
+
+TEST_F(AppStateTest, CyclingWrapsAndNeedsTwoTabs) {
+    AppState one = make_state();
+    EXPECT_FALSE(cmd_cycle_document_tab(one, +1));
+    EXPECT_FALSE(cmd_cycle_document_tab(one, -1));
+
+    AppState state = state_with_tabs(make_state(), 3);
+    ASSERT_TRUE(cmd_cycle_document_tab(state, -1));
+    EXPECT_EQ(state.active_tab, 2u);
+    EXPECT_EQ(live_name(state), "T2");
+    ASSERT_TRUE(cmd_cycle_document_tab(state, +1));
+    EXPECT_EQ(state.active_tab, 0u);
+}
+
+TEST_F(AppStateTest, ClosingATabMakesItsNeighbourLive) {
+    struct Case {
+        int live;   // the tab live before
+        int close;  // the tab asked to close
+        const char* now;
+        std::size_t index;
+    };
+    for (const Case c : {Case{1, 1, "T2", 1}, Case{2, 2, "T1", 1}, Case{0, 1, "T2", 1}, Case{0, 0, "T1", 0}}) {
+        AppState state = state_with_tabs(make_state(), 3);
+        switch_to_tab(state, static_cast<std::size_t>(c.live));
+        request_close_tab(state, static_cast<std::size_t>(c.close));
+        EXPECT_EQ(state.tabs.size(), 2u);
+        EXPECT_EQ(live_name(state), c.now) << c.live << " " << c.close;
+        EXPECT_EQ(state.active_tab, c.index);
+        EXPECT_FALSE(state.tabs[state.active_tab]);
+    }
+}
+
+TEST_F(AppStateTest, ClosingAnUnsavedTabShowsItAndAsksFirst) {
+    AppState state = state_with_tabs(make_state(), 2);
+    switch_to_tab(state, 1);
+    state.part_history.current_revision = 3;  // an unsaved edit
+    switch_to_tab(state, 0);
+    request_close_tab(state, 1);
+    EXPECT_EQ(state.tabs.size(), 2u);
+    EXPECT_EQ(live_name(state), "T1");
+    EXPECT_TRUE(state.close_prompt_open);
+    EXPECT_EQ(state.close_pending_tab, 1u);
+}
+
+TEST_F(AppStateTest, ClosingTheOnlyTabLeavesAFreshUntitledPart) {
+    AppState state = make_state();
+    state.display_mode = DisplayMode::Shaded;
+    state.part.meta.name = "Old";
+    const std::uint64_t old_id = state.id;
+    close_active_session(state);
+    EXPECT_EQ(state.tabs.size(), 1u);
+    EXPECT_EQ(state.part.meta.name, "Part1");
+    EXPECT_NE(state.id, old_id);
+    EXPECT_EQ(state.display_mode, DisplayMode::Shaded);
+    EXPECT_EQ(state.status_text, "New part");
+    EXPECT_TRUE(state.worker.running());
+}
+
+TEST_F(AppStateTest, OpeningReusesABlankTabOrTheTabOfThatFileAndAFailedOpenIsUndone) {
+    AppState state = make_state();
+    const fs::path file = dir / "bracket.cadpart";
+
+    PreparedTab reuse = prepare_tab_for_open(state, file);
+    EXPECT_FALSE(reuse.created);
+    EXPECT_EQ(state.tabs.size(), 1u);
+
+    state.file_path = file;
+    EXPECT_FALSE(prepare_tab_for_open(state, file).created) << "the file is already live";
+
+    PreparedTab fresh = prepare_tab_for_open(state, dir / "other.cadpart");
+    ASSERT_TRUE(fresh.created);
+    EXPECT_EQ(fresh.previous, 0u);
+    EXPECT_EQ(state.tabs.size(), 2u);
+    EXPECT_EQ(state.active_tab, 1u);
+    EXPECT_EQ(state.part.meta.name, "Part1");
+    EXPECT_FALSE(state.rebuild_pending);
+
+    abandon_prepared_tab(state, fresh);
+    EXPECT_EQ(state.tabs.size(), 1u);
+    EXPECT_EQ(state.active_tab, 0u);
+    EXPECT_EQ(state.file_path, file);
+}
+
+TEST_F(AppStateTest, FindingATabByPathSwitchesOnlyToAnotherTab) {
+    AppState state = state_with_tabs(make_state(), 3);
+    switch_to_tab(state, 2);
+    state.file_path = dir / "b.cadpart";
+    switch_to_tab(state, 0);
+    EXPECT_EQ(tab_index_for_path(state, dir / "b.cadpart"), 2u);
+    EXPECT_FALSE(find_tab_by_path(state, dir / "none.cadpart"));
+    EXPECT_TRUE(find_tab_by_path(state, dir / "b.cadpart"));
+    EXPECT_EQ(state.active_tab, 2u);
+    EXPECT_FALSE(find_tab_by_path(state, dir / "b.cadpart")) << "already live";
+}
+
+TEST_F(AppStateTest, NextDocumentNameCountsOnFromTheLargestNumberInUse) {
+    struct Case {
+        std::vector<std::string> titles;
+        std::string base;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"Assembly1", "Assembly7", "Assembly+3"}, "Assembly", "Assembly8"},
+        {{"Assembly", "Assemblyx"}, "Assembly", "Assembly1"},
+        {{"Part1"}, "Part", "Part2"},
+        {{"Part18446744073709551615"}, "Part", "Part18446744073709551615"},
+        {{"Part99999999999999999999", "Part+-2", "Part2a"}, "Part", "Part1"},
+    };
+    for (const Case& c : cases) {
+        AppState state = make_state();
+        state.part.meta.name = c.titles[0];
+        for (std::size_t i = 1; i < c.titles.size(); ++i) {
+            push_session_tab(state, new_part_document(c.titles[i]), EditorMode::Part, std::nullopt, std::nullopt);
+        }
+        EXPECT_EQ(next_document_name(state, c.base), c.expected) << c.titles[0];
+    }
+}
+
+TEST_F(AppStateTest, RecoveryCandidatesAreOfferedFirstAndQueued) {
+    AppState state = make_state();
+    fs::create_directories(state.autosave_dir);
+    std::ofstream(state.autosave_dir / "unsaved-100.cadpart") << "{}";
+    std::ofstream(state.autosave_dir / "unsaved-200.cadpart") << "{}";
+    fs::last_write_time(state.autosave_dir / "unsaved-100.cadpart",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    queue_recovery_candidates(state, {});
+    ASSERT_TRUE(state.recovery_candidate);
+    EXPECT_EQ(state.recovery_candidate->autosave_path, state.autosave_dir / "unsaved-200.cadpart");
+    ASSERT_EQ(state.recovery_queue.size(), 1u);
+    EXPECT_EQ(state.recovery_queue[0].autosave_path, state.autosave_dir / "unsaved-100.cadpart");
+
+    AppState empty = new_app_state(services(), (dir / "nothing").string());
+    queue_recovery_candidates(empty, {});
+    EXPECT_FALSE(empty.recovery_candidate);
+    EXPECT_TRUE(empty.recovery_queue.empty());
+}
+
+}  // namespace
+}  // namespace cad::ui

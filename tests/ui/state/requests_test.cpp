@@ -1,0 +1,499 @@
+// Rebuild, preview and section-clip requests of the active tab and the application of the
+// worker's results, through a real worker on a real kernel. The rebuild engine is scripted
+// here (the feature evaluator is not part of these tests): it makes one box body for the part
+// and one for a previewed feature, and marks features the way the engine does.
+#include "ui/state/requests.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <stdexcept>
+
+#include "document/history.h"
+#include "geometry/occt/occt_kernel.h"
+#include "support/counting_kernel.h"
+#include "support/temp_dir.h"
+#include "ui/state/app_state.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/worker_results.h"
+#include "ui/worker_test_support.h"
+
+namespace cad::ui {
+namespace {
+
+using test::Gate;
+
+struct Script {
+    std::mutex mutex;
+    int calls = 0;
+    std::unique_ptr<Gate> gate;               // when set, every call passes it
+    std::optional<std::string> fail_preview;  // the previewed feature fails with this message
+    bool throw_next = false;
+    RebuildReport report;
+
+    RebuildReport run(Document& document, GeometryKernel& kernel, RebuildState& state) {
+        Gate* g = nullptr;
+        bool do_throw = false;
+        {
+            std::lock_guard lock(mutex);
+            ++calls;
+            g = gate.get();
+            do_throw = std::exchange(throw_next, false);
+        }
+        if (g) g->pass();
+        if (do_throw) throw std::runtime_error("boom");
+        // Watched sketches come back "solved".
+        for (auto& [id, equations] : document.dimension_equations) {
+            if (auto it = document.sketches.find(id); it != document.sketches.end()) {
+                it->second.sketch.plane_origin = sketch::PlaneOrigin::ProjectedPartOrigin;
+            }
+        }
+        for (FeatureNode& node : document.features) {
+            if (node.name == "Preview" || (!state.outcomes.contains(node.id) && node.name != "Plain")) {
+                const ShapeHandle box = test::make_box(kernel);
+                const BodyId body(node.id.bytes());
+                state.outcomes[node.id].body = box;
+                state.outcomes[node.id].body_id = body;
+                state.bodies.push_back(BodyEntry{next_uuid(), body, box});
+                state.body_shapes.push_back(box);
+            }
+            if (node.name == "Preview" && fail_preview) {
+                node.status = feature_status::Error{*fail_preview};
+            } else {
+                node.status = feature_status::Ok{};
+            }
+        }
+        document.features_to_rebuild.clear();
+        std::lock_guard lock(mutex);
+        return report;
+    }
+};
+
+class RequestsTest : public cad::test::TempDirTest {
+protected:
+    void SetUp() override {
+        kernel = std::make_shared<cad::test::CountingKernel>(new_occt_kernel());
+        auto rebuild = [s = script](Document& d, GeometryKernel& k, RebuildState& st) { return s->run(d, k, st); };
+        WorkerServices services{kernel, nullptr, rebuild};
+        state.emplace(new_app_state(services, dir.path().string()));
+    }
+    void TearDown() override { state.reset(); }
+
+    AppState& s() { return *state; }
+
+    // Runs frames until nothing is pending or in flight.
+    void settle() {
+        for (int i = 0; i < 10000; ++i) {
+            request_background_rebuild(s());
+            apply_worker_results(s());
+            const bool busy = s().rebuild_pending || s().rebuild_generations.outstanding() ||
+                              s().preview_generations.outstanding() || s().lod_generations.outstanding() ||
+                              s().section_clip_generations.outstanding();
+            if (!busy) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ADD_FAILURE() << "the worker did not settle";
+    }
+
+    FeatureId add_boss(const std::string& name = "Boss") {
+        const FeatureId id = insert_feature_node(s().part, name, ExtrudeBoss{});
+        request_rebuild(s());
+        return id;
+    }
+
+    int calls() {
+        std::lock_guard lock(script->mutex);
+        return script->calls;
+    }
+
+    std::shared_ptr<Script> script = std::make_shared<Script>();
+    std::shared_ptr<cad::test::CountingKernel> kernel;
+    std::optional<AppState> state;
+};
+
+// ---- rebuilds --------------------------------------------------------------------------------
+
+TEST_F(RequestsTest, EditsOfOneFrameSendOneRequestAndItsResultIsApplied) {
+    add_boss();
+    request_rebuild(s());
+    request_background_rebuild(s());
+    EXPECT_FALSE(s().rebuild_pending);
+    EXPECT_EQ(s().rebuild_generations.requested, 1u);
+    EXPECT_EQ(s().status_text, "Rebuilding\u2026");
+    request_background_rebuild(s());  // nothing pending: nothing sent
+    EXPECT_EQ(s().rebuild_generations.requested, 1u);
+
+    settle();
+    EXPECT_EQ(calls(), 1);
+    EXPECT_EQ(s().rebuild_generations.applied, 1u);
+    EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(s().part.features[0].status));
+    ASSERT_EQ(s().rebuild_result.bodies.size(), 1u);
+    const UuidBytes key = s().rebuild_result.bodies[0].key;
+    ASSERT_TRUE(s().body_mesh_cache.contains(key));
+    EXPECT_EQ(s().feature_mesh_cache.at(s().part.features[0].id), s().body_mesh_cache.at(key)) << "one shared mesh";
+    EXPECT_EQ(s().rebuild_result.body_owners.at(key), s().part.features[0].id);
+    EXPECT_EQ(s().status_text, "Ready") << "nothing to report: Rebuilding\u2026 becomes Ready";
+}
+
+TEST_F(RequestsTest, TheRequestCarriesTheSmallerDeflectionAndIgnoresNaN) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double edge, deflection, expected;
+    };
+    for (const Case c : {Case{0.5, 0.1, 0.1}, Case{0.05, 0.1, 0.05}, Case{1.0 / 24.0, 0.1, 1.0 / 24.0},
+                         Case{nan, 0.1, 0.1}, Case{0.2, nan, 0.2}}) {
+        EXPECT_EQ(request_edge_deflection(c.edge, c.deflection), c.expected) << c.edge << " " << c.deflection;
+    }
+}
+
+TEST_F(RequestsTest, StatusReportsTheRebuildUnlessACommandWaitsForInput) {
+    s().hooks.command_waiting_for_input = [](const AppState&) { return true; };
+    s().status_text = "Edge Flange: select edges";
+    add_boss();
+    script->report.executed = 1;
+    script->report.ms = 2.5;
+    settle();
+    EXPECT_EQ(s().status_text, "Edge Flange: select edges") << "quiet while the command waits";
+
+    s().hooks.command_waiting_for_input = nullptr;
+    request_rebuild(s());
+    request_background_rebuild(s());
+    EXPECT_EQ(s().status_text, "Rebuilding\u2026");
+    settle();
+    EXPECT_EQ(s().status_text, "Rebuilt 1 feature(s) in 2.5 ms (0 reused)");
+
+    const FeatureId boss = s().part.features[0].id;
+    script->report.sheet_metal_warnings = {{boss, "gauge table has no row"}};
+    request_rebuild(s());
+    settle();
+    EXPECT_EQ(s().status_text,
+              "Rebuilt 1 feature(s) in 2.5 ms (0 reused) \u2014 Warning: Boss: gauge table has no row");
+
+    script->report.errors = {{boss, "feature Boss failed: no profile"}};
+    script->report.equation_errors = {"unknown name d9"};
+    request_rebuild(s());
+    settle();
+    EXPECT_EQ(s().status_text,
+              "Rebuild errors \u2014 Boss: feature Boss failed: no profile | Equation: unknown name d9");
+    EXPECT_EQ(s().rebuild_errors, (std::vector<FeatureMessage>{{boss, "feature Boss failed: no profile"}}));
+    EXPECT_EQ(s().rebuild_messages, (std::vector<std::string>{"unknown name d9"}));
+}
+
+// A sketch tool reports its outcome and asks for a rebuild in the same frame: the outcome stays
+// on the status line through the rebuild, in 2D and 3D sketches alike, but errors still show.
+TEST_F(RequestsTest, WhileASketchIsEditedTheStatusLineKeepsTheSketchMessage) {
+    add_boss();
+    script->report.executed = 1;
+    settle();
+    for (EditorMode mode : {EditorMode::Sketch, EditorMode::Sketch3d}) {
+        s().editor_mode = mode;
+        s().status_text = "Dimension updated (FullyConstrained)";
+        request_rebuild(s());
+        request_background_rebuild(s());
+        EXPECT_EQ(s().status_text, "Dimension updated (FullyConstrained)");
+        settle();
+        EXPECT_EQ(s().status_text, "Dimension updated (FullyConstrained)") << "a rebuilt feature says nothing";
+    }
+    const FeatureId boss = s().part.features[0].id;
+    script->report.errors = {{boss, "feature Boss failed: no profile"}};
+    request_rebuild(s());
+    settle();
+    EXPECT_EQ(s().status_text, "Rebuild errors \u2014 Boss: feature Boss failed: no profile");
+}
+
+TEST_F(RequestsTest, AResultOvertakenByAnEditIsNeverApplied) {
+    script->gate = std::make_unique<Gate>();
+    add_boss();
+    request_background_rebuild(s());
+    ASSERT_TRUE(script->gate->wait_for_arrivals(1));
+    request_rebuild(s());  // an edit while the rebuild runs
+    script->gate->open();
+    // Let the stale result arrive (it is sent right after the tessellation), then apply without
+    // sending the next request.
+    while (kernel->calls("tessellate_with_edge_deflection") < 1) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    apply_worker_results(s());
+    EXPECT_TRUE(std::holds_alternative<feature_status::Dirty>(s().part.features[0].status));
+    EXPECT_TRUE(s().rebuild_result.bodies.empty());
+    EXPECT_EQ(s().status_text, "Rebuilding\u2026") << "a stale result changes nothing, not even the status";
+    EXPECT_TRUE(s().rebuild_pending);
+
+    settle();
+    EXPECT_EQ(s().rebuild_generations.applied, 2u);
+    EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(s().part.features[0].status));
+}
+
+TEST_F(RequestsTest, SolvedSketchesReplaceTheLiveOnesUnlessTheyChangedMeanwhile) {
+    const SketchId sketch = add_sketch(s().part, SketchNode{"Sketch1", new_sketch_for_node(), {}, true});
+    s().part.dimension_equations[sketch] = {};
+    request_rebuild(s());
+    settle();
+    EXPECT_EQ(s().part.sketches.at(sketch).sketch.plane_origin, sketch::PlaneOrigin::ProjectedPartOrigin);
+
+    // The sketch changes while the rebuild runs, without a new request: the result is refused and
+    // the rebuild asked again.
+    s().part.sketches.at(sketch).sketch.plane_origin = sketch::PlaneOrigin::FaceCentroid;
+    script->gate = std::make_unique<Gate>();
+    request_rebuild(s());
+    request_background_rebuild(s());
+    ASSERT_TRUE(script->gate->wait_for_arrivals(1));
+    s().part.sketches.at(sketch).sketch.plane_basis = sketch::PlaneBasis::Legacy;
+    s().part.sketches.at(sketch).sketch.label_offsets[ConstraintId::new_id()] = {1, 2};
+    script->gate->open();
+    for (int i = 0; i < 5000 && !s().rebuild_pending; ++i) {
+        apply_worker_results(s());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(s().rebuild_pending);
+    EXPECT_EQ(s().part.sketches.at(sketch).sketch.plane_origin, sketch::PlaneOrigin::FaceCentroid);
+    EXPECT_EQ(s().part.sketches.at(sketch).sketch.label_offsets.size(), 1u);
+}
+
+TEST_F(RequestsTest, ASolvedSketchHoldingANaNIsAppliedOnceAndAsksForNoFurtherRebuild) {
+    SketchNode node{"Sketch1", new_sketch_for_node(), {}, true};
+    node.sketch.label_offsets[ConstraintId::new_id()] = {std::numeric_limits<double>::quiet_NaN(), 1};
+    const SketchId sketch = add_sketch(s().part, std::move(node));
+    s().part.dimension_equations[sketch] = {};
+    request_rebuild(s());
+    settle();
+    EXPECT_EQ(calls(), 1) << "one rebuild, not one after every result";
+    EXPECT_FALSE(s().rebuild_pending);
+    EXPECT_EQ(s().rebuild_generations.applied, 1u);
+    EXPECT_EQ(s().part.sketches.at(sketch).sketch.plane_origin, sketch::PlaneOrigin::ProjectedPartOrigin)
+        << "the solved sketch was applied";
+}
+
+TEST_F(RequestsTest, ARebuildThatThrowsIsReportedAndDoesNotBlockPreviews) {
+    script->throw_next = true;
+    add_boss();
+    settle();
+    EXPECT_EQ(s().status_text, "Rebuild errors \u2014 background rebuild failed: boom");
+    EXPECT_FALSE(s().rebuild_generations.outstanding());
+
+    preview_new_feature(s(), ExtrudeBoss{});
+    EXPECT_EQ(s().preview_generations.requested, 1u) << "the preview goes out at once";
+    settle();
+    EXPECT_TRUE(s().preview_display);
+}
+
+TEST_F(RequestsTest, FitViewAfterTheFirstCleanRebuildOnly) {
+    int fits = 0;
+    s().hooks.fit_view_to_model = [&](AppState&) { ++fits; };
+    s().fit_view_after_rebuild = true;
+    script->report.equation_errors = {"bad"};
+    add_boss();
+    settle();
+    EXPECT_EQ(fits, 0);
+    EXPECT_FALSE(s().fit_view_after_rebuild) << "cleared even when the fit is skipped";
+    script->report.equation_errors.clear();
+    s().fit_view_after_rebuild = true;
+    request_rebuild(s());
+    settle();
+    EXPECT_EQ(fits, 1);
+}
+
+// ---- previews --------------------------------------------------------------------------------
+
+TEST_F(RequestsTest, APreviewIsSentOncePerDefinitionAndItsShapeIsReleasedWhenItGoes) {
+    add_boss();
+    settle();
+    const std::size_t base = kernel->live_shapes();  // the part's box in the worker's cache
+
+    ExtrudeBoss boss;
+    boss.distance = 5;
+    preview_new_feature(s(), boss);
+    settle();
+    ASSERT_TRUE(s().preview_display);
+    EXPECT_TRUE(s().preview_display->mesh);
+    EXPECT_EQ(s().preview_display->instance, s().preview_feature_id);
+    EXPECT_EQ(kernel->live_shapes(), base + 1) << "only the previewed shape stays alive";
+
+    const std::uint64_t sent = s().preview_generations.requested;
+    s().preview_source->error = "kept";
+    preview_new_feature(s(), boss);
+    EXPECT_EQ(s().preview_generations.requested, sent) << "an unchanged definition sends nothing";
+    EXPECT_EQ(s().preview_source->error, "kept");
+    EXPECT_TRUE(s().preview_display);
+
+    boss.distance = 6;
+    preview_new_feature(s(), boss);
+    EXPECT_FALSE(s().preview_source->error);
+    EXPECT_EQ(s().preview_generations.requested, sent + 1);
+    settle();
+    ASSERT_TRUE(s().preview_display);
+    EXPECT_EQ(kernel->live_shapes(), base + 1);
+
+    cancel_feature_preview(s());
+    EXPECT_FALSE(s().preview_display);
+    EXPECT_FALSE(s().preview_source);
+    EXPECT_EQ(kernel->live_shapes(), base);
+}
+
+TEST_F(RequestsTest, AFailingPreviewReportsItsErrorAndLeavesNoShapeAlive) {
+    script->fail_preview = "profile is open";
+    preview_new_feature(s(), ExtrudeBoss{});
+    settle();
+    EXPECT_FALSE(s().preview_display);
+    ASSERT_TRUE(s().preview_source);
+    EXPECT_EQ(s().preview_source->error, "profile is open");
+    EXPECT_EQ(s().status_text, "Preview unavailable: profile is open");
+    EXPECT_EQ(kernel->live_shapes(), 0u);
+
+    script->fail_preview.reset();
+    ExtrudeBoss changed;
+    changed.distance = 3;
+    preview_new_feature(s(), changed);
+    settle();
+    EXPECT_TRUE(s().preview_display);
+    EXPECT_EQ(s().status_text, "Ready");
+}
+
+TEST_F(RequestsTest, APreviewWaitsForTheRebuildAndARebuildDropsThePreview) {
+    add_boss();
+    preview_new_feature(s(), ExtrudeBoss{});
+    EXPECT_EQ(s().preview_generations.requested, 0u) << "held back while a rebuild is pending";
+    settle();
+    EXPECT_FALSE(s().preview_source) << "the rebuild cancelled the preview";
+
+    preview_new_feature(s(), ExtrudeBoss{});
+    settle();
+    ASSERT_TRUE(s().preview_display);
+    request_rebuild(s());
+    request_background_rebuild(s());
+    EXPECT_FALSE(s().preview_display);
+    EXPECT_FALSE(s().preview_generations.outstanding());
+    settle();
+}
+
+TEST_F(RequestsTest, PreviewKeysNameTheTargetAndEveryFieldAndSheetParametersOnlyWhereRead) {
+    ExtrudeBoss a;
+    ExtrudeBoss b;
+    b.distance_2 = 11;
+    const PreviewTarget fresh{};
+    const PreviewTarget existing{true, FeatureId::new_id()};
+    EXPECT_NE(feature_preview_key(s(), a, fresh), feature_preview_key(s(), b, fresh));
+    EXPECT_NE(feature_preview_key(s(), a, fresh), feature_preview_key(s(), a, existing));
+    EXPECT_EQ(feature_preview_key(s(), a, existing), feature_preview_key(s(), a, existing));
+    // A file writes both as null; the previews they give differ all the same.
+    ExtrudeBoss not_a_number;
+    not_a_number.distance = std::numeric_limits<double>::quiet_NaN();
+    ExtrudeBoss infinite;
+    infinite.distance = std::numeric_limits<double>::infinity();
+    EXPECT_NE(feature_preview_key(s(), not_a_number, fresh), feature_preview_key(s(), infinite, fresh));
+
+    const std::string boss_key = feature_preview_key(s(), a, fresh);
+    const std::string flange_key = feature_preview_key(s(), BaseFlange{}, fresh);
+    s().last_sheet_params = SheetParams{};
+    s().last_sheet_params->thickness_mm = 2.5;
+    EXPECT_EQ(feature_preview_key(s(), a, fresh), boss_key);
+    EXPECT_NE(feature_preview_key(s(), BaseFlange{}, fresh), flange_key);
+}
+
+TEST(PreviewStatus, OnlyAPreviewUnavailableTextIsCleared) {
+    AppState state;
+    state.status_text = "Preview unavailable: profile is open";
+    clear_preview_unavailable_status(state);
+    EXPECT_EQ(state.status_text, "Ready");
+    state.status_text = "Saved bracket";
+    clear_preview_unavailable_status(state);
+    EXPECT_EQ(state.status_text, "Saved bracket");
+}
+
+// ---- level of detail -------------------------------------------------------------------------
+
+TEST_F(RequestsTest, AFinerMeshOfTheFinalBodyReplacesItsCachedMeshes) {
+    add_boss();
+    settle();
+    const BodyEntry body = s().rebuild_result.bodies.back();
+    const auto coarse = s().body_mesh_cache.at(body.key);
+    s().worker.submit_lod_request(LodRequest{0.01, 0.01, s().lod_generations.advance(), body.shape});
+    settle();
+    const auto fine = s().body_mesh_cache.at(body.key);
+    EXPECT_NE(fine, coarse);
+    EXPECT_EQ(fine->deflection, 0.01);
+    EXPECT_EQ(s().feature_mesh_cache.at(s().part.features[0].id), fine);
+    EXPECT_EQ(s().rebuild_result.meshes_by_body.at(body.key), *fine);
+}
+
+// ---- section view ----------------------------------------------------------------------------
+
+TEST_F(RequestsTest, SectionClipsAreCachedPerSettingAndReleasedWhenTheyGo) {
+    add_boss();
+    settle();
+    const std::size_t base = kernel->live_shapes();
+    toggle_section_view(s());
+    s().section_offset = -0.0;
+    request_section_clip(s());
+    const std::uint64_t first = s().section_clip_generations.requested;
+    EXPECT_EQ(first, 1u);
+    ASSERT_EQ(s().section_clip_pending.size(), 1u);
+    EXPECT_FALSE(std::signbit(s().section_clip_pending.begin()->offset)) << "-0.0 is keyed as 0.0";
+
+    // The offset changes while the clip is in flight: that clip is given up and the new one sent.
+    s().section_offset = 10.0;
+    request_section_clip(s());
+    EXPECT_EQ(s().section_clip_generations.requested, first + 1);
+    settle();
+    ASSERT_EQ(s().section_clip_cache.size(), 1u);
+    EXPECT_EQ(s().section_clip_cache.begin()->first.offset, 10.0);
+    EXPECT_TRUE(s().section_clip_cache.begin()->second.shape);
+    EXPECT_FALSE(s().section_status_text);
+    EXPECT_EQ(kernel->live_shapes(), base + 1) << "the given-up clip's section was released";
+
+    request_section_clip(s());
+    EXPECT_EQ(s().section_clip_generations.requested, first + 1) << "cached: nothing asked again";
+
+    toggle_section_view(s());
+    EXPECT_TRUE(s().section_clip_cache.empty());
+    EXPECT_FALSE(s().section_status_text);
+    EXPECT_EQ(kernel->live_shapes(), base);
+}
+
+TEST_F(RequestsTest, AHiddenBodyGetsNoClipAndASweepIsReportedAsSkipped) {
+    const FeatureId boss = add_boss();
+    settle();
+    toggle_section_view(s());
+    s().part.body_visibility[BodyId(boss.bytes())] = false;
+    request_section_clip(s());
+    EXPECT_EQ(s().section_clip_generations.requested, 0u) << "no visible body, nothing to clip";
+
+    s().part.body_visibility.clear();
+    s().part.features[0].def = Sweep{};
+    request_section_clip(s());
+    settle();
+    EXPECT_TRUE(s().section_clip_cache.empty());
+    EXPECT_EQ(s().section_status_text, "Section view skipped a sweep body (unsafe OCCT clip)");
+}
+
+// ---- tabs and their results --------------------------------------------------------------------
+
+TEST_F(RequestsTest, ABackgroundTabsResultWaitsForItAndIsAppliedWhenItIsLiveAgain) {
+    add_boss("First");
+    request_background_rebuild(s());
+    push_session_tab(s(), new_part_document("Other"), EditorMode::Part, std::nullopt, std::nullopt);
+    settle();  // the new tab's own rebuild; the first tab's result stays in its channel
+    EXPECT_TRUE(s().rebuild_result.bodies.empty());
+    ASSERT_TRUE(switch_to_tab(s(), 0));
+    EXPECT_TRUE(s().rebuild_generations.outstanding());
+    settle();
+    EXPECT_EQ(s().part.meta.name, "Part1");
+    EXPECT_EQ(s().rebuild_result.bodies.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(s().part.features[0].status));
+}
+
+TEST_F(RequestsTest, ClosingTheStateReleasesEveryShapeItsTabsHeld) {
+    add_boss();
+    settle();
+    preview_new_feature(s(), ExtrudeBoss{});
+    toggle_section_view(s());
+    request_section_clip(s());
+    settle();
+    EXPECT_GT(kernel->live_shapes(), 0u);
+    state.reset();
+    EXPECT_EQ(kernel->live_shapes(), 0u);
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,242 @@
+// The texts of the status bar:
+// - the rebuild line from a report: the summary with one decimal, nothing for a quiet or empty
+//   rebuild, warnings after the summary, errors and equation errors joined, feature names looked
+//   up now, over a real rebuild on the real kernel ("(deleted feature)" once the failing feature
+//   is gone);
+// - its split into headline and detail, and the texts that give no split;
+// - the 60-character cut, counting characters rather than bytes;
+// - identifier tokens rewritten into names, invalid tokens left alone;
+// - item labels and the selection summary; the "Saved … ago" line; the problem row builders.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/history.h"
+#include "document/rebuild.h"
+#include "features/evaluator.h"
+#include "geometry/occt/occt_kernel.h"
+#include "sketch/builders.h"
+#include "support/fixed_ids.h"
+#include "ui/state/list_rows.h"
+#include "ui/state/status_texts.h"
+
+namespace cad::ui {
+namespace {
+
+using cad::test::fixed_id;
+
+// ---- the rebuild line
+
+RebuildReport report(std::uint64_t executed, double ms, std::uint64_t skipped) {
+    RebuildReport r;
+    r.executed = executed;
+    r.ms = ms;
+    r.skipped = skipped;
+    return r;
+}
+
+TEST(WorkerResultMessages, SummaryWarningsAndSilence) {
+    Document part = new_part_document("Part1");
+    const FeatureId flange = insert_feature_node(part, "Base-Flange1", ExtrudeBoss{});
+
+    EXPECT_EQ(worker_result_messages(part, report(3, 41.23, 0), false), "Rebuilt 3 feature(s) in 41.2 ms (0 reused)");
+    EXPECT_EQ(worker_result_messages(part, report(1, 4.0, 2), false), "Rebuilt 1 feature(s) in 4.0 ms (2 reused)");
+    EXPECT_EQ(worker_result_messages(part, report(3, 41.2, 0), true), std::nullopt) << "quiet";
+    EXPECT_EQ(worker_result_messages(part, report(0, 1.0, 5), false), std::nullopt) << "nothing rebuilt";
+
+    RebuildReport warned = report(0, 2.0, 1);
+    warned.sheet_metal_warnings = {{flange, "gauge table has no row for 2 mm"},
+                                   {fixed_id<FeatureId>(0x99), "bend table is empty"}};
+    EXPECT_EQ(worker_result_messages(part, warned, true),
+              "Rebuilt 0 feature(s) in 2.0 ms (1 reused) \u2014 Warning: Base-Flange1: gauge table has no row for 2 mm "
+              "| (deleted feature): bend table is empty")
+        << "warnings are said even when quiet and nothing was rebuilt";
+}
+
+TEST(WorkerResultMessages, ErrorsComeBeforeEquationErrorsAndHideTheSummary) {
+    Document part = new_part_document("Part1");
+    const FeatureId boss = insert_feature_node(part, "Boss-Extrude1", ExtrudeBoss{});
+    RebuildReport r = report(2, 3.0, 0);
+    r.equation_errors = {"unknown name \"D9\""};
+    r.errors = {{boss, "feature " + boss.debug() + " failed: profile is open"}};
+    r.sheet_metal_warnings = {{boss, "ignored"}};
+    EXPECT_EQ(worker_result_messages(part, r, true),
+              "Rebuild errors \u2014 Boss-Extrude1: profile is open | Equation: unknown name \"D9\"");
+}
+
+// A block whose sketch is only its origin point: the real evaluator fails it.
+TEST(WorkerResultMessages, ARealFailedRebuildNamesTheFeatureUntilItIsDeleted) {
+    Document part = new_part_document("Part1");
+    const SketchId empty = SketchId::new_id();
+    part.sketches.emplace(empty, SketchNode{.name = "Sketch1",
+                                            .sketch = sketch::new_sketch(),
+                                            .plane = plane_ref::Reference{RefPlane::XY},
+                                            .visible = false});
+    sketch::Sketch square = sketch::new_sketch();
+    sketch::add_corner_rectangle(square, {0, 0}, {20, 20});
+    const SketchId good = SketchId::new_id();
+    part.sketches.emplace(good, SketchNode{.name = "Sketch2",
+                                           .sketch = std::move(square),
+                                           .plane = plane_ref::Reference{RefPlane::XY},
+                                           .visible = false});
+    ExtrudeBoss block;
+    block.sketch = good;
+    block.distance = 10;
+    insert_feature_node(part, "Block", block);
+    ExtrudeBoss broken;
+    broken.sketch = empty;
+    broken.distance = 5;
+    const FeatureId failing = insert_feature_node(part, "Boss-Extrude2", broken);
+
+    auto kernel = new_occt_kernel();
+    RebuildState rebuild_state;
+    const RebuildReport r = rebuild_part_sequential(part, *kernel, feature_evaluator(), rebuild_state);
+    ASSERT_EQ(r.errors.size(), 1u);
+    ASSERT_EQ(r.errors.front().feature, failing);
+
+    const auto named = worker_result_messages(part, r, false);
+    ASSERT_TRUE(named);
+    EXPECT_TRUE(named->starts_with("Rebuild errors \u2014 Boss-Extrude2: ")) << *named;
+    EXPECT_EQ(named->find("FeatureId("), std::string::npos) << *named;
+
+    delete_feature(part, failing);
+    const auto gone = worker_result_messages(part, r, false);
+    ASSERT_TRUE(gone);
+    EXPECT_TRUE(gone->starts_with("Rebuild errors \u2014 (deleted feature): ")) << *gone;
+
+    const std::vector<FeatureMessage> problems{{failing, r.errors.front().message}};
+    EXPECT_EQ(problem_status_texts(part, problems).front(), gone->substr(std::string("Rebuild errors \u2014 ").size()));
+    const std::vector<ProblemRow> rows = whats_wrong_rows(part, problems);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "(removed feature)") << "the window's word for the same case";
+    EXPECT_EQ(rows[0].message, r.errors.front().message) << "copied unchanged";
+    EXPECT_FALSE(rows[0].exists);
+}
+
+// ---- split and cut
+
+TEST(SplitRebuildStatus, HeadlineAndDetail) {
+    struct Case {
+        std::string_view text;
+        std::optional<RebuildStatusSplit> split;
+    };
+    const Case cases[] = {
+        {"Rebuilt 1 feature(s) in 12.5 ms (0 reused)", RebuildStatusSplit{"Rebuilt 1 feature", "12.5 ms, 0 reused"}},
+        {"Rebuilt 3 feature(s) in 4.0 ms (2 reused) \u2014 Warning: x",
+         RebuildStatusSplit{"Rebuilt 3 features \u2014 Warning: x", "4.0 ms, 2 reused"}},
+        {"Rebuilt +7 feature(s) in 1.0 ms (+0 reused)", RebuildStatusSplit{"Rebuilt 7 features", "1.0 ms, 0 reused"}},
+        {"Rebuilt x feature(s) in 4.0 ms (2 reused)", std::nullopt},
+        {"Rebuilt  feature(s) in 4.0 ms (2 reused)", std::nullopt},
+        {"Rebuilt 3 feature(s) in 4.0 ms (2", std::nullopt},
+        {"Rebuilt 3 feature(s) in 4.0 ms (two reused)", std::nullopt},
+        {"Rebuilt 99999999999999999999 feature(s) in 4.0 ms (2 reused)", std::nullopt},
+        {"Rebuild errors \u2014 Boss: failed", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(split_rebuild_status(c.text), c.split) << c.text;
+}
+
+TEST(ShortenStatusText, SixtyCharactersStayLongerOnesLoseTheMiddle) {
+    const std::string sixty(60, 'a');
+    EXPECT_EQ(shorten_status_text(sixty), (ShortenedText{sixty, std::nullopt}));
+    EXPECT_EQ(shorten_status_text(""), (ShortenedText{"", std::nullopt}));
+
+    std::string sixty_one;
+    for (int i = 1; i <= 61; ++i) sixty_one += static_cast<char>('0' + i % 10);
+    const ShortenedText cut = shorten_status_text(sixty_one);
+    EXPECT_EQ(cut.display, sixty_one.substr(0, 30) + "\u2026" + sixty_one.substr(32));
+    EXPECT_EQ(cut.full, sixty_one);
+
+    // Characters, not bytes: sixty two-byte letters are not cut; sixty-one are, on whole letters.
+    std::string umlauts;
+    for (int i = 0; i < 60; ++i) umlauts += "\u00e4";
+    EXPECT_FALSE(shorten_status_text(umlauts).full);
+    umlauts += "z";
+    const ShortenedText cut_umlauts = shorten_status_text(umlauts);
+    std::string expected;
+    for (int i = 0; i < 30; ++i) expected += "\u00e4";
+    expected += "\u2026";
+    for (int i = 0; i < 28; ++i) expected += "\u00e4";
+    expected += "z";
+    EXPECT_EQ(cut_umlauts.display, expected);
+}
+
+// ---- identifier tokens
+
+TEST(ReplaceIdTokens, TokensBecomeNamesAndInvalidOnesStay) {
+    Document part = new_part_document("Part1");
+    const FeatureId boss = insert_feature_node(part, "Boss-Extrude1", ExtrudeBoss{});
+    const SketchId sketch = fixed_id<SketchId>(0xab);
+    part.sketches.emplace(sketch, SketchNode{.name = "Sketch1", .sketch = sketch::new_sketch()});
+    const SketchId sketch_3d = fixed_id<SketchId>(0xcd);
+    part.sketches_3d.emplace(sketch_3d, Sketch3dNode{.name = "3DSketch1"});
+    const std::string b = boss.to_string().substr(0, 8);
+
+    struct Case {
+        std::string text;
+        std::string rewritten;
+    };
+    const Case cases[] = {
+        {"feature FeatureId(" + b + ") failed: SketchId(ab000000)", "Sketch1"},
+        {"feature FeatureId(" + b + ") broke", "feature Boss-Extrude1 broke"},
+        {"needs FeatureId(" + b + ") and FeatureId(ffffffff)", "needs Boss-Extrude1 and (deleted)"},
+        {"on SketchId(cd000000), not SketchId(12345678)", "on 3DSketch1, not (deleted)"},
+        {"ConstraintId(0badf00d) conflicts", "dimension conflicts"},
+        {"FeatureId(" + b + " open", "FeatureId(" + b + " open"},
+        {"FeatureId(1234567) short", "FeatureId(1234567) short"},
+        {"SketchId(AB000000) upper case digits are valid but ids are written in lower case",
+         "(deleted) upper case digits are valid but ids are written in lower case"},
+        {"FeatureId(zzzzzzzz)", "FeatureId(zzzzzzzz)"},
+        {"no tokens at all", "no tokens at all"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(replace_id_tokens(part, c.text), c.rewritten) << c.text;
+}
+
+// ---- labels and summary
+
+TEST(SelectionSummary, LabelsCountsAndPlurals) {
+    Document part = new_part_document("Part1");
+    const FeatureId boss = insert_feature_node(part, "Boss-Extrude1", ExtrudeBoss{});
+    const SketchId sketch = SketchId::new_id();
+    part.sketches.emplace(sketch, SketchNode{.name = "Sketch1", .sketch = sketch::new_sketch()});
+    const InstanceKey owner = boss.bytes();
+    const std::vector<BodyEntry> bodies;
+
+    using I = SelectionItem;
+    const I face = I::face(owner, 2);
+    const I edge = I::edge(owner, 0);
+    const I stranger{SelectionKind::None};
+    struct Case {
+        std::vector<SelectionItem> items;
+        std::string summary;
+    };
+    const Case cases[] = {
+        {{}, "Selection: none"},
+        {{I::vertex(owner, 4)}, "Selected: Vertex 5 of Boss-Extrude1"},
+        {{I::face(SketchId::new_id().bytes(), 0)}, "Selected: Face 1 of Feature"},
+        {{face, face}, "Selected: 2 faces"},
+        {{face, edge}, "Selected: 2 items"},
+        {{stranger, stranger}, "Selected: 2 bodies"},
+        {{I::sketch(sketch)}, "Selected: Sketch Sketch1"},
+        {{I::sketch(SketchId::new_id())}, "Selected: Sketch"},
+        {{I::sketch_entity(sketch, SketchEntityId::new_id())}, "Selected: Sketch entity (Sketch1)"},
+        {{I::feature(boss)}, "Selected: Feature Boss-Extrude1"},
+        {{I::feature(FeatureId::new_id())}, "Selected: Feature"},
+        {{I::reference_plane(1)}, "Selected: Reference plane YZ"},
+        {{I::reference_plane(0), I::reference_plane(2), I::reference_plane(1)}, "Selected: 3 reference planes"},
+        {{I::body(BodyId::new_id())}, "Selected: Body1"},
+        {{I::vertex(owner, 0), I::vertex(owner, 1)}, "Selected: 2 vertices"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(selection_summary_text(part, bodies, c.items), c.summary) << c.summary;
+}
+
+TEST(SavedAgoText, MinutesAndHoursAreTruncated) {
+    const std::pair<std::uint64_t, std::string_view> cases[] = {
+        {0, "Saved just now"},      {59, "Saved just now"},  {60, "Saved 1 min ago"},
+        {3599, "Saved 59 min ago"}, {3600, "Saved 1 h ago"}, {7200, "Saved 2 h ago"},
+    };
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(saved_ago_text(seconds), text) << seconds;
+}
+
+}  // namespace
+}  // namespace cad::ui

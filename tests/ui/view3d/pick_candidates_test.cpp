@@ -1,0 +1,278 @@
+#include "ui/state/pick_candidates.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "app_fixture.h"
+#include "ui/state/requests.h"
+
+namespace cad::ui {
+namespace {
+
+InstanceKey key_of(std::uint8_t b) {
+    InstanceKey k{};
+    k.fill(b);
+    return k;
+}
+
+PickHit hit(std::uint8_t key, double depth, std::uint32_t index) {
+    PickHit h;
+    h.key = key_of(key);
+    h.t = depth;
+    h.index = index;
+    return h;
+}
+
+TEST(PickCandidates, FilterAndDepthDecideBetweenFaceEdgeAndVertex) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    using O = std::optional<PickHit>;
+    struct Case {
+        const char* what;
+        O face, near_edge, wide_edge, vertex;
+        std::uint8_t filter;
+        PickTargetKind kind;
+        std::uint32_t index;
+    };
+    const Case cases[] = {
+        {"vertex within the tolerance of the face wins",
+         hit(1, 100, 3),
+         {},
+         {},
+         hit(1, 103, 7),
+         0,
+         PickTargetKind::Vertex,
+         7},
+        {"vertex beyond the tolerance loses to the face",
+         hit(1, 100, 3),
+         {},
+         {},
+         hit(1, 107, 7),
+         0,
+         PickTargetKind::Face,
+         3},
+        {"a hidden vertex under Vertices picks nothing",
+         hit(1, 100, 3),
+         {},
+         {},
+         hit(1, 107, 7),
+         3,
+         PickTargetKind::None,
+         0},
+        {"a vertex alone under Vertices", {}, {}, {}, hit(1, 50, 2), 3, PickTargetKind::Vertex, 2},
+        {"Edges with only a face picks nothing", hit(1, 100, 3), {}, {}, {}, 2, PickTargetKind::None, 0},
+        {"Faces ignores a nearer vertex", hit(1, 100, 3), {}, {}, hit(1, 90, 7), 1, PickTargetKind::Face, 3},
+        {"a wide edge on the face's body never beats the face",
+         hit(1, 100, 3),
+         {},
+         hit(1, 50, 9),
+         {},
+         0,
+         PickTargetKind::Face,
+         3},
+        {"a wide edge of another body clearly in front wins",
+         hit(1, 100, 3),
+         {},
+         hit(2, 50, 9),
+         {},
+         0,
+         PickTargetKind::Edge,
+         9},
+        {"a wide edge of another body within the tolerance loses",
+         hit(1, 100, 3),
+         {},
+         hit(2, 95, 9),
+         {},
+         0,
+         PickTargetKind::Face,
+         3},
+        {"a near edge no deeper than face plus tolerance wins",
+         hit(1, 100, 3),
+         hit(1, 106, 4),
+         {},
+         {},
+         0,
+         PickTargetKind::Edge,
+         4},
+        {"a near edge deeper than that loses", hit(1, 100, 3), hit(1, 106.5, 4), {}, {}, 0, PickTargetKind::Face, 3},
+        {"both edges valid: the near one", {}, hit(1, 80, 4), hit(2, 70, 9), {}, 2, PickTargetKind::Edge, 4},
+        {"a wide edge without a face under Edges", {}, {}, hit(2, 70, 9), {}, 2, PickTargetKind::Edge, 9},
+        {"Body filter picks nothing", hit(1, 100, 3), {}, {}, {}, 4, PickTargetKind::None, 0},
+        {"Sketch filter picks nothing", hit(1, 100, 3), {}, {}, {}, 5, PickTargetKind::None, 0},
+        {"a NaN vertex depth fails its comparison", hit(1, 100, 3), {}, {}, hit(1, nan, 7), 0, PickTargetKind::Face, 3},
+        {"nothing under the pointer", {}, {}, {}, {}, 0, PickTargetKind::None, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PickTarget t =
+            choose_pick_candidate(c.face, c.near_edge, c.wide_edge, c.vertex, PickFilter{c.filter}, 6.0);
+        EXPECT_EQ(t.kind, c.kind);
+        if (c.kind != PickTargetKind::None) {
+            EXPECT_EQ(t.index, c.index);
+        }
+    }
+    // The chosen candidate's key travels with it.
+    EXPECT_EQ(choose_pick_candidate(hit(1, 100, 3), {}, hit(2, 50, 9), {}, PickFilter::All, 6.0).key, key_of(2));
+}
+
+TEST(PickCandidates, FilterNames) {
+    EXPECT_EQ(pick_filter_name(PickFilter{0}), "All");
+    EXPECT_EQ(pick_filter_name(PickFilter{1}), "Faces");
+    EXPECT_EQ(pick_filter_name(PickFilter{2}), "Edges");
+    EXPECT_EQ(pick_filter_name(PickFilter{3}), "Vertices");
+    EXPECT_EQ(pick_filter_name(PickFilter{7}), "All");
+}
+
+TEST(SelectionItems, EqualityComparesOnlyTheKindsPayload) {
+    const FeatureId f = FeatureId::new_id();
+    const BodyId b = BodyId::new_id();
+    const SketchId s = SketchId::new_id();
+    const SketchEntityId e1 = SketchEntityId::new_id(), e2 = SketchEntityId::new_id();
+
+    SelectionItem body = SelectionItem::body(b);
+    SelectionItem body_noise = body;
+    body_noise.index = 42;  // not part of a body's payload
+    EXPECT_TRUE(selection_contains(body_noise, std::vector{body}));
+    EXPECT_FALSE(selection_contains(body, {}));
+
+    const std::vector<SelectionItem> list{SelectionItem::face(key_of(1), 3), SelectionItem::sketch_entity(s, e1),
+                                          SelectionItem::reference_plane(2), SelectionItem::feature(f)};
+    EXPECT_TRUE(selection_contains(SelectionItem::face(key_of(1), 3), list));
+    EXPECT_FALSE(selection_contains(SelectionItem::face(key_of(1), 4), list)) << "another face";
+    EXPECT_FALSE(selection_contains(SelectionItem::edge(key_of(1), 3), list)) << "same payload, another kind";
+    EXPECT_TRUE(selection_contains(SelectionItem::sketch_entity(s, e1), list));
+    EXPECT_FALSE(selection_contains(SelectionItem::sketch_entity(s, e2), list));
+    EXPECT_TRUE(selection_contains(SelectionItem::reference_plane(2), list));
+    EXPECT_FALSE(selection_contains(SelectionItem::reference_plane(1), list));
+    EXPECT_TRUE(selection_contains(SelectionItem::feature(f), list));
+    EXPECT_FALSE(selection_contains(SelectionItem{SelectionKind::Body, f.bytes()}, list)) << "a feature is not a body";
+}
+
+// One rebuilt body of the part with its mesh, owner and topology in place.
+class PartScene : public cad::test::TempDirTest {
+protected:
+    void SetUp() override {
+        state = ui::test::test_app_state(dir);
+        entry = BodyEntry{key_of(9), body, ShapeHandle{5}};
+        state.rebuild_result.bodies = {entry};
+        state.rebuild_result.body_owners[entry.key] = owner;
+        mesh = std::make_shared<const BodyMesh>();
+        state.body_mesh_cache[entry.key] = mesh;
+        FeatureOutcome outcome;
+        TopologyDescription topology;
+        topology.vertices = {{1.5, 2.5, 3.5}, {-1, 0, 1e-3}};
+        outcome.topology = std::make_shared<const TopologyDescription>(std::move(topology));
+        state.rebuild_result.feature_results[owner] = outcome;
+    }
+    PartSceneContext context(std::span<const SelectionItem> selection = {}, SelectionItem hovered = {}) const {
+        return PartSceneContext{.state = state,
+                                .selection = selection,
+                                .hovered = hovered,
+                                .highlight = true,
+                                .tint = std::nullopt,
+                                .highlight_ids = {},
+                                .feature_faces = {}};
+    }
+    static std::array<float, 3> rgb(const SceneInstance& i) { return {i.color[0], i.color[1], i.color[2]}; }
+
+    AppState state;
+    FeatureId owner = FeatureId::new_id();
+    BodyId body = BodyId::new_id();
+    BodyEntry entry;
+    std::shared_ptr<const BodyMesh> mesh;
+};
+
+TEST_F(PartScene, InstanceSharesTheCachedMeshUnderTheOwnersKey) {
+    auto instance = part_scene_instances(context(), entry);
+    ASSERT_TRUE(instance);
+    EXPECT_EQ(instance->mesh, mesh) << "shared, not copied";
+    EXPECT_EQ(instance->key, owner.bytes());
+    EXPECT_EQ(instance->placement, mat4_identity());
+    EXPECT_EQ(instance->pickable, 1);
+    EXPECT_FALSE(instance->ghost);
+    EXPECT_EQ(instance->display_mode, kFrameDisplayMode);
+    EXPECT_EQ(rgb(*instance), (std::array<float, 3>{0.62f, 0.64f, 0.68f}));
+    ASSERT_TRUE(instance->vertex_points);
+    EXPECT_EQ(*instance->vertex_points, (std::vector<Vec3f>{{1.5f, 2.5f, 3.5f}, {-1.0f, 0.0f, 1e-3f}}));
+
+    // The body's own appearance.
+    state.part.body_appearances[body] = Appearance{{0.1f, 0.2f, 0.3f}, 0.8f};
+    EXPECT_EQ(rgb(*part_scene_instances(context(), entry)), (std::array<float, 3>{0.1f, 0.2f, 0.3f}));
+}
+
+TEST_F(PartScene, BodiesWithoutOwnerOrMeshAreLeftOut) {
+    state.body_mesh_cache.clear();
+    EXPECT_FALSE(part_scene_instances(context(), entry)) << "no mesh under either key";
+    state.feature_mesh_cache[owner] = mesh;
+    ASSERT_TRUE(part_scene_instances(context(), entry)) << "the owner's mesh serves";
+    state.rebuild_result.body_owners.clear();
+    EXPECT_FALSE(part_scene_instances(context(), entry)) << "no owner";
+
+    // No topology: the vertices cannot be picked.
+    state.rebuild_result.body_owners[entry.key] = owner;
+    state.rebuild_result.feature_results.clear();
+    EXPECT_TRUE(part_scene_instances(context(), entry)->vertex_points->empty());
+}
+
+TEST_F(PartScene, SelectionHoverAndTintColourTheBody) {
+    const std::array<float, 3> grey{0.62f, 0.64f, 0.68f}, selected{0.95f, 0.55f, 0.10f}, hovered{1.0f, 0.75f, 0.45f};
+    const std::vector<SelectionItem> body_selected{SelectionItem::body(body)};
+    const std::vector<SelectionItem> feature_selected{SelectionItem::feature(owner)};
+    const std::vector<SelectionItem> other_selected{SelectionItem::body(BodyId::new_id())};
+
+    EXPECT_EQ(rgb(*part_scene_instances(context(body_selected), entry)), selected);
+    EXPECT_EQ(rgb(*part_scene_instances(context(feature_selected), entry)), selected)
+        << "a feature whose faces cannot be told apart colours the whole body";
+    EXPECT_EQ(rgb(*part_scene_instances(context(other_selected), entry)), grey);
+    EXPECT_EQ(rgb(*part_scene_instances(context({}, SelectionItem::body(body)), entry)), hovered);
+    EXPECT_EQ(rgb(*part_scene_instances(context(body_selected, SelectionItem::body(body)), entry)), selected)
+        << "hover does not override the selection";
+
+    // A feature whose faces are known is shown by face highlights, not by the body's colour.
+    PartSceneContext with_faces = context(feature_selected);
+    with_faces.feature_faces = [](const FeatureId&) { return std::optional<std::vector<std::uint32_t>>{{1, 2}}; };
+    with_faces.highlight_ids = [](const FeatureId&) {
+        return PartSceneContext::HighlightIds{{1, 2, kNoHighlight}, {kNoHighlight}};
+    };
+    auto faces = part_scene_instances(with_faces, entry);
+    EXPECT_EQ(rgb(*faces), grey);
+    EXPECT_EQ(faces->face_highlight, (std::vector<std::uint32_t>{1, 2, kNoHighlight}));
+    EXPECT_EQ(faces->edge_highlight, (std::vector<std::uint32_t>{kNoHighlight}));
+
+    // Tint: a step of 0.6 towards the tint colour.
+    PartSceneContext tinted = context();
+    tinted.tint = PartSceneContext::Tint{{1.0f, 0.0f, 0.0f}, {body}};
+    auto t = rgb(*part_scene_instances(tinted, entry));
+    EXPECT_FLOAT_EQ(t[0], 0.62f + 0.6f * (1.0f - 0.62f));
+    EXPECT_FLOAT_EQ(t[1], 0.64f + 0.6f * (0.0f - 0.64f));
+
+    // With the highlight switch off nothing is coloured or highlighted.
+    PartSceneContext plain = with_faces;
+    plain.selection = body_selected;
+    plain.highlight = false;
+    auto p = part_scene_instances(plain, entry);
+    EXPECT_EQ(rgb(*p), grey);
+    EXPECT_TRUE(p->face_highlight.empty());
+}
+
+TEST_F(PartScene, SectionViewDrawsTheClippedMeshWithoutVertices) {
+    auto clipped = std::make_shared<const BodyMesh>();
+    state.section_offset = -0.0;
+    state.section_clip_cache[section_clip_key(state, entry.shape)].mesh = clipped;
+
+    auto off = part_scene_instances(context(), entry);
+    EXPECT_EQ(off->mesh, mesh) << "the cache is not consulted with the section view off";
+    EXPECT_EQ(cached_section_mesh(state, entry.shape), nullptr);
+
+    state.section_view_enabled = true;
+    auto on = part_scene_instances(context(), entry);
+    EXPECT_EQ(on->mesh, clipped);
+    EXPECT_TRUE(on->vertex_points->empty());
+    EXPECT_EQ(cached_section_mesh(state, ShapeHandle{6}), nullptr) << "another shape";
+    state.section_offset = 1.0;
+    EXPECT_EQ(part_scene_instances(context(), entry)->mesh, mesh) << "other section settings";
+}
+
+}  // namespace
+}  // namespace cad::ui

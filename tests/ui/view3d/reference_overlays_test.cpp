@@ -1,0 +1,267 @@
+// The reference geometry painted over the view, and the floating bars:
+// - a coordinate system's triad: three coloured axes 35 mm long with their letters, the origin
+//   dot; an axis whose end lies behind the eye is left out, a system behind the eye paints
+//   nothing, a hidden or suppressed one is not painted;
+// - the plane a drag is making, highlighted and labelled in the display units; an open page's
+//   axis and plane in the page colour, through its hook;
+// - with every standard plane hidden a reference-plane feature is still painted;
+// - the visible sketches: the flat stroke, blue and wider when selected, construction lines
+//   dashed in 5 mm pieces, the origin and hidden sketches left out, the sketch being edited left
+//   to sketch mode, nothing while sketches are hidden;
+// - which floating bar shows for the mode and the hooks, none while a dialog is open; Finish
+//   Sketch without a hook returns to the part; the sized list is never less than 1 point high.
+#include "ui/view3d/reference_overlays.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app_fixture.h"
+#include "document/history.h"
+#include "sketch/builders.h"
+#include "support/temp_dir.h"
+#include "support/top_view_camera.h"
+#include "ui/view3d/floating_bars.h"
+#include "ui/view3d/overlays.h"
+#include "ui/state/plane_drag.h"
+#include "ui/state/sketch_overlays.h"
+
+namespace cad::ui {
+namespace {
+
+using R = RecordingPainter;
+const Rect kView{{0, 0}, {400, 200}};
+
+// 2 mm per pixel looking down on the origin: world (x, y) is pixel (200 + x / 2, 100 - y / 2).
+Camera top_camera() { return cad::test::two_mm_top_view({0, 0, 0}); }
+
+CoordinateSystemValue frame_at(Vec3 origin) { return {origin, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}; }
+
+TEST(CoordinateTriad, AxesLettersAndOrigin) {
+    R painter;
+    // Seen from the isometric corner all three axes show.
+    Camera iso = default_camera();
+    iso.distance = 300;
+    paint_coordinate_triad(painter, iso, kView, frame_at({0, 0, 0}));
+    const auto lines = painter.all<R::Line>();
+    ASSERT_EQ(lines.size(), 3u);
+    const Color32 colors[3] = {{230, 70, 70, 255}, {90, 200, 90, 255}, {80, 130, 235, 255}};
+    const char* letters[3] = {"X", "Y", "Z"};
+    const auto texts = painter.all<R::Text>();
+    ASSERT_EQ(texts.size(), 3u);
+    const auto origin = camera_world_to_screen(iso, {0, 0, 0}, 400, 200);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i].stroke.color, colors[i]);
+        EXPECT_EQ(lines[i].stroke.width, 2.5f);
+        EXPECT_NEAR(lines[i].a.x, (*origin)[0], 1e-3);
+        EXPECT_EQ(texts[i].text, letters[i]);
+        EXPECT_EQ(texts[i].color, colors[i]);
+        EXPECT_EQ(texts[i].font.size, 11.0f);
+        EXPECT_NEAR(texts[i].pos.x, lines[i].b.x + 3, 1e-3) << "beside the axis end";
+        EXPECT_NEAR(texts[i].pos.y, lines[i].b.y - 3, 1e-3);
+    }
+    Vec3 x_end{35, 0, 0};
+    const auto end = camera_world_to_screen(iso, x_end, 400, 200);
+    EXPECT_NEAR(lines[0].b.x, (*end)[0], 1e-3) << "35 mm along X";
+    const auto dots = painter.all<R::CircleFilled>();
+    ASSERT_EQ(dots.size(), 1u);
+    EXPECT_EQ(dots[0].radius, 2.5f);
+
+    // Perspective from 300 mm above: an origin behind the eye paints nothing; an origin in front
+    // whose Z axis reaches behind the eye loses that axis alone.
+    Camera persp = top_camera();
+    persp.projection = Projection::Perspective;
+    persp.distance = 300;
+    R behind;
+    paint_coordinate_triad(behind, persp, kView, frame_at({0, 0, 400}));
+    EXPECT_TRUE(behind.commands().empty());
+    R reaching;
+    paint_coordinate_triad(reaching, persp, kView, frame_at({0, 0, 280}));
+    const auto kept = reaching.all<R::Line>();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].stroke.color, colors[0]);
+    EXPECT_EQ(kept[1].stroke.color, colors[1]);
+}
+
+TEST(DragAndPagePreview, ColoursAndLabels) {
+    const PlaneDragState drag{plane_ref::Reference{RefPlane::XY}, Plane{}, 12.7};
+    const PlaneOverlay in_mm = plane_drag_overlay(drag, UnitSystem::Millimeters);
+    EXPECT_EQ(in_mm.name, "12.7 mm");
+    EXPECT_EQ(in_mm.origin, (Vec3{0, 0, 12.7}));
+    EXPECT_EQ(in_mm.half_size, 150);
+    EXPECT_TRUE(in_mm.highlighted);
+    EXPECT_EQ(in_mm.color, (std::array<std::uint8_t, 3>{255, 190, 90}));
+    EXPECT_EQ(plane_drag_overlay(drag, UnitSystem::Inches).name, "0.5 in");
+
+    R painter;
+    ReferenceGeometryPreview preview;
+    preview.axis = PreviewAxis{{0, 0, 0}, {100, 0, 0}};
+    preview.label = "Axis1";
+    paint_reference_geometry_preview(painter, top_camera(), kView, preview, false);
+    const auto lines = painter.all<R::Line>();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].stroke.width, 2.0f);
+    EXPECT_EQ(lines[0].stroke.color, (Color32{255, 214, 70, 255}));
+    EXPECT_NEAR(lines[0].b.x, 250, 1e-3);
+    const auto texts = painter.all<R::Text>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "Axis1");
+    EXPECT_EQ(texts[0].font.size, 12.5f);
+    EXPECT_NEAR(texts[0].pos.x, 208, 1e-3) << "8 pixels right of the first point";
+
+    // A plane seen obliquely: its quad in the page colour, highlighted, with the page's label.
+    Camera iso = default_camera();
+    iso.distance = 1500;
+    R plane_painter;
+    ReferenceGeometryPreview plane;
+    plane.plane = Plane{};
+    plane.label = "Plane3";
+    paint_reference_geometry_preview(plane_painter, iso, kView, plane, false);
+    const auto fills = plane_painter.all<R::ConvexFill>();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].fill, Color32::from_straight(255, 214, 70, 48));
+    ASSERT_EQ(plane_painter.all<R::Text>().size(), 1u);
+    EXPECT_EQ(plane_painter.all<R::Text>()[0].text, "Plane3");
+}
+
+class OverlayState : public cad::test::TempDirTest {
+protected:
+    void SetUp() override { state.camera = top_camera(); }
+    R paint() {
+        R painter;
+        draw_reference_overlays(painter, state, kView);
+        return painter;
+    }
+    AppState state = test::test_app_state(dir);
+};
+
+TEST_F(OverlayState, ShownCoordinateSystemsDragAndPageHook) {
+    const FeatureId shown = insert_feature_node(state.part, "CS1", CoordinateSystem{});
+    const FeatureId hidden = insert_feature_node(state.part, "CS2", CoordinateSystem{});
+    const FeatureId suppressed = insert_feature_node(state.part, "CS3", CoordinateSystem{});
+    for (const FeatureId& id : {shown, hidden, suppressed})
+        state.rebuild_result.feature_results[id].frame = frame_at({20, 20, 0});
+    state.part.datum_visibility[hidden] = false;
+    find_feature(state.part, suppressed)->suppressed = true;
+    const R one = paint();
+    EXPECT_EQ(one.all<R::Line>().size(), 3u) << "the one shown system";
+    ASSERT_EQ(one.all<R::CircleFilled>().size(), 1u);
+    EXPECT_EQ(one.all<R::CircleFilled>()[0].center, (Pos2{210, 90}));
+
+    state.part.standard_plane_visibility = {};
+    const FeatureId plane = insert_feature_node(state.part, "Plane1", ReferencePlane{});
+    state.rebuild_result.feature_results[plane].plane = Plane{{0, 0, 5}, {1, 0, 0}, {0, 1, 0}};
+    R planes;
+    draw_reference_planes(planes, state, kView);
+    ASSERT_EQ(planes.all<R::Text>().size(), 1u) << "no standard plane, the feature's plane still";
+    EXPECT_EQ(planes.all<R::Text>()[0].text, "Plane1");
+
+    state.camera = default_camera();
+    state.camera.distance = 1500;
+    state.plane_drag = PlaneDragState{plane_ref::Reference{RefPlane::XY}, Plane{}, -4.0};
+    state.hooks.overlays.reference_geometry_preview = [](const AppState&) {
+        ReferenceGeometryPreview p;
+        p.axis = PreviewAxis{{0, 0, 0}, {0, 0, 50}};
+        p.label = "Axis2";
+        return std::optional(p);
+    };
+    const R painter = paint();
+    std::vector<std::string> texts;
+    for (const auto& t : painter.all<R::Text>()) texts.push_back(t.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-4.0 mm", "Axis2", "X", "Y", "Z"}));
+}
+
+TEST_F(OverlayState, VisibleSketchesInTheFlatStyle) {
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_corner_rectangle(s, {0, 0}, {40, 20});
+    const SketchEntityId construction = SketchEntityId::new_id();
+    s.entities.emplace(construction, sketch::Entity{sketch::Line{{0, -20}, {-40, -20}}, true});
+    const SketchId id = SketchId::new_id();
+    state.part.sketches.emplace(
+        id, SketchNode{.name = "Sketch1", .sketch = s, .plane = plane_ref::Reference{RefPlane::XY}, .visible = true});
+    state.part.sketches.emplace(
+        SketchId::new_id(),
+        SketchNode{.name = "Sketch2", .sketch = s, .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
+    auto lines = [&] {
+        R painter;
+        draw_sketch_overlays(painter, kView, state);
+        return painter.all<R::Line>();
+    };
+    // Four sides and a 40 mm construction line in eight 5 mm pieces of which four are drawn; the
+    // origin point is not drawn, nor the hidden sketch.
+    const auto plain = lines();
+    ASSERT_EQ(plain.size(), 8u);
+    for (const auto& l : plain) EXPECT_EQ(l.stroke, sketch_overlay_stroke(false));
+    EXPECT_EQ(sketch_overlay_stroke(false), (Stroke{1.2f, Color32{145, 155, 170, 255}}));
+    const auto dashes = std::count_if(plain.begin(), plain.end(), [](const R::Line& l) {
+        return std::abs(std::abs(l.a.x - l.b.x) - 2.5f) < 1e-3f && std::abs(l.a.y - l.b.y) < 1e-3f;
+    });
+    EXPECT_EQ(dashes, 4) << "5 mm at 2 mm per pixel";
+
+    state.selection = {SelectionItem::sketch(id)};
+    EXPECT_EQ(lines().front().stroke, (Stroke{2.0f, Color32{80, 180, 255, 255}}));
+    state.editor_mode = EditorMode::Sketch;
+    state.active_sketch = id;
+    EXPECT_TRUE(lines().empty()) << "sketch mode paints the sketch it edits";
+    state.editor_mode = EditorMode::Part;
+    state.show_sketches = false;
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(OverlayState, WhichFloatingBarShows) {
+    EXPECT_EQ(floating_bar_for(state), FloatingBar::None) << "a part on its own";
+    state.hooks.overlays.in_context_part = [](const AppState&) { return std::optional<std::string>("Bracket"); };
+    EXPECT_EQ(floating_bar_for(state), FloatingBar::ExitEditPart);
+    state.editor_mode = EditorMode::Sketch;
+    EXPECT_EQ(floating_bar_for(state), FloatingBar::FinishSketch);
+    state.editor_mode = EditorMode::Assembly;
+    EXPECT_EQ(floating_bar_for(state), FloatingBar::None) << "no mate kinds offered";
+    state.hooks.overlays.quick_mate_offered = [](const AppState&) { return true; };
+    state.hooks.overlays.quick_mate_bar = [](UiContext&, AppState&) {};
+    EXPECT_EQ(floating_bar_for(state), FloatingBar::QuickMate);
+
+    state.editor_mode = EditorMode::Sketch3d;
+    struct Dialog {
+        const char* what;
+        std::function<void(AppState&)> open, close;
+    } dialogs[] = {
+        {"close prompt", [](AppState& s) { s.close_prompt_open = true; },
+         [](AppState& s) { s.close_prompt_open = false; }},
+        {"New Document", [](AppState& s) { s.new_document_open = true; },
+         [](AppState& s) { s.new_document_open = false; }},
+        {"Combine", [](AppState& s) { s.combine_split_open = true; },
+         [](AppState& s) { s.combine_split_open = false; }},
+        {"Equations", [](AppState& s) { s.equations_dialog_open = true; },
+         [](AppState& s) { s.equations_dialog_open = false; }},
+        {"palette", [](AppState& s) { s.command_palette.open = true; },
+         [](AppState& s) { s.command_palette.open = false; }},
+        {"Confirm Delete", [](AppState& s) { s.pending_delete = PendingDelete{}; },
+         [](AppState& s) { s.pending_delete.reset(); }},
+        {"customiser", [](AppState& s) { s.customize.open = true; }, [](AppState& s) { s.customize.open = false; }},
+        {"save part changes", [](AppState& s) { s.save_part_changes_prompt = SavePartChangesPrompt{}; },
+         [](AppState& s) { s.save_part_changes_prompt.reset(); }},
+    };
+    for (const Dialog& d : dialogs) {
+        d.open(state);
+        EXPECT_EQ(floating_bar_for(state), FloatingBar::None) << d.what;
+        d.close(state);
+        EXPECT_EQ(floating_bar_for(state), FloatingBar::FinishSketch) << d.what;
+    }
+
+    state.active_sketch = SketchId::new_id();
+    finish_sketch(state);
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_FALSE(state.active_sketch);
+    int hooked = 0;
+    state.hooks.overlays.exit_sketch = [&](AppState&) { ++hooked; };
+    state.editor_mode = EditorMode::Sketch;
+    finish_sketch(state);
+    EXPECT_EQ(hooked, 1);
+    EXPECT_EQ(state.editor_mode, EditorMode::Sketch) << "the hook decides";
+
+    EXPECT_EQ(sized_list_overlay_size(Rect{{0, 0}, {10, -5}}, 200, 1, 130), (Pos2{330, 1}));
+    EXPECT_EQ(sized_list_overlay_size(Rect{{0, 0}, {10, 300}}, 200, 0, 130), (Pos2{200, 300}));
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,175 @@
+// The plane overlays of the view: one frame's projector answers as the camera does; the pick meets the nearest plane
+// along the ray inside its square and never one the ray runs parallel to; an edge-on plane is not drawn; the fill,
+// outline and label of a quad, the label never farther than 80 pixels from the origin nor beyond the corner; the offset
+// arrow, and its collapse when looking along the normal; which planes are candidates (shown or selected standard planes
+// only).
+#include "ui/view3d/reference_planes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app_fixture.h"
+#include "support/temp_dir.h"
+
+namespace cad::ui {
+namespace {
+
+using cad::test::TempDir;
+using cad::operator-;
+using cad::operator*;
+
+const Rect kView{{0, 0}, {800, 600}};
+
+PlaneCandidate standard(std::uint8_t index) {
+    PlaneCandidate c;
+    c.overlay = standard_plane_overlay(index);
+    c.standard = index;
+    return c;
+}
+
+TEST(PlanePick, NearestAlongTheRayInsideTheSquare) {
+    const std::vector<PlaneCandidate> planes{standard(0), standard(2)};  // Top (z = 0) and Front (y = 0)
+    struct Case {
+        const char* name;
+        Ray ray;
+        std::optional<std::uint8_t> picked;
+    } cases[] = {
+        {"down onto Top", {{10, 50, 100}, {0, 0, -1}}, 0},
+        {"along y onto Front", {{10, -100, 50}, {0, 1, 0}}, 2},
+        {"both crossed, Front nearer", {{10, -100, 100}, normalized(Vec3{0, 1, -0.5})}, 2},
+        {"both crossed, Top nearer", {{10, -100, 100}, normalized(Vec3{0, 2, -4})}, 0},
+        {"parallel to Top grazing it", {{0, 50, 0}, {1, 0, 0}}, std::nullopt},
+        {"behind the ray", {{10, 50, 100}, {0, 0, 1}}, std::nullopt},
+        {"outside the square", {{250, 50, 100}, {0, 0, -1}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto pick = pick_plane_overlay(planes, c.ray);
+        ASSERT_EQ(pick.has_value(), c.picked.has_value()) << c.name;
+        if (pick) {
+            EXPECT_EQ(pick->candidate.standard, c.picked) << c.name;
+        }
+    }
+    const auto hit = pick_plane_overlay(planes, {{10, 50, 100}, {0, 0, -1}});
+    EXPECT_EQ(hit->point, (Vec3{10, 50, 0}));
+}
+
+Camera front_view(double distance) {
+    Camera c = default_camera();
+    camera_set_standard_view(c, StandardView::Front);
+    c.distance = distance;
+    return c;
+}
+
+TEST(ViewProjector, AnswersAsTheCameraDoes) {
+    const Rect offset_view{{30, 40}, {830, 640}};
+    Camera ortho = default_camera();
+    ortho.projection = Projection::Orthographic;
+    for (const Camera& camera : {default_camera(), ortho, front_view(50)}) {
+        const ViewProjector project(camera, offset_view);
+        for (const Vec3& p : {Vec3{0, 0, 0}, Vec3{120, -40, 35}, Vec3{0, -60, 0}, camera_eye(camera),
+                              camera_eye(camera) * 2.0, Vec3{1e300, 0, 0}}) {
+            const auto expected = camera_world_to_screen(camera, p, 800, 600);
+            const auto got = project(p);
+            ASSERT_EQ(got.has_value(), expected.has_value());
+            if (got) {
+                EXPECT_NEAR(got->x, 30 + (*expected)[0], 1e-3);
+                EXPECT_NEAR(got->y, 40 + (*expected)[1], 1e-3);
+            }
+        }
+    }
+    EXPECT_FALSE(ViewProjector(default_camera(), Rect{{0, 0}, {0, 600}})({0, 0, 0})) << "an empty view shows nothing";
+}
+
+TEST(PlaneOverlayDrawing, QuadLabelAndEdgeOn) {
+    PlaneOverlay front = standard_plane_overlay(2);
+    RecordingPainter painter;
+    draw_reference_plane_overlay(painter, front_view(1000), kView, front, false);
+    const auto fills = painter.all<RecordingPainter::ConvexFill>();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].fill, Color32::from_straight(110, 255, 130, 30));
+    const auto outlines = painter.all<RecordingPainter::Path>();
+    ASSERT_EQ(outlines.size(), 1u);
+    EXPECT_TRUE(outlines[0].closed);
+    EXPECT_EQ(outlines[0].stroke.width, 1.0f);
+    EXPECT_EQ(outlines[0].stroke.color.a, 90) << "three times the fill's opacity";
+    const auto labels = painter.all<RecordingPainter::Text>();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].text, "Front");
+    EXPECT_EQ(labels[0].color, (Color32{115, 123, 136, 255}));
+
+    // At a middle distance the label is 80 pixels from the origin's image; far out, where 80
+    // pixels are more than the half size, it stays nearer.
+    for (double distance : {1000.0, 20000.0}) {
+        const auto origin = camera_world_to_screen(front_view(distance), {0, 0, 0}, 800, 600);
+        RecordingPainter at_distance;
+        draw_reference_plane_overlay(at_distance, front_view(distance), kView, front, false);
+        ASSERT_EQ(at_distance.all<RecordingPainter::Text>().size(), 1u) << distance;
+        const Pos2 at = at_distance.all<RecordingPainter::Text>()[0].pos;
+        const double away = std::hypot(at.x - (*origin)[0], at.y - (*origin)[1]);
+        EXPECT_LE(away, 80.0 + 1e-3) << distance;
+        if (distance == 1000.0) {
+            EXPECT_NEAR(away, 80.0, 0.5);
+        }
+    }
+
+    // Highlighted: stronger fill, outline four times as opaque and wider.
+    front.highlighted = true;
+    RecordingPainter lit;
+    draw_reference_plane_overlay(lit, front_view(1000), kView, front, true);
+    EXPECT_EQ(lit.all<RecordingPainter::ConvexFill>()[0].fill, Color32::from_straight(110, 255, 130, 48));
+    EXPECT_EQ(lit.all<RecordingPainter::Path>()[0].stroke.width, 1.5f);
+    EXPECT_EQ(lit.all<RecordingPainter::Text>()[0].color, (Color32{190, 200, 215, 255}));
+
+    // The Top plane seen from the front is edge-on: nothing is drawn.
+    RecordingPainter edge_on;
+    Camera ortho = front_view(1000);
+    ortho.projection = Projection::Orthographic;
+    draw_reference_plane_overlay(edge_on, ortho, kView, standard_plane_overlay(0), false);
+    EXPECT_TRUE(edge_on.commands().empty());
+}
+
+TEST(PlaneOverlayDrawing, LabelReachesAtMostTheCorner) {
+    // Close in, 80 pixels are more than the half size: the label sits on the corner (-h, +h).
+    Camera near = front_view(300);
+    near.projection = Projection::Orthographic;
+    PlaneOverlay small = standard_plane_overlay(2);
+    small.half_size = 10;
+    RecordingPainter painter;
+    draw_reference_plane_overlay(painter, near, kView, small, false);
+    const auto corner = camera_world_to_screen(near, Vec3{-10, 0, 10} * (1 / std::sqrt(2.0)), 800, 600);
+    ASSERT_EQ(painter.all<RecordingPainter::Text>().size(), 1u);
+    EXPECT_NEAR(painter.all<RecordingPainter::Text>()[0].pos.x, (*corner)[0], 1e-3);
+    EXPECT_NEAR(painter.all<RecordingPainter::Text>()[0].pos.y, (*corner)[1], 1e-3);
+}
+
+TEST(OffsetPlaneArrow, PointsAlongTheNormalUnlessLookingDownIt) {
+    Camera iso = default_camera();
+    const auto arrow = offset_plane_arrow(iso, kView, 0, 25);
+    ASSERT_TRUE(arrow);
+    const auto start = camera_world_to_screen(iso, {0, 0, 25}, 800, 600);
+    EXPECT_NEAR(arrow->start.x, (*start)[0], 1e-3);
+    EXPECT_LT(arrow->direction.y, 0) << "+Z points up the screen";
+
+    Camera top = default_camera();
+    camera_set_standard_view(top, StandardView::Top);
+    EXPECT_FALSE(offset_plane_arrow(top, kView, 0, 25));
+}
+
+TEST(PlaneCandidates, ShownOrSelectedStandardPlanes) {
+    TempDir dir;
+    AppState state = test::test_app_state(dir);
+    EXPECT_TRUE(plane_candidates(state).empty()) << "all hidden";
+    state.part.standard_plane_visibility.xz = true;
+    state.selection = {SelectionItem::reference_plane(0)};
+    const auto planes = plane_candidates(state);
+    ASSERT_EQ(planes.size(), 2u);
+    EXPECT_EQ(planes[0].standard, 0);
+    EXPECT_TRUE(planes[0].overlay.highlighted) << "the selected plane";
+    EXPECT_EQ(planes[0].overlay.name, "Top");
+    EXPECT_EQ(planes[1].standard, 2);
+    EXPECT_FALSE(planes[1].overlay.highlighted);
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,432 @@
+#include "ui/worker/rebuild_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "document/history.h"
+#include "geometry/occt/occt_kernel.h"
+#include "support/counting_kernel.h"
+#include "support/scripted_builder.h"
+#include "ui/worker_test_support.h"
+
+namespace cad::ui {
+namespace {
+
+using test::clip;
+using test::CountingRepaint;
+using test::Gate;
+using test::next_result;
+
+// ---- the worker with a scripted rebuild --------------------------------------------------
+
+// Documents name their request so the script can tell which one it was given.
+RebuildRequest named_rebuild(std::uint64_t generation) {
+    RebuildRequest r;
+    r.document = new_part_document("gen" + std::to_string(generation));
+    r.generation = generation;
+    return r;
+}
+
+struct ScriptedRebuild {
+    std::mutex mutex;
+    std::vector<std::string> seen;
+    Gate gate;
+    bool hold_first = true;
+    std::function<void(int call)> also;
+
+    RebuildPartFunction function() {
+        return [this](Document& document, GeometryKernel&, RebuildState&) {
+            int call = 0;
+            {
+                std::lock_guard lock(mutex);
+                seen.push_back(document.meta.name);
+                call = static_cast<int>(seen.size());
+            }
+            if (hold_first && call == 1) gate.pass();
+            if (also) also(call);
+            return RebuildReport{};
+        };
+    }
+    std::vector<std::string> calls() {
+        std::lock_guard lock(mutex);
+        return seen;
+    }
+};
+
+std::shared_ptr<GeometryKernel> real_kernel() { return new_occt_kernel(); }
+
+TEST(RebuildWorker, TwoRebuildsWhileBusyRunOnceWithTheSecondGeneration) {
+    ScriptedRebuild script;
+    RebuildWorker worker = spawn_rebuild_worker({real_kernel(), nullptr, script.function()});
+    worker.submit_rebuild_box(named_rebuild(1));
+    ASSERT_TRUE(script.gate.wait_for_arrivals(1));
+    worker.submit_rebuild_box(named_rebuild(2));
+    worker.submit_rebuild_box(named_rebuild(3));
+    script.gate.open();
+
+    std::vector<std::uint64_t> generations;
+    for (int i = 0; i < 2; ++i) {
+        auto r = next_result(worker);
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(std::holds_alternative<RebuildResult>(*r));
+        generations.push_back(result_generation(*r));
+    }
+    EXPECT_EQ(generations, (std::vector<std::uint64_t>{1, 3}));
+    worker.shutdown();
+    EXPECT_EQ(script.calls(), (std::vector<std::string>{"gen1", "gen3"}));
+}
+
+TEST(RebuildWorker, AJobThatThrowsIsReportedWithItsGenerationAndTheWorkerGoesOn) {
+    ScriptedRebuild script;
+    script.hold_first = false;
+    script.also = [](int call) {
+        if (call == 1) throw std::runtime_error("solver blew up");
+    };
+    RebuildWorker worker = spawn_rebuild_worker({real_kernel(), nullptr, script.function()});
+    worker.submit_rebuild_box(named_rebuild(7));
+    auto failed = next_result(worker);
+    ASSERT_TRUE(failed);
+    ASSERT_TRUE(std::holds_alternative<WorkerFailure>(*failed));
+    const auto& failure = std::get<WorkerFailure>(*failed);
+    EXPECT_EQ(failure.kind, WorkerRequestKind::Rebuild);
+    EXPECT_EQ(failure.generation, 7u);
+    EXPECT_EQ(failure.message, "solver blew up");
+
+    worker.submit_rebuild_box(named_rebuild(8));
+    auto next = next_result(worker);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(std::holds_alternative<RebuildResult>(*next));
+    EXPECT_EQ(result_generation(*next), 8u);
+    EXPECT_FALSE(worker.thread_failure());
+}
+
+TEST(RebuildWorker, WithoutABuilderARebuildIsAFailureNotASilentStop) {
+    RebuildWorker worker = spawn_rebuild_worker({real_kernel(), nullptr, {}});
+    worker.submit_rebuild_box(named_rebuild(1));
+    auto r = next_result(worker);
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(std::holds_alternative<WorkerFailure>(*r));
+    EXPECT_EQ(std::get<WorkerFailure>(*r).generation, 1u);
+}
+
+TEST(RebuildWorker, ASectionClipWaitingBehindARebuildRunsRightAfterIt) {
+    ScriptedRebuild script;
+    RebuildWorker worker = spawn_rebuild_worker({real_kernel(), nullptr, script.function()});
+    worker.submit_rebuild_box(named_rebuild(1));
+    ASSERT_TRUE(script.gate.wait_for_arrivals(1));
+    worker.submit_section_clip_request(clip(5));
+    worker.submit_rebuild_box(named_rebuild(2));  // the clip stays behind it, not displaced
+    script.gate.open();
+
+    std::vector<std::pair<std::size_t, std::uint64_t>> order;
+    for (int i = 0; i < 3; ++i) {
+        auto r = next_result(worker);
+        ASSERT_TRUE(r);
+        order.emplace_back(r->index(), result_generation(*r));
+        if (auto* c = std::get_if<SectionClipResult>(&*r)) {
+            EXPECT_TRUE(c->outcomes.empty());
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::pair<std::size_t, std::uint64_t>>{{0, 1}, {0, 2}, {3, 5}}));
+}
+
+TEST(RebuildWorker, DroppingTheHandleWhileBusyDropsWhatWaitsAndWaitsForTheRunningJob) {
+    ScriptedRebuild script;
+    auto repaint = std::make_shared<CountingRepaint>();
+    std::atomic<bool> destroyed{false};
+    {
+        auto worker =
+            std::make_unique<RebuildWorker>(spawn_rebuild_worker({real_kernel(), nullptr, script.function()}));
+        worker->set_repaint_context(repaint);
+        worker->submit_rebuild_box(named_rebuild(1));
+        ASSERT_TRUE(script.gate.wait_for_arrivals(1));
+        worker->submit_rebuild_box(named_rebuild(2));
+        worker->submit_section_clip_request(clip(3));
+        std::thread closer([&] {
+            worker.reset();
+            destroyed = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_FALSE(destroyed.load()) << "the handle must wait for the running job";
+        script.gate.open();
+        closer.join();
+    }
+    EXPECT_TRUE(destroyed.load());
+    EXPECT_EQ(script.calls(), (std::vector<std::string>{"gen1"}));
+    EXPECT_EQ(repaint->count.load(), 1);  // after the one job that ran
+}
+
+TEST(RebuildWorker, RepaintTargetIsAskedAfterEveryJobAndReplacingItLetsTheOldOneGo) {
+    ScriptedRebuild script;
+    script.hold_first = false;
+    RebuildWorker worker = spawn_rebuild_worker({real_kernel(), nullptr, script.function()});
+    worker.notify_repaint();  // nothing stored yet: nothing happens
+
+    auto first = std::make_shared<CountingRepaint>();
+    std::weak_ptr<CountingRepaint> first_alive = first;
+    worker.set_repaint_context(first);
+    worker.submit_rebuild_box(named_rebuild(1));
+    ASSERT_TRUE(next_result(worker));
+    // The repaint comes right after the send; wait for it.
+    for (int i = 0; i < 1000 && first->count.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(first->count.load(), 1);
+    first.reset();
+    EXPECT_FALSE(first_alive.expired()) << "the worker holds its target";
+
+    auto second = std::make_shared<CountingRepaint>();
+    worker.set_repaint_context(second);
+    EXPECT_TRUE(first_alive.expired());
+    worker.notify_repaint();
+    EXPECT_EQ(second->count.load(), 1);
+}
+
+TEST(RebuildWorker, TheChannelKeepsEveryResultInOrder) {
+    ScriptedRebuild script;
+    script.hold_first = false;
+    RebuildWorker worker = spawn_rebuild_worker({real_kernel(), nullptr, script.function()});
+    EXPECT_FALSE(worker.try_recv_worker_result());
+    for (std::uint64_t g = 1; g <= 20; ++g) {
+        worker.submit_section_clip_request(clip(g));
+        // Wait until the worker took it, so that no clip displaces another.
+        while (worker.mailbox().pending().first || worker.mailbox().pending().second) std::this_thread::yield();
+    }
+    for (std::uint64_t g = 1; g <= 20; ++g) {
+        auto r = next_result(worker);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(result_generation(*r), g);
+    }
+}
+
+// ---- jobs against the real kernel ----------------------------------------------------------
+
+class WorkerKernelTest : public ::testing::Test {
+protected:
+    std::shared_ptr<cad::test::CountingKernel> kernel = std::make_shared<cad::test::CountingKernel>(new_occt_kernel());
+};
+
+TEST_F(WorkerKernelTest, LevelOfDetailTessellatesTheShapeAndAStaleHandleGivesNoMesh) {
+    const ShapeHandle box = test::make_box(*kernel);
+    RebuildWorker worker = spawn_rebuild_worker({kernel, nullptr, {}});
+    worker.submit_lod_request(LodRequest{0.05, 0.02, 4, box});
+    auto fine = next_result(worker);
+    ASSERT_TRUE(fine && std::holds_alternative<LodResult>(*fine));
+    const auto& lod = std::get<LodResult>(*fine);
+    EXPECT_EQ(lod.generation, 4u);
+    EXPECT_EQ(lod.deflection, 0.05);
+    ASSERT_TRUE(lod.mesh);
+    EXPECT_EQ(lod.triangles, lod.mesh->indices.size() / 3);
+    EXPECT_EQ(lod.triangles, 12u);  // a box: six faces of two triangles
+
+    worker.submit_lod_request(LodRequest{0.05, 0.02, 5, ShapeHandle{987654}});
+    auto stale = next_result(worker);
+    ASSERT_TRUE(stale && std::holds_alternative<LodResult>(*stale));
+    EXPECT_FALSE(std::get<LodResult>(*stale).mesh);
+    EXPECT_EQ(std::get<LodResult>(*stale).triangles, 0u);
+}
+
+TEST_F(WorkerKernelTest, SectionClipOutcomesPerJobAndDroppedResultsReleaseTheirSections) {
+    const ShapeHandle box = test::make_box(*kernel);
+    auto mesh = std::make_shared<const BodyMesh>(*kernel->tessellate(box, 0.1));
+    const std::size_t live_before = kernel->live_shapes();
+    RebuildWorker worker = spawn_rebuild_worker({kernel, nullptr, {}});
+
+    const SectionClipKey at_z10{box, 10.0, 0, false};
+    const SectionClipKey stale{ShapeHandle{424242}, 10.0, 0, false};
+    SectionClipRequest request;
+    request.generation = 1;
+    request.jobs = {
+        SectionClipJob{mesh, at_z10, false, false},    // kernel section
+        SectionClipJob{nullptr, at_z10, true, false},  // mesh only, no mesh
+        SectionClipJob{mesh, at_z10, false, true},     // a sweep body
+        SectionClipJob{mesh, stale, false, false},     // section fails, the mesh is clipped
+        SectionClipJob{nullptr, stale, false, false},  // section fails, nothing to clip
+    };
+    worker.submit_section_clip_request(std::move(request));
+    {
+        auto r = next_result(worker);
+        ASSERT_TRUE(r && std::holds_alternative<SectionClipResult>(*r));
+        auto& outcomes = std::get<SectionClipResult>(*r).outcomes;
+        ASSERT_EQ(outcomes.size(), 5u);
+
+        EXPECT_TRUE(outcomes[0].section_shape);
+        ASSERT_TRUE(outcomes[0].mesh);
+        EXPECT_FALSE(outcomes[0].mesh->cap_face_ids.empty()) << "the cut face lies in the section plane";
+        EXPECT_FALSE(outcomes[0].error);
+        EXPECT_EQ(outcomes[0].key, at_z10);
+        EXPECT_EQ(kernel->live_shapes(), live_before + 1);
+
+        EXPECT_TRUE(outcomes[1].skipped);
+        EXPECT_FALSE(outcomes[1].skipped_sweep);
+        EXPECT_FALSE(outcomes[1].mesh);
+
+        EXPECT_TRUE(outcomes[2].skipped_sweep);
+        EXPECT_FALSE(outcomes[2].mesh);
+
+        EXPECT_FALSE(outcomes[3].error);
+        ASSERT_TRUE(outcomes[3].mesh);
+        EXPECT_LT(outcomes[3].mesh->indices.size(), mesh->indices.size());
+        EXPECT_FALSE(outcomes[3].section_shape);
+
+        ASSERT_TRUE(outcomes[4].error);
+        EXPECT_EQ(*outcomes[4].error, "stale shape handle ShapeHandle(424242)");
+    }
+    EXPECT_EQ(kernel->live_shapes(), live_before) << "dropping the result releases its section";
+    EXPECT_EQ(kernel->calls("release_shape"), 1u) << "exactly once";
+
+    // A result nobody receives goes when the handle goes, its section with it.
+    SectionClipRequest unread;
+    unread.generation = 2;
+    unread.jobs = {SectionClipJob{mesh, at_z10, false, false}};
+    worker.submit_section_clip_request(std::move(unread));
+    while (kernel->calls("tessellate") < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    worker.shutdown();
+    EXPECT_EQ(kernel->live_shapes(), live_before);
+    EXPECT_EQ(kernel->calls("release_shape"), 2u);
+}
+
+TEST_F(WorkerKernelTest, ShapesTheRebuildCacheHoldsGoBackToTheKernelWhenTheWorkerStops) {
+    // A scripted rebuild that leaves one body in the cache, the way the rebuild engine does.
+    auto rebuild = [](Document& document, GeometryKernel& kernel, RebuildState& state) {
+        if (state.bodies.empty()) {
+            const FeatureId feature = FeatureId::new_id();
+            const ShapeHandle box = test::make_box(kernel);
+            const BodyId body(feature.bytes());
+            document.features.push_back(FeatureNode{feature, "Boss", ExtrudeBoss{}, false, feature_status::Ok{}});
+            state.outcomes[feature].body = box;
+            state.outcomes[feature].body_id = body;
+            state.bodies.push_back(BodyEntry{next_uuid(), body, box});
+            state.body_shapes.push_back(box);
+        }
+        return RebuildReport{};
+    };
+    {
+        RebuildWorker worker = spawn_rebuild_worker({kernel, nullptr, rebuild});
+        worker.submit_rebuild_box(named_rebuild(1));
+        auto r = next_result(worker);
+        ASSERT_TRUE(r && std::holds_alternative<RebuildResult>(*r));
+        EXPECT_EQ(kernel->live_shapes(), 1u);
+    }
+    EXPECT_EQ(kernel->live_shapes(), 0u);
+    EXPECT_EQ(kernel->calls("release_shape"), 1u) << "each shape exactly once";
+}
+
+// ---- the worker over the rebuild engine, with a builder that waits at a gate ------------
+
+// The scripted test builder (a box per feature) whose first build waits at the gate while
+// `hold` is set, and which fails a feature named "bad".
+std::shared_ptr<cad::test::ScriptedBuilder> gated_builder(Gate& gate, bool hold) {
+    auto builder = std::make_shared<cad::test::ScriptedBuilder>();
+    auto first = std::make_shared<std::atomic<bool>>(hold);
+    builder->fallback.answer = [&gate, first](const FeatureBuildContext& context,
+                                              const FeatureNode& node) -> FeatureBuildResult {
+        if (first->exchange(false)) gate.pass();
+        if (node.name == "bad") return std::unexpected(CadError::feature(node.id, "wall too thin"));
+        FeatureBuildOutput out;
+        out.body = *cad::test::ScriptedBuilder::make_box(context.kernel, 10.0);
+        return out;
+    };
+    return builder;
+}
+
+// A boss on its own sketch (the builder does not read the sketch).
+ExtrudeBoss boss_on(Document& part) {
+    ExtrudeBoss boss;
+    boss.sketch = add_sketch(part, SketchNode{"Sketch1", new_sketch_for_node(), {}, true});
+    boss.distance = 30;
+    return boss;
+}
+
+Document part_with_boss(const std::string& part_name) {
+    Document part = new_part_document(part_name);
+    insert_feature_node(part, "Boss", boss_on(part));
+    return part;
+}
+
+TEST_F(WorkerKernelTest, TwoRebuildsSubmittedWhileTheBuilderIsBusyRunOnceWithTheSecondGeneration) {
+    Gate gate;
+    auto builder = gated_builder(gate, true);
+    RebuildWorker worker = spawn_rebuild_worker({kernel, builder, {}});
+    worker.submit_rebuild_box(RebuildRequest{part_with_boss("first"), 1, 0.1, 1.0 / 24.0});
+    ASSERT_TRUE(gate.wait_for_arrivals(1));
+    worker.submit_rebuild_box(RebuildRequest{part_with_boss("second"), 2, 0.1, 1.0 / 24.0});
+    worker.submit_rebuild_box(RebuildRequest{part_with_boss("third"), 3, 0.1, 1.0 / 24.0});
+    EXPECT_EQ(worker.mailbox().pending().first, WorkerRequestKind::Rebuild);
+    gate.open();
+
+    auto first = next_result(worker);
+    auto second = next_result(worker);
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(std::holds_alternative<RebuildResult>(*first));
+    ASSERT_TRUE(std::holds_alternative<RebuildResult>(*second));
+    EXPECT_EQ(result_generation(*first), 1u);
+    EXPECT_EQ(result_generation(*second), 3u);
+    EXPECT_EQ(builder->call_count(), 2u) << "the second request was dropped unrun";
+
+    const auto& result = std::get<RebuildResult>(*second);
+    ASSERT_EQ(result.feature_states.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(result.feature_states[0].status));
+    ASSERT_EQ(result.meshes.size(), 1u);
+    EXPECT_EQ(result.meshes[0].owner, result.feature_states[0].feature);
+    EXPECT_EQ(result.meshes[0].mesh->triangle_count(), 12u);
+    EXPECT_EQ(result.meshes_by_body.size(), 1u);
+    EXPECT_TRUE(result.meshes_by_feature.contains(result.meshes[0].owner));
+    EXPECT_FALSE(worker.try_recv_worker_result());
+}
+
+TEST_F(WorkerKernelTest, APreviewKeepsOnlyThePreviewedShapeAndAFailingOneKeepsNone) {
+    Gate unused;
+    auto builder = gated_builder(unused, false);
+    RebuildWorker worker = spawn_rebuild_worker({kernel, builder, {}});
+    Document part = part_with_boss("part");
+    const FeatureId boss = part.features[0].id;
+    const ExtrudeBoss def = std::get<ExtrudeBoss>(part.features[0].def);
+
+    // A new feature: added as "Preview" on top of the part.
+    worker.submit_preview_request(PreviewRequest{part, def, 1, std::nullopt});
+    {
+        auto r = next_result(worker);
+        ASSERT_TRUE(r && std::holds_alternative<PreviewResult>(*r));
+        auto& preview = std::get<PreviewResult>(*r);
+        EXPECT_EQ(preview.generation, 1u);
+        EXPECT_TRUE(preview.shape);
+        ASSERT_TRUE(preview.mesh);
+        EXPECT_FALSE(preview.error);
+        EXPECT_EQ(kernel->live_shapes(), 1u) << "every other shape of the preview rebuild is released";
+    }
+    EXPECT_EQ(kernel->live_shapes(), 0u) << "the receiver owns the previewed shape";
+
+    // An existing feature edited into one that fails.
+    Document failing = part;
+    failing.features[0].name = "bad";
+    worker.submit_preview_request(PreviewRequest{failing, def, 2, boss});
+    {
+        auto r = next_result(worker);
+        ASSERT_TRUE(r && std::holds_alternative<PreviewResult>(*r));
+        auto& preview = std::get<PreviewResult>(*r);
+        EXPECT_FALSE(preview.shape);
+        EXPECT_FALSE(preview.mesh);
+        ASSERT_TRUE(preview.error);
+        EXPECT_NE(preview.error->find("wall too thin"), std::string::npos) << *preview.error;
+        EXPECT_EQ(preview.edited_feature, boss);
+    }
+    EXPECT_EQ(kernel->live_shapes(), 0u);
+
+    // An edited feature that is not in the copy is added as a new one instead.
+    worker.submit_preview_request(PreviewRequest{part, def, 3, FeatureId::new_id()});
+    {
+        auto r = next_result(worker);
+        ASSERT_TRUE(r && std::holds_alternative<PreviewResult>(*r));
+        EXPECT_TRUE(std::get<PreviewResult>(*r).shape);
+    }
+    EXPECT_EQ(kernel->live_shapes(), 0u);
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -4,8 +4,6 @@
 #include <numbers>
 #include <variant>
 
-#include "sheet_metal/bend_records.h"
-#include "sheet_metal/convert_sheet_feature.h"
 #include "document/edge_refs.h"
 #include "document/open_flange.h"
 #include "document/rebuild_planes.h"
@@ -66,7 +64,8 @@ std::vector<BendHint> open_profile_bend_hints(const Document& document, const Fe
     return out;
 }
 
-void record_sheet_metal_bends(Document& document, const FeatureNode& node, const FeatureOutcomes& outcomes) {
+void record_sheet_metal_bends(Document& document, const FeatureBuilder& builder, const FeatureNode& node,
+                              const FeatureOutcomes& outcomes) {
     if (!document.sheet_params) return;
     const FeatureId id = node.id;
     std::optional<double> carried;
@@ -132,9 +131,7 @@ void record_sheet_metal_bends(Document& document, const FeatureNode& node, const
             } else if constexpr (std::is_same_v<Def, ConvertToSheetMetal> || std::is_same_v<Def, InsertBends>) {
                 auto position = position_of(document, id);
                 if (!position) return;
-                auto sheet = convert_to_sheet_metal(document, outcomes, *position, node.def, *document.sheet_params);
-                if (!sheet) return;
-                auto records = bend_records_for(*sheet, id, K, carried);
+                auto records = builder.converted_sheet_bends(document, outcomes, *position, node, carried);
                 added.insert(added.end(), std::make_move_iterator(records.begin()),
                              std::make_move_iterator(records.end()));
             } else {

@@ -33,9 +33,10 @@ struct BendHint {
 };
 
 // Drops the records the feature left last time and appends new ones from its definition; a
-// converted solid's records come from classifying the solid the feature works on, and keep the
-// allowance override its first record had. A part without sheet parameters is left as it is.
-void record_sheet_metal_bends(Document& document, const FeatureNode& node, const FeatureOutcomes& outcomes);
+// converted solid's records are the builder's converted_sheet_bends, and keep the allowance
+// override its first record had. A part without sheet parameters is left as it is.
+void record_sheet_metal_bends(Document& document, const FeatureBuilder& builder, const FeatureNode& node,
+                              const FeatureOutcomes& outcomes);
 
 // The bend lines of an open-profile base flange: along the extrusion, through each bend's centre,
 // centred on the middle of the extruded depth; the radius is the bend's inner radius. None when

@@ -173,7 +173,8 @@ std::optional<FeatureId> invalidate_cached_result(const BodyId& consumed, const 
     return std::nullopt;
 }
 
-void record_feature_outcome(Document& document, RebuildState& state, RebuildReport& report,
+void record_feature_outcome(Document& document, const FeatureBuilder& builder, RebuildState& state,
+                            RebuildReport& report,
                             std::unordered_map<FeatureId, std::vector<BodyId>>& consumed_by_feature,
                             BuiltFeature output) {
     const FeatureId id = output.node.id;
@@ -181,7 +182,7 @@ void record_feature_outcome(Document& document, RebuildState& state, RebuildRepo
         FeatureBuildOutput& b = *output.build;
         const std::optional<ShapeHandle> shape = b.body ? b.body : output.input;
         const std::optional<BodyId> body = result_body_id(output.node, output.target);
-        record_sheet_metal_bends(document, output.node, state.outcomes);
+        record_sheet_metal_bends(document, builder, output.node, state.outcomes);
         record_body_kind(document, output.node, body);
         forget_consumed_bodies(document, state, b.removed_bodies);
         consumed_by_feature[id] = b.removed_bodies;
@@ -268,6 +269,11 @@ OutcomeBodies outcome_bodies(const FeatureOutcomes& outcomes) {
 
 PlaneResolution FeatureBuilder::plane_resolution(const FeatureOutcomes& outcomes) const {
     return PlaneResolution{.outcome = plane_outcome_lookup(outcomes), .constructed = {}};
+}
+
+std::vector<BendRecord> FeatureBuilder::converted_sheet_bends(const Document&, const FeatureOutcomes&, std::size_t,
+                                                              const FeatureNode&, std::optional<double>) const {
+    return {};
 }
 
 PlaneOutcomeLookup plane_outcome_lookup(const FeatureOutcomes& outcomes) {

@@ -6,6 +6,7 @@
 // what it answers. Nothing here is saved; a `RebuildState` lives as long as its owner keeps
 // rebuilding the same part.
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -170,6 +171,12 @@ public:
     // constructed planes belong to the builder's layer; this default resolves faces, datums and
     // offsets only. The outcomes are borrowed by the answer.
     virtual PlaneResolution plane_resolution(const FeatureOutcomes& outcomes) const;
+    // The bend records of a ConvertToSheetMetal or InsertBends at `position` of a part with sheet
+    // parameters, each carrying `allowance_override_mm`; none when its solid does not classify. The
+    // conversion belongs to the builder's layer; this default answers none.
+    virtual std::vector<BendRecord> converted_sheet_bends(const Document& document, const FeatureOutcomes& outcomes,
+                                                          std::size_t position, const FeatureNode& node,
+                                                          std::optional<double> allowance_override_mm) const;
 };
 
 // ---- one feature's build ---------------------------------------------------------------
@@ -233,8 +240,10 @@ BuiltFeature build_feature_locked(const FeatureBuilder& builder, GeometryKernel&
                                   RebuildKernelLock& kernel_lock, bool concurrent, BuildItem item);
 
 // Folds one build into the document and the state: outcome, body-kind sets, consumed bodies,
-// status, bend records and the report's counts. Never touches the state's live-body lists.
-void record_feature_outcome(Document& document, RebuildState& state, RebuildReport& report,
+// status, bend records (a conversion's through `builder`) and the report's counts. Never touches
+// the state's live-body lists.
+void record_feature_outcome(Document& document, const FeatureBuilder& builder, RebuildState& state,
+                            RebuildReport& report,
                             std::unordered_map<FeatureId, std::vector<BodyId>>& consumed_by_feature,
                             BuiltFeature output);
 

@@ -242,7 +242,7 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
         FeatureBuildOutput& b = *result;
         const std::optional<ShapeHandle> shape = b.body ? b.body : input;
         const std::optional<BodyId> body = result_body_id(copy, target_body);
-        record_sheet_metal_bends(document, copy, state.outcomes);
+        record_sheet_metal_bends(document, builder, copy, state.outcomes);
         record_body_kind(document, copy, body);
         if (body && shape) upsert_live_body(live, *body, *shape);
         add_extra_live_bodies(live, copy, b.extra_bodies);

@@ -51,6 +51,12 @@ public:
         return inner_.plane_resolution(outcomes);
     }
 
+    std::vector<BendRecord> converted_sheet_bends(const Document& document, const FeatureOutcomes& outcomes,
+                                                  std::size_t position, const FeatureNode& node,
+                                                  std::optional<double> allowance_override_mm) const override {
+        return inner_.converted_sheet_bends(document, outcomes, position, node, allowance_override_mm);
+    }
+
     std::vector<ShapeHandle> returned() const {
         std::lock_guard lock(mutex_);
         return returned_;
@@ -297,7 +303,7 @@ RebuildReport run_pass(Document& document, GeometryKernel& kernel, const Feature
 
         auto record = [&](BuiltFeature output) {
             const FeatureId id = output.node.id;
-            record_feature_outcome(document, state, report, consumed_by_feature, std::move(output));
+            record_feature_outcome(document, builder, state, report, consumed_by_feature, std::move(output));
             done.insert(id);
             max_recorded = std::max(max_recorded, index_of(id));
         };

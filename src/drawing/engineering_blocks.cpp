@@ -12,7 +12,7 @@
 #include "drawing/drawing_sheets.h"
 #include "drawing/drawing_tables.h"
 #include "drawing/engineering_cells.h"
-#include "file_io/pdf_page.h"
+#include "drawing/sheet_paper.h"
 #include "drawing/standard_views.h"
 
 namespace cad {

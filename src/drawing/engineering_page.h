@@ -12,7 +12,7 @@
 
 #include "cad_core/error.h"
 #include "drawing/drawing_ir.h"
-#include "file_io/pdf_page.h"
+#include "drawing/sheet_paper.h"
 
 namespace cad {
 

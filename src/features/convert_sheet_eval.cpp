@@ -234,6 +234,15 @@ FeatureBuildResult convert_to_sheet_metal_feature(const FeatureBuildContext& con
     return body_answer(*body);
 }
 
+std::vector<BendRecord> converted_sheet_bend_records(const Document& document, const FeatureOutcomes& outcomes,
+                                                     std::size_t position, const FeatureNode& node,
+                                                     std::optional<double> allowance_override_mm) {
+    if (!document.sheet_params) return {};
+    auto sheet = convert_to_sheet_metal(document, outcomes, position, node.def, *document.sheet_params);
+    if (!sheet) return {};
+    return bend_records_for(*sheet, node.id, document.sheet_params->k_factor, allowance_override_mm);
+}
+
 FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
                                  const ConvertToSheetMetal&) {
     return convert_to_sheet_metal_feature(context, node);

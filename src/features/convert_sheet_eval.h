@@ -1,8 +1,9 @@
 #pragma once
 // The sheet body of Convert to Sheet Metal and Insert Bends, built from the classified sheet of
 // the solid the feature works on: one extrusion per panel, one revolved sector per bend, the rip
-// gaps cut as slabs, and the pieces united into one solid. The evaluator's overloads for the two
-// kinds are declared in sheet_metal_eval.h; the pieces below are exposed for their tests.
+// gaps cut as slabs, and the pieces united into one solid; and the bend records the rebuild keeps
+// for such a feature. The evaluator's overloads for the two kinds are declared in
+// sheet_metal_eval.h; the pieces below are exposed for their tests.
 //
 // Runs on the thread that evaluates the feature; the current body is read, never released or
 // changed; every shape made here is released on every path but the returned body.
@@ -29,6 +30,13 @@ namespace cad {
 // a refused classification, Insert Bends walls of another thickness than the part's, pieces
 // that overlap or a sheet in several solids; kernel failures as the feature's kernel error.
 FeatureBuildResult convert_to_sheet_metal_feature(const FeatureBuildContext& context, const FeatureNode& node);
+
+// The evaluator's converted_sheet_bends: the bend records of the classified sheet of the
+// feature at `position` (bend_records_for with the part's K-factor), none for a part without
+// sheet parameters or a solid that does not classify.
+std::vector<BendRecord> converted_sheet_bend_records(const Document& document, const FeatureOutcomes& outcomes,
+                                                     std::size_t position, const FeatureNode& node,
+                                                     std::optional<double> allowance_override_mm);
 
 // The name of the earliest active feature before `position` that made `body` sheet metal: a
 // Base Flange whose id is the body's, or a conversion whose rebuild result names the body.

@@ -8,6 +8,7 @@
 #include "cad_core/variant.h"
 #include "document/rebuild_plan.h"
 #include "features/body_ops_eval.h"
+#include "features/convert_sheet_eval.h"
 #include "features/extrude_eval.h"
 #include "features/face_ops_eval.h"
 #include "features/fillet_eval.h"
@@ -58,6 +59,13 @@ CadError unavailable_feature_error(const FeatureNode& node) {
 
 PlaneResolution FeatureEvaluator::plane_resolution(const FeatureOutcomes& outcomes) const {
     return evaluation_plane_resolution(outcomes);
+}
+
+std::vector<BendRecord> FeatureEvaluator::converted_sheet_bends(const Document& document,
+                                                                const FeatureOutcomes& outcomes, std::size_t position,
+                                                                const FeatureNode& node,
+                                                                std::optional<double> allowance_override_mm) const {
+    return converted_sheet_bend_records(document, outcomes, position, node, allowance_override_mm);
 }
 
 FeatureBuildResult FeatureEvaluator::evaluate_feature(const FeatureBuildContext& context,

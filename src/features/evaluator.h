@@ -4,6 +4,10 @@
 // geometry, or the feature's error. It keeps no state, so one evaluator serves every rebuild
 // and every thread of a parallel pass.
 
+#include <cstddef>
+#include <optional>
+#include <vector>
+
 #include "document/rebuild_records.h"
 
 namespace cad {
@@ -13,6 +17,10 @@ public:
     FeatureBuildResult evaluate_feature(const FeatureBuildContext& context, const FeatureNode& node) const override;
     // With the constructed planes.
     PlaneResolution plane_resolution(const FeatureOutcomes& outcomes) const override;
+    // From the conversion's classified sheet.
+    std::vector<BendRecord> converted_sheet_bends(const Document& document, const FeatureOutcomes& outcomes,
+                                                  std::size_t position, const FeatureNode& node,
+                                                  std::optional<double> allowance_override_mm) const override;
 };
 
 // The evaluator shared by the program's rebuilds.

@@ -9,25 +9,13 @@
 
 #include <expected>
 #include <optional>
-#include <utility>
 
 #include "cad_core/error.h"
 #include "drawing/drawing_ir.h"
+#include "drawing/sheet_paper.h"
 #include "file_io/pdf_document.h"
 
 namespace cad {
-
-// Width and height of the paper in millimetres.
-std::pair<double, double> sheet_format_size_mm(SheetFormat format);
-
-// A sheet laid out on paper by the engineering composition: paper millimetres, lower left origin.
-struct EngineeringPage {
-    DrawingSheet sheet;
-    double width = 0;   // mm
-    double height = 0;  // mm
-    double scale = 1;   // paper millimetres per model millimetre
-    Point2 offset;      // a model point p lands at p * scale + offset
-};
 
 // `texts` gives the title block's project, part, author, date and scale; `paper` none fits the
 // page to the drawing.

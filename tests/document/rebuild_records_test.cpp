@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "../geometry/fixtures.h"
 #include "support/counting_kernel.h"
@@ -24,10 +27,20 @@ using test::CountingKernel;
 class ScriptedBuilder final : public FeatureBuilder {
 public:
     using Script = std::function<FeatureBuildResult(const FeatureBuildContext&, const FeatureNode&)>;
+    using Bends = std::function<std::vector<BendRecord>(std::size_t, const FeatureNode&, std::optional<double>)>;
     explicit ScriptedBuilder(Script script) : script_(std::move(script)) {}
     FeatureBuildResult evaluate_feature(const FeatureBuildContext& context, const FeatureNode& node) const override {
         return script_(context, node);
     }
+    std::vector<BendRecord> converted_sheet_bends(const Document& document, const FeatureOutcomes& outcomes,
+                                                  std::size_t position, const FeatureNode& node,
+                                                  std::optional<double> allowance_override_mm) const override {
+        if (!bends)
+            return FeatureBuilder::converted_sheet_bends(document, outcomes, position, node, allowance_override_mm);
+        return bends(position, node, allowance_override_mm);
+    }
+
+    Bends bends;  // answers a conversion's bend records when set
 
 private:
     Script script_;
@@ -55,7 +68,9 @@ protected:
                                     BuildItem{.input = input, .node = *node, .position = 0, .target = target});
     }
 
-    void record(BuiltFeature built) { record_feature_outcome(doc, state, report, consumed, std::move(built)); }
+    void record(const FeatureBuilder& builder, BuiltFeature built) {
+        record_feature_outcome(doc, builder, state, report, consumed, std::move(built));
+    }
 };
 
 TEST_F(RebuildRecords, NewBodyGetsTopologyOwnIdAndOkStatus) {
@@ -65,7 +80,7 @@ TEST_F(RebuildRecords, NewBodyGetsTopologyOwnIdAndOkStatus) {
         EXPECT_FALSE(context.target_body.has_value());
         return FeatureBuildOutput{.body = box(10)};
     });
-    record(build(builder, a, std::nullopt, std::nullopt));
+    record(builder, build(builder, a, std::nullopt, std::nullopt));
 
     const FeatureOutcome& outcome = state.outcomes.at(a);
     ASSERT_TRUE(outcome.body && outcome.topology);
@@ -86,7 +101,7 @@ TEST_F(RebuildRecords, ReferenceGeometryKeepsTheInputShapeAndItsTopology) {
     ScriptedBuilder builder([&](const FeatureBuildContext&, const FeatureNode&) -> FeatureBuildResult {
         return FeatureBuildOutput{.reference_plane = recorded};
     });
-    record(build(builder, plane, body, body_id_of(base)));
+    record(builder, build(builder, plane, body, body_id_of(base)));
 
     const FeatureOutcome& outcome = state.outcomes.at(plane);
     EXPECT_EQ(outcome.body, body);
@@ -105,7 +120,7 @@ TEST_F(RebuildRecords, FailurePassesTheInputOnAndIsReported) {
     ScriptedBuilder builder([&](const FeatureBuildContext&, const FeatureNode& node) -> FeatureBuildResult {
         return std::unexpected(CadError::feature(node.id, "fillet: radius too large"));
     });
-    record(build(builder, fillet, body, body_id_of(base)));
+    record(builder, build(builder, fillet, body, body_id_of(base)));
 
     const FeatureOutcome& outcome = state.outcomes.at(fillet);
     EXPECT_EQ(outcome.body, body);
@@ -127,14 +142,14 @@ TEST_F(RebuildRecords, FailureWithoutInputKeepsThePreviousOutcomeAndItsMesh) {
     ScriptedBuilder builder([&](const FeatureBuildContext&, const FeatureNode& node) -> FeatureBuildResult {
         return std::unexpected(CadError::feature(node.id, "no profile"));
     });
-    record(build(builder, a, std::nullopt, std::nullopt));
+    record(builder, build(builder, a, std::nullopt, std::nullopt));
     EXPECT_EQ(state.outcomes.at(a).body, old);
     EXPECT_EQ(state.outcomes.at(a).body_id, body_id_of(a));
     EXPECT_TRUE(state.meshes.contains(a));  // same shape: the mesh stays valid
 
     // Without a previous outcome the failed feature holds nothing.
     const FeatureId b = insert_feature_node(doc, "Boss2", ExtrudeBoss{});
-    record(build(builder, b, std::nullopt, std::nullopt));
+    record(builder, build(builder, b, std::nullopt, std::nullopt));
     EXPECT_EQ(state.outcomes.at(b), FeatureOutcome{});
 }
 
@@ -145,7 +160,7 @@ TEST_F(RebuildRecords, FailingOffsetSurfaceHoldsNoShapeEvenWithAnInput) {
     ScriptedBuilder builder([&](const FeatureBuildContext&, const FeatureNode& node) -> FeatureBuildResult {
         return std::unexpected(CadError::feature(node.id, "offset failed"));
     });
-    record(build(builder, offset, box(2), body_id_of(base)));
+    record(builder, build(builder, offset, box(2), body_id_of(base)));
     EXPECT_EQ(state.outcomes.at(offset), FeatureOutcome{});
     EXPECT_FALSE(doc.surface_bodies.contains(body_id_of(offset)));
 }
@@ -166,7 +181,7 @@ TEST_F(RebuildRecords, ConsumedBodiesLeaveEveryOutcomeAndTheirMeshes) {
     ScriptedBuilder builder([&](const FeatureBuildContext&, const FeatureNode&) -> FeatureBuildResult {
         return FeatureBuildOutput{.body = box(4), .removed_bodies = {body_id_of(b), body_id_of(c)}};
     });
-    record(build(builder, combine, state.outcomes.at(keep).body, body_id_of(keep)));
+    record(builder, build(builder, combine, state.outcomes.at(keep).body, body_id_of(keep)));
 
     for (const FeatureId& gone : {b, c}) {
         EXPECT_FALSE(state.outcomes.at(gone).body.has_value());
@@ -221,13 +236,13 @@ TEST_F(RebuildRecords, BodyKindSetsFollowTheFeatureKind) {
     });
     for (const Case& c : cases) {
         const FeatureId id = insert_feature_node(doc, "F", c.def);
-        record(build(builder, id, std::nullopt, std::nullopt));
+        record(builder, build(builder, id, std::nullopt, std::nullopt));
         EXPECT_TRUE((doc.*c.set).contains(body_id_of(id)));
     }
     // Thicken turns the surface it works on into a solid.
     const FeatureId surface = doc.features[1].id;
     const FeatureId thicken = insert_feature_node(doc, "Thicken1", Thicken{});
-    record(build(builder, thicken, state.outcomes.at(surface).body, body_id_of(surface)));
+    record(builder, build(builder, thicken, state.outcomes.at(surface).body, body_id_of(surface)));
     EXPECT_FALSE(doc.surface_bodies.contains(body_id_of(surface)));
 }
 
@@ -276,6 +291,11 @@ class BendRecords : public RebuildRecords {
 protected:
     void SetUp() override { doc.sheet_params = SheetParams{.thickness_mm = 2, .bend_radius_mm = 1.5, .k_factor = 0.4}; }
 
+    // Builds nothing; a conversion's records are what `bends` answers (none while it is unset).
+    ScriptedBuilder builder{[](const FeatureBuildContext&, const FeatureNode&) -> FeatureBuildResult {
+        return FeatureBuildOutput{};
+    }};
+
     std::vector<BendRecord> of(const FeatureId& id) const {
         std::vector<BendRecord> out;
         for (const auto& b : doc.bends)
@@ -310,7 +330,7 @@ TEST_F(BendRecords, PerKindRecords) {
         SCOPED_TRACE(c.name);
         const FeatureId id = insert_feature_node(doc, c.name, c.def);
         doc.bends.push_back(BendRecord{.feature = id});  // left from the last rebuild
-        record_sheet_metal_bends(doc, *find_feature(doc, id), state.outcomes);
+        record_sheet_metal_bends(doc, builder, *find_feature(doc, id), state.outcomes);
         const auto records = of(id);
         ASSERT_EQ(records.size(), c.angle_radius.size());
         for (std::size_t i = 0; i < records.size(); ++i) {
@@ -326,7 +346,7 @@ TEST_F(BendRecords, AllowanceOverrideIsCarriedAndRecordsMoveToTheEnd) {
     const FeatureId flange = insert_feature_node(doc, "Flange1", EdgeFlange{.edge = edge});
     const FeatureId other = insert_feature_node(doc, "Flange2", EdgeFlange{.edge = edge});
     doc.bends = {BendRecord{.feature = flange, .allowance_override_mm = 2.5}, BendRecord{.feature = other}};
-    record_sheet_metal_bends(doc, doc.features[0], state.outcomes);
+    record_sheet_metal_bends(doc, builder, doc.features[0], state.outcomes);
     ASSERT_EQ(doc.bends.size(), 2u);
     EXPECT_EQ(doc.bends[0].feature, other);
     EXPECT_EQ(doc.bends[1].feature, flange);
@@ -335,7 +355,7 @@ TEST_F(BendRecords, AllowanceOverrideIsCarriedAndRecordsMoveToTheEnd) {
     // Without sheet parameters nothing changes, not even the feature's own records.
     doc.sheet_params.reset();
     const auto before = doc.bends;
-    record_sheet_metal_bends(doc, doc.features[1], state.outcomes);
+    record_sheet_metal_bends(doc, builder, doc.features[1], state.outcomes);
     EXPECT_EQ(doc.bends, before);
 }
 
@@ -350,8 +370,8 @@ TEST_F(BendRecords, OpenProfileBendsGiveTheirRecordsAndAFailedConversionNone) {
         doc, "Base1", BaseFlange{.sketch = sketch, .direction = FlangeDirection::Up, .open_profile = OpenProfileFlange{.depth_mm = 30}});
     const FeatureId convert = insert_feature_node(doc, "Convert1", ConvertToSheetMetal{});
     doc.bends.push_back(BendRecord{.feature = convert, .allowance_override_mm = 1.0});
-    record_sheet_metal_bends(doc, doc.features[0], state.outcomes);
-    record_sheet_metal_bends(doc, doc.features[1], state.outcomes);
+    record_sheet_metal_bends(doc, builder, doc.features[0], state.outcomes);
+    record_sheet_metal_bends(doc, builder, doc.features[1], state.outcomes);
 
     const auto flange = of(base);
     ASSERT_EQ(flange.size(), 1u);
@@ -370,11 +390,56 @@ TEST_F(BendRecords, OpenProfileBendsGiveTheirRecordsAndAFailedConversionNone) {
     // A chain that does not thicken (too short for its bend) leaves no records.
     doc.sketches[sketch].sketch = sketch::new_sketch();
     sketch::entities_from_segments(doc.sketches[sketch].sketch, {{0, 0}, {40, 0}, {40, 1}});
-    record_sheet_metal_bends(doc, doc.features[0], state.outcomes);
+    record_sheet_metal_bends(doc, builder, doc.features[0], state.outcomes);
     EXPECT_TRUE(of(base).empty());
 
     // The conversion has no rebuilt solid to classify: its stale record goes and none comes back.
     EXPECT_TRUE(of(convert).empty());
+}
+
+TEST_F(BendRecords, AConversionTakesItsRecordsFromTheBuilder) {
+    insert_feature_node(doc, "Boss1", ExtrudeBoss{});
+    struct Asked {
+        std::size_t position;
+        FeatureId feature;
+        FeatureDef def;
+        std::optional<double> allowance_override_mm;
+    };
+    std::vector<Asked> asked;
+    builder.bends = [&](std::size_t position, const FeatureNode& node, std::optional<double> allowance) {
+        asked.push_back({position, node.id, node.def, allowance});
+        return std::vector<BendRecord>{BendRecord{.feature = node.id, .angle = 1, .allowance_override_mm = allowance},
+                                       BendRecord{.feature = node.id, .angle = 2, .allowance_override_mm = allowance}};
+    };
+    // The rebuild hands over its own copy of the node, with configuration values applied: the
+    // builder works on that copy, not on the document's node.
+    struct Case {
+        const char* name;
+        FeatureDef in_document;
+        FeatureDef handed_over;
+    };
+    const std::vector<Case> cases{{"convert", ConvertToSheetMetal{}, ConvertToSheetMetal{.rip_gap_mm = 0.3}},
+                                  {"insert bends", InsertBends{}, InsertBends{.rip_gap_mm = 0.3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        const FeatureId id = insert_feature_node(doc, c.name, c.in_document);
+        const std::size_t position = doc.features.size() - 1;
+        doc.bends.push_back(BendRecord{.feature = id, .allowance_override_mm = 0.6});
+        FeatureNode copy = doc.features[position];
+        copy.def = c.handed_over;
+        record_sheet_metal_bends(doc, builder, copy, state.outcomes);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].position, position);
+        EXPECT_EQ(asked[0].feature, id);
+        EXPECT_EQ(asked[0].def, c.handed_over);
+        EXPECT_EQ(asked[0].allowance_override_mm, 0.6);
+        const auto records = of(id);
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0].angle, 1);
+        EXPECT_EQ(records[1].angle, 2);
+        EXPECT_EQ(records[1].allowance_override_mm, 0.6);
+    }
 }
 
 }  // namespace

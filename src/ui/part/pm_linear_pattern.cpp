@@ -1,98 +1,32 @@
+// The Linear Pattern page command: Direction 1 and an optional Direction 2 (a straight edge, a
+// Reference Axis, or a plane's or planar face's normal), their spacings and instance counts, the
+// seed features, its page, and its opener; also the feature edit page's Direction 2 rows. UI thread.
 #include "ui/part/pm_mirror_pattern.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <memory>
-#include <numbers>
+#include <utility>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <imgui.h>
 
 #include "document/history.h"
-#include "ui/state/app_state.h"
-#include "ui/kit/pm_item_labels.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
-#include "ui/view3d/topology_labels.h"
+#include "ui/kit/pm_item_labels.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/pm_pattern_support.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 
 // The toolkit's own vector operators hide the model's here.
 using cad::operator*;
+using namespace pattern_pages;
 
 namespace {
-
-constexpr std::string_view kDeleted = "(deleted feature)";
-
-std::string name_of(const Document& document, const FeatureId& id) {
-    const FeatureNode* node = find_feature(document, id);
-    return node ? node->name : std::string(kDeleted);
-}
-
-template <class Kind>
-bool feature_is(const Document& document, const FeatureId& id) {
-    const FeatureNode* node = find_feature(document, id);
-    return node && std::holds_alternative<Kind>(node->def);
-}
-
-void drop_deleted(std::vector<FeatureId>& seeds, const Document& document) {
-    std::erase_if(seeds, [&](const FeatureId& id) { return find_feature(document, id) == nullptr; });
-}
-
-std::vector<ListEntry> seed_entries(const Document& document, std::span<const FeatureId> seeds) {
-    std::vector<ListEntry> entries;
-    for (const std::string& name : feature_names_or_deleted(document, seeds)) entries.push_back({name, std::nullopt});
-    return entries;
-}
-
-// The patternable features of the history that are not seeds yet, suppressed ones included.
-struct Candidates {
-    std::vector<std::string> labels;
-    std::vector<FeatureId> ids;
-};
-Candidates seed_candidates(const Document& document, std::span<const FeatureId> seeds) {
-    Candidates c;
-    for (const FeatureNode& node : document.features) {
-        if (!patternable_feature(node) || std::ranges::find(seeds, node.id) != seeds.end()) continue;
-        c.labels.push_back(node.name);
-        c.ids.push_back(node.id);
-    }
-    return c;
-}
-
-template <class Kind>
-Candidates features_of_kind(const Document& document) {
-    Candidates c;
-    for (const FeatureNode& node : document.features) {
-        if (!std::holds_alternative<Kind>(node.def)) continue;
-        c.labels.push_back(node.name);
-        c.ids.push_back(node.id);
-    }
-    return c;
-}
-
-void space(float points) { ImGui::Dummy(ImVec2(0.0f, points)); }
-
-// Removing entry i of a seed frame.
-bool remove_seed(std::vector<FeatureId>& seeds, const std::optional<RowAction>& action) {
-    if (!action || action->kind != RowAction::Kind::Remove || action->index >= seeds.size()) return false;
-    seeds.erase(seeds.begin() + static_cast<std::ptrdiff_t>(action->index));
-    return true;
-}
-
-bool removes_entry(const std::optional<RowAction>& action) {
-    return action && action->kind == RowAction::Kind::Remove;
-}
-
-// The picks of "Front Plane", "Top Plane" and "Right Plane", in the lists' order.
-SelectionItem standard_plane_pick(std::size_t choice) {
-    constexpr std::array<RefPlane, 3> kOrder{RefPlane::XZ, RefPlane::XY, RefPlane::YZ};
-    return SelectionItem::reference_plane(static_cast<std::uint8_t>(kOrder[choice]));
-}
-const std::array<std::string, 3> kStandardPlaneNames{"Front Plane", "Top Plane", "Right Plane"};
 
 Vec3 standard_plane_normal(RefPlane plane) {
     switch (plane) {
@@ -103,37 +37,7 @@ Vec3 standard_plane_normal(RefPlane plane) {
     return {0, 0, 1};
 }
 
-Vec3 origin_axis_direction(std::uint8_t axis) {
-    if (axis == 0) return {1, 0, 0};
-    if (axis == 1) return {0, 1, 0};
-    return {0, 0, 1};
-}
-
 bool finite_vector(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-
-// ---- the three commands ----------------------------------------------------------------------
-
-class MirrorCommand final : public PmCommand {
-public:
-    explicit MirrorCommand(MirrorPm s) : state_(std::move(s)) {}
-    MirrorPm& state() { return state_; }
-
-    [[nodiscard]] PmCommandKind kind() const override { return PmCommandKind::Mirror; }
-    [[nodiscard]] std::string display_name() const override { return "Mirror"; }
-    [[nodiscard]] std::string name_prefix() const override { return "Mirror"; }
-    [[nodiscard]] std::string opening_prompt() const override { return mirror_prompt(state_); }
-    std::optional<std::string> apply_pick(const SelectionItem& item, PmPickContext& context) override {
-        return mirror_pick(state_, item, context);
-    }
-    [[nodiscard]] std::expected<FeatureDef, std::string> finish(const PmPickContext& context) const override {
-        return finish_mirror(state_, context.state.part);
-    }
-    void prune_references(PmPickContext& context) override { prune_mirror_state(state_, context.state.part); }
-    void page(UiContext& ctx, AppState& state) override;
-
-private:
-    MirrorPm state_;
-};
 
 class LinearPatternCommand final : public PmCommand {
 public:
@@ -162,199 +66,7 @@ private:
     LinearPatternPm state_;
 };
 
-class CircularPatternCommand final : public PmCommand {
-public:
-    explicit CircularPatternCommand(CircularPatternPm s) : state_(std::move(s)) {}
-    CircularPatternPm& state() { return state_; }
-
-    [[nodiscard]] PmCommandKind kind() const override { return PmCommandKind::CircularPattern; }
-    [[nodiscard]] std::string display_name() const override { return "Circular Pattern"; }
-    [[nodiscard]] std::string name_prefix() const override { return "CircularPattern"; }
-    [[nodiscard]] std::string opening_prompt() const override { return circular_pattern_prompt(state_); }
-    std::optional<std::string> apply_pick(const SelectionItem& item, PmPickContext& context) override {
-        return circular_pattern_pick(state_, item, context);
-    }
-    [[nodiscard]] std::expected<FeatureDef, std::string> finish(const PmPickContext& context) const override {
-        return finish_circular_pattern(state_, context.state.part, context.results.feature_results);
-    }
-    void prune_references(PmPickContext& context) override {
-        prune_circular_pattern_state(state_, context.state.part);
-    }
-    void page(UiContext& ctx, AppState& state) override;
-    [[nodiscard]] std::optional<PmPatternValues> pattern_values() const override {
-        return PmPatternValues{
-            .count = state_.count, .spacing_or_angle = state_.angle, .equal_spacing = state_.equal_spacing};
-    }
-
-private:
-    CircularPatternPm state_;
-};
-
-template <class Command>
-Command* open_command(AppState& state, PmCommandKind kind) {
-    if (!state.pm_command || !state.pm_command->command || state.pm_command->command->kind() != kind) return nullptr;
-    return dynamic_cast<Command*>(state.pm_command->command.get());
-}
-
-// Hands the picks a page queued to the frame, as if they had been made in the graphics area.
-void apply_queued(AppState& state, const std::vector<SelectionItem>& picks) {
-    if (!picks.empty()) apply_pm_command_picks(state, picks);
-}
-
 }  // namespace
-
-bool patternable_feature(const FeatureNode& node) {
-    return std::holds_alternative<ExtrudeBoss>(node.def) || std::holds_alternative<ExtrudeCut>(node.def) ||
-           std::holds_alternative<Revolve>(node.def) || std::holds_alternative<Hole>(node.def);
-}
-
-SeedPick add_seed_feature(std::vector<FeatureId>& seeds, const FeatureId& feature, const Document& document,
-                          std::string_view label) {
-    const std::string name = name_of(document, feature);
-    if (std::ranges::find(seeds, feature) != seeds.end())
-        return {false, fmt::format("{}: {} is already in the list", label, name)};
-    const FeatureNode* node = find_feature(document, feature);
-    if (!node || !patternable_feature(*node))
-        return {false,
-                fmt::format("{}: {} cannot be re-applied; pick an extrude, cut, revolve or hole", label, name)};
-    seeds.push_back(feature);
-    return {true, fmt::format("{}: added {}", label, name)};
-}
-
-// ---- Mirror ---------------------------------------------------------------------------------
-
-std::string standard_plane_label(RefPlane plane) {
-    switch (plane) {
-        case RefPlane::XY: return "Top Plane";
-        case RefPlane::YZ: return "Right Plane";
-        case RefPlane::XZ: return "Front Plane";
-    }
-    return "Top Plane";
-}
-
-std::string mirror_plane_label(const MirrorPlaneChoice& choice, const Document& document) {
-    switch (choice.kind) {
-        case MirrorPlaneChoice::Kind::Face: return choice.face_label;
-        case MirrorPlaneChoice::Kind::StandardPlane: return standard_plane_label(choice.plane);
-        case MirrorPlaneChoice::Kind::PlaneFeature: return name_of(document, choice.feature);
-    }
-    return {};
-}
-
-std::string set_mirror_plane(MirrorPm& state, MirrorPlaneChoice choice, const Document& document) {
-    const std::string text = mirror_plane_label(choice, document);
-    state.plane = std::move(choice);
-    state.active_box = 1;
-    return fmt::format("Mirror: mirror plane {}", text);
-}
-
-std::string mirror_pick(MirrorPm& state, const SelectionItem& item, PmPickContext& context) {
-    const Document& document = context.state.part;
-    switch (item.kind) {
-        case SelectionKind::Face: {
-            auto face = planar_face_plane(document, context.results.feature_results, FeatureId(item.id), item.index);
-            if (!face) return "Mirror: pick a planar face or a plane to mirror about";
-            MirrorPlaneChoice choice{.kind = MirrorPlaneChoice::Kind::Face, .face = face->face,
-                                     .face_label = face->label};
-            return set_mirror_plane(state, std::move(choice), document);
-        }
-        case SelectionKind::Feature: {
-            const FeatureId id(item.id);
-            if (feature_is<ReferencePlane>(document, id))
-                return set_mirror_plane(state, {.kind = MirrorPlaneChoice::Kind::PlaneFeature, .feature = id},
-                                        document);
-            SeedPick seed = add_seed_feature(state.seeds, id, document, "Mirror");
-            state.active_box = state.plane ? 1 : 0;
-            return seed.message;
-        }
-        case SelectionKind::ReferencePlane:
-            if (item.plane <= 2)
-                return set_mirror_plane(
-                    state, {.kind = MirrorPlaneChoice::Kind::StandardPlane, .plane = static_cast<RefPlane>(item.plane)},
-                    document);
-            break;
-        default: break;
-    }
-    return "Mirror: pick a plane or planar face to mirror about, and the features to mirror";
-}
-
-std::expected<FeatureDef, std::string> finish_mirror(const MirrorPm& state, const Document& document) {
-    if (!state.plane) return std::unexpected(std::string("Select the mirror face or plane"));
-    if (state.seeds.empty()) return std::unexpected(std::string("Select the features to mirror"));
-    Mirror m;
-    m.features = state.seeds;
-    m.plane = RefPlane::YZ;
-    switch (state.plane->kind) {
-        case MirrorPlaneChoice::Kind::StandardPlane: m.plane = state.plane->plane; break;
-        case MirrorPlaneChoice::Kind::PlaneFeature:
-            if (!feature_is<ReferencePlane>(document, state.plane->feature))
-                return std::unexpected(std::string("The mirror plane no longer exists"));
-            m.plane_ref = state.plane->feature;
-            break;
-        case MirrorPlaneChoice::Kind::Face: m.plane_face = state.plane->face; break;
-    }
-    return FeatureDef(std::move(m));
-}
-
-std::string mirror_prompt(const MirrorPm& state) {
-    if (!state.plane)
-        return "Mirror: select the mirror face or plane (Front, Top, Right, a datum plane or a planar face)";
-    if (state.seeds.empty()) return "Mirror: select the features to mirror";
-    return "Mirror: check the preview, then OK";
-}
-
-void prune_mirror_state(MirrorPm& state, const Document& document) {
-    if (state.plane) {
-        const MirrorPlaneChoice& p = *state.plane;
-        const bool gone = (p.kind == MirrorPlaneChoice::Kind::PlaneFeature && !find_feature(document, p.feature)) ||
-                          (p.kind == MirrorPlaneChoice::Kind::Face && !find_feature(document, p.face.owning_feature));
-        if (gone) state.plane.reset();
-    }
-    drop_deleted(state.seeds, document);
-}
-
-void MirrorCommand::page(UiContext& ctx, AppState& state) {
-    const Document& document = state.part;
-    MirrorPm copy = state_;
-    std::vector<SelectionItem> picks;
-
-    std::vector<ListEntry> plane_entries;
-    if (copy.plane) plane_entries.push_back({mirror_plane_label(*copy.plane, document), std::nullopt});
-    const SelectionFrameResult plane_frame =
-        pm_selection_frame(ctx, "Mirror Face/Plane", "Select Front, Top, Right, a datum plane or a planar face.",
-                           copy.active_box == 0, plane_entries, false);
-    if (copy.active_box == 0) {
-        Candidates planes = features_of_kind<ReferencePlane>(document);
-        std::vector<std::string> items(kStandardPlaneNames.begin(), kStandardPlaneNames.end());
-        items.insert(items.end(), planes.labels.begin(), planes.labels.end());
-        if (auto chosen = pm_choice_list(ctx, "Planes:", items)) {
-            if (*chosen < 3) picks.push_back(standard_plane_pick(*chosen));
-            else picks.push_back(SelectionItem::feature(planes.ids[*chosen - 3]));
-        }
-        label(ctx, "Or pick a planar face in the graphics area.");
-    }
-    space(4);
-    const SelectionFrameResult seed_frame = pm_selection_frame(
-        ctx, "Features to Mirror", "Select the features to mirror.", copy.active_box == 1,
-        seed_entries(document, copy.seeds), false);
-    if (copy.active_box == 1) {
-        Candidates features = seed_candidates(document, copy.seeds);
-        if (auto chosen = pm_choice_list(ctx, "Features:", features.labels))
-            picks.push_back(SelectionItem::feature(features.ids[*chosen]));
-    }
-    if (plane_frame.activate) copy.active_box = 0;
-    if (seed_frame.activate) copy.active_box = 1;
-    if (removes_entry(plane_frame.action)) {
-        copy.plane.reset();
-        copy.active_box = 0;
-    }
-    if (remove_seed(copy.seeds, seed_frame.action)) copy.active_box = 1;
-    space(6);
-    label(ctx, "A mirrored copy that misses the body is refused: OK stays disabled and the reason shows above.");
-
-    if (MirrorCommand* open = open_command<MirrorCommand>(state, PmCommandKind::Mirror)) open->state_ = std::move(copy);
-    apply_queued(state, picks);
-}
 
 // ---- Linear Pattern -------------------------------------------------------------------------
 
@@ -613,210 +325,7 @@ void LinearPatternCommand::page(UiContext& ctx, AppState& state) {
     apply_queued(state, picks);
 }
 
-// ---- Circular Pattern -----------------------------------------------------------------------
-
-CircularPatternPm initial_circular_pattern(const ToolMemory& memory) {
-    CircularPatternPm s;
-    s.angle = memory.circular_pattern_angle_deg;
-    s.count = std::max<std::uint32_t>(2, memory.circular_pattern_count);
-    s.equal_spacing = true;
-    return s;
-}
-
-std::string circular_axis_label(const CircularAxisChoice& choice, const Document& document) {
-    switch (choice.kind) {
-        case CircularAxisChoice::Kind::AxisFeature: return name_of(document, choice.feature);
-        case CircularAxisChoice::Kind::Geometric: return choice.label;
-        case CircularAxisChoice::Kind::OriginAxis: return std::string(origin_axis_name(choice.axis));
-    }
-    return {};
-}
-
-std::string set_circular_axis(CircularPatternPm& state, CircularAxisChoice choice, const Document& document) {
-    const std::string text = circular_axis_label(choice, document);
-    state.axis = std::move(choice);
-    state.active_box = 1;
-    return fmt::format("Circular Pattern: axis {}", text);
-}
-
-std::string circular_pattern_pick(CircularPatternPm& state, const SelectionItem& item, PmPickContext& context) {
-    const Document& document = context.state.part;
-    const FeatureOutcomes& results = context.results.feature_results;
-    switch (item.kind) {
-        case SelectionKind::Feature: {
-            const FeatureId id(item.id);
-            if (feature_is<ReferenceAxis>(document, id))
-                return set_circular_axis(state, {.kind = CircularAxisChoice::Kind::AxisFeature, .feature = id},
-                                         document);
-            SeedPick seed = add_seed_feature(state.seeds, id, document, "Circular Pattern");
-            state.active_box = state.axis ? 1 : 0;
-            return seed.message;
-        }
-        case SelectionKind::Edge: {
-            const FeatureId owner(item.id);
-            auto axis = circular_edge_axis(results, owner, item.index);
-            if (!axis) axis = straight_edge_axis(results, owner, item.index);
-            if (!axis) return "Circular Pattern: pick a circular or straight edge for the axis";
-            return set_circular_axis(state,
-                                     {.kind = CircularAxisChoice::Kind::Geometric,
-                                      .label = edge_item_label(document, results, owner, item.index),
-                                      .origin = axis->point, .direction = axis->direction},
-                                     document);
-        }
-        case SelectionKind::Face: {
-            const FeatureId owner(item.id);
-            auto axis = cylindrical_face_axis(results, owner, item.index);
-            if (!axis) return "Circular Pattern: pick a cylindrical face, a circular or straight edge, or an axis";
-            return set_circular_axis(
-                state,
-                {.kind = CircularAxisChoice::Kind::Geometric,
-                 .label = topology_item_label(document, results, "Face", TopoKind::Face, owner, item.index),
-                 .origin = axis->point, .direction = axis->direction},
-                document);
-        }
-        default: break;
-    }
-    return "Circular Pattern: pick an axis, cylindrical face or circular edge for the axis, and the features to pattern";
-}
-
-double circular_total_angle_deg(const CircularPatternPm& state) {
-    if (state.equal_spacing) return state.angle;
-    if (state.count == 0) return 0.0;
-    return state.angle * static_cast<double>(state.count - 1);
-}
-
-std::expected<FeatureDef, std::string> finish_circular_pattern(const CircularPatternPm& state,
-                                                               const Document& document,
-                                                               const FeatureOutcomes& results) {
-    if (state.seeds.empty()) return std::unexpected(std::string("Select the features to pattern"));
-    if (!state.axis)
-        return std::unexpected(
-            std::string("Select the pattern axis: an axis, cylindrical face, or circular or straight edge"));
-    CircularPattern p;
-    switch (state.axis->kind) {
-        case CircularAxisChoice::Kind::AxisFeature: {
-            auto it = results.find(state.axis->feature);
-            if (it == results.end() || !it->second.axis)
-                return std::unexpected(fmt::format("{} has no resolved axis", name_of(document, state.axis->feature)));
-            p.axis_origin = it->second.axis->origin;
-            p.axis_dir = it->second.axis->direction;
-            if (!state.reverse) p.axis_ref = state.axis->feature;
-            break;
-        }
-        case CircularAxisChoice::Kind::Geometric:
-            p.axis_origin = state.axis->origin;
-            p.axis_dir = state.axis->direction;
-            break;
-        case CircularAxisChoice::Kind::OriginAxis:
-            p.axis_origin = {0, 0, 0};
-            p.axis_dir = origin_axis_direction(state.axis->axis);
-            break;
-    }
-    const double total = circular_total_angle_deg(state);
-    if (!state.equal_spacing && total >= 359.999999999)
-        return std::unexpected(fmt::format(
-            "{} instances {} degrees apart reach a full turn ({} degrees) and overlap the seed; lower the angle or the "
-            "count, or use Equal spacing",
-            state.count, state.angle, total));
-    if (state.reverse) p.axis_dir = p.axis_dir * -1.0;
-    p.feature = state.seeds.front();
-    p.count = state.count;
-    p.total_angle = total * (std::numbers::pi / 180.0);
-    p.extra_features.assign(state.seeds.begin() + 1, state.seeds.end());
-    return FeatureDef(std::move(p));
-}
-
-std::string circular_pattern_prompt(const CircularPatternPm& state) {
-    if (!state.axis)
-        return "Circular Pattern: select the pattern axis (an axis, cylindrical face, or circular or straight edge)";
-    if (state.seeds.empty()) return "Circular Pattern: select the features to pattern";
-    return "Circular Pattern: set the angle and instances, then OK";
-}
-
-void prune_circular_pattern_state(CircularPatternPm& state, const Document& document) {
-    if (state.axis && state.axis->kind == CircularAxisChoice::Kind::AxisFeature &&
-        !find_feature(document, state.axis->feature))
-        state.axis.reset();
-    drop_deleted(state.seeds, document);
-}
-
-void CircularPatternCommand::page(UiContext& ctx, AppState& state) {
-    const Document& document = state.part;
-    CircularPatternPm copy = state_;
-    std::vector<SelectionItem> picks;
-    std::optional<std::uint8_t> origin_axis;
-
-    std::vector<ListEntry> axis_entries;
-    if (copy.axis) axis_entries.push_back({circular_axis_label(*copy.axis, document), std::nullopt});
-    const SelectionFrameResult axis_frame =
-        pm_selection_frame(ctx, "Pattern Axis", "Select an axis, a cylindrical face, or a circular or straight edge.",
-                           copy.active_box == 0, axis_entries, false);
-    if (copy.active_box == 0) {
-        Candidates axes = features_of_kind<ReferenceAxis>(document);
-        std::vector<std::string> items = axes.labels;
-        for (std::string_view name : kOriginAxisNames) items.emplace_back(name);
-        if (auto chosen = pm_choice_list(ctx, "Axes:", items)) {
-            if (*chosen < axes.ids.size()) picks.push_back(SelectionItem::feature(axes.ids[*chosen]));
-            else origin_axis = static_cast<std::uint8_t>(*chosen - axes.ids.size());
-        }
-        label(ctx, "Or pick a cylindrical face, circular edge or straight edge in the graphics area.");
-    }
-    checkbox(ctx, "Reverse Direction", copy.reverse);
-    angle_field(ctx, "Angle", copy.angle);
-    count_field(ctx, "Number of Instances", copy.count);
-    const Response equal = checkbox(ctx, "Equal spacing", copy.equal_spacing);
-    if (equal.hovered)
-        ImGui::SetTooltip("On: the instances spread over the angle. Off: the angle is the spacing between instances.");
-    ImGui::Separator();
-    const SelectionFrameResult seed_frame =
-        pm_selection_frame(ctx, "Features to Pattern", "Select the features to pattern.", copy.active_box == 1,
-                           seed_entries(document, copy.seeds), false);
-    if (copy.active_box == 1) {
-        Candidates features = seed_candidates(document, copy.seeds);
-        if (auto chosen = pm_choice_list(ctx, "Features:", features.labels))
-            picks.push_back(SelectionItem::feature(features.ids[*chosen]));
-    }
-
-    if (axis_frame.activate) copy.active_box = 0;
-    if (seed_frame.activate) copy.active_box = 1;
-    if (removes_entry(axis_frame.action)) {
-        copy.axis.reset();
-        copy.active_box = 0;
-    }
-    if (remove_seed(copy.seeds, seed_frame.action)) copy.active_box = 1;
-    std::optional<std::string> message;
-    if (origin_axis)
-        message = set_circular_axis(copy, {.kind = CircularAxisChoice::Kind::OriginAxis, .axis = *origin_axis},
-                                    document);
-
-    if (auto* open = open_command<CircularPatternCommand>(state, PmCommandKind::CircularPattern))
-        open->state_ = std::move(copy);
-    if (message) state.status_text = std::move(*message);
-    apply_queued(state, picks);
-}
-
-// ---- the openers ----------------------------------------------------------------------------
-
-namespace {
-
-template <class Command, class State, class Pick>
-bool open_with_selection(AppState& state, State initial, Pick pick) {
-    PmPickContext context = pm_pick_context(state);
-    // The selection is taken over as if picked; what the picks say is not shown.
-    const std::vector<SelectionItem> selection = state.selection;
-    for (const SelectionItem& item : selection) pick(initial, item, context);
-    return begin_pm_command(state, std::make_unique<Command>(std::move(initial)));
-}
-
-}  // namespace
-
-bool begin_mirror(AppState& state) {
-    return open_with_selection<MirrorCommand>(state, MirrorPm{}, [](MirrorPm& s, const SelectionItem& item,
-                                                                    PmPickContext& context) {
-        mirror_pick(s, item, context);
-        s.active_box = s.plane ? 1 : 0;
-    });
-}
+// ---- the opener -----------------------------------------------------------------------------
 
 bool begin_linear_pattern(AppState& state) {
     return open_with_selection<LinearPatternCommand>(
@@ -826,41 +335,12 @@ bool begin_linear_pattern(AppState& state) {
         });
 }
 
-bool begin_circular_pattern(AppState& state) {
-    return open_with_selection<CircularPatternCommand>(
-        state, initial_circular_pattern(state.tool_memory),
-        [](CircularPatternPm& s, const SelectionItem& item, PmPickContext& context) {
-            circular_pattern_pick(s, item, context);
-            s.active_box = s.axis ? 1 : 0;
-        });
-}
-
-MirrorPm* open_mirror_state(AppState& state) {
-    auto* open = open_command<MirrorCommand>(state, PmCommandKind::Mirror);
-    return open ? &open->state() : nullptr;
-}
 LinearPatternPm* open_linear_pattern_state(AppState& state) {
     auto* open = open_command<LinearPatternCommand>(state, PmCommandKind::LinearPattern);
     return open ? &open->state() : nullptr;
 }
-CircularPatternPm* open_circular_pattern_state(AppState& state) {
-    auto* open = open_command<CircularPatternCommand>(state, PmCommandKind::CircularPattern);
-    return open ? &open->state() : nullptr;
-}
 
 // ---- sections of the feature edit page ------------------------------------------------------
-
-bool mirror_face_section(UiContext& ctx, const AppState& state, std::optional<GeometryRef>& plane_face) {
-    if (!plane_face) return false;
-    label(ctx, fmt::format("Mirror face: {}",
-                           topology_item_label(state.part, state.rebuild_result.feature_results, "Face",
-                                               TopoKind::Face, plane_face->owning_feature,
-                                               plane_face->hint.index_at_creation)));
-    label(ctx, "The face wins over the plane settings below.");
-    if (!button(ctx, "Mirror about the plane below instead").clicked) return false;
-    plane_face.reset();
-    return true;
-}
 
 bool direction_two_section(UiContext& ctx, const AppState& state, std::optional<PatternDirection2>& direction_2,
                            std::span<const FeatureId> extra_features) {

@@ -1,0 +1,264 @@
+// The Circular Pattern page command: the axis (a Reference Axis, an origin axis, or a cylindrical
+// face's or a circular or straight edge's), the angle and instance count, the seed features, its
+// page, and its opener. UI thread.
+#include "ui/part/pm_mirror_pattern.h"
+
+#include <algorithm>
+#include <numbers>
+#include <utility>
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include "document/history.h"
+#include "ui/kit/page_rows.h"
+#include "ui/kit/page_widgets.h"
+#include "ui/kit/pm_item_labels.h"
+#include "ui/kit/widgets.h"
+#include "ui/part/pm_pattern_support.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/topology_labels.h"
+
+namespace cad::ui {
+
+// The toolkit's own vector operators hide the model's here.
+using cad::operator*;
+using namespace pattern_pages;
+
+namespace {
+
+Vec3 origin_axis_direction(std::uint8_t axis) {
+    if (axis == 0) return {1, 0, 0};
+    if (axis == 1) return {0, 1, 0};
+    return {0, 0, 1};
+}
+
+class CircularPatternCommand final : public PmCommand {
+public:
+    explicit CircularPatternCommand(CircularPatternPm s) : state_(std::move(s)) {}
+    CircularPatternPm& state() { return state_; }
+
+    [[nodiscard]] PmCommandKind kind() const override { return PmCommandKind::CircularPattern; }
+    [[nodiscard]] std::string display_name() const override { return "Circular Pattern"; }
+    [[nodiscard]] std::string name_prefix() const override { return "CircularPattern"; }
+    [[nodiscard]] std::string opening_prompt() const override { return circular_pattern_prompt(state_); }
+    std::optional<std::string> apply_pick(const SelectionItem& item, PmPickContext& context) override {
+        return circular_pattern_pick(state_, item, context);
+    }
+    [[nodiscard]] std::expected<FeatureDef, std::string> finish(const PmPickContext& context) const override {
+        return finish_circular_pattern(state_, context.state.part, context.results.feature_results);
+    }
+    void prune_references(PmPickContext& context) override {
+        prune_circular_pattern_state(state_, context.state.part);
+    }
+    void page(UiContext& ctx, AppState& state) override;
+    [[nodiscard]] std::optional<PmPatternValues> pattern_values() const override {
+        return PmPatternValues{
+            .count = state_.count, .spacing_or_angle = state_.angle, .equal_spacing = state_.equal_spacing};
+    }
+
+private:
+    CircularPatternPm state_;
+};
+
+}  // namespace
+
+// ---- Circular Pattern -----------------------------------------------------------------------
+
+CircularPatternPm initial_circular_pattern(const ToolMemory& memory) {
+    CircularPatternPm s;
+    s.angle = memory.circular_pattern_angle_deg;
+    s.count = std::max<std::uint32_t>(2, memory.circular_pattern_count);
+    s.equal_spacing = true;
+    return s;
+}
+
+std::string circular_axis_label(const CircularAxisChoice& choice, const Document& document) {
+    switch (choice.kind) {
+        case CircularAxisChoice::Kind::AxisFeature: return name_of(document, choice.feature);
+        case CircularAxisChoice::Kind::Geometric: return choice.label;
+        case CircularAxisChoice::Kind::OriginAxis: return std::string(origin_axis_name(choice.axis));
+    }
+    return {};
+}
+
+std::string set_circular_axis(CircularPatternPm& state, CircularAxisChoice choice, const Document& document) {
+    const std::string text = circular_axis_label(choice, document);
+    state.axis = std::move(choice);
+    state.active_box = 1;
+    return fmt::format("Circular Pattern: axis {}", text);
+}
+
+std::string circular_pattern_pick(CircularPatternPm& state, const SelectionItem& item, PmPickContext& context) {
+    const Document& document = context.state.part;
+    const FeatureOutcomes& results = context.results.feature_results;
+    switch (item.kind) {
+        case SelectionKind::Feature: {
+            const FeatureId id(item.id);
+            if (feature_is<ReferenceAxis>(document, id))
+                return set_circular_axis(state, {.kind = CircularAxisChoice::Kind::AxisFeature, .feature = id},
+                                         document);
+            SeedPick seed = add_seed_feature(state.seeds, id, document, "Circular Pattern");
+            state.active_box = state.axis ? 1 : 0;
+            return seed.message;
+        }
+        case SelectionKind::Edge: {
+            const FeatureId owner(item.id);
+            auto axis = circular_edge_axis(results, owner, item.index);
+            if (!axis) axis = straight_edge_axis(results, owner, item.index);
+            if (!axis) return "Circular Pattern: pick a circular or straight edge for the axis";
+            return set_circular_axis(state,
+                                     {.kind = CircularAxisChoice::Kind::Geometric,
+                                      .label = edge_item_label(document, results, owner, item.index),
+                                      .origin = axis->point, .direction = axis->direction},
+                                     document);
+        }
+        case SelectionKind::Face: {
+            const FeatureId owner(item.id);
+            auto axis = cylindrical_face_axis(results, owner, item.index);
+            if (!axis) return "Circular Pattern: pick a cylindrical face, a circular or straight edge, or an axis";
+            return set_circular_axis(
+                state,
+                {.kind = CircularAxisChoice::Kind::Geometric,
+                 .label = topology_item_label(document, results, "Face", TopoKind::Face, owner, item.index),
+                 .origin = axis->point, .direction = axis->direction},
+                document);
+        }
+        default: break;
+    }
+    return "Circular Pattern: pick an axis, cylindrical face or circular edge for the axis, and the features to pattern";
+}
+
+double circular_total_angle_deg(const CircularPatternPm& state) {
+    if (state.equal_spacing) return state.angle;
+    if (state.count == 0) return 0.0;
+    return state.angle * static_cast<double>(state.count - 1);
+}
+
+std::expected<FeatureDef, std::string> finish_circular_pattern(const CircularPatternPm& state,
+                                                               const Document& document,
+                                                               const FeatureOutcomes& results) {
+    if (state.seeds.empty()) return std::unexpected(std::string("Select the features to pattern"));
+    if (!state.axis)
+        return std::unexpected(
+            std::string("Select the pattern axis: an axis, cylindrical face, or circular or straight edge"));
+    CircularPattern p;
+    switch (state.axis->kind) {
+        case CircularAxisChoice::Kind::AxisFeature: {
+            auto it = results.find(state.axis->feature);
+            if (it == results.end() || !it->second.axis)
+                return std::unexpected(fmt::format("{} has no resolved axis", name_of(document, state.axis->feature)));
+            p.axis_origin = it->second.axis->origin;
+            p.axis_dir = it->second.axis->direction;
+            if (!state.reverse) p.axis_ref = state.axis->feature;
+            break;
+        }
+        case CircularAxisChoice::Kind::Geometric:
+            p.axis_origin = state.axis->origin;
+            p.axis_dir = state.axis->direction;
+            break;
+        case CircularAxisChoice::Kind::OriginAxis:
+            p.axis_origin = {0, 0, 0};
+            p.axis_dir = origin_axis_direction(state.axis->axis);
+            break;
+    }
+    const double total = circular_total_angle_deg(state);
+    if (!state.equal_spacing && total >= 359.999999999)
+        return std::unexpected(fmt::format(
+            "{} instances {} degrees apart reach a full turn ({} degrees) and overlap the seed; lower the angle or the "
+            "count, or use Equal spacing",
+            state.count, state.angle, total));
+    if (state.reverse) p.axis_dir = p.axis_dir * -1.0;
+    p.feature = state.seeds.front();
+    p.count = state.count;
+    p.total_angle = total * (std::numbers::pi / 180.0);
+    p.extra_features.assign(state.seeds.begin() + 1, state.seeds.end());
+    return FeatureDef(std::move(p));
+}
+
+std::string circular_pattern_prompt(const CircularPatternPm& state) {
+    if (!state.axis)
+        return "Circular Pattern: select the pattern axis (an axis, cylindrical face, or circular or straight edge)";
+    if (state.seeds.empty()) return "Circular Pattern: select the features to pattern";
+    return "Circular Pattern: set the angle and instances, then OK";
+}
+
+void prune_circular_pattern_state(CircularPatternPm& state, const Document& document) {
+    if (state.axis && state.axis->kind == CircularAxisChoice::Kind::AxisFeature &&
+        !find_feature(document, state.axis->feature))
+        state.axis.reset();
+    drop_deleted(state.seeds, document);
+}
+
+void CircularPatternCommand::page(UiContext& ctx, AppState& state) {
+    const Document& document = state.part;
+    CircularPatternPm copy = state_;
+    std::vector<SelectionItem> picks;
+    std::optional<std::uint8_t> origin_axis;
+
+    std::vector<ListEntry> axis_entries;
+    if (copy.axis) axis_entries.push_back({circular_axis_label(*copy.axis, document), std::nullopt});
+    const SelectionFrameResult axis_frame =
+        pm_selection_frame(ctx, "Pattern Axis", "Select an axis, a cylindrical face, or a circular or straight edge.",
+                           copy.active_box == 0, axis_entries, false);
+    if (copy.active_box == 0) {
+        Candidates axes = features_of_kind<ReferenceAxis>(document);
+        std::vector<std::string> items = axes.labels;
+        for (std::string_view name : kOriginAxisNames) items.emplace_back(name);
+        if (auto chosen = pm_choice_list(ctx, "Axes:", items)) {
+            if (*chosen < axes.ids.size()) picks.push_back(SelectionItem::feature(axes.ids[*chosen]));
+            else origin_axis = static_cast<std::uint8_t>(*chosen - axes.ids.size());
+        }
+        label(ctx, "Or pick a cylindrical face, circular edge or straight edge in the graphics area.");
+    }
+    checkbox(ctx, "Reverse Direction", copy.reverse);
+    angle_field(ctx, "Angle", copy.angle);
+    count_field(ctx, "Number of Instances", copy.count);
+    const Response equal = checkbox(ctx, "Equal spacing", copy.equal_spacing);
+    if (equal.hovered)
+        ImGui::SetTooltip("On: the instances spread over the angle. Off: the angle is the spacing between instances.");
+    ImGui::Separator();
+    const SelectionFrameResult seed_frame =
+        pm_selection_frame(ctx, "Features to Pattern", "Select the features to pattern.", copy.active_box == 1,
+                           seed_entries(document, copy.seeds), false);
+    if (copy.active_box == 1) {
+        Candidates features = seed_candidates(document, copy.seeds);
+        if (auto chosen = pm_choice_list(ctx, "Features:", features.labels))
+            picks.push_back(SelectionItem::feature(features.ids[*chosen]));
+    }
+
+    if (axis_frame.activate) copy.active_box = 0;
+    if (seed_frame.activate) copy.active_box = 1;
+    if (removes_entry(axis_frame.action)) {
+        copy.axis.reset();
+        copy.active_box = 0;
+    }
+    if (remove_seed(copy.seeds, seed_frame.action)) copy.active_box = 1;
+    std::optional<std::string> message;
+    if (origin_axis)
+        message = set_circular_axis(copy, {.kind = CircularAxisChoice::Kind::OriginAxis, .axis = *origin_axis},
+                                    document);
+
+    if (auto* open = open_command<CircularPatternCommand>(state, PmCommandKind::CircularPattern))
+        open->state_ = std::move(copy);
+    if (message) state.status_text = std::move(*message);
+    apply_queued(state, picks);
+}
+
+// ---- the opener -----------------------------------------------------------------------------
+
+bool begin_circular_pattern(AppState& state) {
+    return open_with_selection<CircularPatternCommand>(
+        state, initial_circular_pattern(state.tool_memory),
+        [](CircularPatternPm& s, const SelectionItem& item, PmPickContext& context) {
+            circular_pattern_pick(s, item, context);
+            s.active_box = s.axis ? 1 : 0;
+        });
+}
+
+CircularPatternPm* open_circular_pattern_state(AppState& state) {
+    auto* open = open_command<CircularPatternCommand>(state, PmCommandKind::CircularPattern);
+    return open ? &open->state() : nullptr;
+}
+
+}  // namespace cad::ui

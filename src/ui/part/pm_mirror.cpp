@@ -1,0 +1,236 @@
+// The Mirror page command: the mirror plane (a standard plane, a Reference Plane or a planar face)
+// and the seed features, its page, and its opener; also the shared seed rule the two pattern pages
+// use, and the feature edit page's section for a Mirror about a face. UI thread.
+#include "ui/part/pm_mirror_pattern.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include "document/history.h"
+#include "ui/kit/page_rows.h"
+#include "ui/kit/page_widgets.h"
+#include "ui/kit/widgets.h"
+#include "ui/part/pm_pattern_support.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/topology_labels.h"
+
+namespace cad::ui {
+
+using namespace pattern_pages;
+
+namespace {
+
+void space(float points) { ImGui::Dummy(ImVec2(0.0f, points)); }
+
+class MirrorCommand final : public PmCommand {
+public:
+    explicit MirrorCommand(MirrorPm s) : state_(std::move(s)) {}
+    MirrorPm& state() { return state_; }
+
+    [[nodiscard]] PmCommandKind kind() const override { return PmCommandKind::Mirror; }
+    [[nodiscard]] std::string display_name() const override { return "Mirror"; }
+    [[nodiscard]] std::string name_prefix() const override { return "Mirror"; }
+    [[nodiscard]] std::string opening_prompt() const override { return mirror_prompt(state_); }
+    std::optional<std::string> apply_pick(const SelectionItem& item, PmPickContext& context) override {
+        return mirror_pick(state_, item, context);
+    }
+    [[nodiscard]] std::expected<FeatureDef, std::string> finish(const PmPickContext& context) const override {
+        return finish_mirror(state_, context.state.part);
+    }
+    void prune_references(PmPickContext& context) override { prune_mirror_state(state_, context.state.part); }
+    void page(UiContext& ctx, AppState& state) override;
+
+private:
+    MirrorPm state_;
+};
+
+}  // namespace
+
+// ---- the seed rule --------------------------------------------------------------------------
+
+bool patternable_feature(const FeatureNode& node) {
+    return std::holds_alternative<ExtrudeBoss>(node.def) || std::holds_alternative<ExtrudeCut>(node.def) ||
+           std::holds_alternative<Revolve>(node.def) || std::holds_alternative<Hole>(node.def);
+}
+
+SeedPick add_seed_feature(std::vector<FeatureId>& seeds, const FeatureId& feature, const Document& document,
+                          std::string_view label) {
+    const std::string name = name_of(document, feature);
+    if (std::ranges::find(seeds, feature) != seeds.end())
+        return {false, fmt::format("{}: {} is already in the list", label, name)};
+    const FeatureNode* node = find_feature(document, feature);
+    if (!node || !patternable_feature(*node))
+        return {false,
+                fmt::format("{}: {} cannot be re-applied; pick an extrude, cut, revolve or hole", label, name)};
+    seeds.push_back(feature);
+    return {true, fmt::format("{}: added {}", label, name)};
+}
+
+// ---- Mirror ---------------------------------------------------------------------------------
+
+std::string standard_plane_label(RefPlane plane) {
+    switch (plane) {
+        case RefPlane::XY: return "Top Plane";
+        case RefPlane::YZ: return "Right Plane";
+        case RefPlane::XZ: return "Front Plane";
+    }
+    return "Top Plane";
+}
+
+std::string mirror_plane_label(const MirrorPlaneChoice& choice, const Document& document) {
+    switch (choice.kind) {
+        case MirrorPlaneChoice::Kind::Face: return choice.face_label;
+        case MirrorPlaneChoice::Kind::StandardPlane: return standard_plane_label(choice.plane);
+        case MirrorPlaneChoice::Kind::PlaneFeature: return name_of(document, choice.feature);
+    }
+    return {};
+}
+
+std::string set_mirror_plane(MirrorPm& state, MirrorPlaneChoice choice, const Document& document) {
+    const std::string text = mirror_plane_label(choice, document);
+    state.plane = std::move(choice);
+    state.active_box = 1;
+    return fmt::format("Mirror: mirror plane {}", text);
+}
+
+std::string mirror_pick(MirrorPm& state, const SelectionItem& item, PmPickContext& context) {
+    const Document& document = context.state.part;
+    switch (item.kind) {
+        case SelectionKind::Face: {
+            auto face = planar_face_plane(document, context.results.feature_results, FeatureId(item.id), item.index);
+            if (!face) return "Mirror: pick a planar face or a plane to mirror about";
+            MirrorPlaneChoice choice{.kind = MirrorPlaneChoice::Kind::Face, .face = face->face,
+                                     .face_label = face->label};
+            return set_mirror_plane(state, std::move(choice), document);
+        }
+        case SelectionKind::Feature: {
+            const FeatureId id(item.id);
+            if (feature_is<ReferencePlane>(document, id))
+                return set_mirror_plane(state, {.kind = MirrorPlaneChoice::Kind::PlaneFeature, .feature = id},
+                                        document);
+            SeedPick seed = add_seed_feature(state.seeds, id, document, "Mirror");
+            state.active_box = state.plane ? 1 : 0;
+            return seed.message;
+        }
+        case SelectionKind::ReferencePlane:
+            if (item.plane <= 2)
+                return set_mirror_plane(
+                    state, {.kind = MirrorPlaneChoice::Kind::StandardPlane, .plane = static_cast<RefPlane>(item.plane)},
+                    document);
+            break;
+        default: break;
+    }
+    return "Mirror: pick a plane or planar face to mirror about, and the features to mirror";
+}
+
+std::expected<FeatureDef, std::string> finish_mirror(const MirrorPm& state, const Document& document) {
+    if (!state.plane) return std::unexpected(std::string("Select the mirror face or plane"));
+    if (state.seeds.empty()) return std::unexpected(std::string("Select the features to mirror"));
+    Mirror m;
+    m.features = state.seeds;
+    m.plane = RefPlane::YZ;
+    switch (state.plane->kind) {
+        case MirrorPlaneChoice::Kind::StandardPlane: m.plane = state.plane->plane; break;
+        case MirrorPlaneChoice::Kind::PlaneFeature:
+            if (!feature_is<ReferencePlane>(document, state.plane->feature))
+                return std::unexpected(std::string("The mirror plane no longer exists"));
+            m.plane_ref = state.plane->feature;
+            break;
+        case MirrorPlaneChoice::Kind::Face: m.plane_face = state.plane->face; break;
+    }
+    return FeatureDef(std::move(m));
+}
+
+std::string mirror_prompt(const MirrorPm& state) {
+    if (!state.plane)
+        return "Mirror: select the mirror face or plane (Front, Top, Right, a datum plane or a planar face)";
+    if (state.seeds.empty()) return "Mirror: select the features to mirror";
+    return "Mirror: check the preview, then OK";
+}
+
+void prune_mirror_state(MirrorPm& state, const Document& document) {
+    if (state.plane) {
+        const MirrorPlaneChoice& p = *state.plane;
+        const bool gone = (p.kind == MirrorPlaneChoice::Kind::PlaneFeature && !find_feature(document, p.feature)) ||
+                          (p.kind == MirrorPlaneChoice::Kind::Face && !find_feature(document, p.face.owning_feature));
+        if (gone) state.plane.reset();
+    }
+    drop_deleted(state.seeds, document);
+}
+
+void MirrorCommand::page(UiContext& ctx, AppState& state) {
+    const Document& document = state.part;
+    MirrorPm copy = state_;
+    std::vector<SelectionItem> picks;
+
+    std::vector<ListEntry> plane_entries;
+    if (copy.plane) plane_entries.push_back({mirror_plane_label(*copy.plane, document), std::nullopt});
+    const SelectionFrameResult plane_frame =
+        pm_selection_frame(ctx, "Mirror Face/Plane", "Select Front, Top, Right, a datum plane or a planar face.",
+                           copy.active_box == 0, plane_entries, false);
+    if (copy.active_box == 0) {
+        Candidates planes = features_of_kind<ReferencePlane>(document);
+        std::vector<std::string> items(kStandardPlaneNames.begin(), kStandardPlaneNames.end());
+        items.insert(items.end(), planes.labels.begin(), planes.labels.end());
+        if (auto chosen = pm_choice_list(ctx, "Planes:", items)) {
+            if (*chosen < 3) picks.push_back(standard_plane_pick(*chosen));
+            else picks.push_back(SelectionItem::feature(planes.ids[*chosen - 3]));
+        }
+        label(ctx, "Or pick a planar face in the graphics area.");
+    }
+    space(4);
+    const SelectionFrameResult seed_frame = pm_selection_frame(
+        ctx, "Features to Mirror", "Select the features to mirror.", copy.active_box == 1,
+        seed_entries(document, copy.seeds), false);
+    if (copy.active_box == 1) {
+        Candidates features = seed_candidates(document, copy.seeds);
+        if (auto chosen = pm_choice_list(ctx, "Features:", features.labels))
+            picks.push_back(SelectionItem::feature(features.ids[*chosen]));
+    }
+    if (plane_frame.activate) copy.active_box = 0;
+    if (seed_frame.activate) copy.active_box = 1;
+    if (removes_entry(plane_frame.action)) {
+        copy.plane.reset();
+        copy.active_box = 0;
+    }
+    if (remove_seed(copy.seeds, seed_frame.action)) copy.active_box = 1;
+    space(6);
+    label(ctx, "A mirrored copy that misses the body is refused: OK stays disabled and the reason shows above.");
+
+    if (MirrorCommand* open = open_command<MirrorCommand>(state, PmCommandKind::Mirror)) open->state_ = std::move(copy);
+    apply_queued(state, picks);
+}
+
+// ---- the opener -----------------------------------------------------------------------------
+
+bool begin_mirror(AppState& state) {
+    return open_with_selection<MirrorCommand>(state, MirrorPm{}, [](MirrorPm& s, const SelectionItem& item,
+                                                                    PmPickContext& context) {
+        mirror_pick(s, item, context);
+        s.active_box = s.plane ? 1 : 0;
+    });
+}
+
+MirrorPm* open_mirror_state(AppState& state) {
+    auto* open = open_command<MirrorCommand>(state, PmCommandKind::Mirror);
+    return open ? &open->state() : nullptr;
+}
+
+// ---- sections of the feature edit page ------------------------------------------------------
+
+bool mirror_face_section(UiContext& ctx, const AppState& state, std::optional<GeometryRef>& plane_face) {
+    if (!plane_face) return false;
+    label(ctx, fmt::format("Mirror face: {}",
+                           topology_item_label(state.part, state.rebuild_result.feature_results, "Face",
+                                               TopoKind::Face, plane_face->owning_feature,
+                                               plane_face->hint.index_at_creation)));
+    label(ctx, "The face wins over the plane settings below.");
+    if (!button(ctx, "Mirror about the plane below instead").clicked) return false;
+    plane_face.reset();
+    return true;
+}
+
+}  // namespace cad::ui

@@ -1,3 +1,7 @@
+// The mate editor's commands (mate_commands.h): opening the editor on the view's picks, Apply
+// and Cancel, editing and flipping a draft, its live preview, and the commands on existing mates
+// (flip, delete, solve all, Mate to Origin). The solver's problem and the writing back of its
+// placements are in mate_solve_adapter.cpp. UI thread.
 #include "ui/state/mate_commands.h"
 
 #include "ui/assembly/component_drag.h"
@@ -25,7 +29,6 @@ namespace cad::ui {
 namespace {
 
 using namespace mate_kind;
-using cad::operator-;  // the vector one, beside the view's point arithmetic
 
 std::string join(const std::vector<std::string>& texts) { return fmt::format("{}", fmt::join(texts, ", ")); }
 
@@ -37,11 +40,6 @@ MateKind default_kind_of(MateEntityKind kind) {
         case MateEntityKind::Point: break;
     }
     return Coincident{};
-}
-
-const ComponentModel* model_of(const AppState& state, const ComponentInstance& component) {
-    const auto it = state.component_model_cache.find(component_model_key(state.file_path, component));
-    return it == state.component_model_cache.end() ? nullptr : &it->second;
 }
 
 // The value field validate_mate_limits reads for the kind.
@@ -106,7 +104,7 @@ Transform pose_of(const AppState& state, const AssemblyDoc& assembly, const Comp
     return side_pose(state, assembly, id).value_or(Transform{});
 }
 
-Quat4 unit_rotation(const Transform& t) { return normalized_quaternion(t.rotation); }
+Quat unit_rotation(const Transform& t) { return normalized_quaternion(t.rotation); }
 
 // B's pose relative to A's: rotation conj(qA) qB, translation tB - tA turned back by A.
 Transform relative_pose(const Transform& a, const Transform& b) {
@@ -247,21 +245,6 @@ std::optional<Transform> solved_pose(const AssemblySolveReport& report, const Co
     return std::nullopt;
 }
 
-bool same_rotation(const Quat4& a, const Quat4& b) {
-    const Quat4 p = normalized_quaternion(a), q = normalized_quaternion(b);
-    double plus = 0, minus = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        plus += (p[i] - q[i]) * (p[i] - q[i]);
-        minus += (p[i] + q[i]) * (p[i] + q[i]);
-    }
-    return !(plus > 1e-24 && minus > 1e-24);
-}
-
-// A solved pose moved from the stored one: by more than 1e-9 mm, or to another rotation than q or -q.
-bool solved_pose_moved(const Transform& solved, const Transform& stored) {
-    return norm(solved.translation - stored.translation) > 1e-9 || !same_rotation(solved.rotation, stored.rotation);
-}
-
 }  // namespace
 
 // ---- seams ---------------------------------------------------------------------------------------
@@ -322,88 +305,6 @@ std::vector<MateKind> compatible_mate_kinds(MateEntityKind a, MateEntityKind b, 
             return {Coincident{}};
         default: return {};
     }
-}
-
-int mate_solve_status(const AssemblySolveReport& report) {
-    return std::visit(
-        [](const auto& outcome) {
-            using O = std::decay_t<decltype(outcome)>;
-            if constexpr (std::is_same_v<O, solve_outcome::NothingSolvable>) return -1;
-            else if constexpr (std::is_same_v<O, solve_outcome::UnderConstrained>) return 0;
-            else if constexpr (std::is_same_v<O, solve_outcome::FullyConstrained>) return 1;
-            else return 2;
-        },
-        report.outcome);
-}
-
-bool mate_solve_succeeded(const AssemblySolveReport& report) {
-    const int status = mate_solve_status(report);
-    return status == 0 || status == 1;
-}
-
-// ---- the models behind the components ------------------------------------------------------------
-
-std::vector<ComponentBodyTopology> component_body_topologies(const AppState& state,
-                                                             const ComponentInstance& component) {
-    std::vector<ComponentBodyTopology> out;
-    const ComponentModel* model = model_of(state, component);
-    if (!model || model->is_assembly || !state.services.kernel) return out;
-    const RebuildState& rebuild = model->shapes.rebuild;
-    for (const auto& [key, mesh] : model->body_meshes) {
-        (void)mesh;
-        for (const BodyEntry& entry : rebuild.bodies) {
-            const std::optional<FeatureId> owner = feature_owning_body(rebuild, model->document, entry.body);
-            if (!owner || owner->bytes() != key) continue;
-            auto topology = state.kernel().shared_topology(entry.shape);
-            if (topology && *topology) out.push_back({key, *topology});
-            break;
-        }
-    }
-    return out;
-}
-
-std::vector<MateEntityGeometry> component_mate_entities(const AppState& state, const ComponentInstance& component) {
-    const ComponentModel* model = model_of(state, component);
-    return model ? model_mate_candidates(*model) : std::vector<MateEntityGeometry>{};
-}
-
-std::vector<SolverPart> mate_solver_parts(const AppState& state, const AssemblyDoc& assembly) {
-    return solver_parts_from_cache(assembly, component_entity_cache(state, assembly));
-}
-
-AssemblySolveReport solve_assembly_mates(const AppState& state, const AssemblyDoc& assembly) {
-    return solve_cached_mates(assembly, component_entity_cache(state, assembly),
-                              flexible_subassembly_records(state, assembly));
-}
-
-AssemblySolveReport solve_mates_interactive(const AppState& state, const AssemblyDoc& assembly,
-                                            const InteractiveSolveFocus& focus) {
-    return solve_cached_mates_interactive(assembly, component_entity_cache(state, assembly), focus,
-                                          flexible_subassembly_records(state, assembly));
-}
-
-bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveReport& report) {
-    bool changed = false;
-    for (const auto& [id, pose] : report.placements) {
-        ComponentInstance* component = find_component(assembly, id);
-        if (!component || component->fixed) continue;
-        if (solved_pose_moved(pose, component->transform) && set_component_transform(assembly, id, pose)) changed = true;
-    }
-    for (auto& [flexible, poses] : group_flexible_poses(report)) {
-        ComponentInstance* component = find_component(assembly, flexible);
-        if (!component || !component->flexible) continue;
-        // The inner poses come back through the sub-assembly's placement and its inverse, so a
-        // solve that leaves the inside alone still returns them a rounding away: an inner pose
-        // within the placements' precision keeps its stored numbers.
-        for (auto& [inner, pose] : poses) {
-            const auto stored = component->flexible_poses.find(inner);
-            if (stored != component->flexible_poses.end() && !solved_pose_moved(pose, stored->second))
-                pose = stored->second;
-        }
-        if (component->flexible_poses == poses) continue;
-        if (set_component_flexible_poses(assembly, flexible, std::move(poses))) changed = true;
-    }
-    return changed;
 }
 
 // ---- the editor ----------------------------------------------------------------------------------

@@ -52,12 +52,17 @@ function(cad_tests module)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
-# cad_bench(<name> LIBS <targets>...): one Google Benchmark program from bench/<name>.cpp.
-function(cad_bench name)
+# cad_bench_program(<folder> LIBS <targets>...): one Google Benchmark program, bench_<folder>, from
+# every bench/<folder>/*.cpp; the folder's main.cpp is its only main, each other file registers its
+# benchmarks, and --benchmark_filter picks among them. LIBS is what all of the folder's files need.
+# One program per folder rather than per file: each program links the static libraries once.
+function(cad_bench_program folder)
   cmake_parse_arguments(B "" "" "LIBS" ${ARGN})
-  add_executable(bench_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
-  target_link_libraries(bench_${name} PRIVATE ${B_LIBS} benchmark::benchmark)
-  set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target bench_${folder})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${B_LIBS} benchmark::benchmark)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
 # cad_line_tables_only(<source>...): compile these sources with line tables only (-g1) instead of

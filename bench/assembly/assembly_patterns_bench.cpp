@@ -56,5 +56,3 @@ BENCHMARK(BM_pattern_seed_of_instance)->ArgName("patterns")->Arg(100);
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

@@ -147,5 +147,3 @@ BENCHMARK(BM_interference_commons_alone)->ArgNames({"interfering"})->Arg(20)->Un
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

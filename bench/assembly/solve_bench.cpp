@@ -24,11 +24,11 @@ enum class Shape : std::uint8_t { Chain, Star, Loop };
 
 constexpr int kParts = 100;
 
-Quat4 about_z(double angle) { return {0, 0, std::sin(angle / 2), std::cos(angle / 2)}; }
+Quat about_z(double angle) { return {0, 0, std::sin(angle / 2), std::cos(angle / 2)}; }
 
 struct TruePose {
     Vec3 translation;
-    Quat4 rotation;
+    Quat rotation;
 };
 
 Vec3 to_local(const TruePose& pose, const Vec3& world) {
@@ -101,7 +101,7 @@ Built build(Shape shape, bool slack_joints, bool perturb, int links = kParts) {
     for (int i = 0; i < count; ++i) {
         SolverComponent& c = parts[static_cast<std::size_t>(i)];
         const TruePose& pose = poses[static_cast<std::size_t>(i)];
-        Quat4 q = pose.rotation;
+        Quat q = pose.rotation;
         Vec3 t = pose.translation;
         if (perturb && !c.fixed) {
             const double s = static_cast<double>(i);
@@ -177,5 +177,3 @@ const bool registered = [] {
 
 }  // namespace
 }  // namespace cad::solver
-
-BENCHMARK_MAIN();

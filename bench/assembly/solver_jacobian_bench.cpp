@@ -77,5 +77,3 @@ BENCHMARK(BM_sparse_assembly_jacobian)->ArgName("components")->Arg(100)->Unit(be
 
 }  // namespace
 }  // namespace cad::solver
-
-BENCHMARK_MAIN();

@@ -167,5 +167,3 @@ BENCHMARK(BM_dense_rank_analysis)->CHAIN_ARGS;
 
 }  // namespace
 }  // namespace cad::solver
-
-BENCHMARK_MAIN();

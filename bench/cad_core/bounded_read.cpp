@@ -33,5 +33,3 @@ void BM_read_text_file_bounded(benchmark::State& state) {
 BENCHMARK(BM_read_text_file_bounded)->Name("BM_read_text_file_bounded/bytes")->Arg(1 << 20)->Arg(64 << 20);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -55,5 +55,3 @@ BENCHMARK(BM_body_display_color)->ArgName("bodies")->Arg(1000)->Unit(benchmark::
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

@@ -35,5 +35,3 @@ BENCHMARK(BM_wall_behind)->ArgName("teeth")->Arg(37)->Unit(benchmark::kMilliseco
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

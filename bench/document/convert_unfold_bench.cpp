@@ -134,5 +134,3 @@ BENCHMARK(BM_convert_unfold)->ArgName("faces")->Arg(300)->Unit(benchmark::kMilli
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

@@ -134,5 +134,3 @@ BENCHMARK(BM_choose_part_format_version_all_rules)->ArgName("features")->Arg(100
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

@@ -65,5 +65,3 @@ BENCHMARK(BM_match_projected_edge)->ArgName("edges")->Arg(300)->Arg(1206)->Unit(
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

@@ -1,8 +1,11 @@
 // Writing and reading the feature definitions of a large part: 500 definitions of mixed kinds,
 // one of them carrying 20 MB of embedded STEP text. Bytes per second count the file text;
-// peak_rss_mb is the process's high-water mark after the runs.
+// peak_rss_mb is the process's high-water mark after the runs, so it counts whatever bench_document
+// ran before them: read it from a run of these alone, as below.
 //
-//   build/bench/bench_feature_json_bench --benchmark_counters_tabular=true
+//   build/bench/bench_document --benchmark_filter='BM_(Write|Read)Features|BM_ValueTwin'
+//
+// with --benchmark_counters_tabular=true for the counters in columns.
 
 #include <benchmark/benchmark.h>
 
@@ -112,5 +115,3 @@ void BM_ValueTwin(benchmark::State& state) {
 BENCHMARK(BM_ValueTwin)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -3,7 +3,9 @@
 // compares them; the preview key is the text the preview of an edit is keyed by; the debug text
 // is the one-line text of every member. Each should stay within twice the file text's time.
 //
-//   build/bench/bench_feature_value_bench --benchmark_counters_tabular=true
+//   build/bench/bench_document --benchmark_filter='BM_(write_)?feature_def|BM_preview_key'
+//
+// with --benchmark_counters_tabular=true for the counters in columns.
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +19,6 @@
 #include "json/io.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
-#include "../quiet_benchmarks.h"
 
 namespace cad {
 namespace {
@@ -70,5 +71,3 @@ BENCHMARK(BM_preview_key)->ArgName("table_pattern_offsets")->Arg(10000)->Unit(be
 
 }  // namespace
 }  // namespace cad
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

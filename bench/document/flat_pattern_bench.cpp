@@ -101,5 +101,3 @@ BENCHMARK(BM_jog_bend_lines)->ArgName("points")->Arg(64)->Arg(4096)->Unit(benchm
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

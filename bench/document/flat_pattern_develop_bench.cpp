@@ -51,5 +51,3 @@ BENCHMARK(BM_flat_pattern)->ArgNames({"flanges", "holes"})->Args({6, 200})->Unit
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

@@ -65,4 +65,3 @@ BENCHMARK(BM_chain_outline_points)->ArgName("teeth")->Arg(500);
 
 }  // namespace
 }  // namespace cad
-BENCHMARK_MAIN();

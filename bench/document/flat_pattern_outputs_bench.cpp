@@ -53,5 +53,3 @@ BENCHMARK(BM_flat_pattern_outputs)->ArgName("holes")->Arg(200)->Unit(benchmark::
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

@@ -80,5 +80,3 @@ BENCHMARK(BM_delete_feature)->ArgNames({"features"})->Arg(5000)->Unit(benchmark:
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

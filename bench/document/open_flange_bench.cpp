@@ -54,5 +54,3 @@ BENCHMARK(BM_build_open_profile_flange)->ArgName("bends")->Arg(4)->Arg(32);
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

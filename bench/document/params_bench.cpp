@@ -135,5 +135,3 @@ BENCHMARK(BM_dimensions_affected_by_global_reverse_chain)
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

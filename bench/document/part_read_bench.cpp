@@ -58,5 +58,3 @@ void BM_write_part_value(benchmark::State& state) {
 BENCHMARK(BM_write_part_value)->ArgName("features")->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -138,5 +138,3 @@ BENCHMARK(BM_rebuild_live_shapes_over_100_rebuilds)
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

@@ -70,5 +70,3 @@ BENCHMARK(BM_parse_table_pattern_csv)->Arg(1000);
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

@@ -76,5 +76,3 @@ BENCHMARK(BM_sketch_refresh)
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

@@ -121,5 +121,3 @@ BENCHMARK(BM_derived_body_named_twice)->ArgName("source_features")->Arg(200)->Un
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

@@ -119,5 +119,3 @@ BENCHMARK(BM_flange_reliefs)->Name("BM_flange_reliefs/sides")->Arg(64)->Arg(256)
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

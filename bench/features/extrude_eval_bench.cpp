@@ -159,5 +159,3 @@ BENCHMARK(BM_extrude_rebuild)
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

@@ -157,5 +157,3 @@ BENCHMARK(BM_fillet_feature)->Name("BM_fillet_feature/cube_edges:12")->Unit(benc
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

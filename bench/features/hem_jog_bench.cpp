@@ -80,5 +80,3 @@ BENCHMARK(BM_jog_feature)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

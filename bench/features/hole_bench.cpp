@@ -134,5 +134,3 @@ BENCHMARK(BM_hole_one_tool_at_a_time)
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

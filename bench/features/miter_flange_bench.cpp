@@ -13,7 +13,6 @@
 #include "features/evaluator.h"
 #include "features/miter_flange_eval.h"
 #include "geometry/occt/occt_kernel.h"
-#include "../quiet_benchmarks.h"
 #include "support/sheet_part.h"
 
 namespace cad {
@@ -69,5 +68,3 @@ BENCHMARK(BM_miter_flange)->Name("BM_miter_flange/edges")->Arg(1)->Arg(2)->Arg(4
 
 }  // namespace
 }  // namespace cad
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

@@ -150,5 +150,3 @@ BENCHMARK(BM_pattern_10x10_cut)
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

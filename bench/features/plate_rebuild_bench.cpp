@@ -265,5 +265,3 @@ BENCHMARK(BM_plate_hole_kernel_calls)
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

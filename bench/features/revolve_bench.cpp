@@ -77,5 +77,3 @@ BENCHMARK(BM_revolved_cut)
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

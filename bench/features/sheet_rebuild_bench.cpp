@@ -126,5 +126,3 @@ BENCHMARK(BM_sheet_rebuild)->ArgNames({"flanges", "holes"})->Args({6, 200})->Uni
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

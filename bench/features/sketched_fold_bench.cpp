@@ -77,5 +77,3 @@ BENCHMARK(BM_sketched_bend)->ArgName("reliefs")->Arg(0)->Arg(1)->Unit(benchmark:
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

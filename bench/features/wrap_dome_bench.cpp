@@ -126,5 +126,3 @@ BENCHMARK(BM_dome)->Name("BM_dome/hemisphere")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

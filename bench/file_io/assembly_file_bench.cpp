@@ -9,7 +9,6 @@
 
 #include "file_io/assembly_file.h"
 #include "file_io/fingerprint.h"
-#include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
 
 namespace {
@@ -91,5 +90,3 @@ void BM_assembly_file(benchmark::State& state) {
 BENCHMARK(BM_assembly_file)->ArgNames({"components", "mates"})->Args({1000, 3000})->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

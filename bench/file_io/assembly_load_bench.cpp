@@ -17,7 +17,6 @@
 #include "file_io/part_file.h"
 #include "file_io/step_conversion.h"
 #include "geometry/occt/occt_kernel.h"
-#include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
 
 namespace {
@@ -85,5 +84,3 @@ void BM_assembly_test_load(benchmark::State& state) {
 BENCHMARK(BM_assembly_test_load)->ArgNames({"components", "parts"})->Args({100, 10})->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

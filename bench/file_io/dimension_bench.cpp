@@ -10,7 +10,6 @@
 #include <numbers>
 #include <vector>
 
-#include "../quiet_benchmarks.h"
 #include "drawing/dimension_auto.h"
 #include "drawing/dimension_render.h"
 
@@ -114,5 +113,3 @@ BENCHMARK(BM_auto_dimensions)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
 #include "document/document.h"
 #include "file_io/drawing_file.h"
@@ -109,5 +108,3 @@ void BM_mark_stale(benchmark::State& state) {
 BENCHMARK(BM_mark_stale)->Name("BM_mark_stale/sheets:10")->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

@@ -1,7 +1,7 @@
 // DXF sketch import of a drawing of a grid of 100,000 lines and 20,000 circles held as ASCII
 // group text: the reader's walk over the group pairs, then the sketch built from its entities.
 //
-//   build/bench/bench_dxf_import_bench
+//   build/bench/bench_file_io --benchmark_filter='BM_(read_dxf|import_dxf_sketch)'
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +9,6 @@
 
 #include <fmt/format.h>
 
-#include "../quiet_benchmarks.h"
 #include "file_io/dxf_import.h"
 
 namespace {
@@ -53,5 +52,3 @@ void BM_import_dxf_sketch(benchmark::State& state) {
 BENCHMARK(BM_import_dxf_sketch)->ArgName("lines")->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "drawing/engineering_page.h"
-#include "../quiet_benchmarks.h"
 
 namespace {
 
@@ -55,5 +54,3 @@ BENCHMARK(BM_EngineeringSheet)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

@@ -20,7 +20,6 @@
 #include "drawing/sheet_composer.h"
 #include "geometry/occt/occt_kernel.h"
 #include "../geometry/holed_plate.h"
-#include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
 
 namespace {
@@ -186,5 +185,3 @@ BENCHMARK(BM_DxfWriteStandardViews)->ArgName("plates")->Arg(1)->Arg(2)->Unit(ben
 BENCHMARK(BM_DxfExportAndSaveDrawing)->ArgName("plates")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "drawing/free_area.h"
-#include "../quiet_benchmarks.h"
 
 namespace {
 
@@ -66,5 +65,3 @@ void BM_free_positions_a0(benchmark::State& state) {
 BENCHMARK(BM_free_positions_a0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "drawing/hatching.h"
-#include "../quiet_benchmarks.h"
 
 namespace {
 
@@ -47,5 +46,3 @@ void BM_section_hatch_at_line_limit(benchmark::State& state) {
 BENCHMARK(BM_section_hatch_at_line_limit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

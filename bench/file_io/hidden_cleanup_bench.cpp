@@ -72,5 +72,3 @@ void BM_HiddenCleanup(benchmark::State& state) {
 BENCHMARK(BM_HiddenCleanup)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

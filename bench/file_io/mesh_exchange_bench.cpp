@@ -14,7 +14,6 @@
 #include "file_io/mesh_glb_export.h"
 #include "file_io/reference_mesh.h"
 #include "file_io/stl_export.h"
-#include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
 
 namespace {
@@ -168,5 +167,3 @@ BENCHMARK(BM_WriteGlb)->ArgName("triangles")->Arg(2 * kGrid * kGrid)->Unit(bench
 BENCHMARK(BM_RefuseGlbClaimingFourBillionTriangles)->ArgName("claimed_triangles")->Arg(4000000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

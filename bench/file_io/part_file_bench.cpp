@@ -84,5 +84,3 @@ void BM_fingerprint_part(benchmark::State& state) {
 BENCHMARK(BM_fingerprint_part)->ArgName("sketches")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

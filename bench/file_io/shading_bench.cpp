@@ -117,5 +117,3 @@ void BM_face_shading_layer(benchmark::State& state) {
 BENCHMARK(BM_face_shading_layer)->Name("BM_face_shading_layer/faces:500")->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "drawing/view_components.h"
-#include "../quiet_benchmarks.h"
 
 namespace {
 
@@ -71,5 +70,3 @@ void BM_auto_balloon_layout(benchmark::State& state) {
 BENCHMARK(BM_auto_balloon_layout)->ArgName("components")->Arg(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "../quiet_benchmarks.h"
 #include "drawing/view_edit.h"
 #include "drawing/view_labels.h"
 
@@ -67,5 +66,3 @@ void BM_delete_drawing_view(benchmark::State& state) {
 BENCHMARK(BM_delete_drawing_view)->ArgName("views")->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

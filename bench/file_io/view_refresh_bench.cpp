@@ -14,7 +14,6 @@
 #include "drawing/view_refresh.h"
 #include "geometry/occt/occt_kernel.h"
 #include "../geometry/holed_plate.h"
-#include "../quiet_benchmarks.h"
 
 namespace {
 
@@ -117,5 +116,3 @@ BENCHMARK(BM_HlrOfStandardViews)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshOfProjectedViews)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

@@ -3,7 +3,8 @@
 // above 400 of them, so 400 and 401 show both sides of that limit).
 //
 // 1600 and 7500 cylinders give STEP files of about 10 and 48 MB.
-// Run: build/bench/bench_exchange_bench [--benchmark_filter=Hlr]
+// Run: build/bench/bench_geometry --benchmark_filter='^(StepExport|StepImport|StlExport|HlrCurvedFaces)'
+// (or --benchmark_filter=HlrCurvedFaces for the projections alone)
 
 #include <benchmark/benchmark.h>
 
@@ -96,5 +97,3 @@ void HlrCurvedFaces(benchmark::State& state) {
 BENCHMARK(HlrCurvedFaces)->Arg(100)->Arg(400)->Arg(401)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -203,5 +203,3 @@ BENCHMARK(BM_ui_call_latency_under_load)->ArgName("workers")->Arg(0)->Arg(2)->Ar
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

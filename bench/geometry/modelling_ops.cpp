@@ -93,5 +93,3 @@ BENCHMARK(BM_fillet_all_edges)->Name("BM_fillet_all_edges/holes")->Arg(20)->Unit
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

@@ -108,5 +108,3 @@ BENCHMARK(BM_polygon_validity)->ArgName("holes")->Arg(200)->Unit(benchmark::kMil
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

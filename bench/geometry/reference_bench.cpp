@@ -53,5 +53,3 @@ BENCHMARK(BM_resolve_edge_selections)->ArgName("edges")->Arg(120)->Arg(1206)->Un
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

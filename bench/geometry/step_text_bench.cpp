@@ -110,5 +110,3 @@ void BM_patch_step_text_for_bodies(benchmark::State& state) {
 BENCHMARK(BM_patch_step_text_for_bodies)->ArgName("mb")->Arg(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

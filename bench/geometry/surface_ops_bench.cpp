@@ -107,5 +107,3 @@ BENCHMARK(BM_thicken)->Name("BM_thicken/tiles_per_side")->Arg(1)->Arg(4)->Unit(b
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

@@ -50,5 +50,3 @@ BENCHMARK(BM_tangent_edge_chain)->ArgName("sides")->Arg(120)->Arg(1200)->Unit(be
 
 }  // namespace
 }  // namespace cad
-
-BENCHMARK_MAIN();

@@ -15,6 +15,7 @@
 #include "json/io.h"
 
 namespace bench {
+namespace {
 
 using namespace cad;
 
@@ -177,6 +178,5 @@ void BM_skip(benchmark::State& state) {
 }
 BENCHMARK(BM_skip)->Name("BM_skip/features:12000")->Unit(benchmark::kMillisecond);
 
+}  // namespace
 }  // namespace bench
-
-BENCHMARK_MAIN();

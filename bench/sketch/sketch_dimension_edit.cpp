@@ -4,7 +4,7 @@
 // new one on its first line.
 // Counters: entities, passes of the last solve, whether it solved.
 //
-//   build/bench/bench_sketch_dimension_edit --benchmark_filter='/entities:(10|50)$'
+//   build/bench/bench_sketch --benchmark_filter='BM_set_dimension_value/.*/entities:(10|50)$'
 
 #include <benchmark/benchmark.h>
 
@@ -84,5 +84,3 @@ BENCHMARK(BM_set_dimension_value<equal_parallel_polyline>)
     ->Apply(sizes);
 
 }  // namespace
-
-BENCHMARK_MAIN();

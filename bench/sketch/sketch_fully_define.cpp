@@ -1,7 +1,7 @@
 // Fully define on free sketches of separate lines (4 entities per square), the proposals of a
 // whole sketch at a time.
 //
-//   build/bench/bench_sketch_fully_define --benchmark_filter='/entities:50$'
+//   build/bench/bench_sketch --benchmark_filter='BM_FullyDefine/entities:50$'
 
 #include <benchmark/benchmark.h>
 
@@ -36,5 +36,3 @@ void BM_FullyDefine(benchmark::State& state) {
 BENCHMARK(BM_FullyDefine)->ArgName("entities")->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -7,7 +7,7 @@
 //     dimension); every verdict of these tools solves a copy of the whole sketch;
 //   - the offset of a closed 2,000-sided polygon, whose self-intersection test is quadratic.
 //
-//   build/bench/bench_sketch_modify
+//   build/bench/bench_sketch --benchmark_filter='BM_(SolveRectangleChain|Trim|Extend|Offset)'
 
 #include <benchmark/benchmark.h>
 
@@ -186,5 +186,3 @@ BENCHMARK(BM_OffsetRectangleInChain)
 BENCHMARK(BM_OffsetPolygon)->ArgName("sides")->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

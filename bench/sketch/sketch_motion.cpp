@@ -2,7 +2,7 @@
 // rectangles with one free width, solved first) and many small clusters (separate free lines).
 // Counters: entities, motions found.
 //
-//   build/bench/bench_sketch_motion --benchmark_filter='/entities:50$'
+//   build/bench/bench_sketch --benchmark_filter='BM_analyse_motion/.*/entities:50$'
 
 #include <benchmark/benchmark.h>
 
@@ -56,5 +56,3 @@ BENCHMARK(BM_analyse_motion<solved_rectangle_chain>)->Name("BM_analyse_motion/re
 BENCHMARK(BM_analyse_motion<free_lines>)->Name("BM_analyse_motion/free_lines")->Apply(sizes);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 // Profile extraction against the number of pieces: a row of separate squares (every loop found
 // at depth 4) and one long polygon (one loop at the deepest depth limit).
 //
-//   build/bench/bench_sketch_profile --benchmark_filter='/pieces:(40|400)$'
+//   build/bench/bench_sketch --benchmark_filter='BM_Profile.*/pieces:(40|400)$'
 
 #include <benchmark/benchmark.h>
 
@@ -54,5 +54,3 @@ BENCHMARK(BM_ProfileSquares)->ArgName("pieces")->Arg(8)->Arg(40)->Arg(400);
 BENCHMARK(BM_ProfilePolygon)->ArgName("pieces")->Arg(8)->Arg(40)->Arg(400);
 
 }  // namespace
-
-BENCHMARK_MAIN();

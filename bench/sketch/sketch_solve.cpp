@@ -3,7 +3,7 @@
 // by Equal and Parallel (counted in entities).
 // Counters: entities, passes of the last solve, whether it solved.
 //
-//   build/bench/bench_sketch_solve --benchmark_filter='rectangles:(10|50|100)$'
+//   build/bench/bench_sketch --benchmark_filter='BM_(after_edit|preview_drag)/.*rectangles:(10|50|100)$'
 
 #include <benchmark/benchmark.h>
 
@@ -69,5 +69,3 @@ BENCHMARK(BM_preview_drag<chain_of_rectangles>)->Name("BM_preview_drag/rectangle
 BENCHMARK(BM_preview_drag<equal_parallel_polyline>)->Name("BM_preview_drag/equal_parallel_polyline")->Apply(sizes);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -3,7 +3,7 @@
 // iteration works on the copying form, so the benchmarked sketch stays as it is and the figure
 // includes the copy of the sketch that a preview makes. Counters: entities, relations.
 //
-//   build/bench/bench_sketch_transform --benchmark_filter='entities:2000'
+//   build/bench/bench_sketch --benchmark_filter='BM_transform/.*entities:2000'
 
 #include <benchmark/benchmark.h>
 
@@ -44,5 +44,3 @@ BENCHMARK(BM_transform_all<true>)
     ->ArgName("entities")
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

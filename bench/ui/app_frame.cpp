@@ -66,5 +66,3 @@ BENCHMARK(BM_first_frames_empty_part)->UseManualTime()->Unit(benchmark::kMillise
 BENCHMARK(BM_first_frames_body)->ArgName("triangles")->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

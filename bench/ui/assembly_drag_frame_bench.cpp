@@ -25,7 +25,6 @@
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/state/mate_commands.h"
-#include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
 
 namespace cad::ui {
@@ -133,5 +132,3 @@ BENCHMARK(BM_assembly_drag_frame)
 
 }  // namespace
 }  // namespace cad::ui
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

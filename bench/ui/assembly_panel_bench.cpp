@@ -62,5 +62,3 @@ BENCHMARK(BM_assembly_panel)
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

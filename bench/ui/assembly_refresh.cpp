@@ -22,7 +22,6 @@
 #include "support/block_feature.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_refresh.h"
-#include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
 
 namespace cad::ui {
@@ -116,5 +115,3 @@ BENCHMARK(BM_assembly_refresh_after_move)
 
 }  // namespace
 }  // namespace cad::ui
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

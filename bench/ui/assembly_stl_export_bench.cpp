@@ -20,7 +20,6 @@
 #include "ui/state/assembly_refresh.h"
 #include "ui/assembly/assembly_stl_export.h"
 #include "ui/commands/exchange_commands.h"
-#include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
 
 namespace cad::ui {
@@ -89,5 +88,3 @@ BENCHMARK(BM_assembly_stl_export)
 
 }  // namespace
 }  // namespace cad::ui
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

@@ -13,7 +13,6 @@
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
 #include "ui/shell/autosave.h"
-#include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
 
 namespace cad::ui {
@@ -86,5 +85,3 @@ BENCHMARK(BM_autosave_writer_write)->ArgName("features")->Arg(200)->Unit(benchma
 
 }  // namespace
 }  // namespace cad::ui
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

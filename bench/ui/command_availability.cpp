@@ -47,5 +47,3 @@ BENCHMARK(BM_command_available_from_palette_entries)->ArgName("row")->Arg(1)->Ar
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -38,5 +38,3 @@ BENCHMARK(BM_command_manager_frame)->Name("BM_command_manager_frame/tab:Features
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

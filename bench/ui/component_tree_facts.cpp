@@ -32,5 +32,3 @@ BENCHMARK(BM_component_tree_facts)->ArgName("components")->Arg(100)->Arg(500);
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

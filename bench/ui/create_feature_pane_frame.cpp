@@ -3,7 +3,7 @@
 // headless with the accessibility table off as in ordinary frames. The lists are rebuilt every
 // frame, so a frame is their cost plus the closed-profile test of the shown sketch.
 //
-//   build/bench/bench_create_feature_pane_frame
+//   build/bench/bench_ui --benchmark_filter=BM_create_feature_pane_frame
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -55,5 +55,3 @@ void BM_create_feature_pane_frame(benchmark::State& state) {
 BENCHMARK(BM_create_feature_pane_frame)->ArgName("sketches")->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

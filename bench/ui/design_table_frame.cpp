@@ -3,7 +3,7 @@
 // data and the base values are worked out again, the typed-text bookkeeping is checked, and only
 // the cells in view are drawn.
 //
-//   build/bench/bench_design_table_frame
+//   build/bench/bench_ui --benchmark_filter=BM_design_table_frame
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -46,5 +46,3 @@ BENCHMARK(BM_design_table_frame)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

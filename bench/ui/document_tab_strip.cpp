@@ -35,5 +35,3 @@ BENCHMARK(BM_document_tab_strip)->Name("BM_document_tab_strip/tabs:20");
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

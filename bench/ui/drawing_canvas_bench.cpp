@@ -114,5 +114,3 @@ BENCHMARK(BM_drawing_pan_frame)->ArgName("entities")->Arg(10000)->Unit(benchmark
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -98,5 +98,3 @@ BENCHMARK(BM_drawing_status_bar)->ArgName("dimensions")->Arg(100)->Unit(benchmar
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -99,4 +99,3 @@ BENCHMARK(BM_snap_dimension_target)->Name("BM_snap_dimension_target/edges:10000"
 
 }  // namespace
 }  // namespace cad::ui
-BENCHMARK_MAIN();

@@ -53,4 +53,3 @@ BENCHMARK(BM_snap_to_view_feature)
 
 }  // namespace
 }  // namespace cad::ui
-BENCHMARK_MAIN();

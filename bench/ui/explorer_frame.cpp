@@ -50,5 +50,3 @@ BENCHMARK(BM_explorer_frame_history)->Name("BM_explorer_frame/history/entries:12
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

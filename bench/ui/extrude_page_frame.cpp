@@ -41,5 +41,3 @@ BENCHMARK(BM_extrude_page_frame)->Name("BM_extrude_page_frame/features:200")->Un
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -2,7 +2,7 @@
 // the contour list), drawn headless with the accessibility table off as in ordinary frames. The
 // profile is extracted once per sketch revision: a frame where nothing changed reads the cache.
 //
-//   build/bench/bench_extrude_section_frame
+//   build/bench/bench_ui --benchmark_filter=BM_extrude_section_frame
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -48,5 +48,3 @@ void BM_extrude_section_frame(benchmark::State& state) {
 BENCHMARK(BM_extrude_section_frame)->ArgName("circles")->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -87,5 +87,3 @@ BENCHMARK(BM_loft_draft_check)->ArgName("profiles")->Arg(8)->Unit(benchmark::kMi
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

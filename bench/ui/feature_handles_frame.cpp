@@ -75,5 +75,3 @@ BENCHMARK(BM_viewport_handles_frame)->Name("BM_viewport_handles_frame/circles:20
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -68,5 +68,3 @@ BENCHMARK(BM_feature_tree_frame_accessible)
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -4,7 +4,7 @@
 // scene it draws; with Flat Pattern on that is one mesh in place of the folded body. The counter
 // "unfolds" is how often the timed frames ran the unfold (0: frames reuse the built display).
 //
-//   build/bench/bench_flat_pattern_frame --benchmark_min_time=0.1
+//   build/bench/bench_ui --benchmark_filter='BM_(folded_part|flat_pattern)_frame' --benchmark_min_time=0.1
 #include <benchmark/benchmark.h>
 
 #include "support/rebuilt_block.h"
@@ -56,5 +56,3 @@ BENCHMARK(BM_flat_pattern_frame)->Name("BM_flat_pattern_frame/flanges:6/holes:20
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

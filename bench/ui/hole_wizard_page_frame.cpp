@@ -3,7 +3,7 @@
 // positions sketch of 200 centres, drawn headless with the accessibility table off as in ordinary
 // frames.
 //
-//   build/bench/bench_hole_wizard_page_frame
+//   build/bench/bench_ui --benchmark_filter=BM_hole_wizard_page_frame
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -48,5 +48,3 @@ void BM_hole_wizard_page_frame(benchmark::State& state) {
 BENCHMARK(BM_hole_wizard_page_frame)->ArgName("centers")->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -102,5 +102,3 @@ BENCHMARK(BM_mate_list_texts_kept_index)->Apply(assembly_sizes);
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -52,5 +52,3 @@ BENCHMARK(BM_measure_unchanged_frame)->Name("BM_measure_unchanged_frame/bodies:2
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

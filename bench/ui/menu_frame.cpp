@@ -40,5 +40,3 @@ BENCHMARK(BM_frame_file_menu_open);
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -73,5 +73,3 @@ BENCHMARK(BM_model_snap)->ArgName("edges")->Arg(50000)->Unit(benchmark::kMillise
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -3,7 +3,7 @@
 // frames. Every frame lists the part's closed sketches again; the contours themselves come from
 // the per-revision profile cache.
 //
-//   build/bench/bench_option_sections_frame
+//   build/bench/bench_ui --benchmark_filter=BM_option_sections_frame
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <imgui.h>
@@ -50,5 +50,3 @@ void BM_option_sections_frame(benchmark::State& state) {
 BENCHMARK(BM_option_sections_frame)->ArgName("sketches")->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -54,5 +54,3 @@ BENCHMARK(BM_palette_search)->Name("BM_palette_search/entries:237/query_chars:3"
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -46,5 +46,3 @@ BENCHMARK(BM_pattern_page_frame)->Name("BM_pattern_page_frame/features:200")->Un
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -51,5 +51,3 @@ BENCHMARK(BM_pm_draft_sync)->Name("BM_pm_draft_sync/features:200");
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -79,5 +79,3 @@ BENCHMARK(BM_part_scene)->ArgName("bodies")->Arg(200)->Unit(benchmark::kMicrosec
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

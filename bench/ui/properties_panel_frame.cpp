@@ -54,5 +54,3 @@ BENCHMARK(BM_properties_panel_frame)->Name("BM_properties_panel_frame/features:1
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -52,5 +52,3 @@ void BM_qa_answer_write(benchmark::State& st) {
 BENCHMARK(BM_qa_answer_write)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

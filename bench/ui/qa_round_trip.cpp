@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,8 +17,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include "../quiet_benchmarks.h"
 
 extern char** environ;
 
@@ -32,13 +31,17 @@ std::string number_name(std::uint64_t n, const char* suffix) {
     return buf;
 }
 
-// One program in test mode for the whole benchmark run.
+// One program in test mode for the ping and then the screenshot runs, started by the first of them.
+// The screenshot run's teardown quits it: it paints a frame every 25 ms while it waits for
+// commands, and the benchmarks after these in bench_ui must not share the machine with it.
 class QaProgram {
 public:
     static QaProgram& get() {
-        static QaProgram program;
-        return program;
+        std::unique_ptr<QaProgram>& program = slot();
+        if (!program) program.reset(new QaProgram);
+        return *program;
     }
+    static void quit() { slot().reset(); }
     bool ok() const { return ready_; }
     const std::string& error() const { return error_; }
 
@@ -76,6 +79,11 @@ public:
     }
 
 private:
+    static std::unique_ptr<QaProgram>& slot() {
+        static std::unique_ptr<QaProgram> program;
+        return program;
+    }
+
     QaProgram() {
         if (!std::getenv("DISPLAY")) {
             error_ = "no display: run under xvfb-run";
@@ -138,8 +146,10 @@ void BM_qa_screenshot_round_trip(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_qa_screenshot_round_trip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_qa_screenshot_round_trip)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Teardown([](const benchmark::State&) { QaProgram::quit(); });
 
 }  // namespace
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

@@ -56,5 +56,3 @@ BENCHMARK(BM_qa_state_report)->ArgName("bodies")->Arg(100)->Unit(benchmark::kMil
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -5,7 +5,7 @@
 // frames and no preview on show. The counter "kernel_calls" is what the timed frames asked of
 // the kernel.
 //
-//   build/bench/bench_quick_face_section_frame
+//   build/bench/bench_ui --benchmark_filter=BM_quick_face_section_frame
 #include <benchmark/benchmark.h>
 
 #include <imgui.h>
@@ -67,5 +67,3 @@ BENCHMARK(BM_quick_face_section_frame)
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -14,7 +14,6 @@
 #include "geometry/null_kernel.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
-#include "../quiet_benchmarks.h"
 
 namespace cad::ui {
 namespace {
@@ -45,5 +44,3 @@ BENCHMARK(BM_request_background_rebuild)->ArgName("features")->Arg(20)->Arg(200)
 
 }  // namespace
 }  // namespace cad::ui
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

@@ -65,5 +65,3 @@ BENCHMARK(BM_reference_overlays)->ArgNames({"planes", "sketches"})->Args({100, 5
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -54,5 +54,3 @@ BENCHMARK(BM_reference_plane_page_frame)
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -2,7 +2,7 @@
 // sized), drawn headless with the accessibility table off, as in ordinary frames: the rows come
 // from the cache, and the rows off screen only take their room.
 //
-//   build/bench/bench_relations_panel_frame
+//   build/bench/bench_ui --benchmark_filter=BM_relations_panel_frame
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -52,5 +52,3 @@ void BM_relations_panel_frame(benchmark::State& state) {
 BENCHMARK(BM_relations_panel_frame)->ArgName("relations")->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -55,5 +55,3 @@ BENCHMARK(BM_revolve_page_frame)->Name("BM_revolve_page_frame/features:200")->Un
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

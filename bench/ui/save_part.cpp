@@ -15,7 +15,6 @@
 #include "geometry/null_kernel.h"
 #include "ui/state/app_files.h"
 #include "ui/state/app_state.h"
-#include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
 
 namespace cad::ui {
@@ -83,7 +82,3 @@ BENCHMARK(BM_app_save)->ArgName("features")->Arg(200)->Unit(benchmark::kMillisec
 
 }  // namespace
 }  // namespace cad::ui
-
-int main(int argc, char** argv) {
-    return cad::bench::run_quiet_benchmarks(argc, argv);
-}

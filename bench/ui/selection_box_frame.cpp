@@ -61,5 +61,3 @@ BENCHMARK(BM_selection_box_frame)->ArgName("entries")->Arg(200)->Unit(benchmark:
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -41,5 +41,3 @@ BENCHMARK(BM_sketch3d_frame)->ArgName("segments")->Arg(2000)->Unit(benchmark::kM
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

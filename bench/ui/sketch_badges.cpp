@@ -111,4 +111,3 @@ BENCHMARK(BM_dimension_graphics_frame)->ArgNames({"dimensions"})->Arg(200)->Unit
 
 }  // namespace
 }  // namespace cad::ui
-BENCHMARK_MAIN();

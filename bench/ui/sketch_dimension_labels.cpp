@@ -3,7 +3,7 @@
 // ones before it. The label pass (layout, painting into a recorder, interaction) in one frame,
 // and the layout alone.
 //
-//   build/bench/bench_sketch_dimension_labels
+//   build/bench/bench_ui --benchmark_filter=BM_dimension_label_
 
 #include <benchmark/benchmark.h>
 
@@ -64,4 +64,3 @@ BENCHMARK(BM_dimension_label_layout)->ArgName("labels")->Arg(200)->Unit(benchmar
 
 }  // namespace
 }  // namespace cad::ui
-BENCHMARK_MAIN();

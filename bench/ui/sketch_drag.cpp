@@ -5,7 +5,7 @@
 // - BM_sketch_paint: one paint of a sketch of lines, arcs and circles, some of them selected.
 // Counters: entities; painter calls per paint.
 //
-//   build/bench/bench_sketch_drag --benchmark_filter=entities:500
+//   build/bench/bench_ui --benchmark_filter='BM_preview_drag.*entities:500'
 #include <benchmark/benchmark.h>
 
 #include "../sketch/sketch_families.h"
@@ -114,5 +114,3 @@ BENCHMARK(BM_preview_drag_plain)->Name("BM_preview_drag_plain/rectangle_chain")-
 BENCHMARK(BM_sketch_paint)->ArgName("entities")->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -78,4 +78,3 @@ BENCHMARK(BM_sketch_hover_pick)->ArgName("entities")->Arg(2000)->Unit(benchmark:
 
 }  // namespace
 }  // namespace cad::ui
-BENCHMARK_MAIN();

@@ -60,5 +60,3 @@ BENCHMARK(BM_screen_directions)->ArgName("points")->Arg(2000)->Unit(benchmark::k
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -74,4 +74,3 @@ BENCHMARK(BM_trim_hover_frame_cold)->ArgName("entities")->Arg(500)->Unit(benchma
 
 }  // namespace
 }  // namespace cad::ui
-BENCHMARK_MAIN();

@@ -29,7 +29,6 @@
 #include "ui/drawing/model_drawing.h"
 #include "ui/drawing/drawing_view_projection.h"
 #include "ui/drawing/standard_drawing_views.h"
-#include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
 
 namespace cad::ui {
@@ -126,5 +125,3 @@ BENCHMARK(BM_new_drawing)->Name("BM_new_drawing/holes:20")->Unit(benchmark::kMil
 
 }  // namespace
 }  // namespace cad::ui
-
-int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

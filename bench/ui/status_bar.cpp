@@ -49,5 +49,3 @@ BENCHMARK(BM_empty_frame)->Name("BM_status_bar/empty_frame");
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -84,5 +84,3 @@ BENCHMARK(BM_loft_page_frame)->Name("BM_loft_page_frame/features:200")->Unit(ben
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -55,5 +55,3 @@ BENCHMARK(BM_topology_item_label)->ArgName("chain")->Arg(50);
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

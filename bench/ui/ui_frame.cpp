@@ -56,5 +56,3 @@ void BM_snapshot(benchmark::State& state) {
 BENCHMARK(BM_snapshot)->ArgName("nodes")->Arg(200);
 
 }  // namespace
-
-BENCHMARK_MAIN();

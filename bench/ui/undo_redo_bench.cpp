@@ -65,5 +65,3 @@ BENCHMARK(BM_undo_redo_history)->ArgName("features")->Arg(200)->Unit(benchmark::
 
 }  // namespace
 }  // namespace cad::ui
-
-BENCHMARK_MAIN();

@@ -39,5 +39,3 @@ void BM_fit_view(benchmark::State& state) {
 BENCHMARK(BM_fit_view)->ArgName("triangles")->Arg(2'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

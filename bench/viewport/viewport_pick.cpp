@@ -65,5 +65,3 @@ BENCHMARK(BM_pick_any)->ArgName("triangles")->Arg(10'000)->Arg(100'000)->Arg(1'0
 BENCHMARK(BM_pick_faces)->ArgName("triangles")->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

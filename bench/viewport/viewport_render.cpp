@@ -54,9 +54,9 @@ void run(benchmark::State& state, std::size_t triangles, int instances, bool orb
         inst.mesh = mesh;
         inst.key[0] = static_cast<std::uint8_t>(i);
         inst.key[1] = static_cast<std::uint8_t>(i >> 8);
-        inst.placement = mat4_identity();
-        inst.placement[12] = 120.0 * (i % 20);
-        inst.placement[13] = 120.0 * (i / 20);
+        inst.placement = Matrix4::identity();
+        inst.placement.m[12] = 120.0 * (i % 20);
+        inst.placement.m[13] = 120.0 * (i / 20);
         inst.face_highlight = {kNoHighlight};
         inst.edge_highlight = {kNoHighlight};
         scene.instances.push_back(inst);
@@ -189,5 +189,3 @@ BENCHMARK(BM_viewport_instances_idle)->ArgName("instances")->Arg(200)->Unit(benc
 BENCHMARK(BM_viewport_instances_orbiting)->ArgName("instances")->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 #include "cad_core/variant.h"
 
@@ -14,14 +15,6 @@ FeatureId as_feature_id(const BodyId& id) { return FeatureId(id.bytes()); }
 template <class Id>
 void push_unique(std::vector<Id>& out, const Id& id) {
     if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
-}
-
-void push_owners(std::vector<FeatureId>& out, const std::vector<GeometryRef>& refs) {
-    for (const auto& ref : refs) out.push_back(ref.owning_feature);
-}
-
-void push_owners_unique(std::vector<FeatureId>& out, const std::vector<GeometryRef>& refs) {
-    for (const auto& ref : refs) push_unique(out, ref.owning_feature);
 }
 
 FeatureId line_ref_id(const LineRef& line) {
@@ -39,11 +32,6 @@ std::optional<FeatureId> point_ref_id(const ModelPointRef& point) {
                                      return p.value;
                                  }},
                       point);
-}
-
-std::optional<SketchId> point_ref_sketch(const ModelPointRef& point) {
-    if (const auto* p = std::get_if<point_ref::SketchPoint>(&point)) return p->sketch;
-    return std::nullopt;
 }
 
 std::optional<FeatureId> end_ref_owner(const ExtrudeEnd& end) {
@@ -162,181 +150,225 @@ std::optional<FeatureId> plane_ref_base_face_owner(const PlaneRef& plane) {
     return std::nullopt;
 }
 
-std::vector<SketchId> feature_sketch_ids(const FeatureDef& def) {
-    std::vector<SketchId> out;
+void visit_feature_reads(const FeatureDef& def, FeatureReads& reads) {
+    const auto owners = [&](const std::vector<GeometryRef>& refs, Listing listing) {
+        for (const auto& ref : refs) reads.id(ref.owning_feature, listing);
+    };
+    const auto bodies = [&](const std::vector<BodyId>& ids, Listing listing) {
+        for (const auto& body : ids) reads.id(as_feature_id(body), listing);
+    };
+    const auto end = [&](const ExtrudeEnd& e) {
+        if (auto id = end_ref_owner(e)) reads.id(*id, Listing::Each);
+    };
+    // A sketch point names its sketch, the other points the feature they belong to.
+    const auto point = [&](const ModelPointRef& p, Listing listing) {
+        if (const auto* s = std::get_if<point_ref::SketchPoint>(&p)) {
+            reads.sketch(s->sketch, listing);
+        } else if (auto id = point_ref_id(p)) {
+            reads.id(*id, listing);
+        }
+    };
     std::visit(
         [&](const auto& k) {
             using K = std::decay_t<decltype(k)>;
-            if constexpr (is_one_of<K, BaseFlange, SketchedJog, SketchedBend, ExtrudeBoss, ExtrudeCut, Revolve, Hole,
-                                    SketchPattern, SurfaceExtrude, SurfaceRevolve, Rib, WrapFeature>) {
-                out.push_back(k.sketch);
-            } else if constexpr (std::is_same_v<K, Weldment>) {
-                out.push_back(k.path_sketch);
+            if constexpr (is_one_of<K, BaseFlange, SketchedJog, SketchedBend, Hole, SurfaceExtrude, SurfaceRevolve,
+                                    Rib>) {
+                reads.sketch(k.sketch, Listing::Each);
+            } else if constexpr (is_one_of<K, EdgeFlange, Hem, Jog>) {
+                reads.id(k.edge.owning_feature, Listing::Each);
+            } else if constexpr (std::is_same_v<K, MiterFlange>) {
+                owners(k.edges, Listing::NotRepeated);
+            } else if constexpr (std::is_same_v<K, ConvertToSheetMetal>) {
+                reads.id(k.fixed_face.owning_feature, Listing::Each);
+                owners(k.bend_edges, Listing::Once);
+            } else if constexpr (std::is_same_v<K, InsertBends>) {
+                reads.id(k.fixed_face.owning_feature, Listing::Each);
+                owners(k.rip_edges, Listing::Once);
+            } else if constexpr (std::is_same_v<K, Rip>) {
+                owners(k.edges, Listing::Once);
+            } else if constexpr (is_one_of<K, ExtrudeBoss, ExtrudeCut>) {
+                reads.sketch(k.sketch, Listing::Each);
+                end(k.end);
+                if (k.direction_2) end(k.end_2);
             } else if constexpr (std::is_same_v<K, Loft>) {
-                out = k.sketches;
+                for (const auto& sketch : k.sketches) reads.sketch(sketch, Listing::Each);
+            } else if constexpr (std::is_same_v<K, Revolve>) {
+                reads.sketch(k.sketch, Listing::Each);
+                if (k.axis_ref) reads.id(*k.axis_ref, Listing::Each);
             } else if constexpr (std::is_same_v<K, Sweep>) {
-                if (k.path_sketch) out.push_back(*k.path_sketch);
-                out.push_back(k.profile_sketch);
+                if (k.path_sketch) reads.sketch(*k.path_sketch, Listing::Each);
+                reads.sketch(k.profile_sketch, Listing::Each);
+                if (k.helix_path) reads.id(*k.helix_path, Listing::Unnamed);
+            } else if constexpr (std::is_same_v<K, Weldment>) {
+                reads.sketch(k.path_sketch, Listing::Each);
+            } else if constexpr (is_one_of<K, Fillet, Chamfer>) {
+                owners(k.edges, Listing::Each);
+            } else if constexpr (std::is_same_v<K, FaceFillet>) {
+                owners(k.face_set1, Listing::Each);
+                owners(k.face_set2, Listing::Each);
+            } else if constexpr (std::is_same_v<K, FullRoundFillet>) {
+                for (const auto* face : {&k.side_face1, &k.center_face, &k.side_face2}) {
+                    reads.id(face->owning_feature, Listing::Each);
+                }
+            } else if constexpr (is_one_of<K, MoveFace, Dome>) {
+                reads.id(k.face.owning_feature, Listing::Unnamed);
+            } else if constexpr (std::is_same_v<K, Draft>) {
+                owners(k.faces, Listing::Each);
+                if (k.neutral_plane) reads.plane(*k.neutral_plane, Listing::Once);
+            } else if constexpr (std::is_same_v<K, Shell>) {
+                owners(k.faces, Listing::Each);
+            } else if constexpr (std::is_same_v<K, WrapFeature>) {
+                reads.sketch(k.sketch, Listing::Each);
+                reads.id(k.face.owning_feature, Listing::Each);
+            } else if constexpr (std::is_same_v<K, OffsetSurface>) {
+                reads.id(k.face.owning_feature, Listing::Each);
+            } else if constexpr (is_one_of<K, LinearPattern, CircularPattern>) {
+                reads.seed(k.feature);
+                for (const auto& extra : k.extra_features) reads.seed(extra);
+                if (k.axis_ref) reads.id(*k.axis_ref, Listing::Each);
+                if constexpr (std::is_same_v<K, LinearPattern>) {
+                    if (k.direction_2 && k.direction_2->axis_ref) reads.id(*k.direction_2->axis_ref, Listing::Each);
+                }
+                if (k.target_body) reads.id(as_feature_id(*k.target_body), Listing::Each);
+            } else if constexpr (is_one_of<K, CurvePattern, FillPattern, TablePattern>) {
+                reads.seed(k.feature);
+                if (k.target_body) reads.id(as_feature_id(*k.target_body), Listing::Each);
+            } else if constexpr (std::is_same_v<K, SketchPattern>) {
+                reads.sketch(k.sketch, Listing::Each);
+                reads.seed(k.feature);
+            } else if constexpr (std::is_same_v<K, Mirror>) {
+                for (const auto& f : k.features) reads.seed(f);
+                if (k.plane_ref) reads.id(*k.plane_ref, Listing::Each);
+                if (k.target_body) reads.id(as_feature_id(*k.target_body), Listing::Each);
+                if (k.plane_face) reads.id(k.plane_face->owning_feature, Listing::Once);
+            } else if constexpr (std::is_same_v<K, Combine>) {
+                reads.id(as_feature_id(k.target_body), Listing::Each);
+                bodies(k.tool_bodies, Listing::Each);
+            } else if constexpr (is_one_of<K, SplitBody, TrimSurface>) {
+                reads.id(as_feature_id(k.body), Listing::Each);
+                reads.plane(k.plane, Listing::Unnamed);
             } else if constexpr (std::is_same_v<K, SplitLine>) {
-                if (const auto* p = std::get_if<split_line_mode::Projection>(&k.mode)) out.push_back(p->sketch);
+                reads.id(as_feature_id(k.body), Listing::Ascending);
+                owners(k.faces, Listing::Ascending);
+                std::visit(
+                    Overloaded{[&](const split_line_mode::Projection& p) { reads.sketch(p.sketch, Listing::Each); },
+                               [&](const split_line_mode::Intersection& i) { reads.plane(i.plane, Listing::Unnamed); },
+                               [](const split_line_mode::Silhouette&) {}},
+                    k.mode);
+            } else if constexpr (std::is_same_v<K, Thicken>) {
+                reads.id(as_feature_id(k.body), Listing::Each);
+            } else if constexpr (is_one_of<K, Knit, MoveCopyBody, DeleteKeepBody>) {
+                bodies(k.bodies, Listing::Each);
             } else if constexpr (std::is_same_v<K, ReferenceAxis>) {
-                if (const auto* two = std::get_if<axis_source::TwoPoints>(&k.source)) {
-                    for (const auto* point : {&two->a, &two->b}) {
-                        if (const auto* s = std::get_if<axis_point::SketchPoint>(point)) push_unique(out, s->sketch);
-                    }
-                }
+                std::visit(
+                    Overloaded{
+                        [&](const axis_source::Edge& e) { reads.id(e.value.owning_feature, Listing::Each); },
+                        [&](const axis_source::CylindricalFace& f) { reads.id(f.value.owning_feature, Listing::Each); },
+                        [&](const axis_source::TwoPoints& two) {
+                            for (const auto* p : {&two.a, &two.b}) {
+                                std::visit(Overloaded{[&](const axis_point::SketchPoint& s) {
+                                                          reads.sketch(s.sketch, Listing::Once);
+                                                      },
+                                                      [&](const axis_point::Vertex& v) {
+                                                          reads.id(v.value.owning_feature, Listing::Once);
+                                                      }},
+                                           *p);
+                            }
+                        },
+                        [&](const axis_source::TwoPlanes& two) {
+                            reads.plane(two.first, Listing::Once);
+                            reads.plane(two.second, Listing::Once);
+                        }},
+                    k.source);
+            } else if constexpr (std::is_same_v<K, ReferencePlane>) {
+                reads.plane(k.plane, Listing::Once);
             } else if constexpr (std::is_same_v<K, ReferencePoint>) {
-                if (const auto* p = std::get_if<reference_point_source::Projection>(&k.source)) {
-                    if (auto s = point_ref_sketch(p->point)) out.push_back(*s);
-                } else if (const auto* o = std::get_if<reference_point_source::Offset>(&k.source)) {
-                    if (auto s = point_ref_sketch(o->point)) out.push_back(*s);
-                }
+                std::visit(Overloaded{[&](const reference_point_source::ArcCenter& a) {
+                                          reads.id(a.value.owning_feature, Listing::Each);
+                                      },
+                                      [&](const reference_point_source::FaceCenter& f) {
+                                          reads.id(f.value.owning_feature, Listing::Each);
+                                      },
+                                      [&](const reference_point_source::AlongCurve& a) {
+                                          reads.id(a.curve.owning_feature, Listing::Each);
+                                      },
+                                      [&](const reference_point_source::Intersection& i) {
+                                          reads.id(line_ref_id(i.first), Listing::Each);
+                                          reads.id(line_ref_id(i.second), Listing::Once);
+                                      },
+                                      [&](const reference_point_source::Projection& p) {
+                                          point(p.point, Listing::Each);
+                                          reads.plane(p.plane, Listing::Once);
+                                      },
+                                      [&](const reference_point_source::Offset& o) { point(o.point, Listing::Each); }},
+                           k.source);
             } else if constexpr (std::is_same_v<K, CoordinateSystem>) {
-                if (auto s = point_ref_sketch(k.system.origin)) out.push_back(*s);
+                point(k.system.origin, Listing::Each);
+                reads.id(line_ref_id(k.system.x_axis), Listing::Once);
+                reads.id(line_ref_id(k.system.y_direction), Listing::Once);
             } else {
-                static_assert(
-                    is_one_of<K, EdgeFlange, MiterFlange, Hem, Jog, ConvertToSheetMetal, InsertBends, Rip, Helix,
-                              Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, LinearPattern,
-                              CircularPattern, Mirror, CurvePattern, FillPattern, TablePattern, ImportedBody,
-                              EmbeddedStep, DerivedBody, Combine, SplitBody, OffsetSurface, TrimSurface, Knit, Thicken,
-                              MoveCopyBody, DeleteKeepBody, ReferencePlane>,
-                    "decide what this walk does for the new feature kind");
+                // These read nothing.
+                static_assert(is_one_of<K, Helix, ImportedBody, EmbeddedStep, DerivedBody>,
+                              "decide what this walk does for the new feature kind");
             }
         },
         def);
-    return out;
+}
+
+namespace {
+
+template <class Id>
+void take(std::vector<Id>& out, const Id& id, Listing listing) {
+    switch (listing) {
+        case Listing::Each: out.push_back(id); return;
+        case Listing::Once: push_unique(out, id); return;
+        case Listing::NotRepeated:
+            if (out.empty() || !(out.back() == id)) out.push_back(id);
+            return;
+        case Listing::Ascending: {
+            const auto at = std::lower_bound(out.begin(), out.end(), id);
+            if (at == out.end() || !(*at == id)) out.insert(at, id);
+            return;
+        }
+        case Listing::Unnamed: return;
+    }
+}
+
+// The named lists: sketches or ids, as the walk's listings say.
+class SketchList final : public FeatureReads {
+public:
+    std::vector<SketchId> out;
+    void sketch(const SketchId& sketch, Listing listing) override { take(out, sketch, listing); }
+    void id(const FeatureId&, Listing) override {}
+    void seed(const FeatureId&) override {}
+    void plane(const PlaneRef&, Listing) override {}
+};
+
+class IdList final : public FeatureReads {
+public:
+    std::vector<FeatureId> out;
+    void sketch(const SketchId&, Listing) override {}
+    void id(const FeatureId& id, Listing listing) override { take(out, id, listing); }
+    void seed(const FeatureId& id) override { take(out, id, Listing::Each); }
+    void plane(const PlaneRef& plane, Listing listing) override {
+        if (listing == Listing::Unnamed) return;
+        for (const auto& id : plane_ref_ids(plane)) take(out, id, listing);
+    }
+};
+
+}  // namespace
+
+std::vector<SketchId> feature_sketch_ids(const FeatureDef& def) {
+    SketchList list;
+    visit_feature_reads(def, list);
+    return std::move(list.out);
 }
 
 std::vector<FeatureId> feature_dependency_ids(const FeatureDef& def) {
-    std::vector<FeatureId> out;
-    std::visit(
-        [&](const auto& k) {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (is_one_of<K, EdgeFlange, Hem, Jog>) {
-                out.push_back(k.edge.owning_feature);
-            } else if constexpr (std::is_same_v<K, MiterFlange>) {
-                push_owners(out, k.edges);
-                out.erase(std::unique(out.begin(), out.end()), out.end());
-            } else if constexpr (std::is_same_v<K, ConvertToSheetMetal>) {
-                out.push_back(k.fixed_face.owning_feature);
-                push_owners_unique(out, k.bend_edges);
-            } else if constexpr (std::is_same_v<K, InsertBends>) {
-                out.push_back(k.fixed_face.owning_feature);
-                push_owners_unique(out, k.rip_edges);
-            } else if constexpr (std::is_same_v<K, Rip>) {
-                push_owners_unique(out, k.edges);
-            } else if constexpr (is_one_of<K, ExtrudeBoss, ExtrudeCut>) {
-                if (auto id = end_ref_owner(k.end)) out.push_back(*id);
-                if (k.direction_2) {
-                    if (auto id = end_ref_owner(k.end_2)) out.push_back(*id);
-                }
-            } else if constexpr (std::is_same_v<K, Revolve>) {
-                if (k.axis_ref) out.push_back(*k.axis_ref);
-            } else if constexpr (is_one_of<K, Fillet, Chamfer>) {
-                push_owners(out, k.edges);
-            } else if constexpr (std::is_same_v<K, Shell>) {
-                push_owners(out, k.faces);
-            } else if constexpr (std::is_same_v<K, FaceFillet>) {
-                push_owners(out, k.face_set1);
-                push_owners(out, k.face_set2);
-            } else if constexpr (std::is_same_v<K, FullRoundFillet>) {
-                out = {k.side_face1.owning_feature, k.center_face.owning_feature, k.side_face2.owning_feature};
-            } else if constexpr (std::is_same_v<K, Draft>) {
-                push_owners(out, k.faces);
-                if (k.neutral_plane) {
-                    for (const auto& id : plane_ref_ids(*k.neutral_plane)) push_unique(out, id);
-                }
-            } else if constexpr (is_one_of<K, WrapFeature, OffsetSurface>) {
-                out.push_back(k.face.owning_feature);
-            } else if constexpr (std::is_same_v<K, LinearPattern>) {
-                out.push_back(k.feature);
-                out.insert(out.end(), k.extra_features.begin(), k.extra_features.end());
-                if (k.axis_ref) out.push_back(*k.axis_ref);
-                if (k.direction_2 && k.direction_2->axis_ref) out.push_back(*k.direction_2->axis_ref);
-                if (k.target_body) out.push_back(as_feature_id(*k.target_body));
-            } else if constexpr (std::is_same_v<K, CircularPattern>) {
-                out.push_back(k.feature);
-                out.insert(out.end(), k.extra_features.begin(), k.extra_features.end());
-                if (k.axis_ref) out.push_back(*k.axis_ref);
-                if (k.target_body) out.push_back(as_feature_id(*k.target_body));
-            } else if constexpr (is_one_of<K, CurvePattern, FillPattern, TablePattern>) {
-                out.push_back(k.feature);
-                if (k.target_body) out.push_back(as_feature_id(*k.target_body));
-            } else if constexpr (std::is_same_v<K, SketchPattern>) {
-                out.push_back(k.feature);
-            } else if constexpr (std::is_same_v<K, Mirror>) {
-                out = k.features;
-                if (k.plane_ref) out.push_back(*k.plane_ref);
-                if (k.target_body) out.push_back(as_feature_id(*k.target_body));
-                if (k.plane_face) push_unique(out, k.plane_face->owning_feature);
-            } else if constexpr (std::is_same_v<K, Combine>) {
-                out.push_back(as_feature_id(k.target_body));
-                for (const auto& body : k.tool_bodies) out.push_back(as_feature_id(body));
-            } else if constexpr (is_one_of<K, SplitBody, TrimSurface, Thicken>) {
-                out.push_back(as_feature_id(k.body));
-            } else if constexpr (std::is_same_v<K, SplitLine>) {
-                out.push_back(as_feature_id(k.body));
-                push_owners(out, k.faces);
-                std::sort(out.begin(), out.end());
-                out.erase(std::unique(out.begin(), out.end()), out.end());
-            } else if constexpr (is_one_of<K, Knit, MoveCopyBody, DeleteKeepBody>) {
-                for (const auto& body : k.bodies) out.push_back(as_feature_id(body));
-            } else if constexpr (std::is_same_v<K, ReferenceAxis>) {
-                std::visit(Overloaded{[&](const axis_source::Edge& e) { out.push_back(e.value.owning_feature); },
-                                      [&](const axis_source::CylindricalFace& f) {
-                                          out.push_back(f.value.owning_feature);
-                                      },
-                                      [&](const axis_source::TwoPoints& two) {
-                                          for (const auto* point : {&two.a, &two.b}) {
-                                              if (const auto* v = std::get_if<axis_point::Vertex>(point)) {
-                                                  push_unique(out, v->value.owning_feature);
-                                              }
-                                          }
-                                      },
-                                      [&](const axis_source::TwoPlanes& two) {
-                                          collect_plane_ref_ids(two.first, out, 0);
-                                          for (const auto& id : plane_ref_ids(two.second)) push_unique(out, id);
-                                      }},
-                           k.source);
-            } else if constexpr (std::is_same_v<K, ReferencePlane>) {
-                out = plane_ref_ids(k.plane);
-            } else if constexpr (std::is_same_v<K, ReferencePoint>) {
-                std::visit(Overloaded{[&](const reference_point_source::ArcCenter& a) {
-                                          out.push_back(a.value.owning_feature);
-                                      },
-                                      [&](const reference_point_source::FaceCenter& f) {
-                                          out.push_back(f.value.owning_feature);
-                                      },
-                                      [&](const reference_point_source::AlongCurve& a) {
-                                          out.push_back(a.curve.owning_feature);
-                                      },
-                                      [&](const reference_point_source::Intersection& i) {
-                                          out.push_back(line_ref_id(i.first));
-                                          push_unique(out, line_ref_id(i.second));
-                                      },
-                                      [&](const reference_point_source::Projection& p) {
-                                          if (auto id = point_ref_id(p.point)) out.push_back(*id);
-                                          for (const auto& id : plane_ref_ids(p.plane)) push_unique(out, id);
-                                      },
-                                      [&](const reference_point_source::Offset& o) {
-                                          if (auto id = point_ref_id(o.point)) out.push_back(*id);
-                                      }},
-                           k.source);
-            } else if constexpr (std::is_same_v<K, CoordinateSystem>) {
-                if (auto id = point_ref_id(k.system.origin)) out.push_back(*id);
-                push_unique(out, line_ref_id(k.system.x_axis));
-                push_unique(out, line_ref_id(k.system.y_direction));
-            } else {
-                static_assert(
-                    is_one_of<K, BaseFlange, SketchedJog, SketchedBend, Loft, Sweep, Helix, Weldment, MoveFace, Dome,
-                              Hole, ImportedBody, EmbeddedStep, DerivedBody, SurfaceExtrude, SurfaceRevolve, Rib>,
-                    "decide what this walk does for the new feature kind");
-            }
-        },
-        def);
-    return out;
+    IdList list;
+    visit_feature_reads(def, list);
+    return std::move(list.out);
 }
-
 HoleKind hole_kind_from_ui(const HoleKind& kind) {
     return std::visit(
         Overloaded{[](const hole_kind::Through& h) -> HoleKind {
@@ -405,37 +437,19 @@ bool replace_geometry_ref(FeatureDef& def, const GeometryRef& old_ref, const Geo
 }
 
 void for_each_plane_ref(const FeatureDef& def, const std::function<void(const PlaneRef&)>& visit) {
-    std::visit(
-        [&](const auto& k) {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<K, Draft>) {
-                if (k.neutral_plane) visit(*k.neutral_plane);
-            } else if constexpr (is_one_of<K, SplitBody, TrimSurface, ReferencePlane>) {
-                visit(k.plane);
-            } else if constexpr (std::is_same_v<K, SplitLine>) {
-                if (const auto* i = std::get_if<split_line_mode::Intersection>(&k.mode)) visit(i->plane);
-            } else if constexpr (std::is_same_v<K, ReferenceAxis>) {
-                if (const auto* two = std::get_if<axis_source::TwoPlanes>(&k.source)) {
-                    visit(two->first);
-                    visit(two->second);
-                }
-            } else if constexpr (std::is_same_v<K, ReferencePoint>) {
-                if (const auto* p = std::get_if<reference_point_source::Projection>(&k.source)) visit(p->plane);
-            } else {
-                static_assert(
-                    is_one_of<K, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
-                              ConvertToSheetMetal, InsertBends, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep,
-                              Helix, Weldment, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Shell,
-                              Hole, WrapFeature, LinearPattern, CircularPattern, Mirror, SketchPattern, CurvePattern,
-                              FillPattern, TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine,
-                              SurfaceExtrude, SurfaceRevolve, OffsetSurface, Knit, Thicken, MoveCopyBody,
-                              DeleteKeepBody, Rib, CoordinateSystem>,
-                    "decide what this walk does for the new feature kind");
-            }
-        },
-        def);
-}
+    class Planes final : public FeatureReads {
+    public:
+        explicit Planes(const std::function<void(const PlaneRef&)>& visit) : visit_(visit) {}
+        void sketch(const SketchId&, Listing) override {}
+        void id(const FeatureId&, Listing) override {}
+        void seed(const FeatureId&) override {}
+        void plane(const PlaneRef& plane, Listing) override { visit_(plane); }
 
+    private:
+        const std::function<void(const PlaneRef&)>& visit_;
+    } planes(visit);
+    visit_feature_reads(def, planes);
+}
 std::expected<void, CadError> feature_def_nesting_check(const FeatureDef& def) {
     std::expected<void, CadError> result;
     for_each_plane_ref(def, [&](const PlaneRef& plane) {

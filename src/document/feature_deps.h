@@ -3,9 +3,13 @@
 // (features, bodies, the owners of referenced faces, edges and vertices, reference axes, points
 // and datum planes, also through nested plane references), the plane-reference walks behind
 // them, the two conversions of the up-to-next hole form and the re-targeting of a reference.
-// All are pure functions; only replace_geometry_ref changes its argument.
+// One walk over the feature kinds (visit_feature_reads) reports what a definition reads; the
+// lists here and the rebuild's dependency list (document/rebuild_plan.h) are readers of it, so a
+// new kind's references are written down once. All are pure functions; only
+// replace_geometry_ref changes its argument.
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -16,6 +20,42 @@
 #include "document/feature_def.h"
 
 namespace cad {
+
+// ---- the one walk over what a feature reads ----------------------------------------------
+
+// How the list of named ids (feature_dependency_ids, feature_sketch_ids) takes an id the walk
+// reports. The rebuild's list is a set and takes every id whatever its listing.
+enum class Listing : std::uint8_t {
+    Each,         // appended, repeats kept
+    Once,         // left out when the list holds it already
+    NotRepeated,  // left out when it equals the entry before it (a run of one owner is named once)
+    Ascending,    // the kind's list is kept ascending, each id once
+    Unnamed,      // the rebuild waits for it, but the named list leaves it out
+};
+
+// The reader of visit_feature_reads: one call per reference, in the kind's fixed order.
+class FeatureReads {
+public:
+    // A sketch the feature consumes.
+    virtual void sketch(const SketchId& sketch, Listing listing) = 0;
+    // A feature, a body (by the feature that made it, same bytes), or the owner of a face, edge
+    // or vertex, a reference axis or point.
+    virtual void id(const FeatureId& id, Listing listing) = 0;
+    // A feature whose result this one repeats (a pattern's seed, a mirrored feature): named as
+    // it comes, and the rebuild also waits for what that feature's sketches rest on.
+    virtual void seed(const FeatureId& id) = 0;
+    // A plane reference held at the definition's top level; its ids are plane_ref_ids.
+    virtual void plane(const PlaneRef& plane, Listing listing) = 0;
+
+protected:
+    ~FeatureReads() = default;
+};
+
+// Reports everything the definition reads to `reads`. The walk ends in a compile-time check, so
+// a new feature kind cannot be added without deciding what it reads.
+void visit_feature_reads(const FeatureDef& def, FeatureReads& reads);
+
+// ---- lists over the walk -----------------------------------------------------------------
 
 // The sketches the feature consumes, in a fixed order per kind.
 std::vector<SketchId> feature_sketch_ids(const FeatureDef& def);

@@ -35,24 +35,6 @@ bool is_reference_geometry(const FeatureDef& def) {
     return def.index() >= feature_kind_index<ReferenceAxis>() && def.index() <= feature_kind_index<CoordinateSystem>();
 }
 
-void push_owners(std::vector<FeatureId>& out, const std::vector<GeometryRef>& refs) {
-    for (const auto& ref : refs) out.push_back(ref.owning_feature);
-}
-
-void push_bodies(std::vector<FeatureId>& out, const std::vector<BodyId>& bodies) {
-    for (const auto& body : bodies) out.push_back(feature_id_of(body));
-}
-
-void push_end_ids(std::vector<FeatureId>& out, const ExtrudeEnd& end) {
-    if (const auto* e = std::get_if<extrude_end::UpToFace>(&end)) {
-        out.push_back(e->value.owning_feature);
-    } else if (const auto* e = std::get_if<extrude_end::UpToVertex>(&end)) {
-        out.push_back(e->value.owning_feature);
-    } else if (const auto* e = std::get_if<extrude_end::OffsetFromSurface>(&end)) {
-        out.push_back(e->face.owning_feature);
-    }
-}
-
 void push_sketch_deps(const Document& document, std::vector<FeatureId>& out, std::span<const SketchId> sketches) {
     sketch_dependency_ids(document.sketches, sketches, out);
 }
@@ -67,133 +49,21 @@ void push_with_sketches(const Document& document, std::vector<FeatureId>& out, c
     feature_sketch_dependencies(document, feature, out);
 }
 
-void collect_dependencies(const Document& document, const FeatureDef& def, std::vector<FeatureId>& out) {
-    std::visit(
-        [&](const auto& k) {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (is_one_of<K, BaseFlange, SketchedJog, SketchedBend, Hole, SurfaceExtrude, SurfaceRevolve,
-                                    Rib>) {
-                push_sketch_deps(document, out, k.sketch);
-            } else if constexpr (is_one_of<K, EdgeFlange, Hem, Jog>) {
-                out.push_back(k.edge.owning_feature);
-            } else if constexpr (is_one_of<K, MiterFlange, Rip, Fillet, Chamfer>) {
-                push_owners(out, k.edges);
-            } else if constexpr (std::is_same_v<K, ConvertToSheetMetal>) {
-                out.push_back(k.fixed_face.owning_feature);
-                push_owners(out, k.bend_edges);
-            } else if constexpr (std::is_same_v<K, InsertBends>) {
-                out.push_back(k.fixed_face.owning_feature);
-                push_owners(out, k.rip_edges);
-            } else if constexpr (is_one_of<K, ExtrudeBoss, ExtrudeCut>) {
-                push_sketch_deps(document, out, k.sketch);
-                push_end_ids(out, k.end);
-                if (k.direction_2) push_end_ids(out, k.end_2);
-            } else if constexpr (std::is_same_v<K, Loft>) {
-                push_sketch_deps(document, out, k.sketches);
-            } else if constexpr (std::is_same_v<K, Revolve>) {
-                push_sketch_deps(document, out, k.sketch);
-                if (k.axis_ref) out.push_back(*k.axis_ref);
-            } else if constexpr (std::is_same_v<K, Sweep>) {
-                push_sketch_deps(document, out, k.profile_sketch);
-                if (k.path_sketch) push_sketch_deps(document, out, *k.path_sketch);
-                if (k.helix_path) out.push_back(*k.helix_path);
-            } else if constexpr (std::is_same_v<K, Weldment>) {
-                push_sketch_deps(document, out, k.path_sketch);
-            } else if constexpr (std::is_same_v<K, FaceFillet>) {
-                push_owners(out, k.face_set1);
-                push_owners(out, k.face_set2);
-            } else if constexpr (std::is_same_v<K, FullRoundFillet>) {
-                out.push_back(k.side_face1.owning_feature);
-                out.push_back(k.center_face.owning_feature);
-                out.push_back(k.side_face2.owning_feature);
-            } else if constexpr (is_one_of<K, MoveFace, Dome, OffsetSurface>) {
-                out.push_back(k.face.owning_feature);
-            } else if constexpr (std::is_same_v<K, Draft>) {
-                push_owners(out, k.faces);
-                if (k.neutral_plane) append_plane_ref_ids(*k.neutral_plane, out);
-            } else if constexpr (std::is_same_v<K, Shell>) {
-                push_owners(out, k.faces);
-            } else if constexpr (std::is_same_v<K, WrapFeature>) {
-                out.push_back(k.face.owning_feature);
-                push_sketch_deps(document, out, k.sketch);
-            } else if constexpr (is_one_of<K, LinearPattern, CircularPattern>) {
-                push_with_sketches(document, out, k.feature);
-                for (const auto& extra : k.extra_features) push_with_sketches(document, out, extra);
-                if (k.axis_ref) out.push_back(*k.axis_ref);
-                if constexpr (std::is_same_v<K, LinearPattern>) {
-                    if (k.direction_2 && k.direction_2->axis_ref) out.push_back(*k.direction_2->axis_ref);
-                }
-                if (k.target_body) out.push_back(feature_id_of(*k.target_body));
-            } else if constexpr (std::is_same_v<K, Mirror>) {
-                for (const auto& f : k.features) push_with_sketches(document, out, f);
-                if (k.plane_ref) out.push_back(*k.plane_ref);
-                if (k.target_body) out.push_back(feature_id_of(*k.target_body));
-                if (k.plane_face) out.push_back(k.plane_face->owning_feature);
-            } else if constexpr (std::is_same_v<K, SketchPattern>) {
-                push_sketch_deps(document, out, k.sketch);
-                push_with_sketches(document, out, k.feature);
-            } else if constexpr (is_one_of<K, CurvePattern, FillPattern, TablePattern>) {
-                push_with_sketches(document, out, k.feature);
-                if (k.target_body) out.push_back(feature_id_of(*k.target_body));
-            } else if constexpr (std::is_same_v<K, Combine>) {
-                out.push_back(feature_id_of(k.target_body));
-                push_bodies(out, k.tool_bodies);
-            } else if constexpr (is_one_of<K, SplitBody, TrimSurface>) {
-                out.push_back(feature_id_of(k.body));
-                append_plane_ref_ids(k.plane, out);
-            } else if constexpr (std::is_same_v<K, SplitLine>) {
-                out.push_back(feature_id_of(k.body));
-                push_owners(out, k.faces);
-                std::visit(Overloaded{[&](const split_line_mode::Projection& p) {
-                                          push_sketch_deps(document, out, p.sketch);
-                                      },
-                                      [&](const split_line_mode::Intersection& p) {
-                                          append_plane_ref_ids(p.plane, out);
-                                      },
-                                      [](const split_line_mode::Silhouette&) {}},
-                           k.mode);
-            } else if constexpr (std::is_same_v<K, Thicken>) {
-                out.push_back(feature_id_of(k.body));
-            } else if constexpr (is_one_of<K, Knit, MoveCopyBody, DeleteKeepBody>) {
-                push_bodies(out, k.bodies);
-            } else if constexpr (std::is_same_v<K, ReferenceAxis>) {
-                std::visit(Overloaded{[&](const axis_source::Edge& e) { out.push_back(e.value.owning_feature); },
-                                      [&](const axis_source::CylindricalFace& f) {
-                                          out.push_back(f.value.owning_feature);
-                                      },
-                                      [&](const axis_source::TwoPoints& two) {
-                                          for (const auto* point : {&two.a, &two.b}) {
-                                              if (const auto* s = std::get_if<axis_point::SketchPoint>(point)) {
-                                                  push_sketch_deps(document, out, s->sketch);
-                                              } else if (const auto* v = std::get_if<axis_point::Vertex>(point)) {
-                                                  out.push_back(v->value.owning_feature);
-                                              }
-                                          }
-                                      },
-                                      [&](const axis_source::TwoPlanes& two) {
-                                          append_plane_ref_ids(two.first, out);
-                                          append_plane_ref_ids(two.second, out);
-                                      }},
-                           k.source);
-            } else if constexpr (std::is_same_v<K, ReferencePlane>) {
-                append_plane_ref_ids(k.plane, out);
-            } else if constexpr (is_one_of<K, ReferencePoint, CoordinateSystem>) {
-                const auto ids = feature_dependency_ids(def);
-                out.insert(out.end(), ids.begin(), ids.end());
-                push_sketch_deps(document, out, feature_sketch_ids(def));
-                if constexpr (std::is_same_v<K, ReferencePoint>) {
-                    if (const auto* p = std::get_if<reference_point_source::Projection>(&k.source)) {
-                        append_plane_ref_ids(p->plane, out);
-                    }
-                }
-            } else {
-                // These refer to nothing.
-                static_assert(is_one_of<K, Helix, ImportedBody, EmbeddedStep, DerivedBody>,
-                              "decide what this walk does for the new feature kind");
-            }
-        },
-        def);
-}
+// Everything the rebuild waits for, in the walk's order: the dependencies of the sketches the
+// feature consumes and those of its seeds' sketches, every id whether named or not, and the ids
+// of its plane references. feature_dependencies sorts the list.
+class RebuildReads final : public FeatureReads {
+public:
+    RebuildReads(const Document& document, std::vector<FeatureId>& out) : document_(document), out_(out) {}
+    void sketch(const SketchId& sketch, Listing) override { push_sketch_deps(document_, out_, sketch); }
+    void id(const FeatureId& id, Listing) override { out_.push_back(id); }
+    void seed(const FeatureId& id) override { push_with_sketches(document_, out_, id); }
+    void plane(const PlaneRef& plane, Listing) override { append_plane_ref_ids(plane, out_); }
+
+private:
+    const Document& document_;
+    std::vector<FeatureId>& out_;
+};
 
 // Whether the sketch exists and its plane does not rest on a face: such a feature builds on
 // whatever body is newest.
@@ -304,7 +174,8 @@ void feature_sketch_dependencies(const Document& document, const FeatureId& feat
 
 std::vector<FeatureId> feature_dependencies(const Document& document, const FeatureNode& node) {
     std::vector<FeatureId> out;
-    collect_dependencies(document, node.def, out);
+    RebuildReads reads(document, out);
+    visit_feature_reads(node.def, reads);
     if (out.size() >= 2) {
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());

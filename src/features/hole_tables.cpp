@@ -82,12 +82,15 @@ constexpr std::array<NptSize, kNptSizeCount> kNpt{{
     {"1", 11.5, 1.315, "1-5/32", 1.1563, 0.4, 0.6828},
 }};
 
-struct MetricHole {
+// One size's clearances by fit, counterbore and countersink, in millimetres.
+struct ScrewHoles {
     double close, normal, loose, cbore_diameter, cbore_depth, csink_diameter;
 };
 
+constexpr double in(double inches) { return inches * kInch; }
+
 // M1.6 .. M16, then the M20 row that every larger index answers.
-constexpr std::array<MetricHole, 13> kHoles{{
+constexpr std::array<ScrewHoles, kMetricSizeCount> kMetricHoles{{
     {1.7, 1.8, 2.0, 3.5, 1.6, 3.5},
     {2.2, 2.4, 2.6, 4, 2, 4.4},
     {2.7, 2.9, 3.1, 5, 2.5, 5.5},
@@ -103,7 +106,36 @@ constexpr std::array<MetricHole, 13> kHoles{{
     {21, 22, 24, 33, 20, 43},
 }};
 
-const MetricHole& hole_row(std::size_t size) { return kHoles[std::min(size, kHoles.size() - 1)]; }
+// #0 .. 7/8, then the 1-inch row that every larger index answers. Clearances are given in inches.
+constexpr std::array<ScrewHoles, kInchSizeCount> kInchHoles{{
+    {in(0.0635), in(0.067), in(0.073), 3.9624, 2.032, 3.6322},
+    {in(0.089), in(0.096), in(0.1065), 4.7752, 2.54, 4.5212},
+    {in(0.116), in(0.12), in(0.128), 5.5372, 3.302, 5.715},
+    {in(0.144), in(0.1495), in(0.161), 6.35, 3.81, 7.0866},
+    {in(0.1695), in(0.177), in(0.189), 7.1374, 4.318, 8.4328},
+    {in(0.196), in(0.201), in(0.213), 7.9248, 4.826, 9.779},
+    {in(0.257), in(0.266), in(0.281), 9.525, 6.35, 12.1158},
+    {in(0.323), in(0.332), in(0.348), 11.9126, 7.9248, 15.1638},
+    {in(0.386), in(0.397), in(0.413), 14.2748, 9.525, 18.2118},
+    {in(0.449), in(0.464), in(0.478), 16.6624, 11.1252, 21.2598},
+    {in(0.515), in(0.531), in(0.547), 19.05, 12.7, 24.3078},
+    {in(0.642), in(0.656), in(0.672), 23.8252, 15.875, 30.4038},
+    {in(0.766), in(0.781), in(0.797), 28.575, 19.05, 36.4998},
+    {in(0.891), in(0.906), in(0.922), 33.3248, 22.225, 42.5958},
+    {in(1.016), in(1.031), in(1.047), 38.1, 25.4, 48.6918},
+}};
+
+constexpr double kMetricCountersinkAngle = std::numbers::pi / 2;
+// 82 degrees.
+constexpr double kInchCountersinkAngle = 1.4311699866353502;
+
+template <std::size_t N>
+ScrewHoleRow row_of(const std::array<ScrewHoles, N>& table, std::size_t size, double csink_angle) {
+    const ScrewHoles& h = table[std::min(size, N - 1)];
+    return {h.close, h.normal, h.loose, h.cbore_diameter, h.cbore_depth, h.csink_diameter, csink_angle};
+}
+
+ScrewHoleRow metric_row(std::size_t size) { return row_of(kMetricHoles, size, kMetricCountersinkAngle); }
 
 // A whole-number pitch keeps one decimal (M6x1.0); others print in their shortest form.
 std::string metric_pitch_text(double pitch) {
@@ -161,18 +193,37 @@ std::optional<ThreadRow> npt_thread_rows(std::size_t size) {
                      .taper = 0.0625};
 }
 
+std::optional<ScrewHoleRow> screw_hole_row(HoleStandard standard, std::size_t size) {
+    switch (standard) {
+        case HoleStandard::IsoMetric: return metric_row(size);
+        case HoleStandard::AnsiInch: return row_of(kInchHoles, size, kInchCountersinkAngle);
+        case HoleStandard::AnsiNpt: break;
+    }
+    return std::nullopt;
+}
+
+double clearance_diameter(const ScrewHoleRow& row, ClearanceFit fit) {
+    switch (fit) {
+        case ClearanceFit::Close: return row.close;
+        case ClearanceFit::Loose: return row.loose;
+        case ClearanceFit::Normal: break;
+    }
+    return row.normal;
+}
+
 double clearance_hole_diameter(std::size_t size, int fit) {
-    const MetricHole& h = hole_row(size);
+    const ScrewHoleRow h = metric_row(size);
     return fit == 0 ? h.close : fit == 1 ? h.normal : h.loose;
 }
 
 std::pair<double, double> counterbore_dimensions(std::size_t size) {
-    const MetricHole& h = hole_row(size);
+    const ScrewHoleRow h = metric_row(size);
     return {h.cbore_diameter, h.cbore_depth};
 }
 
 std::pair<double, double> countersink_dimensions(std::size_t size) {
-    return {hole_row(size).csink_diameter, std::numbers::pi / 2};
+    const ScrewHoleRow h = metric_row(size);
+    return {h.csink_diameter, h.csink_angle};
 }
 
 }  // namespace cad

@@ -1,7 +1,9 @@
 #include "sketch/constraint_refs.h"
 
 #include <array>
+#include <type_traits>
 
+#include "cad_core/variant.h"
 #include "sketch/constraint_fields.h"
 
 namespace cad::sketch {
@@ -14,6 +16,7 @@ constexpr std::array<std::string_view, 21> kDisplayNames = {
     "On line",    "Midpoint",            "Collinear",         "Symmetric",    "Line distance",
     "Distance",   "Horizontal distance", "Vertical distance", "Radius",       "Diameter",
     "Angle"};
+static_assert(kDisplayNames.size() == std::variant_size_v<Constraint>, "one display name per relation kind");
 
 constexpr std::array<std::string_view, 10> kRolePhrases = {
     "position",       "start",          "end",          "center",       "major axis start",
@@ -122,81 +125,73 @@ std::optional<std::string> check_constraint_geometry(const Constraint& c, const 
         return std::nullopt;
     };
 
-    switch (c.index()) {
-        case 3: { const auto& v = std::get<Parallel>(c); return two_lines(v.a, v.b); }
-        case 4: { const auto& v = std::get<Perpendicular>(c); return two_lines(v.a, v.b); }
-        case 12: { const auto& v = std::get<Collinear>(c); return two_lines(v.a, v.b); }
-        case 14: { const auto& v = std::get<LineDistance>(c); return two_lines(v.a, v.b); }
-        case 20: { const auto& v = std::get<Angle>(c); return two_lines(v.a, v.b); }
-        case 5: {
-            const auto& v = std::get<Tangent>(c);
-            if (!curved(v.a) && !curved(v.b)) return std::nullopt;
-            if ((is_kind<Line>(entities, v.a) && is_kind<Ellipse>(entities, v.b)) ||
-                (is_kind<Ellipse>(entities, v.a) && is_kind<Line>(entities, v.b)))
+    return std::visit(
+        [&](const auto& v) -> std::optional<std::string> {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (is_one_of<T, Parallel, Perpendicular, Collinear, LineDistance, Angle>) {
+                return two_lines(v.a, v.b);
+            } else if constexpr (std::is_same_v<T, Tangent>) {
+                if (!curved(v.a) && !curved(v.b)) return std::nullopt;
+                if ((is_kind<Line>(entities, v.a) && is_kind<Ellipse>(entities, v.b)) ||
+                    (is_kind<Ellipse>(entities, v.a) && is_kind<Line>(entities, v.b)))
+                    return std::nullopt;
+                if (is_kind<Conic>(entities, v.a) || is_kind<Conic>(entities, v.b))
+                    return std::string("Tangent to a conic is not supported; only a line can be tangent to an ellipse");
+                const SketchEntityId& other = is_kind<Ellipse>(entities, v.a) ? v.b : v.a;
+                return "Tangent between an ellipse and " + phrase(other) +
+                       " is not supported; only a line can be tangent to an ellipse";
+            } else if constexpr (std::is_same_v<T, Equal>) {
+                if (!curved(v.a) && !curved(v.b)) return std::nullopt;
+                if (is_kind<Ellipse>(entities, v.a) || is_kind<Ellipse>(entities, v.b))
+                    return std::string(
+                        "Equal is not supported for ellipses; dimension the major and minor radii instead");
+                return std::string("Equal is not supported for conics; a conic has no single length or radius");
+            } else if constexpr (std::is_same_v<T, Concentric>) {
+                if (!curved(v.a) && !curved(v.b)) return std::nullopt;
+                if (is_kind<Conic>(entities, v.a) || is_kind<Conic>(entities, v.b))
+                    return std::string("A conic has no center, so it cannot be concentric");
+                auto centred = [&](const SketchEntityId& id) {
+                    return is_kind<Circle>(entities, id) || is_kind<Arc>(entities, id) ||
+                           is_kind<Ellipse>(entities, id);
+                };
+                if (centred(v.a) && centred(v.b)) return std::nullopt;
+                const SketchEntityId& other = is_kind<Ellipse>(entities, v.a) ? v.b : v.a;
+                return "Concentric needs circles, arcs or ellipses; " + phrase(other) + " has no center";
+            } else if constexpr (std::is_same_v<T, PointOnCircle>) {
+                if (curved(v.circle))
+                    return "Point on circle needs a circle or arc; use Point on curve for " + phrase(v.circle);
                 return std::nullopt;
-            if (is_kind<Conic>(entities, v.a) || is_kind<Conic>(entities, v.b))
-                return std::string("Tangent to a conic is not supported; only a line can be tangent to an ellipse");
-            const SketchEntityId& other = is_kind<Ellipse>(entities, v.a) ? v.b : v.a;
-            return "Tangent between an ellipse and " + phrase(other) +
-                   " is not supported; only a line can be tangent to an ellipse";
-        }
-        case 6: {
-            const auto& v = std::get<Equal>(c);
-            if (!curved(v.a) && !curved(v.b)) return std::nullopt;
-            if (is_kind<Ellipse>(entities, v.a) || is_kind<Ellipse>(entities, v.b))
-                return std::string("Equal is not supported for ellipses; dimension the major and minor radii instead");
-            return std::string("Equal is not supported for conics; a conic has no single length or radius");
-        }
-        case 7: {
-            const auto& v = std::get<Concentric>(c);
-            if (!curved(v.a) && !curved(v.b)) return std::nullopt;
-            if (is_kind<Conic>(entities, v.a) || is_kind<Conic>(entities, v.b))
-                return std::string("A conic has no center, so it cannot be concentric");
-            auto centred = [&](const SketchEntityId& id) {
-                return is_kind<Circle>(entities, id) || is_kind<Arc>(entities, id) || is_kind<Ellipse>(entities, id);
-            };
-            if (centred(v.a) && centred(v.b)) return std::nullopt;
-            const SketchEntityId& other = is_kind<Ellipse>(entities, v.a) ? v.b : v.a;
-            return "Concentric needs circles, arcs or ellipses; " + phrase(other) + " has no center";
-        }
-        case 8: {
-            const auto& v = std::get<PointOnCircle>(c);
-            if (curved(v.circle))
-                return "Point on circle needs a circle or arc; use Point on curve for " + phrase(v.circle);
-            return std::nullopt;
-        }
-        case 9: {
-            const auto& v = std::get<PointOnCurve>(c);
-            if (curved(v.curve)) {
-                if (v.point.entity == v.curve) return std::string("A curve's own point cannot be held on the same curve");
+            } else if constexpr (std::is_same_v<T, PointOnCurve>) {
+                if (curved(v.curve)) {
+                    if (v.point.entity == v.curve)
+                        return std::string("A curve's own point cannot be held on the same curve");
+                    return std::nullopt;
+                }
+                return "Point on curve supports ellipses and conics; use On line or Point on circle for " +
+                       phrase(v.curve);
+            } else if constexpr (is_one_of<T, PointOnLine, Midpoint>) {
+                if (curved(v.line))
+                    return name + " needs a line; use Point on curve to hold a point on " + phrase(v.line);
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<T, Symmetric>) {
+                if (curved(v.about)) return "Symmetric needs a line to mirror about, not " + phrase(v.about);
+                return std::nullopt;
+            } else if constexpr (is_one_of<T, Radius, Diameter>) {
+                if (is_kind<Ellipse>(entities, v.entity))
+                    return name +
+                           " does not apply to an ellipse, which has two radii; dimension from its center to a major "
+                           "or minor axis point instead";
+                if (is_kind<Conic>(entities, v.entity)) return name + " does not apply to a conic, which has no radius";
+                return std::nullopt;
+            } else {
+                // Points only: rule 1 has checked them.
+                static_assert(
+                    is_one_of<T, Coincident, Horizontal, Vertical, Distance, HorizontalDistance, VerticalDistance>,
+                    "decide which geometry the new relation kind refuses");
                 return std::nullopt;
             }
-            return "Point on curve supports ellipses and conics; use On line or Point on circle for " + phrase(v.curve);
-        }
-        case 10:
-        case 11: {
-            const SketchEntityId& line =
-                c.index() == 10 ? std::get<PointOnLine>(c).line : std::get<Midpoint>(c).line;
-            if (curved(line)) return name + " needs a line; use Point on curve to hold a point on " + phrase(line);
-            return std::nullopt;
-        }
-        case 13: {
-            const auto& v = std::get<Symmetric>(c);
-            if (curved(v.about)) return "Symmetric needs a line to mirror about, not " + phrase(v.about);
-            return std::nullopt;
-        }
-        case 18:
-        case 19: {
-            const SketchEntityId& id = c.index() == 18 ? std::get<Radius>(c).entity : std::get<Diameter>(c).entity;
-            if (is_kind<Ellipse>(entities, id))
-                return name +
-                       " does not apply to an ellipse, which has two radii; dimension from its center to a major or "
-                       "minor axis point instead";
-            if (is_kind<Conic>(entities, id)) return name + " does not apply to a conic, which has no radius";
-            return std::nullopt;
-        }
-        default: return std::nullopt;
-    }
+        },
+        c);
 }
 
 std::optional<ConstraintId> dangling_constraint_id(const EntityMap& entities, const ConstraintId& id,

@@ -76,7 +76,10 @@ std::string format_relation_label(const Constraint& c, const Sketch& sketch, con
             else if constexpr (std::is_same_v<T, VerticalDistance>) return dim("Vertical distance", v.value, "mm");
             else if constexpr (std::is_same_v<T, Radius>) return dim("Radius", v.value, "mm");
             else if constexpr (std::is_same_v<T, Diameter>) return dim("Diameter", v.value, "mm");
-            else return dim("Angle", v.value * 57.29577951308232, "deg");
+            else {
+                static_assert(std::is_same_v<T, Angle>, "every relation kind needs its label");
+                return dim("Angle", v.value * 57.29577951308232, "deg");
+            }
         },
         c);
 }

@@ -1,6 +1,9 @@
 #include "sketch/measure.h"
 
 #include <cmath>
+#include <type_traits>
+
+#include "cad_core/variant.h"
 
 namespace cad::sketch {
 
@@ -40,40 +43,49 @@ bool usable_length(double len) { return std::isfinite(len) && len > 0.0; }
 std::optional<double> measured_dimension_value(const Sketch& sketch, const ConstraintId& id) {
     auto it = sketch.constraints.find(id);
     if (it == sketch.constraints.end()) return std::nullopt;
-    const Constraint& c = it->second;
-    if (const auto* v = std::get_if<LineDistance>(&c)) {
-        const Line* a = line_of(sketch, v->a);
-        const Line* b = line_of(sketch, v->b);
-        if (!a || !b) return std::nullopt;
-        const double la = norm(a->end - a->start);
-        const double lb = norm(b->end - b->start);
-        if (!usable_length(la) || !usable_length(lb)) return std::nullopt;
-        const Vec2 u = (a->end - a->start) * (1.0 / la);
-        const Vec2 mid = (b->start + b->end) * 0.5;
-        const Vec2 foot = a->start + u * dot(mid - a->start, u);
-        return norm(mid - foot);
-    }
-    if (const auto* v = std::get_if<Distance>(&c))
-        return between(sketch, v->a, v->b, [](Vec2 p, Vec2 q) { return norm(q - p); });
-    if (const auto* v = std::get_if<HorizontalDistance>(&c))
-        return between(sketch, v->a, v->b, [](Vec2 p, Vec2 q) { return std::abs(q[0] - p[0]); });
-    if (const auto* v = std::get_if<VerticalDistance>(&c))
-        return between(sketch, v->a, v->b, [](Vec2 p, Vec2 q) { return std::abs(q[1] - p[1]); });
-    if (const auto* v = std::get_if<Radius>(&c)) return radius_of(sketch, v->entity);
-    if (const auto* v = std::get_if<Diameter>(&c)) {
-        auto r = radius_of(sketch, v->entity);
-        if (!r) return std::nullopt;
-        return 2.0 * *r;
-    }
-    if (const auto* v = std::get_if<Angle>(&c)) {
-        const Line* a = line_of(sketch, v->a);
-        const Line* b = line_of(sketch, v->b);
-        if (!a || !b) return std::nullopt;
-        const Vec2 da = a->end - a->start;
-        const Vec2 db = b->end - b->start;
-        return std::abs(std::atan2(cross(da, db), dot(da, db)));
-    }
-    return std::nullopt;
+    return std::visit(
+        [&](const auto& v) -> std::optional<double> {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, LineDistance>) {
+                const Line* a = line_of(sketch, v.a);
+                const Line* b = line_of(sketch, v.b);
+                if (!a || !b) return std::nullopt;
+                const double la = norm(a->end - a->start);
+                const double lb = norm(b->end - b->start);
+                if (!usable_length(la) || !usable_length(lb)) return std::nullopt;
+                const Vec2 u = (a->end - a->start) * (1.0 / la);
+                const Vec2 mid = (b->start + b->end) * 0.5;
+                const Vec2 foot = a->start + u * dot(mid - a->start, u);
+                return norm(mid - foot);
+            } else if constexpr (std::is_same_v<T, Distance>) {
+                return between(sketch, v.a, v.b, [](Vec2 p, Vec2 q) { return norm(q - p); });
+            } else if constexpr (std::is_same_v<T, HorizontalDistance>) {
+                return between(sketch, v.a, v.b, [](Vec2 p, Vec2 q) { return std::abs(q[0] - p[0]); });
+            } else if constexpr (std::is_same_v<T, VerticalDistance>) {
+                return between(sketch, v.a, v.b, [](Vec2 p, Vec2 q) { return std::abs(q[1] - p[1]); });
+            } else if constexpr (std::is_same_v<T, Radius>) {
+                return radius_of(sketch, v.entity);
+            } else if constexpr (std::is_same_v<T, Diameter>) {
+                auto r = radius_of(sketch, v.entity);
+                if (!r) return std::nullopt;
+                return 2.0 * *r;
+            } else if constexpr (std::is_same_v<T, Angle>) {
+                const Line* a = line_of(sketch, v.a);
+                const Line* b = line_of(sketch, v.b);
+                if (!a || !b) return std::nullopt;
+                const Vec2 da = a->end - a->start;
+                const Vec2 db = b->end - b->start;
+                return std::abs(std::atan2(cross(da, db), dot(da, db)));
+            } else {
+                // The geometric relations measure nothing.
+                static_assert(
+                    is_one_of<T, Coincident, Horizontal, Vertical, Parallel, Perpendicular, Tangent, Equal, Concentric,
+                              PointOnCircle, PointOnCurve, PointOnLine, Midpoint, Collinear, Symmetric>,
+                    "decide what the new relation kind measures");
+                return std::nullopt;
+            }
+        },
+        it->second);
 }
 
 }  // namespace cad::sketch

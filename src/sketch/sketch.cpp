@@ -1,10 +1,24 @@
 #include "sketch/sketch.h"
 
 #include <cmath>
+#include <utility>
+#include <variant>
 
 #include "cad_core/variant.h"
 
 namespace cad::sketch {
+
+namespace {
+
+// is_dimension names the dimensions by index: every kind from 14 on carries a value, none before.
+template <std::size_t... I>
+constexpr bool dimensions_from_14(std::index_sequence<I...>) {
+    return ((requires(std::variant_alternative_t<I, Constraint> v) { v.value; } == (I >= 14)) && ...);
+}
+static_assert(dimensions_from_14(std::make_index_sequence<std::variant_size_v<Constraint>>{}),
+              "the relations come before the dimensions, which start at index 14");
+
+}  // namespace
 
 std::optional<double> dimension_value(const Constraint& c) {
     return std::visit(

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "cad_core/variant.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 
@@ -30,36 +31,55 @@ Constraint axis_relation(SnapAxis axis, PointRef a, PointRef b) {
 void apply_snap_relations(Sketch& sketch, const std::vector<SnapRelation>& relations,
                           const std::vector<SketchEntityId>& new_entities) {
     for (const SnapRelation& rel : relations) {
-        std::optional<Constraint> made;
-        if (auto* r = std::get_if<snap::LineAxis>(&rel)) {
-            if (!new_entities.empty()) {
-                const SketchEntityId e = new_entities.front();
-                made = axis_relation(r->axis, {e, PointRoleKind::Start}, {e, PointRoleKind::End});
-            }
-        } else if (auto* r = std::get_if<snap::OriginAxis>(&rel)) {
-            if (auto p = resolve(r->point, new_entities))
-                made = axis_relation(r->axis, {sketch.origin, PointRoleKind::Position}, *p);
-        } else if (auto* r = std::get_if<snap::AtPoint>(&rel)) {
-            if (auto p = resolve(r->point, new_entities)) made = Coincident{*p, r->target};
-        } else if (auto* r = std::get_if<snap::TangentTo>(&rel)) {
-            if (auto p = resolve(r->point, new_entities)) made = Tangent{p->entity, r->curve};
-        } else if (auto* r = std::get_if<snap::OnLine>(&rel)) {
-            if (auto p = resolve(r->point, new_entities); p && p->entity != r->line) made = PointOnLine{*p, r->line};
-        } else if (auto* r = std::get_if<snap::AtMidpoint>(&rel)) {
-            if (auto p = resolve(r->point, new_entities); p && p->entity != r->line) made = Midpoint{*p, r->line};
-        } else if (auto* r = std::get_if<snap::OnCircle>(&rel)) {
-            if (auto p = resolve(r->point, new_entities); p && p->entity != r->circle)
-                made = PointOnCircle{*p, r->circle};
-        } else if (auto* r = std::get_if<snap::AtModelVertex>(&rel)) {
-            auto p = resolve(r->point, new_entities);
-            if (!p || !r->vertex) continue;
-            auto it = sketch.entities.find(p->entity);
-            if (it == sketch.entities.end()) continue;
-            auto at = entity_point_by_role(it->second.geo, p->role);
-            if (!at) continue;
-            const SketchEntityId vp = find_or_add_vertex_point(sketch, *at, *r->vertex);
-            if (vp != p->entity) made = Coincident{*p, PointRef{vp, PointRoleKind::Position}};
-        }
+        using Made = std::optional<Constraint>;
+        Made made = std::visit(
+            Overloaded{
+                [&](const snap::LineAxis& r) -> Made {
+                    if (new_entities.empty()) return std::nullopt;
+                    const SketchEntityId e = new_entities.front();
+                    return axis_relation(r.axis, {e, PointRoleKind::Start}, {e, PointRoleKind::End});
+                },
+                [&](const snap::OriginAxis& r) -> Made {
+                    if (auto p = resolve(r.point, new_entities))
+                        return axis_relation(r.axis, {sketch.origin, PointRoleKind::Position}, *p);
+                    return std::nullopt;
+                },
+                [&](const snap::AtPoint& r) -> Made {
+                    if (auto p = resolve(r.point, new_entities)) return Coincident{*p, r.target};
+                    return std::nullopt;
+                },
+                [&](const snap::TangentTo& r) -> Made {
+                    if (auto p = resolve(r.point, new_entities)) return Tangent{p->entity, r.curve};
+                    return std::nullopt;
+                },
+                [&](const snap::OnLine& r) -> Made {
+                    if (auto p = resolve(r.point, new_entities); p && p->entity != r.line)
+                        return PointOnLine{*p, r.line};
+                    return std::nullopt;
+                },
+                [&](const snap::AtMidpoint& r) -> Made {
+                    if (auto p = resolve(r.point, new_entities); p && p->entity != r.line)
+                        return Midpoint{*p, r.line};
+                    return std::nullopt;
+                },
+                [&](const snap::OnCircle& r) -> Made {
+                    if (auto p = resolve(r.point, new_entities); p && p->entity != r.circle)
+                        return PointOnCircle{*p, r.circle};
+                    return std::nullopt;
+                },
+                [&](const snap::AtModelVertex& r) -> Made {
+                    auto p = resolve(r.point, new_entities);
+                    if (!p || !r.vertex) return std::nullopt;
+                    auto it = sketch.entities.find(p->entity);
+                    if (it == sketch.entities.end()) return std::nullopt;
+                    auto at = entity_point_by_role(it->second.geo, p->role);
+                    if (!at) return std::nullopt;
+                    const SketchEntityId vp = find_or_add_vertex_point(sketch, *at, *r.vertex);
+                    if (vp != p->entity) return Coincident{*p, PointRef{vp, PointRoleKind::Position}};
+                    return std::nullopt;
+                },
+            },
+            rel);
         if (made) add_constraint(sketch, std::move(*made));
     }
 }

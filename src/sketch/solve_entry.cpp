@@ -5,6 +5,7 @@
 #include <numbers>
 #include <set>
 
+#include "cad_core/variant.h"
 #include "sketch/constraint_refs.h"
 #include "sketch/drag_solve.h"
 #include "sketch/full_solve.h"
@@ -53,6 +54,11 @@ bool value_in_range(const Sketch& sketch, const ConstraintId& id, const Constrai
                                                 [&](const auto& d) { return d.second == id; });
                 return drives || is_size_pair(v.a, v.b) ? x > 0.0 : x >= 0.0;
             } else {
+                // The geometric relations carry no value.
+                static_assert(
+                    is_one_of<T, Coincident, Horizontal, Vertical, Parallel, Perpendicular, Tangent, Equal, Concentric,
+                              PointOnCircle, PointOnCurve, PointOnLine, Midpoint, Collinear, Symmetric>,
+                    "decide what values the new relation kind accepts");
                 return false;
             }
         },

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
+#include "cad_core/variant.h"
 #include "sketch/entities.h"
 
 namespace cad::sketch {
@@ -320,15 +322,20 @@ void drag_rows(const DragTarget& drag, const EntityGeo* g, double* out) {
 // ---- row counts and sizes ----------------------------------------------------------------
 
 std::size_t constraint_row_count(const Constraint& c) {
-    switch (c.index()) {
-        case 0:   // Coincident
-        case 7:   // Concentric
-        case 11:  // Midpoint
-        case 12:  // Collinear
-        case 13:  // Symmetric
-            return 2;
-        default: return 1;
-    }
+    return std::visit(
+        [](const auto& v) -> std::size_t {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (is_one_of<T, Coincident, Concentric, Midpoint, Collinear, Symmetric>) {
+                return 2;
+            } else {
+                static_assert(is_one_of<T, Horizontal, Vertical, Parallel, Perpendicular, Tangent, Equal, PointOnCircle,
+                                        PointOnCurve, PointOnLine, LineDistance, Distance, HorizontalDistance,
+                                        VerticalDistance, Radius, Diameter, Angle>,
+                              "decide how many rows the new relation kind adds");
+                return 1;
+            }
+        },
+        c);
 }
 
 double entity_size(const EntityMap& entities, const SketchEntityId& id) {

@@ -54,16 +54,11 @@ std::vector<MateDef> effective_mates(const AssemblyDoc& document) {
     return mates;
 }
 
-Quat4 quaternion_from_rodrigues(const Vec3& s) {
+Quat quaternion_from_rodrigues(const Vec3& s) {
     const double q = s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
     const double scale = 2.0 / (q + 1.0);
-    Quat4 quaternion{s[0] * scale, s[1] * scale, s[2] * scale, (1.0 - q) / (q + 1.0)};
-    for (int pass = 0; pass < 2; ++pass) {
-        const double length = std::sqrt(quaternion[0] * quaternion[0] + quaternion[1] * quaternion[1] +
-                                        quaternion[2] * quaternion[2] + quaternion[3] * quaternion[3]);
-        for (double& value : quaternion) value /= length;
-    }
-    return quaternion;
+    return normalized_quaternion(
+        normalized_quaternion({s[0] * scale, s[1] * scale, s[2] * scale, (1.0 - q) / (q + 1.0)}));
 }
 
 }  // namespace cad

@@ -87,7 +87,7 @@ std::vector<Entry> apply_solved_poses(std::span<const Entry> entries, std::span<
 // The unit quaternion (x, y, z, w) of three modified Rodrigues parameters s: with q = |s|², the
 // vector part 2 s / (q + 1) and the scalar part (1 − q) / (q + 1), normalised twice over so that
 // rounding leaves it as close to unit length as the solver's own conversion does.
-Quat4 quaternion_from_rodrigues(const Vec3& s);
+Quat quaternion_from_rodrigues(const Vec3& s);
 
 // One pose per entry in order, from the solver record the entry's component maps to. Every entry
 // is registered with the solver before it runs, so a missing mapping stops the process.

@@ -16,40 +16,11 @@ constexpr double kDegenerateSquaredLength = 1e-20;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 double& at(Matrix4& m, std::size_t row, std::size_t col) { return m.m[4 * col + row]; }
-double at(const Matrix4& m, std::size_t row, std::size_t col) { return m.m[4 * col + row]; }
-
-Matrix4 multiply(const Matrix4& a, const Matrix4& b) {
-    Matrix4 out;
-    for (std::size_t c = 0; c < 4; ++c) {
-        for (std::size_t r = 0; r < 4; ++r) {
-            double s = 0;
-            for (std::size_t k = 0; k < 4; ++k) s += at(a, r, k) * at(b, k, c);
-            at(out, r, c) = s;
-        }
-    }
-    return out;
-}
-
-Vec3 linear_part(const Matrix4& m, const Vec3& v) {
-    Vec3 out{};
-    for (std::size_t r = 0; r < 3; ++r) out[r] = at(m, r, 0) * v[0] + at(m, r, 1) * v[1] + at(m, r, 2) * v[2];
-    return out;
-}
-
-Vec3 apply_point(const Matrix4& m, const Vec3& p) {
-    return linear_part(m, p) + Vec3{at(m, 0, 3), at(m, 1, 3), at(m, 2, 3)};
-}
-
-Matrix4 translation(const Vec3& v) {
-    Matrix4 out;
-    for (std::size_t r = 0; r < 3; ++r) at(out, r, 3) = v[r];
-    return out;
-}
 
 // T(origin) · L · T(−origin) for a 3 x 3 block L given as a matrix with no translation: the
 // block about a point, the translation origin − L·origin.
 Matrix4 about_point(Matrix4 linear, const Vec3& origin) {
-    const Vec3 moved = origin - linear_part(linear, origin);
+    const Vec3 moved = origin - transform_vector(linear, origin);
     for (std::size_t r = 0; r < 3; ++r) at(linear, r, 3) = moved[r];
     return linear;
 }
@@ -59,7 +30,7 @@ std::uint32_t stored_count_at_least_one(std::uint32_t count) { return std::max<s
 Matrix4 linear_transform(const LinearPatternDef& def, double k) {
     const Vec3& d = def.direction;
     if (dot(d, d) < kDegenerateSquaredLength) return Matrix4::identity();
-    return translation(d * (k * def.spacing / norm(d)));
+    return translation_matrix(d * (k * def.spacing / norm(d)));
 }
 
 Matrix4 circular_transform(const CircularPatternDef& def, double k) {
@@ -160,7 +131,8 @@ std::vector<Matrix4> pattern_instance_placements(const ComponentPatternKind& kin
     std::vector<Matrix4> out;
     if (n < 2) return out;
     out.reserve(n - 1);
-    for (std::uint32_t k = 1; k < n; ++k) out.push_back(multiply(pattern_instance_transform(kind, k), seed_placement));
+    for (std::uint32_t k = 1; k < n; ++k)
+        out.push_back(multiply_transforms(pattern_instance_transform(kind, k), seed_placement));
     return out;
 }
 
@@ -173,8 +145,8 @@ std::vector<Matrix4> component_pattern_placements(const AssemblyDoc& document, c
 }
 
 std::optional<EntityFrame> carry_entity_frame(const Matrix4& placement, const EntityFrame& seed) {
-    const Vec3 point = apply_point(placement, seed.point);
-    Vec3 direction = linear_part(placement, seed.direction);
+    const Vec3 point = transform_point(placement, seed.point);
+    Vec3 direction = transform_vector(placement, seed.direction);
     const double reciprocal = 1.0 / norm(direction);
     direction = std::isfinite(reciprocal) && reciprocal > 0 ? direction * reciprocal : Vec3{0, 0, 0};
     if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) return std::nullopt;
@@ -186,7 +158,7 @@ std::optional<Matrix4> pattern_instance_world(const AssemblyDoc& document, const
                                               const Matrix4& seed_placement) {
     const ComponentPattern* pattern = find_component_pattern(document, id);
     if (!pattern || !pattern_instance_id(*pattern, k)) return std::nullopt;
-    return multiply(pattern_instance_transform(pattern->kind, k), seed_placement);
+    return multiply_transforms(pattern_instance_transform(pattern->kind, k), seed_placement);
 }
 
 std::string pattern_instance_entity_label(const ComponentPattern& pattern, std::uint32_t k,

@@ -19,11 +19,11 @@ const Vec3& local_axis_direction(const ComponentMap& components, const SolverEnt
     return local_axis(components, axis).direction;
 }
 
-Quat4 owner_quaternion(const ComponentMap& components, const SolverEntityRef& ref) {
+Quat owner_quaternion(const ComponentMap& components, const SolverEntityRef& ref) {
     return component_quaternion(solver_component(components, ref.component));
 }
 
-double gear_value(const GearReference& reference, const Quat4& qa, const Quat4& qb, const Vec3& axis_a,
+double gear_value(const GearReference& reference, const Quat& qa, const Quat& qb, const Vec3& axis_a,
                   const Vec3& axis_b, double ratio, bool reverse) {
     const double theta_a = rotation_angle_about_axis(qa, reference.rotation_a, axis_a);
     const double theta_b = rotation_angle_about_axis(qb, reference.rotation_b, axis_b);
@@ -31,14 +31,14 @@ double gear_value(const GearReference& reference, const Quat4& qa, const Quat4& 
     return wrap_angle(theta_b + reference.phase - k * theta_a);
 }
 
-double rack_value(const RackPinionReference& reference, const Quat4& q_pinion, const Vec3& rack_origin,
+double rack_value(const RackPinionReference& reference, const Quat& q_pinion, const Vec3& rack_origin,
                   const Vec3& pinion_axis, const Vec3& rack_direction, double pitch_radius, bool reverse) {
     const double theta = rotation_angle_about_axis(q_pinion, reference.rotation_pinion, pinion_axis);
     const double k = reverse ? -pitch_radius : pitch_radius;
     return dot(rack_origin - reference.rack_origin, rack_direction) + reference.phase - k * theta;
 }
 
-double screw_value(const ScrewReference& reference, const Quat4& qb, const Vec3& axis_origin_b, const Vec3& axis_b,
+double screw_value(const ScrewReference& reference, const Quat& qb, const Vec3& axis_origin_b, const Vec3& axis_b,
                    const Vec3& direction_a, double pitch, bool left_hand) {
     const double theta = rotation_angle_about_axis(qb, reference.rotation_b, axis_b);
     const double k = left_hand ? -pitch : pitch;
@@ -47,10 +47,10 @@ double screw_value(const ScrewReference& reference, const Quat4& qb, const Vec3&
 
 }  // namespace
 
-double rotation_angle_about_axis(const Quat4& current, const Quat4& reference, const Vec3& axis) {
+double rotation_angle_about_axis(const Quat& current, const Quat& reference, const Vec3& axis) {
     const Vec3 a = normalized(axis);
     const Vec3 marker = perpendicular_pair(a).first;
-    const Quat4 q = normalized_quaternion(current);
+    const Quat q = normalized_quaternion(current);
     const Vec3 h = normalized(rotate_vector(q, a));
     const Vec3 c = project_off(rotate_vector(q, marker), h);
     const Vec3 r = project_off(rotate_vector(normalized_quaternion(reference), marker), h);
@@ -58,16 +58,16 @@ double rotation_angle_about_axis(const Quat4& current, const Quat4& reference, c
 }
 
 double hinge_angle(const ComponentMap& components, const SolverEntityRef& axis_a, const SolverEntityRef& axis_b,
-                   const Quat4& relative_rotation) {
+                   const Quat& relative_rotation) {
     const Vec3 d = world_axis(components, axis_a).direction;
     const Vec3 marker = perpendicular_pair(local_axis_direction(components, axis_b)).first;
-    const Quat4 expected_q = quaternion_multiply(owner_quaternion(components, axis_a), relative_rotation);
+    const Quat expected_q = quaternion_multiply(owner_quaternion(components, axis_a), relative_rotation);
     const Vec3 expected = project_off(rotate_vector(normalized_quaternion(expected_q), marker), d);
     const Vec3 actual = project_off(rotate_vector(owner_quaternion(components, axis_b), marker), d);
     return half_open_angle(dot(d, cross(expected, actual)), dot(expected, actual));
 }
 
-Quat4 relative_orientation(const Quat4& a, const Quat4& b) {
+Quat relative_orientation(const Quat& a, const Quat& b) {
     return quaternion_multiply(quaternion_conjugate(normalized_quaternion(a)), normalized_quaternion(b));
 }
 
@@ -105,20 +105,20 @@ double screw_residual(const ComponentMap& components, const mates::Screw& screw)
                        screw.pitch, screw.left_hand);
 }
 
-GearReference gear_mate_phase(const GearReference& reference, const Quat4& qa, const Quat4& qb, const Vec3& axis_a,
+GearReference gear_mate_phase(const GearReference& reference, const Quat& qa, const Quat& qb, const Vec3& axis_a,
                               const Vec3& axis_b, double ratio, bool reverse) {
     return {normalized_quaternion(qa), normalized_quaternion(qb),
             gear_value(reference, qa, qb, axis_a, axis_b, ratio, reverse)};
 }
 
-RackPinionReference rack_pinion_mate_phase(const RackPinionReference& reference, const Quat4& q_pinion,
+RackPinionReference rack_pinion_mate_phase(const RackPinionReference& reference, const Quat& q_pinion,
                                            const Vec3& rack_origin, const Vec3& pinion_axis,
                                            const Vec3& rack_direction, double pitch_radius, bool reverse) {
     return {normalized_quaternion(q_pinion), rack_origin,
             rack_value(reference, q_pinion, rack_origin, pinion_axis, rack_direction, pitch_radius, reverse)};
 }
 
-ScrewReference screw_mate_phase(const ScrewReference& reference, const Quat4& qb, const Vec3& axis_origin_b,
+ScrewReference screw_mate_phase(const ScrewReference& reference, const Quat& qb, const Vec3& axis_origin_b,
                                 const Vec3& axis_b, const Vec3& direction_a, double pitch, bool left_hand) {
     return {normalized_quaternion(qb), axis_origin_b,
             screw_value(reference, qb, axis_origin_b, axis_b, direction_a, pitch, left_hand)};

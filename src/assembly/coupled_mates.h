@@ -16,12 +16,12 @@ namespace cad::solver {
 
 // The signed angle in (-π, π] by which `current` has turned right-handedly about `axis` (in the
 // component's frame) since `reference`. Neither quaternion's length matters.
-double rotation_angle_about_axis(const Quat4& current, const Quat4& reference, const Vec3& axis);
+double rotation_angle_about_axis(const Quat& current, const Quat& reference, const Vec3& axis);
 
 // The signed angle in (-π, π] by which B is turned about A's world axis beyond the orientation
 // qA ⊗ `relative_rotation`.
 double hinge_angle(const ComponentMap& components, const SolverEntityRef& axis_a, const SolverEntityRef& axis_b,
-                   const Quat4& relative_rotation);
+                   const Quat& relative_rotation);
 
 // The hinge angle as its limits compare it. Limits may span up to a whole turn (say 20° to 340°)
 // while the angle itself lies in (-π, π], so the angle is taken in the turn centred on the limits'
@@ -29,7 +29,7 @@ double hinge_angle(const ComponentMap& components, const SolverEntityRef& axis_a
 double hinge_limit_angle(const ComponentMap& components, const mates::Hinge& hinge);
 
 // conj(Â) ⊗ B̂ of the normalised inputs: B's orientation in A's frame.
-Quat4 relative_orientation(const Quat4& a, const Quat4& b);
+Quat relative_orientation(const Quat& a, const Quat& b);
 
 // x wrapped into [-π, π).
 double wrap_angle(double x);
@@ -41,12 +41,12 @@ double screw_residual(const ComponentMap& components, const mates::Screw& screw)
 
 // New references taken at the current poses; the row at these poses is unchanged (a gear's up to
 // the wrap).
-GearReference gear_mate_phase(const GearReference& reference, const Quat4& qa, const Quat4& qb, const Vec3& axis_a,
+GearReference gear_mate_phase(const GearReference& reference, const Quat& qa, const Quat& qb, const Vec3& axis_a,
                               const Vec3& axis_b, double ratio, bool reverse);
-RackPinionReference rack_pinion_mate_phase(const RackPinionReference& reference, const Quat4& q_pinion,
+RackPinionReference rack_pinion_mate_phase(const RackPinionReference& reference, const Quat& q_pinion,
                                            const Vec3& rack_origin, const Vec3& pinion_axis,
                                            const Vec3& rack_direction, double pitch_radius, bool reverse);
-ScrewReference screw_mate_phase(const ScrewReference& reference, const Quat4& qb, const Vec3& axis_origin_b,
+ScrewReference screw_mate_phase(const ScrewReference& reference, const Quat& qb, const Vec3& axis_origin_b,
                                 const Vec3& axis_b, const Vec3& direction_a, double pitch, bool left_hand);
 
 }  // namespace cad::solver

@@ -6,6 +6,7 @@
 #include "assembly/assembly_lists.h"
 #include "assembly/placement.h"
 #include "cad_core/fatal.h"
+#include "cad_core/variant.h"
 
 namespace cad {
 namespace {
@@ -70,6 +71,11 @@ public:
                 } else if constexpr (std::is_same_v<K, mate_kind::Slot>) {
                     return slot(mate, kind);
                 } else {
+                    static_assert(
+                        is_one_of<K, mate_kind::Coincident, mate_kind::Concentric, mate_kind::Distance,
+                                  mate_kind::Angle, mate_kind::Parallel, mate_kind::Perpendicular, mate_kind::Tangent,
+                                  mate_kind::Gear, mate_kind::RackPinion, mate_kind::Screw>,
+                        "decide how the new mate kind resolves");
                     const std::optional<ResolvedSide> a = untyped(mate.a), b = untyped(mate.b);
                     if (!a || !b) return {};
                     return two_sided(mate, kind, *a, *b);
@@ -95,7 +101,7 @@ private:
     const solver::SolverComponent& component(const ids::ComponentId& id) const {
         return solver::solver_component(solver_.components, id);
     }
-    Quat4 rotation_of(const SolverEntityRef& entity) const {
+    Quat rotation_of(const SolverEntityRef& entity) const {
         return quaternion_from_rodrigues(component(entity.component).rotation);
     }
 
@@ -265,7 +271,7 @@ private:
             reference.relative_rotation = normalized_quaternion(mate.hinge_reference->relative_rotation);
         } else {
             reference.relative_rotation = normalized_quaternion(
-                solver::quaternion_multiply(solver::quaternion_conjugate(rotation_of(*axis_a)), rotation_of(*axis_b)));
+                quaternion_multiply(quaternion_conjugate(rotation_of(*axis_a)), rotation_of(*axis_b)));
         }
         return {sm::Hinge{*axis_a, *axis_b, *plane_a, *plane_b, to_radians(mate.min), to_radians(mate.max), reference}};
     }
@@ -318,7 +324,7 @@ void resolve_mates(solver::AssemblySolver& solver, std::span<const MateDef> mate
 
 std::optional<MateAlignment> tangent_contact_sense(const MateEntityGeometry& a, const Transform& placement_a,
                                                    const MateEntityGeometry& b, const Transform& placement_b) {
-    const Quat4 qa = normalized_quaternion(placement_a.rotation), qb = normalized_quaternion(placement_b.rotation);
+    const Quat qa = normalized_quaternion(placement_a.rotation), qb = normalized_quaternion(placement_b.rotation);
     struct WorldCylinder {
         Vec3 origin, axis;
         double radius;
@@ -326,14 +332,14 @@ std::optional<MateAlignment> tangent_contact_sense(const MateEntityGeometry& a, 
     struct WorldPlane {
         Vec3 origin, normal;
     };
-    const auto cylinder = [](const MateEntityGeometry& e, const Transform& t, const Quat4& q) {
+    const auto cylinder = [](const MateEntityGeometry& e, const Transform& t, const Quat& q) {
         std::optional<WorldCylinder> out;
         if (e.cylinder)
             out = WorldCylinder{transform_point(t, e.cylinder->origin), solver::rotate_vector(q, e.cylinder->axis),
                                 e.cylinder->radius};
         return out;
     };
-    const auto plane = [](const MateEntityGeometry& e, const Transform& t, const Quat4& q) {
+    const auto plane = [](const MateEntityGeometry& e, const Transform& t, const Quat& q) {
         std::optional<WorldPlane> out;
         if (e.plane) out = WorldPlane{transform_point(t, e.plane->origin), solver::rotate_vector(q, e.plane->normal)};
         return out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 #include "assembly/placement.h"
@@ -43,6 +44,22 @@ std::expected<void, std::string> check_limits_in(std::optional<double> minimum, 
     return {};
 }
 
+// Coincident, concentric, distance, parallel and tangent mates flip by turning their alignment.
+std::expected<void, std::string> flip_alignment(MateDef& mate, MateSense sense) {
+    switch (mate.alignment) {
+        case MateAlignment::Aligned:
+        case MateAlignment::AntiAligned: mate.alignment = opposite(mate.alignment); break;
+        case MateAlignment::Closest:
+            if (sense == MateSense::Undetermined) {
+                return std::unexpected(
+                    std::string("Cannot flip: the mate's entities do not resolve, so its current sense is unknown"));
+            }
+            mate.alignment = sense == MateSense::Aligned ? MateAlignment::AntiAligned : MateAlignment::Aligned;
+            break;
+    }
+    return {};
+}
+
 std::string capitalised(std::string_view word) {
     std::string out(word);
     if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
@@ -72,45 +89,48 @@ std::optional<std::string_view> mate_flip_disabled_reason(const MateKind& kind) 
             [](const mate_kind::Slot&) -> std::optional<std::string_view> {
                 return "Slot has no direction to flip — edit its centerline instead";
             },
-            [](const auto&) -> std::optional<std::string_view> { return std::nullopt; },
+            [](const auto& k) -> std::optional<std::string_view> {
+                using K = std::decay_t<decltype(k)>;
+                static_assert(is_one_of<K, mate_kind::Coincident, mate_kind::Concentric, mate_kind::Distance,
+                                        mate_kind::Angle, mate_kind::Parallel, mate_kind::Tangent, mate_kind::Gear,
+                                        mate_kind::RackPinion, mate_kind::Screw>,
+                              "decide whether the new mate kind can be flipped");
+                return std::nullopt;
+            },
         },
         kind);
 }
 
 std::expected<void, std::string> flip_mate(MateDef& mate, MateSense sense) {
     if (const auto reason = mate_flip_disabled_reason(mate.kind)) return std::unexpected(std::string(*reason));
-    if (auto* angle = std::get_if<mate_kind::Angle>(&mate.kind)) {
-        angle->value = 180.0 - angle->value;
-        const std::optional<double> old_min = mate.min, old_max = mate.max;
-        mate.min = old_max ? std::optional(180.0 - *old_max) : std::nullopt;
-        mate.max = old_min ? std::optional(180.0 - *old_min) : std::nullopt;
-        return {};
-    }
-    if (auto* gear = std::get_if<mate_kind::Gear>(&mate.kind)) {
-        gear->reverse = !gear->reverse;
-        return {};
-    }
-    if (auto* rack = std::get_if<mate_kind::RackPinion>(&mate.kind)) {
-        rack->reverse = !rack->reverse;
-        return {};
-    }
-    if (auto* screw = std::get_if<mate_kind::Screw>(&mate.kind)) {
-        screw->left_hand = !screw->left_hand;
-        return {};
-    }
-    // Coincident, concentric, distance, parallel and tangent: the alignment turns.
-    switch (mate.alignment) {
-        case MateAlignment::Aligned:
-        case MateAlignment::AntiAligned: mate.alignment = opposite(mate.alignment); break;
-        case MateAlignment::Closest:
-            if (sense == MateSense::Undetermined) {
-                return std::unexpected(
-                    std::string("Cannot flip: the mate's entities do not resolve, so its current sense is unknown"));
+    return std::visit(
+        [&](auto& k) -> std::expected<void, std::string> {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, mate_kind::Angle>) {
+                k.value = 180.0 - k.value;
+                const std::optional<double> old_min = mate.min, old_max = mate.max;
+                mate.min = old_max ? std::optional(180.0 - *old_max) : std::nullopt;
+                mate.max = old_min ? std::optional(180.0 - *old_min) : std::nullopt;
+                return {};
+            } else if constexpr (is_one_of<K, mate_kind::Gear, mate_kind::RackPinion>) {
+                k.reverse = !k.reverse;
+                return {};
+            } else if constexpr (std::is_same_v<K, mate_kind::Screw>) {
+                k.left_hand = !k.left_hand;
+                return {};
+            } else if constexpr (is_one_of<K, mate_kind::Coincident, mate_kind::Concentric, mate_kind::Distance,
+                                           mate_kind::Parallel, mate_kind::Tangent>) {
+                // The alignment turns.
+                return flip_alignment(mate, sense);
+            } else {
+                // Refused above by mate_flip_disabled_reason.
+                static_assert(is_one_of<K, mate_kind::Perpendicular, mate_kind::Width, mate_kind::Symmetric,
+                                        mate_kind::Lock, mate_kind::Hinge, mate_kind::Slot>,
+                              "decide how the new mate kind flips");
+                return {};
             }
-            mate.alignment = sense == MateSense::Aligned ? MateAlignment::AntiAligned : MateAlignment::Aligned;
-            break;
-    }
-    return {};
+        },
+        mate.kind);
 }
 
 std::expected<void, std::string> validate_mate_limits(const MateKind& kind, double value, std::optional<double> minimum,
@@ -160,7 +180,14 @@ std::expected<void, std::string> validate_mate_limits(const MateKind& kind, doub
                 }
                 return {};
             },
-            [](const auto&) -> Result { return {}; },
+            [](const auto& k) -> Result {
+                using K = std::decay_t<decltype(k)>;
+                static_assert(is_one_of<K, mate_kind::Coincident, mate_kind::Concentric, mate_kind::Parallel,
+                                        mate_kind::Perpendicular, mate_kind::Width, mate_kind::Symmetric,
+                                        mate_kind::Tangent, mate_kind::Lock>,
+                              "decide which values and limits the new mate kind accepts");
+                return {};
+            },
         },
         kind);
 }

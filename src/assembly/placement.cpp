@@ -12,30 +12,16 @@ namespace {
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
-// The rotation of one normalised quaternion, applied as R(p) = p (w² − |u|²) + 2 (u·p) u + 2 w (u × p).
+// A stored rotation normalised once, then applied to many points.
 struct Rotation {
-    Vec3 u{};
-    double w = 1;
-
-    explicit Rotation(const Quat4& q) {
-        const Quat4 n = normalized_quaternion(q);
-        u = {n[0], n[1], n[2]};
-        w = n[3];
-    }
-    Vec3 operator()(const Vec3& p) const { return p * (w * w - dot(u, u)) + 2 * dot(u, p) * u + 2 * w * cross(u, p); }
+    Quat unit;
+    explicit Rotation(const Quat& q) : unit(normalized_quaternion(q)) {}
+    Vec3 operator()(const Vec3& p) const { return rotate_by_quaternion(unit, p); }
 };
 
-// The Hamilton product a ⊗ b.
-Quat4 hamilton(const Quat4& a, const Quat4& b) {
-    const auto [ax, ay, az, aw] = a;
-    const auto [bx, by, bz, bw] = b;
-    return {aw * bx + ax * bw + ay * bz - az * by, aw * by - ax * bz + ay * bw + az * bx,
-            aw * bz + ax * by - ay * bx + az * bw, aw * bw - ax * bx - ay * by - az * bz};
-}
-
-Quat4 half_angle_about(int axis, double degrees) {
+Quat half_angle_about(int axis, double degrees) {
     const double half = degrees * kRadiansPerDegree / 2;
-    Quat4 q{0, 0, 0, std::cos(half)};
+    Quat q{0, 0, 0, std::cos(half)};
     q[static_cast<std::size_t>(axis)] = std::sin(half);
     return q;
 }
@@ -47,23 +33,18 @@ bool all_finite(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1
 
 }  // namespace
 
-Quat4 normalized_quaternion(const Quat4& q) {
-    const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-    return {q[0] / length, q[1] / length, q[2] / length, q[3] / length};
-}
-
 Vec3 transform_point(const Transform& t, const Vec3& p) { return Rotation(t.rotation)(p) + t.translation; }
 
 Transform compose_transforms(const Transform& a, const Transform& b) {
     Transform out;
-    out.rotation =
-        normalized_quaternion(hamilton(normalized_quaternion(a.rotation), normalized_quaternion(b.rotation)));
+    out.rotation = normalized_quaternion(
+        quaternion_multiply(normalized_quaternion(a.rotation), normalized_quaternion(b.rotation)));
     out.translation = a.translation + Rotation(a.rotation)(b.translation);
     return out;
 }
 
 Transform invert_transform(const Transform& t) {
-    const Quat4& q = t.rotation;
+    const Quat& q = t.rotation;
     Transform out;
     out.rotation = normalized_quaternion({-q[0], -q[1], -q[2], q[3]});
     out.translation = -Rotation(out.rotation)(t.translation);
@@ -86,7 +67,7 @@ Matrix4 transform_matrix(const Transform& t) {
 }
 
 bool transform_is_valid(const Transform& t) {
-    const Quat4& q = t.rotation;
+    const Quat& q = t.rotation;
     for (double v : q) {
         if (!std::isfinite(v)) return false;
     }
@@ -95,7 +76,7 @@ bool transform_is_valid(const Transform& t) {
     return std::isfinite(length_squared) && length_squared > 0;
 }
 
-Vec3 quaternion_to_euler_deg(const Quat4& q) {
+Vec3 quaternion_to_euler_deg(const Quat& q) {
     const auto [x, y, z, w] = normalized_quaternion(q);
     const double s = std::clamp(2 * (w * y + x * z), -1.0, 1.0);
     const double ey = std::asin(s);
@@ -111,8 +92,9 @@ Vec3 quaternion_to_euler_deg(const Quat4& q) {
 }
 
 Transform euler_deg_to_quaternion(const Vec3& angles_deg, const Vec3& translation) {
-    const Quat4 q = hamilton(hamilton(half_angle_about(0, angles_deg[0]), half_angle_about(1, angles_deg[1])),
-                             half_angle_about(2, angles_deg[2]));
+    const Quat q = quaternion_multiply(
+        quaternion_multiply(half_angle_about(0, angles_deg[0]), half_angle_about(1, angles_deg[1])),
+        half_angle_about(2, angles_deg[2]));
     Transform out;
     out.rotation = normalized_quaternion(q);
     out.translation = translation;

@@ -17,14 +17,12 @@
 #include <string_view>
 
 #include "cad_core/ids.h"
+#include "cad_core/rotation.h"
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
 
 namespace cad {
-
-// The quaternion divided by its length.
-Quat4 normalized_quaternion(const Quat4& q);
 
 // R(p) + translation, R the rotation of the normalised quaternion.
 Vec3 transform_point(const Transform& t, const Vec3& p);
@@ -41,7 +39,7 @@ bool transform_is_valid(const Transform& t);
 
 // The angles (X, Y, Z) in degrees with q = qx(X) ⊗ qy(Y) ⊗ qz(Z). In gimbal lock (Y at ±90
 // degrees) the rotation about the locked axis goes to X and Z is 0.
-Vec3 quaternion_to_euler_deg(const Quat4& q);
+Vec3 quaternion_to_euler_deg(const Quat& q);
 Transform euler_deg_to_quaternion(const Vec3& angles_deg, const Vec3& translation);
 
 // The component-wise minimum and maximum of the moved points; none when the placement is not

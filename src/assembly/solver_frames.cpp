@@ -14,12 +14,12 @@ namespace {
 
 constexpr double kRotationDerivativeStep = 1e-6;
 
-double dot4(const Quat4& a, const Quat4& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]; }
+double dot4(const Quat& a, const Quat& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]; }
 
-Vec3 vector_part(const Quat4& q) { return {q[0], q[1], q[2]}; }
+Vec3 vector_part(const Quat& q) { return {q[0], q[1], q[2]}; }
 
 // The rotation from `from` to `to` applied on the left, its vector part in the shorter sense.
-Vec3 relative_vector(const Quat4& to, const Quat4& from) {
+Vec3 relative_vector(const Quat& to, const Quat& from) {
     const Vec3 v = vector_part(quaternion_multiply(to, quaternion_conjugate(from)));
     return dot4(to, from) < 0 ? -v : v;
 }
@@ -44,9 +44,9 @@ void require_frame_columns(const ComponentFrame& frame, Eigen::Index size) {
 
 }  // namespace
 
-Vec3 rotation_vector_derivative(const Vec3& p, double epsilon, const Quat4& q, const Vec3& direction) {
-    const Quat4 plus = rodrigues_to_quaternion(p + epsilon * direction);
-    const Quat4 minus = rodrigues_to_quaternion(p - epsilon * direction);
+Vec3 rotation_vector_derivative(const Vec3& p, double epsilon, const Quat& q, const Vec3& direction) {
+    const Quat plus = rodrigues_to_quaternion(p + epsilon * direction);
+    const Quat minus = rodrigues_to_quaternion(p - epsilon * direction);
     const Vec3 a = relative_vector(plus, q);
     const Vec3 b = relative_vector(minus, q);
     return (2.0 * a - 2.0 * b) * (1.0 / (2 * epsilon));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "assembly/coupled_mates.h"
 #include "cad_core/fatal.h"
@@ -24,17 +25,17 @@ const T& entry(const std::vector<T>& list, std::uint64_t index, std::string_view
 
 // Every world frame of every relation row goes through these two, so they are kept where the
 // compiler can inline them; the exported names below forward to them.
-inline Vec3 rotated(const Quat4& q, const Vec3& v) {
+inline Vec3 rotated(const Quat& q, const Vec3& v) {
     const Vec3 u{q[0], q[1], q[2]};
     const Vec3 t = 2.0 * cross(u, v);
     return v + q[3] * t + cross(u, t);
 }
 
-inline Vec3 rotate_direction(const Quat4& q, const Vec3& d) { return normalized(rotated(q, d)); }
+inline Vec3 rotate_direction(const Quat& q, const Vec3& d) { return normalized(rotated(q, d)); }
 
 template <class Entity>
 inline WorldFrame frame_of(const SolverComponent& component, const Entity& entity, const Vec3& direction) {
-    const Quat4 q = component_quaternion(component);
+    const Quat q = component_quaternion(component);
     return {rotated(q, entity.origin) + component.translation, rotate_direction(q, direction)};
 }
 
@@ -205,18 +206,14 @@ SolverEntityRef add_slot(SolverComponent& component, const Vec3& origin, const V
 
 // ---- quaternions ---------------------------------------------------------------------------------
 
-Quat4 rodrigues_to_quaternion(const Vec3& p) {
+Quat rodrigues_to_quaternion(const Vec3& p) {
     const double s = dot(p, p);
     const double k = 1.0 / (1.0 + s);
-    Quat4 q{2 * p[0] * k, 2 * p[1] * k, 2 * p[2] * k, (1 - s) * k};
-    const double n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-    for (double& c : q) c /= n;
-    return q;
+    return normalized_quaternion({2 * p[0] * k, 2 * p[1] * k, 2 * p[2] * k, (1 - s) * k});
 }
 
-Vec3 quaternion_to_rodrigues(const Quat4& q) {
-    const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-    Quat4 u{q[0] / length, q[1] / length, q[2] / length, q[3] / length};
+Vec3 quaternion_to_rodrigues(const Quat& q) {
+    Quat u = normalized_quaternion(q);
     if (u[3] < 0)
         for (double& v : u) v = -v;
     const double k = 1.0 / (1.0 + u[3]);
@@ -227,11 +224,11 @@ Vec3 quaternion_to_rodrigues(const Quat4& q) {
 // every relation of a component once per perturbed parameter, so the same few rotations are
 // converted over and over. The conversion is a pure function of the three parameters, so a small
 // per-thread table keyed by their exact bits hands back the very same quaternion.
-Quat4 component_quaternion(const SolverComponent& component) {
+Quat component_quaternion(const SolverComponent& component) {
     struct Remembered {
         std::array<std::uint64_t, 3> bits{};
         bool filled = false;
-        Quat4 q{};
+        Quat q{};
     };
     constexpr std::size_t kSlots = 256;
     thread_local std::array<Remembered, kSlots> table{};
@@ -250,16 +247,7 @@ Quat4 component_quaternion(const SolverComponent& component) {
     return slot.q;
 }
 
-Quat4 quaternion_multiply(const Quat4& a, const Quat4& b) {
-    return {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
-            a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
-            a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
-            a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
-}
-
-Quat4 quaternion_conjugate(const Quat4& q) { return {-q[0], -q[1], -q[2], q[3]}; }
-
-Vec3 rotate_vector(const Quat4& q, const Vec3& v) { return rotated(q, v); }
+Vec3 rotate_vector(const Quat& q, const Vec3& v) { return rotated(q, v); }
 
 // ---- world geometry ------------------------------------------------------------------------------
 
@@ -353,12 +341,12 @@ WorldFrame world_plane(const ComponentMap& components, const SolverEntityRef& pl
 SolverCylinder world_cylinder(const ComponentMap& components, const SolverEntityRef& cylinder) {
     const SolverComponent& c = solver_component(components, cylinder.component);
     const SolverCylinder& local = entry(c.cylinders, cylinder.index, "cylinder");
-    const Quat4 q = component_quaternion(c);
+    const Quat q = component_quaternion(c);
     return {rotated(q, local.origin) + c.translation, rotate_direction(q, local.axis), local.radius};
 }
 
 SolverSlot world_slot(const SolverComponent& component, const SolverSlot& slot) {
-    const Quat4 q = component_quaternion(component);
+    const Quat q = component_quaternion(component);
     return {rotated(q, slot.origin) + component.translation, rotate_direction(q, slot.direction), slot.length,
             rotate_direction(q, slot.normal)};
 }
@@ -548,9 +536,10 @@ void evaluate_mate_residual(const ComponentMap& components, const SolverMate& ma
             } else if constexpr (std::is_same_v<M, mates::Lock>) {
                 const SolverComponent& ca = solver_component(cs, m.a);
                 const SolverComponent& cb = solver_component(cs, m.b);
-                const Quat4 qa = component_quaternion(ca), qb = component_quaternion(cb);
+                const Quat qa = component_quaternion(ca), qb = component_quaternion(cb);
                 append3(rows, cb.translation - (ca.translation + rotated(qa, m.relative_translation)));
-                const Quat4 qe = quaternion_multiply(qb, quaternion_conjugate(quaternion_multiply(qa, m.relative_rotation)));
+                const Quat qe =
+                    quaternion_multiply(qb, quaternion_conjugate(quaternion_multiply(qa, m.relative_rotation)));
                 const double s = qe[3] < 0 ? -2.0 : 2.0;
                 append3(rows, Vec3{s * qe[0], s * qe[1], s * qe[2]});
             } else if constexpr (std::is_same_v<M, mates::Gear>) {
@@ -567,7 +556,8 @@ void evaluate_mate_residual(const ComponentMap& components, const SolverMate& ma
                 if (m.min || m.max) {
                     rows.push_back(limit_row(hinge_limit_angle(cs, m), m.min, m.max, branch));
                 }
-            } else if constexpr (std::is_same_v<M, mates::Slot>) {
+            } else {
+                static_assert(std::is_same_v<M, mates::Slot>, "every solver mate kind needs its residual rows");
                 const SolverComponent& owner = solver_component(cs, m.slot.component);
                 const SolverSlot& local = entry(owner.slots, m.slot.index, "slot");
                 const SolverSlot s = world_slot(owner, local);
@@ -586,11 +576,16 @@ void evaluate_mate_residual(const ComponentMap& components, const SolverMate& ma
                 std::visit(
                     [&](const auto& mode) {
                         using Mode = std::decay_t<decltype(mode)>;
-                        if constexpr (std::is_same_v<Mode, slot_mode::Center>) rows.push_back(a - 0.5 * s.length);
-                        else if constexpr (std::is_same_v<Mode, slot_mode::AlongDistance>)
+                        if constexpr (std::is_same_v<Mode, slot_mode::Center>) {
+                            rows.push_back(a - 0.5 * s.length);
+                        } else if constexpr (std::is_same_v<Mode, slot_mode::AlongDistance>) {
                             rows.push_back(a - mode.value);
-                        else if constexpr (std::is_same_v<Mode, slot_mode::Percent>)
+                        } else if constexpr (std::is_same_v<Mode, slot_mode::Percent>) {
                             rows.push_back(a - s.length * mode.value / 100.0);
+                        } else {
+                            // A free slot holds no position along its length.
+                            static_assert(std::is_same_v<Mode, slot_mode::Free>, "every slot mode needs its row");
+                        }
                     },
                     m.mode);
             }
@@ -714,7 +709,10 @@ void mate_entity_refs(const SolverMate& mate, std::set<TypedEntityRef>& set) {
                 put(kAxisEntity, m.axis_b);
                 put(kPlaneEntity, m.plane_a);
                 put(kPlaneEntity, m.plane_b);
-            } else if constexpr (std::is_same_v<M, mates::Slot>) {
+            } else if constexpr (std::is_same_v<M, mates::Lock>) {
+                // A lock ties two components and names none of their entities.
+            } else {
+                static_assert(std::is_same_v<M, mates::Slot>, "every solver mate kind names its entities");
                 put(kAxisEntity, m.axis);
                 put(kSlotEntity, m.slot);
             }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "assembly/ids.h"
+#include "cad_core/rotation.h"
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
 
@@ -102,7 +103,7 @@ struct CoaxialOriented {
 };
 struct AxisRotationLock {
     SolverEntityRef a, b;  // axes
-    Quat4 relative_rotation = kIdentityRotation;
+    Quat relative_rotation = kIdentityRotation;
     friend bool operator==(const AxisRotationLock&, const AxisRotationLock&) = default;
 };
 struct Distance {
@@ -157,7 +158,7 @@ struct TangentSided {
 };
 struct Lock {
     ids::ComponentId a, b;
-    Quat4 relative_rotation = kIdentityRotation;
+    Quat relative_rotation = kIdentityRotation;
     Vec3 relative_translation{};
     friend bool operator==(const Lock&, const Lock&) = default;
 };
@@ -246,18 +247,17 @@ SolverEntityRef add_cylinder(SolverComponent& component, const Vec3& origin, con
 SolverEntityRef add_slot(SolverComponent& component, const Vec3& origin, const Vec3& direction, double length,
                          const Vec3& normal);
 
-// ---- quaternions (x, y, z, w) ---------------------------------------------------------------------
+// ---- quaternions (x, y, z, w; products and conjugates are cad_core/rotation.h) ---------------------
 
 // The unit quaternion of modified Rodrigues parameters.
-Quat4 rodrigues_to_quaternion(const Vec3& p);
+Quat rodrigues_to_quaternion(const Vec3& p);
 // The shorter parameter set (|p| ≤ 1) of a quaternion of any length: taken with w ≥ 0.
-Vec3 quaternion_to_rodrigues(const Quat4& q);
+Vec3 quaternion_to_rodrigues(const Quat& q);
 // The unit quaternion of a component's rotation parameters.
-Quat4 component_quaternion(const SolverComponent& component);
-Quat4 quaternion_multiply(const Quat4& a, const Quat4& b);
-Quat4 quaternion_conjugate(const Quat4& q);
-// R(q) v for a unit q.
-Vec3 rotate_vector(const Quat4& q, const Vec3& v);
+Quat component_quaternion(const SolverComponent& component);
+// R(q) v for a unit q, as v + w t + u × t with t = 2 u × v: the form every relation row is
+// evaluated in, which rounds differently from cad_core's rotate_by_quaternion.
+Vec3 rotate_vector(const Quat& q, const Vec3& v);
 
 // ---- world geometry --------------------------------------------------------------------------------
 

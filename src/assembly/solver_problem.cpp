@@ -382,10 +382,9 @@ void rotate_component_about_axis(const AssemblyProblem& problem, ParameterVector
     require_columns(x, it->column);
     const auto c = static_cast<Eigen::Index>(it->column);
     const Vec3 t{x[c], x[c + 1], x[c + 2]};
-    const Quat4 q = rodrigues_to_quaternion({x[c + 3], x[c + 4], x[c + 5]});
+    const Quat q = rodrigues_to_quaternion({x[c + 3], x[c + 4], x[c + 5]});
     const Vec3 pivot = t + rotate_vector(q, kick.pivot);
-    const double s = std::sin(kick.angle / 2);
-    const Quat4 k{s * kick.axis[0], s * kick.axis[1], s * kick.axis[2], std::cos(kick.angle / 2)};
+    const Quat k = quaternion_about_axis(kick.axis, kick.angle);
 
     Vec3 p = quaternion_to_rodrigues(quaternion_multiply(k, q));
     const double n = dot(p, p);

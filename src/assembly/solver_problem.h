@@ -86,7 +86,7 @@ struct RotationKick {
 
 struct Pose {
     Vec3 translation{};
-    Quat4 rotation = kIdentityRotation;  // unit
+    Quat rotation = kIdentityRotation;  // unit
     friend bool operator==(const Pose&, const Pose&) = default;
 };
 
@@ -123,7 +123,7 @@ Pose pose_at_column(const ParameterVector& x, std::uint64_t column);
 // p := -p / |p|² for every free component with |p|² > 1 (the same rotation, shorter parameters).
 void normalize_mrp_shadow(std::span<const LayoutEntry> layout, ParameterVector& x);
 
-Vec3 rotation_vector_derivative(const Vec3& p, double epsilon, const Quat4& q, const Vec3& direction);
+Vec3 rotation_vector_derivative(const Vec3& p, double epsilon, const Quat& q, const Vec3& direction);
 ComponentFrame component_frame(const ParameterVector& x, std::uint64_t column, const ComponentAnchor& anchor,
                                double factor);
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "cad_core/rotation.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
 #include "document/members.h"
@@ -36,14 +37,10 @@
 
 namespace cad {
 
-// A quaternion as the documents store it: x, y, z, w. Stored as given; every consumer
-// normalises it before use.
-using Quat4 = std::array<double, 4>;
-inline constexpr Quat4 kIdentityRotation{0.0, 0.0, 0.0, 1.0};
-
-// The placement of a component's own frame in the assembly frame.
+// The placement of a component's own frame in the assembly frame. The rotation is stored as
+// given (x, y, z, w, four numbers in the file); every consumer normalises it before use.
 struct Transform {
-    Quat4 rotation = kIdentityRotation;
+    Quat rotation = kIdentityRotation;
     Vec3 translation{};
     friend bool operator==(const Transform&, const Transform&) = default;
 };
@@ -213,34 +210,34 @@ static_assert(std::is_same_v<std::variant_alternative_t<14, MateKind>, mate_kind
 
 // The relative rotation held by a lock mate.
 struct RotationLock {
-    Quat4 relative_rotation = kIdentityRotation;
+    Quat relative_rotation = kIdentityRotation;
     friend bool operator==(const RotationLock&, const RotationLock&) = default;
 };
 
 // The states that gear, rack-and-pinion, screw and hinge mates measure their motion from.
 struct GearReference {
-    Quat4 rotation_a = kIdentityRotation;
-    Quat4 rotation_b = kIdentityRotation;
+    Quat rotation_a = kIdentityRotation;
+    Quat rotation_b = kIdentityRotation;
     double phase = 0;
     friend bool operator==(const GearReference&, const GearReference&) = default;
 };
 
 struct RackPinionReference {
-    Quat4 rotation_pinion = kIdentityRotation;
+    Quat rotation_pinion = kIdentityRotation;
     Vec3 rack_origin{};
     double phase = 0;
     friend bool operator==(const RackPinionReference&, const RackPinionReference&) = default;
 };
 
 struct ScrewReference {
-    Quat4 rotation_b = kIdentityRotation;
+    Quat rotation_b = kIdentityRotation;
     Vec3 axis_origin_b{};
     double phase = 0;
     friend bool operator==(const ScrewReference&, const ScrewReference&) = default;
 };
 
 struct HingeReference {
-    Quat4 relative_rotation = kIdentityRotation;
+    Quat relative_rotation = kIdentityRotation;
     friend bool operator==(const HingeReference&, const HingeReference&) = default;
 };
 

@@ -44,20 +44,11 @@ BooleanOp combine_boolean(CombineOp op) {
 // Translation, then rotation by `angle_deg` about the unit axis through the rotation origin:
 // p -> translation + o + R (p - o).
 Matrix4 move_copy_placement(const MoveCopyBody& move) {
-    const auto translation = [](const Vec3& t) {
-        Matrix4 m;
-        m.m[12] = t[0];
-        m.m[13] = t[1];
-        m.m[14] = t[2];
-        return m;
-    };
     const Vec3 axis = move.rotation_axis * (1.0 / norm(move.rotation_axis));
-    const double half = move.angle_deg * kDegToRad / 2;
-    const double s = std::sin(half);
-    const Matrix4 rotation = quaternion_matrix(Quaternion{axis[0] * s, axis[1] * s, axis[2] * s, std::cos(half)});
-    Matrix4 m = multiply_transforms(translation(move.translation), translation(move.rotation_origin));
+    const Matrix4 rotation = quaternion_matrix(quaternion_about_axis(axis, move.angle_deg * kDegToRad));
+    Matrix4 m = multiply_transforms(translation_matrix(move.translation), translation_matrix(move.rotation_origin));
     m = multiply_transforms(m, rotation);
-    return multiply_transforms(m, translation(-move.rotation_origin));
+    return multiply_transforms(m, translation_matrix(-move.rotation_origin));
 }
 
 }  // namespace

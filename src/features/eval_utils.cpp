@@ -18,59 +18,12 @@ constexpr double kDegToRad = 0.017453292519943295;
 
 }  // namespace
 
-Matrix4 translation_matrix(const Vec3& t) {
-    Matrix4 m;
-    m.m[12] = t[0];
-    m.m[13] = t[1];
-    m.m[14] = t[2];
-    return m;
-}
-
-Matrix4 quaternion_matrix(const Quaternion& q) {
-    const double x = q.x, y = q.y, z = q.z, w = q.w;
-    Matrix4 m;
-    m.m = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),     0,
-           2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),     0,
-           2 * (x * z + y * w),     2 * (y * z - x * w),     1 - 2 * (x * x + y * y), 0,
-           0,                       0,                       0,                       1};
-    return m;
-}
-
-Vec3 transform_point(const Matrix4& m, const Vec3& p) {
-    return {m.m[0] * p[0] + m.m[4] * p[1] + m.m[8] * p[2] + m.m[12],
-            m.m[1] * p[0] + m.m[5] * p[1] + m.m[9] * p[2] + m.m[13],
-            m.m[2] * p[0] + m.m[6] * p[1] + m.m[10] * p[2] + m.m[14]};
-}
-
-Vec3 transform_vector(const Matrix4& m, const Vec3& v) {
-    return {m.m[0] * v[0] + m.m[4] * v[1] + m.m[8] * v[2], m.m[1] * v[0] + m.m[5] * v[1] + m.m[9] * v[2],
-            m.m[2] * v[0] + m.m[6] * v[1] + m.m[10] * v[2]};
-}
-
-Matrix4 multiply_transforms(const Matrix4& a, const Matrix4& b) {
-    Matrix4 out;
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a.at(r, k) * b.at(k, c);
-            out.m[static_cast<std::size_t>(4 * c + r)] = sum;
-        }
-    return out;
-}
-
-Quaternion rotation_from_x_axis(const Vec3& v) {
+Quat rotation_from_x_axis(const Vec3& v) {
     const double c = v[0];
-    if (c > 0.9999999999999996) return {};
+    if (c > 0.9999999999999996) return kIdentityRotation;
     if (c < -0.9999999999999996) return {-0.0, 1.0, -0.0, 6.123031769111886e-17};
     const Vec3 axis = cross(Vec3{1, 0, 0}, v);
-    Quaternion q{axis[0], axis[1], axis[2], 1 + c};
-    const double n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    return {q.x / n, q.y / n, q.z / n, q.w / n};
-}
-
-Vec3 rotate_by_quaternion(const Quaternion& q, const Vec3& v) {
-    const Vec3 u{q.x, q.y, q.z};
-    return 2 * dot(u, v) * u + (q.w * q.w - dot(u, u)) * v + 2 * q.w * cross(u, v);
+    return normalized_quaternion({axis[0], axis[1], axis[2], 1 + c});
 }
 
 Profile transform_profile(const Profile& profile, const Matrix4& m) {

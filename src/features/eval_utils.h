@@ -1,8 +1,8 @@
 #pragma once
-// Small units shared by the feature handlers: transform arithmetic of patterns, wraps and body
-// moves; placing an axis in a sketch plane; flange segment and length rules; list building over
-// sketches and topology descriptions; and the error wrappers every handler answers with. None
-// keeps state, so the threads of a parallel rebuild call them freely.
+// Small units shared by the feature handlers: the rotation and profile moves of patterns, wraps
+// and body moves; placing an axis in a sketch plane; flange segment and length rules; list
+// building over sketches and topology descriptions; and the error wrappers every handler answers
+// with. None keeps state, so the threads of a parallel rebuild call them freely.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "cad_core/error.h"
+#include "cad_core/mat4.h"
+#include "cad_core/rotation.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
 #include "document/rebuild_records.h"
@@ -22,27 +24,10 @@
 
 namespace cad {
 
-// ---- transforms (4 x 4, column-major) and rotations (unit quaternions x, y, z, w) ---------
+// ---- transforms and rotations (the arithmetic itself is cad_core/mat4.h and rotation.h) -------
 
-struct Quaternion {
-    double x = 0;
-    double y = 0;
-    double z = 0;
-    double w = 1;
-    friend bool operator==(const Quaternion&, const Quaternion&) = default;
-};
-
-// A pure translation.
-Matrix4 translation_matrix(const Vec3& t);
-// The rotation's three axis columns, each with a final 0; the translation column is (0, 0, 0, 1).
-Matrix4 quaternion_matrix(const Quaternion& q);
-Vec3 transform_point(const Matrix4& m, const Vec3& p);
-Vec3 transform_vector(const Matrix4& m, const Vec3& v);
-// A·B: apply B, then A.
-Matrix4 multiply_transforms(const Matrix4& a, const Matrix4& b);
 // The shortest-arc rotation turning +x onto the unit vector v.
-Quaternion rotation_from_x_axis(const Vec3& v);
-Vec3 rotate_by_quaternion(const Quaternion& q, const Vec3& v);
+Quat rotation_from_x_axis(const Vec3& v);
 
 // The profile with its plane moved by the matrix; contours (plane coordinates) unchanged.
 Profile transform_profile(const Profile& profile, const Matrix4& m);

@@ -166,9 +166,7 @@ FeatureBuildResult circular_pattern_feature(const FeatureBuildContext& context, 
     InstanceCounter counter{1, pattern.count};
     while (const auto k = next_unskipped_instance(counter, pattern.skipped)) {
         const double angle = *k * pattern.total_angle / divisor;
-        const double s = std::sin(angle / 2);
-        const Matrix4 rotation =
-            quaternion_matrix(Quaternion{direction[0] * s, direction[1] * s, direction[2] * s, std::cos(angle / 2)});
+        const Matrix4 rotation = quaternion_matrix(quaternion_about_axis(direction, angle));
         add_instances(instances, seeds,
                       multiply_transforms(translation_matrix(origin), multiply_transforms(rotation, translation_matrix(-origin))));
     }

@@ -37,9 +37,7 @@ std::expected<Profile, CadError> placed_sketch_profile(const FeatureBuildContext
 // Turns the plane (origin and both directions) by `angle` about the axis through `origin`
 // along the unit `direction`; the contours keep their plane coordinates.
 Profile turn_profile(const Profile& profile, const Vec3& origin, const Vec3& direction, double angle) {
-    const double half = angle / 2;
-    const double s = std::sin(half);
-    Matrix4 m = quaternion_matrix(Quaternion{direction[0] * s, direction[1] * s, direction[2] * s, std::cos(half)});
+    Matrix4 m = quaternion_matrix(quaternion_about_axis(direction, angle));
     const Vec3 moved = transform_vector(m, origin);
     m.m[12] = origin[0] - moved[0];
     m.m[13] = origin[1] - moved[1];

@@ -125,10 +125,7 @@ std::expected<ShapeHandle, CadError> sketched_bend_feature(const FeatureBuildCon
 
     // Move the folding part back by the allowance so its cut lands on the bend start, then turn
     // it about the bend axis.
-    const Quaternion turn{.x = D[0] * std::sin(phi / 2),
-                          .y = D[1] * std::sin(phi / 2),
-                          .z = D[2] * std::sin(phi / 2),
-                          .w = std::cos(phi / 2)};
+    const Quat turn = quaternion_about_axis(D, phi);
     const Vec3 start_image = A + rotate_by_quaternion(turn, Bs - A);
     const Matrix4 motion =
         multiply_transforms(translation_matrix(start_image),

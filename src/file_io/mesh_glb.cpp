@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 
 #include "cad_core/bounded_read.h"
+#include "cad_core/mat4.h"
+#include "cad_core/rotation.h"
 #include "json/reader.h"
 #include "json/value.h"
 
@@ -18,10 +20,7 @@ namespace cad {
 namespace {
 
 using json::JsonValue;
-using Mat4 = std::array<double, 16>;  // column-major
-using Mat3 = std::array<double, 9>;   // column-major
-
-constexpr Mat4 kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+using Mat3 = std::array<double, 9>;  // column-major
 
 std::uint32_t read_u32_le(std::string_view bytes, std::size_t at) {
     std::uint32_t v = 0;
@@ -80,9 +79,9 @@ public:
 
 private:
     std::expected<std::uint64_t, CadError> primitive_triangles(const JsonValue& primitive, std::string_view context);
-    std::expected<Mat4, CadError> gltf_node_transform(const JsonValue& node);
+    std::expected<Matrix4, CadError> gltf_node_transform(const JsonValue& node);
     // One local transform per node, in node order; the first node refused ends the list.
-    std::expected<std::vector<Mat4>, CadError> gltf_node_transforms(const JsonValue& nodes);
+    std::expected<std::vector<Matrix4>, CadError> gltf_node_transforms(const JsonValue& nodes);
     std::expected<AccessorView, CadError> resolve_accessor(std::uint64_t index, std::string_view context);
     struct Prepared {
         AccessorView positions;
@@ -95,7 +94,7 @@ private:
     }
     // `node`, `mesh` and `p` name the primitive in messages only.
     std::expected<void, CadError> emit_primitive(const Prepared& prepared, std::uint64_t node, std::uint64_t mesh,
-                                                 std::uint64_t p, const Mat4& world, const Mat3& normal_matrix);
+                                                 std::uint64_t p, const Matrix4& world, const Mat3& normal_matrix);
     std::expected<std::array<float, 3>, CadError> read_vec3(const AccessorView& view, std::uint64_t element) const;
     std::expected<std::uint64_t, CadError> read_scalar(const AccessorView& view, std::uint64_t element) const;
 
@@ -129,8 +128,8 @@ std::expected<std::uint64_t, CadError> Document::primitive_triangles(const JsonV
     return *count / 3;
 }
 
-std::expected<std::vector<Mat4>, CadError> Document::gltf_node_transforms(const JsonValue& nodes) {
-    std::vector<Mat4> local;
+std::expected<std::vector<Matrix4>, CadError> Document::gltf_node_transforms(const JsonValue& nodes) {
+    std::vector<Matrix4> local;
     local.reserve(nodes.size());
     for (const JsonValue& node : nodes) {
         auto matrix = gltf_node_transform(node);
@@ -140,7 +139,7 @@ std::expected<std::vector<Mat4>, CadError> Document::gltf_node_transforms(const 
     return local;
 }
 
-std::expected<Mat4, CadError> Document::gltf_node_transform(const JsonValue& node) {
+std::expected<Matrix4, CadError> Document::gltf_node_transform(const JsonValue& node) {
     auto numbers = [&](const JsonValue& v, std::string_view name, std::size_t expected,
                        double* out) -> std::expected<void, CadError> {
         if (!v.is_array()) return fail(fmt::format("{}: node {} is not an array", opening_, name));
@@ -153,12 +152,12 @@ std::expected<Mat4, CadError> Document::gltf_node_transform(const JsonValue& nod
         return {};
     };
     if (const JsonValue* m = member(node, "matrix")) {
-        Mat4 matrix{};
-        if (auto ok = numbers(*m, "matrix", 16, matrix.data()); !ok) return Fail(ok.error());
+        Matrix4 matrix;
+        if (auto ok = numbers(*m, "matrix", 16, matrix.m.data()); !ok) return Fail(ok.error());
         return matrix;
     }
     std::array<double, 3> t{0, 0, 0}, s{1, 1, 1};
-    std::array<double, 4> r{0, 0, 0, 1};
+    Quat r = kIdentityRotation;
     if (const JsonValue* v = member(node, "translation"))
         if (auto ok = numbers(*v, "translation", 3, t.data()); !ok) return Fail(ok.error());
     if (const JsonValue* v = member(node, "scale"))
@@ -166,10 +165,10 @@ std::expected<Mat4, CadError> Document::gltf_node_transform(const JsonValue& nod
     if (const JsonValue* v = member(node, "rotation"))
         if (auto ok = numbers(*v, "rotation", 4, r.data()); !ok) return Fail(ok.error());
     const auto [x, y, z, w] = r;
-    return Mat4{s[0] * (1 - 2 * (y * y + z * z)), s[0] * 2 * (x * y + w * z), s[0] * 2 * (x * z - w * y), 0,
-                s[1] * 2 * (x * y - w * z), s[1] * (1 - 2 * (x * x + z * z)), s[1] * 2 * (y * z + w * x), 0,
-                s[2] * 2 * (x * z + w * y), s[2] * 2 * (y * z - w * x), s[2] * (1 - 2 * (x * x + y * y)), 0,
-                t[0], t[1], t[2], 1};
+    return Matrix4{s[0] * (1 - 2 * (y * y + z * z)), s[0] * 2 * (x * y + w * z), s[0] * 2 * (x * z - w * y), 0,
+                   s[1] * 2 * (x * y - w * z), s[1] * (1 - 2 * (x * x + z * z)), s[1] * 2 * (y * z + w * x), 0,
+                   s[2] * 2 * (x * z + w * y), s[2] * 2 * (y * z - w * x), s[2] * (1 - 2 * (x * x + y * y)), 0,
+                   t[0], t[1], t[2], 1};
 }
 
 std::expected<AccessorView, CadError> Document::resolve_accessor(std::uint64_t index, std::string_view context) {
@@ -254,15 +253,9 @@ std::expected<std::uint64_t, CadError> Document::read_scalar(const AccessorView&
     return read_u32_le(bin_, at);
 }
 
-std::array<double, 3> transform_point(const Mat4& m, const std::array<float, 3>& p) {
-    const double x = p[0], y = p[1], z = p[2];
-    return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
-            m[2] * x + m[6] * y + m[10] * z + m[14]};
-}
-
-Mat3 normal_matrix(const Mat4& w) {
+Mat3 normal_matrix(const Matrix4& w) {
     // a(r, c) of the upper-left 3x3, column-major.
-    auto a = [&](int r, int c) { return w[c * 4 + r]; };
+    auto a = [&](int r, int c) { return w.at(r, c); };
     const double det = a(0, 0) * (a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1)) -
                        a(0, 1) * (a(1, 0) * a(2, 2) - a(1, 2) * a(2, 0)) +
                        a(0, 2) * (a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0));
@@ -322,7 +315,7 @@ std::expected<Document::Prepared, CadError> Document::prepare_primitive(const Js
 }
 
 std::expected<void, CadError> Document::emit_primitive(const Prepared& prepared, std::uint64_t node,
-                                                       std::uint64_t mesh, std::uint64_t p, const Mat4& world,
+                                                       std::uint64_t mesh, std::uint64_t p, const Matrix4& world,
                                                        const Mat3& nm) {
     auto bad = [&](std::string text) { return fail(fmt::format("{}: {}", primitive_context(node, mesh, p), text)); };
     const AccessorView* positions = &prepared.positions;
@@ -342,7 +335,7 @@ std::expected<void, CadError> Document::emit_primitive(const Prepared& prepared,
             if (i >= positions->count) return bad(fmt::format("index {} is outside {} positions", i, positions->count));
             auto point = read_vec3(*positions, i);
             if (!point) return Fail(point.error());
-            const auto placed = transform_point(world, *point);
+            const Vec3 placed = transform_point(world, {(*point)[0], (*point)[1], (*point)[2]});
             points[k] = {static_cast<float>(placed[0]), static_cast<float>(placed[1]), static_cast<float>(placed[2])};
             vertex[k] = i;
         }
@@ -442,7 +435,7 @@ std::expected<BodyMesh, CadError> Document::run() {
 
     auto transforms = gltf_node_transforms(*nodes);
     if (!transforms) return Fail(transforms.error());
-    const std::vector<Mat4>& local = *transforms;
+    const std::vector<Matrix4>& local = *transforms;
     constexpr std::size_t kNone = SIZE_MAX;
     std::vector<std::size_t> parent(node_count, kNone);
     for (std::size_t k = 0; k < node_count; ++k) {
@@ -454,7 +447,7 @@ std::expected<BodyMesh, CadError> Document::run() {
     }
     // Each node is visited once: a walk stops at a finished node, a root, or a node it already
     // marked (a cycle, whose last node reached stands in for the root).
-    std::vector<Mat4> world(node_count);
+    std::vector<Matrix4> world(node_count);
     std::vector<std::uint8_t> done(node_count, 0);
     std::vector<std::uint64_t> walk_mark(node_count, 0);
     std::vector<std::size_t> walk;
@@ -462,7 +455,7 @@ std::expected<BodyMesh, CadError> Document::run() {
         if (done[k]) continue;
         walk.clear();
         const std::uint64_t mark = k + 1;
-        Mat4 above = kIdentity;
+        Matrix4 above;
         std::size_t n = k;
         while (true) {
             walk.push_back(n);
@@ -477,14 +470,7 @@ std::expected<BodyMesh, CadError> Document::run() {
             n = up;
         }
         for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
-            Mat4 w{};
-            const Mat4& l = local[*it];
-            for (int c = 0; c < 4; ++c)
-                for (int r = 0; r < 4; ++r) {
-                    double sum = 0;
-                    for (int i = 0; i < 4; ++i) sum += above[i * 4 + r] * l[c * 4 + i];
-                    w[c * 4 + r] = sum;
-                }
+            const Matrix4 w = multiply_transforms(above, local[*it]);
             world[*it] = w;
             done[*it] = 1;
             above = w;

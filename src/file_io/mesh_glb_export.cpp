@@ -33,11 +33,11 @@ bool finite3(const Vec3f& v) { return std::isfinite(v[0]) && std::isfinite(v[1])
 
 // The rotation scaled to unit length; none when it is zero. Scaled by its largest component
 // first, so that neither huge nor tiny components lose the direction.
-std::optional<Quat4> unit_rotation(const Quat4& q) {
+std::optional<Quat> unit_rotation(const Quat& q) {
     double largest = 0;
     for (double c : q) largest = std::max(largest, std::abs(c));
     if (!(largest > 0)) return std::nullopt;
-    Quat4 scaled{};
+    Quat scaled{};
     double sum = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         scaled[i] = q[i] / largest;
@@ -118,7 +118,7 @@ public:
 
         JsonValue node = {{"mesh", b}, {"name", body.name}};
         if (body.placement) {
-            const Quat4 q = *unit_rotation(body.placement->rotation);
+            const Quat q = *unit_rotation(body.placement->rotation);
             node["rotation"] = JsonValue::array({q[0], q[1], q[2], q[3]});
             const Vec3& t = body.placement->translation;
             node["translation"] = JsonValue::array({t[0], t[1], t[2]});

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cad_core/error.h"
+#include "cad_core/mat4.h"
 #include "cad_core/vec.h"
 
 namespace cad {
@@ -78,15 +79,6 @@ struct ExtrudeParams {
     bool reverse = false;   // against the profile plane's normal
     bool symmetric = false;  // centred on the profile plane
     friend bool operator==(const ExtrudeParams&, const ExtrudeParams&) = default;
-};
-
-// 4 x 4 placement, column-major: element (row r, column c) is m[4c + r]; translation in 12..14;
-// the bottom row (3, 7, 11, 15) must be (0, 0, 0, 1). Points transform as column vectors.
-struct Matrix4 {
-    std::array<double, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    static Matrix4 identity() { return {}; }
-    double at(int row, int col) const { return m[static_cast<std::size_t>(4 * col + row)]; }
-    friend bool operator==(const Matrix4&, const Matrix4&) = default;
 };
 
 struct HlrView {

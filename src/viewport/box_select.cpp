@@ -13,11 +13,11 @@ struct Projected {
 };
 
 struct Projector {
-    Mat4 view_proj;
+    Matrix4 view_proj;
     double width, height;
 
     std::optional<Projected> operator()(const Vec3& world) const {
-        auto c = mat4_apply(view_proj, {world[0], world[1], world[2], 1});
+        auto c = transform_homogeneous(view_proj, {world[0], world[1], world[2], 1});
         if (!(c[3] > 1e-9)) return std::nullopt;
         double nx = c[0] / c[3], ny = c[1] / c[3], nz = c[2] / c[3];
         return Projected{{(nx + 1) / 2 * width, (1 - ny) / 2 * height}, nz};
@@ -118,7 +118,7 @@ std::vector<PickHit> box_select(std::span<const SceneInstance> instances, const 
                         ok = false;
                         break;
                     }
-                    c[static_cast<std::size_t>(k)] = project(mat4_transform_point(inst.placement, widen(mesh.positions[i])));
+                    c[static_cast<std::size_t>(k)] = project(transform_point(inst.placement, widen(mesh.positions[i])));
                     ok = c[static_cast<std::size_t>(k)].has_value();
                 }
                 if (!ok) continue;
@@ -141,7 +141,7 @@ std::vector<PickHit> box_select(std::span<const SceneInstance> instances, const 
             const std::vector<Vec3f>& points =
                 inst.vertex_points && !inst.vertex_points->empty() ? *inst.vertex_points : mesh.positions;
             for (std::size_t i = 0; i < points.size(); ++i) {
-                auto p = project(mat4_transform_point(inst.placement, widen(points[i])));
+                auto p = project(transform_point(inst.placement, widen(points[i])));
                 if (!p) continue;
                 ScreenFootprint& f = vertices.emplace_back();
                 f.key = inst.key;
@@ -155,7 +155,7 @@ std::vector<PickHit> box_select(std::span<const SceneInstance> instances, const 
                 std::vector<ScreenPoint> kept;
                 double depth = 0;
                 for (const Vec3f& q : line.points) {
-                    auto p = project(mat4_transform_point(inst.placement, widen(q)));
+                    auto p = project(transform_point(inst.placement, widen(q)));
                     if (!p) continue;
                     kept.push_back(p->p);
                     depth += p->depth;

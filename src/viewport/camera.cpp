@@ -218,7 +218,7 @@ bool camera_view_normal_to(Camera& camera, const Vec3& point, const Vec3& direct
     return true;
 }
 
-Mat4 camera_view_matrix(const Camera& camera) {
+Matrix4 camera_view_matrix(const Camera& camera) {
     Vec3 eye = camera_eye(camera);
     CameraBasis b = camera_basis(camera);
     const Vec3& s = b.right;
@@ -227,7 +227,7 @@ Mat4 camera_view_matrix(const Camera& camera) {
     return {s[0], u[0], -f[0], 0, s[1], u[1], -f[1], 0, s[2], u[2], -f[2], 0, -dot(s, eye), -dot(u, eye), dot(f, eye), 1};
 }
 
-Mat4 camera_projection_matrix(const Camera& camera, double aspect) {
+Matrix4 camera_projection_matrix(const Camera& camera, double aspect) {
     double near = std::max(0.001 * camera.distance, 0.1);
     double far = std::max(1000 * camera.distance, 10000.0);
     if (camera.projection == Projection::Perspective) {
@@ -239,15 +239,15 @@ Mat4 camera_projection_matrix(const Camera& camera, double aspect) {
     return {1 / hw, 0, 0, 0, 0, 1 / hh, 0, 0, 0, 0, 1 / (near - far), 0, 0, 0, near / (near - far), 1};
 }
 
-Mat4 camera_matrices(const Camera& camera, double aspect) {
-    return mat4_multiply(camera_projection_matrix(camera, aspect), camera_view_matrix(camera));
+Matrix4 camera_matrices(const Camera& camera, double aspect) {
+    return multiply_transforms(camera_projection_matrix(camera, aspect), camera_view_matrix(camera));
 }
 
 Ray screen_ray(const Camera& camera, double x, double y, double width, double height) {
     double w = std::max(width, 1.0);
     double h = std::max(height, 1.0);
     double aspect = width / h;
-    std::optional<Mat4> inv = mat4_inverse(camera_matrices(camera, aspect));
+    std::optional<Matrix4> inv = matrix_inverse(camera_matrices(camera, aspect));
     Ray ray;
     if (!inv) {
         // A degenerate view (zero width, say) has no pixel mapping: look straight ahead.
@@ -258,7 +258,7 @@ Ray screen_ray(const Camera& camera, double x, double y, double width, double he
     double nx = 2 * x / w - 1;
     double ny = 1 - 2 * y / h;
     auto unproject = [&](double z) {
-        auto p = mat4_apply(*inv, {nx, ny, z, 1});
+        auto p = transform_homogeneous(*inv, {nx, ny, z, 1});
         return Vec3{p[0] / p[3], p[1] / p[3], p[2] / p[3]};
     };
     Vec3 near = unproject(0);
@@ -271,14 +271,14 @@ Ray screen_ray(const Camera& camera, double x, double y, double width, double he
 std::optional<std::array<double, 2>> camera_world_to_screen(const Camera& camera, const Vec3& point, double width,
                                                             double height) {
     if (!(width > 0) || !(height > 0)) return std::nullopt;
-    const auto clip = mat4_apply(camera_matrices(camera, width / height), {point[0], point[1], point[2], 1});
+    const auto clip = transform_homogeneous(camera_matrices(camera, width / height), {point[0], point[1], point[2], 1});
     if (!(clip[3] > 1e-12)) return std::nullopt;
     const double nx = clip[0] / clip[3];
     const double ny = clip[1] / clip[3];
     if (!std::isfinite(nx) || !std::isfinite(ny)) return std::nullopt;
     // An orthographic view keeps w at 1: what lies behind the eye has a positive view depth.
     if (camera.projection == Projection::Orthographic) {
-        const auto v = mat4_apply(camera_view_matrix(camera), {point[0], point[1], point[2], 1});
+        const auto v = transform_homogeneous(camera_view_matrix(camera), {point[0], point[1], point[2], 1});
         if (v[2] >= 0) return std::nullopt;
     }
     return std::array<double, 2>{(nx + 1) * 0.5 * width, (1 - ny) * 0.5 * height};
@@ -290,7 +290,7 @@ double camera_view_height_at(const Camera& camera, const Vec3& point, double vie
     double h = std::max(viewport_height, 1.0);
     double t = std::tan(camera.fov_y / 2);
     if (camera.projection == Projection::Orthographic) return 2 * camera.distance * t / h;
-    auto v = mat4_apply(camera_view_matrix(camera), {point[0], point[1], point[2], 1});
+    auto v = transform_homogeneous(camera_view_matrix(camera), {point[0], point[1], point[2], 1});
     double depth = std::isfinite(v[2]) ? std::max(-v[2], 0.0) : 0.0;
     return 2 * depth * t / h;
 }

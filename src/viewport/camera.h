@@ -8,8 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "cad_core/mat4.h"
 #include "cad_core/vec.h"
-#include "viewport/mat4.h"
 
 namespace cad {
 
@@ -101,11 +101,11 @@ std::array<double, 2> camera_look_along_normal(const Vec3& direction, const Vec3
 // from below). Refuses a non-finite point or up and a direction shorter than 1e-6.
 bool camera_view_normal_to(Camera& camera, const Vec3& point, const Vec3& direction, const Vec3& up);
 
-Mat4 camera_view_matrix(const Camera& camera);
+Matrix4 camera_view_matrix(const Camera& camera);
 // Projection (depth 0 at the near plane, 1 at the far plane), right-handed.
-Mat4 camera_projection_matrix(const Camera& camera, double aspect);
+Matrix4 camera_projection_matrix(const Camera& camera, double aspect);
 // Projection x view.
-Mat4 camera_matrices(const Camera& camera, double aspect);
+Matrix4 camera_matrices(const Camera& camera, double aspect);
 Ray screen_ray(const Camera& camera, double x, double y, double width, double height);
 // Where a world point lands in a view `width` x `height` (origin top-left, y down); none for a
 // point behind the eye or a degenerate view.

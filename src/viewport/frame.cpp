@@ -44,12 +44,12 @@ ViewportPaintCallback build_viewport_frame(const ViewportScene& scene, const Cam
     const Vec3 f = unit_or_zero(-e);
     const Vec3 s = unit_or_zero(cross(f, up));
     const Vec3 u = cross(s, f);
-    const Mat4 view{s[0], u[0], -f[0], 0, s[1], u[1], -f[1], 0, s[2], u[2], -f[2], 0,
+    const Matrix4 view{s[0], u[0], -f[0], 0, s[1], u[1], -f[1], 0, s[2], u[2], -f[2], 0,
                     -dot(s, e), -dot(u, e), dot(f, e), 1};
-    const Mat4 view_proj = mat4_multiply(camera_projection_matrix(camera, aspect), view);
+    const Matrix4 view_proj = multiply_transforms(camera_projection_matrix(camera, aspect), view);
 
     ViewportPaintCallback p;
-    for (int i = 0; i < 16; ++i) p.camera.view_proj[i] = static_cast<float>(view_proj[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 16; ++i) p.camera.view_proj[i] = static_cast<float>(view_proj.m[static_cast<std::size_t>(i)]);
     put3(p.camera.camera_target, camera.target);
     put3(p.camera.light_dir, key_light_dir(up, back));
     p.camera.face_floor = appearance.face_floor;
@@ -97,9 +97,9 @@ HighlightUniform highlight_record(std::span<const std::uint32_t> highlight, cons
     return h;
 }
 
-ModelUniform model_record(const Mat4& placement) {
+ModelUniform model_record(const Matrix4& placement) {
     ModelUniform m{};
-    for (int i = 0; i < 16; ++i) m.model[i] = static_cast<float>(placement[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 16; ++i) m.model[i] = static_cast<float>(placement.m[static_cast<std::size_t>(i)]);
     return m;
 }
 

@@ -49,7 +49,7 @@ std::array<float, 4> body_color(const std::array<float, 4>& color, const Viewpor
 HighlightUniform highlight_record(std::span<const std::uint32_t> highlight, const std::array<float, 4>& rgba,
                                   bool ghost, std::span<const std::uint32_t> cap_ids);
 
-ModelUniform model_record(const Mat4& placement);
+ModelUniform model_record(const Matrix4& placement);
 
 // The display mode byte an instance is drawn in: its own, or the frame's for kFrameDisplayMode.
 std::uint8_t effective_display_mode(const SceneInstance& instance, std::uint8_t default_mode);

@@ -75,8 +75,8 @@ std::optional<double> plane_drag_offset(const Ray& ray, const Vec3& axis_u, cons
     return s;
 }
 
-SceneInstance new_drawable_instance(std::shared_ptr<const BodyMesh> mesh, const InstanceKey& key, const Mat4& placement,
-                                    const std::array<float, 4>& color) {
+SceneInstance new_drawable_instance(std::shared_ptr<const BodyMesh> mesh, const InstanceKey& key,
+                                    const Matrix4& placement, const std::array<float, 4>& color) {
     SceneInstance instance;
     instance.face_highlight = {kNoHighlight};
     instance.edge_highlight = {kNoHighlight};

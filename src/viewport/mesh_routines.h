@@ -44,8 +44,8 @@ std::optional<Vec3> ray_plane_point(const Ray& ray, std::uint8_t plane);
 std::optional<double> plane_drag_offset(const Ray& ray, const Vec3& axis_u, const Vec3& axis_v, const Vec3& origin);
 
 // An instance drawing the shared mesh with no face or edge highlighted.
-SceneInstance new_drawable_instance(std::shared_ptr<const BodyMesh> mesh, const InstanceKey& key, const Mat4& placement,
-                                    const std::array<float, 4>& color);
+SceneInstance new_drawable_instance(std::shared_ptr<const BodyMesh> mesh, const InstanceKey& key,
+                                    const Matrix4& placement, const std::array<float, 4>& color);
 
 // Points (x, y) of a plane frame as world points: origin + x u + y v.
 std::vector<Vec3> plane_points_to_world(std::span<const Vec2> points, const Vec3& origin, const Vec3& u, const Vec3& v);

@@ -15,10 +15,10 @@ Vec3 widen(const Vec3f& p) { return {p[0], p[1], p[2]}; }
 // Mesh points in world space. Part bodies sit at the identity, where the transform would return
 // every coordinate unchanged, so it is skipped for them.
 struct Placed {
-    const Mat4& m;
+    const Matrix4& m;
     bool identity;
-    explicit Placed(const Mat4& placement) : m(placement), identity(placement == mat4_identity()) {}
-    Vec3 operator()(const Vec3f& p) const { return identity ? widen(p) : mat4_transform_point(m, widen(p)); }
+    explicit Placed(const Matrix4& placement) : m(placement), identity(placement == Matrix4::identity()) {}
+    Vec3 operator()(const Vec3f& p) const { return identity ? widen(p) : transform_point(m, widen(p)); }
 };
 
 struct Best {
@@ -34,12 +34,12 @@ struct ToleranceScale {
     double tolerance = 0;
     bool scaling = false;
     double target_depth = 1;
-    Mat4 view{};
+    Matrix4 view{};
 
     double at(const Vec3& p) const {
         if (!scaling) return tolerance;
-        double z = mat4_at(view, 2, 0) * p[0] + mat4_at(view, 2, 1) * p[1] + mat4_at(view, 2, 2) * p[2] +
-                   mat4_at(view, 2, 3);
+        double z = view.at(2, 0) * p[0] + view.at(2, 1) * p[1] + view.at(2, 2) * p[2] +
+                   view.at(2, 3);
         double depth = -z;
         if (!std::isfinite(depth)) return tolerance;
         return tolerance * std::max(depth, 1e-6) / target_depth;
@@ -108,9 +108,9 @@ void test_faces(const SceneInstance& inst, const Ray& ray, Best& best) {
         // above still runs on the placed corners, as without the index.
         Vec3 mo = o, md = d;
         if (!place.identity) {
-            Mat4 inv = mat4_inverse(inst.placement).value_or(mat4_identity());
-            mo = mat4_transform_point(inv, o);
-            md = mat4_transform_direction(inv, d);
+            Matrix4 inv = matrix_inverse(inst.placement).value_or(Matrix4::identity());
+            mo = transform_point(inv, o);
+            md = transform_vector(inv, d);
         }
         std::uint32_t stack[128];
         std::size_t top = 0;
@@ -217,7 +217,7 @@ std::optional<PickHit> pick_scene(std::span<const SceneInstance> instances, cons
     tol.tolerance = tolerance;
     tol.view = camera_view_matrix(camera);
     if (camera.projection == Projection::Perspective) {
-        double z = mat4_transform_point(tol.view, camera.target)[2];
+        double z = transform_point(tol.view, camera.target)[2];
         double depth = -z;
         if (std::isfinite(depth) && depth > 1e-9) {
             tol.scaling = true;

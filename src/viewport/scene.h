@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "cad_core/mat4.h"
 #include "cad_core/vec.h"
 #include "geometry/kernel_values.h"
-#include "viewport/mat4.h"
 
 namespace cad {
 
@@ -28,7 +28,7 @@ struct SceneInstance {
     // The body's topological vertices in mesh space; read by picking only.
     std::shared_ptr<const std::vector<Vec3f>> vertex_points;
     InstanceKey key{};
-    Mat4 placement = mat4_identity();  // mesh space to world space; rigid
+    Matrix4 placement = Matrix4::identity();  // mesh space to world space; rigid
     std::array<float, 4> color{0.62f, 0.64f, 0.68f, 1.0f};
     // Picking takes the instance only when this is exactly 1; box selection when it is not 0.
     std::uint8_t pickable = 1;

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "viewport/mat4.h"
+#include "cad_core/mat4.h"
 
 namespace cad {
 
@@ -254,9 +254,9 @@ SilhouetteLayout silhouette_layout(const SilhouetteData& data) {
     return out;
 }
 
-Vec3f mesh_space_view_vector(const Mat4& placement, const Vec3& view_vector, bool orthographic) {
-    Mat4 inv = mat4_inverse(placement).value_or(mat4_identity());
-    Vec3 v = orthographic ? mat4_transform_direction(inv, view_vector) : mat4_transform_point(inv, view_vector);
+Vec3f mesh_space_view_vector(const Matrix4& placement, const Vec3& view_vector, bool orthographic) {
+    Matrix4 inv = matrix_inverse(placement).value_or(Matrix4::identity());
+    Vec3 v = orthographic ? transform_vector(inv, view_vector) : transform_point(inv, view_vector);
     return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
 

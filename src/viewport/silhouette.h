@@ -12,8 +12,8 @@
 #include <span>
 #include <vector>
 
+#include "cad_core/mat4.h"
 #include "geometry/kernel_values.h"
-#include "viewport/mat4.h"
 
 namespace cad {
 
@@ -65,7 +65,7 @@ SilhouetteLayout silhouette_layout(const SilhouetteData& data);
 
 // The view as the mesh sees it: the eye point (perspective) or the forward direction
 // (orthographic) taken through the inverse placement.
-Vec3f mesh_space_view_vector(const Mat4& placement, const Vec3& view_vector, bool orthographic);
+Vec3f mesh_space_view_vector(const Matrix4& placement, const Vec3& view_vector, bool orthographic);
 
 // True when some candidate of the cluster may be a silhouette edge for this mesh-space view.
 // Conservative: false only when every candidate's two triangles face the same way.

@@ -6,10 +6,6 @@ namespace cad {
 
 namespace {
 
-double det3(double a, double b, double c, double d, double e, double f, double g, double h, double i) {
-    return a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
-}
-
 void widen(Box2& box, const Vec2& p) {
     box.min_x = std::min(box.min_x, p[0]);
     box.min_y = std::min(box.min_y, p[1]);
@@ -39,31 +35,6 @@ std::string valid_utf8(const std::string& bytes) {
 }
 
 }  // namespace
-
-double mat4_determinant(const Mat4& m) {
-    auto at = [&](int r, int c) { return mat4_at(m, r, c); };
-    double det = 0;
-    for (int r = 0; r < 4; ++r) {
-        int rows[3];
-        for (int k = 0, j = 0; k < 4; ++k) {
-            if (k != r) rows[j++] = k;
-        }
-        const double minor = det3(at(rows[0], 1), at(rows[0], 2), at(rows[0], 3), at(rows[1], 1), at(rows[1], 2),
-                                  at(rows[1], 3), at(rows[2], 1), at(rows[2], 2), at(rows[2], 3));
-        det += (r % 2 == 0 ? 1.0 : -1.0) * at(r, 0) * minor;
-    }
-    return det;
-}
-
-Quat quat_mul(const Quat& q, const Quat& p) {
-    return {q.w * p.x + q.x * p.w + q.y * p.z - q.z * p.y, q.w * p.y - q.x * p.z + q.y * p.w + q.z * p.x,
-            q.w * p.z + q.x * p.y - q.y * p.x + q.z * p.w, q.w * p.w - q.x * p.x - q.y * p.y - q.z * p.z};
-}
-
-Vec3 quat_rotate(const Quat& q, const Vec3& v) {
-    const Vec3 u{q.x, q.y, q.z};
-    return 2.0 * dot(u, v) * u + (q.w * q.w - dot(u, u)) * v + 2.0 * q.w * cross(u, v);
-}
 
 PlaneFrame standard_plane_at(int kind, double offset) {
     PlaneFrame f;

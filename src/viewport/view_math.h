@@ -1,8 +1,8 @@
 #pragma once
-// Small geometry shared by the view operations of the application: 4 x 4 matrix products and
-// determinants, quaternion products and rotations for component placements, the frame of a
-// standard plane moved along its normal, a 2D bounding box that grows over point lists and
-// polylines, and the display name of a model file. Plain values on any thread.
+// Small geometry shared by the view operations of the application: the frame of a standard plane
+// moved along its normal, a 2D bounding box that grows over point lists and polylines, and the
+// display name of a model file. Plain values on any thread. Matrices and rotations are in
+// cad_core/mat4.h and cad_core/rotation.h.
 
 #include <array>
 #include <filesystem>
@@ -12,26 +12,8 @@
 #include <vector>
 
 #include "cad_core/vec.h"
-#include "viewport/mat4.h"
 
 namespace cad {
-
-// a x b of two column-major matrices: column j of the result sums column k of a times element k
-// of column j of b.
-inline constexpr Mat4 mat4_mul(const Mat4& a, const Mat4& b) { return mat4_multiply(a, b); }
-// By cofactor expansion along the first column.
-double mat4_determinant(const Mat4& m);
-
-// x, y, z, then the scalar part w.
-struct Quat {
-    double x = 0, y = 0, z = 0, w = 1;
-    friend bool operator==(const Quat&, const Quat&) = default;
-};
-
-// The Hamilton product q (x) p.
-Quat quat_mul(const Quat& q, const Quat& p);
-// v turned by the unit quaternion q.
-Vec3 quat_rotate(const Quat& q, const Vec3& v);
 
 // Origin and two in-plane axes; the normal is x axis x y axis.
 struct PlaneFrame {

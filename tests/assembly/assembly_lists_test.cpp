@@ -150,11 +150,11 @@ TEST(AssemblySolveLists, SolvedPosesFromRodriguesParameters) {
     ASSERT_EQ(poses.size(), 2u);
     EXPECT_EQ(poses[0].id, q);
     EXPECT_EQ(poses[0].pose.translation, (Vec3{4, 5, 6}));
-    EXPECT_EQ(poses[0].pose.rotation, (Quat4{1, 0, 0, 0}));  // a half turn about x
+    EXPECT_EQ(poses[0].pose.rotation, (Quat{1, 0, 0, 0}));  // a half turn about x
     EXPECT_EQ(poses[1].pose, (Transform{{0, 0, 0, 1}, {1, 2, 3}}));
 
     // A quarter turn about z: tan(π/8) along z.
-    const Quat4 quarter = quaternion_from_rodrigues({0, 0, std::tan(std::acos(-1.0) / 8)});
+    const Quat quarter = quaternion_from_rodrigues({0, 0, std::tan(std::acos(-1.0) / 8)});
     EXPECT_NEAR(quarter[2], std::sqrt(0.5), 1e-15);
     EXPECT_NEAR(quarter[3], std::sqrt(0.5), 1e-15);
 }

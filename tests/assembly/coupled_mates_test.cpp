@@ -19,22 +19,22 @@ using test::set_pose;
 
 TEST(CoupledMates, RotationAngleAboutAnAxisHasASense) {
     const Vec3 axis{1, 1, 1};
-    const Quat4 q0 = quat_about({0.3, -1, 0.2}, 0.7);
-    const Quat4 turned = quaternion_multiply(q0, quat_about(axis, deg(30)));
+    const Quat q0 = quat_about({0.3, -1, 0.2}, 0.7);
+    const Quat turned = quaternion_multiply(q0, quat_about(axis, deg(30)));
     EXPECT_NEAR(rotation_angle_about_axis(turned, q0, axis), deg(30), 1e-12);
     EXPECT_NEAR(rotation_angle_about_axis(q0, turned, axis), deg(-30), 1e-12);
-    const Quat4 doubled{2 * turned[0], 2 * turned[1], 2 * turned[2], 2 * turned[3]};
-    const Quat4 halved{q0[0] / 2, q0[1] / 2, q0[2] / 2, q0[3] / 2};
+    const Quat doubled{2 * turned[0], 2 * turned[1], 2 * turned[2], 2 * turned[3]};
+    const Quat halved{q0[0] / 2, q0[1] / 2, q0[2] / 2, q0[3] / 2};
     EXPECT_NEAR(rotation_angle_about_axis(doubled, halved, {2, 2, 2}), deg(30), 1e-12);
     // Half a turn reads +π, never -π.
     EXPECT_DOUBLE_EQ(rotation_angle_about_axis(quat_about({0, 0, 1}, kPi), kIdentityRotation, {0, 0, 1}), kPi);
 }
 
 TEST(CoupledMates, RelativeOrientation) {
-    const Quat4 r = relative_orientation(quat_about({0, 0, 1}, deg(30)), quat_about({1, 0, 0}, deg(90)));
-    const Quat4 expected{0.683013, -0.183013, -0.183013, 0.683013};
+    const Quat r = relative_orientation(quat_about({0, 0, 1}, deg(30)), quat_about({1, 0, 0}, deg(90)));
+    const Quat expected{0.683013, -0.183013, -0.183013, 0.683013};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(r[i], expected[i], 1e-6);
-    const Quat4 unnormalised = relative_orientation({0, 0, 0, 3}, {0, 0, 0, 0.5});
+    const Quat unnormalised = relative_orientation({0, 0, 0, 3}, {0, 0, 0, 0.5});
     EXPECT_NEAR(unnormalised[3], 1, 1e-15);
 }
 
@@ -113,8 +113,8 @@ TEST_F(CoupledMatesTest, RackTravelsWithThePinion) {
 TEST_F(CoupledMatesTest, HingeAngleBeyondTheRelativeRotation) {
     const auto xa = add_axis(a, {0, 0, 0}, {0, 0, 1});
     const auto xb = add_axis(b, {0, 0, 0}, {0, 0, 1});
-    const Quat4 qa = quat_about({1, 0, 0}, deg(40));
-    const Quat4 r = quat_about({0, 0, 1}, deg(25));
+    const Quat qa = quat_about({1, 0, 0}, deg(40));
+    const Quat r = quat_about({0, 0, 1}, deg(25));
     set_pose(a, qa);
     const Vec3 d = rotate_vector(qa, {0, 0, 1});
     for (double phi : {deg(0), deg(35), deg(-120), deg(179)}) {
@@ -131,7 +131,7 @@ TEST_F(CoupledMatesTest, RebasingKeepsTheRow) {
     set_pose(b, quat_about({0, 1, 0}, deg(25)), {0, 0, 2});
     mates::Gear gear{xa, xb, 2, false, old_gear};
     const double before = gear_residual(map(), gear);
-    const Quat4 qa = component_quaternion(a), qb = component_quaternion(b);
+    const Quat qa = component_quaternion(a), qb = component_quaternion(b);
     gear.reference = gear_mate_phase(old_gear, qa, qb, {0, 0, 1}, {0, 1, 0}, 2, false);
     EXPECT_NEAR(gear.reference.phase, before, 1e-12);
     EXPECT_EQ(gear.reference.rotation_a, qa);

@@ -28,8 +28,8 @@ using test::set_pose;
 Vec3 to_vec3(const Eigen::Vector3d& v) { return {v[0], v[1], v[2]}; }
 
 // The assembly-frame rotation vector leading from rotation q0 to q1.
-Vec3 rotation_between(const Quat4& q0, const Quat4& q1) {
-    Quat4 rel = quaternion_multiply(q1, quaternion_conjugate(q0));
+Vec3 rotation_between(const Quat& q0, const Quat& q1) {
+    Quat rel = quaternion_multiply(q1, quaternion_conjugate(q0));
     if (rel[3] < 0) rel = {-rel[0], -rel[1], -rel[2], -rel[3]};
     const Vec3 v{rel[0], rel[1], rel[2]};
     const double y = norm(v);
@@ -88,7 +88,7 @@ struct PointPull {
         fixed_point = add_point(base, {10, -4, 3});
         SolverComponent& part = bench.add(new_solver_component());
         free_id = part.id;
-        const Quat4 q = quat_about({1, 2, 3}, deg(40));
+        const Quat q = quat_about({1, 2, 3}, deg(40));
         free_point = add_point(part, {2, 0, 0});
         set_pose(part, q, Vec3{10, -4, 3} - rotate_vector(q, {2, 0, 0}) + offset);
         bench.mate(mates::PointCoincident{fixed_point, free_point});
@@ -128,7 +128,7 @@ struct Shaft {
     Bench bench;
     SolverEntityRef base_axis, base_plane, part_axis, part_plane;
 
-    Shaft(const Quat4& q, const Vec3& t, bool coaxial = true) {
+    Shaft(const Quat& q, const Vec3& t, bool coaxial = true) {
         SolverComponent& base = bench.add(fixed_component());
         base_axis = add_axis(base, {0, 0, 0}, {0, 0, 1});
         base_plane = add_plane(base, {0, 0, 0}, {0, 0, 1});
@@ -161,7 +161,7 @@ TEST(LocalSolveTest, MinimalMotionKeepsTheFreeDirectionsAtTheirStart) {
     // Coaxial alone leaves the slide along the axis and the turn about it free. The least motion
     // from the start keeps the part's axis origin at its start height and turns the axis over
     // by the shortest way, which has no part about the base axis.
-    const Quat4 q0 = quaternion_multiply(quat_about({1, 0, 0}, deg(20)), quat_about({0, 0, 1}, deg(30)));
+    const Quat q0 = quaternion_multiply(quat_about({1, 0, 0}, deg(20)), quat_about({0, 0, 1}, deg(30)));
     Shaft shaft(q0, {2, -1, 7});
     const AssemblyProblem problem = shaft.bench.problem();
     const SolveFromStartResult result = solve_from_start(problem, initial_parameters(problem));

@@ -343,7 +343,7 @@ TEST_F(Resolution, AnglesBecomeRadiansAndQuaternionsUnit) {
     EXPECT_EQ(h.min, -0.5 * solver::kPi);
     EXPECT_EQ(h.max, solver::kPi);
     EXPECT_EQ(h.plane_b.index, 1u);
-    EXPECT_EQ(h.reference.relative_rotation, (Quat4{0, 0, 0, -1}));
+    EXPECT_EQ(h.reference.relative_rotation, (Quat{0, 0, 0, -1}));
     // Hinge limits are not reported as limited relations.
     EXPECT_EQ(out.limited_relations.size(), 1u);
 
@@ -352,7 +352,7 @@ TEST_F(Resolution, AnglesBecomeRadiansAndQuaternionsUnit) {
                                  .b = side(b, E::Axis),
                                  .lock_rotation = RotationLock{{0, 0, 3, 4}}});
     ASSERT_EQ(locked.size(), 2u);
-    EXPECT_EQ(std::get<sm::AxisRotationLock>(locked[1]).relative_rotation, (Quat4{0, 0, 0.6, 0.8}));
+    EXPECT_EQ(std::get<sm::AxisRotationLock>(locked[1]).relative_rotation, (Quat{0, 0, 0.6, 0.8}));
 
     const auto lock =
         resolve({.kind = mate_kind::Lock{}, .a = pa, .b = xb, .lock_transform = Transform{{0, 2, 0, 0}, {1, 2, 3}}});
@@ -361,11 +361,11 @@ TEST_F(Resolution, AnglesBecomeRadiansAndQuaternionsUnit) {
 }
 
 TEST_F(Resolution, CoupledReferencesAreStoredOrTakenFromThePoses) {
-    const Quat4 turned = solver::test::quat_about({0, 0, 1}, solver::test::deg(90));
-    const Quat4 tilted = solver::test::quat_about({1, 0, 0}, solver::test::deg(30));
+    const Quat turned = solver::test::quat_about({0, 0, 1}, solver::test::deg(90));
+    const Quat tilted = solver::test::quat_about({1, 0, 0}, solver::test::deg(30));
     solver::test::set_pose(component(a), tilted, {0, 0, 0});
     solver::test::set_pose(component(b), turned, {10, 0, 0});
-    const auto near = [](const Quat4& x, const Quat4& y) {
+    const auto near = [](const Quat& x, const Quat& y) {
         for (int i = 0; i < 4; ++i)
             if (std::abs(x[i] - y[i]) > 1e-12) return false;
         return true;
@@ -404,7 +404,7 @@ TEST_F(Resolution, CoupledReferencesAreStoredOrTakenFromThePoses) {
                                 .a2 = EntityRef{E::Plane, key(E::Plane)},
                                 .b2 = EntityRef{E::Plane, key(E::Plane)}});
     ASSERT_EQ(hinge.size(), 1u);
-    const Quat4 relative = solver::quaternion_multiply(solver::quaternion_conjugate(tilted), turned);
+    const Quat relative = quaternion_multiply(quaternion_conjugate(tilted), turned);
     EXPECT_TRUE(near(std::get<sm::Hinge>(hinge[0]).reference.relative_rotation, relative));
 
     // Stored references win, with their quaternions made unit.

@@ -17,7 +17,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-Transform make(Quat4 rotation, Vec3 translation = {0, 0, 0}) {
+Transform make(Quat rotation, Vec3 translation = {0, 0, 0}) {
     Transform t;
     t.rotation = rotation;
     t.translation = translation;
@@ -72,7 +72,7 @@ TEST(Placement, ComposeAppliesTheRightOperandFirstAndTheInverseUndoes) {
         expect_near(transform_point(invert_transform(kTilted), transform_point(kTilted, p)), p);
     }
     // The composed rotation is stored at unit length.
-    const Quat4& q = compose_transforms(make({0, 0, 0, 5}), make({0, 3, 0, 4})).rotation;
+    const Quat& q = compose_transforms(make({0, 0, 0, 5}), make({0, 3, 0, 4})).rotation;
     EXPECT_NEAR(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3], 1.0, 1e-15);
 }
 

@@ -37,7 +37,7 @@ Transform turned_and_moved(const Vec3& axis, double degrees, const Vec3& transla
 }
 
 bool near(const Transform& actual, const Transform& expected, double tol = 1e-6) {
-    const Quat4 q = normalized_quaternion(actual.rotation), e = normalized_quaternion(expected.rotation);
+    const Quat q = normalized_quaternion(actual.rotation), e = normalized_quaternion(expected.rotation);
     double same = 0, opposite = 0;
     for (int i = 0; i < 4; ++i) {
         same = std::max(same, std::abs(q[i] - e[i]));

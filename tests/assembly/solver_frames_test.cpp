@@ -44,7 +44,7 @@ TEST(SolverFrames, FrameHoldsTheAnchorAndTheRotationDerivative) {
     // A maps a small change of p to the rotation vector of the change, applied on the left.
     const Vec3 p{x[3], x[4], x[5]};
     const Vec3 dp{1e-5, -2e-5, 0.5e-5};
-    const Quat4 rel = quaternion_multiply(rodrigues_to_quaternion(p + dp), quaternion_conjugate(pose.rotation));
+    const Quat rel = quaternion_multiply(rodrigues_to_quaternion(p + dp), quaternion_conjugate(pose.rotation));
     const Eigen::Vector3d predicted = f.rotation_jacobian * Eigen::Vector3d(dp[0], dp[1], dp[2]);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(2 * rel[k] * (rel[3] < 0 ? -1 : 1), predicted[k], 1e-9);
 

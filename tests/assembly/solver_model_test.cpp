@@ -317,16 +317,16 @@ TEST_F(SolverModelTest, TangentCylinderAndPlane) {
 }
 
 TEST_F(SolverModelTest, LockRowsAndTheSignOfTheQuaternion) {
-    const Quat4 rel = quat_about({0, 0, 1}, deg(30));
+    const Quat rel = quat_about({0, 0, 1}, deg(30));
     set_pose(a, quat_about({1, 0, 0}, deg(20)), {1, 2, 3});
     const Vec3 rel_t{5, 0, 0};
-    const Quat4 qa = component_quaternion(a);
+    const Quat qa = component_quaternion(a);
     set_pose(b, quaternion_multiply(qa, rel), a.translation + rotate_vector(qa, rel_t));
     const mates::Lock lock{a.id, b.id, rel, rel_t};
     expect_rows(rows(lock), {0, 0, 0, 0, 0, 0});
 
     // A small world rotation of B about z by δ gives rows (0, 0, 0, 0, 0, ≈ δ).
-    const Quat4 qb = quaternion_multiply(quat_about({0, 0, 1}, 0.01), component_quaternion(b));
+    const Quat qb = quaternion_multiply(quat_about({0, 0, 1}, 0.01), component_quaternion(b));
     set_pose(b, qb, b.translation + Vec3{0, 0, 1});
     const std::vector<double> turned = rows(lock);
     expect_rows(turned, {0, 0, 1, 0, 0, 2 * std::sin(0.005)});
@@ -339,7 +339,7 @@ TEST_F(SolverModelTest, LockRowsAndTheSignOfTheQuaternion) {
 TEST_F(SolverModelTest, AxisRotationLockMeasuresTheTurnAboutTheAxis) {
     const auto xa = add_axis(a, {0, 0, 0}, {0, 0, 1});
     const auto xb = add_axis(b, {0, 0, 0}, {0, 0, 1});
-    const Quat4 rel = quat_about({0, 0, 1}, deg(40));
+    const Quat rel = quat_about({0, 0, 1}, deg(40));
     set_pose(a, quat_about({0, 0, 1}, deg(15)));
     set_pose(b, quat_about({0, 0, 1}, deg(55)));
     expect_rows(rows(mates::AxisRotationLock{xa, xb, rel}), {0});

@@ -25,7 +25,7 @@ using test::quat_about;
 using test::rodrigues_of;
 using test::set_pose;
 
-void expect_same_rotation(const Quat4& a, const Quat4& b, double tol = 1e-12) {
+void expect_same_rotation(const Quat& a, const Quat& b, double tol = 1e-12) {
     const double d = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
     EXPECT_NEAR(std::abs(d), 1.0, tol);
 }
@@ -85,7 +85,7 @@ TEST(SolverProblem, RotationParametersAndTheirShadow) {
     ParameterVector x = ParameterVector::Zero(6);
     EXPECT_EQ(pose_at_column(x, 0).rotation, kIdentityRotation);
 
-    const Quat4 q = quat_about({1, 2, -1}, 2.0);
+    const Quat q = quat_about({1, 2, -1}, 2.0);
     const Vec3 p = rodrigues_of(q);
     x.segment(3, 3) = Eigen::Vector3d(p[0], p[1], p[2]);
     x.segment(0, 3) = Eigen::Vector3d(4, 5, 6);

@@ -13,19 +13,17 @@
 
 namespace cad::solver::test {
 
-inline Quat4 quat_about(const Vec3& axis, double angle) {
-    const Vec3 a = normalized(axis);
-    const double s = std::sin(angle / 2);
-    return {a[0] * s, a[1] * s, a[2] * s, std::cos(angle / 2)};
+inline Quat quat_about(const Vec3& axis, double angle) {
+    return quaternion_about_axis(normalized(axis), angle);
 }
 
 // Modified Rodrigues parameters of a unit quaternion (w > -1).
-inline Vec3 rodrigues_of(const Quat4& q) {
+inline Vec3 rodrigues_of(const Quat& q) {
     const double k = 1.0 / (1.0 + q[3]);
     return {q[0] * k, q[1] * k, q[2] * k};
 }
 
-inline void set_pose(SolverComponent& c, const Quat4& q, const Vec3& t = {}) {
+inline void set_pose(SolverComponent& c, const Quat& q, const Vec3& t = {}) {
     c.rotation = rodrigues_of(q);
     c.translation = t;
 }

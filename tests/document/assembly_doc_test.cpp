@@ -69,7 +69,7 @@ TEST(AssemblyDoc, NewDocumentAndComponentDefaults) {
     EXPECT_EQ(id.bytes(), test::SeededIds::nth(1, 0));
     EXPECT_EQ(c.name, "Bolt<1>");  // used as given
     EXPECT_EQ(c.part_path.path, "parts/bolt.cadpart");
-    EXPECT_EQ(c.transform.rotation, (Quat4{0, 0, 0, 1}));
+    EXPECT_EQ(c.transform.rotation, (Quat{0, 0, 0, 1}));
     EXPECT_EQ(c.transform.translation, (Vec3{0, 0, 0}));
     EXPECT_TRUE(c.visible);
     EXPECT_FALSE(c.fixed || c.suppressed || c.transparent || c.flexible);

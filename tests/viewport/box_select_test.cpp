@@ -73,8 +73,8 @@ TEST(BoxSelect, DragDirectionChoosesWindowOrCrossing) {
     EXPECT_FALSE(hits[0].normal);
     EXPECT_EQ(hits[0].point, (Vec3{0, 0, 0}));
     // The depth sum: two triangles, each at the target's depth.
-    Mat4 vp = camera_matrices(cam, W / H);
-    auto c = mat4_apply(vp, {0, 0, 0, 1});
+    Matrix4 vp = camera_matrices(cam, W / H);
+    auto c = transform_homogeneous(vp, {0, 0, 0, 1});
     EXPECT_NEAR(hits[0].t, 2 * c[2] / c[3], 1e-9);
     // A whole window takes it too.
     EXPECT_EQ(box_select(scene, cam, 0, 0, W, H, W, H, PickFilter::Faces).size(), 1u);

@@ -12,7 +12,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 Vec3 view_point(const Camera& c, const Vec3& p) {
-    auto v = mat4_apply(camera_view_matrix(c), {p[0], p[1], p[2], 1});
+    auto v = transform_homogeneous(camera_view_matrix(c), {p[0], p[1], p[2], 1});
     return {v[0], v[1], v[2]};
 }
 
@@ -239,16 +239,16 @@ TEST(CameraMatrices, DepthRangeZeroToOneInBothProjections) {
         Camera c = default_camera();
         c.projection = proj;
         c.distance = 1000;
-        Mat4 p = camera_projection_matrix(c, 2.0);
+        Matrix4 p = camera_projection_matrix(c, 2.0);
         double near = 1.0, far = 1'000'000.0;
         auto at = [&](double z) {
-            auto v = mat4_apply(p, {0, 0, z, 1});
+            auto v = transform_homogeneous(p, {0, 0, z, 1});
             return v[2] / v[3];
         };
         EXPECT_NEAR(at(-near), 0, 1e-9);
         EXPECT_NEAR(at(-far), 1, 1e-9);
-        Mat4 vp = camera_matrices(c, 2.0);
-        auto t = mat4_apply(vp, {0, 0, 0, 1});
+        Matrix4 vp = camera_matrices(c, 2.0);
+        auto t = transform_homogeneous(vp, {0, 0, 0, 1});
         EXPECT_NEAR(t[0] / t[3], 0, 1e-9);
         EXPECT_NEAR(t[1] / t[3], 0, 1e-9);
     }
@@ -256,7 +256,7 @@ TEST(CameraMatrices, DepthRangeZeroToOneInBothProjections) {
     Camera c = default_camera();
     c.projection = Projection::Orthographic;
     camera_set_standard_view(c, StandardView::Front);
-    auto top = mat4_apply(camera_matrices(c, 1.0), {0, 0, camera_half_height(c), 1});
+    auto top = transform_homogeneous(camera_matrices(c, 1.0), {0, 0, camera_half_height(c), 1});
     EXPECT_NEAR(top[1] / top[3], 1, 1e-9);
 }
 

@@ -82,12 +82,12 @@ TEST(ViewportFrame, CameraUniformAndViewVector) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(f.camera.light_dir[i], l[static_cast<std::size_t>(i)], 1e-6);
 
     // The eye-relative matrix applied to (p - target) equals the camera's matrix applied to p.
-    Mat4 full = camera_matrices(cam, 2.0);
+    Matrix4 full = camera_matrices(cam, 2.0);
     Vec3 p = cam.target + Vec3{30, 40, -50};
-    auto expect = mat4_apply(full, {p[0], p[1], p[2], 1});
-    Mat4 vp;
-    for (int i = 0; i < 16; ++i) vp[static_cast<std::size_t>(i)] = f.camera.view_proj[i];
-    auto got = mat4_apply(vp, {30, 40, -50, 1});
+    auto expect = transform_homogeneous(full, {p[0], p[1], p[2], 1});
+    Matrix4 vp;
+    for (int i = 0; i < 16; ++i) vp.m[static_cast<std::size_t>(i)] = f.camera.view_proj[i];
+    auto got = transform_homogeneous(vp, {30, 40, -50, 1});
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[static_cast<std::size_t>(i)] / got[3], expect[static_cast<std::size_t>(i)] / expect[3], 1e-5);
 
     EXPECT_FALSE(f.view.orthographic);

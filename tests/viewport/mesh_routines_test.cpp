@@ -64,7 +64,7 @@ TEST(MeshRoutines, RayOnSketchPlanesAndPlaneDrags) {
 
 TEST(MeshRoutines, NewInstanceSharesTheMesh) {
     const auto mesh = test::square_mesh(1, 0);
-    const SceneInstance inst = new_drawable_instance(mesh, test::key_of(4), mat4_identity(), {1, 0, 0, 1});
+    const SceneInstance inst = new_drawable_instance(mesh, test::key_of(4), Matrix4::identity(), {1, 0, 0, 1});
     EXPECT_EQ(inst.mesh, mesh);
     EXPECT_EQ(inst.face_highlight, (std::vector<std::uint32_t>{kNoHighlight}));
     EXPECT_EQ(inst.edge_highlight, (std::vector<std::uint32_t>{kNoHighlight}));

@@ -93,11 +93,11 @@ inline SceneInstance instance_of(std::shared_ptr<const BodyMesh> mesh, std::uint
     return s;
 }
 
-inline Mat4 translation(double x, double y, double z) {
-    Mat4 m = mat4_identity();
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
+inline Matrix4 translation(double x, double y, double z) {
+    Matrix4 m = Matrix4::identity();
+    m.m[12] = x;
+    m.m[13] = y;
+    m.m[14] = z;
     return m;
 }
 

@@ -327,7 +327,7 @@ TEST(SilhouetteState, RecomputesOnlyWhenTheMeshSpaceViewChanges) {
 }
 
 TEST(SilhouetteView, PlacementsGiveEachInstanceItsOwnView) {
-    Mat4 left = test::translation(-100, 0, 0), right = test::translation(100, 0, 0);
+    Matrix4 left = test::translation(-100, 0, 0), right = test::translation(100, 0, 0);
     Vec3 eye{0, -300, 10};
     EXPECT_EQ(mesh_space_view_vector(left, eye, false), (Vec3f{100, -300, 10}));
     EXPECT_EQ(mesh_space_view_vector(right, eye, false), (Vec3f{-100, -300, 10}));

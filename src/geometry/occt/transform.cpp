@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "cad_core/rotation.h"
 #include "geometry/occt/build_steps.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
@@ -15,39 +16,6 @@
 namespace cad {
 
 namespace {
-
-struct Quaternion {
-    double x, y, z, w;
-};
-
-// Rotation matrix (columns c0, c1, c2) to a unit quaternion, taking the square root of the
-// largest of 4x², 4y², 4z², 4w².
-Quaternion rotation_quaternion(const Vec3& c0, const Vec3& c1, const Vec3& c2) {
-    const double m00 = c0[0], m10 = c0[1], m20 = c0[2];
-    const double m01 = c1[0], m11 = c1[1], m21 = c1[2];
-    const double m02 = c2[0], m12 = c2[1], m22 = c2[2];
-    Quaternion q{};
-    double t;
-    if (m22 < 0) {
-        if (m00 > m11) {
-            t = 1 + m00 - m11 - m22;
-            q = {t, m01 + m10, m20 + m02, m21 - m12};
-        } else {
-            t = 1 - m00 + m11 - m22;
-            q = {m01 + m10, t, m12 + m21, m02 - m20};
-        }
-    } else {
-        if (m00 < -m11) {
-            t = 1 - m00 - m11 + m22;
-            q = {m20 + m02, m12 + m21, t, m10 - m01};
-        } else {
-            t = 1 + m00 + m11 + m22;
-            q = {m21 - m12, m02 - m20, m10 - m01, t};
-        }
-    }
-    const double length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    return {q.x / length, q.y / length, q.z / length, q.w / length};
-}
 
 std::unexpected<KernelError> refuse(const char* label) { return std::unexpected(KernelError::unsupported(label)); }
 
@@ -85,13 +53,13 @@ KernelResult<ShapeHandle> OcctKernel::transform_shape(ShapeHandle shape, const M
         return refuse("occt backend: shear in transform");
     }
 
-    const Quaternion q = rotation_quaternion(r0, r1, r2);
-    const double v = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+    const auto [qx, qy, qz, qw] = quaternion_from_rotation_columns(r0, r1, r2);
+    const double v = std::sqrt(qx * qx + qy * qy + qz * qz);
     double angle = 0.0;
     Vec3 axis{1, 0, 0};
     if (v >= 1e-8) {
-        angle = 2.0 * std::atan2(v, q.w);
-        axis = Vec3{q.x / v, q.y / v, q.z / v};
+        angle = 2.0 * std::atan2(v, qw);
+        axis = Vec3{qx / v, qy / v, qz / v};
     }
     auto copy = occt_guarded("transform", [&]() -> KernelResult<TopoDS_Shape> {
         gp_Trsf rigid;

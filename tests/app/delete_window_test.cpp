@@ -6,7 +6,7 @@
 #include <imgui_internal.h>
 
 #include "document/history.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/commands/confirm_delete.h"
 #include "ui/state/delete_routing.h"
 #include "ui/state/requests.h"

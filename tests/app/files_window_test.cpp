@@ -17,7 +17,7 @@
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "platform/file_dialog.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/recent_files.h"
 #include "ui/state/session_summaries.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "ui/state/app_command.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/view3d/viewport_panel.h"
 
 // The X11 headers come last: they define macros such as None.

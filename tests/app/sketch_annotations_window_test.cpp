@@ -12,7 +12,7 @@
 
 #include "sketch/edit.h"
 #include "ui/kit/access_descriptions.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_project_geometry.h"

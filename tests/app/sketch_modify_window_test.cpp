@@ -15,7 +15,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/sketch/sketch_paint.h"

@@ -61,18 +61,6 @@ double rotation_determinant(const Matrix4& m) {
            m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
 }
 
-Matrix4 multiply(const Matrix4& a, const Matrix4& b) {
-    Matrix4 out;
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a.at(r, k) * b.at(k, c);
-            out.m[static_cast<std::size_t>(4 * c + r)] = sum;
-        }
-    }
-    return out;
-}
-
 bool mesh_is_finite(const BodyMesh& mesh) {
     const auto finite = [](const Vec3f& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); };
     if (!std::all_of(mesh.positions.begin(), mesh.positions.end(), finite)) return false;
@@ -248,7 +236,7 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
                     failure = fmt::format("{}: exact geometry copy failed: {}", path_text(path), copy.error().to_string());
                     break;
                 }
-                model.shapes.placed_shapes.push_back({*copy, multiply(placement, sources[i].placement)});
+                model.shapes.placed_shapes.push_back({*copy, multiply_transforms(placement, sources[i].placement)});
                 if (model.flat_bodies) {
                     const BodyId body = child->is_assembly ? (*child->flat_bodies)[i].body
                                                            : child->shapes.rebuild.bodies[i].body;

@@ -11,7 +11,7 @@
 #include "ui/state/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_panel_sections.h"
-#include "ui/state/command_executor.h"
+#include "ui/state/app_command_dispatch.h"
 #include "ui/state/component_commands.h"
 #include "ui/state/component_insert.h"
 #include "ui/assembly/component_pattern_dialog.h"

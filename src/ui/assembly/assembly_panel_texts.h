@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/commands/command_availability.h"
+#include "ui/state/palette_entry.h"
 
 namespace cad::ui {
 

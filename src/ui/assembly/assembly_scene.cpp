@@ -19,8 +19,6 @@ namespace cad::ui {
 
 namespace {
 
-Mat4 to_mat4(const Matrix4& m) { return m.m; }
-
 Matrix4 translated(const Matrix4& m, const Vec3& offset) {
     Matrix4 out = m;
     out.m[12] += offset[0];
@@ -74,7 +72,7 @@ SceneInstance make_instance(const ComponentMesh& mesh, const InstanceKey& key, c
     // Picking falls back to the mesh's own positions for vertices.
     instance.vertex_points = std::make_shared<const std::vector<Vec3f>>();
     instance.key = key;
-    instance.placement = to_mat4(placement);
+    instance.placement = placement;
     instance.color = rgba(tint ? *tint : look.appearance ? look.appearance->color : mesh.color.color);
     instance.pickable = 1;
     instance.ghost = look.ghost;

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/mat4.h"
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
 #include "document/bodies.h"
@@ -17,7 +18,6 @@
 #include "ui/state/assembly_refresh.h"
 #include "ui/state/assembly_scene.h"
 #include "ui/state/component_state.h"
-#include "viewport/view_math.h"
 
 namespace cad::ui {
 
@@ -61,7 +61,7 @@ using TessellatedBodies = std::map<UuidBytes, BodyMesh>;
 bool valid_export_placement(const Matrix4& placement) {
     for (const double v : placement.m)
         if (!std::isfinite(v)) return false;
-    const double det = mat4_determinant(placement.m);
+    const double det = matrix_determinant(placement);
     return std::isfinite(det) && std::abs(det) >= 1e-12;
 }
 

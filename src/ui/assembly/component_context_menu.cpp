@@ -8,9 +8,10 @@
 #include <fmt/format.h>
 
 #include "ui/state/app_state.h"
-#include "ui/state/command_executor.h"
+#include "ui/state/app_command_dispatch.h"
 #include "ui/kit/command_icons.h"
 #include "ui/assembly/component_appearance_editor.h"
+#include "ui/state/command_icon_ids.h"
 #include "ui/state/component_commands.h"
 #include "ui/state/component_patterns_cmds.h"
 #include "ui/state/component_state.h"

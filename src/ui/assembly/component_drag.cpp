@@ -69,7 +69,7 @@ struct MoveEntry {
 
 bool transform_differs(const Transform& a, const Transform& b) {
     if (norm(a.translation - b.translation) > 1e-6) return true;
-    const Quat4 p = normalized_quaternion(a.rotation), q = normalized_quaternion(b.rotation);
+    const Quat p = normalized_quaternion(a.rotation), q = normalized_quaternion(b.rotation);
     double minus = 0, plus = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         minus += (p[i] - q[i]) * (p[i] - q[i]);

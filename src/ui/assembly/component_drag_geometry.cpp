@@ -107,8 +107,7 @@ Transform component_drag_transform(const DragState& state, const PointerRay& ray
                 w = normalized(w);
                 angle = std::atan2(dot(a, cross(u, w)), dot(u, w));
             }
-            const double s = std::sin(angle / 2), c = std::cos(angle / 2);
-            const Transform turn{{a[0] * s, a[1] * s, a[2] * s, c}, {}};
+            const Transform turn{quaternion_about_axis(a, angle), {}};
             result.rotation = normalized_quaternion(compose_transforms(turn, Transform{state.start.rotation, {}}).rotation);
             break;
         }

@@ -31,22 +31,6 @@ namespace cad::ui {
 
 namespace {
 
-Vec3 apply_point(const Matrix4& m, const Vec3& p) {
-    Vec3 out{};
-    for (int r = 0; r < 3; ++r) {
-        out[static_cast<std::size_t>(r)] = m.at(r, 0) * p[0] + m.at(r, 1) * p[1] + m.at(r, 2) * p[2] + m.at(r, 3);
-    }
-    return out;
-}
-
-Vec3 apply_linear(const Matrix4& m, const Vec3& v) {
-    Vec3 out{};
-    for (int r = 0; r < 3; ++r) {
-        out[static_cast<std::size_t>(r)] = m.at(r, 0) * v[0] + m.at(r, 1) * v[1] + m.at(r, 2) * v[2];
-    }
-    return out;
-}
-
 Vec3 normalise_or_zero(const Vec3& v) {
     const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     const double inverse = 1.0 / length;
@@ -128,9 +112,9 @@ Camera camera_for_in_context_edit(const Camera& camera, const Matrix4& placement
         right = {-std::sin(camera.yaw), std::cos(camera.yaw), 0};
     }
     const Vec3 up = normalise_or_zero(cross3(right, forward));
-    const Vec3 target2 = apply_point(placement, camera.target);
-    const Vec3 eye2 = apply_point(placement, eye);
-    const Vec3 up2 = apply_linear(placement, up);
+    const Vec3 target2 = transform_point(placement, camera.target);
+    const Vec3 eye2 = transform_point(placement, eye);
+    const Vec3 up2 = transform_vector(placement, up);
     Camera out = camera;
     if (!camera_look_along(out, target2, eye2, up2, camera.projection, camera.fov_y)) return camera;
     const auto angles =

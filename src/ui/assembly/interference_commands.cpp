@@ -31,14 +31,6 @@ constexpr std::string_view kBusyClearance = "Clearance unavailable: finish the a
 
 bool finite3(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
-Vec3 apply(const Matrix4& m, const Vec3& p) {
-    Vec3 out{};
-    for (int r = 0; r < 3; ++r) {
-        out[static_cast<std::size_t>(r)] = m.at(r, 0) * p[0] + m.at(r, 1) * p[1] + m.at(r, 2) * p[2] + m.at(r, 3);
-    }
-    return out;
-}
-
 bool feature_is_rebuilt(const FeatureNode& node) {
     return !std::holds_alternative<feature_status::Dirty>(node.status) &&
            !std::holds_alternative<feature_status::Error>(node.status);
@@ -97,7 +89,7 @@ std::expected<InterferenceBody, std::string> conservative_body_bounds(GeometryKe
     for (int corner = 0; corner < 8; ++corner) {
         const Vec3 p{corner & 1 ? local.max[0] : local.min[0], corner & 2 ? local.max[1] : local.min[1],
                      corner & 4 ? local.max[2] : local.min[2]};
-        const Vec3 moved = apply(placement, p);
+        const Vec3 moved = transform_point(placement, p);
         if (!finite3(moved)) return std::unexpected(std::string("body bounds are invalid; repair the source geometry"));
         for (std::size_t k = 0; k < 3; ++k) {
             lo[k] = std::min(lo[k], moved[k]);

@@ -524,7 +524,7 @@ std::vector<SceneInstance> mate_pick_instances(const AppState& state) {
             instance.key = mesh.pick_id.bytes();
             const auto inside = moved_inside.find(mesh.body);
             const Matrix4 drawn = inside == moved_inside.end() ? placement : multiply_transforms(placement, inside->second);
-            std::copy(drawn.m.begin(), drawn.m.end(), instance.placement.begin());
+            instance.placement = drawn;
             std::vector<Vec3f> corners;
             for (const ComponentBodyTopology& t : topologies)
                 if (t.body == mesh.body) corners = corner_vertex_points(*t.topology);

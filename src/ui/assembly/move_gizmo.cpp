@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "ui/kit/painter.h"
-#include "viewport/mat4.h"
+#include "cad_core/mat4.h"
 
 namespace cad::ui {
 
@@ -100,8 +100,8 @@ double gizmo_pixel_size(const Camera& camera, double height, const Vec3& origin)
 }
 
 std::optional<Pos2> project_to_screen(const Camera& camera, double width, double height, const Vec3& point) {
-    const Mat4 m = camera_matrices(camera, width / std::max(height, 1.0));
-    const auto clip = mat4_apply(m, {point[0], point[1], point[2], 1.0});
+    const Matrix4 m = camera_matrices(camera, width / std::max(height, 1.0));
+    const auto clip = transform_homogeneous(m, {point[0], point[1], point[2], 1.0});
     if (clip[3] <= 0.000000001) return std::nullopt;
     const double x = clip[0] / clip[3], y = clip[1] / clip[3];
     return Pos2{static_cast<float>(width * (x + 1) / 2), static_cast<float>(height * (1 - y) / 2)};

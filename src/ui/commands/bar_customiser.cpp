@@ -12,7 +12,6 @@
 #include "ui/kit/access_descriptions.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_registry.h"
-#include "ui/shell/frame_update.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 

@@ -8,6 +8,10 @@
 // `is_command_available` gives the same answer from the command's own row without building the
 // list, because menus, buttons and the dispatcher ask it for many commands every frame. All of
 // this reads the application state on the user-interface thread and changes nothing.
+//
+// The entry record (palette_entry.h), `is_command_available` and `command_unavailable_reason`
+// (app_command_availability.h) are declared on the state floor, so that the wings below the
+// commands can use them; the two functions are defined with the rest in command_availability.cpp.
 
 #include <cstdint>
 #include <optional>
@@ -17,20 +21,12 @@
 #include <vector>
 
 #include "ui/state/app_command.h"
+#include "ui/state/app_command_availability.h"
 #include "ui/state/app_state.h"
+#include "ui/state/palette_entry.h"
 #include "ui/commands/command_registry.h"
 
 namespace cad::ui {
-
-// One candidate of the palette.
-struct PaletteEntry {
-    std::string title;
-    std::string keywords{};  // the row's search words joined with single spaces
-    AppCommand command;
-    bool available = false;  // evaluated when the entry was built
-    std::uint8_t rank = 2;   // the search's rank class; 2 until a search sets it
-    std::optional<CommandTab> tab{};
-};
 
 // One entry per registry row, in row order, with its predicate evaluated now.
 std::vector<PaletteEntry> palette_entries_from_registry(std::span<const CommandSpec> rows, const AppState& state);
@@ -40,16 +36,10 @@ std::vector<PaletteEntry> build_palette_entries(const AppState& state);
 // The first entry whose command equals `command`.
 const PaletteEntry* find_palette_entry(std::span<const PaletteEntry> entries, const AppCommand& command);
 
-// Whether the command can run now; a command that no row and no list entry offers cannot.
-bool is_command_available(const AppState& state, const AppCommand& command);
-
 // The title under which the command is offered now: its row's title, its list entry's title
 // ("New From Template: bracket"), or "Command" when nothing offers it.
 std::string command_title(const AppState& state, const AppCommand& command);
 
-// The sentence that tells why the command cannot run now. Meaningful only for an unavailable
-// command, but it answers for every command.
-std::string_view command_unavailable_reason(const AppState& state, const AppCommand& command);
 // The hover text of a disabled button or menu item: the reason, or for some drawing commands a
 // more specific text.
 std::string unavailable_hover_text(const AppState& state, const AppCommand& command);

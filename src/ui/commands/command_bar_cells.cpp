@@ -12,6 +12,7 @@
 #include "ui/kit/context_services.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/command_icon_ids.h"
 
 namespace cad::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 
 #include <iterator>
 #include <utility>

@@ -13,12 +13,11 @@
 #include <string>
 
 #include "ui/state/app_command.h"
+#include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {
 
-// Runs one command from any source.
-void dispatch_app_command(AppState& state, const AppCommand& command);
 // Performs the command when it is available now; the unsaved-changes prompt and
 // resolve_parked_command call it directly for the command they release.
 void execute_app_command(AppState& state, const AppCommand& command);

@@ -8,7 +8,8 @@
 #include "ui/commands/command_availability.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/context_services.h"
-#include "ui/shell/frame_update.h"
+#include "ui/commands/command_tabs.h"
+#include "ui/state/command_icon_ids.h"
 #include "ui/view3d/plane_visibility.h"
 #include "ui/commands/shortcut_bars.h"
 

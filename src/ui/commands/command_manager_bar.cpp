@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/kit/command_icons.h"
 #include "ui/commands/command_manager.h"
 #include "ui/commands/command_manager_buttons.h"
 #include "ui/kit/context_services.h"
 #include "ui/kit/draw_list_painter.h"
-#include "ui/shell/frame_update.h"
+#include "ui/commands/command_tabs.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {
@@ -28,7 +28,7 @@ Pos2 cursor() {
     return {c.x, c.y};
 }
 
-void paint_background(UiContext& ctx, const Rect& area, const ThemePalette& palette) {
+void paint_background(UiContext& ctx, const Rect& area, const IconPalette& palette) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->PushClipRectFullScreen();
     DrawListPainter painter(ctx, dl);
@@ -81,7 +81,7 @@ void row_group_body(UiContext& ctx, const AppState& state, const CommandGroup& g
 }
 
 void draw_group(UiContext& ctx, const AppState& state, CommandTab tab, const CommandGroup& group, float width,
-                const ThemePalette& palette, std::optional<AppCommand>& picked) {
+                const IconPalette& palette, std::optional<AppCommand>& picked) {
     const Pos2 top = cursor();
     ImGui::BeginGroup();
     if (tab == CommandTab::Sketch) {
@@ -112,7 +112,7 @@ void more_menu(UiContext& ctx, const AppState& state, std::span<const CommandGro
     ImGui::EndPopup();
 }
 
-void tab_strip(UiContext& ctx, AppState& state, const Rect& area, const ThemePalette& palette) {
+void tab_strip(UiContext& ctx, AppState& state, const Rect& area, const IconPalette& palette) {
     set_cursor({area.min.x, area.max.y - kTabStripHeight});
     bool first = true;
     for (CommandTab tab : visible_command_tabs(state)) {
@@ -127,7 +127,7 @@ void tab_strip(UiContext& ctx, AppState& state, const Rect& area, const ThemePal
 }  // namespace
 
 void command_manager_bar(UiContext& ctx, AppState& state, const Rect& area) {
-    const ThemePalette& palette = theme_palette(state.theme == ThemeMode::dark);
+    const IconPalette& palette = theme_palette(state.theme == ThemeMode::dark);
     const CommandTab tab = state.command_manager_tab;
     paint_background(ctx, area, palette);
 

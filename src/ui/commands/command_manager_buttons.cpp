@@ -14,6 +14,7 @@
 #include "ui/kit/draw_list_painter.h"
 #include "ui/commands/shortcut_bars.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/command_icon_ids.h"
 
 namespace cad::ui {
 
@@ -75,7 +76,7 @@ template <class HoverText>
 bool command_button_with(UiContext& ctx, const AppState& state, const ButtonFace& face, const ButtonLayout& lay,
                          bool arrow, const HoverText& hover_text) {
     const bool available = face.available;
-    const ThemePalette& palette = theme_palette(state.theme == ThemeMode::dark);
+    const IconPalette& palette = theme_palette(state.theme == ThemeMode::dark);
 
     ImGui::PushID(face.title.data(), face.title.data() + face.title.size());
     const ImGuiID id = ImGui::GetID("##command");
@@ -173,7 +174,7 @@ bool command_popup_button(UiContext& ctx, const AppState& state, const AppComman
     });
 }
 
-bool command_tab_header(UiContext& ctx, const ThemePalette& palette, std::string_view label, bool selected) {
+bool command_tab_header(UiContext& ctx, const IconPalette& palette, std::string_view label, bool selected) {
     const float width = ctx_text_width(ctx, label, 12.0f) + 24.0f;
     ImGui::PushID(label.data(), label.data() + label.size());
     const bool pressed = ImGui::InvisibleButton("##tab", ImVec2(width, 24.0f));

@@ -34,6 +34,6 @@ bool command_bar_button_c(UiContext& ctx, const AppState& state, const CommandSp
 bool command_popup_button(UiContext& ctx, const AppState& state, const AppCommand& command, std::string_view title);
 
 // One header of the tab strip: (label width at 12 points) + 24 wide, 24 high; true when clicked.
-bool command_tab_header(UiContext& ctx, const ThemePalette& palette, std::string_view label, bool selected);
+bool command_tab_header(UiContext& ctx, const IconPalette& palette, std::string_view label, bool selected);
 
 }  // namespace cad::ui

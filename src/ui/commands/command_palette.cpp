@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "cad_core/unicode.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 
 namespace cad::ui {
 

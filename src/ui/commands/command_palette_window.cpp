@@ -15,6 +15,7 @@
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/command_icon_ids.h"
 
 namespace cad::ui {
 
@@ -43,7 +44,7 @@ Rect current_window_rect() {
 
 // The result rows; answers the clicked row.
 std::optional<std::size_t> palette_result_rows(UiContext& ctx, const std::vector<PaletteEntry>& rows,
-                                               std::size_t highlighted, const ThemePalette& palette) {
+                                               std::size_t highlighted, const IconPalette& palette) {
     std::optional<std::size_t> clicked;
     bool seen_available = false, header_drawn = false;
     const float right = ImGui::GetContentRegionAvail().x;

@@ -9,7 +9,7 @@
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/kit/context.h"
 #include "ui/drawing/drawing_panel_texts.h"
 #include "ui/kit/widgets.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ui/kit/access_writers.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/kit/command_icons.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/view3d/plane_visibility.h"

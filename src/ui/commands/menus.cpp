@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/commands/command_menu_items.h"
 #include "ui/commands/command_registry.h"
 #include "ui/kit/menu_items.h"
 #include "ui/view3d/plane_visibility.h"
@@ -227,7 +228,8 @@ void draw_rows(UiContext& ctx, AppState& state, std::span<const MenuRow> rows, c
                 }
                 break;
             case R::IconRow:
-                if (menu_icon_row(ctx, state, row.label, vector_icon_of_atlas_cell(row.atlas_cell)))
+                if (menu_icon_row(ctx, state.theme == ThemeMode::dark, row.label,
+                                  vector_icon_of_atlas_cell(row.atlas_cell)))
                     apply_icon_row(state, row);
                 break;
             case R::CheckBox: {

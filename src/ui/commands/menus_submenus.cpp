@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
+#include "ui/commands/command_menu_items.h"
 #include "ui/kit/menu_items.h"
 #include "ui/commands/menus.h"
 #include "ui/kit/widgets.h"

@@ -9,6 +9,7 @@
 
 #include "cad_core/unicode.h"
 #include "ui/kit/menu_items.h"
+#include "ui/state/command_icon_ids.h"
 
 namespace cad::ui {
 
@@ -79,7 +80,7 @@ void open_recent_menu(UiContext& ctx, const AppState& state, std::span<const Rec
         // Two entries may read alike; their positions tell them apart.
         ImGui::PushID(static_cast<int>(i));
         const AppCommand command = command::open_recent(i);
-        if (menu_row_with_icon(ctx, state,
+        if (menu_row_with_icon(ctx, state.theme == ThemeMode::dark,
                                MenuRowLook{rows[i].label, std::nullopt, false, command_icon_id(command), true}))
             pending = command;
         ImGui::PopID();

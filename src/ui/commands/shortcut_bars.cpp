@@ -13,7 +13,7 @@
 #include "ui/state/undo_redo.h"
 #include "ui/commands/command_palette.h"
 #include "ui/commands/command_registry.h"
-#include "ui/shell/frame_update.h"
+#include "ui/commands/command_tabs.h"
 #include "ui/kit/input_queries.h"
 #include "ui/state/new_document_window.h"
 

@@ -15,6 +15,7 @@
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/command_icon_ids.h"
 
 namespace cad::ui {
 

@@ -10,7 +10,7 @@
 
 #include "drawing/view_components.h"
 #include "ui/kit/access_descriptions.h"
-#include "ui/state/command_executor.h"
+#include "ui/state/app_command_dispatch.h"
 #include "ui/drawing/drawing_annotation_editor.h"
 #include "ui/drawing/drawing_bom_panels.h"
 #include "ui/drawing/drawing_placement_panels.h"

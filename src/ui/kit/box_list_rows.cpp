@@ -1,4 +1,7 @@
-#include "ui/state/box_list_rows.h"
+// The selection box's rows and frame: the remove and Clear buttons named after the box, an item's
+// row with its warning colour while missing, the list with its minimum height, and the frame drawn
+// behind what the box holds on a second draw-list channel.
+#include "ui/kit/box_list_rows.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -11,17 +14,14 @@
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/page_rows.h"
-#include "ui/sketch/sketch_badges.h"
-#include "ui/sketch/sketch_selection.h"
 #include "ui/kit/symbol_assets.h"
 
 namespace cad::ui {
 
 namespace {
 
-// The theme's warning text and badge colours.
+// The theme's warning text colour.
 Color32 warning_color(bool dark) { return dark ? Color32::opaque(244, 160, 151) : Color32::opaque(163, 38, 27); }
-Color32 badge_color(bool dark) { return dark ? Color32::opaque(169, 139, 255) : Color32::opaque(91, 31, 209); }
 
 ImVec4 to_vec4(Color32 c) { return ImGui::ColorConvertU32ToFloat4(to_imgui_color(c)); }
 
@@ -106,35 +106,6 @@ Rect selection_box_frame(UiContext& ctx, Color32 fill, Stroke stroke, std::strin
     list->AddRect(start, end, to_imgui_color(stroke.color), 2.0f, 0, stroke.width);
     list->ChannelsMerge();
     return Rect{{start.x, start.y}, {end.x, end.y}};
-}
-
-// ---- relation rows ------------------------------------------------------------------------------
-
-std::string relation_row_hover_text(const RelationListRow& row, std::span<const std::string> entity_labels) {
-    std::string text = row.label;
-    for (const std::string& e : entity_labels) text += " " + e;
-    if (row.detail) text += "\n" + *row.detail;
-    if (row.badge < kRelationGlyphKindCount)
-        text += "\n" + relation_glyph_hover_text(static_cast<RelationGlyphKind>(row.badge));
-    return text;
-}
-
-Response relation_row(UiContext& ctx, const RelationListRow& row, std::span<const std::string> entity_labels,
-                      bool selected) {
-    const bool dark = is_dark_style(ctx);
-    if (row.badge < kRelationGlyphKindCount) {
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        ImGui::Dummy(ImVec2(16, 16));
-        DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
-        paint_relation_glyph(ctx, painter, Pos2{at.x + 8, at.y + 8}, 16, badge_color(dark),
-                             static_cast<RelationGlyphKind>(row.badge), dark);
-        ImGui::SameLine();
-    }
-    if (row.warning) ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(warning_color(dark)));
-    const Response r = selectable(ctx, row.label, selected);
-    if (row.warning) ImGui::PopStyleColor();
-    widget_hover_text(ctx, r, relation_row_hover_text(row, entity_labels));
-    return r;
 }
 
 }  // namespace cad::ui

@@ -1,11 +1,9 @@
 #pragma once
-// The inside of a feature page's selection box and one row of a sketch's relations list: the
-// framed list of picked items with their remove buttons (or the box's prompt while it is empty),
-// the box's Clear button, and a relation's row with its badge, label and explaining hover text.
-// The buttons only record what was asked; the box's owner acts on it after drawing. UI thread.
+// The inside of a feature page's selection box: the framed list of picked items with their remove
+// buttons (or the box's prompt while it is empty) and the box's Clear button. The buttons only
+// record what was asked; the box's owner acts on it after drawing. UI thread.
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -51,21 +49,5 @@ std::string selection_box_item_text(const SelectionBoxItem& item);
 // what `body` draws, across the full width; the frame's rectangle.
 Rect selection_box_frame(UiContext& ctx, Color32 fill, Stroke stroke, std::string_view id,
                          const std::function<void()>& body);
-
-// ---- relation rows ------------------------------------------------------------------------------
-
-struct RelationListRow {
-    std::string label;
-    std::optional<std::string> detail;
-    bool warning = false;
-    std::uint8_t badge = 255;  // the badge kind, 255: none
-};
-// First line: the label and the entity labels, space separated; then the detail; then, for a
-// known badge, its name with " relation", its explanation, an empty line and the click hint.
-std::string relation_row_hover_text(const RelationListRow& row, std::span<const std::string> entity_labels);
-// The badge (when known), the label as a selectable button in the selected state the list
-// gives, with the hover text; the button's response.
-Response relation_row(UiContext& ctx, const RelationListRow& row, std::span<const std::string> entity_labels,
-                      bool selected);
 
 }  // namespace cad::ui

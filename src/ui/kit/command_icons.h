@@ -1,8 +1,9 @@
 #pragma once
-// Which icon a command shows, and painting it. An icon passes through three numbers: the command
-// icon id that a command gets (several commands share one), the vector icon id of the shape in
-// the program's icon set, and the cell of the symbol atlas that holds its colour art. Buttons,
-// menu rows, the palette and the shortcut bars paint commands through paint_command_icon and
+// The icons of commands and painting them. An icon passes through three numbers: the command icon
+// id that a command gets (several commands share one; which command gets which id is a table of
+// the state floor, ui/state/command_icon_ids.h), the vector icon id of the shape in the program's
+// icon set, and the cell of the symbol atlas that holds its colour art. Buttons, menu rows, the
+// palette and the shortcut bars paint commands through paint_command_icon and
 // paint_command_icon_small; other panels paint shapes directly with paint_vector_icon.
 //
 // The tables are constant and the painters keep no state: any frame on the user-interface thread
@@ -12,7 +13,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "ui/state/app_command.h"
 #include "ui/kit/painter.h"
 
 namespace cad::ui {
@@ -26,6 +26,8 @@ inline constexpr CommandIconId kLastCommandIconId = 137;    // commands give 0 t
 inline constexpr CommandIconId kNoVectorCommandIcon = 138;  // a valid id that draws only a dot
 inline constexpr VectorIconId kVectorIconCount = 136;
 inline constexpr std::uint8_t kNoIcon = 255;  // "none" in both lookup tables
+// Revolved Cut shares Revolve's shape; the command icon painters add a badge to this id.
+inline constexpr CommandIconId kRevolvedCutIcon = 35;
 
 // The request of one icon drawing. Colours are premultiplied.
 struct IconStyle {
@@ -40,13 +42,12 @@ struct IconStyle {
 };
 
 // The colour set of a theme, as the command manager and the icons read it.
-struct ThemePalette {
+struct IconPalette {
     Color32 strip, surface, separator, text_strong, text_muted, tab_accent, tab_hover, text_disabled;
     Color32 icon, icon_accent;
 };
-const ThemePalette& theme_palette(bool dark);
+const IconPalette& theme_palette(bool dark);
 
-CommandIconId command_icon_id(const AppCommand& command);
 // The shape of a command icon id; kNoIcon for 138 and above.
 VectorIconId command_icon_vector(CommandIconId id);
 // The atlas cell of a shape; kNoIcon when it has none or the id is out of range.
@@ -60,6 +61,6 @@ bool paint_vector_icon(UiContext& ctx, Painter& painter, const Rect& rect, Vecto
 void paint_command_icon(UiContext& ctx, Painter& painter, const Rect& rect, CommandIconId id, Color32 color);
 // A command's icon in the theme's icon colours, so that shapes with atlas art show it.
 void paint_command_icon_small(UiContext& ctx, Painter& painter, const Rect& rect, CommandIconId id,
-                              const ThemePalette& palette);
+                              const IconPalette& palette);
 
 }  // namespace cad::ui

@@ -11,10 +11,8 @@
 #include <cmath>
 #include <string>
 
-#include "ui/commands/command_manager.h"
 #include "ui/kit/context_services.h"
 #include "ui/kit/draw_list_painter.h"
-#include "ui/commands/shortcut_bars.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
 
@@ -55,8 +53,8 @@ const char* icon_room() {
     return room.c_str();
 }
 
-void paint_row_icon(UiContext& ctx, const AppState& state, Pos2 at, VectorIconId icon, bool enabled) {
-    const ThemePalette& palette = theme_palette(state.theme == ThemeMode::dark);
+void paint_row_icon(UiContext& ctx, bool dark, Pos2 at, VectorIconId icon, bool enabled) {
+    const IconPalette& palette = theme_palette(dark);
     const float line = ImGui::GetTextLineHeight();
     const Rect square = Rect::from_min_size({at.x, at.y + (line - kRowIcon) * 0.5f}, {kRowIcon, kRowIcon});
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
@@ -65,9 +63,8 @@ void paint_row_icon(UiContext& ctx, const AppState& state, Pos2 at, VectorIconId
     paint_vector_icon(ctx, painter, square, icon, style);
 }
 
-void paint_row_symbol(UiContext& ctx, const AppState& state, Pos2 at, int cell, bool enabled) {
-    const bool dark = state.theme == ThemeMode::dark;
-    const ThemePalette& palette = theme_palette(dark);
+void paint_row_symbol(UiContext& ctx, bool dark, Pos2 at, int cell, bool enabled) {
+    const IconPalette& palette = theme_palette(dark);
     const float line = ImGui::GetTextLineHeight();
     const Rect square = Rect::from_min_size({at.x, at.y + (line - kRowIcon) * 0.5f}, {kRowIcon, kRowIcon});
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
@@ -76,7 +73,7 @@ void paint_row_symbol(UiContext& ctx, const AppState& state, Pos2 at, int cell, 
 }
 
 // The toolkit row with room for an icon; the response carries the click of a request too.
-Response icon_menu_item(UiContext& ctx, const AppState& state, const MenuRowLook& row, VectorIconId icon) {
+Response icon_menu_item(UiContext& ctx, bool dark, const MenuRowLook& row, VectorIconId icon) {
     const std::string label(row.label);
     const std::string shortcut(row.shortcut.value_or(""));
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -86,35 +83,26 @@ Response icon_menu_item(UiContext& ctx, const AppState& state, const MenuRowLook
     const bool requested = ctx.access().take_request(r.id, AccessAction::Click);
     r.clicked = row.enabled && (pressed || requested);
     if (requested && r.clicked) ImGui::CloseCurrentPopup();
-    if (row.symbol_cell >= 0) paint_row_symbol(ctx, state, {at.x, at.y}, row.symbol_cell, row.enabled);
-    else if (icon != kNoIcon) paint_row_icon(ctx, state, {at.x, at.y}, icon, row.enabled);
+    if (row.symbol_cell >= 0) paint_row_symbol(ctx, dark, {at.x, at.y}, row.symbol_cell, row.enabled);
+    else if (icon != kNoIcon) paint_row_icon(ctx, dark, {at.x, at.y}, icon, row.enabled);
     menu_node(ctx, r, AccessRole::MenuItem, row.label);
+    if (!row.enabled && row.disabled_reason) {
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hover_text(*row.disabled_reason);
+        // The test mode reads why a row is greyed from its node.
+        if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr)
+            n->description = std::string(*row.disabled_reason);
+    }
     return r;
 }
 
 }  // namespace
 
-bool menu_row_with_icon(UiContext& ctx, const AppState& state, const MenuRowLook& row) {
-    return icon_menu_item(ctx, state, row, command_icon_vector(row.icon)).clicked;
+bool menu_row_with_icon(UiContext& ctx, bool dark, const MenuRowLook& row) {
+    return icon_menu_item(ctx, dark, row, command_icon_vector(row.icon)).clicked;
 }
 
-void menu_command_item(UiContext& ctx, const AppState& state, std::string_view label, const AppCommand& command,
-                       PendingCommand& pending) {
-    const MenuCommandEntry entry = menu_command_entry(state, label, command);
-    const MenuRowLook look{entry.label, entry.shortcut, false, entry.icon, entry.enabled};
-    const Response r = icon_menu_item(ctx, state, look, command_icon_vector(entry.icon));
-    if (!entry.enabled) {
-        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hover_text(entry.disabled_hover);
-        // The test mode reads why a row is greyed from its node.
-        if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr)
-            n->description = entry.disabled_hover;
-    }
-    if (r.clicked) pending = command;
-}
-
-bool menu_icon_row(UiContext& ctx, const AppState& state, std::string_view label, VectorIconId icon) {
-    return icon_menu_item(ctx, state, MenuRowLook{label, std::nullopt, false, kNoVectorCommandIcon, true}, icon)
-        .clicked;
+bool menu_icon_row(UiContext& ctx, bool dark, std::string_view label, VectorIconId icon) {
+    return icon_menu_item(ctx, dark, MenuRowLook{label, std::nullopt, false, kNoVectorCommandIcon, true}, icon).clicked;
 }
 
 bool menu_radio(UiContext& ctx, std::string_view label, bool selected) {
@@ -157,26 +145,20 @@ bool begin_menu(UiContext& ctx, std::string_view label) {
 
 void end_menu() { ImGui::EndMenu(); }
 
-float menu_min_width(UiContext& ctx, std::span<const MenuWidthRow> rows) {
+float menu_row_width(UiContext& ctx, std::string_view label, std::optional<std::string_view> shortcut) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const FontSystem::Resolved button_font = ctx.text_style_font(kButtonStyle);
-    float widest = 0.0f;
-    for (const MenuWidthRow& row : rows) {
-        float label = 0.0f;
-        if (button_font.font) {
-            label = button_font.font
-                        ->CalcTextSizeA(button_font.size, FLT_MAX, 0.0f, row.label.data(),
-                                        row.label.data() + row.label.size())
-                        .x;
-        } else {
-            label = ctx_text_width(ctx, row.label, ImGui::GetFontSize());
-        }
-        float width = label + style.ItemSpacing.x + 2.0f * style.FramePadding.x + 16.0f;
-        if (auto shortcut = shortcut_text(row.command))
-            width += ctx_text_width(ctx, *shortcut, 11.0f) + style.ItemSpacing.x + 24.0f;
-        widest = std::max(widest, width);
+    float label_width = 0.0f;
+    if (button_font.font) {
+        label_width =
+            button_font.font->CalcTextSizeA(button_font.size, FLT_MAX, 0.0f, label.data(), label.data() + label.size())
+                .x;
+    } else {
+        label_width = ctx_text_width(ctx, label, ImGui::GetFontSize());
     }
-    return widest;
+    float width = label_width + style.ItemSpacing.x + 2.0f * style.FramePadding.x + 16.0f;
+    if (shortcut) width += ctx_text_width(ctx, *shortcut, 11.0f) + style.ItemSpacing.x + 24.0f;
+    return width;
 }
 
 void set_menu_min_width(float width) {

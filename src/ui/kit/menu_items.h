@@ -1,20 +1,18 @@
 #pragma once
 // The widgets every drop-down menu of the window is made of: a menu title or submenu row that
-// opens a popup, a command row (icon, label, shortcut text, greyed with its reason while the
-// command cannot run), an icon row with a direct effect, a radio row, a dimmed label, and the
-// minimum width that keeps a menu's labels and right-aligned shortcut texts on one line.
+// opens a popup, a row with an icon, label and shortcut text (greyed with its reason when it
+// cannot be chosen), a radio row, the hover text of the item just drawn, and the width one row
+// needs to keep its label and right-aligned shortcut text on one line. The rows that know
+// commands are built on these in the commands wing (ui/commands/command_menu_items.h).
 //
 // Each widget is an accessibility node (role, label, enabled) and honours the table's click
-// requests, so the test mode can open a menu and choose a row. A command row never runs its
-// command: it writes it into the caller's pending slot, which the panel that hosts the menus
-// dispatches once it has been drawn. User-interface thread, inside a toolkit window or popup.
+// requests, so the test mode can open a menu and choose a row. The rows take plain values: the
+// theme as `dark`, icon ids, label and shortcut texts. User-interface thread, inside a toolkit
+// window or popup.
 
 #include <optional>
-#include <span>
 #include <string_view>
 
-#include "ui/state/app_command.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/context.h"
 #include "ui/kit/dialog_rows.h"
@@ -30,19 +28,18 @@ struct MenuRowLook {
     bool enabled = true;
     // A symbol-atlas cell drawn instead of the command icon (the tree's menus); -1 for none.
     int symbol_cell = -1;
+    // Why a disabled row cannot be chosen: its hover text and its node's description. Ignored
+    // while the row is enabled; none leaves both to the caller.
+    std::optional<std::string_view> disabled_reason;
 };
 
-// A row with a 16-point icon before its label and the shortcut text at the right; true when an
-// enabled row was clicked (pointer, keyboard or a click request).
-bool menu_row_with_icon(UiContext& ctx, const AppState& state, const MenuRowLook& row);
-
-// A command row: enabled exactly while the command is available, greyed otherwise with the
-// reason as its hover text; a click writes the command into `pending`, replacing what was there.
-void menu_command_item(UiContext& ctx, const AppState& state, std::string_view label, const AppCommand& command,
-                       PendingCommand& pending);
+// A row with a 16-point icon before its label and the shortcut text at the right, in the dark or
+// light theme's icon colours; true when an enabled row was clicked (pointer, keyboard or a click
+// request).
+bool menu_row_with_icon(UiContext& ctx, bool dark, const MenuRowLook& row);
 
 // A row whose icon is a shape of the icon set rather than a command's; always enabled.
-bool menu_icon_row(UiContext& ctx, const AppState& state, std::string_view label, VectorIconId icon);
+bool menu_icon_row(UiContext& ctx, bool dark, std::string_view label, VectorIconId icon);
 
 // A radio row; true when it was clicked while not selected.
 bool menu_radio(UiContext& ctx, std::string_view label, bool selected);
@@ -50,20 +47,13 @@ bool menu_radio(UiContext& ctx, std::string_view label, bool selected);
 // The hover text of the item just added, wrapped at a readable width.
 void show_hover_text(std::string_view text);
 
-
 // A menu title or submenu row; true while its popup is open, and then pair with end_menu().
 bool begin_menu(UiContext& ctx, std::string_view label);
 void end_menu();
 
-// A label and the command whose shortcut text the row shows, for the width measurement.
-struct MenuWidthRow {
-    std::string_view label;
-    AppCommand command;
-};
-// The width the widest row needs: its label in the button font plus the item spacing, twice the
-// button padding and 16; when the command has a shortcut text, that text at 11 points plus the
-// item spacing and 24. 0 for no rows.
-float menu_min_width(UiContext& ctx, std::span<const MenuWidthRow> rows);
+// The width one row needs: its label in the button font plus the item spacing, twice the button
+// padding and 16; with a shortcut text, that text at 11 points plus the item spacing and 24.
+float menu_row_width(UiContext& ctx, std::string_view label, std::optional<std::string_view> shortcut);
 // Makes the menu being drawn at least that wide.
 void set_menu_min_width(float width);
 

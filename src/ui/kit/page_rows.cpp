@@ -173,13 +173,13 @@ void sketch_status_label(UiContext& ctx, std::string_view text, std::uint8_t ico
     ImGui::PopStyleColor();
 }
 
-void sketch_plane_buttons(UiContext& ctx, std::optional<SelectionItem>& pending_pick) {
-    // The selection items of the standard planes: 0 XY (Top), 1 YZ (Right), 2 XZ (Front).
+void sketch_plane_buttons(UiContext& ctx, std::optional<std::uint8_t>& pending_plane) {
+    // The standard planes: 0 XY (Top), 1 YZ (Right), 2 XZ (Front).
     constexpr std::array<std::pair<const char*, std::uint8_t>, 3> planes{
         {{"Front Plane", 2}, {"Top Plane", 0}, {"Right Plane", 1}}};
     for (std::size_t i = 0; i < planes.size(); ++i) {
         if (i > 0) ImGui::SameLine();
-        if (button(ctx, planes[i].first).clicked) pending_pick = SelectionItem::reference_plane(planes[i].second);
+        if (button(ctx, planes[i].first).clicked) pending_plane = planes[i].second;
     }
 }
 

@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "ui/kit/painter.h"
-#include "ui/state/pick_candidates.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {
@@ -89,8 +88,9 @@ SketchStatusText sketch_status_text(SketchStatusState state, std::uint32_t degre
 // The icon (when not 255), 16 by 16 points, then the text in the kind's colour.
 void sketch_status_label(UiContext& ctx, std::string_view text, std::uint8_t icon, std::uint8_t kind);
 
-// "Front Plane", "Top Plane", "Right Plane"; a click stores that standard plane's selection item.
-void sketch_plane_buttons(UiContext& ctx, std::optional<SelectionItem>& pending_pick);
+// "Front Plane", "Top Plane", "Right Plane"; a click stores that standard plane's number as a
+// reference-plane selection counts them (0 XY, 1 YZ, 2 XZ).
+void sketch_plane_buttons(UiContext& ctx, std::optional<std::uint8_t>& pending_plane);
 
 // A 1-point line in `border` across the strip half a point above its lower edge, then a
 // horizontally scrolling area holding `tabs`.

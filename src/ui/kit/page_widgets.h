@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cad_core/units.h"
-#include "ui/state/box_list_rows.h"
+#include "ui/kit/box_list_rows.h"
 #include "ui/kit/painter.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"

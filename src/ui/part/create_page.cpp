@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "cad_core/variant.h"
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "ui/state/app_state.h"
@@ -168,6 +169,13 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                                  std::is_same_v<T, InsertBends> || std::is_same_v<T, Rip>) {
                 // The upper sections are the whole page.
             } else {
+                // No create page.
+                static_assert(is_one_of<T, Helix, Weldment, MoveFace, Dome, WrapFeature, LinearPattern, CircularPattern,
+                                        Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
+                                        EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude, SurfaceRevolve,
+                                        OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody,
+                                        ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
+                              "decide whether the new feature kind has a create page");
                 return false;
             }
             return true;
@@ -218,15 +226,20 @@ bool create_page_serves(const FeatureDef& definition) {
     return std::visit(
         [](const auto& d) {
             using T = std::decay_t<decltype(d)>;
-            return std::is_same_v<T, BaseFlange> || std::is_same_v<T, EdgeFlange> || std::is_same_v<T, MiterFlange> ||
-                   std::is_same_v<T, Hem> || std::is_same_v<T, Jog> || std::is_same_v<T, SketchedJog> ||
-                   std::is_same_v<T, SketchedBend> || std::is_same_v<T, ConvertToSheetMetal> ||
-                   std::is_same_v<T, InsertBends> || std::is_same_v<T, Rip> || std::is_same_v<T, ExtrudeBoss> ||
-                   std::is_same_v<T, ExtrudeCut> || std::is_same_v<T, Loft> || std::is_same_v<T, Revolve> ||
-                   std::is_same_v<T, Sweep> || std::is_same_v<T, Fillet> || std::is_same_v<T, FaceFillet> ||
-                   std::is_same_v<T, FullRoundFillet> || std::is_same_v<T, Chamfer> || std::is_same_v<T, Draft> ||
-                   std::is_same_v<T, Shell> || std::is_same_v<T, Hole> || std::is_same_v<T, SplitLine> ||
-                   std::is_same_v<T, Rib>;
+            if constexpr (is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
+                                    ConvertToSheetMetal, InsertBends, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve,
+                                    Sweep, Fillet, FaceFillet, FullRoundFillet, Chamfer, Draft, Shell, Hole, SplitLine,
+                                    Rib>) {
+                return true;
+            } else {
+                static_assert(is_one_of<T, Helix, Weldment, MoveFace, Dome, WrapFeature, LinearPattern, CircularPattern,
+                                        Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
+                                        EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude, SurfaceRevolve,
+                                        OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody,
+                                        ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
+                              "decide whether the new feature kind has a create page");
+                return false;
+            }
         },
         definition);
 }

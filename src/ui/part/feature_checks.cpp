@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "cad_core/variant.h"
 #include "sheet_metal/flange_rules.h"
 #include "document/sheet_params.h"
 #include "geometry/contour.h"
@@ -319,6 +320,15 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
                 }
                 return closed_profile_rule(document, kind.sketch);
             } else {
+                // Their drafts pass the general checks above.
+                static_assert(
+                    is_one_of<T, EdgeFlange, MiterFlange, Hem, SketchedJog, Rip, Sweep, Helix, Weldment, Fillet,
+                              FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature,
+                              LinearPattern, CircularPattern, Mirror, SketchPattern, CurvePattern, FillPattern,
+                              TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SplitLine,
+                              SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
+                              DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
+                    "decide which checks the new feature kind's draft takes");
                 return std::nullopt;
             }
         },

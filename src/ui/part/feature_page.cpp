@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "cad_core/format.h"
+#include "cad_core/variant.h"
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/part_edits.h"
@@ -244,6 +245,13 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                                  std::is_same_v<T, SplitLine>) {
                 // Everything is in the shared sections.
             } else {
+                // Patterns, bodies, surfaces and reference geometry.
+                static_assert(is_one_of<T, Weldment, Dome, WrapFeature, LinearPattern, CircularPattern, Mirror,
+                                        SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
+                                        EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude, SurfaceRevolve,
+                                        OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody, Rib,
+                                        ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
+                              "decide which sections the new feature kind's page shows");
                 c |= feature_page_sections_b(ctx, state, w.id, w.definition);
             }
             return c;
@@ -334,17 +342,20 @@ bool edited_in_place(const FeatureDef& definition) {
     return std::visit(
         [](const auto& d) {
             using T = std::decay_t<decltype(d)>;
-            return std::is_same_v<T, BaseFlange> || std::is_same_v<T, EdgeFlange> || std::is_same_v<T, MiterFlange> ||
-                   std::is_same_v<T, Hem> || std::is_same_v<T, Jog> || std::is_same_v<T, SketchedJog> ||
-                   std::is_same_v<T, SketchedBend> || std::is_same_v<T, ConvertToSheetMetal> ||
-                   std::is_same_v<T, InsertBends> || std::is_same_v<T, Rip> || std::is_same_v<T, ExtrudeBoss> ||
-                   std::is_same_v<T, ExtrudeCut> || std::is_same_v<T, Loft> || std::is_same_v<T, Revolve> ||
-                   std::is_same_v<T, Sweep> || std::is_same_v<T, Fillet> || std::is_same_v<T, FaceFillet> ||
-                   std::is_same_v<T, FullRoundFillet> || std::is_same_v<T, Chamfer> || std::is_same_v<T, MoveFace> ||
-                   std::is_same_v<T, Draft> || std::is_same_v<T, Shell> || std::is_same_v<T, Hole> ||
-                   std::is_same_v<T, LinearPattern> || std::is_same_v<T, CircularPattern> ||
-                   std::is_same_v<T, Mirror> || std::is_same_v<T, SketchPattern> || std::is_same_v<T, SplitLine> ||
-                   std::is_same_v<T, ReferenceAxis> || std::is_same_v<T, ReferencePlane>;
+            if constexpr (is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
+                                    ConvertToSheetMetal, InsertBends, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve,
+                                    Sweep, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Draft, Shell, Hole,
+                                    LinearPattern, CircularPattern, Mirror, SketchPattern, SplitLine, ReferenceAxis,
+                                    ReferencePlane>) {
+                return true;
+            } else {
+                static_assert(is_one_of<T, Helix, Weldment, Dome, WrapFeature, CurvePattern, FillPattern, TablePattern,
+                                        ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude,
+                                        SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
+                                        DeleteKeepBody, Rib, ReferencePoint, CoordinateSystem>,
+                              "decide whether the new feature kind is edited in place");
+                return false;
+            }
         },
         definition);
 }

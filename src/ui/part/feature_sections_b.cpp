@@ -10,6 +10,7 @@
 #include <fmt/ranges.h>
 #include <imgui.h>
 
+#include "cad_core/variant.h"
 #include "document/bodies.h"
 #include "document/history.h"
 #include "ui/state/app_state.h"
@@ -161,7 +162,10 @@ std::string axis_source_line(const AxisSource& source) {
             else if constexpr (std::is_same_v<T, axis_source::Edge>) return "Along a straight edge.";
             else if constexpr (std::is_same_v<T, axis_source::CylindricalFace>)
                 return "Down a cylindrical face's center.";
-            else return "Where two planes meet.";
+            else {
+                static_assert(std::is_same_v<T, axis_source::TwoPlanes>, "every axis source has its line");
+                return "Where two planes meet.";
+            }
         },
         source);
 }
@@ -176,7 +180,10 @@ std::string point_source_line(const ReferencePointSource& source) {
             else if constexpr (std::is_same_v<T, rp::Intersection>) return "At the intersection of two edges or axes.";
             else if constexpr (std::is_same_v<T, rp::Projection>) return "Projected orthogonally onto a face or plane.";
             else if constexpr (std::is_same_v<T, rp::AlongCurve>) return "Positioned along a curve.";
-            else return "Offset in world XYZ from another point.";
+            else {
+                static_assert(std::is_same_v<T, rp::Offset>, "every point source has its line");
+                return "Offset in world XYZ from another point.";
+            }
         },
         source);
 }
@@ -419,6 +426,14 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                                "right-handed.");
                 datum_visible_toggle(ctx, state, feature);
             } else {
+                // Kinds without editable parameters, and those whose sections the feature page draws itself.
+                static_assert(
+                    is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
+                              ConvertToSheetMetal, InsertBends, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep,
+                              Helix, Weldment, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Draft,
+                              Shell, Hole, WrapFeature, CurvePattern, FillPattern, TablePattern, EmbeddedStep,
+                              DerivedBody, SplitLine, SurfaceExtrude, SurfaceRevolve, Knit, Thicken>,
+                    "decide which sections the new feature kind's page shows");
                 label(ctx, std::string(feature_def_label(definition)), kHeadingStyle);
                 weak_text(ctx, "No editable parameters yet.");
             }

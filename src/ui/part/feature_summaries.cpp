@@ -95,6 +95,7 @@ std::string plane_definition_summary(const PlaneRef& plane) {
             } else if constexpr (std::is_same_v<T, plane_ref::ParallelAtPoint>) {
                 return "Parallel to its base plane, through a point.";
             } else {
+                static_assert(std::is_same_v<T, plane_ref::Datum>, "every plane reference has its summary");
                 return "On another datum plane, following its edits.";
             }
         },

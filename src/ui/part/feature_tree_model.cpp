@@ -11,7 +11,7 @@
 #include "document/part_edits.h"
 #include "cad_core/format.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_executor.h"
+#include "ui/state/app_command_dispatch.h"
 #include "ui/state/delete_routing.h"
 #include "ui/part/feature_tree.h"
 #include "ui/state/requests.h"

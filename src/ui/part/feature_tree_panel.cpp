@@ -547,10 +547,4 @@ void feature_tree_enter_pressed(AppState& state, const EnterKeyGate& gate) {
     accept_on_enter(state, flags, gate.keyboard_busy);
 }
 
-void install_feature_tree_services(FrameServices& services) {
-    services.feature_manager_panel = feature_manager_panel;
-    services.has_edit_target = edit_target_open;
-    services.enter_pressed = feature_tree_enter_pressed;
-}
-
 }  // namespace cad::ui

@@ -2,14 +2,14 @@
 // The left panel of a part window: the Tree and Configurations tabs with the filter row, the
 // tree's keyboard (arrows, F2, Delete, Ctrl+F, Shift+F10) and its focus; or, while something is
 // edited, the page header with Apply and Cancel, the reason Apply is blocked and the page body
-// with the pick prompts. The frame calls it through FrameServices; UI thread only.
-#include "ui/shell/cad_app.h"
+// with the pick prompts. The frame calls it through FrameServices (install_feature_tree_services,
+// cad_app.h); UI thread only.
 #include "ui/kit/context.h"
+#include "ui/state/edit_target.h"
 
 namespace cad::ui {
 
 struct AppState;
-struct EditTarget;
 
 void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel);
 
@@ -24,8 +24,5 @@ bool tree_text_field_focused(UiContext& ctx, const AppState& state);
 
 // Enter outside assembly mode: accepts the edit target when the gates allow.
 void feature_tree_enter_pressed(AppState& state, const EnterKeyGate& gate);
-
-// Fills the panel's services of the frame.
-void install_feature_tree_services(FrameServices& services);
 
 }  // namespace cad::ui

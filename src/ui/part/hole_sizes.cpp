@@ -13,34 +13,7 @@ namespace cad::ui {
 
 namespace {
 
-constexpr double kInch = 25.4;
 constexpr double kRadPerDeg = 0.017453292519943295;
-// Every inch countersink has an 82 degree included angle.
-constexpr double kInchCountersinkAngle = 1.4311699866353502;
-
-// Inch clearances (inches) by fit; counterbore and countersink values in millimetres.
-struct InchHole {
-    double close, normal, loose, cb_diameter, cb_depth, cs_diameter;
-};
-constexpr std::array<InchHole, 15> kInchHoles{{
-    {0.0635, 0.067, 0.073, 3.9624, 2.032, 3.6322},
-    {0.089, 0.096, 0.1065, 4.7752, 2.54, 4.5212},
-    {0.116, 0.12, 0.128, 5.5372, 3.302, 5.715},
-    {0.144, 0.1495, 0.161, 6.35, 3.81, 7.0866},
-    {0.1695, 0.177, 0.189, 7.1374, 4.318, 8.4328},
-    {0.196, 0.201, 0.213, 7.9248, 4.826, 9.779},
-    {0.257, 0.266, 0.281, 9.525, 6.35, 12.1158},
-    {0.323, 0.332, 0.348, 11.9126, 7.9248, 15.1638},
-    {0.386, 0.397, 0.413, 14.2748, 9.525, 18.2118},
-    {0.449, 0.464, 0.478, 16.6624, 11.1252, 21.2598},
-    {0.515, 0.531, 0.547, 19.05, 12.7, 24.3078},
-    {0.642, 0.656, 0.672, 23.8252, 15.875, 30.4038},
-    {0.766, 0.781, 0.797, 28.575, 19.05, 36.4998},
-    {0.891, 0.906, 0.922, 33.3248, 22.225, 42.5958},
-    {1.016, 1.031, 1.047, 38.1, 25.4, 48.6918},
-}};
-
-const InchHole& inch_row(std::uint8_t size) { return kInchHoles[std::min<std::size_t>(size, kInchHoles.size() - 1)]; }
 
 int fit_index(ClearanceFit fit) { return static_cast<int>(fit); }
 
@@ -57,14 +30,11 @@ ThreadRow thread_of(const HoleWizardState& s) {
     return metric_thread_rows(s.metric_size, s.fine ? 1 : 0).value_or(*metric_thread_rows(0, 0));
 }
 
-// The diameter a standard size gives an untapped hole.
+// The diameter a standard size gives an untapped hole: the screw's clearance, or a pipe
+// thread's tap drill.
 double reference_diameter(const HoleWizardState& s) {
-    switch (s.standard) {
-        case HoleStandard::AnsiInch: return inch_clearance_mm(s.inch_size, s.fit);
-        case HoleStandard::AnsiNpt: return thread_of(s).tap_drill;
-        case HoleStandard::IsoMetric: break;
-    }
-    return clearance_hole_diameter(s.metric_size, fit_index(s.fit));
+    if (const auto row = screw_hole_row(s.standard, current_size_index(s))) return clearance_diameter(*row, s.fit);
+    return thread_of(s).tap_drill;
 }
 
 HoleKind kind_without_flag(const HoleWizardState& s) {
@@ -160,35 +130,19 @@ std::string_view current_size_name(const HoleWizardState& state) {
 bool metric_size_has_fine(std::uint8_t size) { return size != 0; }
 bool inch_size_has_unc(std::uint8_t size) { return size != 0; }
 
-double inch_clearance_mm(std::uint8_t size, ClearanceFit fit) {
-    const InchHole& row = inch_row(size);
-    switch (fit) {
-        case ClearanceFit::Close: return row.close * kInch;
-        case ClearanceFit::Loose: return row.loose * kInch;
-        case ClearanceFit::Normal: break;
-    }
-    return row.normal * kInch;
-}
-
 void apply_standard_values(HoleWizardState& s) {
     const bool tapped = type_of(s) == HoleWizardType::Tapped;
     switch (s.standard) {
-        case HoleStandard::IsoMetric: {
-            if (!metric_size_has_fine(s.metric_size)) s.fine = false;
-            s.diameter = clearance_hole_diameter(s.metric_size, fit_index(s.fit));
-            std::tie(s.cb_diameter, s.cb_depth) = counterbore_dimensions(s.metric_size);
-            std::tie(s.cs_diameter, s.cs_angle) = countersink_dimensions(s.metric_size);
-            if (tapped) s.diameter = thread_of(s).tap_drill;
-            break;
-        }
+        case HoleStandard::IsoMetric:
         case HoleStandard::AnsiInch: {
-            if (!inch_size_has_unc(s.inch_size)) s.fine = true;
-            const InchHole& row = inch_row(s.inch_size);
-            s.diameter = inch_clearance_mm(s.inch_size, s.fit);
-            s.cb_diameter = row.cb_diameter;
-            s.cb_depth = row.cb_depth;
-            s.cs_diameter = row.cs_diameter;
-            s.cs_angle = kInchCountersinkAngle;
+            if (s.standard == HoleStandard::IsoMetric && !metric_size_has_fine(s.metric_size)) s.fine = false;
+            if (s.standard == HoleStandard::AnsiInch && !inch_size_has_unc(s.inch_size)) s.fine = true;
+            const ScrewHoleRow row = *screw_hole_row(s.standard, current_size_index(s));
+            s.diameter = clearance_diameter(row, s.fit);
+            s.cb_diameter = row.cbore_diameter;
+            s.cb_depth = row.cbore_depth;
+            s.cs_diameter = row.csink_diameter;
+            s.cs_angle = row.csink_angle;
             if (tapped) s.diameter = thread_of(s).tap_drill;
             break;
         }

@@ -51,20 +51,9 @@ std::vector<PlaneFrame> loft_profile_frames(std::span<const SketchNode* const> p
     return frames;
 }
 
-Matrix4 multiply_matrices(const Matrix4& a, const Matrix4& b) {
-    Matrix4 out{};
-    for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 4; ++row) {
-            double v = 0;
-            for (int k = 0; k < 4; ++k) v += a[k * 4 + row] * b[col * 4 + k];
-            out[col * 4 + row] = v;
-        }
-    return out;
-}
-
 void place_nested_bodies(std::span<const Matrix4> placements, const BodyPlacement& body,
                          std::vector<BodyPlacement>& out) {
-    for (const Matrix4& m : placements) out.push_back({body.shape, multiply_matrices(m, body.transform)});
+    for (const Matrix4& m : placements) out.push_back({body.shape, multiply_transforms(m, body.transform)});
 }
 
 std::vector<Vec3> sketch3d_candidate_points(const std::map<SketchEntityId, sketch::Entity3d>& entities) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "cad_core/mat4.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
 #include "sketch/sketch.h"
@@ -46,16 +47,12 @@ std::vector<PlaneFrame> loft_profile_frames(std::span<const SketchNode* const> p
 
 // ---- bodies of a nested drawing source ---------------------------------------------------------
 
-using Matrix4 = std::array<double, 16>;  // column-major
-
 struct BodyPlacement {
     std::uint64_t shape = 0;
-    Matrix4 transform{};
+    Matrix4 transform;
     friend bool operator==(const BodyPlacement&, const BodyPlacement&) = default;
 };
 
-// The column-major product a × b: a point is moved by b first, then by a.
-Matrix4 multiply_matrices(const Matrix4& a, const Matrix4& b);
 // Appends the body once per placement of the nested source, in placement order, with the
 // placement applied after the body's own transform.
 void place_nested_bodies(std::span<const Matrix4> placements, const BodyPlacement& body,
@@ -65,7 +62,7 @@ void place_nested_bodies(std::span<const Matrix4> placements, const BodyPlacemen
 
 struct MovedComponent {
     ComponentId component;
-    Matrix4 transform{};
+    Matrix4 transform;
 };
 
 // For each moved component as many fresh ids as it has cached bodies (none without an entry); a

@@ -2,6 +2,9 @@
 // the axis is defined, what the rows build, its prompts and the pruning of deleted references.
 #include <fmt/format.h>
 
+#include <type_traits>
+#include <variant>
+
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "ui/state/app_state.h"
@@ -69,29 +72,34 @@ PickResult other_pick(const SelectionItem& item, const PmPickContext& context) {
 bool exists(const Document& document, const FeatureId& id) { return find_feature(document, id) != nullptr; }
 
 bool pick_targets_exist(const Document& document, const AxisPick& pick) {
-    switch (pick.data.index()) {
-        case 0: {
-            const auto& line = std::get<LineRef>(pick.data);
-            if (const auto* edge = std::get_if<line_ref::Edge>(&line))
-                return exists(document, edge->value.owning_feature);
-            return exists(document, std::get<line_ref::ReferenceAxis>(line).value);
-        }
-        case 1:
-            for (const FeatureId& id : plane_ref_ids(std::get<PlaneRef>(pick.data)))
-                if (!exists(document, id)) return false;
-            return true;
-        case 2: {
-            const auto& point = std::get<AxisPoint>(pick.data);
-            if (const auto* vertex = std::get_if<axis_point::Vertex>(&point))
-                return exists(document, vertex->value.owning_feature);
-            const auto& sketch_point = std::get<axis_point::SketchPoint>(point);
-            const auto sketch = document.sketches.find(sketch_point.sketch);
-            return sketch != document.sketches.end() && sketch->second.sketch.entities.contains(sketch_point.entity);
-        }
-        default: return exists(document, std::get<GeometryRef>(pick.data).owning_feature);
-    }
+    return std::visit(
+        [&](const auto& data) {
+            using D = std::decay_t<decltype(data)>;
+            if constexpr (std::is_same_v<D, LineRef>) {
+                if (const auto* edge = std::get_if<line_ref::Edge>(&data))
+                    return exists(document, edge->value.owning_feature);
+                return exists(document, std::get<line_ref::ReferenceAxis>(data).value);
+            } else if constexpr (std::is_same_v<D, PlaneRef>) {
+                for (const FeatureId& id : plane_ref_ids(data))
+                    if (!exists(document, id)) return false;
+                return true;
+            } else if constexpr (std::is_same_v<D, AxisPoint>) {
+                if (const auto* vertex = std::get_if<axis_point::Vertex>(&data))
+                    return exists(document, vertex->value.owning_feature);
+                const auto& sketch_point = std::get<axis_point::SketchPoint>(data);
+                const auto sketch = document.sketches.find(sketch_point.sketch);
+                return sketch != document.sketches.end() &&
+                       sketch->second.sketch.entities.contains(sketch_point.entity);
+            } else {
+                static_assert(std::is_same_v<D, GeometryRef>, "every axis pick is checked");
+                return exists(document, data.owning_feature);
+            }
+        },
+        pick.data);
 }
 
+// A pick's alternative is the number of the axis kind that takes it.
+static_assert(std::variant_size_v<decltype(AxisPick::data)> == kAxisKindLabels.size());
 AxisKind class_of(const AxisPick& pick) { return static_cast<AxisKind>(pick.data.index()); }
 
 std::string_view kind_label(AxisKind kind) { return kAxisKindLabels[static_cast<std::size_t>(kind)]; }

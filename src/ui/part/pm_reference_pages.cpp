@@ -127,8 +127,8 @@ void plane_command_page(UiContext& ctx, AppState& app, PlaneCommandState& plane)
     std::size_t points = 0;
     for (std::size_t j = 0; j < plane.references.size(); ++j) {
         if (!plane.references[j]) continue;
-        if (!first_plane && plane.references[j]->ref.index() == 0) first_plane = j;
-        if (plane.references[j]->ref.index() == 2) ++points;
+        if (!first_plane && std::holds_alternative<PlaneRef>(plane.references[j]->ref)) first_plane = j;
+        if (std::holds_alternative<ModelPointRef>(plane.references[j]->ref)) ++points;
     }
     std::vector<SelectionItem> choices;
     for (std::size_t j = 0; j < shown; ++j) {

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 #include "document/feature_deps.h"
 #include "document/history.h"
@@ -22,11 +24,19 @@ Counts count_references(const std::array<std::optional<PickedReference>, 3>& box
     Counts counts;
     for (const auto& box : boxes) {
         if (!box) continue;
-        switch (box->ref.index()) {
-            case 0: ++counts.planes; break;
-            case 1: ++counts.lines; break;
-            default: ++counts.points; break;
-        }
+        std::visit(
+            [&](const auto& ref) {
+                using R = std::decay_t<decltype(ref)>;
+                if constexpr (std::is_same_v<R, PlaneRef>) {
+                    ++counts.planes;
+                } else if constexpr (std::is_same_v<R, LineRef>) {
+                    ++counts.lines;
+                } else {
+                    static_assert(std::is_same_v<R, ModelPointRef>, "every picked reference is counted");
+                    ++counts.points;
+                }
+            },
+            box->ref);
     }
     return counts;
 }
@@ -159,16 +169,21 @@ void set_plane_constraint(PlaneCommandState& state, PlaneConstraint constraint) 
     bool first_plane = true;
     for (auto& box : state.references) {
         if (!box) continue;
-        const std::size_t kind = box->ref.index();
-        bool keep = false;
-        if (kind == 0) {
-            keep = first_plane || constraint == PlaneConstraint::MidPlane;
-            first_plane = false;
-        } else if (kind == 1) {
-            keep = constraint == PlaneConstraint::AtAngle;
-        } else {
-            keep = constraint == PlaneConstraint::Parallel;
-        }
+        const bool keep = std::visit(
+            [&](const auto& ref) {
+                using R = std::decay_t<decltype(ref)>;
+                if constexpr (std::is_same_v<R, PlaneRef>) {
+                    const bool kept = first_plane || constraint == PlaneConstraint::MidPlane;
+                    first_plane = false;
+                    return kept;
+                } else if constexpr (std::is_same_v<R, LineRef>) {
+                    return constraint == PlaneConstraint::AtAngle;
+                } else {
+                    static_assert(std::is_same_v<R, ModelPointRef>, "every picked reference has its constraint");
+                    return constraint == PlaneConstraint::Parallel;
+                }
+            },
+            box->ref);
         if (!keep) box.reset();
     }
     normalise_plane_references(state);

@@ -14,6 +14,7 @@
 #include "ui/state/app_state.h"
 #include "ui/part/body_material_menu.h"
 #include "ui/kit/command_icons.h"
+#include "ui/state/command_icon_ids.h"
 #include "ui/state/delete_routing.h"
 #include "ui/state/document_setters.h"
 #include "ui/kit/draw_list_painter.h"
@@ -126,7 +127,8 @@ bool symbol_icon_button(UiContext& ctx, const AppState& state, int cell, std::st
 
 bool command_row(UiContext& ctx, const AppState& state, std::string_view label, CommandIconId icon, bool enabled = true,
                  std::string_view hover = {}) {
-    const bool clicked = menu_row_with_icon(ctx, state, MenuRowLook{label, std::nullopt, false, icon, enabled});
+    const bool clicked =
+        menu_row_with_icon(ctx, state.theme == ThemeMode::dark, MenuRowLook{label, std::nullopt, false, icon, enabled});
     describe_last_item(ctx, hover, enabled);
     return clicked;
 }
@@ -134,7 +136,8 @@ bool command_row(UiContext& ctx, const AppState& state, std::string_view label, 
 bool symbol_row(UiContext& ctx, const AppState& state, std::string_view label, int cell, bool enabled = true,
                 std::string_view hover = {}) {
     const bool clicked =
-        menu_row_with_icon(ctx, state, MenuRowLook{label, std::nullopt, false, kNoVectorCommandIcon, enabled, cell});
+        menu_row_with_icon(ctx, state.theme == ThemeMode::dark,
+                           MenuRowLook{label, std::nullopt, false, kNoVectorCommandIcon, enabled, cell});
     describe_last_item(ctx, hover, enabled);
     return clicked;
 }

@@ -9,7 +9,7 @@
 #include "document/part_edits.h"
 #include "ui/state/app_state.h"
 #include "ui/part/body_material_menu.h"
-#include "ui/state/command_executor.h"
+#include "ui/state/app_command_dispatch.h"
 #include "ui/part/feature_tree.h"
 #include "ui/state/sketch_commands.h"
 #include "ui/part/tree_menus.h"

@@ -1,5 +1,6 @@
 #include "ui/qa/native_qa.h"
 
+#include "ui/qa/native_qa_mode.h"
 #include "ui/qa/native_qa_paths.h"
 
 #include <fcntl.h>
@@ -19,7 +20,7 @@
 #include "platform/user_dirs.h"
 #include "platform/user_files.h"
 #include "ui/state/app_command.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/view3d/named_views.h"
 #include "ui/state/recent_files.h"
 #include "ui/shell/window_title.h"
@@ -189,10 +190,11 @@ std::expected<CadApp, std::string> cad_app_new_with_qa(AppState state, CreationC
     QaReadyInfo ready{config.sha, config.kernel, config.window_title};
     auto sequence = qa_open_fixture(app.state, config);
     if (!sequence) return std::unexpected(sequence.error());
-    app.qa_screenshots = std::move(*sequence);
+    NativeQaMode& mode = install_native_qa_mode(app);
+    mode.screenshots = std::move(*sequence);
     auto channel = qa_open_channel(config.qa_dir, std::move(ready), config.real_input);
     if (channel) {
-        app.qa_channel = std::move(*channel);
+        mode.channel = std::move(*channel);
     } else {
         const std::string message = "start native QA command channel: " + channel.error();
         (void)qa_write_file_replacing(config.qa_dir / "failure.txt", message);
@@ -216,11 +218,12 @@ std::expected<void, std::string> run_qa_window(AppState state, NativeQaConfig co
             return std::move(*app);
         },
         [](WindowShell& shell, CadApp& app) {
-            if (!app.qa_channel) return;
-            shell.set_raw_input_hook([&app, &shell](RawInput& raw) {
+            NativeQaMode* mode = native_qa_mode(app);
+            if (!mode || !mode->channel) return;
+            shell.set_raw_input_hook([mode, &shell](RawInput& raw) {
                 // On in every frame, whatever else switched it.
                 shell.ui().access().set_enabled(true);
-                NativeQaChannel& ch = *app.qa_channel;
+                NativeQaChannel& ch = *mode->channel;
                 qa_raw_input_hook(ch.input, raw, ch.real_input, ch.frame, ch.log_path);
             });
         });

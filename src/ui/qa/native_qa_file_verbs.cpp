@@ -16,7 +16,7 @@
 #include "ui/state/app_files.h"
 #include "ui/state/close_prompts.h"
 #include "ui/commands/command_availability.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_exports.h"
 #include "ui/part/flat_pattern_exports.h"

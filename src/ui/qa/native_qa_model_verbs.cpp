@@ -11,7 +11,7 @@
 #include "document/undo.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/circle_projection.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/kit/context.h"
 #include "ui/qa/native_qa_input_verbs.h"
 #include "ui/qa/native_qa_verbs.h"

@@ -43,6 +43,12 @@
 
 namespace cad::ui {
 
+void install_feature_tree_services(FrameServices& services) {
+    services.feature_manager_panel = feature_manager_panel;
+    services.has_edit_target = edit_target_open;
+    services.enter_pressed = feature_tree_enter_pressed;
+}
+
 CadApp cad_app_new(AppState state, CreationContext& context) {
     if (!context.gpu) {
         fatal("the application requires the window shell to run with the GPU renderer backend");

@@ -6,18 +6,19 @@
 // The frame itself is cad_app_update (frame_update.h). The panels, prompts, dialogs and key
 // handlers of later parts of the user interface reach the frame through FrameServices: each is
 // an optional callable, and a step whose service is not there draws nothing and does nothing.
+// The test mode sits above the shell and reaches the frame only through FrameTestMode, which its
+// start-up puts into the application.
 
 #include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/state/app_state.h"
 #include "ui/kit/context.h"
-#include "ui/qa/native_qa_channel.h"
-#include "ui/qa/native_qa_screenshots.h"
 #include "ui/kit/panels.h"
 #include "ui/worker/rebuild_worker.h"
 #include "ui/shell/window_shell.h"
@@ -48,14 +49,6 @@ public:
     // Keeps the window open after this frame's close request.
     virtual void cancel_close() = 0;
     virtual void set_title(const std::string& title) = 0;
-};
-
-// What the Enter key met this frame.
-struct EnterKeyGate {
-    bool no_modifier = false;
-    bool widget_has_focus = false;
-    bool keyboard_busy = false;
-    bool modal_or_popup_open = false;
 };
 
 // The operations of other parts of the user interface that the frame calls, in frame order.
@@ -111,6 +104,24 @@ struct FrameServices {
     std::function<void(AppState&)> autosave_tick;
 };
 
+// The test mode as the frame meets it, at four fixed points of the frame's order. The frame holds
+// one only in a test-mode run (CadApp::test_mode) and skips all four points without one.
+class FrameTestMode {
+public:
+    virtual ~FrameTestMode() = default;
+    // First in the frame, before anything reads this frame's input: the F12 screenshots, then the
+    // screenshots of commands, delivered with this frame's input.
+    virtual void frame_started(UiContext& ctx) = 0;
+    // The window keeps the title it opened with instead of following the document.
+    virtual bool keeps_window_title() const = 0;
+    // F12 without Ctrl, Alt or Shift, once the frame's own keys are read: a numbered screenshot
+    // with the camera recorded beside it.
+    virtual void f12_pressed(UiContext& ctx, const AppState& state) = 0;
+    // After the background work: the test mode's commands see the application as this frame left
+    // it; `close_confirmed` is the window's close confirmed in this frame.
+    virtual void frame_finished(UiContext& ctx, AppState& state, bool close_confirmed) = 0;
+};
+
 // The CPU time of the measured frames: whole seconds and the nanoseconds beyond them.
 struct FrameCpuTime {
     std::uint64_t seconds = 0;
@@ -124,10 +135,8 @@ struct CadApp {
     FrameCpuTime frame_cpu_time;
     std::uint32_t frames_measured = 0;  // 0 to 100
     FrameServices services;
-    // The test mode: the command channel (absent when it could not start) and the F12
-    // screenshot sequence; the window keeps the title it opened with while the sequence exists.
-    std::optional<NativeQaChannel> qa_channel;
-    std::optional<NativeScreenshotSequence> qa_screenshots;
+    // The test mode of a test-mode run, installed by its start-up; none otherwise.
+    std::unique_ptr<FrameTestMode> test_mode;
 };
 
 // Repaint requests of the rebuild workers go to the window's GUI context.
@@ -139,6 +148,10 @@ public:
 private:
     UiContext* ui_;
 };
+
+// Fills the left panel's services of the frame: the feature tree or the page of what is edited,
+// whether something is edited, and Enter-to-accept (feature_tree_panel.h).
+void install_feature_tree_services(FrameServices& services);
 
 // Builds the application once the window exists: the theme's style and the fonts, the worker's
 // repaint target, the symbol atlas loader, the viewport renderer and the crash-recovery offers.

@@ -6,7 +6,7 @@
 #include <fmt/ranges.h>
 
 #include "ui/state/autosave_bookkeeping.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/document_tabs.h"
 #include "ui/kit/widgets.h"
 

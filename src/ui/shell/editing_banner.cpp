@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "ui/state/app_command.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/command_predicates.h"
 #include "ui/state/component_insert.h"
 #include "ui/kit/draw_list_painter.h"
@@ -83,7 +83,7 @@ float editing_banner_width(UiContext& ctx, const AppState& state) {
     return width;
 }
 
-void editing_context_banner(UiContext& ctx, AppState& state, const ThemePalette& palette) {
+void editing_context_banner(UiContext& ctx, AppState& state, const StatusBarPalette& palette) {
     const std::string text = editing_banner_text(state);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const Rect pill = Rect::from_min_size({at.x, at.y},

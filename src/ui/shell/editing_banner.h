@@ -41,6 +41,6 @@ float editing_banner_width(UiContext& ctx, const AppState& state);
 
 // Draws the pill at the cursor (accent border, pill fill, the text in the primary colour) and
 // the button after it; a click returns to the assembly or cancels the waiting command.
-void editing_context_banner(UiContext& ctx, AppState& state, const ThemePalette& palette);
+void editing_context_banner(UiContext& ctx, AppState& state, const StatusBarPalette& palette);
 
 }  // namespace cad::ui

@@ -14,7 +14,7 @@
 #include "cad_core/log.h"
 #include "platform/launch.h"
 #include "platform/user_files.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/part/history_change.h"
 #include "ui/state/requests.h"
 

@@ -8,8 +8,9 @@
 //
 // The frame calls `explorer_panel` once per frame after the central panel, on the UI thread. The
 // state between frames is `AppState::explorer`; the recent documents and folders as found on disk
-// are `AppState::explorer_lists`, looked up only while the body is open. The decisions (geometry,
-// tab clicks, the edit latch, a click outside) are plain functions so that tests need no window.
+// are `AppState::explorer_lists`, looked up only while the body is open. The decisions (tab
+// clicks, the edit latch, a click outside, and the geometry of explorer_geometry.h, which the 3D
+// view shares) are plain functions so that tests need no window.
 
 #include <cstdint>
 #include <functional>
@@ -22,27 +23,9 @@
 #include "ui/kit/geometry.h"
 #include "ui/shell/home_page.h"
 #include "ui/kit/theme_visuals.h"
+#include "ui/view3d/explorer_geometry.h"
 
 namespace cad::ui {
-
-// ---- geometry ---------------------------------------------------------------------------------
-
-struct ExplorerGeometry {
-    float rail = 0;            // points: 44 physical pixels, at least 32, at most the central width (>= 1)
-    float body = 0;            // points: what the rail leaves, at most 330
-    float tab_min_height = 0;  // points: 44 physical pixels
-    friend bool operator==(const ExplorerGeometry&, const ExplorerGeometry&) = default;
-};
-
-// For a central area `central_width` points wide; a pixels-per-point value that is not finite
-// counts as 1, one below 0.25 as 0.25.
-ExplorerGeometry explorer_geometry(float central_width, float pixels_per_point);
-// The panel as drawn: the central rectangle's full height along its right edge, the rail alone
-// when closed, the rail and the body when open.
-Rect explorer_panel_rect(const Rect& central, const ExplorerGeometry& geometry, bool open);
-// Whether the pointer lies inside the central rectangle and on the panel (at or right of its
-// left edge).
-bool pointer_over_explorer(const Rect& central, std::optional<Pos2> pointer, bool open, float pixels_per_point);
 
 // ---- state changes ----------------------------------------------------------------------------
 

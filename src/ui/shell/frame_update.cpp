@@ -2,20 +2,18 @@
 
 #include <imgui.h>
 
-#include <algorithm>
-#include <array>
 #include <utility>
 
 #include "cad_core/log.h"
 #include "ui/commands/bar_customiser.h"
+#include "ui/commands/command_tabs.h"
 #include "ui/state/close_prompts.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/commands/command_palette_window.h"
 #include "ui/part/feature_tree_panel.h"
 #include "ui/state/document_tabs.h"
 #include "ui/kit/input_queries.h"
 #include "ui/view3d/measure_panel.h"
-#include "ui/qa/native_qa_access.h"
 #include "ui/kit/panels.h"
 #include "ui/state/requests.h"
 #include "ui/commands/shortcut_bars.h"
@@ -51,65 +49,6 @@ std::optional<std::string> title_to_send(std::string& last_sent, const std::stri
     if (title == last_sent) return std::nullopt;
     last_sent = title;
     return title;
-}
-
-// ---- the command manager -----------------------------------------------------------------------
-
-namespace {
-
-constexpr std::array<std::string_view, 7> kTabNames{"Features", "Sketch",   "Sheet Metal", "Assembly",
-                                                    "Drawing",  "Annotate", "Evaluate"};
-constexpr std::array<CommandTab, 4> kPartTabs{CommandTab::Sketch, CommandTab::Features, CommandTab::Evaluate,
-                                              CommandTab::SheetMetal};
-constexpr std::array<CommandTab, 4> kAssemblyTabs{CommandTab::Assembly, CommandTab::Sketch, CommandTab::Features,
-                                                  CommandTab::Evaluate};
-constexpr std::array<CommandTab, 2> kDrawingTabs{CommandTab::Drawing, CommandTab::Annotate};
-constexpr std::array<CommandTab, 6> kChosenTabs{CommandTab::Features, CommandTab::Features, CommandTab::SheetMetal,
-                                                CommandTab::Sketch,   CommandTab::Assembly, CommandTab::Drawing};
-static_assert(kTabNames.size() == static_cast<std::size_t>(CommandTab::Evaluate) + 1);
-
-}  // namespace
-
-std::string_view command_tab_name(CommandTab tab) {
-    const auto index = static_cast<std::size_t>(tab);
-    return index < kTabNames.size() ? kTabNames[index] : "";
-}
-
-std::uint8_t command_manager_context(EditorMode mode, const Document& part) {
-    switch (mode) {
-        case EditorMode::Sketch:
-        case EditorMode::Sketch3d: return 3;
-        case EditorMode::Assembly: return 4;
-        case EditorMode::Drawing: return 5;
-        case EditorMode::Part: break;
-    }
-    if (!part.sheet_bodies.empty()) return 2;
-    const bool has_content =
-        !part.features.empty() || !part.sketches.empty() || !part.sketches_3d.empty() || !part.reference_meshes.empty();
-    return has_content ? 1 : 0;
-}
-
-std::span<const CommandTab> context_tabs(std::uint8_t context) {
-    switch (context) {
-        case 4: return kAssemblyTabs;
-        case 5: return kDrawingTabs;
-        default: return kPartTabs;
-    }
-}
-
-CommandTab context_chosen_tab(std::uint8_t context) {
-    if (context >= kChosenTabs.size()) return CommandTab::Features;
-    const CommandTab chosen = kChosenTabs[context];
-    const auto tabs = context_tabs(context);
-    return std::find(tabs.begin(), tabs.end(), chosen) != tabs.end() ? chosen : CommandTab::Features;
-}
-
-bool follow_command_manager_context(AppState& state) {
-    const std::uint8_t context = command_manager_context(state.editor_mode, state.part);
-    if (context == state.command_manager_context) return false;
-    state.command_manager_context = context;
-    state.command_manager_tab = context_chosen_tab(context);
-    return true;
 }
 
 // ---- keyboard gating ---------------------------------------------------------------------------
@@ -253,8 +192,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     ctx.make_current();
 
     // The test mode: F12 screenshots saved, then the screenshots delivered for commands.
-    if (app.qa_screenshots) qa_frame_hook(*app.qa_screenshots, ctx.input().events());
-    if (app.qa_channel) qa_collect_screenshots(*app.qa_channel, ctx.input().events());
+    if (app.test_mode) app.test_mode->frame_started(ctx);
 
     // Popups and focus as the frame starts.
     const bool popup_at_start = ctx_popup_open(ctx);
@@ -274,7 +212,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     if (gate.send_close) window.close();
 
     // The title, sent only when it changed; a test-mode window keeps the title it opened with.
-    if (!app.qa_screenshots) {
+    if (!app.test_mode || !app.test_mode->keeps_window_title()) {
         if (auto title = title_to_send(app.last_window_title, window_title(state))) window.set_title(*title);
     }
 
@@ -311,8 +249,8 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
 
     // F12 in the test mode: a numbered screenshot with the camera recorded beside it.
     const Modifiers held = ctx.input().modifiers();
-    if (app.qa_screenshots && ctx.input().key_pressed(Key::F12) && !held.ctrl && !held.alt && !held.shift)
-        qa_record_camera_for_screenshot(*app.qa_screenshots, ctx, state.camera.yaw, state.camera.pitch);
+    if (app.test_mode && ctx.input().key_pressed(Key::F12) && !held.ctrl && !held.alt && !held.shift)
+        app.test_mode->f12_pressed(ctx, state);
 
     call_if(sv.handle_undo_redo_keys, ctx, state, popup_at_start);
 
@@ -355,11 +293,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     call_if(sv.autosave_tick, state);
 
     // The test mode's commands see the application as this frame left it.
-    if (app.qa_channel) {
-        const QaAccessSource access = [&ctx] { return accessibility_tree_snapshot(ctx.access()); };
-        qa_process_commands(*app.qa_channel, ctx, state, false, access);
-        if (gate.confirmed) app_close_confirmed(*app.qa_channel, ctx, state);
-    }
+    if (app.test_mode) app.test_mode->frame_finished(ctx, state, gate.confirmed);
 
     // The first 100 frames are drawn back to back and measured.
     const FrameStatsStep stats =

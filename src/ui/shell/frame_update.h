@@ -2,11 +2,12 @@
 // The frame of the window application, once per frame on the user-interface thread.
 //
 // In one fixed order it decides whether the window may close, keeps the window title current,
-// runs the prompts, follows the editing context with the command manager's tab, lays out the
-// panels (top "ribbon", the tab strip, the status bar, left "feature_tree", right "properties",
-// the central 3D view), turns this frame's shortcut keys into commands, runs the windows and
-// dialogs, drives the background work (the rebuild request and the worker's results) and
-// measures the CPU time of the first 100 frames.
+// runs the prompts, follows the editing context with the command manager's tab (command_tabs.h),
+// lays out the panels (top "ribbon", the tab strip, the status bar, left "feature_tree", right
+// "properties", the central 3D view), turns this frame's shortcut keys into commands, runs the
+// windows and dialogs, drives the background work (the rebuild request and the worker's results),
+// runs the test mode at its fixed points when there is one, and measures the CPU time of the first
+// 100 frames.
 //
 // The decisions the frame takes itself are the plain functions below, so that they can be
 // checked without a window.
@@ -16,9 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "ui/shell/cad_app.h"
 
@@ -40,22 +39,6 @@ CloseGate gate_window_close(bool close_requested, bool exit_requested, const std
 
 // The title to send now: none when it equals the one sent last, which it replaces otherwise.
 std::optional<std::string> title_to_send(std::string& last_sent, const std::string& title);
-
-// ---- the command manager --------------------------------------------------------------------
-
-// "Features", "Sketch", "Sheet Metal", "Assembly", "Drawing", "Annotate", "Evaluate".
-std::string_view command_tab_name(CommandTab tab);
-
-// The editing context: 0 empty part, 1 part, 2 sheet-metal part, 3 sketch, 4 assembly,
-// 5 drawing.
-std::uint8_t command_manager_context(EditorMode mode, const Document& part);
-// The tabs a context offers, in their order.
-std::span<const CommandTab> context_tabs(std::uint8_t context);
-// The tab a context change selects (Features when the context does not offer it).
-CommandTab context_chosen_tab(std::uint8_t context);
-// Stores the context of the active tab; on a change selects its chosen tab. Within one context
-// the tab the user picked stays. True when the context changed.
-bool follow_command_manager_context(AppState& state);
 
 // ---- keyboard gating ------------------------------------------------------------------------
 

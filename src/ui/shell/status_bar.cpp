@@ -15,14 +15,14 @@ namespace {
 
 constexpr Color32 c(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) { return {r, g, b, a}; }
 
-constexpr ThemePalette kLightPalette{c(212, 219, 227), c(226, 230, 235),      c(255, 255, 255),      c(240, 243, 246),
-                                     c(115, 123, 137), c(53, 60, 71),         c(17, 20, 25),         c(85, 94, 107),
-                                     c(91, 31, 209),   c(255, 255, 255),      c(235, 234, 245),      c(142, 106, 224),
-                                     c(219, 211, 241), c(200, 185, 236),      c(163, 38, 27),        c(122, 80, 0),
-                                     c(36, 102, 58),   c(213, 214, 216, 216), c(100, 105, 113, 160), c(70, 78, 92),
-                                     c(88, 124, 168),  c(205, 145, 50),       c(60, 140, 80)};
+constexpr StatusBarPalette kLightPalette{
+    c(212, 219, 227), c(226, 230, 235), c(255, 255, 255),      c(240, 243, 246),      c(115, 123, 137),
+    c(53, 60, 71),    c(17, 20, 25),    c(85, 94, 107),        c(91, 31, 209),        c(255, 255, 255),
+    c(235, 234, 245), c(142, 106, 224), c(219, 211, 241),      c(200, 185, 236),      c(163, 38, 27),
+    c(122, 80, 0),    c(36, 102, 58),   c(213, 214, 216, 216), c(100, 105, 113, 160), c(70, 78, 92),
+    c(88, 124, 168),  c(205, 145, 50),  c(60, 140, 80)};
 
-constexpr ThemePalette kDarkPalette{
+constexpr StatusBarPalette kDarkPalette{
     c(4, 6, 11),         c(14, 17, 22),    c(32, 39, 51),    c(22, 27, 35),    c(107, 114, 126), c(147, 156, 171),
     c(230, 233, 238),    c(147, 156, 171), c(169, 139, 255), c(14, 17, 22),    c(42, 42, 62),    c(192, 169, 255),
     c(46, 31, 102),      c(75, 47, 163),   c(244, 160, 151), c(230, 194, 122), c(134, 201, 154), c(32, 37, 46, 216),
@@ -32,7 +32,7 @@ bool has_error_status(const FeatureNode& node) { return std::holds_alternative<f
 
 }  // namespace
 
-const ThemePalette& status_bar_palette(bool dark) { return dark ? kDarkPalette : kLightPalette; }
+const StatusBarPalette& status_bar_palette(bool dark) { return dark ? kDarkPalette : kLightPalette; }
 
 bool sketch_is_empty(const sketch::Sketch& sketch) {
     for (const auto& [id, entity] : sketch.entities)
@@ -126,7 +126,7 @@ std::optional<StatusStateLine> status_state_line(const AppState& state) {
 }
 
 Color32 status_state_colour(std::uint8_t kind, bool dark) {
-    const ThemePalette& p = status_bar_palette(dark);
+    const StatusBarPalette& p = status_bar_palette(dark);
     switch (static_cast<DocumentStatus>(kind)) {
         case DocumentStatus::Rebuilding:
         case DocumentStatus::RebuildPending:

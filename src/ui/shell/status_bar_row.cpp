@@ -59,7 +59,7 @@ void units_menu(UiContext& ctx, AppState& state) {
     ImGui::EndPopup();
 }
 
-void status_bar_row(UiContext& ctx, AppState& state, const ThemePalette& palette, const Rect& row,
+void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& palette, const Rect& row,
                     const StatusBarSnapshot& snapshot, SteadyTime now) {
     const Color32 text = palette[palette_entry::kPrimaryText];
     const Color32 weak = palette[palette_entry::kWeakText];
@@ -156,7 +156,7 @@ void show_status_bar(UiContext& ctx, AppState& state, PanelLayout& layout, Stead
     const Rect panel = begin_side_panel(
         ctx, layout, PanelSide::Bottom, "status_bar",
         PanelOptions{.default_size = kStatusBarHeight, .min_size = kStatusBarHeight, .separator = true});
-    const ThemePalette& palette = status_bar_palette(state.theme == ThemeMode::dark);
+    const StatusBarPalette& palette = status_bar_palette(state.theme == ThemeMode::dark);
     const StatusBarSnapshot snapshot = status_bar_snapshot(state, now);
     if (snapshot.saved_label_left) ctx.request_repaint_after(*snapshot.saved_label_left);
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/commands/command_availability.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/recent_files.h"
 #include "ui/commands/recent_menu.h"
 #include "ui/commands/top_bar.h"

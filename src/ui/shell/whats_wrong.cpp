@@ -24,7 +24,7 @@ std::vector<ProblemRow> whats_wrong_window_rows(const AppState& state) {
 
 void whats_wrong_panel(UiContext& ctx, const std::vector<ProblemRow>& rows,
                        const std::vector<std::string>& equation_errors, bool dark, WhatsWrongRequests& requests) {
-    const ThemePalette& palette = status_bar_palette(dark);
+    const StatusBarPalette& palette = status_bar_palette(dark);
     const Color32 error = palette[palette_entry::kError];
     const Color32 text = palette[palette_entry::kPrimaryText];
     if (rows.empty() && equation_errors.empty()) label(ctx, "No rebuild errors.");

@@ -4,7 +4,7 @@
 
 #include "ui/part/combine_split.h"
 #include "ui/commands/command_availability.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/commands/confirm_delete.h"
 #include "ui/part/design_table_window.h"
 #include "ui/shell/document_properties_window.h"

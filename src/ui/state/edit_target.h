@@ -126,6 +126,14 @@ void handle_panel_action(AppState& state, const EditTarget& target);
 void cancel_edit_target(AppState& state, const EditTarget& target);
 void reselect_after_feature_edit(AppState& state, const FeatureId& feature);
 
+// What the Enter key met this frame, as the frame hands it to the left panel.
+struct EnterKeyGate {
+    bool no_modifier = false;
+    bool widget_has_focus = false;
+    bool keyboard_busy = false;
+    bool modal_or_popup_open = false;
+};
+
 // The four flags built once per frame that gate shortcuts and Enter-to-accept.
 struct KeyboardGate {
     bool keyboard_focus = false;

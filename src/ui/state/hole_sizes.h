@@ -3,8 +3,8 @@
 // (standard, size, fit, thread series, hole type and every dimension), the standard sizes and
 // their words, the refill of the dimensions from a standard size, the `HoleKind` and
 // `HoleWizardSpec` a state stands for, the state that reproduces a stored hole, and the texts
-// that name a hole's size. Metric clearances and every thread come from the hole tables
-// (features/hole_tables.h); the inch clearance, counterbore and countersink values live here.
+// that name a hole's size. Every thread, clearance, counterbore and countersink value comes from
+// the hole tables (features/hole_tables.h).
 // Pure computation, called on the UI thread by the wizard pages and the hole's edit page.
 
 #include <array>
@@ -77,8 +77,6 @@ bool inch_size_has_unc(std::uint8_t size);
 
 // ---- the standard values
 
-// The inch clearance of a size and fit, in millimetres.
-double inch_clearance_mm(std::uint8_t size, ClearanceFit fit);
 // Refills the diameter, counterbore, countersink and (pipe threads) thread and drill depths from
 // the standard size, the fit and the series; an unavailable series is switched first (M1.6 is
 // coarse only, #0 UNF only). A slot's recess follows the new values.

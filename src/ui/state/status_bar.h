@@ -56,8 +56,8 @@ std::string model_status_text(const DocumentStatusValue& value);
 // ---- the palette --------------------------------------------------------------------------
 
 // The 23 colours of the status bar and the view cube, premultiplied.
-using ThemePalette = std::array<Color32, 23>;
-const ThemePalette& status_bar_palette(bool dark);
+using StatusBarPalette = std::array<Color32, 23>;
+const StatusBarPalette& status_bar_palette(bool dark);
 
 namespace palette_entry {
 inline constexpr std::size_t kBackground = 1;

@@ -160,7 +160,7 @@ std::optional<SceneInstance> part_scene_instances(const PartSceneContext& contex
     }
 
     instance.key = owner->bytes();
-    instance.placement = mat4_identity();
+    instance.placement = Matrix4::identity();
     instance.color = {color[0], color[1], color[2], 1.0f};
     instance.pickable = 1;
     instance.ghost = false;

@@ -48,13 +48,13 @@ ViewProjector::ViewProjector(const Camera& camera, const Rect& viewport)
 
 std::optional<Pos2> ViewProjector::operator()(const Vec3& p) const {
     if (!valid_) return std::nullopt;
-    const auto clip = mat4_apply(clip_, {p[0], p[1], p[2], 1});
+    const auto clip = transform_homogeneous(clip_, {p[0], p[1], p[2], 1});
     if (!(clip[3] > 1e-12)) return std::nullopt;
     const double nx = clip[0] / clip[3];
     const double ny = clip[1] / clip[3];
     if (!std::isfinite(nx) || !std::isfinite(ny)) return std::nullopt;
     // An orthographic view keeps w at 1: what lies behind the eye has a positive view depth.
-    if (orthographic_ && mat4_apply(view_, {p[0], p[1], p[2], 1})[2] >= 0) return std::nullopt;
+    if (orthographic_ && transform_homogeneous(view_, {p[0], p[1], p[2], 1})[2] >= 0) return std::nullopt;
     const double w = viewport_.width(), h = viewport_.height();
     return Pos2{viewport_.min.x + static_cast<float>((nx + 1) * 0.5 * w),
                 viewport_.min.y + static_cast<float>((1 - ny) * 0.5 * h)};

@@ -51,8 +51,8 @@ public:
     std::optional<Pos2> operator()(const Vec3& p) const;
 
 private:
-    Mat4 clip_{};
-    Mat4 view_{};
+    Matrix4 clip_{};
+    Matrix4 view_{};
     Rect viewport_;
     bool orthographic_ = false;
     bool valid_ = false;

@@ -158,7 +158,7 @@ CubePoint view_cube_centre(const Rect& viewport) {
 }
 
 ViewCubeProjection project_view_cube(const Camera& camera, double centre_x, double centre_y) {
-    const Mat4 view = camera_view_matrix(camera);
+    const std::array<double, 16> view = camera_view_matrix(camera).m;
     const Vec3 axes[3] = {{view[0], view[1], view[2]}, {view[4], view[5], view[6]}, {view[8], view[9], view[10]}};
     ViewCubeProjection p;
     for (int k = 0; k < 8; ++k) {

@@ -16,7 +16,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/painter.h"
 #include "ui/kit/widgets.h"
-#include "viewport/mat4.h"
+#include "cad_core/mat4.h"
 #include "viewport/view_math.h"
 
 namespace cad::ui {
@@ -51,14 +51,14 @@ std::optional<Pos2> world_to_screen(const Camera& camera, const Rect& view, cons
     const double width = view.width();
     const double height = view.height();
     const double aspect = width / std::max(height, 1.0);
-    const auto clip = mat4_apply(camera_matrices(camera, aspect), {point[0], point[1], point[2], 1.0});
+    const auto clip = transform_homogeneous(camera_matrices(camera, aspect), {point[0], point[1], point[2], 1.0});
     if (!(clip[3] > 1e-9)) return std::nullopt;
     const double nx = clip[0] / clip[3];
     const double ny = clip[1] / clip[3];
     if (!std::isfinite(nx) || !std::isfinite(ny)) return std::nullopt;
     // An orthographic view keeps w at 1: what lies behind the eye has a positive view depth.
     if (camera.projection == Projection::Orthographic) {
-        const auto v = mat4_apply(camera_view_matrix(camera), {point[0], point[1], point[2], 1.0});
+        const auto v = transform_homogeneous(camera_view_matrix(camera), {point[0], point[1], point[2], 1.0});
         if (v[2] >= 0) return std::nullopt;
     }
     return Pos2{static_cast<float>(view.min.x + (1.0 + nx) * 0.5 * width),

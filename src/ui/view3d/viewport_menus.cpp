@@ -6,9 +6,10 @@
 #include <cmath>
 
 #include "ui/state/app_state.h"
-#include "ui/state/command_executor.h"
+#include "ui/state/app_command_dispatch.h"
 #include "ui/kit/context.h"
 #include "ui/kit/menu_items.h"
+#include "ui/state/command_icon_ids.h"
 #include "ui/state/requests.h"
 #include "ui/kit/widgets.h"
 
@@ -38,7 +39,8 @@ std::optional<std::uint8_t> context_menu_rows(UiContext& ctx, const AppState& st
     std::optional<std::uint8_t> chosen;
     for (const ContextMenuEntry& e : entries) {
         const bool enabled = !e.disabled_hover.has_value();
-        const bool clicked = menu_row_with_icon(ctx, state, MenuRowLook{e.label, std::nullopt, e.selected, e.icon, enabled});
+        const bool clicked = menu_row_with_icon(ctx, state.theme == ThemeMode::dark,
+                                                MenuRowLook{e.label, std::nullopt, e.selected, e.icon, enabled});
         if (const std::optional<std::string>& text = enabled ? e.hover : e.disabled_hover) hover_text(ctx, *text);
         if (clicked && !chosen) chosen = e.action;
     }

@@ -75,7 +75,7 @@ protected:
         ASSERT_TRUE(save_part_file(part, dir / "block.cadpart").has_value());
     }
 
-    static ComponentId add(AssemblyDoc& assembly, Vec3 at, Quat4 rotation = kIdentityRotation) {
+    static ComponentId add(AssemblyDoc& assembly, Vec3 at, Quat rotation = kIdentityRotation) {
         const ComponentId id = new_component_instance(assembly, "Block", RelativePath{"block.cadpart"});
         find_component(assembly, id)->transform = Transform{rotation, at};
         return id;
@@ -147,7 +147,7 @@ TEST_F(AssemblySceneTest, VisibleComponentsShareTheirModelsMeshAtTheirPlacements
     EXPECT_NE(first->key, second->key);
     for (const ComponentId& id : {a, b}) {
         const SceneInstance* instance = instance_of(scene, id);
-        EXPECT_EQ(instance->placement, transform_matrix(find_component(state.assembly, id)->transform).m);
+        EXPECT_EQ(instance->placement, transform_matrix(find_component(state.assembly, id)->transform));
         EXPECT_EQ(instance->key, state.component_meshes.at(id)[0].pick_id.bytes());
         EXPECT_EQ(instance->pickable, 1);
     }
@@ -181,7 +181,7 @@ TEST_F(AssemblySceneTest, PatternInstancesRepeatTheSeedAndTheExplodedViewMovesOn
         if (!owner.pattern_instance) continue;
         EXPECT_EQ(owner.component, seed);
         EXPECT_EQ(owner.pattern_instance->pattern, pattern);
-        EXPECT_EQ(scene.instances[i].placement, placements[owner.pattern_instance->index - 1].m);
+        EXPECT_EQ(scene.instances[i].placement, placements[owner.pattern_instance->index - 1]);
         EXPECT_EQ(scene.instances[i].mesh, instance_of(scene, seed)->mesh);
         ++pattern_instances;
     }
@@ -189,9 +189,9 @@ TEST_F(AssemblySceneTest, PatternInstancesRepeatTheSeedAndTheExplodedViewMovesOn
     EXPECT_EQ(keys.size(), scene.instances.size()) << "instance keys are unique within the frame";
 
     // The exploded view lifts the components 25 mm; their documents keep their placements.
-    EXPECT_EQ(instance_of(scene, seed)->placement[14], 25.0);
-    EXPECT_EQ(instance_of(scene, other)->placement[13], 50.0);
-    EXPECT_EQ(instance_of(scene, other)->placement[14], 25.0);
+    EXPECT_EQ(instance_of(scene, seed)->placement.m[14], 25.0);
+    EXPECT_EQ(instance_of(scene, other)->placement.m[13], 50.0);
+    EXPECT_EQ(instance_of(scene, other)->placement.m[14], 25.0);
     EXPECT_EQ(component_world_placement(state.assembly, other).m[14], 25.0);
     EXPECT_EQ(find_component(state.assembly, other)->transform.translation, (Vec3{0, 50, 0}));
     EXPECT_EQ(placements[0].m[12], 30.0);

@@ -18,7 +18,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_refresh.h"
 #include "ui/commands/command_availability.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/component_commands.h"
 #include "ui/state/component_insert.h"
 #include "ui/assembly/component_look.h"

@@ -29,7 +29,7 @@ void expect_near(const Vec3& a, const Vec3& b, double tol = 1e-9) {
 }
 
 // The angle and unit axis of a unit quaternion's rotation.
-double rotation_angle(const Quat4& q) { return 2 * std::atan2(std::hypot(q[0], q[1], q[2]), q[3]); }
+double rotation_angle(const Quat& q) { return 2 * std::atan2(std::hypot(q[0], q[1], q[2]), q[3]); }
 
 TEST(ComponentDragTransform, AxisMovesFollowThePointerAndIgnoreRaysAlongTheAxis) {
     const Transform start{kIdentityRotation, {5, 6, 7}};

@@ -27,7 +27,7 @@
 #include "ui/state/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_refresh.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/state/component_gizmo_input.h"

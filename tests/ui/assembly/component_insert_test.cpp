@@ -22,7 +22,7 @@
 #include "support/assembly_session.h"
 #include "ui/state/app_files.h"
 #include "ui/state/assembly_refresh.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/component_commands.h"
 #include "ui/state/component_insert.h"
 #include "ui/state/document_tabs.h"

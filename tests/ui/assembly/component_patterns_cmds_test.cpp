@@ -16,7 +16,7 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_session.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/component_insert.h"
 #include "ui/state/assembly_refresh.h"
 #include "ui/state/component_patterns_cmds.h"

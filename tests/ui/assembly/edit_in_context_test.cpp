@@ -15,7 +15,7 @@
 #include "document/undo.h"
 #include "support/assembly_on_disk.h"
 #include "ui/state/app_files.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/document_tabs.h"
 #include "ui/assembly/edit_in_context.h"
 

@@ -14,7 +14,7 @@
 
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_on_disk.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/component_patterns_cmds.h"
 #include "ui/assembly/interference_commands.h"
 

@@ -431,7 +431,7 @@ TEST_F(MateFixture, TheLiveSolveOfTheDraftShowsWhereApplyWouldPutTheParts) {
     bool drawn = false;
     for (std::size_t i = 0; i < scene.owners.size(); ++i) {
         if (scene.owners[i].component != lid) continue;
-        EXPECT_EQ(scene.instances[i].placement, transform_matrix(live->placements.at(lid)).m);
+        EXPECT_EQ(scene.instances[i].placement, transform_matrix(live->placements.at(lid)));
         drawn = true;
     }
     EXPECT_TRUE(drawn);

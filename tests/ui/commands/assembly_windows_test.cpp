@@ -22,7 +22,7 @@
 #include "support/assembly_session.h"
 #include "ui/kit/accessibility.h"
 #include "ui/state/assembly_refresh.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/component_insert.h"
 #include "ui/assembly/component_pattern_dialog.h"
 #include "ui/commands/confirm_delete.h"

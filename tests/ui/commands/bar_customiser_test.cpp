@@ -7,7 +7,7 @@
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/commands/command_registry.h"
 
 namespace cad::ui {

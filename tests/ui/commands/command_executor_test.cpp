@@ -2,7 +2,7 @@
 // the rebuild and the files; every command whose subsystem is not in this version names itself in the status
 // line and leaves the rest of the state as it was; unavailable commands are dropped silently;
 // commands that would replace an unsaved document wait for the prompt's answer.
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 
 #include <gtest/gtest.h>
 

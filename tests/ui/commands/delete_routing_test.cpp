@@ -16,7 +16,7 @@
 #include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/commands/confirm_delete.h"
 #include "ui/state/deletion_plan.h"
 #include "ui/state/ui_settings.h"

@@ -14,6 +14,7 @@
 #include "app_fixture.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_manager.h"
+#include "ui/commands/command_menu_items.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/menu_items.h"
 #include "ui/commands/menus.h"

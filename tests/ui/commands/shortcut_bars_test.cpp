@@ -16,7 +16,7 @@
 #include "support/temp_dir.h"
 #include "ui/commands/command_palette.h"
 #include "ui/commands/command_registry.h"
-#include "ui/shell/frame_update.h"
+#include "ui/commands/command_tabs.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
 

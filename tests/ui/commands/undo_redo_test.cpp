@@ -16,7 +16,7 @@
 #include "document/part_edits.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {

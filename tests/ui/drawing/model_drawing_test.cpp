@@ -34,7 +34,7 @@
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/document_tabs.h"
 #include "file_io/drawing_sources.h"
 #include "ui/drawing/drawing_commands.h"

@@ -11,6 +11,7 @@
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/vector_icons.h"
+#include "ui/state/command_icon_ids.h"
 
 namespace cad::ui {
 namespace {
@@ -238,7 +239,7 @@ TEST(CommandIcons, TheIdWithoutShapeIsADotAndRevolvedCutCarriesItsBadge) {
     EXPECT_EQ(cut.commands().size(), revolve.commands().size() + 2) << "ring and minus on the same shape";
 
     // The compact form fills the disc with the accent and draws ring and minus in the surface.
-    const ThemePalette& light = theme_palette(false);
+    const IconPalette& light = theme_palette(false);
     RecordingPainter compact;
     paint_command_icon_small(ui.ctx(), compact, square, command_icon_id(K::BeginRevolvedCut), light);
     const auto fills = compact.all<RecordingPainter::CircleFilled>();
@@ -251,7 +252,7 @@ TEST(CommandIcons, ExitAndExitSketchShareTheShapeWithAThemeGreenArrow) {
     TestUi ui(false);
     EXPECT_NE(command_icon_id(K::Exit), command_icon_id(K::ExitSketch));
     EXPECT_EQ(command_icon_vector(command_icon_id(K::Exit)), command_icon_vector(command_icon_id(K::ExitSketch)));
-    auto arrow_colour = [&](const ThemePalette& palette) {
+    auto arrow_colour = [&](const IconPalette& palette) {
         RecordingPainter p;
         paint_command_icon_small(ui.ctx(), p, Rect::from_min_size({0, 0}, {24, 24}), 137, palette);
         return p.all<RecordingPainter::ConvexFill>().at(0).fill;

@@ -16,6 +16,7 @@
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
+#include "ui/sketch/relation_list_row.h"
 #include "ui/state/app_state.h"
 #include "ui/state/pm_boxes.h"
 #include "ui/state/sketch_mode_switch.h"
@@ -332,13 +333,13 @@ TEST(PaneRows, RelationHoverAndSketchStatus) {
     EXPECT_EQ(sketch_status_color(4, true), Color32::opaque(169, 139, 255));
 
     TestUi ui(true);
-    std::optional<SelectionItem> pending;
+    std::optional<std::uint8_t> pending;
     const auto body = [&](UiContext& ctx) { in_panel(ctx, [&] { sketch_plane_buttons(ctx, pending); }); };
     ui.frame(body);
     ASSERT_TRUE(ui.request_click("Front Plane"));
     ui.frame(body);
     ASSERT_TRUE(pending);
-    EXPECT_TRUE(same_selection_item(*pending, SelectionItem::reference_plane(static_cast<std::uint8_t>(RefPlane::XZ))));
+    EXPECT_EQ(*pending, static_cast<std::uint8_t>(RefPlane::XZ));
 }
 
 }  // namespace

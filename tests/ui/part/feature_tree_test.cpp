@@ -17,7 +17,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/edit_target.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/feature_tree_model.h"

@@ -96,9 +96,9 @@ TEST(NestedBodies, EveryBodyAtEveryPlacementGroupedByBody) {
     // The placement acts after the body's own transform: a quarter turn about Z of a body moved
     // along X moves it onto Y.
     const Matrix4 turn{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const Matrix4 placed = multiply_matrices(turn, translation(5, 0, 0));
-    EXPECT_DOUBLE_EQ(placed[12], 0);
-    EXPECT_DOUBLE_EQ(placed[13], 5);
+    const Matrix4 placed = multiply_transforms(turn, translation(5, 0, 0));
+    EXPECT_DOUBLE_EQ(placed.m[12], 0);
+    EXPECT_DOUBLE_EQ(placed.m[13], 5);
 }
 
 TEST(MovedComponents, AFreshIdPerCachedBodyAndTheLaterRecordWins) {

@@ -24,7 +24,7 @@
 #include "document/materials.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_command.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/shell/window_title.h"
 
 namespace cad::ui {

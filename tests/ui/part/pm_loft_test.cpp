@@ -16,7 +16,7 @@
 #include "profile_sketch_fixture.h"
 #include "ui/kit/accessibility.h"
 #include "ui/state/app_command.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/part/feature_page_hooks.h"
 #include "ui/part/feature_tree_panel.h"
 #include "ui/state/sketch_mode_switch.h"

@@ -16,7 +16,7 @@
 #include "ui/part/pm_loft.h"
 #include "ui/kit/accessibility.h"
 #include "ui/state/app_command.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/sketch_mode_switch.h"
 #include "ui/kit/test_context.h"
 

@@ -27,7 +27,7 @@
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
 #include "ui/state/cancel_command.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/view3d/pointer_routing.h"
 #include "ui/state/requests.h"
 #include "ui/state/sketch_mode_state.h"

@@ -29,7 +29,7 @@
 #include "ui/kit/accessibility.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/requests.h"
 #include "ui/kit/test_context.h"
 

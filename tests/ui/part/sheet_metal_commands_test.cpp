@@ -18,7 +18,7 @@
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_command.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/feature_commit.h"
 #include "ui/state/sheet_metal_commands.h"
 

@@ -22,6 +22,7 @@
 #include "app_fixture.h"
 #include "json/reader.h"
 #include "support/temp_dir.h"
+#include "ui/qa/native_qa_mode.h"
 #include "ui/qa/native_qa_screenshots.h"
 #include "ui/kit/test_context.h"
 
@@ -788,17 +789,18 @@ TEST_F(Channel, AFileNotYetJsonIsReadOnceMoreBeforeItIsRefused) {
 TEST(QaInTheFrame, TheFrameRunsTheChannelTakesF12AndKeepsTheTitle) {
     cad::test::TempDir dir;
     CadApp app = test::test_app(dir);
-    app.qa_screenshots = NativeScreenshotSequence{dir.path(), 0, 0, {}};
+    NativeQaMode& qa = install_native_qa_mode(app);
+    qa.screenshots = NativeScreenshotSequence{dir.path(), 0, 0, {}};
     auto channel = qa_open_channel(dir.path(), QaReadyInfo{"0123abcd", "opencascade", "t"}, false);
     ASSERT_TRUE(channel);
-    app.qa_channel = std::move(*channel);
+    qa.channel = std::move(*channel);
     test::RecordingWindow window;
     TestUi ui{true, {1440, 900}};
     const auto frame = [&] { ui.frame([&](UiContext& ctx) { cad_app_update(app, ctx, window); }); };
 
     frame();
     frame();
-    EXPECT_EQ(app.qa_channel->frame, 2u);
+    EXPECT_EQ(qa.channel->frame, 2u);
     EXPECT_TRUE(fs::exists(dir.path() / "ready.json"));
     EXPECT_TRUE(window.titles.empty()) << "the window keeps the title it opened with";
 
@@ -806,16 +808,16 @@ TEST(QaInTheFrame, TheFrameRunsTheChannelTakesF12AndKeepsTheTitle) {
         ui.key(Key::F12, m);
         frame();
     }
-    EXPECT_EQ(app.qa_screenshots->requested, 0u) << "F12 with Ctrl, Alt or Shift does nothing";
+    EXPECT_EQ(qa.screenshots->requested, 0u) << "F12 with Ctrl, Alt or Shift does nothing";
     ui.key(Key::F12);
     frame();
-    EXPECT_EQ(app.qa_screenshots->requested, 1u);
+    EXPECT_EQ(qa.screenshots->requested, 1u);
     EXPECT_TRUE(fs::exists(dir.path() / "camera-1.json"));
 
     // The close confirmed in a frame reaches the channel after its driver.
     ui.request_close();
     frame();
-    EXPECT_TRUE(app.qa_channel->quitting);
+    EXPECT_TRUE(qa.channel->quitting);
     EXPECT_TRUE(contains(log_messages(dir.path() / "app.log"), "app closing: the window close was confirmed"));
 }
 

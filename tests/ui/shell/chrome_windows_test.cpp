@@ -12,7 +12,7 @@
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/new_document_window.h"
 #include "ui/shell/options_window.h"
 #include "ui/kit/test_context.h"

@@ -12,6 +12,7 @@
 #include "document/history.h"
 #include "document/undo.h"
 #include "sketch/edit.h"
+#include "ui/commands/command_tabs.h"
 #include "ui/state/document_tabs.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"

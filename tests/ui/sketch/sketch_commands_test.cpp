@@ -20,7 +20,7 @@
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_command.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/part/offset_plane_window.h"
 #include "ui/state/sketch_mode_switch.h"
 #include "ui/state/undo_redo.h"

@@ -16,7 +16,7 @@
 
 #include "sketch/edit.h"
 #include "ui/commands/command_availability.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "sketch_fixture.h"
 
 namespace cad::ui {

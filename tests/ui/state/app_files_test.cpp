@@ -31,7 +31,7 @@
 #include "ui/commands/command_availability.h"
 #include "ui/shell/autosave_writer.h"
 #include "ui/state/close_prompts.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/session_summaries.h"
 #include "ui/state/templates.h"

@@ -22,7 +22,7 @@
 #include "ui/state/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/shell/autosave.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/shell/crash_recovery.h"
 #include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_commands.h"

@@ -21,7 +21,7 @@
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 
 namespace cad::ui {
 namespace {

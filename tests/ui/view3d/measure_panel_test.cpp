@@ -35,7 +35,7 @@
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
 #include "ui/shell/cad_app.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/shell/frame_update.h"
 #include "ui/view3d/measure_panel.h"
 #include "ui/kit/test_context.h"

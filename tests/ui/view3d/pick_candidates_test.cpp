@@ -188,7 +188,7 @@ TEST_F(PartScene, InstanceSharesTheCachedMeshUnderTheOwnersKey) {
     ASSERT_TRUE(instance);
     EXPECT_EQ(instance->mesh, mesh) << "shared, not copied";
     EXPECT_EQ(instance->key, owner.bytes());
-    EXPECT_EQ(instance->placement, mat4_identity());
+    EXPECT_EQ(instance->placement, Matrix4::identity());
     EXPECT_EQ(instance->pickable, 1);
     EXPECT_FALSE(instance->ghost);
     EXPECT_EQ(instance->display_mode, kFrameDisplayMode);

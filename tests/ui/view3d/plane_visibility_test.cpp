@@ -11,7 +11,7 @@
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_command.h"
-#include "ui/state/command_executor.h"
+#include "ui/commands/command_executor.h"
 #include "ui/commands/menus.h"
 
 namespace cad::ui {

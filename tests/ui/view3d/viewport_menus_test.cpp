@@ -5,6 +5,7 @@
 // - the component menu's five entries for a part, a sub-assembly, a hidden component and while
 //   isolation is active;
 // - the face facts come from the last rebuild's topology.
+#include "ui/state/command_icon_ids.h"
 #include "ui/view3d/viewport_menus.h"
 
 #include <gtest/gtest.h>

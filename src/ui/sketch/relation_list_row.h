@@ -1,0 +1,31 @@
+#pragma once
+// One row of a sketch's relations list: the relation's badge, its label as a selectable button
+// (in the warning colour for a relation in trouble) and the hover text that explains the relation
+// and names the entities it holds. The row only answers its button's response; the list acts on
+// it. UI thread, except the pure hover text.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "ui/kit/context.h"
+#include "ui/kit/widgets.h"
+
+namespace cad::ui {
+
+struct RelationListRow {
+    std::string label;
+    std::optional<std::string> detail;
+    bool warning = false;
+    std::uint8_t badge = 255;  // the badge kind, 255: none
+};
+// First line: the label and the entity labels, space separated; then the detail; then, for a
+// known badge, its name with " relation", its explanation, an empty line and the click hint.
+std::string relation_row_hover_text(const RelationListRow& row, std::span<const std::string> entity_labels);
+// The badge (when known), the label as a selectable button in the selected state the list
+// gives, with the hover text; the button's response.
+Response relation_row(UiContext& ctx, const RelationListRow& row, std::span<const std::string> entity_labels,
+                      bool selected);
+
+}  // namespace cad::ui

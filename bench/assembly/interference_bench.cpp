@@ -34,8 +34,9 @@ Matrix4 placement(double degrees, double x, double y) {
 
 // A cube from the origin to (kEdge, kEdge, kEdge).
 ShapeHandle make_cube(GeometryKernel& kernel) {
-    const Contour square{{CurveSeg{CurveSeg::Line{{0, 0}, {kEdge, 0}}}, CurveSeg{CurveSeg::Line{{kEdge, 0}, {kEdge, kEdge}}},
-                          CurveSeg{CurveSeg::Line{{kEdge, kEdge}, {0, kEdge}}}, CurveSeg{CurveSeg::Line{{0, kEdge}, {0, 0}}}}};
+    const Contour square{
+        {CurveSeg{CurveSeg::Line{{0, 0}, {kEdge, 0}}}, CurveSeg{CurveSeg::Line{{kEdge, 0}, {kEdge, kEdge}}},
+         CurveSeg{CurveSeg::Line{{kEdge, kEdge}, {0, kEdge}}}, CurveSeg{CurveSeg::Line{{0, kEdge}, {0, 0}}}}};
     ExtrudeParams params;
     params.distance = kEdge;
     return *kernel.extrude(Profile{{square}, Plane::xy()}, params);

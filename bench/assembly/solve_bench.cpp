@@ -167,7 +167,8 @@ const bool registered = [] {
     benchmark::RegisterBenchmark((name + "star").c_str(), BM_solve, Shape::Star)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((name + "loop").c_str(), BM_solve, Shape::Loop)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_drag_step/components:100/mates:300", BM_drag_step)->Unit(benchmark::kMillisecond);
-    for (const auto& [name, algebra] : {std::pair{"dense", SolverAlgebra::Dense}, std::pair{"sparse", SolverAlgebra::Sparse}})
+    for (const auto& [name, algebra] :
+         {std::pair{"dense", SolverAlgebra::Dense}, std::pair{"sparse", SolverAlgebra::Sparse}})
         benchmark::RegisterBenchmark((std::string("BM_solve_algebra/chain/") + name).c_str(), BM_solve_algebra, algebra)
             ->ArgName("components")
             ->DenseRange(1, 6, 1)

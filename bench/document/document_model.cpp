@@ -75,9 +75,9 @@ Document sample_part(std::uint32_t features) {
             }
             default: {
                 ReferencePlane plane;
-                plane.plane = plane_ref::MidPlane{Box<PlaneRef>(plane_ref::Datum{earlier}),
-                                                  Box<PlaneRef>(plane_ref::Offset{
-                                                      Box<PlaneRef>(plane_ref::Face{edge_of(earlier, 1)}), 2})};
+                plane.plane = plane_ref::MidPlane{
+                    Box<PlaneRef>(plane_ref::Datum{earlier}),
+                    Box<PlaneRef>(plane_ref::Offset{Box<PlaneRef>(plane_ref::Face{edge_of(earlier, 1)}), 2})};
                 node.def = plane;
                 break;
             }

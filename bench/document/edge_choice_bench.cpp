@@ -23,7 +23,9 @@ std::vector<EdgeCandidate> prism_edges(int sides) {
         const Vec3 mid{50 * std::cos(a), 50 * std::sin(a), 0};
         out.push_back({0, mid, side});
         out.push_back({0, Vec3{mid[0], mid[1], 20}, side});
-        out.push_back({0, Vec3{50 * std::cos(a - std::numbers::pi / sides), 50 * std::sin(a - std::numbers::pi / sides), 10}, 20});
+        out.push_back(
+            {0, Vec3{50 * std::cos(a - std::numbers::pi / sides), 50 * std::sin(a - std::numbers::pi / sides), 10},
+             20});
     }
     return out;
 }

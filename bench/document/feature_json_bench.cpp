@@ -62,8 +62,14 @@ std::vector<FeatureDef> large_part() {
                 defs.push_back(Hole{SketchId::new_id(), hole_kind::Counterbore{6.6, std::nullopt, 11, 6.8},
                                     HoleWizardSpec{HoleStandard::IsoMetric, "M6", ClearanceFit::Normal, std::nullopt}});
                 break;
-            case 3: defs.push_back(LinearPattern{FeatureId::new_id(), {1, 0, 0}, std::nullopt, std::nullopt, 4, 20, {}, {}, std::nullopt}); break;
-            default: defs.push_back(EdgeFlange{ref(i), 90, 25, EdgeFlangePosition::MaterialInside, FlangeRelief::FromSheet, FlangeLengthReference::StraightWall, FlangeOptions{}}); break;
+            case 3:
+                defs.push_back(LinearPattern{
+                    FeatureId::new_id(), {1, 0, 0}, std::nullopt, std::nullopt, 4, 20, {}, {}, std::nullopt});
+                break;
+            default:
+                defs.push_back(EdgeFlange{ref(i), 90, 25, EdgeFlangePosition::MaterialInside, FlangeRelief::FromSheet,
+                                          FlangeLengthReference::StraightWall, FlangeOptions{}});
+                break;
         }
     }
     return defs;

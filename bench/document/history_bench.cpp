@@ -32,16 +32,19 @@ void BM_record_undo_and_apply(benchmark::State& state) {
     const auto features = state.range(0);
     const auto step_mb = state.range(1);
     Document doc = chain_part(features);
-    insert_feature_node(doc, "Import1", EmbeddedStep{"body", std::string(static_cast<std::size_t>(step_mb) << 20, 'x')});
+    insert_feature_node(doc, "Import1",
+                        EmbeddedStep{"body", std::string(static_cast<std::size_t>(step_mb) << 20, 'x')});
     const double before = heap_mb();
     PartUndoStack stack;
     for (int i = 0; i < 128; ++i) {
-        record_undo_and_apply(stack, "rename feature", doc, [i](Document& d) { d.features[0].name = std::to_string(i); });
+        record_undo_and_apply(stack, "rename feature", doc,
+                              [i](Document& d) { d.features[0].name = std::to_string(i); });
     }
     state.counters["held_mb_after_128"] = heap_mb() - before;
     int n = 0;
     for (auto _ : state) {
-        record_undo_and_apply(stack, "rename feature", doc, [&n](Document& d) { d.features[0].name = std::to_string(++n); });
+        record_undo_and_apply(stack, "rename feature", doc,
+                              [&n](Document& d) { d.features[0].name = std::to_string(++n); });
         benchmark::DoNotOptimize(stack.undo_entries.back().revision);
     }
     state.counters["entries"] = static_cast<double>(stack.undo_entries.size());

@@ -30,8 +30,10 @@ void BM_sketch_refresh(benchmark::State& state) {
 
     Document doc = new_part_document("Bench");
     const FeatureId body = insert_feature_node(doc, "Boss1", ExtrudeBoss{});
-    const SketchId id = add_sketch(doc, SketchNode{.name = "Sketch1", .sketch = sketch::new_sketch(),
-                                                   .plane = plane_ref::Reference{RefPlane::XY}, .visible = true});
+    const SketchId id = add_sketch(doc, SketchNode{.name = "Sketch1",
+                                                   .sketch = sketch::new_sketch(),
+                                                   .plane = plane_ref::Reference{RefPlane::XY},
+                                                   .visible = true});
     ExtrudeCut cut;
     cut.sketch = id;
     insert_feature_node(doc, "Cut1", cut);
@@ -46,7 +48,8 @@ void BM_sketch_refresh(benchmark::State& state) {
         sk.projected_sources[entity] = GeometryRef{
             .owning_feature = body,
             .kind = TopoKind::Edge,
-            .hint = TopoHint{.point = edge.midpoint, .direction = std::nullopt, .measure = edge.length, .index_at_creation = i}};
+            .hint = TopoHint{
+                .point = edge.midpoint, .direction = std::nullopt, .measure = edge.length, .index_at_creation = i}};
     }
     if (static_cast<std::int64_t>(sk.projected_sources.size()) != edges) {
         state.SkipWithError("the prism did not give the expected edges");

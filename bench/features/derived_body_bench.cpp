@@ -34,8 +34,8 @@ PlaneRef raised(double z) {
 
 SketchId add_sketch(Document& doc, PlaneRef plane, sketch::Sketch sketch) {
     const SketchId id = SketchId::new_id();
-    doc.sketches.emplace(id, SketchNode{.name = "Sketch", .sketch = std::move(sketch), .plane = std::move(plane),
-                                        .visible = false});
+    doc.sketches.emplace(
+        id, SketchNode{.name = "Sketch", .sketch = std::move(sketch), .plane = std::move(plane), .visible = false});
     return id;
 }
 
@@ -46,16 +46,16 @@ Document source_part(int count) {
     Document doc = new_part_document("Source");
     sketch::Sketch plate = sketch::new_sketch();
     sketch::add_corner_rectangle(plate, {0, 0}, {300, 300});
-    insert_feature_node(doc, "Plate",
-                        ExtrudeBoss{.sketch = add_sketch(doc, PlaneRef(plane_ref::Reference{RefPlane::XY}), plate),
-                                    .distance = 10});
+    insert_feature_node(
+        doc, "Plate",
+        ExtrudeBoss{.sketch = add_sketch(doc, PlaneRef(plane_ref::Reference{RefPlane::XY}), plate), .distance = 10});
     for (int i = 0; i + 1 < count; ++i) {
         const double cx = 10 + 20 * (i % 15);
         const double cy = 10 + 20 * (i / 15 % 15);
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_corner_rectangle(s, {cx - 4, cy - 4}, {cx + 4, cy + 4});
-        insert_feature_node(doc, "Boss", ExtrudeBoss{.sketch = add_sketch(doc, raised(10), s), .distance = 5,
-                                                     .merge_result = false});
+        insert_feature_node(
+            doc, "Boss", ExtrudeBoss{.sketch = add_sketch(doc, raised(10), s), .distance = 5, .merge_result = false});
     }
     return doc;
 }

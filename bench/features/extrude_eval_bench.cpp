@@ -31,8 +31,8 @@ PlaneRef raised(double z) {
 
 SketchId add_sketch(Document& doc, PlaneRef plane, sketch::Sketch sketch) {
     const SketchId id = SketchId::new_id();
-    doc.sketches.emplace(id, SketchNode{.name = "Sketch", .sketch = std::move(sketch), .plane = std::move(plane),
-                                        .visible = false});
+    doc.sketches.emplace(
+        id, SketchNode{.name = "Sketch", .sketch = std::move(sketch), .plane = std::move(plane), .visible = false});
     return id;
 }
 
@@ -42,9 +42,9 @@ Document extrude_part(int count) {
     Document doc = new_part_document("Plate");
     sketch::Sketch plate = sketch::new_sketch();
     sketch::add_corner_rectangle(plate, {0, 0}, {200, 200});
-    insert_feature_node(doc, "Plate",
-                        ExtrudeBoss{.sketch = add_sketch(doc, PlaneRef(plane_ref::Reference{RefPlane::XY}), plate),
-                                    .distance = 10});
+    insert_feature_node(
+        doc, "Plate",
+        ExtrudeBoss{.sketch = add_sketch(doc, PlaneRef(plane_ref::Reference{RefPlane::XY}), plate), .distance = 10});
     for (int i = 0; i < count; ++i) {
         const double cx = 10 + 20 * (i % 10);
         const double cy = 10 + 20 * (i / 10 % 10);
@@ -54,8 +54,8 @@ Document extrude_part(int count) {
             insert_feature_node(doc, "Boss", ExtrudeBoss{.sketch = add_sketch(doc, raised(10), s), .distance = 5});
         } else {
             s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Circle{{cx, cy}, 3}});
-            insert_feature_node(doc, "Hole",
-                                ExtrudeCut{.sketch = add_sketch(doc, raised(10), s), .distance = 1, .through_all = true});
+            insert_feature_node(
+                doc, "Hole", ExtrudeCut{.sketch = add_sketch(doc, raised(10), s), .distance = 1, .through_all = true});
         }
     }
     return doc;

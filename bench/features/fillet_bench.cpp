@@ -18,12 +18,11 @@ namespace {
 
 GeometryRef edge_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t edge) {
     const EdgeInfo& info = topology.edges[edge];
-    return GeometryRef{.owning_feature = owner,
-                       .kind = TopoKind::Edge,
-                       .hint = TopoHint{.point = info.midpoint,
-                                        .direction = std::nullopt,
-                                        .measure = info.length,
-                                        .index_at_creation = edge}};
+    return GeometryRef{
+        .owning_feature = owner,
+        .kind = TopoKind::Edge,
+        .hint = TopoHint{
+            .point = info.midpoint, .direction = std::nullopt, .measure = info.length, .index_at_creation = edge}};
 }
 
 // What the rebuild records for a feature that built `body`.

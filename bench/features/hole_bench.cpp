@@ -27,8 +27,8 @@ namespace {
 
 SketchId add_sketch(Document& doc, PlaneRef plane, sketch::Sketch sketch) {
     const SketchId id = SketchId::new_id();
-    doc.sketches.emplace(id, SketchNode{.name = "Sketch", .sketch = std::move(sketch), .plane = std::move(plane),
-                                        .visible = false});
+    doc.sketches.emplace(
+        id, SketchNode{.name = "Sketch", .sketch = std::move(sketch), .plane = std::move(plane), .visible = false});
     return id;
 }
 
@@ -51,8 +51,8 @@ Document hole_part(int count, const HoleKind& kind) {
         const Vec2 at{10.0 + 20 * (i % 10), 10.0 + 20 * (i / 10 % 5)};
         points.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{at}});
     }
-    const PlaneRef top = plane_ref::Offset{.base = Box<PlaneRef>(PlaneRef(plane_ref::Reference{RefPlane::XY})),
-                                           .distance = 10};
+    const PlaneRef top =
+        plane_ref::Offset{.base = Box<PlaneRef>(PlaneRef(plane_ref::Reference{RefPlane::XY})), .distance = 10};
     insert_feature_node(doc, "Hole",
                         Hole{.sketch = add_sketch(doc, top, points), .kind = kind, .wizard = std::nullopt});
     return doc;

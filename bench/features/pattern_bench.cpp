@@ -30,8 +30,8 @@ PlaneRef top_of_plate() {
 
 SketchId add_sketch(Document& doc, PlaneRef plane, sketch::Sketch sketch) {
     const SketchId id = SketchId::new_id();
-    doc.sketches.emplace(id, SketchNode{.name = "Sketch", .sketch = std::move(sketch), .plane = std::move(plane),
-                                        .visible = false});
+    doc.sketches.emplace(
+        id, SketchNode{.name = "Sketch", .sketch = std::move(sketch), .plane = std::move(plane), .visible = false});
     return id;
 }
 

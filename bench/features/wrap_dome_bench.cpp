@@ -50,9 +50,11 @@ struct CylinderPart {
         for (std::uint32_t i = 0; i < t.faces.size(); ++i) {
             const FaceInfo& f = t.faces[i];
             if (f.surface == kind && (kind != SurfaceKind::Plane || f.normal[2] > 0.5)) {
-                return GeometryRef{.owning_feature = cylinder, .kind = TopoKind::Face,
-                                   .hint = TopoHint{.point = f.centroid, .direction = f.normal, .measure = f.area,
-                                                    .index_at_creation = i}};
+                return GeometryRef{
+                    .owning_feature = cylinder,
+                    .kind = TopoKind::Face,
+                    .hint = TopoHint{
+                        .point = f.centroid, .direction = f.normal, .measure = f.area, .index_at_creation = i}};
             }
         }
         return {};
@@ -69,8 +71,8 @@ struct CylinderPart {
 
 void run_wrap(benchmark::State& state, const std::vector<Vec2>& points) {
     CylinderPart part;
-    const WrapFeature wrap{.sketch = part.sketch(points), .face = part.face(SurfaceKind::Cylinder),
-                           .mode = WrapMode::Emboss, .depth = 2};
+    const WrapFeature wrap{
+        .sketch = part.sketch(points), .face = part.face(SurfaceKind::Cylinder), .mode = WrapMode::Emboss, .depth = 2};
     const FeatureId id = insert_feature_node(part.doc, "Wrap", wrap);
     const FeatureNode node = *find_feature(part.doc, id);
     const FeatureBuildContext context = part.context();
@@ -85,10 +87,14 @@ void run_wrap(benchmark::State& state, const std::vector<Vec2>& points) {
 }
 
 void BM_cylindrical_wrap_rectangle(benchmark::State& state) { run_wrap(state, kRectangle); }
-BENCHMARK(BM_cylindrical_wrap_rectangle)->Name("BM_cylindrical_wrap/sketch:rectangle/slices:1")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cylindrical_wrap_rectangle)
+    ->Name("BM_cylindrical_wrap/sketch:rectangle/slices:1")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_cylindrical_wrap_triangle(benchmark::State& state) { run_wrap(state, kTriangle); }
-BENCHMARK(BM_cylindrical_wrap_triangle)->Name("BM_cylindrical_wrap/sketch:triangle/slices:32")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cylindrical_wrap_triangle)
+    ->Name("BM_cylindrical_wrap/sketch:triangle/slices:32")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_wrap_slices(benchmark::State& state) {
     const FeatureNode node{FeatureId::new_id(), "Wrap", WrapFeature{}, false, {}};

@@ -45,12 +45,17 @@ AssemblyDoc assembly_with(int components, int mates) {
         m.name = "Mate" + std::to_string(i + 1);
         switch (i % 3) {
             case 0: m.kind = mate_kind::Concentric{}; break;
-            case 1: m.kind = mate_kind::Distance{5.0 + k}; m.min = 0; m.max = 50; break;
+            case 1:
+                m.kind = mate_kind::Distance{5.0 + k};
+                m.min = 0;
+                m.max = 50;
+                break;
             default:
                 m.kind = mate_kind::Gear{2, false};
                 m.gear_reference = GearReference{{0, 0, 0, 1}, {0, 0, 1, 0}, 0.5};
         }
-        m.a = {a.components[static_cast<std::size_t>(k)].id, EntityRef{MateEntityKind::Plane, "face:" + std::to_string(i)}};
+        m.a = {a.components[static_cast<std::size_t>(k)].id,
+               EntityRef{MateEntityKind::Plane, "face:" + std::to_string(i)}};
         m.b = {a.components[static_cast<std::size_t>((k + 1) % components)].id,
                EntityRef{MateEntityKind::Cylinder, "face:" + std::to_string(i + 7)}};
         a.mates.push_back(std::move(m));

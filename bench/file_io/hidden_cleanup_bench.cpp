@@ -39,19 +39,19 @@ DrawingSheet busy_sheet() {
     for (int i = 0; i < 20000; ++i) {
         const Line& v = visible_segments[rng() % visible_segments.size()];
         switch (i % 3) {
-        case 0: hidden.emplace_back(Line{{v.start.x, v.start.y + 0.0005}, {v.end.x, v.end.y + 0.0005}}); break;
-        case 1:
-            if (!lone.empty()) {
-                const Line& h = lone[rng() % lone.size()];
-                hidden.emplace_back(Line{h.start, {(h.start.x + h.end.x) / 2, (h.start.y + h.end.y) / 2}});
-                break;
+            case 0: hidden.emplace_back(Line{{v.start.x, v.start.y + 0.0005}, {v.end.x, v.end.y + 0.0005}}); break;
+            case 1:
+                if (!lone.empty()) {
+                    const Line& h = lone[rng() % lone.size()];
+                    hidden.emplace_back(Line{h.start, {(h.start.x + h.end.x) / 2, (h.start.y + h.end.y) / 2}});
+                    break;
+                }
+                [[fallthrough]];
+            default: {
+                const Point2 a{where(rng), 0.75 * where(rng)};
+                lone.push_back({a, {a.x + step(rng), a.y + step(rng)}});
+                hidden.emplace_back(lone.back());
             }
-            [[fallthrough]];
-        default: {
-            const Point2 a{where(rng), 0.75 * where(rng)};
-            lone.push_back({a, {a.x + step(rng), a.y + step(rng)}});
-            hidden.emplace_back(lone.back());
-        }
         }
     }
     return DrawingSheet{{Layer{"VISIBLE", std::move(visible)}, Layer{"HIDDEN", std::move(hidden)}}};

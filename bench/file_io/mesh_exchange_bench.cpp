@@ -116,7 +116,9 @@ void BM_ReadGlb(benchmark::State& state) { read_file(state, "grid.glb", glb()); 
 BodyMesh grid_mesh() {
     BodyMesh mesh;
     for (std::uint32_t c = 0; c < corner(kGrid, kGrid) + 1; ++c) mesh.positions.push_back(point(c));
-    for_each_triangle([&](std::uint32_t a, std::uint32_t b, std::uint32_t c) { mesh.indices.insert(mesh.indices.end(), {a, b, c}); });
+    for_each_triangle([&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        mesh.indices.insert(mesh.indices.end(), {a, b, c});
+    });
     return mesh;
 }
 
@@ -164,6 +166,9 @@ BENCHMARK(BM_ReadGlb)->ArgName("triangles")->Arg(2 * kGrid * kGrid)->Unit(benchm
 BENCHMARK(BM_WriteBinaryStl)->ArgName("triangles")->Arg(2 * kGrid * kGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteAsciiStl)->ArgName("triangles")->Arg(2 * kGrid * kGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteGlb)->ArgName("triangles")->Arg(2 * kGrid * kGrid)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefuseGlbClaimingFourBillionTriangles)->ArgName("claimed_triangles")->Arg(4000000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefuseGlbClaimingFourBillionTriangles)
+    ->ArgName("claimed_triangles")
+    ->Arg(4000000000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Shading of a 500-face part in the ISO frame: a 260 x 190 x 5 plate with 494 round through holes
 // (26 x 19 at a 10 mm pitch), so 500 faces of which the top, two sides and 494 hole walls are
 // shaded. Measures the whole shading of the view (the kernel's topology and 0.05 mm tessellation
-// included) beside those kernel calls alone, the painter's order alone on the candidates it makes, and placing the stored fills on
-// a sheet with the triangles the canvas paints them with.
+// included) beside those kernel calls alone, the painter's order alone on the candidates it makes, and placing the
+// stored fills on a sheet with the triangles the canvas paints them with.
 
 #include <benchmark/benchmark.h>
 

@@ -153,7 +153,8 @@ void BM_edge_lookup(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t found = 0;
         if (linear) {
-            for (int k = 1; k <= maps.edges.Extent(); ++k) found += find_edge_index(maps.edges, TopoDS::Edge(maps.edges(k))) ? 1 : 0;
+            for (int k = 1; k <= maps.edges.Extent(); ++k)
+                found += find_edge_index(maps.edges, TopoDS::Edge(maps.edges(k))) ? 1 : 0;
         } else {
             EdgeLookup lookup(maps.edges);
             for (int k = 1; k <= maps.edges.Extent(); ++k) found += lookup.find(TopoDS::Edge(maps.edges(k))) ? 1 : 0;
@@ -162,7 +163,11 @@ void BM_edge_lookup(benchmark::State& state) {
     }
     state.SetLabel(linear ? "linear scan" : "bucketed");
 }
-BENCHMARK(BM_edge_lookup)->ArgNames({"linear", "holes_per_side"})->Args({0, 20})->Args({1, 20})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_edge_lookup)
+    ->ArgNames({"linear", "holes_per_side"})
+    ->Args({0, 20})
+    ->Args({1, 20})
+    ->Unit(benchmark::kMillisecond);
 
 // Wall time of one small UI-thread call (mass properties of a box) while `workers` threads run
 // extrudes whose profiles carry holes, so every one of them also runs a Boolean cut.
@@ -199,7 +204,14 @@ void BM_ui_call_latency_under_load(benchmark::State& state) {
         state.counters["max_ms"] = waits.back();
     }
 }
-BENCHMARK(BM_ui_call_latency_under_load)->ArgName("workers")->Arg(0)->Arg(2)->Arg(4)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ui_call_latency_under_load)
+    ->ArgName("workers")
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cad

@@ -24,14 +24,17 @@ ShapeHandle store(OcctKernel& kernel, const TopoDS_Shape& shape) {
 void BM_boolean_cut_enclosure_test(benchmark::State& state) {
     OcctKernel kernel;
     const ShapeHandle block = store(kernel, BRepPrimAPI_MakeBox(40, 40, 20).Shape());
-    const ShapeHandle pin = store(kernel, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(20, 20, -5), gp_Dir(0, 0, 1)), 5, 30).Shape());
+    const ShapeHandle pin =
+        store(kernel, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(20, 20, -5), gp_Dir(0, 0, 1)), 5, 30).Shape());
     for (auto _ : state) {
         auto r = kernel.boolean(block, pin, BooleanOp::Cut);
         if (!r) state.SkipWithError(r.error().to_string().c_str());
         kernel.release_shape(*r);
     }
 }
-BENCHMARK(BM_boolean_cut_enclosure_test)->Name("BM_boolean_cut/enclosure_test:box_stage")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_boolean_cut_enclosure_test)
+    ->Name("BM_boolean_cut/enclosure_test:box_stage")
+    ->Unit(benchmark::kMillisecond);
 
 // The same cut without the enclosure test.
 void BM_cut_shapes_no_enclosure_test(benchmark::State& state) {
@@ -70,7 +73,12 @@ void BM_sweep_along_helix(benchmark::State& state) {
         kernel.release_shape(*r);
     }
 }
-BENCHMARK(BM_sweep_along_helix)->Name("BM_sweep_along_helix/turns")->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sweep_along_helix)
+    ->Name("BM_sweep_along_helix/turns")
+    ->Arg(5)
+    ->Arg(20)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond);
 
 // A 200 x 100 x 10 plate with a grid of 20 through holes; every edge rounded by 1.
 void BM_fillet_all_edges(benchmark::State& state) {

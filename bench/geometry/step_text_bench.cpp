@@ -55,10 +55,10 @@ std::string synthetic_step(std::size_t megabytes) {
                        "#{} = DEFINITIONAL_REPRESENTATION('',(#{}),#{});\n"
                        "#{} = B_SPLINE_CURVE_WITH_KNOTS('',3,(#{},#{},#{},#{}),.UNSPECIFIED.,.F.,.F.,\n"
                        "  (4,4),(0.,{}),.PIECEWISE_BEZIER_KNOTS.);\n",
-                       n, n + 1, n + 2, n + 1, n + 2, n + 2, n + 3, n + 3, n + 3, n + 3, n + 3, n + 4, n + 4,
-                       n + 5, n + 6, n + 7, n + 5, n + 6, n + 6, x, y, 1.0e-17 * static_cast<double>(k), n + 7,
-                       n + 6, n + 8, n + 8, n + 9, n + 9, n + 10, n + 11, n + 12, n + 11, n + 12, n + 13, n + 12,
-                       n + 6, n + 6, n + 6, n + 6, 1.0 + x * x);
+                       n, n + 1, n + 2, n + 1, n + 2, n + 2, n + 3, n + 3, n + 3, n + 3, n + 3, n + 4, n + 4, n + 5,
+                       n + 6, n + 7, n + 5, n + 6, n + 6, x, y, 1.0e-17 * static_cast<double>(k), n + 7, n + 6, n + 8,
+                       n + 8, n + 9, n + 9, n + 10, n + 11, n + 12, n + 11, n + 12, n + 13, n + 12, n + 6, n + 6, n + 6,
+                       n + 6, 1.0 + x * x);
         n += 13;
         ++k;
     }

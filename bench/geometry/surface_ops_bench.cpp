@@ -29,7 +29,7 @@ std::vector<ShapeHandle> tiled_cube(OcctKernel& kernel, int n, bool open) {
         gp_Vec u, v;
     };
     const Side sides[] = {
-        {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}},   {{0, 0, 10}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}},  {{0, 0, 10}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
         {{0, 10, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{10, 0, 0}, {0, 1, 0}, {0, 0, 1}},
     };
     std::vector<ShapeHandle> faces;
@@ -42,9 +42,9 @@ std::vector<ShapeHandle> tiled_cube(OcctKernel& kernel, int n, bool open) {
                 const gp_Pnt b = a.Translated(side.u * s);
                 const gp_Pnt c = b.Translated(side.v * s);
                 const gp_Pnt d = a.Translated(side.v * s);
-                faces.push_back(
-                    store(kernel, BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(a, b, c, d, Standard_True).Wire())
-                                      .Shape()));
+                faces.push_back(store(
+                    kernel,
+                    BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(a, b, c, d, Standard_True).Wire()).Shape()));
             }
         }
     }
@@ -56,8 +56,9 @@ void BM_extrude_surface(benchmark::State& state) {
     Profile profile{{}, Plane::xy()};
     for (int i = 0; i < state.range(0); ++i) {
         const double x = 15.0 * i;
-        profile.contours.push_back(Contour{{CurveSeg::Line{{x, 0}, {x + 10, 0}}, CurveSeg::Line{{x + 10, 0}, {x + 10, 10}},
-                                            CurveSeg::Line{{x + 10, 10}, {x, 10}}, CurveSeg::Line{{x, 10}, {x, 0}}}});
+        profile.contours.push_back(
+            Contour{{CurveSeg::Line{{x, 0}, {x + 10, 0}}, CurveSeg::Line{{x + 10, 0}, {x + 10, 10}},
+                     CurveSeg::Line{{x + 10, 10}, {x, 10}}, CurveSeg::Line{{x, 10}, {x, 0}}}});
     }
     for (auto _ : state) {
         auto r = kernel.extrude_surface(profile, ExtrudeParams{.distance = 5, .reverse = false, .symmetric = true});

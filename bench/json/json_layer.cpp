@@ -20,7 +20,9 @@ namespace {
 using namespace cad;
 
 enum class Kind : std::uint8_t { Face, Edge, Vertex };
-constexpr auto json_description(json::Tag<Kind>) { return json::enumeration<Kind>("TopoKind", "Face", "Edge", "Vertex"); }
+constexpr auto json_description(json::Tag<Kind>) {
+    return json::enumeration<Kind>("TopoKind", "Face", "Edge", "Vertex");
+}
 
 struct Hint {
     Vec3 point{};

@@ -57,8 +57,8 @@ struct Bench {
     Bench() {
         for (int n = 0; n < kParts; ++n) (void)save_part_file(sample_part(n), part_path(n));
         for (int c = 0; c < kComponents; ++c) {
-            const ComponentId id = new_component_instance(assembly, "C" + std::to_string(c),
-                                                          RelativePath{"part" + std::to_string(c % kParts) + ".cadpart"});
+            const ComponentId id = new_component_instance(
+                assembly, "C" + std::to_string(c), RelativePath{"part" + std::to_string(c % kParts) + ".cadpart"});
             find_component(assembly, id)->transform.translation = {40.0 * (c % 10), 40.0 * (c / 10), 0};
         }
         state.editor_mode = EditorMode::Assembly;
@@ -90,7 +90,8 @@ void BM_assembly_refresh_first_load(benchmark::State& bench_state) {
     for (auto _ : bench_state) {
         reset_assembly_caches(bench.state, bench.assembly);
         refresh_assembly(bench.state);
-        if (!bench.state.component_errors.empty()) bench_state.SkipWithError(bench.state.component_errors[0].message.c_str());
+        if (!bench.state.component_errors.empty())
+            bench_state.SkipWithError(bench.state.component_errors[0].message.c_str());
     }
 }
 BENCHMARK(BM_assembly_refresh_first_load)

@@ -35,9 +35,11 @@ void BM_validate_feature_def(benchmark::State& st) {
     // One default definition of every kind (most fail their first rule), then a few long chains.
     std::vector<FeatureDef> defs = []<std::size_t... I>(std::index_sequence<I...>) {
         return std::vector<FeatureDef>{FeatureDef(std::in_place_index<I>)...};
-    }(std::make_index_sequence<kFeatureKindCount>{});
+    }
+    (std::make_index_sequence<kFeatureKindCount>{});
     defs.push_back(Hole{{}, hole_kind::Slot{8, 20, 0, 5.0, hole_recess::Countersink{12, 1}}, {}});
-    defs.push_back(LinearPattern{{}, {1, 0, 0}, {}, {}, 10, 5, {2, 4, 6, 8}, {}, PatternDirection2{{0, 1, 0}, 3, 4, {}}});
+    defs.push_back(
+        LinearPattern{{}, {1, 0, 0}, {}, {}, 10, 5, {2, 4, 6, 8}, {}, PatternDirection2{{0, 1, 0}, 3, 4, {}}});
     defs.push_back(Fillet{std::vector<GeometryRef>(20), 0, std::vector<double>(20, 1.0), 2.0});
     for (auto _ : st) {
         std::size_t failures = 0;

@@ -31,7 +31,8 @@ void BM_pattern_page_frame(benchmark::State& bench) {
         else if (i % 4 == 2) axes.push_back(insert_feature_node(state.part, "Axis" + n, ReferenceAxis{}));
         else insert_feature_node(state.part, "Plane" + n, ReferencePlane{});
     }
-    for (const FeatureId& a : axes) state.rebuild_result.feature_results[a].axis = ReferenceAxisValue{{0, 0, 0}, {1, 0, 0}};
+    for (const FeatureId& a : axes)
+        state.rebuild_result.feature_results[a].axis = ReferenceAxisValue{{0, 0, 0}, {1, 0, 0}};
     state.selection = {SelectionItem::feature(extrudes[0]), SelectionItem::feature(extrudes[1])};
     begin_linear_pattern(state);
     LinearPatternPm* page = open_linear_pattern_state(state);

@@ -27,7 +27,8 @@ void BM_quick_face_section_frame(benchmark::State& bench) {
     Document part = new_part_document("Part1");
     sketch::Sketch s = sketch::new_sketch();
     for (int i = 0; i < kSquares; ++i) sketch::add_corner_rectangle(s, {20.0 * i, 0}, {20.0 * i + 10, 10});
-    const SketchId sketch = add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, false});
+    const SketchId sketch =
+        add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, false});
     ExtrudeBoss boss;
     boss.sketch = sketch;
     boss.distance = 5;
@@ -61,9 +62,7 @@ void BM_quick_face_section_frame(benchmark::State& bench) {
     bench.counters["faces"] = static_cast<double>(state.selection.size());
     if (state.preview_source) bench.SkipWithError("a frame without input asked for a preview");
 }
-BENCHMARK(BM_quick_face_section_frame)
-    ->Name("BM_quick_face_section_frame/faces:120")
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_quick_face_section_frame)->Name("BM_quick_face_section_frame/faces:120")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cad::ui

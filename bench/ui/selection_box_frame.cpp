@@ -27,9 +27,9 @@ AppState fillet_page(int entries) {
         edge.curve = CurveKind::Line;
         topology->edges.push_back(edge);
         if (e % 2 == 0)
-            fillet.edges.push_back(GeometryRef{block, TopoKind::Edge,
-                                               TopoHint{edge.midpoint, std::nullopt, edge.length,
-                                                        static_cast<std::uint32_t>(e)}});
+            fillet.edges.push_back(
+                GeometryRef{block, TopoKind::Edge,
+                            TopoHint{edge.midpoint, std::nullopt, edge.length, static_cast<std::uint32_t>(e)}});
     }
     FeatureOutcome& outcome = state.rebuild_result.feature_results[block];
     outcome.topology = std::move(topology);

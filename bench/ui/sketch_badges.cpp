@@ -33,7 +33,9 @@ sketch::Sketch related_sketch(std::size_t entities, std::size_t relations) {
         const SketchEntityId& a = ids[r % ids.size()];
         const SketchEntityId& b = ids[(r * 7 + 3) % ids.size()];
         switch (r % 4) {
-            case 0: sketch::add_constraint(s, sketch::Horizontal{{a, PointRoleKind::Start}, {a, PointRoleKind::End}}); break;
+            case 0:
+                sketch::add_constraint(s, sketch::Horizontal{{a, PointRoleKind::Start}, {a, PointRoleKind::End}});
+                break;
             case 1: sketch::add_constraint(s, sketch::Parallel{a, b}); break;
             case 2: sketch::add_constraint(s, sketch::PointOnLine{{a, PointRoleKind::Start}, b}); break;
             default: sketch::add_constraint(s, sketch::Equal{a, b}); break;
@@ -74,7 +76,10 @@ void BM_relation_badge_layout(benchmark::State& st) {
     const sketch::Sketch& s = scene.state.part.sketches.at(scene.sketch).sketch;
     for (auto _ : st) benchmark::DoNotOptimize(relation_badge_layout(s));
 }
-BENCHMARK(BM_relation_badge_layout)->ArgNames({"entities", "relations"})->Args({2000, 1000})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_relation_badge_layout)
+    ->ArgNames({"entities", "relations"})
+    ->Args({2000, 1000})
+    ->Unit(benchmark::kMicrosecond);
 
 // A row of line pairs meeting at their start, each pair with a distance, an angle and a circle
 // with its radius: a quarter of the dimensions of each kind.
@@ -88,21 +93,27 @@ void BM_dimension_graphics_frame(benchmark::State& st) {
         const SketchEntityId a = sketch::add_entity(s, sketch::Entity{sketch::Line{o, o + Vec2{8, 0}}});
         const SketchEntityId b = sketch::add_entity(s, sketch::Entity{sketch::Line{o, o + Vec2{4, 7}}});
         const SketchEntityId c = sketch::add_entity(s, sketch::Entity{sketch::Circle{o + Vec2{6, 6}, 2}});
-        dimensions.push_back({sketch::Distance{{a, PointRoleKind::Start}, {a, PointRoleKind::End}, 8}, o + Vec2{4, -3}});
-        dimensions.push_back({sketch::HorizontalDistance{{a, PointRoleKind::End}, {b, PointRoleKind::End}, 4}, o + Vec2{6, 9}});
+        dimensions.push_back(
+            {sketch::Distance{{a, PointRoleKind::Start}, {a, PointRoleKind::End}, 8}, o + Vec2{4, -3}});
+        dimensions.push_back(
+            {sketch::HorizontalDistance{{a, PointRoleKind::End}, {b, PointRoleKind::End}, 4}, o + Vec2{6, 9}});
         dimensions.push_back({sketch::Angle{a, b, 1.05}, o + Vec2{4, 2}});
         dimensions.push_back({sketch::Radius{c, 2}, o + Vec2{10, 9}});
     }
     dimensions.resize(count);
     const Rect view{{0, 0}, {1600, 1000}};
-    const DimensionLook look{.label_size = {34, 14}, .arrow = 2.0, .px = 0.5, .stroke = {1.0f, Color32::opaque(200, 200, 200)}};
+    const DimensionLook look{
+        .label_size = {34, 14}, .arrow = 2.0, .px = 0.5, .stroke = {1.0f, Color32::opaque(200, 200, 200)}};
     RecordingPainter painter;
     for (auto _ : st) {
         painter.clear();
         for (const auto& [dimension, label] : dimensions) {
-            const auto centre = paint_dimension_graphics(painter, view, scene.state, Plane::xy(), s, dimension, label, look);
-            if (centre) paint_dimension_label_box(painter, {800, 500}, "12.5", {34, 14}, FontSpec{13.0f, FontFamily::proportional()},
-                                                  Color32::opaque(30, 30, 30), Color32::opaque(240, 240, 240));
+            const auto centre =
+                paint_dimension_graphics(painter, view, scene.state, Plane::xy(), s, dimension, label, look);
+            if (centre)
+                paint_dimension_label_box(painter, {800, 500}, "12.5", {34, 14},
+                                          FontSpec{13.0f, FontFamily::proportional()}, Color32::opaque(30, 30, 30),
+                                          Color32::opaque(240, 240, 240));
         }
         benchmark::DoNotOptimize(painter.commands().size());
     }

@@ -30,8 +30,8 @@ struct LabelScene {
         for (std::size_t i = 0; i < n; ++i) {
             const Vec2 c{10.0 * static_cast<double>(i % 20), 8.0 * static_cast<double>(i / 20)};
             const SketchEntityId l = sketch::add_entity(s, {sketch::Line{c, c + Vec2{6, 0}}});
-            sketch::add_constraint(s, sketch::Distance{{l, sketch::PointRoleKind::Start},
-                                                       {l, sketch::PointRoleKind::End}, 6});
+            sketch::add_constraint(
+                s, sketch::Distance{{l, sketch::PointRoleKind::Start}, {l, sketch::PointRoleKind::End}, 6});
         }
         sketch = open_bench_sketch(state, std::move(s), {95, 36, 0}, 250);
     }

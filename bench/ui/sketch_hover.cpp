@@ -42,9 +42,7 @@ sketch::Sketch grid_sketch(std::size_t n) {
 struct HoverScene {
     AppState state = bench_app_state();
     SketchId sketch;
-    HoverScene(std::size_t n) {
-        sketch = open_bench_sketch(state, grid_sketch(n), {245, 195, 0}, 600);
-    }
+    HoverScene(std::size_t n) { sketch = open_bench_sketch(state, grid_sketch(n), {245, 195, 0}, 600); }
 };
 
 void BM_sketch_hover_frame(benchmark::State& st) {

@@ -35,7 +35,8 @@ struct PagePart {
             } else {
                 sketch::entities_from_segments(s, {{0, 0}, {0, 10.0 + i}, {5, 20.0 + i}});
             }
-            const PlaneRef plane = plane_ref::Offset{Box<PlaneRef>(PlaneRef(plane_ref::Reference{RefPlane::XY})), 5.0 * i};
+            const PlaneRef plane =
+                plane_ref::Offset{Box<PlaneRef>(PlaneRef(plane_ref::Reference{RefPlane::XY})), 5.0 * i};
             const SketchId id =
                 add_sketch(state.part, SketchNode{"Sketch" + std::to_string(i + 1), std::move(s), plane, true});
             if (i % 2 == 0) circles.push_back(id);

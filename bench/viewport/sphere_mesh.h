@@ -17,8 +17,8 @@ inline std::shared_ptr<const BodyMesh> sphere_mesh(std::size_t triangles, float 
         const double theta = std::numbers::pi * i / n;
         for (std::uint32_t j = 0; j < n; ++j) {
             const double phi = 2 * std::numbers::pi * j / n;
-            Vec3f d{static_cast<float>(std::sin(theta) * std::cos(phi)), static_cast<float>(std::sin(theta) * std::sin(phi)),
-                    static_cast<float>(std::cos(theta))};
+            Vec3f d{static_cast<float>(std::sin(theta) * std::cos(phi)),
+                    static_cast<float>(std::sin(theta) * std::sin(phi)), static_cast<float>(std::cos(theta))};
             m->positions.push_back({radius * d[0], radius * d[1], radius * d[2]});
             m->normals.push_back(d);
         }

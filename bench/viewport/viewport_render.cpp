@@ -183,7 +183,11 @@ void BM_viewport_instances_idle(benchmark::State& s) { run(s, 5000, static_cast<
 void BM_viewport_instances_orbiting(benchmark::State& s) { run(s, 5000, static_cast<int>(s.range(0)), true); }
 
 BENCHMARK(BM_viewport_frame_idle)->ArgName("triangles")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_viewport_frame_orbiting)->ArgName("triangles")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_viewport_frame_orbiting)
+    ->ArgName("triangles")
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_bare_draw_orbiting)->ArgName("triangles")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_viewport_instances_idle)->ArgName("instances")->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_viewport_instances_orbiting)->ArgName("instances")->Arg(200)->Unit(benchmark::kMillisecond);

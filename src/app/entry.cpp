@@ -86,8 +86,8 @@ std::expected<void, std::string> run_main(const std::vector<std::string>& args) 
 }  // namespace
 
 std::string version_line() {
-    return "cad " + std::string(kProgramVersion) + " sha=" + std::string(source_revision()) + " kernel=" +
-           std::string(kKernelName) + " profile=" + std::string(kBuildProfile);
+    return "cad " + std::string(kProgramVersion) + " sha=" + std::string(source_revision()) +
+           " kernel=" + std::string(kKernelName) + " profile=" + std::string(kBuildProfile);
 }
 
 int run(const std::vector<std::string>& args) {

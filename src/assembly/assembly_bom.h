@@ -27,7 +27,8 @@ std::vector<BomRow> build_bom_rows(const AssemblyDoc& assembly, const std::files
 // properties first and the part's properties second (`bom_column_value`). A later column
 // replaces an earlier one of the same header.
 std::vector<BomRow> bom_rows_with_options(const AssemblyDoc& assembly, const std::filesystem::path& base_folder,
-                                          const std::vector<BomColumn>& columns, const PartPropertyMaps& part_properties);
+                                          const std::vector<BomColumn>& columns,
+                                          const PartPropertyMaps& part_properties);
 std::vector<BomRow> bom_rows_with_columns(const AssemblyDoc& assembly, const std::filesystem::path& base_folder,
                                           const std::vector<BomColumn>& columns);
 

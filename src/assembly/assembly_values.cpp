@@ -28,8 +28,7 @@ bool component_placements_changed(const AssemblyDoc& before, const AssemblyDoc& 
     return false;
 }
 
-bool store_flexible_poses(AssemblyDoc& document,
-                          const std::map<ComponentId, std::map<ComponentId, Transform>>& poses) {
+bool store_flexible_poses(AssemblyDoc& document, const std::map<ComponentId, std::map<ComponentId, Transform>>& poses) {
     bool changed = false;
     for (const auto& [id, solved] : poses) {
         for (ComponentInstance& component : document.components) {

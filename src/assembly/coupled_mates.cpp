@@ -80,7 +80,9 @@ double wrap_angle(double x) {
 double hinge_limit_angle(const ComponentMap& components, const mates::Hinge& hinge) {
     const double angle = hinge_angle(components, hinge.axis_a, hinge.axis_b, hinge.reference.relative_rotation);
     if (!hinge.min && !hinge.max) return angle;
-    const double centre = hinge.min && hinge.max ? 0.5 * (*hinge.min + *hinge.max) : hinge.min ? *hinge.min : *hinge.max;
+    const double centre = hinge.min && hinge.max ? 0.5 * (*hinge.min + *hinge.max)
+                          : hinge.min            ? *hinge.min
+                                                 : *hinge.max;
     if (!std::isfinite(centre)) return angle;
     return centre + wrap_angle(angle - centre);
 }
@@ -93,7 +95,7 @@ double gear_residual(const ComponentMap& components, const mates::Gear& gear) {
 
 double rack_pinion_residual(const ComponentMap& components, const mates::RackPinion& rack) {
     const Vec3 origin = rack.rack.kind == MateSideKind::Plane ? world_plane(components, rack.rack.entity).origin
-                                                                : world_axis(components, rack.rack.entity).origin;
+                                                              : world_axis(components, rack.rack.entity).origin;
     return rack_value(rack.reference, owner_quaternion(components, rack.pinion), origin,
                       local_axis_direction(components, rack.pinion), side_direction(components, rack.rack),
                       rack.pitch_radius, rack.reverse);
@@ -112,8 +114,8 @@ GearReference gear_mate_phase(const GearReference& reference, const Quat& qa, co
 }
 
 RackPinionReference rack_pinion_mate_phase(const RackPinionReference& reference, const Quat& q_pinion,
-                                           const Vec3& rack_origin, const Vec3& pinion_axis,
-                                           const Vec3& rack_direction, double pitch_radius, bool reverse) {
+                                           const Vec3& rack_origin, const Vec3& pinion_axis, const Vec3& rack_direction,
+                                           double pitch_radius, bool reverse) {
     return {normalized_quaternion(q_pinion), rack_origin,
             rack_value(reference, q_pinion, rack_origin, pinion_axis, rack_direction, pitch_radius, reverse)};
 }

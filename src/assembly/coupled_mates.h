@@ -44,8 +44,8 @@ double screw_residual(const ComponentMap& components, const mates::Screw& screw)
 GearReference gear_mate_phase(const GearReference& reference, const Quat& qa, const Quat& qb, const Vec3& axis_a,
                               const Vec3& axis_b, double ratio, bool reverse);
 RackPinionReference rack_pinion_mate_phase(const RackPinionReference& reference, const Quat& q_pinion,
-                                           const Vec3& rack_origin, const Vec3& pinion_axis,
-                                           const Vec3& rack_direction, double pitch_radius, bool reverse);
+                                           const Vec3& rack_origin, const Vec3& pinion_axis, const Vec3& rack_direction,
+                                           double pitch_radius, bool reverse);
 ScrewReference screw_mate_phase(const ScrewReference& reference, const Quat& qb, const Vec3& axis_origin_b,
                                 const Vec3& axis_b, const Vec3& direction_a, double pitch, bool left_hand);
 

@@ -47,9 +47,9 @@ std::pair<SparseMatrix, std::vector<Eigen::Index>> without_empty_rows(const Spar
                                                   compressed.innerIndexPtr() + compressed.nonZeros());
     for (SparseMatrix::StorageIndex& row : inner)
         row = static_cast<SparseMatrix::StorageIndex>(position[static_cast<std::size_t>(row)]);
-    SparseMatrix out = Eigen::Map<const SparseMatrix>(static_cast<Eigen::Index>(kept.size()), m.cols(),
-                                                      compressed.nonZeros(), compressed.outerIndexPtr(),
-                                                      inner.data(), compressed.valuePtr());
+    SparseMatrix out =
+        Eigen::Map<const SparseMatrix>(static_cast<Eigen::Index>(kept.size()), m.cols(), compressed.nonZeros(),
+                                       compressed.outerIndexPtr(), inner.data(), compressed.valuePtr());
     return {std::move(out), std::move(kept)};
 }
 

@@ -68,7 +68,8 @@ int sweep_axis(std::span<const InterferenceBody> bodies, std::span<const std::si
     }
     int axis = 0;
     for (int k = 1; k < 3; ++k) {
-        if (std::strong_order(extent[static_cast<std::size_t>(k)], extent[static_cast<std::size_t>(axis)]) >= 0) axis = k;
+        if (std::strong_order(extent[static_cast<std::size_t>(k)], extent[static_cast<std::size_t>(axis)]) >= 0)
+            axis = k;
     }
     return axis;
 }
@@ -129,8 +130,8 @@ public:
     // Tests the gathered pairs for contact, computes the commons of those that may touch, and
     // applies every pending outcome in order.
     void flush() {
-        const auto touch = batch_.empty() ? std::vector<KernelResult<bool>>{}
-                                          : kernel_.shapes_may_touch(batch_, kRelativeDeflection);
+        const auto touch =
+            batch_.empty() ? std::vector<KernelResult<bool>>{} : kernel_.shapes_may_touch(batch_, kRelativeDeflection);
         std::vector<std::pair<ShapeHandle, ShapeHandle>> touching;
         std::vector<std::size_t> common_of(batch_.size(), kNone);
         for (std::size_t k = 0; k < batch_.size(); ++k) {
@@ -198,7 +199,8 @@ private:
                               : KernelResult<std::optional<ShapeHandle>>{std::unexpected(fallback.error())};
         }
         if (!common) {
-            pair_issue(i, j, InterferenceIssueKind::IntersectionFailed, "boolean common: " + common.error().to_string());
+            pair_issue(i, j, InterferenceIssueKind::IntersectionFailed,
+                       "boolean common: " + common.error().to_string());
             return;
         }
         double volume = 0;
@@ -206,12 +208,14 @@ private:
             auto properties = kernel_.mass_properties(**common);
             kernel_.release_shape(**common);
             if (!properties) {
-                pair_issue(i, j, InterferenceIssueKind::VolumeFailed, "common volume: " + properties.error().to_string());
+                pair_issue(i, j, InterferenceIssueKind::VolumeFailed,
+                           "common volume: " + properties.error().to_string());
                 return;
             }
             const double v = properties->volume;
             if (!(std::isfinite(v) && v >= -kNoInterference)) {
-                pair_issue(i, j, InterferenceIssueKind::InvalidVolume, "common volume is invalid (" + plain_decimal(v) + ")");
+                pair_issue(i, j, InterferenceIssueKind::InvalidVolume,
+                           "common volume is invalid (" + plain_decimal(v) + ")");
                 return;
             }
             volume = std::max(v, 0.0);
@@ -222,9 +226,9 @@ private:
         }
         const ComponentId& a = bodies_[i].component;
         const ComponentId& b = bodies_[j].component;
-        auto entry = std::find_if(report_.interferences.begin(), report_.interferences.end(), [&](const Interference& e) {
-            return (e.a == a && e.b == b) || (e.a == b && e.b == a);
-        });
+        auto entry =
+            std::find_if(report_.interferences.begin(), report_.interferences.end(),
+                         [&](const Interference& e) { return (e.a == a && e.b == b) || (e.a == b && e.b == a); });
         if (entry == report_.interferences.end()) {
             report_.interferences.push_back(Interference{a, b, volume});
         } else if (const double sum = entry->volume_mm3 + volume; std::isfinite(sum)) {
@@ -262,11 +266,11 @@ std::optional<InterferenceIssue> validate_placement_and_bounds(const Interferenc
     const bool finite = std::all_of(m.begin(), m.end(), [](double v) { return std::isfinite(v); });
     const bool affine = m[3] == 0.0 && m[7] == 0.0 && m[11] == 0.0 && m[15] == 1.0;
     // With the last row 0, 0, 0, 1 the determinant of the whole matrix is that of its upper-left 3 x 3.
-    const double det = m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
-                       m[8] * (m[1] * m[6] - m[5] * m[2]);
+    const double det =
+        m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) + m[8] * (m[1] * m[6] - m[5] * m[2]);
     if (!(finite && affine && std::isfinite(det) && std::abs(det) >= 1e-12)) {
-        return InterferenceIssue{"placement is not a finite, invertible affine transform", body.component,
-                                 std::nullopt, InterferenceIssueKind::InvalidPlacement};
+        return InterferenceIssue{"placement is not a finite, invertible affine transform", body.component, std::nullopt,
+                                 InterferenceIssueKind::InvalidPlacement};
     }
     return std::nullopt;
 }

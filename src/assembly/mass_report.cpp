@@ -40,7 +40,8 @@ MassProperties transform_mass_properties(const MassProperties& properties, const
         for (int col = 0; col < 3; ++col) {
             double sum = 0;
             for (int k = 0; k < 3; ++k) {
-                for (int l = 0; l < 3; ++l) sum += placement.at(row, k) * properties.inertia_at(k, l) * placement.at(col, l);
+                for (int l = 0; l < 3; ++l)
+                    sum += placement.at(row, k) * properties.inertia_at(k, l) * placement.at(col, l);
             }
             placed.inertia[static_cast<std::size_t>(3 * row + col)] = sum;
         }

@@ -51,7 +51,8 @@ std::size_t dominant_axis(const Vec3& v) {
 }
 
 std::string_view plane_side(const Vec3& n) {
-    static constexpr std::array<std::array<std::string_view, 2>, 3> sides{{{"+x", "-x"}, {"+y", "-y"}, {"top", "bottom"}}};
+    static constexpr std::array<std::array<std::string_view, 2>, 3> sides{
+        {{"+x", "-x"}, {"+y", "-y"}, {"top", "bottom"}}};
     const std::size_t axis = dominant_axis(n);
     return sides[axis][n[axis] >= 0 ? 0 : 1];
 }
@@ -81,16 +82,16 @@ void append(std::vector<MateEntityGeometry>& out, std::vector<MateEntityGeometry
 
 // The axis and cylinder of a cylindrical face, from the first two distinct centres of the
 // circles on its boundary.
-void add_cylinder_face(const TopologyDescription& topology, const FaceInfo& face,
-                       std::vector<MateEntityGeometry>& axes, std::vector<MateEntityGeometry>& cylinders) {
+void add_cylinder_face(const TopologyDescription& topology, const FaceInfo& face, std::vector<MateEntityGeometry>& axes,
+                       std::vector<MateEntityGeometry>& cylinders) {
     std::vector<std::pair<Vec3, double>> centres;
     for (std::uint32_t index : face.edges) {
         if (index >= topology.edges.size()) continue;
         const EdgeInfo& edge = topology.edges[index];
         if (!edge.circle || edge.curve == CurveKind::Ellipse) continue;
         const Vec3& c = edge.circle->center;
-        const bool repeated = std::any_of(centres.begin(), centres.end(),
-                                          [&](const auto& held) { return norm(c - held.first) <= 1e-9; });
+        const bool repeated =
+            std::any_of(centres.begin(), centres.end(), [&](const auto& held) { return norm(c - held.first) <= 1e-9; });
         if (repeated) continue;
         centres.emplace_back(c, edge.circle->radius);
         if (centres.size() == 2) break;
@@ -176,8 +177,8 @@ std::vector<MateEntityGeometry> face_mate_entities(const TopologyDescription& to
     if (face.surface == SurfaceKind::Plane) {
         const Vec3 n = mate_key_unit(face.normal);
         if (finite3(n) && dot(n, n) >= 1e-18)
-            out.push_back(plane_entity(face.centroid, n,
-                                       "plane:" + mate_key_vector(face.centroid) + ";" + mate_key_vector(n)));
+            out.push_back(
+                plane_entity(face.centroid, n, "plane:" + mate_key_vector(face.centroid) + ";" + mate_key_vector(n)));
     } else if (face.surface == SurfaceKind::Cylinder) {
         std::vector<MateEntityGeometry> axes, cylinders;
         add_cylinder_face(topology, face, axes, cylinders);
@@ -193,8 +194,8 @@ std::vector<MateEntityGeometry> list_mate_entities(const TopologyDescription& to
         if (face.surface != SurfaceKind::Plane) continue;
         const Vec3 n = mate_key_unit(face.normal);
         if (!finite3(n) || dot(n, n) < 1e-18) continue;
-        planes.push_back(plane_entity(face.centroid, n,
-                                      "plane:" + mate_key_vector(face.centroid) + ";" + mate_key_vector(n)));
+        planes.push_back(
+            plane_entity(face.centroid, n, "plane:" + mate_key_vector(face.centroid) + ";" + mate_key_vector(n)));
     }
     for (const FaceInfo& face : topology.faces) {
         if (face.surface == SurfaceKind::Cylinder) add_cylinder_face(topology, face, axes, cylinders);
@@ -219,17 +220,20 @@ std::vector<MateEntityGeometry> list_mate_entities(const TopologyDescription& to
     order_group(vertices, kMaxMateVertexEntities);
 
     for (std::size_t k = 0; k < planes.size(); ++k) {
-        planes[k].label = "Plane " + std::to_string(k + 1) + " (" + std::string(plane_side(planes[k].plane->normal)) + ")";
+        planes[k].label =
+            "Plane " + std::to_string(k + 1) + " (" + std::string(plane_side(planes[k].plane->normal)) + ")";
     }
     for (std::size_t k = 0; k < axes.size(); ++k) {
-        axes[k].label = "Axis " + std::to_string(k + 1) + " (" + std::string(axis_letter(axes[k].axis->direction)) + ")";
+        axes[k].label =
+            "Axis " + std::to_string(k + 1) + " (" + std::string(axis_letter(axes[k].axis->direction)) + ")";
     }
     for (std::size_t k = 0; k < cylinders.size(); ++k) {
         cylinders[k].label =
             "Cylinder " + std::to_string(k + 1) + " (" + std::string(axis_letter(cylinders[k].cylinder->axis)) + ")";
     }
     for (std::size_t k = 0; k < edges.size(); ++k) {
-        edges[k].label = "Edge " + std::to_string(k + 1) + (edges[k].kind == MateEntityKind::Axis ? " (line)" : " (circle)");
+        edges[k].label =
+            "Edge " + std::to_string(k + 1) + (edges[k].kind == MateEntityKind::Axis ? " (line)" : " (circle)");
     }
     for (std::size_t k = 0; k < vertices.size(); ++k) vertices[k].label = "Vertex " + std::to_string(k + 1);
 
@@ -248,8 +252,9 @@ std::vector<MateEntityGeometry> standard_origin_entities(std::string_view prefix
     out.reserve(standard_entities.size());
     for (const StandardEntity& s : standard_entities) {
         std::string signature = std::string(prefix) + std::string(s.short_name);
-        MateEntityGeometry e = s.kind == MateEntityKind::Plane ? plane_entity({0, 0, 0}, s.direction, std::move(signature))
-                                                               : axis_geometry({0, 0, 0}, s.direction, std::move(signature));
+        MateEntityGeometry e = s.kind == MateEntityKind::Plane
+                                   ? plane_entity({0, 0, 0}, s.direction, std::move(signature))
+                                   : axis_geometry({0, 0, 0}, s.direction, std::move(signature));
         e.label = s.label;
         out.push_back(std::move(e));
     }

@@ -132,7 +132,6 @@ std::optional<std::pair<ids::ComponentId, std::size_t>> find_entity_index(
     std::span<const SolverPart> parts, const std::map<ComponentId, ids::ComponentId>& component_ids,
     const MateSide& side);
 
-
 // ---- registration with the solver ---------------------------------------------------------------
 
 // Where a registered entity sits: its position in the solver component's list of its kind.

@@ -21,7 +21,7 @@
 namespace cad {
 
 struct MateResolutionOutput {
-    std::map<MateId, std::string> relation_names;  // every registered relation -> its mate's name
+    std::map<MateId, std::string> relation_names;                   // every registered relation -> its mate's name
     std::vector<std::pair<MateId, std::string>> limited_relations;  // distance and angle limits
     std::vector<std::string> unresolved_names;
     std::vector<MateId> unresolved_ids;

@@ -69,36 +69,36 @@ std::string capitalised(std::string_view word) {
 }  // namespace
 
 std::optional<std::string_view> mate_flip_disabled_reason(const MateKind& kind) {
-    return std::visit(
-        Overloaded{
-            [](const mate_kind::Perpendicular&) -> std::optional<std::string_view> {
-                return "Perpendicular has no direction to flip — both senses are 90°";
-            },
-            [](const mate_kind::Width&) -> std::optional<std::string_view> {
-                return "Width centers a pair of faces; it has no direction to flip";
-            },
-            [](const mate_kind::Symmetric&) -> std::optional<std::string_view> {
-                return "Symmetric mirrors about a plane; it has no direction to flip";
-            },
-            [](const mate_kind::Lock&) -> std::optional<std::string_view> {
-                return "Lock welds the captured pose; re-create it to change it";
-            },
-            [](const mate_kind::Hinge&) -> std::optional<std::string_view> {
-                return "Hinge has no direction to flip — swap its pin faces instead";
-            },
-            [](const mate_kind::Slot&) -> std::optional<std::string_view> {
-                return "Slot has no direction to flip — edit its centerline instead";
-            },
-            [](const auto& k) -> std::optional<std::string_view> {
-                using K = std::decay_t<decltype(k)>;
-                static_assert(is_one_of<K, mate_kind::Coincident, mate_kind::Concentric, mate_kind::Distance,
-                                        mate_kind::Angle, mate_kind::Parallel, mate_kind::Tangent, mate_kind::Gear,
-                                        mate_kind::RackPinion, mate_kind::Screw>,
-                              "decide whether the new mate kind can be flipped");
-                return std::nullopt;
-            },
-        },
-        kind);
+    return std::visit(Overloaded{
+                          [](const mate_kind::Perpendicular&) -> std::optional<std::string_view> {
+                              return "Perpendicular has no direction to flip — both senses are 90°";
+                          },
+                          [](const mate_kind::Width&) -> std::optional<std::string_view> {
+                              return "Width centers a pair of faces; it has no direction to flip";
+                          },
+                          [](const mate_kind::Symmetric&) -> std::optional<std::string_view> {
+                              return "Symmetric mirrors about a plane; it has no direction to flip";
+                          },
+                          [](const mate_kind::Lock&) -> std::optional<std::string_view> {
+                              return "Lock welds the captured pose; re-create it to change it";
+                          },
+                          [](const mate_kind::Hinge&) -> std::optional<std::string_view> {
+                              return "Hinge has no direction to flip — swap its pin faces instead";
+                          },
+                          [](const mate_kind::Slot&) -> std::optional<std::string_view> {
+                              return "Slot has no direction to flip — edit its centerline instead";
+                          },
+                          [](const auto& k) -> std::optional<std::string_view> {
+                              using K = std::decay_t<decltype(k)>;
+                              static_assert(
+                                  is_one_of<K, mate_kind::Coincident, mate_kind::Concentric, mate_kind::Distance,
+                                            mate_kind::Angle, mate_kind::Parallel, mate_kind::Tangent, mate_kind::Gear,
+                                            mate_kind::RackPinion, mate_kind::Screw>,
+                                  "decide whether the new mate kind can be flipped");
+                              return std::nullopt;
+                          },
+                      },
+                      kind);
 }
 
 std::expected<void, std::string> flip_mate(MateDef& mate, MateSense sense) {
@@ -249,7 +249,8 @@ std::vector<MateDef> mates_to_origin(const ComponentId& component, std::string_v
         mate.id = new_mate_id();
         mate.name = std::string(component_name) + ": Origin " + capitalised(plane);
         mate.kind = mate_kind::Coincident{};
-        mate.a = {ASSEMBLY_ORIGIN_ID, EntityRef{MateEntityKind::Plane, std::string(kAssemblyOriginPrefix) + std::string(plane)}};
+        mate.a = {ASSEMBLY_ORIGIN_ID,
+                  EntityRef{MateEntityKind::Plane, std::string(kAssemblyOriginPrefix) + std::string(plane)}};
         mate.b = {component, EntityRef{MateEntityKind::Plane, standard.signature}};
         mate.suppressed = false;
         mate.alignment = MateAlignment::Aligned;

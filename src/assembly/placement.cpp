@@ -92,9 +92,9 @@ Vec3 quaternion_to_euler_deg(const Quat& q) {
 }
 
 Transform euler_deg_to_quaternion(const Vec3& angles_deg, const Vec3& translation) {
-    const Quat q = quaternion_multiply(
-        quaternion_multiply(half_angle_about(0, angles_deg[0]), half_angle_about(1, angles_deg[1])),
-        half_angle_about(2, angles_deg[2]));
+    const Quat q =
+        quaternion_multiply(quaternion_multiply(half_angle_about(0, angles_deg[0]), half_angle_about(1, angles_deg[1])),
+                            half_angle_about(2, angles_deg[2]));
     Transform out;
     out.rotation = normalized_quaternion(q);
     out.translation = translation;

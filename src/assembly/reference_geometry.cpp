@@ -78,8 +78,8 @@ std::expected<ResolvedTopology, CadError> resolve_topology_ref(const FeatureOutc
 
 std::expected<Vec3, CadError> resolve_point_ref(const FeatureOutcomes& outcomes, const ModelPointRef& point) {
     if (std::holds_alternative<point_ref::SketchPoint>(point)) {
-        return std::unexpected(CadError::other(
-            "a sketch point cannot place a reference plane; pick a model vertex or a Reference Point"));
+        return std::unexpected(
+            CadError::other("a sketch point cannot place a reference plane; pick a model vertex or a Reference Point"));
     }
     if (const auto* vertex = std::get_if<point_ref::Vertex>(&point)) {
         if (vertex->value.kind != TopoKind::Vertex) {
@@ -225,9 +225,8 @@ std::expected<Plane, std::string> plane_from_two_planes(const Plane& first, cons
     return validate_plane(Plane{origin, line->direction, cross(normal, line->direction)});
 }
 
-std::expected<Plane, CadError> resolve_constructed_plane(const FeatureOutcomes& outcomes,
-                                                         const PlaneResolution& nested, const PlaneRef& plane,
-                                                         std::size_t depth) {
+std::expected<Plane, CadError> resolve_constructed_plane(const FeatureOutcomes& outcomes, const PlaneResolution& nested,
+                                                         const PlaneRef& plane, std::size_t depth) {
     const auto& v = plane.as_variant();
     if (const auto* angle = std::get_if<plane_ref::AtAngle>(&v)) {
         auto base = resolve_plane_ref_depth(nested, *angle->base, depth + 1);

@@ -84,9 +84,8 @@ std::expected<Plane, std::string> plane_from_two_planes(const Plane& first, cons
 // The constructed plane references (AtAngle, ThreePoint, MidPlane, ParallelAtPoint) at nesting
 // `depth`; their nested planes resolve through `nested` one level deeper. Plain refusals become
 // Other errors, reference errors pass unchanged. Any other variant is refused.
-std::expected<Plane, CadError> resolve_constructed_plane(const FeatureOutcomes& outcomes,
-                                                         const PlaneResolution& nested, const PlaneRef& plane,
-                                                         std::size_t depth);
+std::expected<Plane, CadError> resolve_constructed_plane(const FeatureOutcomes& outcomes, const PlaneResolution& nested,
+                                                         const PlaneRef& plane, std::size_t depth);
 
 // The plane resolution of a rebuild's outcomes with the constructed planes included. The
 // outcomes are borrowed: they must outlive the resolution.

@@ -275,8 +275,8 @@ void classify_converged_solution(const AssemblyProblem& problem, const Parameter
 
         // The equations alone are counted against the threshold of all the active rows.
         const bool some_single_contacts = !equations.empty() && equations.size() != all_active.size();
-        const std::optional<ActiveRowRank> all = sparse_active_row_rank(weighted(all_active), component_columns, true,
-                                                                        kRankTolerance, some_single_contacts);
+        const std::optional<ActiveRowRank> all =
+            sparse_active_row_rank(weighted(all_active), component_columns, true, kRankTolerance, some_single_contacts);
         std::uint64_t rank = 0;
         if (equations.size() == all_active.size()) {
             if (all) {

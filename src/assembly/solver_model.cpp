@@ -18,8 +18,9 @@ constexpr double kLimitTolerance = 1e-6;
 
 template <class T>
 const T& entry(const std::vector<T>& list, std::uint64_t index, std::string_view what) {
-    if (index >= list.size()) fatal("solver " + std::string(what) + " index " + std::to_string(index) + " outside its list of " +
-                                         std::to_string(list.size()));
+    if (index >= list.size())
+        fatal("solver " + std::string(what) + " index " + std::to_string(index) + " outside its list of " +
+              std::to_string(list.size()));
     return list[index];
 }
 
@@ -142,8 +143,8 @@ SlotPosition slot_position(const ComponentMap& components, const mates::Slot& m)
 
 Bounds slot_bounds(double length) { return {std::min(0.0, length), std::max(0.0, length)}; }
 
-void tangent_row(const ComponentMap& components, const MateSide& a, const MateSide& b, bool sided,
-                 bool reverse_side, std::vector<double>& rows) {
+void tangent_row(const ComponentMap& components, const MateSide& a, const MateSide& b, bool sided, bool reverse_side,
+                 std::vector<double>& rows) {
     const bool cyl_a = a.kind == MateSideKind::Cylinder;
     const bool cyl_b = b.kind == MateSideKind::Cylinder;
     if (!cyl_a && !cyl_b) fatal("Tangent mate needs at least one Cylinder side");
@@ -471,8 +472,8 @@ void evaluate_mate_residual(const ComponentMap& components, const SolverMate& ma
                 const SolverComponent& cb = solver_component(cs, m.b.component);
                 const Vec3 d = world_axis(cs, m.a).direction;
                 const Vec3 marker = perpendicular_pair(local_axis(cs, m.b).direction).first;
-                const Vec3 expected = project_off(
-                    rotated(quaternion_multiply(component_quaternion(ca), m.relative_rotation), marker), d);
+                const Vec3 expected =
+                    project_off(rotated(quaternion_multiply(component_quaternion(ca), m.relative_rotation), marker), d);
                 const Vec3 actual = project_off(rotated(component_quaternion(cb), marker), d);
                 rows.push_back(dot(d, cross(expected, actual)) / std::max(norm(expected) * norm(actual), 1e-12));
             } else if constexpr (std::is_same_v<M, mates::Distance>) {
@@ -497,8 +498,7 @@ void evaluate_mate_residual(const ComponentMap& components, const SolverMate& ma
                 const std::optional<double> bound = enforced_bound(theta, ordered(m.min, m.max), branch);
                 rows.push_back(bound ? c - std::cos(*bound) : 0.0);
             } else if constexpr (std::is_same_v<M, mates::Parallel>) {
-                const auto [u1, u2] =
-                    perpendicular_pair_from(side_direction(cs, m.a), side_direction(reference, m.a));
+                const auto [u1, u2] = perpendicular_pair_from(side_direction(cs, m.a), side_direction(reference, m.a));
                 const Vec3 db = side_direction(cs, m.b);
                 rows.push_back(dot(db, u1));
                 rows.push_back(dot(db, u2));
@@ -598,8 +598,7 @@ void evaluate_mate_residual_with_reference(const ComponentMap& components, const
     evaluate_mate_residual(components, mate, rows, reference, LimitBranch::Automatic);
 }
 
-void evaluate_mate_residual_current(const ComponentMap& components, const SolverMate& mate,
-                                    std::vector<double>& rows) {
+void evaluate_mate_residual_current(const ComponentMap& components, const SolverMate& mate, std::vector<double>& rows) {
     evaluate_mate_residual(components, mate, rows, components, LimitBranch::Automatic);
 }
 
@@ -683,9 +682,8 @@ void mate_entity_refs(const SolverMate& mate, std::set<TypedEntityRef>& set) {
                 put(kPointEntity, m.a);
                 put(kPointEntity, m.b);
             } else if constexpr (std::is_same_v<M, mates::Coaxial> || std::is_same_v<M, mates::CoaxialOriented> ||
-                                 std::is_same_v<M, mates::AxisRotationLock> ||
-                                 std::is_same_v<M, mates::AxisDistance> || std::is_same_v<M, mates::Gear> ||
-                                 std::is_same_v<M, mates::Screw>) {
+                                 std::is_same_v<M, mates::AxisRotationLock> || std::is_same_v<M, mates::AxisDistance> ||
+                                 std::is_same_v<M, mates::Gear> || std::is_same_v<M, mates::Screw>) {
                 put(kAxisEntity, m.a);
                 put(kAxisEntity, m.b);
             } else if constexpr (std::is_same_v<M, mates::Distance> || std::is_same_v<M, mates::DistanceLimits> ||

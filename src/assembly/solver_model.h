@@ -170,7 +170,7 @@ struct Gear {
     friend bool operator==(const Gear&, const Gear&) = default;
 };
 struct RackPinion {
-    MateSide rack;  // axis or plane: travels along the axis direction or the plane normal
+    MateSide rack;           // axis or plane: travels along the axis direction or the plane normal
     SolverEntityRef pinion;  // axis
     double pitch_radius = 1;
     bool reverse = false;
@@ -198,12 +198,11 @@ struct Slot {
 }  // namespace mates
 
 // The variant index is the kind's number (`SolverMateKind`).
-using SolverMate =
-    std::variant<mates::PointCoincident, mates::Coaxial, mates::CoaxialOriented, mates::AxisRotationLock,
-                 mates::Distance, mates::DistanceLimits, mates::Angle, mates::AngleLimits, mates::Parallel,
-                 mates::AxisInPlane, mates::AxisDistance, mates::Width, mates::Symmetric, mates::Tangent,
-                 mates::TangentSided, mates::Lock, mates::Gear, mates::RackPinion, mates::Screw, mates::Hinge,
-                 mates::Slot>;
+using SolverMate = std::variant<mates::PointCoincident, mates::Coaxial, mates::CoaxialOriented, mates::AxisRotationLock,
+                                mates::Distance, mates::DistanceLimits, mates::Angle, mates::AngleLimits,
+                                mates::Parallel, mates::AxisInPlane, mates::AxisDistance, mates::Width,
+                                mates::Symmetric, mates::Tangent, mates::TangentSided, mates::Lock, mates::Gear,
+                                mates::RackPinion, mates::Screw, mates::Hinge, mates::Slot>;
 
 enum class SolverMateKind : std::uint8_t {
     PointCoincident,
@@ -331,8 +330,7 @@ void evaluate_mate_residual(const ComponentMap& components, const SolverMate& ma
                             const ComponentMap& reference, LimitBranch branch);
 void evaluate_mate_residual_with_reference(const ComponentMap& components, const SolverMate& mate,
                                            std::vector<double>& rows, const ComponentMap& reference);
-void evaluate_mate_residual_current(const ComponentMap& components, const SolverMate& mate,
-                                    std::vector<double>& rows);
+void evaluate_mate_residual_current(const ComponentMap& components, const SolverMate& mate, std::vector<double>& rows);
 
 // The limit row of a value with optional bounds (given the wrong way round they swap).
 double limit_row(double x, std::optional<double> min, std::optional<double> max, LimitBranch branch);

@@ -68,8 +68,8 @@ struct ComponentAnchor {
 // The local geometry of one free component at a parameter vector.
 struct ComponentFrame {
     std::uint64_t column = 0;
-    Vec3 anchor_offset{};  // R·anchor: the anchor centroid turned into the assembly frame
-    Vec3 anchor{};         // the anchor centroid in the component frame
+    Vec3 anchor_offset{};       // R·anchor: the anchor centroid turned into the assembly frame
+    Vec3 anchor{};              // the anchor centroid in the component frame
     double rotation_scale = 1;  // factor × the anchor's radius
     Eigen::Matrix3d rotation_jacobian = Eigen::Matrix3d::Identity();  // d(rotation vector)/dp
     Eigen::Matrix3d rotation_jacobian_inverse = Eigen::Matrix3d::Identity();
@@ -78,8 +78,8 @@ struct ComponentFrame {
 // A turn of one component about an axis through one of its points.
 struct RotationKick {
     ids::ComponentId component;
-    Vec3 pivot{};  // component frame
-    Vec3 axis{};   // unit, assembly frame
+    Vec3 pivot{};      // component frame
+    Vec3 axis{};       // unit, assembly frame
     double angle = 0;  // rad
     friend bool operator==(const RotationKick&, const RotationKick&) = default;
 };
@@ -204,7 +204,8 @@ ComponentAnchor component_geometry_anchor(const SolverComponent& component);
 // Every entity's anchor point and every slot's far end, mapped to assembly coordinates; the
 // translation alone for a component without geometry.
 std::vector<Vec3> component_world_anchor_points(const SolverComponent& component);
-std::vector<ComponentAnchor> component_mate_anchors(std::span<const LayoutEntry> entries, const ComponentMap& components,
+std::vector<ComponentAnchor> component_mate_anchors(std::span<const LayoutEntry> entries,
+                                                    const ComponentMap& components,
                                                     const std::set<TypedEntityRef>& entities);
 // As above from all the geometry; the `excluded` component's centroid is its origin.
 std::vector<ComponentAnchor> component_geometry_anchors(std::span<const LayoutEntry> entries,
@@ -222,12 +223,11 @@ std::vector<ComponentFrame> component_frames(std::span<const LayoutEntry> layout
                                              double factor);
 // Start i: the stored poses turned by kick min(i, len(G) − 1) of every group G, in group order.
 std::vector<ParameterVector> retry_start_vectors(const AssemblyProblem& problem,
-                                                 std::span<const std::vector<RotationKick>> groups,
-                                                 std::uint64_t first, std::uint64_t last);
+                                                 std::span<const std::vector<RotationKick>> groups, std::uint64_t first,
+                                                 std::uint64_t last);
 std::vector<MateId> select_row_owners(std::span<const MateId> owners, std::span<const std::uint64_t> rows);
 std::vector<ids::ComponentId> components_leaving_bounds(std::span<const LayoutEntry> entries,
-                                                        const ComponentMap& components, const Vec3& lo,
-                                                        const Vec3& hi);
+                                                        const ComponentMap& components, const Vec3& lo, const Vec3& hi);
 std::vector<MateId> select_mate_keys(const MateMap& mates, std::span<const ids::ComponentId> ids);
 std::vector<Vec3> finite_world_points(const ComponentMap& components);
 
@@ -248,8 +248,8 @@ std::vector<std::uint64_t> singular_value_order(const Eigen::VectorXd& singular_
 // Per free component the number of eigenvalues above 1e-10 of I − Σ w_i w_iᵀ over the first k
 // singular directions (w_i: v_i on the component's six columns). Empty without `v_t`.
 std::map<ids::ComponentId, std::uint64_t> remaining_dof_per_component(std::span<const LayoutEntry> layout,
-                                                                       const SingularValueDecomposition& svd,
-                                                                       std::uint64_t k);
+                                                                      const SingularValueDecomposition& svd,
+                                                                      std::uint64_t k);
 // Per row in [first, last): 1 when the row has a non-zero (or NaN) entry in a translation column
 // of a free component, else w.
 std::vector<double> jacobian_row_weights(const AssemblyProblem& problem, const Matrix& jacobian, std::uint64_t first,

@@ -154,8 +154,7 @@ std::expected<std::string, CadError> utf8_check_input(const std::filesystem::pat
     return bytes;
 }
 
-std::expected<std::string, CadError> read_text_file_bounded(const std::filesystem::path& path,
-                                                             std::uint64_t limit) {
+std::expected<std::string, CadError> read_text_file_bounded(const std::filesystem::path& path, std::uint64_t limit) {
     auto bytes = read_file_bounded(path, limit);
     if (!bytes) return std::unexpected(bytes.error());
     return utf8_check_input(path, std::move(*bytes));

@@ -15,14 +15,13 @@
 namespace cad {
 
 inline constexpr std::uint64_t kDocumentReadLimit = 1073741824;  // 1 GiB
-inline constexpr std::uint64_t kDxfReadLimit = 536870912;         // 512 MiB
+inline constexpr std::uint64_t kDxfReadLimit = 536870912;        // 512 MiB
 
 // The bytes of the file (held in a std::string; no encoding implied).
 std::expected<std::string, CadError> read_file_bounded(const std::filesystem::path& path, std::uint64_t limit);
 
 // read_file_bounded, then the byte-order mark removed and the UTF-8 check.
-std::expected<std::string, CadError> read_text_file_bounded(const std::filesystem::path& path,
-                                                             std::uint64_t limit);
+std::expected<std::string, CadError> read_text_file_bounded(const std::filesystem::path& path, std::uint64_t limit);
 
 // The byte-order mark removal and UTF-8 check alone, for bytes already read.
 std::expected<std::string, CadError> utf8_check_input(const std::filesystem::path& path, std::string bytes);

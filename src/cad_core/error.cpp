@@ -51,12 +51,10 @@ std::string quoted(const std::string& s) {
 std::string CadError::debug_string() const {
     std::string name(cad_error_kind_name(kind_));
     switch (kind_) {
-        case Kind::Feature:
-            return name + " { feature: " + feature_.debug() + ", message: " + quoted(text_) + " }";
+        case Kind::Feature: return name + " { feature: " + feature_.debug() + ", message: " + quoted(text_) + " }";
         case Kind::Io:
             return name + "(Os { code: " + std::to_string(io_.value()) + ", message: " + quoted(text_) + " })";
-        default:
-            return name + "(" + quoted(text_) + ")";
+        default: return name + "(" + quoted(text_) + ")";
     }
 }
 

@@ -45,8 +45,7 @@ void append_panic_line(const std::string& line) {
             std::rethrow_exception(ex);
         } catch (const std::exception& e) {
             message = e.what();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     report_panic(message, "std::terminate:0:0");
     std::abort();
@@ -71,8 +70,8 @@ void report_panic(std::string_view message, std::string_view location) {
 }
 
 void fatal(std::string_view message, std::source_location where) {
-    std::string location = std::string(where.file_name()) + ":" + std::to_string(where.line()) + ":" +
-                           std::to_string(where.column());
+    std::string location =
+        std::string(where.file_name()) + ":" + std::to_string(where.line()) + ":" + std::to_string(where.column());
     report_panic(message, location);
     std::abort();
 }

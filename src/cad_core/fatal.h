@@ -10,8 +10,7 @@
 
 namespace cad {
 
-[[noreturn]] void fatal(std::string_view message,
-                        std::source_location where = std::source_location::current());
+[[noreturn]] void fatal(std::string_view message, std::source_location where = std::source_location::current());
 
 // Where panic lines go; until it is set a panic only reaches standard error.
 void install_panic_log(std::filesystem::path log_path);

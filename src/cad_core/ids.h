@@ -83,10 +83,10 @@ private:
     UuidBytes bytes_{};
 };
 
-#define CAD_DEFINE_ID(Name)                                   \
-    struct Name##Tag {                                        \
-        static constexpr std::string_view name = #Name;       \
-    };                                                        \
+#define CAD_DEFINE_ID(Name)                             \
+    struct Name##Tag {                                  \
+        static constexpr std::string_view name = #Name; \
+    };                                                  \
     using Name = Id<Name##Tag>;
 
 CAD_DEFINE_ID(FeatureId)

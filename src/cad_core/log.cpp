@@ -64,9 +64,9 @@ struct Registry {
         std::size_t best = 0;
         auto level = filter.fallback;
         for (auto& [prefix, lvl] : filter.targets) {
-            bool match = target == prefix ||
-                         (target.size() > prefix.size() && target.substr(0, prefix.size()) == prefix &&
-                          target.substr(prefix.size(), 2) == "::");
+            bool match =
+                target == prefix || (target.size() > prefix.size() && target.substr(0, prefix.size()) == prefix &&
+                                     target.substr(prefix.size(), 2) == "::");
             if (match && prefix.size() >= best) {
                 best = prefix.size();
                 level = lvl;

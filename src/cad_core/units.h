@@ -10,13 +10,12 @@ namespace cad {
 
 enum class UnitSystem { Millimeters, Centimeters, Meters, Inches, Feet };
 
-inline constexpr std::array<UnitSystem, 5> kUnitSystems = {
-    UnitSystem::Millimeters, UnitSystem::Centimeters, UnitSystem::Meters, UnitSystem::Inches,
-    UnitSystem::Feet};
+inline constexpr std::array<UnitSystem, 5> kUnitSystems = {UnitSystem::Millimeters, UnitSystem::Centimeters,
+                                                           UnitSystem::Meters, UnitSystem::Inches, UnitSystem::Feet};
 
 // Declaration order: the serialised index and the order of the name table.
-inline constexpr std::array<std::string_view, 5> kUnitSystemNames = {
-    "Millimeters", "Centimeters", "Meters", "Inches", "Feet"};
+inline constexpr std::array<std::string_view, 5> kUnitSystemNames = {"Millimeters", "Centimeters", "Meters", "Inches",
+                                                                     "Feet"};
 
 double mm_per_unit(UnitSystem u);
 // The suffix starts with a space: " mm", " cm", " m", " in", " ft".

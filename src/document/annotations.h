@@ -108,7 +108,7 @@ struct Centerline {
 struct HoleCallout {
     DrawingPoint position;
     DrawingPoint anchor;
-    FeatureId feature;  // the hole feature
+    FeatureId feature;         // the hole feature
     std::string callout_text;  // the hole callout as shown
     friend bool operator==(const HoleCallout&, const HoleCallout&) = default;
 };
@@ -147,9 +147,9 @@ using DrawingAnnotation =
 template <>
 struct TypeNames<DrawingAnnotation> {
     static constexpr std::string_view type_name = "DrawingAnnotation";
-    static constexpr std::array<std::string_view, 9> names{
-        "Note",         "Balloon",       "CenterMark",    "Centerline", "HoleCallout", "FeatureControlFrame",
-        "DatumFeature", "SurfaceFinish", "WeldSymbol"};
+    static constexpr std::array<std::string_view, 9> names{"Note",         "Balloon",       "CenterMark",
+                                                           "Centerline",   "HoleCallout",   "FeatureControlFrame",
+                                                           "DatumFeature", "SurfaceFinish", "WeldSymbol"};
 };
 static_assert(names_match_alternatives<DrawingAnnotation>());
 

@@ -64,8 +64,8 @@ void component_part_keys(const std::vector<ComponentInstance>& components,
                          const std::optional<std::filesystem::path>& assembly_path, ComponentPartKeys& keys) {
     const std::filesystem::path base = assembly_path ? assembly_path->parent_path() : std::filesystem::path{};
     for (const ComponentInstance& component : components)
-        keys.insert(ComponentPartKey{resolve_relative_path(component.part_path.path.string(), base),
-                                     component.configuration});
+        keys.insert(
+            ComponentPartKey{resolve_relative_path(component.part_path.path.string(), base), component.configuration});
 }
 
 // Every record is a plain value: a copy shares nothing.

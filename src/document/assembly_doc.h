@@ -68,13 +68,13 @@ struct ComponentInstance {
     Transform transform;
     bool fixed = false;  // grounded: the mate solver leaves it where it is
     std::map<std::string, std::string> custom_properties;
-    bool visible = true;  // when no display state says otherwise
-    bool suppressed = false;  // follows the active configuration
+    bool visible = true;                   // when no display state says otherwise
+    bool suppressed = false;               // follows the active configuration
     std::optional<Appearance> appearance;  // none: the default appearance
     std::optional<ComponentDisplayMode> display_mode;
     bool transparent = false;
     std::optional<std::string> configuration;  // the part configuration it uses
-    bool flexible = false;  // a sub-assembly whose own components the solver may move
+    bool flexible = false;                     // a sub-assembly whose own components the solver may move
     // The solved poses of a flexible sub-assembly's components; emptied when it turns rigid.
     std::map<ComponentId, Transform> flexible_poses;
     friend bool operator==(const ComponentInstance&, const ComponentInstance&) = default;
@@ -166,13 +166,13 @@ struct Lock {
     friend bool operator==(const Lock&, const Lock&) = default;
 };
 struct Gear {
-    double ratio = 1;  // B:A
+    double ratio = 1;      // B:A
     bool reverse = false;  // opposite spin sense
     friend bool operator==(const Gear&, const Gear&) = default;
 };
 struct RackPinion {
     double pitch_radius = 0;  // mm
-    bool reverse = false;  // opposite rack travel
+    bool reverse = false;     // opposite rack travel
     friend bool operator==(const RackPinion&, const RackPinion&) = default;
 };
 struct Screw {
@@ -199,8 +199,8 @@ template <>
 struct TypeNames<MateKind> {
     static constexpr std::string_view type_name = "MateKind";
     static constexpr std::array<std::string_view, 15> names{
-        "coincident", "concentric", "distance", "angle", "parallel", "perpendicular", "width", "symmetric",
-        "tangent",    "lock",       "gear",     "rack_pinion", "screw", "hinge", "slot"};
+        "coincident", "concentric", "distance", "angle",       "parallel", "perpendicular", "width", "symmetric",
+        "tangent",    "lock",       "gear",     "rack_pinion", "screw",    "hinge",         "slot"};
 };
 static_assert(names_match_alternatives<MateKind>());
 static_assert(std::variant_size_v<MateKind> == 15);
@@ -257,12 +257,12 @@ struct MateDef {
     MateKind kind;
     MateSide a;
     MateSide b;
-    bool suppressed = false;  // follows the active configuration
+    bool suppressed = false;    // follows the active configuration
     std::optional<double> min;  // limits: mm for distances, degrees for angles and hinges
     std::optional<double> max;
     std::optional<EntityRef> a2;  // a second entity on a's component (width mates)
     std::optional<EntityRef> b2;
-    std::optional<MateSide> mirror_plane;  // the plane of a symmetric mate
+    std::optional<MateSide> mirror_plane;     // the plane of a symmetric mate
     std::optional<Transform> lock_transform;  // the relative placement a lock mate holds
     MateAlignment alignment = MateAlignment::Closest;
     std::optional<RotationLock> lock_rotation;
@@ -277,8 +277,8 @@ struct MateDef {
 // ---- component patterns: one component repeated without adding components ----
 
 struct LinearPatternDef {
-    Vec3 direction{};  // any length
-    double spacing = 0;  // mm between neighbours
+    Vec3 direction{};         // any length
+    double spacing = 0;       // mm between neighbours
     std::uint32_t count = 0;  // occurrences, the seed included
     friend bool operator==(const LinearPatternDef&, const LinearPatternDef&) = default;
 };
@@ -319,14 +319,14 @@ struct ComponentPattern {
 struct ExplodedStep {
     std::string name;
     std::vector<ComponentId> components;  // in the order given; an id may repeat
-    Vec3 direction{};  // any length
-    double distance = 0;  // mm, may be negative
+    Vec3 direction{};                     // any length
+    double distance = 0;                  // mm, may be negative
     friend bool operator==(const ExplodedStep&, const ExplodedStep&) = default;
 };
 
 struct ExplodedView {
     std::vector<ExplodedStep> steps;  // in the order the user sees them
-    bool exploded = false;  // false: collapsed, every offset zero
+    bool exploded = false;            // false: collapsed, every offset zero
     friend bool operator==(const ExplodedView&, const ExplodedView&) = default;
 };
 
@@ -355,7 +355,7 @@ struct AssemblyDoc {
     DocumentMeta meta;
     std::map<std::string, std::string> custom_properties;
     std::vector<ComponentInstance> components;  // insertion order; every scan runs in it
-    std::vector<MateDef> mates;  // creation order
+    std::vector<MateDef> mates;                 // creation order
     ExplodedView exploded_view;
     std::vector<ComponentPattern> patterns;  // creation order
     std::map<std::string, NamedView> named_views;

@@ -57,9 +57,7 @@ JsonConversion slot_def_to_json(const SlotDef& slot) { return json::to_value(slo
 JsonConversion mate_alignment_to_json(MateAlignment alignment) { return json::to_value(alignment); }
 JsonConversion mate_record_to_json(const MateDef& mate) { return json::to_value(mate); }
 JsonConversion gear_reference_to_json(const GearReference& reference) { return json::to_value(reference); }
-JsonConversion rack_pinion_reference_to_json(const RackPinionReference& reference) {
-    return json::to_value(reference);
-}
+JsonConversion rack_pinion_reference_to_json(const RackPinionReference& reference) { return json::to_value(reference); }
 JsonConversion screw_reference_to_json(const ScrewReference& reference) { return json::to_value(reference); }
 JsonConversion hinge_reference_to_json(const HingeReference& reference) { return json::to_value(reference); }
 JsonConversion hinge_reference_to_json(const RotationLock& lock) { return json::to_value(lock); }

@@ -89,10 +89,9 @@ constexpr auto json_description(json::Tag<GearReference>) {
 
 constexpr auto json_description(json::Tag<RackPinionReference>) {
     using namespace json;
-    return record<RackPinionReference>("RackPinionReference",
-                                       required("rotation_pinion", &RackPinionReference::rotation_pinion),
-                                       required("rack_origin", &RackPinionReference::rack_origin),
-                                       defaulted("phase", &RackPinionReference::phase));
+    return record<RackPinionReference>(
+        "RackPinionReference", required("rotation_pinion", &RackPinionReference::rotation_pinion),
+        required("rack_origin", &RackPinionReference::rack_origin), defaulted("phase", &RackPinionReference::phase));
 }
 
 constexpr auto json_description(json::Tag<ScrewReference>) {
@@ -104,8 +103,7 @@ constexpr auto json_description(json::Tag<ScrewReference>) {
 
 constexpr auto json_description(json::Tag<HingeReference>) {
     using namespace json;
-    return record<HingeReference>("HingeReference",
-                                  required("relative_rotation", &HingeReference::relative_rotation));
+    return record<HingeReference>("HingeReference", required("relative_rotation", &HingeReference::relative_rotation));
 }
 
 constexpr auto json_description(json::Tag<SlotDef>) {
@@ -154,18 +152,16 @@ constexpr auto json_description(json::Tag<MirrorPatternDef>) {
 
 constexpr auto json_description(json::Tag<ComponentPattern>) {
     using namespace json;
-    return record<ComponentPattern>("ComponentPattern", required("id", &ComponentPattern::id),
-                                    required("name", &ComponentPattern::name),
-                                    required("seed", &ComponentPattern::seed),
-                                    required("kind", &ComponentPattern::kind));
+    return record<ComponentPattern>(
+        "ComponentPattern", required("id", &ComponentPattern::id), required("name", &ComponentPattern::name),
+        required("seed", &ComponentPattern::seed), required("kind", &ComponentPattern::kind));
 }
 
 constexpr auto json_description(json::Tag<ExplodedStep>) {
     using namespace json;
-    return record<ExplodedStep>("ExplodedStep", required("name", &ExplodedStep::name),
-                                required("components", &ExplodedStep::components),
-                                required("direction", &ExplodedStep::direction),
-                                required("distance", &ExplodedStep::distance));
+    return record<ExplodedStep>(
+        "ExplodedStep", required("name", &ExplodedStep::name), required("components", &ExplodedStep::components),
+        required("direction", &ExplodedStep::direction), required("distance", &ExplodedStep::distance));
 }
 
 constexpr auto json_description(json::Tag<ExplodedView>) {
@@ -185,8 +181,8 @@ constexpr auto json_description(json::Tag<AssemblyDisplayState>) {
     using namespace json;
     using S = AssemblyDisplayState;
     return record<S>("AssemblyDisplayState", required("name", &S::name), defaulted("visibility", &S::visibility),
-                     defaulted("color_overrides", &S::color_overrides),
-                     defaulted("display_modes", &S::display_modes), defaulted("transparency", &S::transparency));
+                     defaulted("color_overrides", &S::color_overrides), defaulted("display_modes", &S::display_modes),
+                     defaulted("transparency", &S::transparency));
 }
 
 constexpr auto json_description(json::Tag<AssemblyDoc>) {
@@ -207,10 +203,9 @@ namespace cad::json {
 
 template <>
 struct Description<SlotMode> {
-    static constexpr auto value =
-        variant_of<SlotMode>("SlotMode", unit("free"), unit("center"),
-                             newtype("along_distance", &slot_mode::AlongDistance::value),
-                             newtype("percent", &slot_mode::Percent::value));
+    static constexpr auto value = variant_of<SlotMode>("SlotMode", unit("free"), unit("center"),
+                                                       newtype("along_distance", &slot_mode::AlongDistance::value),
+                                                       newtype("percent", &slot_mode::Percent::value));
 };
 
 template <>

@@ -37,8 +37,8 @@ std::expected<void, CadError> apply_configuration(Document& document, std::optio
 
 // Adds the feature to (or removes it from) the configuration's suppressed set; in the active
 // configuration the feature's own flag follows and it and every later feature are invalidated.
-std::expected<void, CadError> set_configuration_override(Document& document, std::string_view config,
-                                                         FeatureId feature, bool suppressed);
+std::expected<void, CadError> set_configuration_override(Document& document, std::string_view config, FeatureId feature,
+                                                         bool suppressed);
 
 // Replaces the feature's value replacements; an empty list removes them.
 std::expected<void, CadError> set_configuration_param_overrides(Document& document, std::string_view config,

@@ -18,16 +18,14 @@ Document new_part_document(std::string_view name) {
 std::expected<void, CadError> document_nesting_check(const Document& document) {
     for (const auto& [id, node] : document.sketches) {
         if (!plane_ref_nesting_check(node.plane)) {
-            return std::unexpected(
-                CadError::other(fmt::format("the plane of sketch '{}' is nested deeper than {} levels", node.name,
-                                            kPlaneRefFileLevel)));
+            return std::unexpected(CadError::other(fmt::format(
+                "the plane of sketch '{}' is nested deeper than {} levels", node.name, kPlaneRefFileLevel)));
         }
     }
     for (const auto& node : document.features) {
         if (!feature_def_nesting_check(node.def)) {
-            return std::unexpected(CadError::other(
-                fmt::format("a plane reference of feature '{}' is nested deeper than {} levels", node.name,
-                            kPlaneRefFileLevel)));
+            return std::unexpected(CadError::other(fmt::format(
+                "a plane reference of feature '{}' is nested deeper than {} levels", node.name, kPlaneRefFileLevel)));
         }
     }
     return {};

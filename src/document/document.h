@@ -68,7 +68,7 @@ static_assert(names_match_alternatives<FeatureStatus>());
 
 // One entry of the feature history.
 struct FeatureNode {
-    FeatureId id;  // unique within the history
+    FeatureId id;      // unique within the history
     std::string name;  // shown in the feature tree; need not be unique
     FeatureDef def;
     // A suppressed feature stays in the history but is not built.
@@ -152,7 +152,7 @@ struct Document {
     std::map<MeshRefId, MeshRef> reference_meshes;
     std::vector<FeatureNode> features;  // in build order
     std::map<BodyId, std::string> body_names;
-    std::map<BodyId, bool> body_visibility;  // no entry: shown
+    std::map<BodyId, bool> body_visibility;      // no entry: shown
     std::map<FeatureId, bool> datum_visibility;  // no entry: shown
     StandardPlaneVisibility standard_plane_visibility;
     std::map<BodyId, Appearance> body_appearances;

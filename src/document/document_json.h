@@ -104,20 +104,22 @@ constexpr auto json_description(json::Tag<GaugeRow>) {
 
 constexpr auto json_description(json::Tag<BendAllowanceRow>) {
     using namespace json;
-    return record<BendAllowanceRow>(
-        "BendAllowanceRow", required("thickness_mm", &BendAllowanceRow::thickness_mm),
-        required("radius_mm", &BendAllowanceRow::radius_mm), required("angle_min_deg", &BendAllowanceRow::angle_min_deg),
-        required("angle_max_deg", &BendAllowanceRow::angle_max_deg),
-        required("allowance_mm", &BendAllowanceRow::allowance_mm), defaulted("per_degree", &BendAllowanceRow::per_degree));
+    return record<BendAllowanceRow>("BendAllowanceRow", required("thickness_mm", &BendAllowanceRow::thickness_mm),
+                                    required("radius_mm", &BendAllowanceRow::radius_mm),
+                                    required("angle_min_deg", &BendAllowanceRow::angle_min_deg),
+                                    required("angle_max_deg", &BendAllowanceRow::angle_max_deg),
+                                    required("allowance_mm", &BendAllowanceRow::allowance_mm),
+                                    defaulted("per_degree", &BendAllowanceRow::per_degree));
 }
 
 constexpr auto json_description(json::Tag<BendDeductionRow>) {
     using namespace json;
-    return record<BendDeductionRow>(
-        "BendDeductionRow", required("thickness_mm", &BendDeductionRow::thickness_mm),
-        required("radius_mm", &BendDeductionRow::radius_mm), required("angle_min_deg", &BendDeductionRow::angle_min_deg),
-        required("angle_max_deg", &BendDeductionRow::angle_max_deg),
-        required("deduction_mm", &BendDeductionRow::deduction_mm), defaulted("per_degree", &BendDeductionRow::per_degree));
+    return record<BendDeductionRow>("BendDeductionRow", required("thickness_mm", &BendDeductionRow::thickness_mm),
+                                    required("radius_mm", &BendDeductionRow::radius_mm),
+                                    required("angle_min_deg", &BendDeductionRow::angle_min_deg),
+                                    required("angle_max_deg", &BendDeductionRow::angle_max_deg),
+                                    required("deduction_mm", &BendDeductionRow::deduction_mm),
+                                    defaulted("per_degree", &BendDeductionRow::per_degree));
 }
 
 constexpr auto json_description(json::Tag<StandardPlaneVisibility>) {
@@ -142,8 +144,9 @@ constexpr auto json_description(json::Tag<MeshRef>) {
 
 constexpr auto json_description(json::Tag<SketchNode>) {
     using namespace json;
-    return record<SketchNode>("SketchNode", required("name", &SketchNode::name), required("sketch", &SketchNode::sketch),
-                              required("plane", &SketchNode::plane), required("visible", &SketchNode::visible));
+    return record<SketchNode>("SketchNode", required("name", &SketchNode::name),
+                              required("sketch", &SketchNode::sketch), required("plane", &SketchNode::plane),
+                              required("visible", &SketchNode::visible));
 }
 
 constexpr auto json_description(json::Tag<Sketch3dNode>) {
@@ -202,13 +205,13 @@ struct Description<Material> {
 
 template <>
 struct Description<ParamOverride> {
-    static constexpr auto value = variant_of<ParamOverride>(
-        "ParamOverride", newtype("Distance", &param_override::Distance::value),
-        newtype("RevolveAngle", &param_override::RevolveAngle::value),
-        newtype("FilletRadius", &param_override::FilletRadius::value),
-        newtype("ChamferDistance", &param_override::ChamferDistance::value),
-        newtype("ShellThickness", &param_override::ShellThickness::value),
-        newtype("EdgeFlangeLength", &param_override::EdgeFlangeLength::value));
+    static constexpr auto value =
+        variant_of<ParamOverride>("ParamOverride", newtype("Distance", &param_override::Distance::value),
+                                  newtype("RevolveAngle", &param_override::RevolveAngle::value),
+                                  newtype("FilletRadius", &param_override::FilletRadius::value),
+                                  newtype("ChamferDistance", &param_override::ChamferDistance::value),
+                                  newtype("ShellThickness", &param_override::ShellThickness::value),
+                                  newtype("EdgeFlangeLength", &param_override::EdgeFlangeLength::value));
 };
 
 // Compiled once, in document_json.cpp.

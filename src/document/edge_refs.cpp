@@ -5,8 +5,8 @@
 namespace cad {
 
 bool same_edge_ref(const GeometryRef& a, const GeometryRef& b) {
-    return a.owning_feature == b.owning_feature && a.kind == b.kind &&
-           norm(a.hint.point - b.hint.point) <= 1e-9 && std::abs(a.hint.measure - b.hint.measure) <= 1e-9;
+    return a.owning_feature == b.owning_feature && a.kind == b.kind && norm(a.hint.point - b.hint.point) <= 1e-9 &&
+           std::abs(a.hint.measure - b.hint.measure) <= 1e-9;
 }
 
 std::vector<GeometryRef> dedup_edge_records(std::span<const GeometryRef> edges) {

@@ -47,7 +47,8 @@ private:
     Result sum() {
         auto left = product();
         if (!left) return left;
-        while (pos_ < tokens_.size() && (is(tokens_[pos_], Token::Kind::Plus) || is(tokens_[pos_], Token::Kind::Minus))) {
+        while (pos_ < tokens_.size() &&
+               (is(tokens_[pos_], Token::Kind::Plus) || is(tokens_[pos_], Token::Kind::Minus))) {
             bool plus = is(tokens_[pos_++], Token::Kind::Plus);
             auto right = product();
             if (!right) return right;
@@ -61,7 +62,8 @@ private:
     Result product() {
         auto left = unary();
         if (!left) return left;
-        while (pos_ < tokens_.size() && (is(tokens_[pos_], Token::Kind::Star) || is(tokens_[pos_], Token::Kind::Slash))) {
+        while (pos_ < tokens_.size() &&
+               (is(tokens_[pos_], Token::Kind::Star) || is(tokens_[pos_], Token::Kind::Slash))) {
             bool star = is(tokens_[pos_++], Token::Kind::Star);
             auto right = unary();
             if (!right) return right;
@@ -121,7 +123,8 @@ private:
 }  // namespace
 
 std::string_view token_kind_name(Token::Kind kind) {
-    static constexpr std::string_view names[] = {"Number", "Ident", "Plus", "Minus", "Star", "Slash", "LParen", "RParen"};
+    static constexpr std::string_view names[] = {"Number", "Ident", "Plus",   "Minus",
+                                                 "Star",   "Slash", "LParen", "RParen"};
     return names[static_cast<std::size_t>(kind)];
 }
 
@@ -201,7 +204,8 @@ std::expected<std::vector<Token>, EquationError> tokenize_equation(std::string_v
             tokens.push_back({Token::Kind::Ident, 0, std::string(text.substr(start, pos - start))});
             continue;
         }
-        return std::unexpected(parse_error("unexpected character '" + std::string(text.substr(start, pos - start)) + "'"));
+        return std::unexpected(
+            parse_error("unexpected character '" + std::string(text.substr(start, pos - start)) + "'"));
     }
     if (tokens.empty()) return std::unexpected(parse_error("empty expression"));
     return tokens;

@@ -134,10 +134,9 @@ struct Offset {
 };
 }  // namespace reference_point_source
 
-using ReferencePointSource =
-    std::variant<reference_point_source::ArcCenter, reference_point_source::FaceCenter,
-                 reference_point_source::Intersection, reference_point_source::Projection,
-                 reference_point_source::AlongCurve, reference_point_source::Offset>;
+using ReferencePointSource = std::variant<reference_point_source::ArcCenter, reference_point_source::FaceCenter,
+                                          reference_point_source::Intersection, reference_point_source::Projection,
+                                          reference_point_source::AlongCurve, reference_point_source::Offset>;
 
 template <>
 struct TypeNames<ReferencePointSource> {

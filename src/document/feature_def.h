@@ -24,8 +24,7 @@ namespace cad {
 
 using FeatureDef = std::variant<
     // sheet metal
-    BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend, ConvertToSheetMetal, InsertBends,
-    Rip,
+    BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend, ConvertToSheetMetal, InsertBends, Rip,
     // solids from sketches
     ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep, Helix, Weldment,
     // faces and edges
@@ -47,7 +46,8 @@ constexpr std::size_t feature_kind_index() {
     std::size_t found = n;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         ((std::is_same_v<Kind, std::variant_alternative_t<I, FeatureDef>> ? (found = I, 0) : 0), ...);
-    }(std::make_index_sequence<n>{});
+    }
+    (std::make_index_sequence<n>{});
     return found;
 }
 

@@ -24,14 +24,11 @@ FeatureId line_ref_id(const LineRef& line) {
 }
 
 std::optional<FeatureId> point_ref_id(const ModelPointRef& point) {
-    return std::visit(Overloaded{[](const point_ref::SketchPoint&) -> std::optional<FeatureId> { return std::nullopt; },
-                                 [](const point_ref::Vertex& v) -> std::optional<FeatureId> {
-                                     return v.value.owning_feature;
-                                 },
-                                 [](const point_ref::ReferencePoint& p) -> std::optional<FeatureId> {
-                                     return p.value;
-                                 }},
-                      point);
+    return std::visit(
+        Overloaded{[](const point_ref::SketchPoint&) -> std::optional<FeatureId> { return std::nullopt; },
+                   [](const point_ref::Vertex& v) -> std::optional<FeatureId> { return v.value.owning_feature; },
+                   [](const point_ref::ReferencePoint& p) -> std::optional<FeatureId> { return p.value; }},
+        point);
 }
 
 std::optional<FeatureId> end_ref_owner(const ExtrudeEnd& end) {

@@ -7,8 +7,6 @@
 
 namespace cad {
 
-bool write_json_feature_def(json::PrettyJsonWriter& w, const FeatureDef& def) {
-    return FeatureDefCodec::write(w, def);
-}
+bool write_json_feature_def(json::PrettyJsonWriter& w, const FeatureDef& def) { return FeatureDefCodec::write(w, def); }
 
 }  // namespace cad

@@ -34,9 +34,8 @@ struct AsText {};
 inline constexpr AsText as_text{};
 
 template <class T>
-    requires(!std::is_same_v<T, std::string> && std::is_convertible_v<const T&, std::string_view> &&
-             std::is_constructible_v<T, std::string>)
-struct Codec<T, AsText> {
+requires(!std::is_same_v<T, std::string> && std::is_convertible_v<const T&, std::string_view> &&
+         std::is_constructible_v<T, std::string>) struct Codec<T, AsText> {
     static bool write(PrettyJsonWriter& w, const T& v) {
         w.string(std::string_view(v));
         return true;
@@ -76,9 +75,7 @@ constexpr auto json_description(json::Tag<CombineOp>) { return named_enumeration
 constexpr auto json_description(json::Tag<FillPatternLayout>) { return named_enumeration<FillPatternLayout>(); }
 constexpr auto json_description(json::Tag<FlangeDirection>) { return named_enumeration<FlangeDirection>(); }
 constexpr auto json_description(json::Tag<EdgeFlangePosition>) { return named_enumeration<EdgeFlangePosition>(); }
-constexpr auto json_description(json::Tag<FlangeLengthReference>) {
-    return named_enumeration<FlangeLengthReference>();
-}
+constexpr auto json_description(json::Tag<FlangeLengthReference>) { return named_enumeration<FlangeLengthReference>(); }
 constexpr auto json_description(json::Tag<FlangeRelief>) { return named_enumeration<FlangeRelief>(); }
 constexpr auto json_description(json::Tag<HemPosition>) { return named_enumeration<HemPosition>(); }
 constexpr auto json_description(json::Tag<JogFixedSide>) { return named_enumeration<JogFixedSide>(); }
@@ -106,10 +103,9 @@ constexpr auto json_description(json::Tag<HoleWizardSpec>) {
 
 constexpr auto json_description(json::Tag<WeldmentProfile>) {
     using namespace json;
-    return record<WeldmentProfile>("WeldmentProfile", required("kind", &WeldmentProfile::kind),
-                                   required("width_mm", &WeldmentProfile::width_mm),
-                                   required("height_mm", &WeldmentProfile::height_mm),
-                                   required("thickness_mm", &WeldmentProfile::thickness_mm));
+    return record<WeldmentProfile>(
+        "WeldmentProfile", required("kind", &WeldmentProfile::kind), required("width_mm", &WeldmentProfile::width_mm),
+        required("height_mm", &WeldmentProfile::height_mm), required("thickness_mm", &WeldmentProfile::thickness_mm));
 }
 
 constexpr auto json_description(json::Tag<WrapFeature>) {
@@ -183,29 +179,28 @@ constexpr auto json_description(json::Tag<FeatureDef>) {
         struct_variant("BaseFlange", required("sketch", &BaseFlange::sketch),
                        required("direction", &BaseFlange::direction),
                        optional_defaulted("open_profile", &BaseFlange::open_profile).omit_when(is_none)),
-        struct_variant("EdgeFlange", required("edge", &EdgeFlange::edge), defaulted("angle_deg", &EdgeFlange::angle_deg),
-                       required("length_mm", &EdgeFlange::length_mm), defaulted("position", &EdgeFlange::position),
-                       defaulted("relief", &EdgeFlange::relief),
+        struct_variant("EdgeFlange", required("edge", &EdgeFlange::edge),
+                       defaulted("angle_deg", &EdgeFlange::angle_deg), required("length_mm", &EdgeFlange::length_mm),
+                       defaulted("position", &EdgeFlange::position), defaulted("relief", &EdgeFlange::relief),
                        defaulted("length_reference", &EdgeFlange::length_reference),
                        defaulted("options", &EdgeFlange::options).omit_when(IsDefaultOptions{})),
         struct_variant("MiterFlange", required("edges", &MiterFlange::edges),
                        defaulted("angle_deg", &MiterFlange::angle_deg), required("length_mm", &MiterFlange::length_mm),
                        defaulted("relief", &MiterFlange::relief),
                        defaulted("length_reference", &MiterFlange::length_reference),
-                       defaulted("position", &MiterFlange::position)
-                           .omit_when(equals<EdgeFlangePosition::BendOutside>),
+                       defaulted("position", &MiterFlange::position).omit_when(equals<EdgeFlangePosition::BendOutside>),
                        optional_defaulted("radius_mm", &MiterFlange::radius_mm).omit_when(is_none)),
         struct_variant("Hem", required("edge", &Hem::edge), required("length_mm", &Hem::length_mm),
                        defaulted("gap_mm", &Hem::gap_mm), defaulted("hem_type", &Hem::hem_type).omit_when(IsOpenHem{}),
                        defaulted("position", &Hem::position).omit_when(equals<HemPosition::BendOutside>)),
         struct_variant("Jog", required("edge", &Jog::edge), defaulted("angle_deg", &Jog::angle_deg),
                        required("offset_mm", &Jog::offset_mm), required("length_mm", &Jog::length_mm)),
-        struct_variant("SketchedJog", required("sketch", &SketchedJog::sketch),
-                       defaulted("fixed_side", &SketchedJog::fixed_side), required("offset_mm", &SketchedJog::offset_mm),
-                       defaulted("offset_measure", &SketchedJog::offset_measure),
-                       defaulted("position", &SketchedJog::position), defaulted("angle_deg", &SketchedJog::angle_deg),
-                       defaulted("reverse_direction", &SketchedJog::reverse_direction),
-                       defaulted("fix_projected_length", &SketchedJog::fix_projected_length)),
+        struct_variant(
+            "SketchedJog", required("sketch", &SketchedJog::sketch), defaulted("fixed_side", &SketchedJog::fixed_side),
+            required("offset_mm", &SketchedJog::offset_mm), defaulted("offset_measure", &SketchedJog::offset_measure),
+            defaulted("position", &SketchedJog::position), defaulted("angle_deg", &SketchedJog::angle_deg),
+            defaulted("reverse_direction", &SketchedJog::reverse_direction),
+            defaulted("fix_projected_length", &SketchedJog::fix_projected_length)),
         // A file without `relief` means the sheet's relief, whatever a new bend starts with.
         struct_variant("SketchedBend", required("sketch", &SketchedBend::sketch),
                        defaulted("angle_deg", &SketchedBend::angle_deg),
@@ -227,8 +222,9 @@ constexpr auto json_description(json::Tag<FeatureDef>) {
                        defaulted("merge_result", &ExtrudeBoss::merge_result), defaulted("start", &ExtrudeBoss::start),
                        defaulted("end", &ExtrudeBoss::end), defaulted("direction_2", &ExtrudeBoss::direction_2),
                        defaulted("distance_2", &ExtrudeBoss::distance_2), defaulted("end_2", &ExtrudeBoss::end_2)),
-        struct_variant("ExtrudeCut", required("sketch", &ExtrudeCut::sketch), required("distance", &ExtrudeCut::distance),
-                       required("reverse", &ExtrudeCut::reverse), required("through_all", &ExtrudeCut::through_all),
+        struct_variant("ExtrudeCut", required("sketch", &ExtrudeCut::sketch),
+                       required("distance", &ExtrudeCut::distance), required("reverse", &ExtrudeCut::reverse),
+                       required("through_all", &ExtrudeCut::through_all),
                        optional_defaulted("selected_contours", &ExtrudeCut::selected_contours),
                        defaulted("start", &ExtrudeCut::start), defaulted("end", &ExtrudeCut::end),
                        defaulted("direction_2", &ExtrudeCut::direction_2),
@@ -375,26 +371,25 @@ namespace cad::json {
 
 template <>
 struct Description<HemType> {
-    static constexpr auto value = variant_of<HemType>(
-        "HemType", unit("Closed"), unit("Open"),
-        struct_variant("TearDrop", required("angle_deg", &hem_type::TearDrop::angle_deg),
-                       required("radius_mm", &hem_type::TearDrop::radius_mm)),
-        struct_variant("Rolled", required("angle_deg", &hem_type::Rolled::angle_deg),
-                       required("radius_mm", &hem_type::Rolled::radius_mm)));
+    static constexpr auto value =
+        variant_of<HemType>("HemType", unit("Closed"), unit("Open"),
+                            struct_variant("TearDrop", required("angle_deg", &hem_type::TearDrop::angle_deg),
+                                           required("radius_mm", &hem_type::TearDrop::radius_mm)),
+                            struct_variant("Rolled", required("angle_deg", &hem_type::Rolled::angle_deg),
+                                           required("radius_mm", &hem_type::Rolled::radius_mm)));
 };
 
 template <>
 struct Description<ExtrudeStart> {
-    static constexpr auto value = variant_of<ExtrudeStart>("ExtrudeStart", unit("SketchPlane"),
-                                                           newtype("Offset", &extrude_start::Offset::value));
+    static constexpr auto value =
+        variant_of<ExtrudeStart>("ExtrudeStart", unit("SketchPlane"), newtype("Offset", &extrude_start::Offset::value));
 };
 
 template <>
 struct Description<ExtrudeEnd> {
     static constexpr auto value = variant_of<ExtrudeEnd>(
-        "ExtrudeEnd", unit("Blind"), unit("MidPlane"), unit("ThroughAllOneWay"), unit("ThroughAll"),
-        unit("UpToNext"), newtype("UpToFace", &extrude_end::UpToFace::value),
-        newtype("UpToVertex", &extrude_end::UpToVertex::value),
+        "ExtrudeEnd", unit("Blind"), unit("MidPlane"), unit("ThroughAllOneWay"), unit("ThroughAll"), unit("UpToNext"),
+        newtype("UpToFace", &extrude_end::UpToFace::value), newtype("UpToVertex", &extrude_end::UpToVertex::value),
         struct_variant("OffsetFromSurface", required("face", &extrude_end::OffsetFromSurface::face),
                        required("offset", &extrude_end::OffsetFromSurface::offset)));
 };
@@ -418,12 +413,12 @@ struct Description<SplitLineMode> {
 
 template <>
 struct Description<HoleRecess> {
-    static constexpr auto value = variant_of<HoleRecess>(
-        "HoleRecess", unit("None"),
-        struct_variant("Counterbore", required("diameter", &hole_recess::Counterbore::diameter),
-                       required("depth", &hole_recess::Counterbore::depth)),
-        struct_variant("Countersink", required("diameter", &hole_recess::Countersink::diameter),
-                       required("angle", &hole_recess::Countersink::angle)));
+    static constexpr auto value =
+        variant_of<HoleRecess>("HoleRecess", unit("None"),
+                               struct_variant("Counterbore", required("diameter", &hole_recess::Counterbore::diameter),
+                                              required("depth", &hole_recess::Counterbore::depth)),
+                               struct_variant("Countersink", required("diameter", &hole_recess::Countersink::diameter),
+                                              required("angle", &hole_recess::Countersink::angle)));
 };
 
 // The optional lengths of a hole are written as null when absent; the array form must still

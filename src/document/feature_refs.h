@@ -126,12 +126,12 @@ struct Datum {
 };
 }  // namespace plane_ref
 
-struct PlaneRef : std::variant<plane_ref::Reference, plane_ref::Face, plane_ref::Offset, plane_ref::AtAngle,
-                               plane_ref::ThreePoint, plane_ref::MidPlane, plane_ref::ParallelAtPoint,
-                               plane_ref::Datum> {
-    using Variant = std::variant<plane_ref::Reference, plane_ref::Face, plane_ref::Offset, plane_ref::AtAngle,
-                                 plane_ref::ThreePoint, plane_ref::MidPlane, plane_ref::ParallelAtPoint,
-                                 plane_ref::Datum>;
+struct PlaneRef
+    : std::variant<plane_ref::Reference, plane_ref::Face, plane_ref::Offset, plane_ref::AtAngle, plane_ref::ThreePoint,
+                   plane_ref::MidPlane, plane_ref::ParallelAtPoint, plane_ref::Datum> {
+    using Variant =
+        std::variant<plane_ref::Reference, plane_ref::Face, plane_ref::Offset, plane_ref::AtAngle,
+                     plane_ref::ThreePoint, plane_ref::MidPlane, plane_ref::ParallelAtPoint, plane_ref::Datum>;
     using Variant::Variant;
 
     PlaneRef(const PlaneRef&) = default;
@@ -144,8 +144,8 @@ struct PlaneRef : std::variant<plane_ref::Reference, plane_ref::Face, plane_ref:
     PlaneRef& operator=(const PlaneRef& other) { return assign(Variant(other.as_variant())); }
     PlaneRef& operator=(PlaneRef&& other) noexcept { return assign(Variant(std::move(other.as_variant()))); }
     template <class T>
-        requires std::is_constructible_v<Variant, T&&> && (!std::is_same_v<std::remove_cvref_t<T>, PlaneRef>)
-    PlaneRef& operator=(T&& value) {
+    requires std::is_constructible_v<Variant, T&&> &&(!std::is_same_v<std::remove_cvref_t<T>, PlaneRef>)PlaneRef&
+    operator=(T&& value) {
         return assign(Variant(std::forward<T>(value)));
     }
 
@@ -164,8 +164,8 @@ private:
 template <>
 struct TypeNames<PlaneRef> {
     static constexpr std::string_view type_name = "PlaneRef";
-    static constexpr std::array<std::string_view, 8> names{
-        "Reference", "Face", "Offset", "AtAngle", "ThreePoint", "MidPlane", "ParallelAtPoint", "Datum"};
+    static constexpr std::array<std::string_view, 8> names{"Reference",  "Face",     "Offset",          "AtAngle",
+                                                           "ThreePoint", "MidPlane", "ParallelAtPoint", "Datum"};
 };
 
 static_assert(names_match_alternatives<LineRef>());

@@ -65,18 +65,19 @@ struct Description<ModelPointRef> {
 
 template <>
 struct Description<AxisPoint> {
-    static constexpr auto value = variant_of<AxisPoint>(
-        "AxisPoint",
-        struct_variant("SketchPoint", required("sketch", &axis_point::SketchPoint::sketch),
-                       required("entity", &axis_point::SketchPoint::entity)),
-        newtype("Vertex", &axis_point::Vertex::value));
+    static constexpr auto value =
+        variant_of<AxisPoint>("AxisPoint",
+                              struct_variant("SketchPoint", required("sketch", &axis_point::SketchPoint::sketch),
+                                             required("entity", &axis_point::SketchPoint::entity)),
+                              newtype("Vertex", &axis_point::Vertex::value));
 };
 
 template <>
 struct Description<AxisSource> {
     static constexpr auto value = variant_of<AxisSource>(
         "AxisSource",
-        struct_variant("TwoPoints", required("a", &axis_source::TwoPoints::a), required("b", &axis_source::TwoPoints::b)),
+        struct_variant("TwoPoints", required("a", &axis_source::TwoPoints::a),
+                       required("b", &axis_source::TwoPoints::b)),
         newtype("Edge", &axis_source::Edge::value), newtype("CylindricalFace", &axis_source::CylindricalFace::value),
         struct_variant("TwoPlanes", required("first", &axis_source::TwoPlanes::first),
                        required("second", &axis_source::TwoPlanes::second)));
@@ -84,9 +85,9 @@ struct Description<AxisSource> {
 
 template <>
 struct Description<CurvePosition> {
-    static constexpr auto value = variant_of<CurvePosition>("CurvePosition",
-                                                            newtype("Distance", &curve_position::Distance::value),
-                                                            newtype("Percent", &curve_position::Percent::value));
+    static constexpr auto value =
+        variant_of<CurvePosition>("CurvePosition", newtype("Distance", &curve_position::Distance::value),
+                                  newtype("Percent", &curve_position::Percent::value));
 };
 
 template <>

@@ -71,15 +71,15 @@ struct OffsetFromSurface {
 };
 }  // namespace extrude_end
 
-using ExtrudeEnd = std::variant<extrude_end::Blind, extrude_end::MidPlane, extrude_end::ThroughAllOneWay,
-                                extrude_end::ThroughAll, extrude_end::UpToNext, extrude_end::UpToFace,
-                                extrude_end::UpToVertex, extrude_end::OffsetFromSurface>;
+using ExtrudeEnd =
+    std::variant<extrude_end::Blind, extrude_end::MidPlane, extrude_end::ThroughAllOneWay, extrude_end::ThroughAll,
+                 extrude_end::UpToNext, extrude_end::UpToFace, extrude_end::UpToVertex, extrude_end::OffsetFromSurface>;
 
 template <>
 struct TypeNames<ExtrudeEnd> {
     static constexpr std::string_view type_name = "ExtrudeEnd";
-    static constexpr std::array<std::string_view, 8> names{"Blind",    "MidPlane",   "ThroughAllOneWay",
-                                                           "ThroughAll", "UpToNext", "UpToFace",
+    static constexpr std::array<std::string_view, 8> names{"Blind",      "MidPlane",         "ThroughAllOneWay",
+                                                           "ThroughAll", "UpToNext",         "UpToFace",
                                                            "UpToVertex", "OffsetFromSurface"};
 };
 

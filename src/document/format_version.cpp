@@ -19,9 +19,8 @@ bool any_feature(const Document& document, Test test) {
 
 template <class... K>
 bool any_kind(const Document& document) {
-    return std::any_of(document.features.begin(), document.features.end(), [](const FeatureNode& node) {
-        return (std::holds_alternative<K>(node.def) || ...);
-    });
+    return std::any_of(document.features.begin(), document.features.end(),
+                       [](const FeatureNode& node) { return (std::holds_alternative<K>(node.def) || ...); });
 }
 
 template <class Test>
@@ -59,7 +58,9 @@ bool is_new_extrude_end(const ExtrudeEnd& end) {
            std::holds_alternative<extrude_end::OffsetFromSurface>(end);
 }
 
-bool is_one_way_through_all(const ExtrudeEnd& end) { return std::holds_alternative<extrude_end::ThroughAllOneWay>(end); }
+bool is_one_way_through_all(const ExtrudeEnd& end) {
+    return std::holds_alternative<extrude_end::ThroughAllOneWay>(end);
+}
 
 bool has_face_ref(const std::vector<GeometryRef>& refs) {
     return std::any_of(refs.begin(), refs.end(), [](const GeometryRef& r) { return r.kind == TopoKind::Face; });
@@ -103,13 +104,11 @@ bool part_uses_flange_options(const Document& document) {
     return any_feature<EdgeFlange>(document,
                                    [](const EdgeFlange& k) {
                                        return k.position == EdgeFlangePosition::BendFromVirtualSharp ||
-                                              k.position == EdgeFlangePosition::TangentToBend ||
-                                              !is_default(k.options);
+                                              k.position == EdgeFlangePosition::TangentToBend || !is_default(k.options);
                                    }) ||
            any_feature<MiterFlange>(document,
                                     [](const MiterFlange& k) {
-                                        return k.position != EdgeFlangePosition::BendOutside ||
-                                               k.radius_mm.has_value();
+                                        return k.position != EdgeFlangePosition::BendOutside || k.radius_mm.has_value();
                                     }) ||
            any_feature<Hem>(document,
                             [](const Hem& k) {
@@ -120,9 +119,10 @@ bool part_uses_flange_options(const Document& document) {
 }
 
 bool part_uses_pattern_options(const Document& document) {
-    return any_feature<Revolve>(
-               document,
-               [](const Revolve& k) { return !std::holds_alternative<revolve_direction::OneDirection>(k.direction); }) ||
+    return any_feature<Revolve>(document,
+                                [](const Revolve& k) {
+                                    return !std::holds_alternative<revolve_direction::OneDirection>(k.direction);
+                                }) ||
            any_feature<LinearPattern>(
                document, [](const LinearPattern& k) { return !k.extra_features.empty() || k.direction_2; }) ||
            any_feature<CircularPattern>(document, [](const CircularPattern& k) { return !k.extra_features.empty(); }) ||
@@ -162,7 +162,9 @@ bool part_uses_flange_length_reference(const Document& document) {
 
 bool part_uses_split_line(const Document& document) { return any_kind<SplitLine>(document); }
 bool part_uses_body_operations(const Document& document) { return any_kind<MoveCopyBody, DeleteKeepBody>(document); }
-bool part_uses_reference_points(const Document& document) { return any_kind<ReferencePoint, CoordinateSystem>(document); }
+bool part_uses_reference_points(const Document& document) {
+    return any_kind<ReferencePoint, CoordinateSystem>(document);
+}
 bool part_uses_dome(const Document& document) { return any_kind<Dome>(document); }
 bool part_uses_advanced_patterns(const Document& document) {
     return any_kind<CurvePattern, FillPattern, TablePattern>(document);

@@ -209,9 +209,8 @@ void delete_feature(Document& document, const FeatureId& id) {
     document.surface_bodies.erase(body);
     document.curve_bodies.erase(body);
     document.datum_visibility.erase(id);
-    std::erase_if(document.bends, [&](const BendRecord& bend) {
-        return bend.feature == id || bend.edge_ref.owning_feature == id;
-    });
+    std::erase_if(document.bends,
+                  [&](const BendRecord& bend) { return bend.feature == id || bend.edge_ref.owning_feature == id; });
     mark_from(document, p);
     if (document.rollback_index) {
         if (p < *document.rollback_index) document.rollback_index = *document.rollback_index - 1;
@@ -232,9 +231,7 @@ void invalidate_features_from(Document& document, const FeatureId& id) {
     if (auto p = feature_position(document, id)) mark_from(document, *p);
 }
 
-void invalidate_features_from_position(Document& document, std::size_t position) {
-    mark_from(document, position);
-}
+void invalidate_features_from_position(Document& document, std::size_t position) { mark_from(document, position); }
 
 void invalidate_features_using_sketch(Document& document, const SketchId& sketch) {
     invalidate_first_user_of(document, sketch);
@@ -278,7 +275,8 @@ bool feature_creates_bends(const Document& document, const FeatureDef& def) {
         def);
 }
 
-bool any_active_feature_matches(const Document& document, const FeatureDef& edited, const std::optional<FeatureId>& skip) {
+bool any_active_feature_matches(const Document& document, const FeatureDef& edited,
+                                const std::optional<FeatureId>& skip) {
     if (feature_creates_bends(document, edited)) return true;
     for (std::size_t i = 0; i < document.features.size(); ++i) {
         const auto& node = document.features[i];

@@ -92,7 +92,8 @@ bool feature_creates_bends(const Document& document, const FeatureDef& def);
 
 // True when the edited definition makes bends, or any active (neither suppressed nor rolled
 // back) feature other than `skip` does.
-bool any_active_feature_matches(const Document& document, const FeatureDef& edited, const std::optional<FeatureId>& skip);
+bool any_active_feature_matches(const Document& document, const FeatureDef& edited,
+                                const std::optional<FeatureId>& skip);
 
 // ---- sketches and reference meshes -------------------------------------------------------
 

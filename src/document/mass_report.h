@@ -24,8 +24,8 @@ struct MassReport {
     double mass_g = 0;
     Vec3 centre_of_mass{0, 0, 0};               // mass-weighted, millimetres
     std::array<double, 3> principal_moments{};  // about the centre of mass, ascending
-    double average_density_g_cm3 = 0;            // total mass over total volume in cm³
-    Material material = material::Steel{};       // the first body's
+    double average_density_g_cm3 = 0;           // total mass over total volume in cm³
+    Material material = material::Steel{};      // the first body's
     friend bool operator==(const MassReport&, const MassReport&) = default;
 };
 

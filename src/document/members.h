@@ -54,9 +54,9 @@ struct EdgeFlangeLength {
 };
 }  // namespace param_override
 
-using ParamOverride = std::variant<param_override::Distance, param_override::RevolveAngle,
-                                   param_override::FilletRadius, param_override::ChamferDistance,
-                                   param_override::ShellThickness, param_override::EdgeFlangeLength>;
+using ParamOverride =
+    std::variant<param_override::Distance, param_override::RevolveAngle, param_override::FilletRadius,
+                 param_override::ChamferDistance, param_override::ShellThickness, param_override::EdgeFlangeLength>;
 
 template <>
 struct TypeNames<ParamOverride> {
@@ -114,16 +114,16 @@ struct Custom {
 };
 }  // namespace material
 
-using Material = std::variant<material::Steel, material::StainlessSteel, material::Aluminum,
-                              material::Aluminum6061, material::Brass, material::Copper, material::Titanium,
-                              material::Abs, material::Pla, material::Nylon, material::Oak, material::Custom>;
+using Material = std::variant<material::Steel, material::StainlessSteel, material::Aluminum, material::Aluminum6061,
+                              material::Brass, material::Copper, material::Titanium, material::Abs, material::Pla,
+                              material::Nylon, material::Oak, material::Custom>;
 
 template <>
 struct TypeNames<Material> {
     static constexpr std::string_view type_name = "Material";
-    static constexpr std::array<std::string_view, 12> names{"Steel",    "StainlessSteel", "Aluminum", "Aluminum6061",
-                                                            "Brass",    "Copper",         "Titanium", "Abs",
-                                                            "Pla",      "Nylon",          "Oak",      "Custom"};
+    static constexpr std::array<std::string_view, 12> names{"Steel", "StainlessSteel", "Aluminum", "Aluminum6061",
+                                                            "Brass", "Copper",         "Titanium", "Abs",
+                                                            "Pla",   "Nylon",          "Oak",      "Custom"};
 };
 
 struct CustomMaterial {

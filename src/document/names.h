@@ -23,7 +23,7 @@ struct VariantOf {
     using type = T;
 };
 template <class T>
-    requires requires { typename T::Variant; }
+requires requires { typename T::Variant; }
 struct VariantOf<T> {
     using type = typename T::Variant;
 };
@@ -35,21 +35,18 @@ constexpr std::size_t name_count() {
 
 // The name of one enumeration value.
 template <class E>
-    requires std::is_enum_v<E>
-constexpr std::string_view name_of(E value) {
-    return TypeNames<E>::names[static_cast<std::size_t>(value)];
-}
+requires std::is_enum_v<E>
+constexpr std::string_view name_of(E value) { return TypeNames<E>::names[static_cast<std::size_t>(value)]; }
 
 // The name of the alternative a variant value holds.
 template <class V>
-    requires(!std::is_enum_v<V>)
-constexpr std::string_view name_of(const V& value) {
+requires(!std::is_enum_v<V>) constexpr std::string_view name_of(const V& value) {
     return TypeNames<V>::names[static_cast<const typename VariantOf<V>::type&>(value).index()];
 }
 
 // The enumeration value of a name (exact, case-sensitive), or none.
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 constexpr std::optional<E> enum_from_name(std::string_view name) {
     const auto& names = TypeNames<E>::names;
     for (std::size_t i = 0; i < names.size(); ++i) {

@@ -28,10 +28,8 @@ std::vector<std::string> evaluate_equations_and_sketches(Document& document, con
     std::vector<std::string> errors;
 
     EquationValues values;
-    if (auto evaluated = evaluate_equations(effective_global_texts(document)))
-        values = std::move(*evaluated);
-    else
-        errors.push_back(equation_error_display(evaluated.error()));
+    if (auto evaluated = evaluate_equations(effective_global_texts(document))) values = std::move(*evaluated);
+    else errors.push_back(equation_error_display(evaluated.error()));
 
     for (const auto& [sketch_id, equations] : document.dimension_equations) {
         for (const auto& [relation, text] : equations) {

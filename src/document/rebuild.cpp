@@ -20,10 +20,8 @@ void merge_errors(std::vector<FeatureError>& accumulated, std::vector<FeatureErr
     for (auto& error : pass) {
         auto same = std::find_if(accumulated.begin(), accumulated.end(),
                                  [&](const FeatureError& e) { return e.feature == error.feature; });
-        if (same != accumulated.end())
-            same->message = std::move(error.message);
-        else
-            accumulated.push_back(std::move(error));
+        if (same != accumulated.end()) same->message = std::move(error.message);
+        else accumulated.push_back(std::move(error));
     }
 }
 
@@ -107,13 +105,12 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
                      [&](const FeatureError& a, const FeatureError& b) { return position(a) < position(b); });
     report.errors = std::move(errors);
 
-    refresh_sheet_bodies(document,
-                         converted_sheet_bodies(document.features, document.rollback_index,
-                                                [&](const FeatureId& id) -> std::optional<BodyId> {
-                                                    auto it = state.outcomes.find(id);
-                                                    if (it == state.outcomes.end()) return std::nullopt;
-                                                    return it->second.body_id;
-                                                }));
+    refresh_sheet_bodies(document, converted_sheet_bodies(document.features, document.rollback_index,
+                                                          [&](const FeatureId& id) -> std::optional<BodyId> {
+                                                              auto it = state.outcomes.find(id);
+                                                              if (it == state.outcomes.end()) return std::nullopt;
+                                                              return it->second.body_id;
+                                                          }));
     return report;
 }
 

@@ -36,15 +36,15 @@ std::vector<BendHint> open_profile_bend_hints(const Document& document, const Fe
     const SheetParams& params = *document.sheet_params;
     auto chain = open_flange_profile(node->second.sketch);
     if (!chain || !*chain) return {};
-    auto section = build_open_profile_flange(**chain, params.bend_radius_mm, params.thickness_mm,
-                                             open_profile.reverse_thickness);
+    auto section =
+        build_open_profile_flange(**chain, params.bend_radius_mm, params.thickness_mm, open_profile.reverse_thickness);
     if (!section) return {};
     const PlaneResolution context{.outcome = plane_outcome_lookup(outcomes), .constructed = {}};
     auto plane = resolve_plane_ref_depth(context, node->second.plane, 0);
     if (!plane) return {};
-    const Plane p = apply_plane_origin_option(
-        apply_plane_basis_option(*plane, node->second.plane, node->second.sketch.plane_basis), node->second.plane,
-        node->second.sketch.plane_origin);
+    const Plane p =
+        apply_plane_origin_option(apply_plane_basis_option(*plane, node->second.plane, node->second.sketch.plane_basis),
+                                  node->second.plane, node->second.sketch.plane_origin);
     Vec3 n = cross(p.x_axis, p.y_axis);
     // Two successive scalings, so the normal matches the one the flange was extruded along.
     n = n * (1.0 / norm(n));
@@ -94,8 +94,7 @@ void record_sheet_metal_bends(Document& document, const FeatureBuilder& builder,
         [&]<class Def>(const Def& def) {
             if constexpr (std::is_same_v<Def, BaseFlange>) {
                 if (!def.open_profile) return;
-                auto hints =
-                    open_profile_bend_hints(document, outcomes, def.sketch, def.direction, *def.open_profile);
+                auto hints = open_profile_bend_hints(document, outcomes, def.sketch, def.direction, *def.open_profile);
                 for (std::size_t i = 0; i < hints.size(); ++i)
                     add(generated_edge(id, hints[i].hint, static_cast<std::uint32_t>(i)), hints[i].angle,
                         hints[i].radius);
@@ -107,12 +106,10 @@ void record_sheet_metal_bends(Document& document, const FeatureBuilder& builder,
             } else if constexpr (std::is_same_v<Def, Hem>) {
                 std::visit(
                     [&]<class Type>(const Type& type) {
-                        if constexpr (std::is_same_v<Type, hem_type::Closed>)
-                            add(def.edge, std::numbers::pi, 0.0);
+                        if constexpr (std::is_same_v<Type, hem_type::Closed>) add(def.edge, std::numbers::pi, 0.0);
                         else if constexpr (std::is_same_v<Type, hem_type::Open>)
                             add(def.edge, std::numbers::pi, def.gap_mm / 2);
-                        else
-                            add(def.edge, type.angle_deg * kDegToRad, type.radius_mm);
+                        else add(def.edge, type.angle_deg * kDegToRad, type.radius_mm);
                     },
                     def.hem_type);
             } else if constexpr (std::is_same_v<Def, Jog>) {

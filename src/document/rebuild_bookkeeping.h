@@ -141,9 +141,9 @@ std::set<BodyId> converted_sheet_bodies(std::span<const FeatureNode> history, st
 
 // The same over a rebuild result map whose records carry an optional `body`.
 template <class Result>
-    requires requires(const Result& r) {
-        { r.body } -> std::convertible_to<std::optional<BodyId>>;
-    }
+requires requires(const Result& r) {
+    { r.body } -> std::convertible_to<std::optional<BodyId>>;
+}
 std::set<BodyId> converted_sheet_bodies(std::span<const FeatureNode> history, std::optional<std::size_t> rollback_index,
                                         const std::unordered_map<FeatureId, Result>& results) {
     if (results.empty()) return {};

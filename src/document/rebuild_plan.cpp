@@ -133,8 +133,8 @@ TargetBody body_target(const Document& document, const OutcomeBodyLookup& body_o
     return std::optional<BodyId>(*body);
 }
 
-TargetBody face_target(const Document& document, const OutcomeBodyLookup& body_of,
-                       const std::vector<GeometryRef>& refs, std::optional<BodyId> latest) {
+TargetBody face_target(const Document& document, const OutcomeBodyLookup& body_of, const std::vector<GeometryRef>& refs,
+                       std::optional<BodyId> latest) {
     return resolve_target_from_face(document.features, body_of, refs.empty() ? nullptr : &refs.front(), latest);
 }
 

@@ -106,8 +106,8 @@ std::optional<BodyId> result_body_id(const FeatureNode& node, const std::optiona
 // The latest of ids[0..n) whose outcome has body `body`.
 // An outcome of another body does not stop the walk.
 template <class Outcomes>
-std::optional<FeatureId> last_writer_of_body(const Outcomes& outcomes, std::span<const FeatureId> ids,
-                                             std::size_t n, const BodyId& body) {
+std::optional<FeatureId> last_writer_of_body(const Outcomes& outcomes, std::span<const FeatureId> ids, std::size_t n,
+                                             const BodyId& body) {
     if (outcomes.empty()) return std::nullopt;
     for (std::size_t i = std::min(n, ids.size()); i-- > 0;) {
         auto it = outcomes.find(ids[i]);

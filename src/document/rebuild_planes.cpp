@@ -111,8 +111,8 @@ Plane apply_plane_basis_option(const Plane& plane, const PlaneRef& ref, sketch::
     if (!twice) return plane;
     const Vec3 n = *twice;
     // Away from the poles x is horizontal ((0, 0, 1) x n); near them, world X projected into the plane.
-    const auto x = std::abs(n[2]) < 0.9 ? unit(Vec3{-n[1], n[0], 0})
-                                        : unit(Vec3{1 - n[0] * n[0], -n[0] * n[1], -n[0] * n[2]});
+    const auto x =
+        std::abs(n[2]) < 0.9 ? unit(Vec3{-n[1], n[0], 0}) : unit(Vec3{1 - n[0] * n[0], -n[0] * n[1], -n[0] * n[2]});
     if (!x) return plane;
     return Plane{plane.origin, *x, cross(n, *x)};
 }

@@ -59,12 +59,9 @@ void record_body_kind(Document& document, const FeatureNode& node, const std::op
     if (!body) return;
     if (is_kind<BaseFlange>(node) || is_kind<ConvertToSheetMetal>(node) || is_kind<InsertBends>(node))
         document.sheet_bodies.insert(*body);
-    else if (makes_surface_body(node))
-        document.surface_bodies.insert(*body);
-    else if (is_kind<Helix>(node))
-        document.curve_bodies.insert(*body);
-    else if (is_kind<Thicken>(node))
-        document.surface_bodies.erase(*body);
+    else if (makes_surface_body(node)) document.surface_bodies.insert(*body);
+    else if (is_kind<Helix>(node)) document.curve_bodies.insert(*body);
+    else if (is_kind<Thicken>(node)) document.surface_bodies.erase(*body);
 }
 
 void forget_consumed_bodies(Document& document, RebuildState& state, std::span<const BodyId> consumed) {
@@ -79,12 +76,9 @@ void forget_consumed_bodies(Document& document, RebuildState& state, std::span<c
 
 void drop_own_body_kind(Document& document, const FeatureNode& node) {
     const BodyId own = body_id_of(node.id);
-    if (is_kind<BaseFlange>(node))
-        document.sheet_bodies.erase(own);
-    else if (makes_surface_body(node))
-        document.surface_bodies.erase(own);
-    else if (is_kind<Helix>(node))
-        document.curve_bodies.erase(own);
+    if (is_kind<BaseFlange>(node)) document.sheet_bodies.erase(own);
+    else if (makes_surface_body(node)) document.surface_bodies.erase(own);
+    else if (is_kind<Helix>(node)) document.curve_bodies.erase(own);
 }
 
 void drop_bend_records(Document& document, const FeatureId& feature) {
@@ -229,10 +223,9 @@ void record_feature_outcome(Document& document, const FeatureBuilder& builder, R
     if (!shape_unchanged) state.meshes.erase(id);
 }
 
-std::optional<FeatureId> feature_owning_body(const RebuildState& state, const Document& document,
-                                             const BodyId& body) {
-    auto entry = std::find_if(state.bodies.begin(), state.bodies.end(),
-                              [&](const BodyEntry& e) { return e.body == body; });
+std::optional<FeatureId> feature_owning_body(const RebuildState& state, const Document& document, const BodyId& body) {
+    auto entry =
+        std::find_if(state.bodies.begin(), state.bodies.end(), [&](const BodyEntry& e) { return e.body == body; });
     if (entry == state.bodies.end()) return std::nullopt;
     const ShapeHandle s = entry->shape;
     if (document.features.empty() || state.outcomes.empty()) return std::nullopt;
@@ -280,8 +273,7 @@ PlaneOutcomeLookup plane_outcome_lookup(const FeatureOutcomes& outcomes) {
     return [&outcomes](const FeatureId& id) -> std::optional<PlaneRefOutcome> {
         auto it = outcomes.find(id);
         if (it == outcomes.end()) return std::nullopt;
-        return PlaneRefOutcome{.topology = it->second.topology.get(),
-                               .plane = it->second.plane};
+        return PlaneRefOutcome{.topology = it->second.topology.get(), .plane = it->second.plane};
     };
 }
 

@@ -69,8 +69,7 @@ struct FeatureOutcome {
     std::optional<BodyId> body_id;  // the body `body` belongs to
     // Topologies compare by value, not by which copy holds them.
     friend bool operator==(const FeatureOutcome& a, const FeatureOutcome& b) {
-        const bool same_topology = a.topology == b.topology ||
-                                   (a.topology && b.topology && *a.topology == *b.topology);
+        const bool same_topology = a.topology == b.topology || (a.topology && b.topology && *a.topology == *b.topology);
         return same_topology && a.body == b.body && a.axis == b.axis && a.plane == b.plane && a.point == b.point &&
                a.frame == b.frame && a.extra_shapes == b.extra_shapes && a.history == b.history &&
                a.refs_direct == b.refs_direct && a.refs_matched == b.refs_matched && a.body_id == b.body_id;
@@ -111,7 +110,7 @@ struct RebuildState {
     std::filesystem::path part_folder;
     // Present while a rebuild runs.
     std::shared_ptr<RebuildShapeMemo> shape_memo;
-    std::vector<BodyEntry> bodies;  // in order of first appearance in the last rebuild
+    std::vector<BodyEntry> bodies;         // in order of first appearance in the last rebuild
     std::vector<ShapeHandle> body_shapes;  // the shapes of `bodies`, same order
     std::vector<CosmeticThreadRing> cosmetic_thread_rings;
     FeatureOutcomes outcomes;
@@ -165,8 +164,7 @@ using FeatureBuildResult = std::expected<FeatureBuildOutput, CadError>;
 class FeatureBuilder {
 public:
     virtual ~FeatureBuilder() = default;
-    virtual FeatureBuildResult evaluate_feature(const FeatureBuildContext& context,
-                                                const FeatureNode& node) const = 0;
+    virtual FeatureBuildResult evaluate_feature(const FeatureBuildContext& context, const FeatureNode& node) const = 0;
     // How the rebuild places sketches between passes and the cosmetic threads at its end. The
     // constructed planes belong to the builder's layer; this default resolves faces, datums and
     // offsets only. The outcomes are borrowed by the answer.
@@ -278,8 +276,7 @@ std::optional<FeatureId> invalidate_cached_result(const BodyId& consumed, const 
 BodyId extra_shape_body_id(const FeatureNode& node, std::size_t k);
 
 // The feature that made the current shape of a live body, for mapping a picked body back.
-std::optional<FeatureId> feature_owning_body(const RebuildState& state, const Document& document,
-                                             const BodyId& body);
+std::optional<FeatureId> feature_owning_body(const RebuildState& state, const Document& document, const BodyId& body);
 std::optional<FeatureId> feature_owning_last_body(const RebuildState& state, const Document& document);
 
 // A copy that shares nothing mutable: the topology is immutable and stays shared.

@@ -81,10 +81,8 @@ void append_unindexed_live_body(LiveBodies& live, const BodyId& body, ShapeHandl
 void add_extra_live_bodies(LiveBodies& live, const FeatureNode& node, std::span<const ShapeHandle> shapes) {
     for (std::size_t k = 0; k < shapes.size(); ++k) {
         // A weldment's members all carry the weldment's id, each as an entry of its own.
-        if (is_kind<Weldment>(node))
-            append_unindexed_live_body(live, body_id_of(node.id), shapes[k]);
-        else
-            upsert_live_body(live, extra_shape_body_id(node, k), shapes[k]);
+        if (is_kind<Weldment>(node)) append_unindexed_live_body(live, body_id_of(node.id), shapes[k]);
+        else upsert_live_body(live, extra_shape_body_id(node, k), shapes[k]);
     }
 }
 
@@ -188,10 +186,8 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
                 }
             }
             if (!shape) {
-                if (is_kind<BaseFlange>(copy))
-                    document.sheet_bodies.erase(body_id_of(id));
-                else if (makes_surface_body(copy))
-                    document.surface_bodies.erase(body_id_of(id));
+                if (is_kind<BaseFlange>(copy)) document.sheet_bodies.erase(body_id_of(id));
+                else if (makes_surface_body(copy)) document.surface_bodies.erase(body_id_of(id));
             }
             store_failed_outcome(state, id, previous, shape, body);
             continue;

@@ -181,10 +181,8 @@ RebuildReport run_pass(Document& document, GeometryKernel& kernel, const Feature
     std::unordered_set<FeatureId> done;
     std::vector<std::size_t> pending;
     for (std::size_t i = 0; i < n; ++i) {
-        if (needs_build[i])
-            pending.push_back(i);
-        else if (!feature_excluded(document.features[i], i, document.rollback_index))
-            done.insert(ids[i]);
+        if (needs_build[i]) pending.push_back(i);
+        else if (!feature_excluded(document.features[i], i, document.rollback_index)) done.insert(ids[i]);
     }
     report.skipped = done.size();
     ConsumedBodies consumed_by_feature;
@@ -281,10 +279,8 @@ RebuildReport run_pass(Document& document, GeometryKernel& kernel, const Feature
             }
             const bool passes = failed.body.has_value();
             if (!passes) {
-                if (is_kind<BaseFlange>(copy))
-                    document.sheet_bodies.erase(body_id_of(id));
-                else if (is_kind<SurfaceExtrude>(copy) || is_kind<SurfaceRevolve>(copy) ||
-                         is_kind<OffsetSurface>(copy))
+                if (is_kind<BaseFlange>(copy)) document.sheet_bodies.erase(body_id_of(id));
+                else if (is_kind<SurfaceExtrude>(copy) || is_kind<SurfaceRevolve>(copy) || is_kind<OffsetSurface>(copy))
                     document.surface_bodies.erase(body_id_of(id));
             }
             const bool drop_mesh = previous && previous->body ? failed.body != previous->body : passes;
@@ -401,8 +397,7 @@ bool plan_has_cycle(const Document& document, const DependencyPlan& plan, const 
     std::vector<std::size_t> left;
     for (std::size_t i = 0; i < document.features.size(); ++i) {
         const bool build = i < needs_build.size() && needs_build[i];
-        if (build)
-            left.push_back(i);
+        if (build) left.push_back(i);
         else if (!feature_excluded(document.features[i], i, document.rollback_index))
             settled.insert(document.features[i].id);
     }
@@ -476,12 +471,11 @@ void spawn_rebuild_workers(const WaveWorkers& workers, std::vector<BuildItem> jo
                 try {
                     if (!slot.snapshot) {
                         slot.snapshot = std::make_shared<const FeatureOutcomes>(job_outcome_snapshot(
-                            workers.state, workers.base_snapshot, workers.done, workers.history_index,
-                            item.position));
+                            workers.state, workers.base_snapshot, workers.done, workers.history_index, item.position));
                     }
-                    slot.output = build_feature_locked(workers.builder, workers.kernel, workers.document,
-                                                       workers.state, *slot.snapshot, workers.kernel_lock,
-                                                       workers.concurrent, std::move(item));
+                    slot.output =
+                        build_feature_locked(workers.builder, workers.kernel, workers.document, workers.state,
+                                             *slot.snapshot, workers.kernel_lock, workers.concurrent, std::move(item));
                     slot.snapshot.reset();  // freed where it was made, unless a neighbour still reads it
                 } catch (const std::exception& e) {
                     slot.fault = e.what();

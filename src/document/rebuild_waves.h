@@ -64,16 +64,15 @@ struct WaveWorkers {
 
 // Builds one chunk of jobs, one scoped thread per job, and appends the outputs in job order.
 // A worker that ends by an exception stops the program with "rebuild worker thread panicked".
-void spawn_rebuild_workers(const WaveWorkers& workers, std::vector<BuildItem> jobs,
-                           std::vector<BuiltFeature>& results);
+void spawn_rebuild_workers(const WaveWorkers& workers, std::vector<BuildItem> jobs, std::vector<BuiltFeature>& results);
 
 // One pending position of a stalled pass, for the diagnostic line.
 struct StalledFeature {
     std::size_t position = 0;
     std::string name;
     bool fallback = false;
-    std::vector<FeatureId> missing;       // dependencies not done
-    std::optional<BodyId> fold_last;      // the last live body before it
+    std::vector<FeatureId> missing;        // dependencies not done
+    std::optional<BodyId> fold_last;       // the last live body before it
     std::optional<FeatureId> last_writer;  // the last planned writer of that body
     bool writer_done = false;
 };

@@ -156,8 +156,8 @@ std::expected<double, CadError> resolve_bend_allowance(const Document& document,
         // The outside setback per side is capped at T + R for bends sharper than 90 degrees.
         const double allowance = 2 * std::tan(std::min(a, std::numbers::pi / 2) / 2) * (thickness_mm + r) - *deduction;
         if (!std::isfinite(allowance) || allowance < 0) {
-            return std::unexpected(
-                CadError::other("Bend deduction produces an invalid or negative allowance; correct the deduction table"));
+            return std::unexpected(CadError::other(
+                "Bend deduction produces an invalid or negative allowance; correct the deduction table"));
         }
         return allowance;
     }

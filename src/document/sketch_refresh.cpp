@@ -90,9 +90,10 @@ public:
         if (fresh) {
             it->second.reserve(topology.edges.size());
             for (const EdgeInfo& edge : topology.edges) {
-                it->second.push_back(EdgeCandidate{.kind = edge.curve == CurveKind::Circle ? std::uint8_t{1} : std::uint8_t{0},
-                                                   .point = edge.midpoint,
-                                                   .measure = edge.length});
+                it->second.push_back(
+                    EdgeCandidate{.kind = edge.curve == CurveKind::Circle ? std::uint8_t{1} : std::uint8_t{0},
+                                  .point = edge.midpoint,
+                                  .measure = edge.length});
             }
         }
         return it->second;
@@ -115,8 +116,8 @@ std::expected<ResolvedVertexLink, std::string> check_vertex_link(const History& 
     if (rolled_back(document, k)) return std::unexpected(fmt::format("'{}' is rolled back", owner.name));
     if (has_failed(owner)) return std::unexpected(fmt::format("'{}' failed to rebuild", owner.name));
     if (first_consumer && *first_consumer <= k) {
-        return std::unexpected(fmt::format(
-            "the vertex is on '{}', which is not above every feature that uses this sketch", owner.name));
+        return std::unexpected(
+            fmt::format("the vertex is on '{}', which is not above every feature that uses this sketch", owner.name));
     }
 
     // The body as it stands just before the sketch is first used: the nearest active feature
@@ -182,7 +183,8 @@ std::string check_projected_entity(const RefreshInputs& in, const Plane& plane, 
 
     const sketch::EntityGeo& current = entity.geo;
     const bool straight = std::holds_alternative<sketch::Line>(current);
-    const bool circular = std::holds_alternative<sketch::Circle>(current) || std::holds_alternative<sketch::Arc>(current);
+    const bool circular =
+        std::holds_alternative<sketch::Circle>(current) || std::holds_alternative<sketch::Arc>(current);
     if (!straight && !circular) return "the linked sketch entity is no longer a supported projection";
     if (!finite(source.hint.point) || !std::isfinite(source.hint.measure) || !(source.hint.measure > 1e-4)) {
         return fmt::format("the source edge on '{}' has an invalid fingerprint", feature.name);
@@ -210,9 +212,9 @@ std::string check_projected_entity(const RefreshInputs& in, const Plane& plane, 
 }  // namespace
 
 std::expected<ResolvedVertexLink, std::string> resolve_vertex_ref_checked(const Document& document,
-                                                                         const FeatureOutcomes& outcomes,
-                                                                         const SketchId& sketch,
-                                                                         const VertexRef& vertex) {
+                                                                          const FeatureOutcomes& outcomes,
+                                                                          const SketchId& sketch,
+                                                                          const VertexRef& vertex) {
     const History history(document);
     return check_vertex_link(history, outcomes, history.first_consumer(sketch), vertex);
 }

@@ -20,7 +20,7 @@
 namespace cad {
 
 struct SketchRefreshReport {
-    std::vector<SketchId> changed;  // ascending: sketches whose entities were rewritten and re-solved
+    std::vector<SketchId> changed;            // ascending: sketches whose entities were rewritten and re-solved
     std::vector<SketchLinkProblem> problems;  // in processing order
     friend bool operator==(const SketchRefreshReport&, const SketchRefreshReport&) = default;
 };
@@ -38,9 +38,9 @@ struct ResolvedVertexLink {
 // feature and the sketch's first consumer that rewrote the same body, else the vertex's own
 // feature. The failure is the message shown to the user.
 std::expected<ResolvedVertexLink, std::string> resolve_vertex_ref_checked(const Document& document,
-                                                                         const FeatureOutcomes& outcomes,
-                                                                         const SketchId& sketch,
-                                                                         const VertexRef& vertex);
+                                                                          const FeatureOutcomes& outcomes,
+                                                                          const SketchId& sketch,
+                                                                          const VertexRef& vertex);
 
 // Brings every sketch with model links up to date with `outcomes`. Placements are resolved
 // through `planes`, which must read the same outcomes; the two-argument form resolves faces,

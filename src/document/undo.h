@@ -31,8 +31,8 @@ inline constexpr std::size_t kUndoLimit = 128;
 
 template <class Doc>
 struct UndoEntry {
-    Doc snapshot;  // the document as it stood before the edit, run-time state included
-    std::string label;  // names the edit the entry undoes
+    Doc snapshot;                // the document as it stood before the edit, run-time state included
+    std::string label;           // names the edit the entry undoes
     std::uint64_t revision = 0;  // the revision of the snapshot's state
 };
 
@@ -40,7 +40,7 @@ template <class Doc>
 struct UndoStack {
     std::vector<UndoEntry<Doc>> undo_entries;  // oldest first; the last is undone first
     std::vector<UndoEntry<Doc>> redo_entries;  // the last is redone first
-    std::size_t limit = kUndoLimit;  // most undo entries kept after a recorded edit
+    std::size_t limit = kUndoLimit;            // most undo entries kept after a recorded edit
     // Advanced by every recorded edit, undo, redo and jump; issues fresh revision numbers.
     std::uint64_t change_counter = 0;
     std::uint64_t current_revision = 0;  // the revision of the document's present state
@@ -109,9 +109,10 @@ void record_undo(UndoStack<Doc>& stack, std::string_view label, const Doc& docum
 // the edit does; a caller that must not leave an empty step checks the edit on a scratch copy
 // first.
 template <class Doc, class Edit>
-    requires std::invocable<Edit&, Doc&>
-std::invoke_result_t<Edit&, Doc&> record_undo_and_apply(UndoStack<Doc>& stack, std::string_view label, Doc& document,
-                                                        Edit&& edit) {
+requires std::invocable<Edit&, Doc&> std::invoke_result_t<Edit&, Doc&> record_undo_and_apply(UndoStack<Doc>& stack,
+                                                                                             std::string_view label,
+                                                                                             Doc& document,
+                                                                                             Edit&& edit) {
     record_undo(stack, label, document);
     return std::invoke(edit, document);
 }
@@ -119,8 +120,7 @@ std::invoke_result_t<Edit&, Doc&> record_undo_and_apply(UndoStack<Doc>& stack, s
 namespace undo_detail {
 // Moves the newest entry of `from` onto the document, the present state onto `to`.
 template <class Doc>
-bool swap_in(UndoStack<Doc>& stack, std::vector<UndoEntry<Doc>>& from, std::vector<UndoEntry<Doc>>& to,
-             Doc& document) {
+bool swap_in(UndoStack<Doc>& stack, std::vector<UndoEntry<Doc>>& from, std::vector<UndoEntry<Doc>>& to, Doc& document) {
     if (from.empty()) return false;
     UndoEntry<Doc> entry = std::move(from.back());
     from.pop_back();
@@ -166,8 +166,7 @@ bool undo_jump_to(UndoStack<Doc>& stack, Doc& document, std::size_t index) {
     UndoEntry<Doc>& entry = stack.undo_entries[index];
     Doc restored = std::move(entry.snapshot);
     stack.current_revision = entry.revision;
-    stack.undo_entries.erase(stack.undo_entries.begin() + static_cast<std::ptrdiff_t>(index),
-                             stack.undo_entries.end());
+    stack.undo_entries.erase(stack.undo_entries.begin() + static_cast<std::ptrdiff_t>(index), stack.undo_entries.end());
     stack.redo_entries.clear();
     document = std::move(restored);
     UndoTraits<Doc>::restored(document);
@@ -213,7 +212,7 @@ std::vector<std::string_view> undo_labels_newest_first(const UndoStack<Doc>& sta
 // the one place where recorded entries are rewritten (component paths after a part is saved
 // under a new path).
 template <class Doc, class Change>
-    requires std::invocable<Change&, Doc&>
+requires std::invocable<Change&, Doc&>
 void for_each_snapshot(UndoStack<Doc>& stack, Change&& change) {
     for (auto& entry : stack.undo_entries) std::invoke(change, entry.snapshot);
     for (auto& entry : stack.redo_entries) std::invoke(change, entry.snapshot);

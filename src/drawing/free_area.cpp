@@ -151,8 +151,7 @@ std::vector<SheetRect> footprint_rectangles(std::span<const SheetRect> items, Po
         for (const auto& o : open) {
             const bool carried =
                 std::any_of(runs.begin(), runs.end(), [&](const auto& run) { return same(o, run.first, run.second); });
-            if (carried)
-                next.push_back(o);
+            if (carried) next.push_back(o);
             else
                 out.push_back({static_cast<double>(o.start), static_cast<double>(o.first_row),
                                static_cast<double>(o.end), static_cast<double>(row)});
@@ -190,8 +189,7 @@ std::optional<Point2> place_content_in_free_area(const PlacementArea& area, std:
         m = {std::fmin(m.x, r.min_x), std::fmin(m.y, r.min_y)};
         M = {std::fmax(M.x, r.max_x), std::fmax(M.y, r.max_y)};
     }
-    if (!std::isfinite(m.x) || !std::isfinite(m.y) || !std::isfinite(M.x) || !std::isfinite(M.y))
-        return std::nullopt;
+    if (!std::isfinite(m.x) || !std::isfinite(m.y) || !std::isfinite(M.x) || !std::isfinite(M.y)) return std::nullopt;
     const double w = M.x - m.x, h = M.y - m.y;
     const SheetRect& region = area.region;
     // An unbounded region has no middle to aim for and no grid to scan.
@@ -242,8 +240,7 @@ std::optional<Point2> place_content_in_free_area(const PlacementArea& area, std:
     const Point2 footprint_centring{(region.min_x + region.max_x - t.x) * 0.5,
                                     (region.min_y + region.max_y - t.y) * 0.5};
     sort_by_key(grid, [&](Point2 p) { return squared_distance(p, footprint_centring); });
-    if (auto g = first_free_offset(grid, Point2{0, 0}, footprint, inflated, FreeOffsetMode::Offset))
-        return *g - m;
+    if (auto g = first_free_offset(grid, Point2{0, 0}, footprint, inflated, FreeOffsetMode::Offset)) return *g - m;
     return std::nullopt;
 }
 
@@ -278,8 +275,8 @@ std::vector<Point2> free_positions(const PlacementArea& area, std::span<const Sh
     for (const auto& r : reserved) mark(r);
     for (std::size_t y = 1; y <= H; ++y)
         for (std::size_t x = 1; x <= W; ++x)
-            table[y * stride + x] += table[(y - 1) * stride + x] + table[y * stride + x - 1] -
-                                     table[(y - 1) * stride + x - 1];
+            table[y * stride + x] +=
+                table[(y - 1) * stride + x] + table[y * stride + x - 1] - table[(y - 1) * stride + x - 1];
 
     const auto cw = static_cast<std::size_t>(std::ceil(width));
     const auto ch = static_cast<std::size_t>(std::ceil(height));
@@ -315,9 +312,8 @@ std::vector<Point2> free_positions(const PlacementArea& area, std::span<const Sh
         std::sort(first, last, before);
         for (std::size_t k = done; k < end && chosen.size() < max_count; ++k) {
             const Point2 c = candidates[keyed[k].second];
-            const bool spaced = std::all_of(chosen.begin(), chosen.end(), [&](Point2 q) {
-                return std::hypot(c.x - q.x, c.y - q.y) >= min_spacing;
-            });
+            const bool spaced = std::all_of(chosen.begin(), chosen.end(),
+                                            [&](Point2 q) { return std::hypot(c.x - q.x, c.y - q.y) >= min_spacing; });
             if (spaced) chosen.push_back(c);
         }
         done = end;

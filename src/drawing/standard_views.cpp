@@ -129,10 +129,10 @@ double front_right_margin(const std::vector<TypedViewEdge>& edges) {
 ViewMargins standard_view_margins(StandardViewOrientation orientation, const std::vector<TypedViewEdge>& edges) {
     ViewMargins m;
     switch (orientation) {
-    case O::Front: m = {13.4, front_right_margin(edges), 18.5, 3.4}; break;
-    case O::Right: m = {4.875, 4.875, 18.5, 0}; break;
-    case O::Top:
-    case O::Isometric: m = {0, 0, 8.5, 0}; break;
+        case O::Front: m = {13.4, front_right_margin(edges), 18.5, 3.4}; break;
+        case O::Right: m = {4.875, 4.875, 18.5, 0}; break;
+        case O::Top:
+        case O::Isometric: m = {0, 0, 8.5, 0}; break;
     }
     if (orientation != O::Isometric && has_circular_visible_edge(edges)) {
         m.right = 18;

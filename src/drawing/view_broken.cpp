@@ -146,15 +146,16 @@ std::vector<DrawingEntity> break_marks(std::span<const ViewEdge> edges, const Br
     for (const auto& [first, second] : break_gap_positions(break_def))
         for (const double n : {first, second}) {
             if (break_def.style == BreakStyle::Straight) {
-                marks.emplace_back(drawing_entity::Line{from_axes(n, e, break_def.axis), from_axes(n, f, break_def.axis)});
-            } else {
                 marks.emplace_back(
-                    drawing_entity::Polyline{{from_axes(n, e, break_def.axis), from_axes(n - amp, m - 0.15 * l, break_def.axis),
-                                              from_axes(n + amp, m, break_def.axis),
-                                              from_axes(n - amp, m + 0.15 * l, break_def.axis), from_axes(n, f, break_def.axis)},
-                                             false,
-                                             std::nullopt,
-                                             {}});
+                    drawing_entity::Line{from_axes(n, e, break_def.axis), from_axes(n, f, break_def.axis)});
+            } else {
+                marks.emplace_back(drawing_entity::Polyline{
+                    {from_axes(n, e, break_def.axis), from_axes(n - amp, m - 0.15 * l, break_def.axis),
+                     from_axes(n + amp, m, break_def.axis), from_axes(n - amp, m + 0.15 * l, break_def.axis),
+                     from_axes(n, f, break_def.axis)},
+                    false,
+                    std::nullopt,
+                    {}});
             }
         }
     return marks;
@@ -271,8 +272,8 @@ std::vector<ViewEdge> expand_break_edges(std::span<const ViewEdge> edges, std::s
     std::vector<ViewEdge> out;
     out.reserve(edges.size());
     for (const ViewEdge& edge : edges)
-        out.push_back(ViewEdge{expand_break_points(edge.points, shifts, break_def), edge.visible, std::nullopt,
-                               edge.component});
+        out.push_back(
+            ViewEdge{expand_break_points(edge.points, shifts, break_def), edge.visible, std::nullopt, edge.component});
     return out;
 }
 
@@ -297,8 +298,8 @@ std::expected<void, std::string> check_view_break_allowed(std::span<const Drawin
     return {};
 }
 
-std::optional<std::string> break_edit_blocker(std::span<const DrawingView> views,
-                                              std::span<const Dimension> dimensions, ViewId id) {
+std::optional<std::string> break_edit_blocker(std::span<const DrawingView> views, std::span<const Dimension> dimensions,
+                                              ViewId id) {
     auto allowed = check_view_break_allowed(views, dimensions, id);
     if (allowed) return std::nullopt;
     return std::move(allowed.error());

@@ -84,8 +84,8 @@ std::expected<void, std::string> check_view_break_allowed(std::span<const Drawin
                                                           std::span<const Dimension> dimensions, ViewId id);
 // Why the broken view cannot be edited now, as a note for a list of broken views: the dimensions
 // attached to it; none when it can be edited.
-std::optional<std::string> break_edit_blocker(std::span<const DrawingView> views,
-                                              std::span<const Dimension> dimensions, ViewId id);
+std::optional<std::string> break_edit_blocker(std::span<const DrawingView> views, std::span<const Dimension> dimensions,
+                                              ViewId id);
 
 std::expected<BreakChange, std::string> add_view_break(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                        std::span<const Dimension> dimensions, ViewId id,

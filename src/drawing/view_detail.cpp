@@ -60,10 +60,17 @@ std::array<DrawingEntity, 4> detail_decorations(const DetailViewSpec& detail_def
     return {
         drawing_entity::Circle{detail_def.center, detail_def.radius},
         drawing_entity::Text{
-            {detail_def.center.x + 0.75 * detail_def.radius, detail_def.center.y + 0.75 * detail_def.radius}, letter, 2.5, 0.0, TextRole::Auto},
+            {detail_def.center.x + 0.75 * detail_def.radius, detail_def.center.y + 0.75 * detail_def.radius},
+            letter,
+            2.5,
+            0.0,
+            TextRole::Auto},
         drawing_entity::Circle{detail_def.placement, big},
-        drawing_entity::Text{
-            {detail_def.placement.x - n * 3 * 0.6 / 2, detail_def.placement.y - big - 6}, caption, 3.0, 0.0, TextRole::Auto},
+        drawing_entity::Text{{detail_def.placement.x - n * 3 * 0.6 / 2, detail_def.placement.y - big - 6},
+                             caption,
+                             3.0,
+                             0.0,
+                             TextRole::Auto},
     };
 }
 
@@ -130,10 +137,11 @@ std::expected<DetailViewBuild, std::string> build_detail_view(std::span<const Dr
     if (!std::isfinite(detail_def.scale) || !(detail_def.scale > 0)) return std::unexpected(kScaleError);
     if (!std::isfinite(detail_def.radius) || !(detail_def.radius > 1e-9)) return std::unexpected(kRadiusError);
     const DrawingView* parent = find_view(views, detail_def.parent_view);
-    if (!parent) return std::unexpected(fmt::format("detail view: parent view {} does not exist", detail_def.parent_view));
+    if (!parent)
+        return std::unexpected(fmt::format("detail view: parent view {} does not exist", detail_def.parent_view));
     const double view_scale = parent->scale * detail_def.scale;
-    if (!finite(detail_def.center) || !finite(detail_def.placement) || !std::isfinite(parent->scale) || !(parent->scale > 0) ||
-        !std::isfinite(view_scale))
+    if (!finite(detail_def.center) || !finite(detail_def.placement) || !std::isfinite(parent->scale) ||
+        !(parent->scale > 0) || !std::isfinite(view_scale))
         return std::unexpected(kFiniteError);
     for (const ViewEdge& edge : parent->edges)
         for (const Point2& p : edge.points)
@@ -148,10 +156,12 @@ std::expected<DetailViewBuild, std::string> build_detail_view(std::span<const Dr
 
     const double big = detail_def.radius * detail_def.scale;
     const bool sound = std::isfinite(big) && big > 1e-9 && std::isfinite(detail_def.center.x + detail_def.radius) &&
-                       std::isfinite(detail_def.center.x - detail_def.radius) && std::isfinite(detail_def.center.y + detail_def.radius) &&
-                       std::isfinite(detail_def.center.y - detail_def.radius) && std::isfinite(detail_def.placement.x + big) &&
-                       std::isfinite(detail_def.placement.x - big) && std::isfinite(detail_def.placement.y + big) &&
-                       std::isfinite(detail_def.placement.y - big) && std::isfinite(detail_def.placement.x - (big + 4)) &&
+                       std::isfinite(detail_def.center.x - detail_def.radius) &&
+                       std::isfinite(detail_def.center.y + detail_def.radius) &&
+                       std::isfinite(detail_def.center.y - detail_def.radius) &&
+                       std::isfinite(detail_def.placement.x + big) && std::isfinite(detail_def.placement.x - big) &&
+                       std::isfinite(detail_def.placement.y + big) && std::isfinite(detail_def.placement.y - big) &&
+                       std::isfinite(detail_def.placement.x - (big + 4)) &&
                        std::isfinite(detail_def.placement.y - (big + 4));
     if (!sound) return std::unexpected("detail view: scaled geometry overflowed");
 
@@ -292,7 +302,8 @@ void place_detail_labels(DrawingSheet& sheet, std::span<const DrawingView> views
             if (layer.name == "VISIBLE" || layer.name == "HIDDEN" || layer.name == "SECTION_HATCH") continue;
             for (const DrawingEntity& e : layer.entities) {
                 if (&e == letter_ptr || !std::holds_alternative<drawing_entity::Text>(e)) continue;
-                if (auto box = entity_bounds(e, s)) occupied.push_back({box->min.x, box->min.y, box->max.x, box->max.y});
+                if (auto box = entity_bounds(e, s))
+                    occupied.push_back({box->min.x, box->min.y, box->max.x, box->max.y});
             }
         }
         auto& letter = std::get<drawing_entity::Text>(*found);

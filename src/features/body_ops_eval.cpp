@@ -119,8 +119,8 @@ FeatureBuildResult split_body_feature(const FeatureBuildContext& context, const 
     // The square on the plane, from -R to R on both axes.
     const Vec3 x = normalized(plane->x_axis);
     const Plane square_plane{plane->origin, x, cross(n, x)};
-    const Profile square{{rectangle_contour({-radius, -radius}, {radius, -radius}, {radius, radius}, {-radius, radius})},
-                         square_plane};
+    const Profile square{
+        {rectangle_contour({-radius, -radius}, {radius, -radius}, {radius, radius}, {-radius, radius})}, square_plane};
 
     OwnedShapes made(kernel);
     // One side's piece: the body intersected with a box on that side of the plane.
@@ -170,8 +170,8 @@ FeatureBuildResult knit_feature(const FeatureBuildContext& context, const Featur
 }
 
 std::expected<std::vector<ShapeHandle>, CadError> collect_body_handles(const FeatureBuildContext& context,
-                                                                      const FeatureNode& node,
-                                                                      std::span<const BodyId> bodies) {
+                                                                       const FeatureNode& node,
+                                                                       std::span<const BodyId> bodies) {
     std::vector<ShapeHandle> out;
     out.reserve(bodies.size());
     for (const BodyId& body : bodies) {

@@ -22,14 +22,13 @@ namespace cad {
 // The current shape of every body, in order; the first body without one ends it with its error
 // (body_list's) and nothing collected so far is answered.
 std::expected<std::vector<ShapeHandle>, CadError> collect_body_handles(const FeatureBuildContext& context,
-                                                                      const FeatureNode& node,
-                                                                      std::span<const BodyId> bodies);
+                                                                       const FeatureNode& node,
+                                                                       std::span<const BodyId> bodies);
 
 // Applies the tools in order (repeats dropped) to the target body with one reporting Boolean
 // each; the answer's face history follows the target's faces through all of them, and
 // `removed_bodies` lists the tools.
-FeatureBuildResult combine_feature(const FeatureBuildContext& context, const FeatureNode& node,
-                                   const Combine& combine);
+FeatureBuildResult combine_feature(const FeatureBuildContext& context, const FeatureNode& node, const Combine& combine);
 
 // The target body cut in two by the plane: `body` is the piece on the side the plane's normal
 // points to, the other piece the one extra body.

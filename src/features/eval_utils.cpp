@@ -45,8 +45,7 @@ bool reference_resolves(const Document& document, const FeatureOutcomes& outcome
     return classify_reference(document, outcomes, ref).kind == TracedReference::Kind::IndexValid;
 }
 
-std::expected<PlaneAxis, CadError> axis_in_sketch_plane(const Vec3& origin, const Vec3& direction,
-                                                        const Plane& plane) {
+std::expected<PlaneAxis, CadError> axis_in_sketch_plane(const Vec3& origin, const Vec3& direction, const Plane& plane) {
     const double len = norm(direction);
     if (!(len >= 1e-7)) return std::unexpected(CadError::other("reference axis direction is zero"));
     const Vec3 u = direction * (1.0 / len);
@@ -136,15 +135,15 @@ Profile rectangle_profile(const Plane& plane, double ua, double ub, double va, d
     return Profile{{rectangle_contour({ua, va}, {ub, va}, {ub, vb}, {ua, vb})}, plane};
 }
 
-std::vector<Vec2> points_plus_offsets(std::span<const Vec2> points, std::span<const Vec2> offsets,
-                                      std::size_t first, std::size_t last) {
+std::vector<Vec2> points_plus_offsets(std::span<const Vec2> points, std::span<const Vec2> offsets, std::size_t first,
+                                      std::size_t last) {
     std::vector<Vec2> out;
     for (std::size_t i = first; i < last; ++i) out.push_back(points[i] + offsets[i]);
     return out;
 }
 
-std::vector<Vec2> points_minus_offsets(std::span<const Vec2> points, std::span<const Vec2> offsets,
-                                       std::size_t first, std::size_t last) {
+std::vector<Vec2> points_minus_offsets(std::span<const Vec2> points, std::span<const Vec2> offsets, std::size_t first,
+                                       std::size_t last) {
     std::vector<Vec2> out;
     for (std::size_t i = first; i < last; ++i) out.push_back(points[i] - offsets[i]);
     return out;
@@ -199,12 +198,9 @@ std::vector<Vec2> segment_start_points(const Contour& contour) {
                 if constexpr (std::is_same_v<S, CurveSeg::Line> || std::is_same_v<S, CurveSeg::Arc> ||
                               std::is_same_v<S, CurveSeg::Conic>)
                     out.push_back(s.start);
-                else if constexpr (std::is_same_v<S, CurveSeg::Circle>)
-                    out.push_back(s.center + Vec2{s.radius, 0});
-                else if constexpr (std::is_same_v<S, CurveSeg::Ellipse>)
-                    out.push_back(s.center + s.major_axis);
-                else
-                    out.push_back(s.points.empty() ? Vec2{0, 0} : s.points.front());
+                else if constexpr (std::is_same_v<S, CurveSeg::Circle>) out.push_back(s.center + Vec2{s.radius, 0});
+                else if constexpr (std::is_same_v<S, CurveSeg::Ellipse>) out.push_back(s.center + s.major_axis);
+                else out.push_back(s.points.empty() ? Vec2{0, 0} : s.points.front());
             },
             seg.geo);
     }

@@ -47,8 +47,7 @@ bool reference_resolves(const Document& document, const FeatureOutcomes& outcome
 
 // A 3D axis in the plane's coordinates; refused when it is zero, leaves the plane or is not
 // parallel to it.
-std::expected<PlaneAxis, CadError> axis_in_sketch_plane(const Vec3& origin, const Vec3& direction,
-                                                        const Plane& plane);
+std::expected<PlaneAxis, CadError> axis_in_sketch_plane(const Vec3& origin, const Vec3& direction, const Plane& plane);
 
 // "hole depth must be finite and greater than zero (got {})".
 std::expected<void, CadError> check_hole_depth(const FeatureNode& node, double depth);
@@ -90,14 +89,13 @@ Contour rectangle_contour(const Vec2& c0, const Vec2& c1, const Vec2& c2, const 
 Profile rectangle_profile(const Plane& plane, double ua, double ub, double va, double vb);
 
 // point[i] +/- offset[i] for i in [first, last); the caller gives one offset per point.
-std::vector<Vec2> points_plus_offsets(std::span<const Vec2> points, std::span<const Vec2> offsets,
-                                      std::size_t first, std::size_t last);
-std::vector<Vec2> points_minus_offsets(std::span<const Vec2> points, std::span<const Vec2> offsets,
-                                       std::size_t first, std::size_t last);
+std::vector<Vec2> points_plus_offsets(std::span<const Vec2> points, std::span<const Vec2> offsets, std::size_t first,
+                                      std::size_t last);
+std::vector<Vec2> points_minus_offsets(std::span<const Vec2> points, std::span<const Vec2> offsets, std::size_t first,
+                                       std::size_t last);
 
 // The circles among the listed edges with a radius above 1e-7; other indices are skipped.
-std::vector<CircleInfo> circular_edge_curves(const TopologyDescription& topology,
-                                             std::span<const std::uint32_t> edges);
+std::vector<CircleInfo> circular_edge_curves(const TopologyDescription& topology, std::span<const std::uint32_t> edges);
 
 // All edges of the listed faces, in stored order with repeats; indices past the table skipped.
 std::vector<std::uint32_t> face_set_edges(std::span<const FaceInfo> faces, std::span<const std::uint32_t> face_ids);

@@ -58,8 +58,8 @@ std::expected<ResolvedFaces, CadError> resolve_faces_in(const FeatureBuildContex
 // The tool of one cut direction: a Blind end goes `distance` deep, or through everything (both
 // ways) with `through_all`; other ends take their depth from extrude_extent.
 std::expected<ShapeHandle, CadError> cut_tool(const FeatureBuildContext& context, const FeatureNode& node,
-                                              const Profile& profile, ShapeHandle target, double distance,
-                                              bool reverse, bool through_all, const ExtrudeEnd& end) {
+                                              const Profile& profile, ShapeHandle target, double distance, bool reverse,
+                                              bool through_all, const ExtrudeEnd& end) {
     GeometryKernel& kernel = context.kernel;
     KernelResult<ShapeHandle> tool = std::unexpected(KernelError::invalid_input("no tool"));
     if (std::holds_alternative<extrude_end::Blind>(end)) {
@@ -71,9 +71,9 @@ std::expected<ShapeHandle, CadError> cut_tool(const FeatureBuildContext& context
         }
         tool = kernel.extrude(profile, ExtrudeParams{.distance = depth, .reverse = reverse, .symmetric = through_all});
     } else {
-        auto params = extrude_extent(context, node, profile,
-                                     ExtrudeParams{.distance = distance, .reverse = reverse, .symmetric = false},
-                                     target, end);
+        auto params =
+            extrude_extent(context, node, profile,
+                           ExtrudeParams{.distance = distance, .reverse = reverse, .symmetric = false}, target, end);
         if (!params) return std::unexpected(std::move(params.error()));
         tool = std::holds_alternative<extrude_end::UpToNext>(end) ? kernel.extrude_up_to_next(profile, target, reverse)
                                                                   : kernel.extrude(profile, *params);
@@ -176,8 +176,7 @@ Profile extrude_direction(Profile profile, const ExtrudeStart& start) {
 
 std::expected<ExtrudeParams, CadError> extrude_extent(const FeatureBuildContext& context, const FeatureNode& node,
                                                       const Profile& profile, const ExtrudeParams& given,
-                                                      const std::optional<ShapeHandle>& target,
-                                                      const ExtrudeEnd& end) {
+                                                      const std::optional<ShapeHandle>& target, const ExtrudeEnd& end) {
     using namespace extrude_end;
     if (std::holds_alternative<Blind>(end)) return given;
     if (std::holds_alternative<MidPlane>(end)) return ExtrudeParams{given.distance, given.reverse, true};
@@ -219,8 +218,9 @@ std::expected<ExtrudeParams, CadError> extrude_extent(const FeatureBuildContext&
     if (!depth) return std::unexpected(std::move(depth.error()));
     const double d = *depth - surface.offset;
     if (!(std::isfinite(d) && d > 1e-7)) {
-        return fail(node, fmt::format("offset from surface: an offset of {} mm puts the end at or behind the start plane",
-                                      num(surface.offset)));
+        return fail(node,
+                    fmt::format("offset from surface: an offset of {} mm puts the end at or behind the start plane",
+                                num(surface.offset)));
     }
     return ExtrudeParams{d, given.reverse, false};
 }
@@ -270,20 +270,20 @@ FeatureBuildResult extrude_boss_feature(const FeatureBuildContext& context, cons
     const std::optional<ShapeHandle> merge_target =
         boss.merge_result && context.target_body ? context.target_body : std::nullopt;
 
-    auto first = extrude_extent(context, node, profile,
-                                ExtrudeParams{.distance = boss.distance, .reverse = boss.reverse,
-                                              .symmetric = boss.symmetric},
-                                merge_target, boss.end);
+    auto first =
+        extrude_extent(context, node, profile,
+                       ExtrudeParams{.distance = boss.distance, .reverse = boss.reverse, .symmetric = boss.symmetric},
+                       merge_target, boss.end);
     if (!first) return std::unexpected(std::move(first.error()));
     auto tool1 = kernel.extrude(profile, *first);
     if (!tool1) return std::unexpected(kernel_error_to_feature_error(node, std::move(tool1.error())));
     OwnedShape tool(kernel, *tool1);
 
     if (boss.direction_2) {
-        auto second = extrude_extent(context, node, profile,
-                                     ExtrudeParams{.distance = boss.distance_2, .reverse = !boss.reverse,
-                                                   .symmetric = false},
-                                     merge_target, boss.end_2);
+        auto second =
+            extrude_extent(context, node, profile,
+                           ExtrudeParams{.distance = boss.distance_2, .reverse = !boss.reverse, .symmetric = false},
+                           merge_target, boss.end_2);
         if (!second) return std::unexpected(std::move(second.error()));
         auto tool2 = kernel.extrude(profile, *second);
         if (!tool2) return std::unexpected(kernel_error_to_feature_error(node, std::move(tool2.error())));

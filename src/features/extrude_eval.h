@@ -73,8 +73,7 @@ Profile extrude_direction(Profile profile, const ExtrudeStart& start);
 // The kernel parameters that realise the end condition from the placed profile.
 std::expected<ExtrudeParams, CadError> extrude_extent(const FeatureBuildContext& context, const FeatureNode& node,
                                                       const Profile& profile, const ExtrudeParams& given,
-                                                      const std::optional<ShapeHandle>& target,
-                                                      const ExtrudeEnd& end);
+                                                      const std::optional<ShapeHandle>& target, const ExtrudeEnd& end);
 
 // The depth along the extrude direction from the profile plane up to the plane of a planar face.
 std::expected<double, CadError> up_to_face_depth(const FeatureBuildContext& context, const FeatureNode& node,

@@ -53,7 +53,8 @@ FeatureBuildResult draft_feature(const FeatureBuildContext& context, const Featu
     auto faces = resolve_faces(context, node, draft.faces);
     if (!faces) return std::unexpected(std::move(faces.error()));
     if (draft.neutral_plane) {
-        if (auto problem = plane_ref_evaluate(context, *draft.neutral_plane)) return neutral_plane_error(node, *problem);
+        if (auto problem = plane_ref_evaluate(context, *draft.neutral_plane))
+            return neutral_plane_error(node, *problem);
     }
     auto neutral = neutral_plane_for_draft(context.results, draft.pull_direction, draft.neutral_plane_origin,
                                            draft.neutral_plane_normal, draft.neutral_plane);

@@ -11,8 +11,7 @@
 
 namespace cad {
 
-FeatureBuildResult move_face_feature(const FeatureBuildContext& context, const FeatureNode& node,
-                                     const MoveFace& move);
+FeatureBuildResult move_face_feature(const FeatureBuildContext& context, const FeatureNode& node, const MoveFace& move);
 // The neutral plane comes from `neutral_plane` when it is set (checked against the history
 // first), from the stored origin and normal otherwise; its failures read "draft neutral plane: {}".
 FeatureBuildResult draft_feature(const FeatureBuildContext& context, const FeatureNode& node, const Draft& draft);

@@ -54,9 +54,9 @@ using EdgeEntry = FilletEdgeEntry;
 // names to `add` together with the reference's position.
 template <class Add>
 std::expected<std::pair<std::uint32_t, std::uint32_t>, CadError> collect_edges(const FeatureBuildContext& context,
-                                                                             const FeatureNode& node,
-                                                                             std::span<const GeometryRef> refs,
-                                                                             const Add& add) {
+                                                                               const FeatureNode& node,
+                                                                               std::span<const GeometryRef> refs,
+                                                                               const Add& add) {
     auto body = require_existing_body(context.target_body, node);
     if (!body) return std::unexpected(std::move(body.error()));
     auto described = context.kernel.shared_topology(*body);
@@ -123,8 +123,9 @@ std::expected<ResolvedFilletEdges, CadError> fillet_edges(const FeatureBuildCont
                                                           std::span<const double> radii) {
     const std::size_t pairs = std::min(refs.size(), radii.size());
     std::vector<EdgeEntry> entries;
-    auto counts = collect_edges(context, node, refs.first(pairs),
-                                [&](std::size_t i, std::uint32_t e) { entries.push_back({e, radii[i]}); });
+    auto counts = collect_edges(context, node, refs.first(pairs), [&](std::size_t i, std::uint32_t e) {
+        entries.push_back({e, radii[i]});
+    });
     if (!counts) return std::unexpected(std::move(counts.error()));
     if (!refs.empty() && entries.empty()) return fail(node, "fillet: the selected items have no edges to fillet");
     // Among the entries of one edge the first selection comes first and wins.
@@ -171,9 +172,8 @@ FeatureBuildResult fillet_feature(const FeatureBuildContext& context, const Feat
     BooleanHistory history = edge_history(resolved->edges);
 
     // A comparison with a NaN counts as different, so such a radius takes the variable path.
-    const bool variable =
-        fillet.end_radius && std::any_of(resolved->radii.begin(), resolved->radii.end(),
-                                         [&](double r) { return !(r == *fillet.end_radius); });
+    const bool variable = fillet.end_radius && std::any_of(resolved->radii.begin(), resolved->radii.end(),
+                                                           [&](double r) { return !(r == *fillet.end_radius); });
     KernelResult<ShapeHandle> shape =
         variable ? context.kernel.variable_fillet(*body, resolved->edges, resolved->radii,
                                                   std::vector<double>(resolved->edges.size(), *fillet.end_radius))

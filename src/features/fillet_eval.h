@@ -89,8 +89,7 @@ FeatureBuildResult face_fillet_feature(const FeatureBuildContext& context, const
 // diameter is the rib's width: the top r = width / 2 is cut away and the half round added back.
 FeatureBuildResult full_round_fillet_feature(const FeatureBuildContext& context, const FeatureNode& node,
                                              const FullRoundFillet& fillet);
-FeatureBuildResult chamfer_feature(const FeatureBuildContext& context, const FeatureNode& node,
-                                   const Chamfer& chamfer);
+FeatureBuildResult chamfer_feature(const FeatureBuildContext& context, const FeatureNode& node, const Chamfer& chamfer);
 
 // The evaluator's overload set: evaluate_kind for each kind this family builds.
 inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,

@@ -51,9 +51,9 @@ Contour polyline_contour(std::initializer_list<Vec2> points) {
 }
 
 HoleToolSegment extrude_piece(Profile profile, double depth, bool blind) {
-    return HoleToolSegment{hole_segment::Extrude{
-        .profile = std::move(profile),
-        .params = ExtrudeParams{.distance = depth, .reverse = blind, .symmetric = !blind}}};
+    return HoleToolSegment{
+        hole_segment::Extrude{.profile = std::move(profile),
+                              .params = ExtrudeParams{.distance = depth, .reverse = blind, .symmetric = !blind}}};
 }
 
 // The depth of a bore: the given blind depth (checked under `name`) or through all.
@@ -102,7 +102,8 @@ std::expected<std::vector<HoleToolSegment>, CadError> direct_hole_pieces(Geometr
         return one(hole_diameter_depth(kernel, node, body, plane, cx, cy, tapped->tap_drill, tapped->drill_depth));
     }
     if (const auto* cb = std::get_if<hole_kind::Counterbore>(&kind)) {
-        if (auto ok = size_check(node, "counterbore diameter", cb->cb_diameter); !ok) return std::unexpected(ok.error());
+        if (auto ok = size_check(node, "counterbore diameter", cb->cb_diameter); !ok)
+            return std::unexpected(ok.error());
         if (auto ok = size_check(node, "counterbore depth", cb->cb_depth); !ok) return std::unexpected(ok.error());
         if (cb->depth_or_through && cb->cb_depth > *cb->depth_or_through) {
             return fail(node, "counterbore depth must not exceed blind hole depth");
@@ -158,9 +159,9 @@ std::expected<std::vector<HoleToolSegment>, CadError> direct_hole_pieces(Geometr
     Pieces out;
     if (const auto* cb = std::get_if<hole_recess::Counterbore>(&slot.recess)) {
         if (slot.width >= cb->diameter) return fail(node, "slot counterbore width must exceed slot width");
-        auto recess = slot_hole_params(kernel, node, body, plane, cx, cy,
-                                       SlotHole{.depth = cb->depth, .width = cb->diameter, .length = slot.length,
-                                                .angle = slot.angle});
+        auto recess = slot_hole_params(
+            kernel, node, body, plane, cx, cy,
+            SlotHole{.depth = cb->depth, .width = cb->diameter, .length = slot.length, .angle = slot.angle});
         if (!recess) return std::unexpected(std::move(recess.error()));
         out.push_back(std::move(*recess));
     } else if (const auto* cs = std::get_if<hole_recess::Countersink>(&slot.recess)) {
@@ -175,9 +176,9 @@ std::expected<std::vector<HoleToolSegment>, CadError> direct_hole_pieces(Geometr
             .profiles = {slot_outline_profile(plane, cx, cy, cs->diameter, slot.length, slot.angle),
                          slot_outline_profile(floor, cx, cy, slot.width, slot.length, slot.angle)}}});
     }
-    auto bore = slot_hole_params(kernel, node, body, plane, cx, cy,
-                                 SlotHole{.depth = slot.depth_or_through, .width = slot.width, .length = slot.length,
-                                          .angle = slot.angle});
+    auto bore = slot_hole_params(
+        kernel, node, body, plane, cx, cy,
+        SlotHole{.depth = slot.depth_or_through, .width = slot.width, .length = slot.length, .angle = slot.angle});
     if (!bore) return std::unexpected(std::move(bore.error()));
     out.push_back(std::move(*bore));
     return out;
@@ -420,8 +421,8 @@ Profile slot_outline_profile(const Plane& plane, double cx, double cy, double wi
 }
 
 std::expected<HoleToolSegment, CadError> hole_diameter_depth(GeometryKernel& kernel, const FeatureNode& node,
-                                                             ShapeHandle body, const Plane& plane, double cx,
-                                                             double cy, double diameter, std::optional<double> depth) {
+                                                             ShapeHandle body, const Plane& plane, double cx, double cy,
+                                                             double diameter, std::optional<double> depth) {
     if (auto ok = size_check(node, "hole diameter", diameter); !ok) return std::unexpected(std::move(ok.error()));
     auto d = bore_depth(kernel, node, body, plane, depth, "hole depth");
     if (!d) return std::unexpected(std::move(d.error()));
@@ -463,12 +464,13 @@ std::expected<std::vector<HoleToolSegment>, CadError> hole_feature(const Feature
     std::vector<HoleToolSegment> out;
     out.reserve(pieces->size() + 1);
     for (HoleToolSegment& recess : *pieces) {
-        out.push_back(HoleToolSegment{hole_segment::UpToNext{.profile = circle_profile(plane, centre, recess_diameter / 2),
-                                                             .body = body,
-                                                             .recess = Box<HoleToolSegment>(std::move(recess))}});
+        out.push_back(
+            HoleToolSegment{hole_segment::UpToNext{.profile = circle_profile(plane, centre, recess_diameter / 2),
+                                                   .body = body,
+                                                   .recess = Box<HoleToolSegment>(std::move(recess))}});
     }
-    out.push_back(HoleToolSegment{
-        hole_segment::UpToNext{.profile = circle_profile(plane, centre, up->diameter / 2), .body = body, .recess = std::nullopt}});
+    out.push_back(HoleToolSegment{hole_segment::UpToNext{
+        .profile = circle_profile(plane, centre, up->diameter / 2), .body = body, .recess = std::nullopt}});
     return out;
 }
 

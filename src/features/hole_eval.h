@@ -94,8 +94,8 @@ Profile slot_outline_profile(const Plane& plane, double cx, double cy, double wi
 // One circular bore: blind from the plane into the material (against its normal) when `depth`
 // is given, else through all, centred on the plane.
 std::expected<HoleToolSegment, CadError> hole_diameter_depth(GeometryKernel& kernel, const FeatureNode& node,
-                                                             ShapeHandle body, const Plane& plane, double cx,
-                                                             double cy, double diameter, std::optional<double> depth);
+                                                             ShapeHandle body, const Plane& plane, double cx, double cy,
+                                                             double diameter, std::optional<double> depth);
 
 // One slot bore, with the slot's own size checks.
 std::expected<HoleToolSegment, CadError> slot_hole_params(GeometryKernel& kernel, const FeatureNode& node,

@@ -20,9 +20,9 @@ struct ThreadRow {
     double pitch = 0;           // mm
     ThreadForm form = ThreadForm::Straight;
     HoleStandard standard = HoleStandard::IsoMetric;
-    std::string_view tap_drill_label;  // "metric", a letter, a number or a fraction
-    double tap_drill = 0;              // mm
-    double hand_tight_engagement = 0;  // pipe threads: L1, mm
+    std::string_view tap_drill_label;    // "metric", a letter, a number or a fraction
+    double tap_drill = 0;                // mm
+    double hand_tight_engagement = 0;    // pipe threads: L1, mm
     double effective_thread_length = 0;  // pipe threads: L2, mm
     double taper = 0;                    // pipe threads: 1 in 16 on the diameter
     friend bool operator==(const ThreadRow&, const ThreadRow&) = default;

@@ -45,7 +45,8 @@ FeatureBuildResult applied(const FeatureBuildContext& context, const FeatureNode
 std::vector<PatternInstance> offset_instances(const FeatureId& seed, std::span<const Vec3> offsets) {
     std::vector<PatternInstance> out;
     if (offsets.size() > 1) out.reserve(offsets.size() - 1);
-    for (std::size_t k = 1; k < offsets.size(); ++k) out.push_back(PatternInstance{seed, translation_matrix(offsets[k])});
+    for (std::size_t k = 1; k < offsets.size(); ++k)
+        out.push_back(PatternInstance{seed, translation_matrix(offsets[k])});
     return out;
 }
 
@@ -69,8 +70,8 @@ std::expected<void, CadError> check_mirror_result(const FeatureBuildContext& con
     const auto solids_before = kernel.solid_count(before);
     const std::uint32_t expected = solids_before ? std::max<std::uint32_t>(*solids_before, 1) : 1;
     if (const auto solids_after = kernel.solid_count(after); solids_after && *solids_after > expected) {
-        return fail(node,
-                    fmt::format("the mirrored copy of '{}' does not touch the body; choose another mirror plane", name));
+        return fail(
+            node, fmt::format("the mirrored copy of '{}' does not touch the body; choose another mirror plane", name));
     }
     return {};
 }
@@ -82,7 +83,8 @@ FeatureBuildResult linear_pattern_feature(const FeatureBuildContext& context, co
     auto body = require_existing_body(context.target_body, node);
     if (!body) return std::unexpected(std::move(body.error()));
     if (pattern.count == 0) return fail(node, "linear pattern count must be at least 1");
-    if (auto ok = pattern_skip_check(node, "linear", pattern.skipped); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = pattern_skip_check(node, "linear", pattern.skipped); !ok)
+        return std::unexpected(std::move(ok.error()));
 
     Vec3 direction = pattern.direction;
     if (pattern.axis_ref) {
@@ -168,7 +170,8 @@ FeatureBuildResult circular_pattern_feature(const FeatureBuildContext& context, 
         const double angle = *k * pattern.total_angle / divisor;
         const Matrix4 rotation = quaternion_matrix(quaternion_about_axis(direction, angle));
         add_instances(instances, seeds,
-                      multiply_transforms(translation_matrix(origin), multiply_transforms(rotation, translation_matrix(-origin))));
+                      multiply_transforms(translation_matrix(origin),
+                                          multiply_transforms(rotation, translation_matrix(-origin))));
     }
     return applied(context, node, *body, instances);
 }
@@ -217,9 +220,9 @@ FeatureBuildResult curve_pattern_feature(const FeatureBuildContext& context, con
     const double spacing = pattern.equal_spacing ? length / (pattern.count - 1.0) : pattern.spacing;
     Matrix4 turn;
     if (pattern.align_tangent) {
-        turn = multiply_transforms(translation_matrix(pattern.curve_start),
-                                   multiply_transforms(quaternion_matrix(rotation_from_x_axis(d)),
-                                                       translation_matrix(-pattern.curve_start)));
+        turn = multiply_transforms(
+            translation_matrix(pattern.curve_start),
+            multiply_transforms(quaternion_matrix(rotation_from_x_axis(d)), translation_matrix(-pattern.curve_start)));
     }
     std::vector<PatternInstance> instances;
     instances.reserve(pattern.count - 1);

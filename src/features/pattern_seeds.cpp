@@ -170,14 +170,13 @@ std::expected<PreparedSeed, CadError> prepare_seed(const FeatureBuildContext& co
                 return fail(node, fmt::format("cannot pattern a {}: nested patterns are not supported yet",
                                               feature_def_label(seed->def)));
             } else {
-                static_assert(
-                    is_one_of<Def, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
-                              ConvertToSheetMetal, InsertBends, Rip, Sweep, Helix, Weldment, Fillet, FaceFillet,
-                              FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, WrapFeature, Combine, SplitBody,
-                              SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken,
-                              MoveCopyBody, DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint,
-                              CoordinateSystem>,
-                    "decide what this walk does for the new feature kind");
+                static_assert(is_one_of<Def, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
+                                        ConvertToSheetMetal, InsertBends, Rip, Sweep, Helix, Weldment, Fillet,
+                                        FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, WrapFeature,
+                                        Combine, SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface,
+                                        TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody, Rib, ReferenceAxis,
+                                        ReferencePlane, ReferencePoint, CoordinateSystem>,
+                              "decide what this walk does for the new feature kind");
                 return fail(node, fmt::format("cannot pattern a {}: only cut/union features can be patterned",
                                               feature_def_label(seed->def)));
             }

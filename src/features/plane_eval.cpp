@@ -41,8 +41,8 @@ std::optional<CadError> usable_of_kind(const Document& document, const FeatureId
     auto node = usable_feature(document, id);
     if (!node) return std::move(node.error());
     if (!std::holds_alternative<Kind>((*node)->def)) {
-        return CadError::dangling_reference(fmt::format("'{}' is a {}, not a {}", (*node)->name,
-                                                        feature_def_label((*node)->def), kind_label));
+        return CadError::dangling_reference(
+            fmt::format("'{}' is a {}, not a {}", (*node)->name, feature_def_label((*node)->def), kind_label));
     }
     return std::nullopt;
 }

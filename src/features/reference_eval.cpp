@@ -45,8 +45,8 @@ std::expected<ReferenceAxisValue, CadError> line_of(const FeatureBuildContext& c
 
 // Lookup of a feature named by id for the recorded-value services (axis, plane).
 struct RecordedKind {
-    std::string_view noun;       // "axis", "plane"
-    std::string_view required;   // the refusal of another kind
+    std::string_view noun;      // "axis", "plane"
+    std::string_view required;  // the refusal of another kind
 };
 
 }  // namespace
@@ -114,13 +114,12 @@ TracedReference trace_to_position(const Document& document, const FeatureOutcome
 
 }  // namespace
 
-TracedReference trace_geometry_ref(const Document& document, const FeatureOutcomes& outcomes,
-                                   const FeatureId& target, const GeometryRef& ref) {
+TracedReference trace_geometry_ref(const Document& document, const FeatureOutcomes& outcomes, const FeatureId& target,
+                                   const GeometryRef& ref) {
     return trace_to_position(document, outcomes, feature_position(document, target), ref);
 }
 
-TracedReference classify_reference(const Document& document, const FeatureOutcomes& outcomes,
-                                   const GeometryRef& ref) {
+TracedReference classify_reference(const Document& document, const FeatureOutcomes& outcomes, const GeometryRef& ref) {
     // The model as it stands: after the last active feature (the rollback bar ends the history).
     const std::size_t end = document.rollback_index ? std::min(*document.rollback_index, document.features.size())
                                                     : document.features.size();
@@ -150,8 +149,7 @@ std::expected<Vec3, CadError> resolve_axis_point(const FeatureBuildContext& cont
 }
 
 std::expected<ReferenceAxisValue, CadError> reference_axis_feature(const FeatureBuildContext& context,
-                                                                   const FeatureNode& node,
-                                                                   const AxisSource& source) {
+                                                                   const FeatureNode& node, const AxisSource& source) {
     if (const auto* two = std::get_if<axis_source::TwoPoints>(&source)) {
         auto a = resolve_axis_point(context, node, two->a);
         if (!a) return std::unexpected(std::move(a.error()));
@@ -231,8 +229,8 @@ std::expected<Plane, CadError> reference_plane_feature(const FeatureBuildContext
 std::expected<Vec3, CadError> reference_point_input(const FeatureBuildContext& context, const FeatureNode& node,
                                                     const ModelPointRef& point) {
     if (const auto* sketch_point = std::get_if<point_ref::SketchPoint>(&point)) {
-        return resolve_axis_point(context, node,
-                                  axis_point::SketchPoint{.sketch = sketch_point->sketch, .entity = sketch_point->entity});
+        return resolve_axis_point(
+            context, node, axis_point::SketchPoint{.sketch = sketch_point->sketch, .entity = sketch_point->entity});
     }
     if (const auto* vertex = std::get_if<point_ref::Vertex>(&point)) {
         return resolve_axis_point(context, node, axis_point::Vertex{vertex->value});
@@ -244,8 +242,8 @@ std::expected<Vec3, CadError> reference_point_input(const FeatureBuildContext& c
             CadError::dangling_reference(fmt::format("referenced point feature {} does not exist", id.debug())));
     }
     if (!std::holds_alternative<ReferencePoint>(named->def)) {
-        return fail(node, fmt::format("reference point input must name a Reference Point; \"{}\" is a {}",
-                                      named->name, feature_def_label(named->def)));
+        return fail(node, fmt::format("reference point input must name a Reference Point; \"{}\" is a {}", named->name,
+                                      feature_def_label(named->def)));
     }
     if (named->suppressed) {
         return std::unexpected(
@@ -333,7 +331,8 @@ std::expected<Vec3, CadError> reference_point_feature(const FeatureBuildContext&
                                      : std::get<curve_position::Distance>(along->position).value;
         if (!std::isfinite(value)) return fail(node, "reference point: curve distance/percent must be finite");
         const double f = percent ? value : value / length;
-        if (!(f >= 0.0 && f <= 1.0)) return fail(node, "reference point: curve position must lie between its endpoints");
+        if (!(f >= 0.0 && f <= 1.0))
+            return fail(node, "reference point: curve position must lie between its endpoints");
         if (edge.curve == CurveKind::Line) {
             if (edge.vertices.size() != 2 || edge.vertices[0] >= topology.vertices.size() ||
                 edge.vertices[1] >= topology.vertices.size()) {
@@ -360,7 +359,9 @@ std::expected<Vec3, CadError> reference_point_feature(const FeatureBuildContext&
             }
             const Vec3 s_unit = s * (1.0 / s_length);
             const Vec3 a_unit = circle.axis * (1.0 / a_length);
-            const auto at = [&](double psi) { return circle.center + rotate_about(s_unit, a_unit, psi) * circle.radius; };
+            const auto at = [&](double psi) {
+                return circle.center + rotate_about(s_unit, a_unit, psi) * circle.radius;
+            };
             double theta = length / circle.radius;
             if (!circle.full) {
                 const double ahead = norm(at(theta / 2) - edge.midpoint);
@@ -411,9 +412,9 @@ namespace {
 // and not suppressed, and its outcome.
 template <class Kind>
 std::expected<const FeatureOutcome*, CadError> recorded_feature(const Document& document,
-                                                               const FeatureOutcomes& outcomes,
-                                                               const FeatureNode& node, const FeatureId& id,
-                                                               const RecordedKind& kind, std::string& name) {
+                                                                const FeatureOutcomes& outcomes,
+                                                                const FeatureNode& node, const FeatureId& id,
+                                                                const RecordedKind& kind, std::string& name) {
     const FeatureNode* named = find_feature(document, id);
     if (named == nullptr) {
         return std::unexpected(CadError::dangling_reference(
@@ -441,8 +442,9 @@ std::expected<ReferenceAxisValue, CadError> pattern_axis(const Document& documen
         {"axis", "circular pattern axis must reference a Reference Axis feature"}, name);
     if (!outcome) return std::unexpected(std::move(outcome.error()));
     if (*outcome == nullptr || !(*outcome)->axis) {
-        return fail(node,
-                    fmt::format("referenced axis feature '{}' has no resolved axis (it may have failed to rebuild)", name));
+        return fail(
+            node,
+            fmt::format("referenced axis feature '{}' has no resolved axis (it may have failed to rebuild)", name));
     }
     return *(*outcome)->axis;
 }
@@ -450,26 +452,29 @@ std::expected<ReferenceAxisValue, CadError> pattern_axis(const Document& documen
 std::expected<Plane, CadError> mirror_plane(const Document& document, const FeatureOutcomes& outcomes,
                                             const FeatureNode& node, const FeatureId& plane_feature) {
     std::string name;
-    auto outcome = recorded_feature<ReferencePlane>(
-        document, outcomes, node, plane_feature,
-        {"plane", "mirror plane must reference a Reference Plane feature"}, name);
+    auto outcome =
+        recorded_feature<ReferencePlane>(document, outcomes, node, plane_feature,
+                                         {"plane", "mirror plane must reference a Reference Plane feature"}, name);
     if (!outcome) return std::unexpected(std::move(outcome.error()));
     if (*outcome == nullptr || !(*outcome)->plane) {
         return fail(
-            node, fmt::format("referenced plane feature '{}' has no resolved plane (it may have failed to rebuild)", name));
+            node,
+            fmt::format("referenced plane feature '{}' has no resolved plane (it may have failed to rebuild)", name));
     }
     return *(*outcome)->plane;
 }
 
 std::expected<ReferenceAxisValue, CadError> reference_axis_geometry(const FeatureBuildContext& context,
                                                                     const FeatureId& id, const AxisSource& source) {
-    const FeatureNode node{.id = id, .name = {}, .def = ReferenceAxis{.source = source}, .suppressed = false, .status = {}};
+    const FeatureNode node{
+        .id = id, .name = {}, .def = ReferenceAxis{.source = source}, .suppressed = false, .status = {}};
     return reference_axis_feature(context, node, source);
 }
 
 std::expected<Plane, CadError> reference_plane_geometry(const FeatureBuildContext& context, const FeatureId& id,
                                                         const PlaneRef& plane) {
-    const FeatureNode node{.id = id, .name = {}, .def = ReferencePlane{.plane = plane}, .suppressed = false, .status = {}};
+    const FeatureNode node{
+        .id = id, .name = {}, .def = ReferencePlane{.plane = plane}, .suppressed = false, .status = {}};
     return reference_plane_feature(context, node, plane);
 }
 

@@ -41,14 +41,13 @@ struct TracedReference {
 
 // Follows the reference from the owning feature's result through the histories of the later
 // active features that changed the same body, up to the target feature.
-TracedReference trace_geometry_ref(const Document& document, const FeatureOutcomes& outcomes,
-                                   const FeatureId& target, const GeometryRef& ref);
+TracedReference trace_geometry_ref(const Document& document, const FeatureOutcomes& outcomes, const FeatureId& target,
+                                   const GeometryRef& ref);
 
 // The same trace through every later active feature: where the reference stands on the model as
 // the last rebuild left it. Undecided for vertices, for an owner without rebuilt topology or
 // past the end of the active history, and where a history splits or is missing.
-TracedReference classify_reference(const Document& document, const FeatureOutcomes& outcomes,
-                                   const GeometryRef& ref);
+TracedReference classify_reference(const Document& document, const FeatureOutcomes& outcomes, const GeometryRef& ref);
 
 // ---- reference geometry --------------------------------------------------------------------
 // Errors of these evaluations are the node's Feature errors with the prefixes "reference axis: ",

@@ -84,22 +84,22 @@ CadError revolve_axis_error(const FeatureNode& node, const FeatureNode& axis_fea
 }
 
 std::expected<RevolveAxis, CadError> revolve_axis(const FeatureBuildContext& context, const FeatureNode& node,
-                                                  const SketchId& sketch, const Vec2& axis_origin,
-                                                  const Vec2& axis_dir, const std::optional<FeatureId>& axis_ref) {
+                                                  const SketchId& sketch, const Vec2& axis_origin, const Vec2& axis_dir,
+                                                  const std::optional<FeatureId>& axis_ref) {
     if (!axis_ref) return RevolveAxis{axis_origin, axis_dir};
     const Document& document = context.document;
     const FeatureNode* axis_node = find_feature(document, *axis_ref);
     if (axis_node == nullptr) {
-        return std::unexpected(CadError::dangling_reference(
-            fmt::format("referenced axis feature {} does not exist", axis_ref->debug())));
+        return std::unexpected(
+            CadError::dangling_reference(fmt::format("referenced axis feature {} does not exist", axis_ref->debug())));
     }
     if (!std::holds_alternative<ReferenceAxis>(axis_node->def)) {
         return fail(node, fmt::format("the revolve axis must be a Reference Axis; '{}' is a {}", axis_node->name,
                                       feature_def_label(axis_node->def)));
     }
     if (axis_node->suppressed) {
-        return std::unexpected(CadError::dangling_reference(
-            fmt::format("referenced axis feature '{}' is suppressed", axis_node->name)));
+        return std::unexpected(
+            CadError::dangling_reference(fmt::format("referenced axis feature '{}' is suppressed", axis_node->name)));
     }
     if (document.rollback_index) {
         const std::optional<std::size_t> position = feature_position(document, *axis_ref);
@@ -248,8 +248,7 @@ FeatureBuildResult loft_feature(const FeatureBuildContext& context, const Featur
     return body_answer(*lofted);
 }
 
-FeatureBuildResult sweep_feature_eval(const FeatureBuildContext& context, const FeatureNode& node,
-                                      const Sweep& sweep) {
+FeatureBuildResult sweep_feature_eval(const FeatureBuildContext& context, const FeatureNode& node, const Sweep& sweep) {
     auto swept = sweep_feature(context, node, sweep.profile_sketch, sweep.path_sketch, sweep.helix_path);
     if (!swept) return std::unexpected(std::move(swept.error()));
     if (context.target_body && sweep.merge_result) {

@@ -34,8 +34,8 @@ struct RevolveAxis {
 
 // The arguments of the kernel's revolve.
 struct RevolveInput {
-    Profile profile;     // its plane turned back to the start angle; contours unchanged
-    Vec3 axis_origin{};  // model space
+    Profile profile;        // its plane turned back to the start angle; contours unchanged
+    Vec3 axis_origin{};     // model space
     Vec3 axis_direction{};  // unit, model space
     double angle = 0;       // radians, the whole turn
     friend bool operator==(const RevolveInput&, const RevolveInput&) = default;
@@ -47,8 +47,8 @@ struct RevolveInput {
 // another kind (tested first), an axis feature without a recorded axis, and a projection that
 // fails are the node's feature errors.
 std::expected<RevolveAxis, CadError> revolve_axis(const FeatureBuildContext& context, const FeatureNode& node,
-                                                  const SketchId& sketch, const Vec2& axis_origin,
-                                                  const Vec2& axis_dir, const std::optional<FeatureId>& axis_ref);
+                                                  const SketchId& sketch, const Vec2& axis_origin, const Vec2& axis_dir,
+                                                  const std::optional<FeatureId>& axis_ref);
 
 // "revolve axis '{axis name}': {error display}" as the node's feature error.
 CadError revolve_axis_error(const FeatureNode& node, const FeatureNode& axis_feature, CadError error);
@@ -74,15 +74,13 @@ std::expected<ShapeHandle, CadError> sweep_feature(const FeatureBuildContext& co
 // A boss (united with the target when `merge_result` is set and a target exists) or a revolved
 // cut, which must remove some material: "revolved cut does not intersect the target body; no
 // material would be removed" otherwise.
-FeatureBuildResult revolve_feature(const FeatureBuildContext& context, const FeatureNode& node,
-                                   const Revolve& revolve);
+FeatureBuildResult revolve_feature(const FeatureBuildContext& context, const FeatureNode& node, const Revolve& revolve);
 
 // A loft through one closed contour per sketch, united with the target body when one exists.
 FeatureBuildResult loft_feature(const FeatureBuildContext& context, const FeatureNode& node, const Loft& loft);
 
 // The swept solid, united with the target body when `merge_result` is set and a target exists.
-FeatureBuildResult sweep_feature_eval(const FeatureBuildContext& context, const FeatureNode& node,
-                                      const Sweep& sweep);
+FeatureBuildResult sweep_feature_eval(const FeatureBuildContext& context, const FeatureNode& node, const Sweep& sweep);
 
 // A helical curve about the normal of a standard plane through the origin; never combined with
 // the target body.

@@ -147,7 +147,8 @@ FeatureBuildResult rib_feature(const FeatureBuildContext& context, const Feature
     if (!(std::isfinite(rib.height_mm) && rib.height_mm > 0)) return fail(node, "rib height must be greater than zero");
     auto outline = rib_feature(context, node, rib.sketch, rib.thickness_mm);
     if (!outline) return std::unexpected(std::move(outline.error()));
-    auto tool = kernel.extrude(*outline, ExtrudeParams{.distance = rib.height_mm, .reverse = rib.flip, .symmetric = false});
+    auto tool =
+        kernel.extrude(*outline, ExtrudeParams{.distance = rib.height_mm, .reverse = rib.flip, .symmetric = false});
     if (!tool) return kernel_failure(node, std::move(tool.error()));
     OwnedShape held_tool(kernel, *tool);
 

@@ -44,9 +44,7 @@ struct PathLine {
 
 }  // namespace
 
-Profile weldment_profile(const Plane& plane, std::span<const Vec2> points) {
-    return Profile{{polygon(points)}, plane};
-}
+Profile weldment_profile(const Plane& plane, std::span<const Vec2> points) { return Profile{{polygon(points)}, plane}; }
 
 Profile weldment_profile(const Plane& plane, std::span<const Vec2> outer, std::span<const Vec2> inner) {
     return Profile{{polygon(outer), polygon(inner)}, plane};
@@ -65,7 +63,8 @@ Profile weldment_section(const WeldmentProfile& profile, const Plane& plane) {
             const double a = w / 2;
             const double b = h / 2;
             const std::array<Vec2, 4> outer{{{-a, -b}, {a, -b}, {a, b}, {-a, b}}};
-            const std::array<Vec2, 4> inner{{{-(a - t), -(b - t)}, {-(a - t), b - t}, {a - t, b - t}, {a - t, -(b - t)}}};
+            const std::array<Vec2, 4> inner{
+                {{-(a - t), -(b - t)}, {-(a - t), b - t}, {a - t, b - t}, {a - t, -(b - t)}}};
             return weldment_profile(plane, outer, inner);
         }
         case WeldmentProfileKind::Angle: {

@@ -27,7 +27,7 @@ struct WrapSlice {
 // `radius` between `inner` and `outer`: one block for an axis-aligned rectangle, otherwise up to 32
 // slices of equal width, each cut by the contour's chords at its middle.
 std::expected<std::vector<WrapSlice>, CadError> wrap_slices(const FeatureNode& node, const Contour* contour,
-                                                           double radius, double inner, double outer);
+                                                            double radius, double inner, double outer);
 
 // The target body with the sketch added (Emboss, Scribe) or removed (Deboss) over the face.
 // Leaves exactly the answer's body in the store on success and nothing on failure.

@@ -46,8 +46,8 @@ bool contains_ignoring_ascii_case(std::string_view text, std::string_view word) 
 }
 
 constexpr std::string_view kAnnotationLayers[] = {
-    "GD&T",          "BALLOONS",      "DIMENSIONS",     "CENTERLINES",    "FACE_SHADING",      "CENTER_MARKS",
-    "CUTTING_PLANE", "SECTION_HATCH", "HOLE_CALLOUTS",  "DETAIL_CALLOUT", "CUTTING_PLANE_ENDS"};
+    "GD&T",          "BALLOONS",      "DIMENSIONS",    "CENTERLINES",    "FACE_SHADING",      "CENTER_MARKS",
+    "CUTTING_PLANE", "SECTION_HATCH", "HOLE_CALLOUTS", "DETAIL_CALLOUT", "CUTTING_PLANE_ENDS"};
 constexpr std::string_view kPaperLayers[] = {"ENGINEERING_FRAME", "ENGINEERING_TITLE", "ENGINEERING_REVISION"};
 
 template <std::size_t N>
@@ -160,7 +160,8 @@ std::expected<std::vector<Vec2>, std::string> dxf_polyline_points(std::span<cons
         if (!std::isfinite(v.x) || !std::isfinite(v.y))
             return std::unexpected(fmt::format("LWPOLYLINE vertex {} is not finite", k));
         if (std::fabs(v.x) > kDxfCoordinateLimit || std::fabs(v.y) > kDxfCoordinateLimit)
-            return std::unexpected(fmt::format("LWPOLYLINE vertex {} is further than {} from the origin", k, kLimitText));
+            return std::unexpected(
+                fmt::format("LWPOLYLINE vertex {} is further than {} from the origin", k, kLimitText));
         if (!std::isfinite(v.bulge)) return std::unexpected(fmt::format("LWPOLYLINE vertex {} bulge is not finite", k));
         points.push_back(Vec2{v.x, v.y});
     }
@@ -211,7 +212,8 @@ std::expected<bool, std::string> add_geometry(sketch::Sketch& out, const DxfEnti
             return true;
         }
         case Kind::Circle: {
-            if (auto ok = check_dxf_point(e.first.x, e.first.y, "CIRCLE center"); !ok) return std::unexpected(ok.error());
+            if (auto ok = check_dxf_point(e.first.x, e.first.y, "CIRCLE center"); !ok)
+                return std::unexpected(ok.error());
             if (auto ok = check_dxf_radius(e.radius, "CIRCLE"); !ok) return std::unexpected(ok.error());
             if (auto ok = check_dxf_extrusion(e.extrusion, "CIRCLE"); !ok) return std::unexpected(ok.error());
             const Vec2 center{e.extrusion.z < 0.0 ? -e.first.x : e.first.x, e.first.y};
@@ -258,8 +260,8 @@ std::expected<DxfSketchImport, CadError> import_dxf_drawing(const DxfDrawing& dr
     DxfSketchImport result{sketch::new_sketch(), {}, 0};
     for (std::size_t i = 0; i < drawing.entities.size(); ++i) {
         if (i >= kDxfEntityLimit)
-            return std::unexpected(CadError::other(fmt::format("DXF import failed ({}): the file holds more than {} entities",
-                                                               path.string(), kDxfEntityLimit)));
+            return std::unexpected(CadError::other(fmt::format(
+                "DXF import failed ({}): the file holds more than {} entities", path.string(), kDxfEntityLimit)));
         const DxfEntity& e = drawing.entities[i];
         const Kind kind = kind_of(e.kind);
         const auto skip = [&](std::string reason) {
@@ -291,7 +293,8 @@ std::expected<DxfSketchImport, CadError> import_dxf_drawing(const DxfDrawing& dr
 std::expected<DxfSketchImport, CadError> import_sketch_dxf(const std::filesystem::path& path) {
     auto drawing = read_dxf_file(path);
     if (!drawing)
-        return std::unexpected(CadError::other(fmt::format("DXF import failed ({}): {}", path.string(), drawing.error())));
+        return std::unexpected(
+            CadError::other(fmt::format("DXF import failed ({}): {}", path.string(), drawing.error())));
     return import_dxf_drawing(*drawing, path);
 }
 

@@ -184,10 +184,10 @@ std::expected<DxfDrawing, std::string> parse_ascii(std::string_view bytes) {
         std::string_view value_line;
         if (!next_line(value_line)) return std::unexpected(fmt::format("line {}: a group code without a value", line));
         int code = 0;
-        if (!parse_whole(trim(code_line), code))
-            return std::unexpected(fmt::format("line {}: not a group code", line));
+        if (!parse_whole(trim(code_line), code)) return std::unexpected(fmt::format("line {}: not a group code", line));
         const ValueType type = value_type(code);
-        if (type == ValueType::Invalid) return std::unexpected(fmt::format("line {}: unknown group code {}", line, code));
+        if (type == ValueType::Invalid)
+            return std::unexpected(fmt::format("line {}: unknown group code {}", line, code));
         Group g{code, {}, 0.0, 0};
         if (!value_line.empty() && value_line.back() == '\r') value_line.remove_suffix(1);
         const std::string_view number = trim(value_line);
@@ -234,7 +234,9 @@ std::expected<DxfDrawing, std::string> parse_binary(std::string_view bytes) {
         const int code = read_le<std::int16_t>(bytes, pos);
         pos += 2;
         Group g{code, {}, 0.0, 0};
-        const auto truncated = [&] { return std::unexpected(fmt::format("byte {}: truncated value of group code {}", at, code)); };
+        const auto truncated = [&] {
+            return std::unexpected(fmt::format("byte {}: truncated value of group code {}", at, code));
+        };
         switch (value_type(code)) {
             case ValueType::Invalid: return std::unexpected(fmt::format("byte {}: unknown group code {}", at, code));
             case ValueType::Text: {
@@ -284,10 +286,10 @@ std::expected<DxfDrawing, std::string> parse_binary(std::string_view bytes) {
 }
 
 // Windows-1252 code points of 0x80..0x9F; 0 where the code page leaves the byte undefined.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kHighControls = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 }  // namespace
 

@@ -27,13 +27,13 @@ struct DxfLwVertex {
 
 // One entity as read; the fields its kind does not use keep their defaults.
 struct DxfEntity {
-    std::string kind;            // the entity's type name as the file spells it: "LINE", "ARC", ...
-    std::string layer = "0";     // as written (UTF-8)
-    DxfPoint3 first;             // LINE start; ARC and CIRCLE center
-    DxfPoint3 second;            // LINE end
+    std::string kind;         // the entity's type name as the file spells it: "LINE", "ARC", ...
+    std::string layer = "0";  // as written (UTF-8)
+    DxfPoint3 first;          // LINE start; ARC and CIRCLE center
+    DxfPoint3 second;         // LINE end
     double radius = 0.0;
-    double start_angle = 0.0;    // degrees
-    double end_angle = 0.0;      // degrees
+    double start_angle = 0.0;  // degrees
+    double end_angle = 0.0;    // degrees
     DxfPoint3 extrusion{0.0, 0.0, 1.0};
     std::int64_t flags = 0;
     std::vector<DxfLwVertex> vertices;

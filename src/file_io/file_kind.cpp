@@ -91,7 +91,8 @@ std::expected<ImportKind, CadError> classify_import_file(const std::filesystem::
         if (!ole) return std::unexpected(std::move(ole.error()));
         if (!*ole) {
             return std::unexpected(CadError::other(
-                path.string() + " has a SolidWorks extension but is not an OLE compound document (wrong or renamed file)"));
+                path.string() +
+                " has a SolidWorks extension but is not an OLE compound document (wrong or renamed file)"));
         }
         return ext == "sldprt" ? ImportKind::SolidWorksPart : ImportKind::SolidWorksAssembly;
     }

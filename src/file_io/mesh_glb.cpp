@@ -112,7 +112,8 @@ std::expected<std::uint64_t, CadError> Document::primitive_triangles(const JsonV
     const std::uint64_t n = accessors_->size();
     std::uint64_t accessor = 0;
     if (auto indices = non_negative(member(primitive, "indices"))) {
-        if (*indices >= n) return fail(fmt::format("{}: references accessor {} but only {} exist", context, *indices, n));
+        if (*indices >= n)
+            return fail(fmt::format("{}: references accessor {} but only {} exist", context, *indices, n));
         accessor = *indices;
     } else {
         const JsonValue* attributes = member(primitive, "attributes");
@@ -146,7 +147,8 @@ std::expected<Matrix4, CadError> Document::gltf_node_transform(const JsonValue& 
         if (v.size() != expected)
             return fail(fmt::format("{}: node {} has {} elements, expected {}", opening_, name, v.size(), expected));
         for (std::size_t k = 0; k < expected; ++k) {
-            if (!v[k].is_number()) return fail(fmt::format("{}: node {} element {} is not a number", opening_, name, k));
+            if (!v[k].is_number())
+                return fail(fmt::format("{}: node {} element {} is not a number", opening_, name, k));
             out[k] = v[k].get<double>();
         }
         return {};
@@ -165,10 +167,22 @@ std::expected<Matrix4, CadError> Document::gltf_node_transform(const JsonValue& 
     if (const JsonValue* v = member(node, "rotation"))
         if (auto ok = numbers(*v, "rotation", 4, r.data()); !ok) return Fail(ok.error());
     const auto [x, y, z, w] = r;
-    return Matrix4{s[0] * (1 - 2 * (y * y + z * z)), s[0] * 2 * (x * y + w * z), s[0] * 2 * (x * z - w * y), 0,
-                   s[1] * 2 * (x * y - w * z), s[1] * (1 - 2 * (x * x + z * z)), s[1] * 2 * (y * z + w * x), 0,
-                   s[2] * 2 * (x * z + w * y), s[2] * 2 * (y * z - w * x), s[2] * (1 - 2 * (x * x + y * y)), 0,
-                   t[0], t[1], t[2], 1};
+    return Matrix4{s[0] * (1 - 2 * (y * y + z * z)),
+                   s[0] * 2 * (x * y + w * z),
+                   s[0] * 2 * (x * z - w * y),
+                   0,
+                   s[1] * 2 * (x * y - w * z),
+                   s[1] * (1 - 2 * (x * x + z * z)),
+                   s[1] * 2 * (y * z + w * x),
+                   0,
+                   s[2] * 2 * (x * z + w * y),
+                   s[2] * 2 * (y * z - w * x),
+                   s[2] * (1 - 2 * (x * x + y * y)),
+                   0,
+                   t[0],
+                   t[1],
+                   t[2],
+                   1};
 }
 
 std::expected<AccessorView, CadError> Document::resolve_accessor(std::uint64_t index, std::string_view context) {
@@ -217,12 +231,14 @@ std::expected<AccessorView, CadError> Document::resolve_accessor(std::uint64_t i
     if (stride < element)
         return bad(fmt::format("byteStride {} is smaller than the {} bytes one element needs", stride, element));
     if (stride % component_size != 0)
-        return bad(fmt::format("byteStride {} is not a multiple of the {}-byte component size", stride, component_size));
+        return bad(
+            fmt::format("byteStride {} is not a multiple of the {}-byte component size", stride, component_size));
     const std::uint64_t accessor_offset = non_negative(member(a, "byteOffset")).value_or(0);
     std::uint64_t needed = 0;
     if (*count != 0) {
         const std::uint64_t span = saturating_mul(*count - 1, stride);
-        if (span == UINT64_MAX || span > UINT64_MAX - element) return bad(fmt::format("accessor {} length overflows", index));
+        if (span == UINT64_MAX || span > UINT64_MAX - element)
+            return bad(fmt::format("accessor {} length overflows", index));
         needed = span + element;
     }
     if (needed > UINT64_MAX - accessor_offset) return bad(fmt::format("accessor {} length overflows", index));
@@ -237,7 +253,8 @@ std::expected<std::array<float, 3>, CadError> Document::read_vec3(const Accessor
     if (view.component_type != 5126 || view.components != 3)
         return fail("GLB parse error: read_vec3 called on a non-FLOAT accessor");
     const std::uint64_t at = view.start + element * view.stride;
-    if (element >= view.count || at + 12 > bin_.size()) return fail("GLB parse error: accessor read outside its buffer");
+    if (element >= view.count || at + 12 > bin_.size())
+        return fail("GLB parse error: accessor read outside its buffer");
     std::array<float, 3> out{};
     for (std::size_t k = 0; k < 3; ++k) out[k] = std::bit_cast<float>(read_u32_le(bin_, at + 4 * k));
     return out;
@@ -248,7 +265,8 @@ std::expected<std::uint64_t, CadError> Document::read_scalar(const AccessorView&
         return fail("GLB parse error: read_scalar called on a non-index accessor");
     const std::uint64_t size = view.component_type == 5123 ? 2 : 4;
     const std::uint64_t at = view.start + element * view.stride;
-    if (element >= view.count || at + size > bin_.size()) return fail("GLB parse error: accessor read outside its buffer");
+    if (element >= view.count || at + size > bin_.size())
+        return fail("GLB parse error: accessor read outside its buffer");
     if (size == 2) return static_cast<unsigned char>(bin_[at]) | (static_cast<unsigned char>(bin_[at + 1]) << 8);
     return read_u32_le(bin_, at);
 }
@@ -277,7 +295,7 @@ std::array<float, 3> normalised(std::array<float, 3> v) {
 }
 
 std::expected<Document::Prepared, CadError> Document::prepare_primitive(const JsonValue& primitive,
-                                                                       const std::string& context) {
+                                                                        const std::string& context) {
     auto bad = [&](std::string text) { return fail(fmt::format("{}: {}", context, text)); };
     if (auto mode = non_negative(member(primitive, "mode")); mode && *mode != 4)
         return bad(fmt::format("mode {} is not TRIANGLES", *mode));
@@ -288,9 +306,10 @@ std::expected<Document::Prepared, CadError> Document::prepare_primitive(const Js
     auto positions = resolve_accessor(*position_index, context);
     if (!positions) return Fail(positions.error());
     if (positions->component_type != 5126 || positions->components != 3)
-        return bad(fmt::format("POSITION accessor must be VEC3 FLOAT (componentType 5126), got componentType {} type "
-                               "with {} elements",
-                               positions->component_type, positions->components));
+        return bad(
+            fmt::format("POSITION accessor must be VEC3 FLOAT (componentType 5126), got componentType {} type "
+                        "with {} elements",
+                        positions->component_type, positions->components));
     std::optional<AccessorView> normals;
     if (auto normal_index = non_negative(member(*attributes, "NORMAL"))) {
         auto resolved = resolve_accessor(*normal_index, context);
@@ -298,7 +317,8 @@ std::expected<Document::Prepared, CadError> Document::prepare_primitive(const Js
         if (resolved->component_type != 5126 || resolved->components != 3)
             return bad("NORMAL accessor must be VEC3 FLOAT (componentType 5126)");
         if (resolved->count != positions->count)
-            return bad(fmt::format("NORMAL accessor has {} elements for {} positions", resolved->count, positions->count));
+            return bad(
+                fmt::format("NORMAL accessor has {} elements for {} positions", resolved->count, positions->count));
         normals = *resolved;
     }
     std::optional<AccessorView> indices;
@@ -306,17 +326,17 @@ std::expected<Document::Prepared, CadError> Document::prepare_primitive(const Js
         auto resolved = resolve_accessor(*indices_index, context);
         if (!resolved) return Fail(resolved.error());
         if (resolved->component_type != 5123 && resolved->component_type != 5125)
-            return bad(fmt::format("indices accessor must be UNSIGNED_SHORT (5123) or UNSIGNED_INT (5125), got "
-                                   "componentType {}",
-                                   resolved->component_type));
+            return bad(
+                fmt::format("indices accessor must be UNSIGNED_SHORT (5123) or UNSIGNED_INT (5125), got "
+                            "componentType {}",
+                            resolved->component_type));
         indices = *resolved;
     }
     return Prepared{*positions, normals, indices};
 }
 
-std::expected<void, CadError> Document::emit_primitive(const Prepared& prepared, std::uint64_t node,
-                                                       std::uint64_t mesh, std::uint64_t p, const Matrix4& world,
-                                                       const Mat3& nm) {
+std::expected<void, CadError> Document::emit_primitive(const Prepared& prepared, std::uint64_t node, std::uint64_t mesh,
+                                                       std::uint64_t p, const Matrix4& world, const Mat3& nm) {
     auto bad = [&](std::string text) { return fail(fmt::format("{}: {}", primitive_context(node, mesh, p), text)); };
     const AccessorView* positions = &prepared.positions;
     const std::optional<AccessorView>& normals = prepared.normals;
@@ -339,8 +359,10 @@ std::expected<void, CadError> Document::emit_primitive(const Prepared& prepared,
             points[k] = {static_cast<float>(placed[0]), static_cast<float>(placed[1]), static_cast<float>(placed[2])};
             vertex[k] = i;
         }
-        const std::array<float, 3> e1{points[1][0] - points[0][0], points[1][1] - points[0][1], points[1][2] - points[0][2]};
-        const std::array<float, 3> e2{points[2][0] - points[0][0], points[2][1] - points[0][1], points[2][2] - points[0][2]};
+        const std::array<float, 3> e1{points[1][0] - points[0][0], points[1][1] - points[0][1],
+                                      points[1][2] - points[0][2]};
+        const std::array<float, 3> e2{points[2][0] - points[0][0], points[2][1] - points[0][1],
+                                      points[2][2] - points[0][2]};
         const std::array<float, 3> face =
             normalised({e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]});
         const auto base = static_cast<std::uint32_t>(out_.positions.size());
@@ -368,8 +390,8 @@ std::expected<BodyMesh, CadError> Document::run() {
     const JsonValue* version = asset != nullptr ? member(*asset, "version") : nullptr;
     if (version == nullptr || !version->is_string() || version->get_ref<const std::string&>() != "2.0")
         return fail(fmt::format("{}: asset version is not 2.0", opening_));
-    if (const JsonValue* required = member(root_, "extensionsRequired"); required && required->is_array() &&
-                                                                         !required->empty())
+    if (const JsonValue* required = member(root_, "extensionsRequired");
+        required && required->is_array() && !required->empty())
         return fail(fmt::format("{}: requires unsupported extensions {} (data cannot be decoded correctly)", opening_,
                                 json::to_compact_text(*required)));
     if (const JsonValue* used = member(root_, "extensionsUsed"); used && used->is_array())
@@ -390,8 +412,8 @@ std::expected<BodyMesh, CadError> Document::run() {
     if (bin_.data() == nullptr)
         return fail(fmt::format("{}: document declares a buffer but the file has no BIN chunk", opening_));
     if (*byte_length > bin_.size())
-        return fail(fmt::format("{}: buffer claims {} bytes but the BIN chunk holds {}", opening_, *byte_length,
-                                bin_.size()));
+        return fail(
+            fmt::format("{}: buffer claims {} bytes but the BIN chunk holds {}", opening_, *byte_length, bin_.size()));
     bin_ = bin_.substr(0, *byte_length);
     views_ = &array_or_empty(root_, "bufferViews");
     accessors_ = &array_or_empty(root_, "accessors");
@@ -430,8 +452,9 @@ std::expected<BodyMesh, CadError> Document::run() {
         }
     }
     if (total > kGltfTriangleLimit)
-        return fail(fmt::format("GLB claims {} triangles, above the {}-triangle reference-mesh guard ({}); refusing to parse",
-                                total, kGltfTriangleLimit, source_));
+        return fail(
+            fmt::format("GLB claims {} triangles, above the {}-triangle reference-mesh guard ({}); refusing to parse",
+                        total, kGltfTriangleLimit, source_));
 
     auto transforms = gltf_node_transforms(*nodes);
     if (!transforms) return Fail(transforms.error());
@@ -523,7 +546,8 @@ std::expected<BodyMesh, CadError> parse_glb(std::string_view bytes, std::string_
         const std::uint64_t chunk = read_u32_le(bytes, offset);
         const std::string_view type = bytes.substr(offset + 4, 4);
         if (offset + 8 + chunk > length)
-            return bad(fmt::format("chunk claims {} bytes at offset {} but the file ends at {}", chunk, offset, length));
+            return bad(
+                fmt::format("chunk claims {} bytes at offset {} but the file ends at {}", chunk, offset, length));
         const std::string_view data = bytes.substr(offset + 8, chunk);
         if (type == "JSON") {
             if (json_chunk) return bad("duplicate JSON chunk");
@@ -539,8 +563,8 @@ std::expected<BodyMesh, CadError> parse_glb(std::string_view bytes, std::string_
     if (!document) return bad(fmt::format("JSON chunk: {}", document.error().to_string()));
     // A BIN chunk of no bytes still exists: keep a non-null view apart from "no chunk".
     static constexpr char kEmpty[1] = {0};
-    const std::string_view bin = bin_chunk ? (bin_chunk->empty() ? std::string_view(kEmpty, 0) : *bin_chunk)
-                                           : std::string_view();
+    const std::string_view bin =
+        bin_chunk ? (bin_chunk->empty() ? std::string_view(kEmpty, 0) : *bin_chunk) : std::string_view();
     return Document(*document, bin, source).run();
 }
 

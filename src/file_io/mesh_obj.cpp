@@ -59,9 +59,9 @@ std::expected<IndexedPolygonMesh, CadError> parse_obj(std::string_view text, std
             return false;
         };
         auto refuse = [&] {
-            error = CadError::other(fmt::format(
-                "OBJ holds more than {} triangles, above the reference-mesh guard ({}); refusing to parse",
-                triangle_guard, path_label));
+            error = CadError::other(
+                fmt::format("OBJ holds more than {} triangles, above the reference-mesh guard ({}); refusing to parse",
+                            triangle_guard, path_label));
             return false;
         };
         mesh_text::split_tokens(line, tokens, 4);

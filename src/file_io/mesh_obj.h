@@ -15,8 +15,7 @@ namespace cad {
 // One index field of a face corner against the `count` elements of its kind read so far: the
 // index from 0, no index (empty, "+", "-" or not an integer), or a message (0, or a relative
 // index before the first element).
-std::expected<std::optional<std::uint64_t>, std::string> resolve_obj_index(std::string_view field,
-                                                                           std::uint64_t count);
+std::expected<std::optional<std::uint64_t>, std::string> resolve_obj_index(std::string_view field, std::uint64_t count);
 
 // The read fails as soon as the fan count of the faces passes `triangle_guard`.
 std::expected<IndexedPolygonMesh, CadError> parse_obj(std::string_view text, std::string_view path_label,

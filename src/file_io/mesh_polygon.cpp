@@ -24,8 +24,8 @@ std::optional<std::string> corner_fault(const IndexedPolygonMesh& mesh, const Me
     return fmt::format(
         "face corner (position {}, texture {}, normal {}) lies outside the {} positions, {} texture "
         "coordinates and {} normals",
-        c.position, index_text(c.texture), index_text(c.normal), mesh.positions.size(),
-        mesh.texture_coordinates.size(), mesh.normals.size());
+        c.position, index_text(c.texture), index_text(c.normal), mesh.positions.size(), mesh.texture_coordinates.size(),
+        mesh.normals.size());
 }
 
 // The grid cell of one coordinate. A value outside the 64-bit range (or not a number) would be
@@ -114,9 +114,7 @@ Vec3 cross(const Vec3& a, const Vec3& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
-Vec3f to_f32(const Vec3& v) {
-    return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
-}
+Vec3f to_f32(const Vec3& v) { return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])}; }
 
 void append_triangle(BodyMesh& out, const IndexedPolygonMesh& mesh, const MeshCorner& c0, const MeshCorner& c1,
                      const MeshCorner& c2) {
@@ -181,8 +179,7 @@ IndexedPolygonMesh polygon_mesh_from_stl_facets(const std::vector<StlFacet>& fac
     return mesh;
 }
 
-std::expected<IndexedPolygonMesh, std::string> read_binary_stl_records(std::string_view records,
-                                                                       std::uint32_t count) {
+std::expected<IndexedPolygonMesh, std::string> read_binary_stl_records(std::string_view records, std::uint32_t count) {
     if (records.size() / 50 < count) return std::unexpected(std::string("failed to fill whole buffer"));
     std::vector<StlFacet> facets(count);
     for (std::uint32_t t = 0; t < count; ++t) {

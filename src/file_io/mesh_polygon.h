@@ -61,8 +61,7 @@ IndexedPolygonMesh polygon_mesh_from_stl_facets(const std::vector<StlFacet>& fac
 
 // `count` binary records of 50 bytes from `records` (the bytes after the 84-byte header);
 // "failed to fill whole buffer" when the bytes end first.
-std::expected<IndexedPolygonMesh, std::string> read_binary_stl_records(std::string_view records,
-                                                                       std::uint32_t count);
+std::expected<IndexedPolygonMesh, std::string> read_binary_stl_records(std::string_view records, std::uint32_t count);
 
 // The soup of a checked mesh: three own vertices per triangle, quadrilaterals split (a, b, c),
 // (a, c, d), larger polygons as fans; a usable file normal (squared length above 1e-12) as

@@ -40,22 +40,23 @@ std::expected<IndexedPolygonMesh, CadError> read_stl(std::string& bytes, const s
     // Many binary writers put "solid" at the start of the header too. A file whose length is
     // exactly what its count claims is binary whatever its header says: within the input limit
     // the count is below 2^25, so byte 83 would be 0 or 1, which no text STL holds.
-    const bool exact_binary = length >= kBinaryStlHeader &&
-                              length == kBinaryStlHeader + kBinaryStlRecord * stl_count(bytes);
+    const bool exact_binary =
+        length >= kBinaryStlHeader && length == kBinaryStlHeader + kBinaryStlRecord * stl_count(bytes);
     const bool binary = length >= kBinaryStlHeader && (!solid || exact_binary);
     if (binary) {
         // The count is checked against the length and the guard before anything is allocated.
         const std::uint32_t n = stl_count(bytes);
         if (length < static_cast<std::uint64_t>(n) * kBinaryStlRecord + kBinaryStlHeader)
-            return std::unexpected(CadError::other(fmt::format(
-                "STL header claims {} triangles but the file is only {} bytes ({}); refusing to parse", n, length,
-                label)));
-        if (n > kReferenceMeshTriangleGuard)
             return std::unexpected(CadError::other(
-                fmt::format("STL claims {} triangles, above the {}-triangle reference-mesh guard ({}); refusing to parse",
-                            n, kReferenceMeshTriangleGuard, label)));
+                fmt::format("STL header claims {} triangles but the file is only {} bytes ({}); refusing to parse", n,
+                            length, label)));
+        if (n > kReferenceMeshTriangleGuard)
+            return std::unexpected(CadError::other(fmt::format(
+                "STL claims {} triangles, above the {}-triangle reference-mesh guard ({}); refusing to parse", n,
+                kReferenceMeshTriangleGuard, label)));
         auto mesh = read_binary_stl_records(std::string_view(bytes).substr(kBinaryStlHeader), n);
-        if (!mesh) return std::unexpected(CadError::other(fmt::format("STL parse error ({}): {}", label, mesh.error())));
+        if (!mesh)
+            return std::unexpected(CadError::other(fmt::format("STL parse error ({}): {}", label, mesh.error())));
         return std::move(*mesh);
     }
     if (solid) {
@@ -82,7 +83,8 @@ std::expected<BodyMesh, CadError> reference_mesh_from_bytes(std::string bytes, s
     // Every reader hands over a checked mesh; the check again keeps a corner outside its lists
     // from ever being read, whichever reader made it.
     if (auto checked = check_polygon_mesh(*mesh); !checked)
-        return std::unexpected(CadError::other(fmt::format("reference mesh is malformed ({}): {}", label, checked.error())));
+        return std::unexpected(
+            CadError::other(fmt::format("reference mesh is malformed ({}): {}", label, checked.error())));
     BodyMesh out = body_mesh_from_polygon_mesh(*mesh);
     if (out.indices.size() < 3)
         return std::unexpected(CadError::other(fmt::format("reference mesh contains no triangles ({})", label)));

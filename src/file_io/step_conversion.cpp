@@ -100,9 +100,8 @@ std::expected<ConversionOutcome, CadError> convert_bodies(GeometryKernel& kernel
         const std::string label = fmt::format("{}-{}", stem, number);
         const std::filesystem::path temporary = *dir / fmt::format(".convert-{}.tmp.step", number);
         auto written = kernel.export_step({bodies[i]}, temporary);
-        std::expected<std::string, CadError> body_text =
-            written ? read_text_file_bounded(temporary, kDocumentReadLimit)
-                    : std::unexpected(written.error().to_cad_error());
+        std::expected<std::string, CadError> body_text = written ? read_text_file_bounded(temporary, kDocumentReadLimit)
+                                                                 : std::unexpected(written.error().to_cad_error());
         std::filesystem::remove(temporary, ec);  // a leftover temporary is harmless
         bodies.release(i);
         if (!body_text) return std::unexpected(std::move(body_text.error()));

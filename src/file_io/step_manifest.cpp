@@ -48,9 +48,9 @@ std::expected<void, CadError> write_step_manifest(GeometryKernel& kernel,
                 fmt::format("STEP assembly component {} has an empty part key", component.id.debug())));
         }
         if (!is_plain_file_name(component.part_key)) {
-            return std::unexpected(CadError::kernel(fmt::format(
-                "STEP assembly component {} has the part key {:?}, which cannot be part of a file name",
-                component.id.debug(), component.part_key)));
+            return std::unexpected(CadError::kernel(
+                fmt::format("STEP assembly component {} has the part key {:?}, which cannot be part of a file name",
+                            component.id.debug(), component.part_key)));
         }
         auto it = part_files.find(component.part_key);
         if (it == part_files.end()) {
@@ -61,9 +61,8 @@ std::expected<void, CadError> write_step_manifest(GeometryKernel& kernel,
             std::filesystem::path file_name = target.has_filename() ? target.filename() : target;
             it = part_files.emplace(component.part_key, std::move(file_name)).first;
         }
-        manifest.components.push_back(
-            StepAssemblyManifestComponent{component.id, component.name, component.part_key, it->second,
-                                          component.transform});
+        manifest.components.push_back(StepAssemblyManifestComponent{component.id, component.name, component.part_key,
+                                                                    it->second, component.transform});
     }
 
     auto text = json::to_pretty_text(manifest);
@@ -85,9 +84,10 @@ std::expected<std::vector<LoadedStepComponent>, CadError> read_step_manifest(
     // Refused before anything is imported: a part file must be a name inside the manifest's folder.
     for (const StepAssemblyManifestComponent& component : manifest->components) {
         if (!is_plain_file_name(component.part_file.native())) {
-            return std::unexpected(CadError::serialization(fmt::format(
-                "STEP assembly component {} names the part file {:?}, which is not a file name in the manifest's folder",
-                component.id.debug(), component.part_file.native())));
+            return std::unexpected(
+                CadError::serialization(fmt::format("STEP assembly component {} names the part file {:?}, which is not "
+                                                    "a file name in the manifest's folder",
+                                                    component.id.debug(), component.part_file.native())));
         }
     }
 

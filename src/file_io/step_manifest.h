@@ -23,7 +23,7 @@ namespace cad {
 struct StepAssemblyManifestComponent {
     ComponentId id;
     std::string name;
-    std::string part_key;  // components with equal keys share one part file
+    std::string part_key;             // components with equal keys share one part file
     std::filesystem::path part_file;  // the file name alone, relative to the manifest's folder
     Transform transform;
     friend bool operator==(const StepAssemblyManifestComponent&, const StepAssemblyManifestComponent&) = default;
@@ -37,12 +37,12 @@ struct StepAssemblyManifest {
 
 constexpr auto json_description(json::Tag<StepAssemblyManifestComponent>) {
     using namespace json;
-    return record<StepAssemblyManifestComponent>(
-        "StepAssemblyManifestComponent", required("id", &StepAssemblyManifestComponent::id),
-        required("name", &StepAssemblyManifestComponent::name),
-        required("part_key", &StepAssemblyManifestComponent::part_key),
-        required("part_file", &StepAssemblyManifestComponent::part_file),
-        required("transform", &StepAssemblyManifestComponent::transform));
+    return record<StepAssemblyManifestComponent>("StepAssemblyManifestComponent",
+                                                 required("id", &StepAssemblyManifestComponent::id),
+                                                 required("name", &StepAssemblyManifestComponent::name),
+                                                 required("part_key", &StepAssemblyManifestComponent::part_key),
+                                                 required("part_file", &StepAssemblyManifestComponent::part_file),
+                                                 required("transform", &StepAssemblyManifestComponent::transform));
 }
 
 constexpr auto json_description(json::Tag<StepAssemblyManifest>) {

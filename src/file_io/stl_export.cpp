@@ -25,8 +25,8 @@ void put_f32(std::string& out, float f) { put_u32(out, std::bit_cast<std::uint32
 void put_fixed(std::string& out, const std::array<float, 3>& v) {
     char buffer[64];
     for (std::size_t k = 0; k < 3; ++k) {
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(v[k]),
-                                             std::chars_format::fixed, 9);
+        const auto [end, ec] =
+            std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(v[k]), std::chars_format::fixed, 9);
         out.append(buffer, ec == std::errc() ? end : buffer);
         out.push_back(k < 2 ? ' ' : '\n');
     }
@@ -37,10 +37,11 @@ void put_fixed(std::string& out, const std::array<float, 3>& v) {
 std::expected<std::vector<StlTriangle>, CadError> mesh_to_stl_triangles(const BodyMesh& mesh,
                                                                         const std::optional<Transform>& placement,
                                                                         std::string_view name) {
-    if (mesh.indices.empty()) return std::unexpected(failure(fmt::format("cannot export {}: tessellation has no triangles", name)));
+    if (mesh.indices.empty())
+        return std::unexpected(failure(fmt::format("cannot export {}: tessellation has no triangles", name)));
     if (mesh.indices.size() % 3 != 0)
-        return std::unexpected(failure(fmt::format("cannot export {}: {} index values are not a triangle multiple", name,
-                                                   mesh.indices.size())));
+        return std::unexpected(failure(
+            fmt::format("cannot export {}: {} index values are not a triangle multiple", name, mesh.indices.size())));
     std::vector<StlTriangle> out;
     out.reserve(mesh.indices.size() / 3);
     for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
@@ -59,8 +60,8 @@ std::expected<std::vector<StlTriangle>, CadError> mesh_to_stl_triangles(const Bo
                 const Vec3 moved = transform_point(*placement, Vec3{stored[0], stored[1], stored[2]});
                 placed = {static_cast<float>(moved[0]), static_cast<float>(moved[1]), static_cast<float>(moved[2])};
                 if (!std::isfinite(placed[0]) || !std::isfinite(placed[1]) || !std::isfinite(placed[2]))
-                    return std::unexpected(
-                        failure(fmt::format("cannot export {}: transformed vertex {} is outside STL range", name, index)));
+                    return std::unexpected(failure(
+                        fmt::format("cannot export {}: transformed vertex {} is outside STL range", name, index)));
             }
             triangle.vertices[k] = placed;
             corners[k] = {placed[0], placed[1], placed[2]};
@@ -159,8 +160,8 @@ std::expected<void, CadError> export_shape_stl(GeometryKernel& kernel, ShapeHand
     auto mesh = kernel.tessellate(shape, tolerance);
     if (!mesh) {
         if (!cached)
-            return std::unexpected(CadError::kernel(
-                fmt::format("STL tessellation unavailable at {} mm: {}", format_number(tolerance), mesh.error().to_string())));
+            return std::unexpected(CadError::kernel(fmt::format("STL tessellation unavailable at {} mm: {}",
+                                                                format_number(tolerance), mesh.error().to_string())));
         return export_mesh_stl(*cached, target, format);
     }
     return export_mesh_stl(*mesh, target, format);

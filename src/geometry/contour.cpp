@@ -217,9 +217,9 @@ std::expected<Profile, CadError> resolve_selected_contours(
             continue;
         }
         const char* what = matches == 0 ? "no longer matches the sketch" : "is ambiguous";
-        return std::unexpected(CadError::other(fmt::format("extrude contour fingerprint ({:.6}, {:.6}, area {:.6}) {}",
-                                                           num(stored.centroid[0]), num(stored.centroid[1]),
-                                                           num(stored.area), what)));
+        return std::unexpected(
+            CadError::other(fmt::format("extrude contour fingerprint ({:.6}, {:.6}, area {:.6}) {}",
+                                        num(stored.centroid[0]), num(stored.centroid[1]), num(stored.area), what)));
     }
     Profile out;
     out.plane = profile.plane;

@@ -35,7 +35,7 @@ bool fingerprints_match(const ContourFingerprint& candidate, const ContourFinger
 
 // The profile narrowed to the contours the stored fingerprints name, in profile order; all
 // contours when there is no selection.
-std::expected<Profile, CadError> resolve_selected_contours(Profile profile,
-                                                           const std::optional<std::vector<ContourFingerprint>>& selection);
+std::expected<Profile, CadError> resolve_selected_contours(
+    Profile profile, const std::optional<std::vector<ContourFingerprint>>& selection);
 
 }  // namespace cad

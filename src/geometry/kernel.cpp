@@ -65,7 +65,8 @@ KernelResult<ShapeHandle> GeometryKernel::stepped_section_cut(ShapeHandle body, 
 }
 
 KernelResult<std::optional<ShapeHandle>> GeometryKernel::stepped_section_cut_raw(ShapeHandle, const Plane&,
-                                                                                 const std::vector<SectionStep>&, bool) {
+                                                                                 const std::vector<SectionStep>&,
+                                                                                 bool) {
     return unsupported("stepped section view");
 }
 

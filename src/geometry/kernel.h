@@ -91,8 +91,8 @@ public:
     // 22
     virtual KernelResult<ShapeHandle> chamfer(ShapeHandle body, const IndexList& edges, double distance) = 0;
     // 23
-    virtual KernelResult<ShapeHandle> chamfer_distance_angle(ShapeHandle body, const IndexList& edges,
-                                                             double distance, double angle);
+    virtual KernelResult<ShapeHandle> chamfer_distance_angle(ShapeHandle body, const IndexList& edges, double distance,
+                                                             double angle);
     // 24
     virtual KernelResult<ShapeHandle> shell_inward(ShapeHandle body, const IndexList& faces_to_remove,
                                                    double thickness) = 0;
@@ -176,8 +176,8 @@ public:
     // further apart than the deflections allow for, and neither shape lies inside the other. A
     // cheap test to run before a Boolean; each shape is meshed once per call. A kernel that
     // cannot tell answers true.
-    virtual std::vector<KernelResult<bool>> shapes_may_touch(const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs,
-                                                             double relative_deflection);
+    virtual std::vector<KernelResult<bool>> shapes_may_touch(
+        const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs, double relative_deflection);
     // 52: intersect_solids of every pair, one result per pair in pair order, the same results as
     // one call per pair. A kernel that can computes the commons at the same time.
     virtual std::vector<KernelResult<std::optional<ShapeHandle>>> intersect_solids_many(

@@ -47,8 +47,12 @@ std::optional<E> parse_name(const std::array<std::string_view, N>& names, std::s
 std::string_view surface_kind_name(SurfaceKind kind) { return kSurfaceNames.at(static_cast<std::size_t>(kind)); }
 std::string_view curve_kind_name(CurveKind kind) { return kCurveNames.at(static_cast<std::size_t>(kind)); }
 std::string_view edge_class_name(EdgeClass kind) { return kEdgeClassNames.at(static_cast<std::size_t>(kind)); }
-std::optional<SurfaceKind> parse_surface_kind(std::string_view name) { return parse_name<SurfaceKind>(kSurfaceNames, name); }
+std::optional<SurfaceKind> parse_surface_kind(std::string_view name) {
+    return parse_name<SurfaceKind>(kSurfaceNames, name);
+}
 std::optional<CurveKind> parse_curve_kind(std::string_view name) { return parse_name<CurveKind>(kCurveNames, name); }
-std::optional<EdgeClass> parse_edge_class(std::string_view name) { return parse_name<EdgeClass>(kEdgeClassNames, name); }
+std::optional<EdgeClass> parse_edge_class(std::string_view name) {
+    return parse_name<EdgeClass>(kEdgeClassNames, name);
+}
 
 }  // namespace cad

@@ -75,15 +75,15 @@ private:
 enum class BooleanOp : std::uint8_t { Union = 0, Cut = 1, Intersect = 2 };
 
 struct ExtrudeParams {
-    double distance = 0.0;  // mm, finite and > 0
-    bool reverse = false;   // against the profile plane's normal
+    double distance = 0.0;   // mm, finite and > 0
+    bool reverse = false;    // against the profile plane's normal
     bool symmetric = false;  // centred on the profile plane
     friend bool operator==(const ExtrudeParams&, const ExtrudeParams&) = default;
 };
 
 struct HlrView {
     Vec3 origin{0, 0, 0};
-    Vec3 x_direction{1, 0, 0};    // the view's u axis; need not be unit nor perpendicular
+    Vec3 x_direction{1, 0, 0};      // the view's u axis; need not be unit nor perpendicular
     Vec3 view_direction{0, 0, -1};  // from the viewer into the model; need not be unit
     friend bool operator==(const HlrView&, const HlrView&) = default;
 };
@@ -182,10 +182,10 @@ using MeshEdge = EdgePolyline;
 // The triangle mesh of one body with one polyline per edge; shared read-only once made.
 struct BodyMesh {
     std::vector<Vec3f> positions;
-    std::vector<Vec3f> normals;         // unit, one per position
-    std::vector<std::uint32_t> indices;  // three per triangle
-    std::vector<std::uint32_t> face_ids;  // one face index per triangle
-    std::vector<EdgePolyline> edges;      // one per edge of the shape, in edge-index order
+    std::vector<Vec3f> normals;               // unit, one per position
+    std::vector<std::uint32_t> indices;       // three per triangle
+    std::vector<std::uint32_t> face_ids;      // one face index per triangle
+    std::vector<EdgePolyline> edges;          // one per edge of the shape, in edge-index order
     std::vector<std::uint32_t> cap_face_ids;  // faces closing a section cut; the kernel leaves it empty
     double deflection = 0.0;                  // the linear deflection actually used
     std::size_t triangle_count() const { return indices.size() / 3; }

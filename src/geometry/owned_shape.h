@@ -84,8 +84,7 @@ public:
     explicit OwnedShapes(GeometryKernel& kernel) : kernel_(&kernel) {}
     OwnedShapes(const OwnedShapes&) = delete;
     OwnedShapes& operator=(const OwnedShapes&) = delete;
-    OwnedShapes(OwnedShapes&& other) noexcept
-        : kernel_(other.kernel_), shapes_(std::exchange(other.shapes_, {})) {}
+    OwnedShapes(OwnedShapes&& other) noexcept : kernel_(other.kernel_), shapes_(std::exchange(other.shapes_, {})) {}
     OwnedShapes& operator=(OwnedShapes&& other) noexcept {
         if (this != &other) {
             clear();

@@ -83,9 +83,13 @@ struct CurveSeg {
     CurveSeg(Conic s) : geo(s) {}
 
     template <class T>
-    const T* as() const { return std::get_if<T>(&geo); }
+    const T* as() const {
+        return std::get_if<T>(&geo);
+    }
     template <class T>
-    bool is() const { return std::holds_alternative<T>(geo); }
+    bool is() const {
+        return std::holds_alternative<T>(geo);
+    }
 
     friend bool operator==(const CurveSeg&, const CurveSeg&) = default;
 };

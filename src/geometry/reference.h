@@ -20,7 +20,9 @@ enum class TopoKind : std::uint8_t { Face, Edge, Vertex };
 inline constexpr std::array<std::string_view, 3> kTopoKindNames{"Face", "Edge", "Vertex"};
 
 // The variant names as files hold them.
-inline constexpr std::string_view topo_kind_name(TopoKind kind) { return kTopoKindNames[static_cast<std::size_t>(kind)]; }
+inline constexpr std::string_view topo_kind_name(TopoKind kind) {
+    return kTopoKindNames[static_cast<std::size_t>(kind)];
+}
 inline constexpr std::optional<TopoKind> parse_topo_kind(std::string_view name) {
     for (std::size_t i = 0; i < kTopoKindNames.size(); ++i) {
         if (kTopoKindNames[i] == name) return static_cast<TopoKind>(i);

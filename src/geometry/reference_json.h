@@ -64,7 +64,8 @@ constexpr auto json_description(json::Tag<Plane>) {
 
 constexpr auto json_description(json::Tag<SectionStep>) {
     using namespace json;
-    return record<SectionStep>("SectionStep", required("at", &SectionStep::at), required("offset", &SectionStep::offset));
+    return record<SectionStep>("SectionStep", required("at", &SectionStep::at),
+                               required("offset", &SectionStep::offset));
 }
 
 constexpr auto json_description(json::Tag<ContourFingerprint>) {

@@ -77,8 +77,8 @@ std::optional<double> parse_real(std::string_view word) {
     }
     if (equals_ignore_case(body, "inf") || equals_ignore_case(body, "infinity"))
         return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    if (equals_ignore_case(body, "nan")) return negative ? -std::numeric_limits<double>::quiet_NaN()
-                                                         : std::numeric_limits<double>::quiet_NaN();
+    if (equals_ignore_case(body, "nan"))
+        return negative ? -std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::quiet_NaN();
 
     std::size_t i = 0;
     const std::size_t n = body.size();
@@ -286,9 +286,7 @@ std::optional<StepParam> parse_step_param(std::span<const StepToken> tokens, std
             if (!parse_param_list(tokens, pos, depth + 1, list.items)) return std::nullopt;
             return StepParam{std::move(list)};
         }
-        case StepTokenKind::Text:
-            ++pos;
-            return StepParam{StepText{token.text()}};
+        case StepTokenKind::Text: ++pos; return StepParam{StepText{token.text()}};
         case StepTokenKind::Word: {
             const std::string_view word = token.chars;
             if (pos + 1 < tokens.size() && tokens[pos + 1].kind == StepTokenKind::OpenParen) {
@@ -307,8 +305,7 @@ std::optional<StepParam> parse_step_param(std::span<const StepToken> tokens, std
         case StepTokenKind::Equals:
         case StepTokenKind::CloseParen:
         case StepTokenKind::Comma:
-        case StepTokenKind::Semicolon:
-            return std::nullopt;
+        case StepTokenKind::Semicolon: return std::nullopt;
     }
     return std::nullopt;
 }

@@ -140,7 +140,8 @@ void append_colour_records(std::string& out, std::uint64_t g, std::uint32_t rep,
     auto it = std::back_inserter(out);
     if (context) {
         const std::uint32_t a = *context;
-        fmt::format_to(it, "#{}=MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION('',(#{}),#{});\n", g, g + 1, g + 5);
+        fmt::format_to(it, "#{}=MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION('',(#{}),#{});\n", g, g + 1,
+                       g + 5);
         fmt::format_to(it, "#{}=STYLED_ITEM('',(#{}),#{});\n", g + 1, g + 2, rep);
         fmt::format_to(it, "#{}=PRESENTATION_STYLE_ASSIGNMENT((#{}));\n", g + 2, g + 3);
         fmt::format_to(it, "#{}=SURFACE_STYLE_USAGE(.BOTH.,#{});\n", g + 3, g + 4);
@@ -350,8 +351,7 @@ std::expected<std::string, StepPatchFailure> patch_step_text_for_bodies(std::str
         names.push_back(body.name);
         colours.push_back(body.colour);
     }
-    return patch_step_products_and_colours(section->text, section->entities, section->data_end, chains, names,
-                                           colours);
+    return patch_step_products_and_colours(section->text, section->entities, section->data_end, chains, names, colours);
 }
 
 // ---------------------------------------------------------------------------------------------

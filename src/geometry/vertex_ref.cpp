@@ -140,7 +140,8 @@ std::expected<std::uint32_t, VertexRefError> resolve_vertex_ref(const VertexRef&
                                                                 const TopologyDescription& description) {
     std::vector<Candidate> candidates;
     const bool unconstrained = ref.faces.empty() && ref.edges.empty();
-    const std::size_t count = std::min<std::size_t>(description.vertices.size(), std::numeric_limits<std::uint32_t>::max());
+    const std::size_t count =
+        std::min<std::size_t>(description.vertices.size(), std::numeric_limits<std::uint32_t>::max());
     for (std::size_t k = 0; k < count; ++k) {
         const Vec3& point = description.vertices[k];
         if (!finite(point)) continue;

@@ -23,8 +23,7 @@ struct VertexNeighbourhood {
 VertexNeighbourhood vertex_neighbourhood(const TopologyDescription& description, std::uint32_t vertex);
 
 // A reference to vertex `vertex`; none when the index is out of range or the point not finite.
-std::optional<VertexRef> make_vertex_ref(FeatureId owner, const TopologyDescription& description,
-                                         std::uint32_t vertex);
+std::optional<VertexRef> make_vertex_ref(FeatureId owner, const TopologyDescription& description, std::uint32_t vertex);
 
 // The vertex of `description` whose neighbourhood matches the stored one best (normals and
 // directions within 20 degrees), nearest the stored position among equal matches; ties at the

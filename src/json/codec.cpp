@@ -19,8 +19,7 @@ bool read_unsigned(JsonReader& r, std::uint64_t max, std::string_view expected, 
             if (n.u > max) return r.invalid_value_found("integer `" + std::to_string(n.u) + "`", expected);
             out = n.u;
             return true;
-        case Number::Kind::Negative:
-            return r.invalid_value_found("integer `" + std::to_string(n.i) + "`", expected);
+        case Number::Kind::Negative: return r.invalid_value_found("integer `" + std::to_string(n.i) + "`", expected);
         case Number::Kind::Float:
             return r.invalid_type_found("floating point `" + found_float_text(n.f) + "`", expected);
     }
@@ -129,8 +128,7 @@ bool read_count_key(JsonReader& r, std::uint64_t max, std::string_view expected,
             if (n.u > max) return r.invalid_value_found("integer `" + std::to_string(n.u) + "`", expected);
             out = n.u;
             break;
-        case Number::Kind::Negative:
-            return r.invalid_value_found("integer `" + std::to_string(n.i) + "`", expected);
+        case Number::Kind::Negative: return r.invalid_value_found("integer `" + std::to_string(n.i) + "`", expected);
         case Number::Kind::Float:
             return r.invalid_type_found("floating point `" + found_float_text(n.f) + "`", expected);
     }
@@ -185,7 +183,8 @@ std::string record_expecting(std::string_view owner, std::string_view variant) {
 }
 
 std::string record_length_expecting(std::string_view owner, std::string_view variant, std::size_t count) {
-    return record_expecting(owner, variant) + " with " + std::to_string(count) + (count == 1 ? " element" : " elements");
+    return record_expecting(owner, variant) + " with " + std::to_string(count) +
+           (count == 1 ? " element" : " elements");
 }
 
 bool path_text(const std::filesystem::path& p, std::string& text, std::string& problem) {

@@ -77,7 +77,8 @@ bool value_fields(const R& r, const Fields& fields, JsonValue& out, ValueContext
 template <class Fields, std::size_t... I>
 std::size_t find_key(const Fields& fields, std::string_view key, std::index_sequence<I...>) {
     std::size_t found = sizeof...(I);
-    ((std::get<I>(fields).key.size() == key.size() && std::get<I>(fields).key == key ? (found = I, true) : false) || ...);
+    ((std::get<I>(fields).key.size() == key.size() && std::get<I>(fields).key == key ? (found = I, true) : false) ||
+     ...);
     return found;
 }
 
@@ -174,14 +175,14 @@ bool read_fields(JsonReader& r, R& out, const Fields& fields, const Owner& owner
 }  // namespace detail
 
 template <class R>
-concept DescribedRecord = Described<R> && (std::remove_cvref_t<decltype(description_of<R>)>::kind == DescKind::Record);
+concept DescribedRecord = Described<R> &&(std::remove_cvref_t<decltype(description_of<R>)>::kind == DescKind::Record);
 template <class V>
-concept DescribedVariant = Described<V> && (std::remove_cvref_t<decltype(description_of<V>)>::kind == DescKind::Variant);
+concept DescribedVariant = Described<V> &&(std::remove_cvref_t<decltype(description_of<V>)>::kind == DescKind::Variant);
 template <class E>
-concept DescribedEnum = Described<E> && (std::remove_cvref_t<decltype(description_of<E>)>::kind == DescKind::Enum);
+concept DescribedEnum = Described<E> &&(std::remove_cvref_t<decltype(description_of<E>)>::kind == DescKind::Enum);
 
 template <class R, class G>
-    requires DescribedRecord<R>
+requires DescribedRecord<R>
 struct Codec<R, G> {
     static constexpr const auto& desc() { return description_of<R>; }
     static bool write(PrettyJsonWriter& w, const R& v) {
@@ -190,14 +191,16 @@ struct Codec<R, G> {
     static bool value(const R& v, JsonValue& out, ValueContext& cx) {
         return nested_value(cx, [&] { return detail::value_fields(v, desc().fields, out, cx); });
     }
-    static bool read(JsonReader& r, R& v) { return detail::read_fields(r, v, desc().fields, detail::Owner{desc().name, {}}); }
+    static bool read(JsonReader& r, R& v) {
+        return detail::read_fields(r, v, desc().fields, detail::Owner{desc().name, {}});
+    }
 };
 
 // ============================ field visitor ============================
 
 // Calls f(key, member) for every described field of a record, in declaration order.
 template <class R, class F>
-    requires DescribedRecord<std::remove_const_t<R>>
+requires DescribedRecord<std::remove_const_t<R>>
 void for_each_field(R& record, F&& f) {
     std::apply([&](const auto&... field) { (f(field.key, record.*(field.member)), ...); },
                description_of<std::remove_const_t<R>>.fields);

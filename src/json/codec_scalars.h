@@ -41,8 +41,8 @@ constexpr std::string_view unsigned_name() {
 }
 
 template <class U, class G>
-    requires(std::is_integral_v<U> && std::is_unsigned_v<U> && !std::is_same_v<U, bool> && !std::is_same_v<U, char32_t>)
-struct Codec<U, G> {
+requires(std::is_integral_v<U>&& std::is_unsigned_v<U> && !std::is_same_v<U, bool> &&
+         !std::is_same_v<U, char32_t>) struct Codec<U, G> {
     static constexpr std::string_view name() {
         if constexpr (std::is_same_v<G, AsU64> && sizeof(U) == 8) return "u64";
         else return unsigned_name<U>();
@@ -64,8 +64,7 @@ struct Codec<U, G> {
 };
 
 template <class S, class G>
-    requires(std::is_integral_v<S> && std::is_signed_v<S> && !std::is_same_v<S, char>)
-struct Codec<S, G> {
+requires(std::is_integral_v<S>&& std::is_signed_v<S> && !std::is_same_v<S, char>) struct Codec<S, G> {
     static constexpr std::string_view name() {
         if constexpr (sizeof(S) == 1) return "i8";
         else if constexpr (sizeof(S) == 2) return "i16";

@@ -106,7 +106,8 @@ struct AltOps {
             v.template emplace<K>();
             return true;
         } else {
-            return r.invalid_type_found("unit variant", A::kind == AltKind::Newtype ? "newtype variant" : "struct variant");
+            return r.invalid_type_found("unit variant",
+                                        A::kind == AltKind::Newtype ? "newtype variant" : "struct variant");
         }
     }
 
@@ -132,7 +133,7 @@ constexpr auto spellings_of(const D& d, std::index_sequence<K...>) {
 }  // namespace detail
 
 template <class V, class G>
-    requires DescribedVariant<V>
+requires DescribedVariant<V>
 struct Codec<V, G> {
     static constexpr const auto& desc() { return description_of<V>; }
     static constexpr std::size_t N = std::variant_size_v<variant_base_t<V>>;
@@ -217,7 +218,7 @@ struct Codec<V, G> {
 // ============================ plain enumerations ============================
 
 template <class E, class G>
-    requires DescribedEnum<E>
+requires DescribedEnum<E>
 struct Codec<E, G> {
     static constexpr const auto& desc() { return description_of<E>; }
     static std::string_view spelling(E e) {
@@ -270,8 +271,7 @@ struct Codec<E, G> {
 
 // An integer code by the names of a described enumeration.
 template <class U, class E>
-    requires(std::is_integral_v<U> && DescribedEnum<E>)
-struct Codec<U, AsEnum<E>> {
+requires(std::is_integral_v<U>&& DescribedEnum<E>) struct Codec<U, AsEnum<E>> {
     using Names = Codec<E, Auto>;
     static bool write(PrettyJsonWriter& w, U v) { return Names::write(w, static_cast<E>(v)); }
     static bool value(U v, JsonValue& out, ValueContext& cx) { return Names::value(static_cast<E>(v), out, cx); }

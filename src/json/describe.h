@@ -185,7 +185,8 @@ constexpr Field<R, M, G, Presence::Defaulted> defaulted(std::string_view key, M 
 }
 // With a stated default: a value convertible to the member, or a callable that makes it.
 template <class G = Auto, class R, class M, class D>
-constexpr Field<R, M, G, Presence::Defaulted, Never, D> defaulted_to(std::string_view key, M R::*member, D def, G = {}) {
+constexpr Field<R, M, G, Presence::Defaulted, Never, D> defaulted_to(std::string_view key, M R::*member, D def,
+                                                                     G = {}) {
     return {key, member, {}, def};
 }
 template <class G = Auto, class R, class M>
@@ -284,7 +285,8 @@ struct VariantDesc {
 
 template <class V, class... A>
 constexpr VariantDesc<V, A...> variant_of(std::string_view name, A... alts) {
-    static_assert(sizeof...(A) == std::variant_size_v<variant_base_t<V>>, "one alternative description per variant alternative");
+    static_assert(sizeof...(A) == std::variant_size_v<variant_base_t<V>>,
+                  "one alternative description per variant alternative");
     return {name, {alts...}};
 }
 
@@ -298,8 +300,8 @@ struct EnumDesc {
 };
 
 template <class E, class... S>
-    requires(std::is_convertible_v<S, std::string_view> && ...)
-constexpr EnumDesc<E, sizeof...(S)> enumeration(std::string_view name, S... names) {
+requires(std::is_convertible_v<S, std::string_view>&&...) constexpr EnumDesc<E, sizeof...(S)> enumeration(
+    std::string_view name, S... names) {
     static_assert(std::is_enum_v<E>);
     return {name, {std::string_view(names)...}};
 }
@@ -318,9 +320,13 @@ template <class T>
 struct Description;
 
 template <class T>
-concept DescribedByFunction = requires { json_description(Tag<T>{}); };
+concept DescribedByFunction = requires {
+    json_description(Tag<T>{});
+};
 template <class T>
-concept DescribedBySpecialisation = requires { Description<T>::value; };
+concept DescribedBySpecialisation = requires {
+    Description<T>::value;
+};
 template <class T>
 concept Described = DescribedByFunction<T> || DescribedBySpecialisation<T>;
 

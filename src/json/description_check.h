@@ -30,7 +30,8 @@ void check_fields(const Fields& fields, const std::string& owner, std::vector<st
                 using FT = std::remove_cvref_t<decltype(field)>;
                 if (field.key.empty()) problems.push_back(owner + ": a member has an empty key");
                 for (auto k : keys)
-                    if (k == field.key) problems.push_back(owner + ": key `" + std::string(field.key) + "` given twice");
+                    if (k == field.key)
+                        problems.push_back(owner + ": key `" + std::string(field.key) + "` given twice");
                 keys.push_back(field.key);
                 if constexpr (!std::is_same_v<std::remove_cvref_t<decltype(field.omit)>, Never>) {
                     // A member left out must read back as it was: its reading default must
@@ -38,8 +39,9 @@ void check_fields(const Fields& fields, const std::string& owner, std::vector<st
                     using R = typename FT::record_type;
                     if constexpr (std::is_default_constructible_v<R>) {
                         if (!field.omit(field.default_value()))
-                            problems.push_back(owner + ": member `" + std::string(field.key) +
-                                               "` is left out when its rule holds, but its reading default breaks the rule");
+                            problems.push_back(
+                                owner + ": member `" + std::string(field.key) +
+                                "` is left out when its rule holds, but its reading default breaks the rule");
                     }
                 }
             };
@@ -54,8 +56,7 @@ void check_fields(const Fields& fields, const std::string& owner, std::vector<st
 // left out by a rule that their reading default does not satisfy (they would not read back).
 // Empty when the description is sound; tests call it for every described type.
 template <class T>
-    requires Described<T>
-std::vector<std::string> description_problems() {
+requires Described<T> std::vector<std::string> description_problems() {
     std::vector<std::string> problems;
     constexpr auto& d = description_of<T>;
     using D = std::remove_cvref_t<decltype(d)>;
@@ -78,12 +79,13 @@ std::vector<std::string> description_problems() {
                 using A = std::remove_cvref_t<decltype(alt)>;
                 if constexpr (A::kind == AltKind::Struct) {
                     using Ops = typename Codec<T>::template Ops<I>;
-                    detail::check_fields(Ops::struct_fields(alt), std::string(d.name) + "::" + std::string(alt.declared),
-                                         problems);
+                    detail::check_fields(Ops::struct_fields(alt),
+                                         std::string(d.name) + "::" + std::string(alt.declared), problems);
                 }
             };
             (one(std::integral_constant<std::size_t, K>{}), ...);
-        }(std::make_index_sequence<std::tuple_size_v<decltype(d.alts)>>{});
+        }
+        (std::make_index_sequence<std::tuple_size_v<decltype(d.alts)>>{});
     }
     return problems;
 }

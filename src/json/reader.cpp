@@ -44,7 +44,9 @@ bool JsonReader::fail_at(std::size_t consumed, std::string message) {
     return false;
 }
 
-bool JsonReader::fail_at_next(std::string message) { return fail_at(std::min(in_.size(), pos_ + 1), std::move(message)); }
+bool JsonReader::fail_at_next(std::string message) {
+    return fail_at(std::min(in_.size(), pos_ + 1), std::move(message));
+}
 bool JsonReader::fail_here(std::string message) { return fail_at(pos_, std::move(message)); }
 bool JsonReader::fail_eof(std::string_view what) { return fail_at(in_.size(), std::string(what)); }
 
@@ -258,7 +260,8 @@ bool JsonReader::read_number(Number& out, bool single) {
         }
         if (mantissa != 0 && mantissa <= static_cast<std::uint64_t>(INT64_MAX) + 1) {
             out.kind = Number::Kind::Negative;
-            out.i = mantissa == static_cast<std::uint64_t>(INT64_MAX) + 1 ? INT64_MIN : -static_cast<std::int64_t>(mantissa);
+            out.i = mantissa == static_cast<std::uint64_t>(INT64_MAX) + 1 ? INT64_MIN
+                                                                          : -static_cast<std::int64_t>(mantissa);
             if (single) out.f32 = static_cast<float>(out.i);
             return true;
         }
@@ -399,11 +402,19 @@ bool JsonReader::skip_string() {
         if (pos_ >= in_.size()) return fail_eof("EOF while parsing a string");
         char c = in_[pos_++];
         if (c == '"') return true;
-        if (static_cast<unsigned char>(c) < 0x20) return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
+        if (static_cast<unsigned char>(c) < 0x20)
+            return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
         if (pos_ >= in_.size()) return fail_eof("EOF while parsing a string");
         char e = in_[pos_++];
         switch (e) {
-            case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't': break;
             case 'u':
                 if (in_.size() - pos_ < 4) {
                     pos_ = in_.size();
@@ -463,9 +474,18 @@ bool JsonReader::skip_value() {
             case '"':
                 if (!skip_string()) return false;
                 break;
-            case 't': ++pos_; if (!expect_ident("rue")) return false; break;
-            case 'f': ++pos_; if (!expect_ident("alse")) return false; break;
-            case 'n': ++pos_; if (!expect_ident("ull")) return false; break;
+            case 't':
+                ++pos_;
+                if (!expect_ident("rue")) return false;
+                break;
+            case 'f':
+                ++pos_;
+                if (!expect_ident("alse")) return false;
+                break;
+            case 'n':
+                ++pos_;
+                if (!expect_ident("ull")) return false;
+                break;
             case '[': {
                 ++pos_;
                 int n = peek_skip_ws();
@@ -563,9 +583,21 @@ bool JsonReader::invalid_type(std::string_view expected) {
     if (c < 0) return fail_eof("EOF while parsing a value");
     std::string found;
     switch (c) {
-        case 'n': ++pos_; if (!expect_ident("ull")) return false; found = "null"; break;
-        case 't': ++pos_; if (!expect_ident("rue")) return false; found = "boolean `true`"; break;
-        case 'f': ++pos_; if (!expect_ident("alse")) return false; found = "boolean `false`"; break;
+        case 'n':
+            ++pos_;
+            if (!expect_ident("ull")) return false;
+            found = "null";
+            break;
+        case 't':
+            ++pos_;
+            if (!expect_ident("rue")) return false;
+            found = "boolean `true`";
+            break;
+        case 'f':
+            ++pos_;
+            if (!expect_ident("alse")) return false;
+            found = "boolean `false`";
+            break;
         case '"': {
             std::string_view s;
             if (!read_string(s)) return false;
@@ -596,9 +628,18 @@ bool JsonReader::read_value_inner(JsonValue& out) {
     int c = peek_skip_ws();
     if (c < 0) return fail_eof("EOF while parsing a value");
     switch (c) {
-        case 'n': ++pos_; out = nullptr; return expect_ident("ull");
-        case 't': ++pos_; out = true; return expect_ident("rue");
-        case 'f': ++pos_; out = false; return expect_ident("alse");
+        case 'n':
+            ++pos_;
+            out = nullptr;
+            return expect_ident("ull");
+        case 't':
+            ++pos_;
+            out = true;
+            return expect_ident("rue");
+        case 'f':
+            ++pos_;
+            out = false;
+            return expect_ident("alse");
         case '"': {
             std::string_view s;
             if (!read_string(s)) return false;
@@ -681,10 +722,14 @@ std::expected<JsonValue, JsonReadError> parse_generic(std::string_view text, boo
 
 }  // namespace
 
-std::expected<JsonValue, JsonReadError> parse_json_value(std::string_view text) { return parse_generic(text, false, false); }
+std::expected<JsonValue, JsonReadError> parse_json_value(std::string_view text) {
+    return parse_generic(text, false, false);
+}
 std::expected<JsonValue, JsonReadError> parse_json_value_bytes(std::string_view bytes) {
     return parse_generic(bytes, true, false);
 }
-std::expected<JsonValue, JsonReadError> parse_json_object(std::string_view text) { return parse_generic(text, false, true); }
+std::expected<JsonValue, JsonReadError> parse_json_object(std::string_view text) {
+    return parse_generic(text, false, true);
+}
 
 }  // namespace cad::json

@@ -173,12 +173,30 @@ void append_debug_quoted(std::string& out, std::string_view text) {
         if (len == 2) cp = (c & 0x1F) << 6 | (text[i + 1] & 0x3F);
         bool printable = true;
         switch (c) {
-            case '"': out.append("\\\""); ++i; continue;
-            case '\\': out.append("\\\\"); ++i; continue;
-            case '\t': out.append("\\t"); ++i; continue;
-            case '\r': out.append("\\r"); ++i; continue;
-            case '\n': out.append("\\n"); ++i; continue;
-            case 0: out.append("\\0"); ++i; continue;
+            case '"':
+                out.append("\\\"");
+                ++i;
+                continue;
+            case '\\':
+                out.append("\\\\");
+                ++i;
+                continue;
+            case '\t':
+                out.append("\\t");
+                ++i;
+                continue;
+            case '\r':
+                out.append("\\r");
+                ++i;
+                continue;
+            case '\n':
+                out.append("\\n");
+                ++i;
+                continue;
+            case 0:
+                out.append("\\0");
+                ++i;
+                continue;
             default: break;
         }
         if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) printable = false;
@@ -311,7 +329,8 @@ std::expected<UuidBytes, std::string> parse_uuid_text(std::string_view text) {
         start = i + 1;
         ++group;
     }
-    return std::unexpected("invalid group length in group 4: expected 12, found " + std::to_string(part.size() - start));
+    return std::unexpected("invalid group length in group 4: expected 12, found " +
+                           std::to_string(part.size() - start));
 }
 
 std::string names_list(std::span<const std::string_view> names) {
@@ -377,8 +396,7 @@ bool is_valid_utf8(std::string_view bytes) {
             if ((p[i + k] & 0xC0) != 0x80) return false;
             cp = cp << 6 | (p[i + k] & 0x3F);
         }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
         i += len;
     }

@@ -10,17 +10,32 @@ namespace cad::sketch {
 
 namespace {
 
-constexpr std::array<std::string_view, 21> kDisplayNames = {
-    "Coincident", "Horizontal",          "Vertical",          "Parallel",     "Perpendicular",
-    "Tangent",    "Equal",               "Concentric",        "Point on circle", "Point on curve",
-    "On line",    "Midpoint",            "Collinear",         "Symmetric",    "Line distance",
-    "Distance",   "Horizontal distance", "Vertical distance", "Radius",       "Diameter",
-    "Angle"};
+constexpr std::array<std::string_view, 21> kDisplayNames = {"Coincident",
+                                                            "Horizontal",
+                                                            "Vertical",
+                                                            "Parallel",
+                                                            "Perpendicular",
+                                                            "Tangent",
+                                                            "Equal",
+                                                            "Concentric",
+                                                            "Point on circle",
+                                                            "Point on curve",
+                                                            "On line",
+                                                            "Midpoint",
+                                                            "Collinear",
+                                                            "Symmetric",
+                                                            "Line distance",
+                                                            "Distance",
+                                                            "Horizontal distance",
+                                                            "Vertical distance",
+                                                            "Radius",
+                                                            "Diameter",
+                                                            "Angle"};
 static_assert(kDisplayNames.size() == std::variant_size_v<Constraint>, "one display name per relation kind");
 
 constexpr std::array<std::string_view, 10> kRolePhrases = {
-    "position",       "start",          "end",          "center",       "major axis start",
-    "major axis end", "minor axis start", "minor axis end", "such control", "text top"};
+    "position",         "start",          "end",          "center",  "major axis start", "major axis end",
+    "minor axis start", "minor axis end", "such control", "text top"};
 
 const Entity* find(const EntityMap& entities, const SketchEntityId& id) {
     auto it = entities.find(id);
@@ -97,7 +112,7 @@ std::string_view constraint_display_name(std::size_t kind) {
 }
 
 std::string_view entity_kind_phrase(const EntityMap& entities, const SketchEntityId& id) {
-    static constexpr std::array<std::string_view, 8> phrases = {"text",     "a spline", "a point",      "a line",
+    static constexpr std::array<std::string_view, 8> phrases = {"text",     "a spline", "a point",    "a line",
                                                                 "a circle", "an arc",   "an ellipse", "a conic"};
     const Entity* e = find(entities, id);
     return e ? phrases[e->geo.index()] : std::string_view("a missing entity");

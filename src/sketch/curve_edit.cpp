@@ -77,7 +77,8 @@ std::expected<SolveReport, CadError> drag_conic_control(Sketch& sketch, const Sk
     auto conic = handle_owner<Conic>(sketch, id, "conic", "drag", "a");
     if (!conic) return std::unexpected(conic.error());
     Conic* c = *conic;
-    return edit_and_solve(sketch, [&] { c->control = target; }, "conic drag produced inconsistent geometry");
+    return edit_and_solve(
+        sketch, [&] { c->control = target; }, "conic drag produced inconsistent geometry");
 }
 
 std::expected<SolveReport, CadError> drag_ellipse_major_axis(Sketch& sketch, const SketchEntityId& id, Vec2 target) {
@@ -87,7 +88,8 @@ std::expected<SolveReport, CadError> drag_ellipse_major_axis(Sketch& sketch, con
     Ellipse* e = *ellipse;
     const Vec2 v = target - e->center;
     if (norm(v) < 1e-6) return fail("ellipse major axis would be degenerate");
-    return edit_and_solve(sketch, [&] { e->major_axis = v; }, "ellipse drag produced inconsistent geometry");
+    return edit_and_solve(
+        sketch, [&] { e->major_axis = v; }, "ellipse drag produced inconsistent geometry");
 }
 
 std::expected<SolveReport, CadError> drag_ellipse_minor_radius(Sketch& sketch, const SketchEntityId& id, Vec2 target) {
@@ -101,7 +103,8 @@ std::expected<SolveReport, CadError> drag_ellipse_minor_radius(Sketch& sketch, c
     const Vec2 d = target - e->center;
     const double r = std::abs(d[0] * m[1] - d[1] * m[0]) / length;
     if (r < 1e-6) return fail("ellipse minor radius would be degenerate");
-    return edit_and_solve(sketch, [&] { e->minor_radius = r; }, "ellipse drag produced inconsistent geometry");
+    return edit_and_solve(
+        sketch, [&] { e->minor_radius = r; }, "ellipse drag produced inconsistent geometry");
 }
 
 std::expected<SolveReport, CadError> set_conic_weight(Sketch& sketch, const SketchEntityId& id, double weight) {

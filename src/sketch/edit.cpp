@@ -73,9 +73,8 @@ bool remove_entity(Sketch& sketch, const SketchEntityId& e) {
     const bool was_there = sketch.entities.erase(e) > 0;
     const std::size_t before = sketch.constraints.size();
     erase_if_map(sketch.constraints, [&](const auto& kv) { return names_entity(kv.second, e); });
-    erase_if_map(sketch.dimension_drivers, [&](const auto& kv) {
-        return kv.first == e || !sketch.constraints.contains(kv.second);
-    });
+    erase_if_map(sketch.dimension_drivers,
+                 [&](const auto& kv) { return kv.first == e || !sketch.constraints.contains(kv.second); });
     if (sketch.revolve_axis == e) sketch.revolve_axis.reset();
     sketch.projected_sources.erase(e);
     sketch.vertex_links.erase(e);
@@ -149,8 +148,7 @@ std::optional<SketchEntityId> add_point_3d(std::map<SketchEntityId, Entity3d>& e
     return id;
 }
 
-std::optional<SketchEntityId> add_line_3d(std::map<SketchEntityId, Entity3d>& entities, const Vec3& a,
-                                          const Vec3& b) {
+std::optional<SketchEntityId> add_line_3d(std::map<SketchEntityId, Entity3d>& entities, const Vec3& a, const Vec3& b) {
     if (!finite(a) || !finite(b)) return std::nullopt;
     const Vec3 d = b - a;
     if (!(dot(d, d) > 1e-18)) return std::nullopt;

@@ -42,7 +42,6 @@ std::optional<std::pair<Vec2, Vec2>> line_distance_points(const Sketch& sketch, 
                                                           const SketchEntityId& b);
 
 std::optional<SketchEntityId> add_point_3d(std::map<SketchEntityId, Entity3d>& entities, const Vec3& p);
-std::optional<SketchEntityId> add_line_3d(std::map<SketchEntityId, Entity3d>& entities, const Vec3& a,
-                                          const Vec3& b);
+std::optional<SketchEntityId> add_line_3d(std::map<SketchEntityId, Entity3d>& entities, const Vec3& a, const Vec3& b);
 
 }  // namespace cad::sketch

@@ -30,15 +30,16 @@ Eigen::VectorXd vec(std::initializer_list<double> v) {
 // decision sees the strongest row first.
 struct PivotedQr {
     std::vector<std::pair<Eigen::Index, Eigen::Index>> swaps;  // (j, pivot) where they differ
-    std::vector<Eigen::VectorXd> reflectors;                    // v_j over rows j onward; empty: identity
-    std::vector<double> factors;                                // 2 / (v_j . v_j)
+    std::vector<Eigen::VectorXd> reflectors;                   // v_j over rows j onward; empty: identity
+    std::vector<double> factors;                               // 2 / (v_j . v_j)
 
     // Q times the vector whose first z.size() entries are z and whose others are 0.
     Eigen::VectorXd q_times(const Eigen::VectorXd& z, Eigen::Index rows) const {
         Eigen::VectorXd y = Eigen::VectorXd::Zero(rows);
         y.head(z.size()) = z;
         // Reflectors beyond z's length only touch rows that are 0 here.
-        for (Eigen::Index j = std::min<Eigen::Index>(z.size(), static_cast<Eigen::Index>(reflectors.size())) - 1; j >= 0; --j) {
+        for (Eigen::Index j = std::min<Eigen::Index>(z.size(), static_cast<Eigen::Index>(reflectors.size())) - 1;
+             j >= 0; --j) {
             const Eigen::VectorXd& v = reflectors[static_cast<std::size_t>(j)];
             if (v.size() == 0) continue;
             auto tail = y.tail(rows - j);
@@ -84,7 +85,8 @@ PivotedQr pivoted_qr(Eigen::MatrixXd& m) {
 }
 
 // Solves lower^T z = d for the upper triangular k x k block; fails on a zero diagonal.
-std::optional<Eigen::VectorXd> solve_transposed_upper(const Eigen::MatrixXd& r, Eigen::Index k, const Eigen::VectorXd& d) {
+std::optional<Eigen::VectorXd> solve_transposed_upper(const Eigen::MatrixXd& r, Eigen::Index k,
+                                                      const Eigen::VectorXd& d) {
     Eigen::VectorXd z(k);
     for (Eigen::Index i = 0; i < k; ++i) {
         if (r(i, i) == 0.0 || !std::isfinite(r(i, i))) return std::nullopt;
@@ -150,7 +152,8 @@ std::vector<ShapeHold> entity_shape_holds(const SketchEntityId& id, const Entity
                     out.push_back({h->first, vec({0, 0, -v[0], -v[1], v[0], v[1]})});
                 }
             } else if constexpr (std::is_same_v<T, Ellipse>) {
-                if (auto h = distance(PointRoleKind::Center, PointRoleKind::MajorAxisEnd, g.center, g.center + g.major_axis)) {
+                if (auto h = distance(PointRoleKind::Center, PointRoleKind::MajorAxisEnd, g.center,
+                                      g.center + g.major_axis)) {
                     const Vec2 w = h->second;
                     out.push_back({h->first, vec({0, 0, w[0], w[1], 0})});
                 }
@@ -185,7 +188,8 @@ std::optional<Eigen::VectorXd> dense_least_squares_step(const SolverSystem& syst
     a.topRows(m) = lin.jacobian;
     b.head(m) = lin.residual;
     for (Eigen::Index i = 0; i < h; ++i) {
-        if (hold_gradients[static_cast<std::size_t>(i)].size() != n) fatal("hold gradient length differs from the variable count");
+        if (hold_gradients[static_cast<std::size_t>(i)].size() != n)
+            fatal("hold gradient length differs from the variable count");
         a.row(m + i) = hold_gradients[static_cast<std::size_t>(i)].transpose();
     }
 
@@ -205,7 +209,8 @@ std::optional<Eigen::VectorXd> dense_least_squares_step(const SolverSystem& syst
         weight.diagonal().setConstant(w * w);
         if (std::holds_alternative<Arc>(e.geo)) weight(0, 0) = weight(1, 1) = (100.0 * w) * (100.0 * w);
         if (stiff && stiff(le.entity))
-            for (const ShapeHold& s : entity_shape_holds(le.entity, e.geo)) weight += 1e8 * s.gradient * s.gradient.transpose();
+            for (const ShapeHold& s : entity_shape_holds(le.entity, e.geo))
+                weight += 1e8 * s.gradient * s.gradient.transpose();
         Eigen::LLT<Eigen::MatrixXd> llt(weight);
         if (llt.info() != Eigen::Success) return std::nullopt;
         Eigen::MatrixXd l = llt.matrixL();
@@ -237,7 +242,8 @@ std::optional<Eigen::VectorXd> dense_least_squares_step(const SolverSystem& syst
     Eigen::VectorXd c(p);
     for (Eigen::Index r = 0; r < p; ++r) {
         const double s = scales[static_cast<std::size_t>(r)];
-        for (Eigen::Index col = 0; col < q; ++col) bm(r, col) = a(active[static_cast<std::size_t>(r)], columns[static_cast<std::size_t>(col)]) / s;
+        for (Eigen::Index col = 0; col < q; ++col)
+            bm(r, col) = a(active[static_cast<std::size_t>(r)], columns[static_cast<std::size_t>(col)]) / s;
         c[r] = b[active[static_cast<std::size_t>(r)]] / s;
     }
     Eigen::MatrixXd d(p, q);
@@ -282,7 +288,8 @@ std::optional<Eigen::VectorXd> dense_least_squares_step(const SolverSystem& syst
 
 // ---- second pass -------------------------------------------------------------------------
 
-bool hold_candidate_feasible(const SolverSystem& system, const SolveLinearisation& lin, const HoldCandidate& candidate) {
+bool hold_candidate_feasible(const SolverSystem& system, const SolveLinearisation& lin,
+                             const HoldCandidate& candidate) {
     EntityWeights weights;
     for (std::size_t i = 0; i < system.layout.size(); ++i)
         if (!candidate.fixed.contains(system.layout[i].entity)) weights.emplace_back(i, 1.0);
@@ -340,12 +347,14 @@ std::set<SketchEntityId> collect_companion_set(const std::vector<SketchEntityId>
     return out;
 }
 
-std::set<SketchEntityId> collect_neighbour_set(const ConstraintMap& constraints, const std::set<SketchEntityId>& primary,
+std::set<SketchEntityId> collect_neighbour_set(const ConstraintMap& constraints,
+                                               const std::set<SketchEntityId>& primary,
                                                const std::set<SketchEntityId>& companions) {
     std::set<SketchEntityId> out;
     for (const auto& [cid, c] : constraints) {
         const std::vector<SketchEntityId> ids = constraint_entity_ids(c);
-        if (std::none_of(ids.begin(), ids.end(), [&](const SketchEntityId& e) { return primary.contains(e); })) continue;
+        if (std::none_of(ids.begin(), ids.end(), [&](const SketchEntityId& e) { return primary.contains(e); }))
+            continue;
         for (const SketchEntityId& e : ids)
             if (!primary.contains(e) && !companions.contains(e)) out.insert(e);
     }
@@ -368,8 +377,8 @@ bool gradients_equal(const std::vector<Eigen::VectorXd>& a, const std::vector<Ei
 }
 
 bool plans_equal(const WeightingPlan& a, const WeightingPlan& b) {
-    return a.weights == b.weights && a.holds.size() == b.holds.size() && hold_rows_equal(a.holds, b.holds, a.holds.size()) &&
-           gradients_equal(a.hold_gradients, b.hold_gradients);
+    return a.weights == b.weights && a.holds.size() == b.holds.size() &&
+           hold_rows_equal(a.holds, b.holds, a.holds.size()) && gradients_equal(a.hold_gradients, b.hold_gradients);
 }
 
 // A shape-hold gradient of one entity spread over all n variables.
@@ -468,7 +477,8 @@ SolveOutcome solve_sketch(const SolverSystem& system, const SolveScope& scope) {
                 p3.holds.push_back(HoldPoint{{le.entity, PointRoleKind::Center}, a->center});
                 p3.hold_gradients.push_back(unit_vector(n, le.first_column));
                 p3.hold_gradients.push_back(unit_vector(n, le.first_column + 1));
-                p3.holds.push_back(HoldDistance{{le.entity, PointRoleKind::Center}, {le.entity, PointRoleKind::Start}, r});
+                p3.holds.push_back(
+                    HoldDistance{{le.entity, PointRoleKind::Center}, {le.entity, PointRoleKind::Start}, r});
                 Eigen::VectorXd g = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(n));
                 const auto f = static_cast<Eigen::Index>(le.first_column);
                 g[f] = -u[0], g[f + 1] = -u[1], g[f + 2] = u[0], g[f + 3] = u[1];
@@ -534,7 +544,8 @@ SolveOutcome solve_sketch(const SolverSystem& system, const SolveScope& scope) {
                 b.hold_gradients.push_back(placed(sh.gradient, le.first_column, n));
             }
         }
-        if (!(a.fixed == b.fixed && a.holds.size() == b.holds.size() && hold_rows_equal(a.holds, b.holds, a.holds.size())))
+        if (!(a.fixed == b.fixed && a.holds.size() == b.holds.size() &&
+              hold_rows_equal(a.holds, b.holds, a.holds.size())))
             deferred.push_back(std::move(a));
         if (!hold_candidate_feasible(system, lin, b)) continue;
         const SecondPassResult pass = solve_sketch_second_pass(system, b);

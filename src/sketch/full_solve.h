@@ -73,7 +73,8 @@ Eigen::VectorXd unit_vector(std::size_t length, std::size_t index);
 bool hold_rows_equal(const std::vector<HoldRow>& a, const std::vector<HoldRow>& b, std::size_t count);
 std::set<SketchEntityId> collect_companion_set(const std::vector<SketchEntityId>& companions,
                                                const std::set<SketchEntityId>& primary);
-std::set<SketchEntityId> collect_neighbour_set(const ConstraintMap& constraints, const std::set<SketchEntityId>& primary,
+std::set<SketchEntityId> collect_neighbour_set(const ConstraintMap& constraints,
+                                               const std::set<SketchEntityId>& primary,
                                                const std::set<SketchEntityId>& companions);
 
 // Solves a freshly built system as locally as the scope allows; same result form as the plain

@@ -135,7 +135,8 @@ std::expected<FullyDefineProposal, FullyDefineError> propose_fully_define(const 
             if (std::holds_alternative<Point>(e->geo)) roles = {PointRoleKind::Position};
             else if (std::holds_alternative<Line>(e->geo)) roles = {PointRoleKind::Start, PointRoleKind::End};
             else if (std::holds_alternative<Circle>(e->geo)) roles = {PointRoleKind::Center};
-            else if (std::holds_alternative<Arc>(e->geo)) roles = {PointRoleKind::Center, PointRoleKind::Start, PointRoleKind::End};
+            else if (std::holds_alternative<Arc>(e->geo))
+                roles = {PointRoleKind::Center, PointRoleKind::Start, PointRoleKind::End};
             for (PointRoleKind k : roles)
                 if (auto p = entity_point_by_role(e->geo, k)) pts.emplace_back(PointRef{id, k}, *p);
         }
@@ -208,7 +209,8 @@ std::expected<FullyDefineProposal, FullyDefineError> propose_fully_define(const 
                 break;
             }
             const auto a = params(before->second.geo), b = params(it->second.geo);
-            for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) moved = std::max(moved, std::abs(a[i] - b[i]));
+            for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+                moved = std::max(moved, std::abs(a[i] - b[i]));
         }
         if (moved > tol) continue;
         w = std::move(trial);

@@ -24,18 +24,23 @@ struct FullyDefineProposal {
 };
 
 namespace fully_define_error {
-struct AlreadyFullyDefined { friend bool operator==(const AlreadyFullyDefined&, const AlreadyFullyDefined&) = default; };
-struct RedundantRelations { friend bool operator==(const RedundantRelations&, const RedundantRelations&) = default; };
-struct ConflictingRelations { friend bool operator==(const ConflictingRelations&, const ConflictingRelations&) = default; };
+struct AlreadyFullyDefined {
+    friend bool operator==(const AlreadyFullyDefined&, const AlreadyFullyDefined&) = default;
+};
+struct RedundantRelations {
+    friend bool operator==(const RedundantRelations&, const RedundantRelations&) = default;
+};
+struct ConflictingRelations {
+    friend bool operator==(const ConflictingRelations&, const ConflictingRelations&) = default;
+};
 struct NothingProposed {
     std::size_t dof = 0;
     friend bool operator==(const NothingProposed&, const NothingProposed&) = default;
 };
 }  // namespace fully_define_error
 
-using FullyDefineError =
-    std::variant<fully_define_error::AlreadyFullyDefined, fully_define_error::RedundantRelations,
-                 fully_define_error::ConflictingRelations, fully_define_error::NothingProposed>;
+using FullyDefineError = std::variant<fully_define_error::AlreadyFullyDefined, fully_define_error::RedundantRelations,
+                                      fully_define_error::ConflictingRelations, fully_define_error::NothingProposed>;
 
 struct DrivingSolve {
     ConstraintState state;

@@ -12,8 +12,8 @@ namespace cad::sketch {
 namespace {
 
 constexpr std::array<std::string_view, 10> kRoleTexts = {
-    "position",       "start",          "end",          "center",        "major axis start",
-    "major axis end", "minor axis start", "minor axis end", "control point", "text top"};
+    "position",         "start",          "end",           "center",  "major axis start", "major axis end",
+    "minor axis start", "minor axis end", "control point", "text top"};
 
 constexpr std::string_view kArrow = " \u2194 ";
 
@@ -38,8 +38,7 @@ std::string entity_label(const Sketch& sketch, const VertexNames& names, const S
 
 std::string point_label(const Sketch& sketch, const VertexNames& names, const PointRef& p) {
     if (sketch.vertex_links.contains(p.entity)) return entity_label(sketch, names, p.entity);
-    return entity_kind_name(sketch, p.entity) + "/" +
-           std::string(kRoleTexts[static_cast<std::size_t>(p.role.kind())]);
+    return entity_kind_name(sketch, p.entity) + "/" + std::string(kRoleTexts[static_cast<std::size_t>(p.role.kind())]);
 }
 
 std::string format_relation_label(const Constraint& c, const Sketch& sketch, const VertexNames& names) {
@@ -97,7 +96,7 @@ std::string constraint_label_by_id(const Sketch& sketch, const ConstraintId& id,
 std::string relation_label(const Sketch& sketch, const Constraint& c) { return format_relation_label(c, sketch, {}); }
 
 std::expected<std::vector<std::string>, std::string> relation_subject_kinds(const Sketch& sketch,
-                                                                             const ConstraintId& id) {
+                                                                            const ConstraintId& id) {
     auto it = sketch.constraints.find(id);
     if (it == sketch.constraints.end()) return std::unexpected(std::string("Relation not found"));
     std::vector<std::string> out;

@@ -22,6 +22,6 @@ std::string constraint_label_by_id(const Sketch& sketch, const ConstraintId& id,
 std::string relation_label(const Sketch& sketch, const Constraint& c);
 // "Point" for a point subject, the kind name for an entity subject; "Relation not found".
 std::expected<std::vector<std::string>, std::string> relation_subject_kinds(const Sketch& sketch,
-                                                                             const ConstraintId& id);
+                                                                            const ConstraintId& id);
 
 }  // namespace cad::sketch

@@ -77,8 +77,14 @@ std::vector<Eigen::VectorXd> reference_motions(const std::vector<MotionMember>& 
                     switch (kind) {
                         case Kind::SlideX: b[k] = 1.0; break;
                         case Kind::SlideY: b[k + 1] = 1.0; break;
-                        case Kind::Turn: b[k] = -(y - c[1]); b[k + 1] = x - c[0]; break;
-                        case Kind::Grow: b[k] = x - c[0]; b[k + 1] = y - c[1]; break;
+                        case Kind::Turn:
+                            b[k] = -(y - c[1]);
+                            b[k + 1] = x - c[0];
+                            break;
+                        case Kind::Grow:
+                            b[k] = x - c[0];
+                            b[k + 1] = y - c[1];
+                            break;
                     }
                 } else if (const auto* a = std::get_if<motion_handle::Axis>(&h)) {
                     const auto k = static_cast<Eigen::Index>(mem.first_column + a->column);
@@ -229,7 +235,8 @@ std::vector<SketchMotion> analyse_motion(const Sketch& sketch) {
         const auto nrows = static_cast<Eigen::Index>(rows.size());
         Eigen::MatrixXd m = Eigen::MatrixXd::Zero(std::max(nrows, ncols), ncols);
         for (Eigen::Index i = 0; i < nrows; ++i)
-            for (Eigen::Index j = 0; j < ncols; ++j) m(i, j) = jac(rows[static_cast<std::size_t>(i)], columns[static_cast<std::size_t>(j)]);
+            for (Eigen::Index j = 0; j < ncols; ++j)
+                m(i, j) = jac(rows[static_cast<std::size_t>(i)], columns[static_cast<std::size_t>(j)]);
 
         // 7.4 and 7.5 The null basis. Divide and conquer keeps large clusters fast; below 16
         // columns it is the one-sided Jacobi method. A Jacobian with non-finite entries gives no
@@ -251,7 +258,8 @@ std::vector<SketchMotion> analyse_motion(const Sketch& sketch) {
         for (const MotionMember& mem : members)
             for (const MotionHandle& h : motion_handles(mem.entity.geo))
                 if (const auto* p = std::get_if<motion_handle::Point>(&h))
-                    points.push_back({PointRef{mem.id, p->role}, Vec2{mem.values[p->column], mem.values[p->column + 1]}});
+                    points.push_back(
+                        {PointRef{mem.id, p->role}, Vec2{mem.values[p->column], mem.values[p->column + 1]}});
         Vec2 centroid{0.0, 0.0};
         if (!points.empty()) {
             for (const MotionPoint& p : points) centroid = centroid + p.position;

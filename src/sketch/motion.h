@@ -47,8 +47,12 @@ std::vector<MotionHandle> motion_handles(const EntityGeo& geo);
 // ---- motions -----------------------------------------------------------------------------
 
 namespace motion_kind {
-struct SlideX { friend bool operator==(const SlideX&, const SlideX&) = default; };
-struct SlideY { friend bool operator==(const SlideY&, const SlideY&) = default; };
+struct SlideX {
+    friend bool operator==(const SlideX&, const SlideX&) = default;
+};
+struct SlideY {
+    friend bool operator==(const SlideY&, const SlideY&) = default;
+};
 // `direction` is a unit vector with x >= 0.
 struct Slide {
     Vec2 direction{};
@@ -65,8 +69,12 @@ struct Scale {
     std::optional<PointRef> centre_point;
     friend bool operator==(const Scale&, const Scale&) = default;
 };
-struct Resize { friend bool operator==(const Resize&, const Resize&) = default; };
-struct Free { friend bool operator==(const Free&, const Free&) = default; };
+struct Resize {
+    friend bool operator==(const Resize&, const Resize&) = default;
+};
+struct Free {
+    friend bool operator==(const Free&, const Free&) = default;
+};
 }  // namespace motion_kind
 
 using MotionKind = std::variant<motion_kind::SlideX, motion_kind::SlideY, motion_kind::Slide, motion_kind::Rotate,

@@ -200,8 +200,8 @@ SketchMotion classify_motion(const std::vector<MotionMember>& members, const std
             const Vec2 dir = c.d * f;
             bool duplicate = false;
             for (std::size_t i = 0; i < out.arrows.size() && !duplicate; ++i)
-                duplicate = norm(taken_positions[i] - c.position) <= 1e-5 * size &&
-                            norm(out.arrows[i].direction - dir) <= 1e-4;
+                duplicate =
+                    norm(taken_positions[i] - c.position) <= 1e-5 * size && norm(out.arrows[i].direction - dir) <= 1e-4;
             if (duplicate) continue;
             out.arrows.push_back({c.point, dir});
             taken_positions.push_back(c.position);

@@ -276,7 +276,8 @@ std::expected<Profile, CadError> sketch_profile(const Sketch& sketch, const Plan
             const bool same = dist(a.start, b.start) < kTol && dist(a.end, b.end) < kTol;
             const bool flipped = dist(a.start, b.end) < kTol && dist(a.end, b.start) < kTol;
             if (same || flipped)
-                return std::unexpected(CadError::other("sketch has duplicate overlapping segments; profiles must be simple"));
+                return std::unexpected(
+                    CadError::other("sketch has duplicate overlapping segments; profiles must be simple"));
         }
     }
 
@@ -326,7 +327,8 @@ std::expected<Profile, CadError> sweep_path_from_sketch(const Sketch& sketch, co
     for (const auto& [id, entity] : sketch.entities) {
         if (entity.construction) continue;
         const EntityGeo& g = entity.geo;
-        if (std::holds_alternative<Text>(g)) return std::unexpected(CadError::other("sweep path sketch may not contain text"));
+        if (std::holds_alternative<Text>(g))
+            return std::unexpected(CadError::other("sweep path sketch may not contain text"));
         if (std::holds_alternative<Spline>(g))
             return std::unexpected(CadError::other("sweep path sketch may not contain a spline"));
         if (std::holds_alternative<Circle>(g))
@@ -335,7 +337,8 @@ std::expected<Profile, CadError> sweep_path_from_sketch(const Sketch& sketch, co
             return std::unexpected(CadError::other("sweep path sketch may not contain an ellipse"));
         if (std::holds_alternative<Conic>(g))
             return std::unexpected(CadError::other("sweep path sketch may not contain a conic"));
-        if (auto* l = std::get_if<Line>(&g)) pieces.push_back({l->start, l->end, std::nullopt, std::nullopt, std::nullopt});
+        if (auto* l = std::get_if<Line>(&g))
+            pieces.push_back({l->start, l->end, std::nullopt, std::nullopt, std::nullopt});
         if (auto* a = std::get_if<Arc>(&g)) pieces.push_back({a->start, a->end, a->center, std::nullopt, std::nullopt});
     }
     if (pieces.empty()) return std::unexpected(CadError::other("sweep path sketch has no segments"));

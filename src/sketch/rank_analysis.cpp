@@ -338,9 +338,7 @@ struct SparseRankAnalysis::Work {
             if (const double l = largest(of, i); !std::isnan(l)) best = std::max(best, l);
         return best;
     }
-    double exact_threshold(const std::vector<BlockPart>& of) {
-        return std::max(largest_of(of) * tolerance, floor);
-    }
+    double exact_threshold(const std::vector<BlockPart>& of) { return std::max(largest_of(of) * tolerance, floor); }
     // The thresholds of the lower and the upper bounds.
     std::pair<double, double> band(const std::vector<BlockPart>& of) const {
         double lower = 0.0, upper = 0.0;
@@ -514,8 +512,7 @@ std::vector<double> SparseRankAnalysis::null_space_weights(const std::vector<Col
         std::vector<double> out;
         out.reserve(blocks.size());
         for (const ColumnBlock& b : blocks)
-            out.push_back(
-                weight.segment(static_cast<Eigen::Index>(b.first), static_cast<Eigen::Index>(b.count)).sum());
+            out.push_back(weight.segment(static_cast<Eigen::Index>(b.first), static_cast<Eigen::Index>(b.count)).sum());
         return out;
     });
 }

@@ -54,64 +54,63 @@ std::optional<Vec2> entity_point_by_role(const EntityGeo& geo, const PointRole& 
     using K = PointRoleKind;
     const K k = role.kind();
     const std::size_t index = role.control_index();
-    return std::visit(
-        Overloaded{
-            [&](const Text& t) -> std::optional<Vec2> {
-                if (k == K::Position) return t.position;
-                if (k == K::TextTop) return Vec2{t.position[0], t.position[1] + t.height};
-                return std::nullopt;
-            },
-            [&](const Spline& s) -> std::optional<Vec2> {
-                if (s.control.empty()) return std::nullopt;
-                if (k == K::Start) return s.control.front();
-                if (k == K::End) return s.control.back();
-                if (k == K::Control && index < s.control.size()) return s.control[index];
-                return std::nullopt;
-            },
-            [&](const Point& p) -> std::optional<Vec2> {
-                if (k == K::Position) return p.pos;
-                return std::nullopt;
-            },
-            [&](const Line& l) -> std::optional<Vec2> {
-                if (k == K::Start) return l.start;
-                if (k == K::End) return l.end;
-                return std::nullopt;
-            },
-            [&](const Circle& c) -> std::optional<Vec2> {
-                if (k == K::Center) return c.center;
-                return std::nullopt;
-            },
-            [&](const Arc& a) -> std::optional<Vec2> {
-                if (k == K::Center) return a.center;
-                if (k == K::Start) return a.start;
-                if (k == K::End) return a.end;
-                return std::nullopt;
-            },
-            [&](const Ellipse& e) -> std::optional<Vec2> {
-                switch (k) {
-                    case K::Center: return e.center;
-                    case K::MajorAxisStart: return e.center - e.major_axis;
-                    case K::MajorAxisEnd: return e.center + e.major_axis;
-                    case K::MinorAxisStart:
-                    case K::MinorAxisEnd: {
-                        const Vec2& a = e.major_axis;
-                        const double inv = 1.0 / norm(a);
-                        Vec2 n{0.0, 0.0};
-                        if (std::isfinite(inv) && inv > 0.0) n = Vec2{-a[1] * inv, a[0] * inv};
-                        const Vec2 off = n * e.minor_radius;
-                        return k == K::MinorAxisStart ? e.center - off : e.center + off;
-                    }
-                    default: return std::nullopt;
-                }
-            },
-            [&](const Conic& c) -> std::optional<Vec2> {
-                if (k == K::Start) return c.start;
-                if (k == K::End) return c.end;
-                if (k == K::Control && index == 0) return c.control;
-                return std::nullopt;
-            },
-        },
-        geo);
+    return std::visit(Overloaded{
+                          [&](const Text& t) -> std::optional<Vec2> {
+                              if (k == K::Position) return t.position;
+                              if (k == K::TextTop) return Vec2{t.position[0], t.position[1] + t.height};
+                              return std::nullopt;
+                          },
+                          [&](const Spline& s) -> std::optional<Vec2> {
+                              if (s.control.empty()) return std::nullopt;
+                              if (k == K::Start) return s.control.front();
+                              if (k == K::End) return s.control.back();
+                              if (k == K::Control && index < s.control.size()) return s.control[index];
+                              return std::nullopt;
+                          },
+                          [&](const Point& p) -> std::optional<Vec2> {
+                              if (k == K::Position) return p.pos;
+                              return std::nullopt;
+                          },
+                          [&](const Line& l) -> std::optional<Vec2> {
+                              if (k == K::Start) return l.start;
+                              if (k == K::End) return l.end;
+                              return std::nullopt;
+                          },
+                          [&](const Circle& c) -> std::optional<Vec2> {
+                              if (k == K::Center) return c.center;
+                              return std::nullopt;
+                          },
+                          [&](const Arc& a) -> std::optional<Vec2> {
+                              if (k == K::Center) return a.center;
+                              if (k == K::Start) return a.start;
+                              if (k == K::End) return a.end;
+                              return std::nullopt;
+                          },
+                          [&](const Ellipse& e) -> std::optional<Vec2> {
+                              switch (k) {
+                                  case K::Center: return e.center;
+                                  case K::MajorAxisStart: return e.center - e.major_axis;
+                                  case K::MajorAxisEnd: return e.center + e.major_axis;
+                                  case K::MinorAxisStart:
+                                  case K::MinorAxisEnd: {
+                                      const Vec2& a = e.major_axis;
+                                      const double inv = 1.0 / norm(a);
+                                      Vec2 n{0.0, 0.0};
+                                      if (std::isfinite(inv) && inv > 0.0) n = Vec2{-a[1] * inv, a[0] * inv};
+                                      const Vec2 off = n * e.minor_radius;
+                                      return k == K::MinorAxisStart ? e.center - off : e.center + off;
+                                  }
+                                  default: return std::nullopt;
+                              }
+                          },
+                          [&](const Conic& c) -> std::optional<Vec2> {
+                              if (k == K::Start) return c.start;
+                              if (k == K::End) return c.end;
+                              if (k == K::Control && index == 0) return c.control;
+                              return std::nullopt;
+                          },
+                      },
+                      geo);
 }
 
 }  // namespace cad::sketch

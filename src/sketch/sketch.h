@@ -81,8 +81,8 @@ struct Conic {
 
 // The variant order is the kind order of every table indexed by kind.
 using EntityGeo = std::variant<Text, Spline, Point, Line, Circle, Arc, Ellipse, Conic>;
-inline constexpr std::array<std::string_view, 8> kEntityGeoNames = {
-    "Text", "Spline", "Point", "Line", "Circle", "Arc", "Ellipse", "Conic"};
+inline constexpr std::array<std::string_view, 8> kEntityGeoNames = {"Text",   "Spline", "Point",   "Line",
+                                                                    "Circle", "Arc",    "Ellipse", "Conic"};
 static_assert(std::variant_size_v<EntityGeo> == kEntityGeoNames.size());
 
 struct Entity {
@@ -107,13 +107,13 @@ enum class PointRoleKind : std::uint8_t {
     TextTop,
 };
 inline constexpr std::array<std::string_view, 10> kPointRoleNames = {
-    "Position",       "Start",         "End",         "Center",  "MajorAxisStart",
-    "MajorAxisEnd",   "MinorAxisStart", "MinorAxisEnd", "Control", "TextTop"};
+    "Position",     "Start",          "End",          "Center",  "MajorAxisStart",
+    "MajorAxisEnd", "MinorAxisStart", "MinorAxisEnd", "Control", "TextTop"};
 
 // The roles as alternatives; only Control carries a field.
 namespace role {
-#define CAD_SKETCH_UNIT_ROLE(Name) \
-    struct Name {                  \
+#define CAD_SKETCH_UNIT_ROLE(Name)                                             \
+    struct Name {                                                              \
         friend constexpr auto operator<=>(const Name&, const Name&) = default; \
     };
 CAD_SKETCH_UNIT_ROLE(Position)
@@ -133,9 +133,9 @@ struct Control {
 };
 }  // namespace role
 
-using PointRoleVariant = std::variant<role::Position, role::Start, role::End, role::Center, role::MajorAxisStart,
-                                      role::MajorAxisEnd, role::MinorAxisStart, role::MinorAxisEnd, role::Control,
-                                      role::TextTop>;
+using PointRoleVariant =
+    std::variant<role::Position, role::Start, role::End, role::Center, role::MajorAxisStart, role::MajorAxisEnd,
+                 role::MinorAxisStart, role::MinorAxisEnd, role::Control, role::TextTop>;
 
 // Which characteristic point of an entity is meant. A bare kind converts to its role (Control
 // with index 0); the index of Control takes part in comparisons.
@@ -191,40 +191,114 @@ using RelationSubject = std::variant<PointRef, SketchEntityId>;
 
 // ---- relations and dimensions ------------------------------------------------------------
 
-struct Coincident { PointRef a, b; friend bool operator==(const Coincident&, const Coincident&) = default; };
-struct Horizontal { PointRef a, b; friend bool operator==(const Horizontal&, const Horizontal&) = default; };
-struct Vertical { PointRef a, b; friend bool operator==(const Vertical&, const Vertical&) = default; };
-struct Parallel { SketchEntityId a, b; friend bool operator==(const Parallel&, const Parallel&) = default; };
-struct Perpendicular { SketchEntityId a, b; friend bool operator==(const Perpendicular&, const Perpendicular&) = default; };
-struct Tangent { SketchEntityId a, b; friend bool operator==(const Tangent&, const Tangent&) = default; };
-struct Equal { SketchEntityId a, b; friend bool operator==(const Equal&, const Equal&) = default; };
-struct Concentric { SketchEntityId a, b; friend bool operator==(const Concentric&, const Concentric&) = default; };
-struct PointOnCircle { PointRef point; SketchEntityId circle; friend bool operator==(const PointOnCircle&, const PointOnCircle&) = default; };
-struct PointOnCurve { PointRef point; SketchEntityId curve; friend bool operator==(const PointOnCurve&, const PointOnCurve&) = default; };
-struct PointOnLine { PointRef point; SketchEntityId line; friend bool operator==(const PointOnLine&, const PointOnLine&) = default; };
-struct Midpoint { PointRef point; SketchEntityId line; friend bool operator==(const Midpoint&, const Midpoint&) = default; };
-struct Collinear { SketchEntityId a, b; friend bool operator==(const Collinear&, const Collinear&) = default; };
-struct Symmetric { PointRef a, b; SketchEntityId about; friend bool operator==(const Symmetric&, const Symmetric&) = default; };
+struct Coincident {
+    PointRef a, b;
+    friend bool operator==(const Coincident&, const Coincident&) = default;
+};
+struct Horizontal {
+    PointRef a, b;
+    friend bool operator==(const Horizontal&, const Horizontal&) = default;
+};
+struct Vertical {
+    PointRef a, b;
+    friend bool operator==(const Vertical&, const Vertical&) = default;
+};
+struct Parallel {
+    SketchEntityId a, b;
+    friend bool operator==(const Parallel&, const Parallel&) = default;
+};
+struct Perpendicular {
+    SketchEntityId a, b;
+    friend bool operator==(const Perpendicular&, const Perpendicular&) = default;
+};
+struct Tangent {
+    SketchEntityId a, b;
+    friend bool operator==(const Tangent&, const Tangent&) = default;
+};
+struct Equal {
+    SketchEntityId a, b;
+    friend bool operator==(const Equal&, const Equal&) = default;
+};
+struct Concentric {
+    SketchEntityId a, b;
+    friend bool operator==(const Concentric&, const Concentric&) = default;
+};
+struct PointOnCircle {
+    PointRef point;
+    SketchEntityId circle;
+    friend bool operator==(const PointOnCircle&, const PointOnCircle&) = default;
+};
+struct PointOnCurve {
+    PointRef point;
+    SketchEntityId curve;
+    friend bool operator==(const PointOnCurve&, const PointOnCurve&) = default;
+};
+struct PointOnLine {
+    PointRef point;
+    SketchEntityId line;
+    friend bool operator==(const PointOnLine&, const PointOnLine&) = default;
+};
+struct Midpoint {
+    PointRef point;
+    SketchEntityId line;
+    friend bool operator==(const Midpoint&, const Midpoint&) = default;
+};
+struct Collinear {
+    SketchEntityId a, b;
+    friend bool operator==(const Collinear&, const Collinear&) = default;
+};
+struct Symmetric {
+    PointRef a, b;
+    SketchEntityId about;
+    friend bool operator==(const Symmetric&, const Symmetric&) = default;
+};
 // Distance of line b's midpoint from the carrier of line a.
-struct LineDistance { SketchEntityId a, b; double value = 0.0; friend bool operator==(const LineDistance&, const LineDistance&) = default; };
-struct Distance { PointRef a, b; double value = 0.0; friend bool operator==(const Distance&, const Distance&) = default; };
-struct HorizontalDistance { PointRef a, b; double value = 0.0; friend bool operator==(const HorizontalDistance&, const HorizontalDistance&) = default; };
-struct VerticalDistance { PointRef a, b; double value = 0.0; friend bool operator==(const VerticalDistance&, const VerticalDistance&) = default; };
-struct Radius { SketchEntityId entity; double value = 0.0; friend bool operator==(const Radius&, const Radius&) = default; };
-struct Diameter { SketchEntityId entity; double value = 0.0; friend bool operator==(const Diameter&, const Diameter&) = default; };
+struct LineDistance {
+    SketchEntityId a, b;
+    double value = 0.0;
+    friend bool operator==(const LineDistance&, const LineDistance&) = default;
+};
+struct Distance {
+    PointRef a, b;
+    double value = 0.0;
+    friend bool operator==(const Distance&, const Distance&) = default;
+};
+struct HorizontalDistance {
+    PointRef a, b;
+    double value = 0.0;
+    friend bool operator==(const HorizontalDistance&, const HorizontalDistance&) = default;
+};
+struct VerticalDistance {
+    PointRef a, b;
+    double value = 0.0;
+    friend bool operator==(const VerticalDistance&, const VerticalDistance&) = default;
+};
+struct Radius {
+    SketchEntityId entity;
+    double value = 0.0;
+    friend bool operator==(const Radius&, const Radius&) = default;
+};
+struct Diameter {
+    SketchEntityId entity;
+    double value = 0.0;
+    friend bool operator==(const Diameter&, const Diameter&) = default;
+};
 // Radians.
-struct Angle { SketchEntityId a, b; double value = 0.0; friend bool operator==(const Angle&, const Angle&) = default; };
+struct Angle {
+    SketchEntityId a, b;
+    double value = 0.0;
+    friend bool operator==(const Angle&, const Angle&) = default;
+};
 
 // Variants 0..13 are geometric relations, 14..20 the dimensions (they carry a value).
-using Constraint = std::variant<Coincident, Horizontal, Vertical, Parallel, Perpendicular, Tangent, Equal,
-                                Concentric, PointOnCircle, PointOnCurve, PointOnLine, Midpoint, Collinear,
-                                Symmetric, LineDistance, Distance, HorizontalDistance, VerticalDistance,
-                                Radius, Diameter, Angle>;
+using Constraint = std::variant<Coincident, Horizontal, Vertical, Parallel, Perpendicular, Tangent, Equal, Concentric,
+                                PointOnCircle, PointOnCurve, PointOnLine, Midpoint, Collinear, Symmetric, LineDistance,
+                                Distance, HorizontalDistance, VerticalDistance, Radius, Diameter, Angle>;
 inline constexpr std::array<std::string_view, 21> kConstraintNames = {
-    "Coincident", "Horizontal",    "Vertical",      "Parallel",     "Perpendicular",      "Tangent",
-    "Equal",      "Concentric",    "PointOnCircle", "PointOnCurve", "PointOnLine",        "Midpoint",
-    "Collinear",  "Symmetric",     "LineDistance",  "Distance",     "HorizontalDistance", "VerticalDistance",
-    "Radius",     "Diameter",      "Angle"};
+    "Coincident", "Horizontal", "Vertical",      "Parallel",     "Perpendicular",      "Tangent",
+    "Equal",      "Concentric", "PointOnCircle", "PointOnCurve", "PointOnLine",        "Midpoint",
+    "Collinear",  "Symmetric",  "LineDistance",  "Distance",     "HorizontalDistance", "VerticalDistance",
+    "Radius",     "Diameter",   "Angle"};
 static_assert(std::variant_size_v<Constraint> == kConstraintNames.size());
 
 inline constexpr bool is_dimension(const Constraint& c) { return c.index() >= 14; }
@@ -244,9 +318,15 @@ struct UnderConstrained {
     std::uint32_t dof = 0;
     friend bool operator==(const UnderConstrained&, const UnderConstrained&) = default;
 };
-struct FullyConstrained { friend bool operator==(const FullyConstrained&, const FullyConstrained&) = default; };
-struct OverConstrained { friend bool operator==(const OverConstrained&, const OverConstrained&) = default; };
-struct Inconsistent { friend bool operator==(const Inconsistent&, const Inconsistent&) = default; };
+struct FullyConstrained {
+    friend bool operator==(const FullyConstrained&, const FullyConstrained&) = default;
+};
+struct OverConstrained {
+    friend bool operator==(const OverConstrained&, const OverConstrained&) = default;
+};
+struct Inconsistent {
+    friend bool operator==(const Inconsistent&, const Inconsistent&) = default;
+};
 using ConstraintState = std::variant<UnderConstrained, FullyConstrained, OverConstrained, Inconsistent>;
 
 // The outcome of the last solve; run-time only, never written to files.
@@ -350,8 +430,7 @@ constexpr auto json_description(json::Tag<PointRef>) {
 constexpr auto json_description(json::Tag<Constraint>) {
     using namespace json;
     return variant_of<Constraint>(
-        "Constraint",
-        struct_variant("Coincident", required("a", &Coincident::a), required("b", &Coincident::b)),
+        "Constraint", struct_variant("Coincident", required("a", &Coincident::a), required("b", &Coincident::b)),
         struct_variant("Horizontal", required("a", &Horizontal::a), required("b", &Horizontal::b)),
         struct_variant("Vertical", required("a", &Vertical::a), required("b", &Vertical::b)),
         struct_variant("Parallel", required("a", &Parallel::a), required("b", &Parallel::b)),
@@ -361,7 +440,8 @@ constexpr auto json_description(json::Tag<Constraint>) {
         struct_variant("Concentric", required("a", &Concentric::a), required("b", &Concentric::b)),
         struct_variant("PointOnCircle", required("point", &PointOnCircle::point),
                        required("circle", &PointOnCircle::circle)),
-        struct_variant("PointOnCurve", required("point", &PointOnCurve::point), required("curve", &PointOnCurve::curve)),
+        struct_variant("PointOnCurve", required("point", &PointOnCurve::point),
+                       required("curve", &PointOnCurve::curve)),
         struct_variant("PointOnLine", required("point", &PointOnLine::point), required("line", &PointOnLine::line)),
         struct_variant("Midpoint", required("point", &Midpoint::point), required("line", &Midpoint::line)),
         struct_variant("Collinear", required("a", &Collinear::a), required("b", &Collinear::b)),
@@ -371,8 +451,8 @@ constexpr auto json_description(json::Tag<Constraint>) {
                        required("value", &LineDistance::value)),
         struct_variant("Distance", required("a", &Distance::a), required("b", &Distance::b),
                        required("value", &Distance::value)),
-        struct_variant("HorizontalDistance", required("a", &HorizontalDistance::a), required("b", &HorizontalDistance::b),
-                       required("value", &HorizontalDistance::value)),
+        struct_variant("HorizontalDistance", required("a", &HorizontalDistance::a),
+                       required("b", &HorizontalDistance::b), required("value", &HorizontalDistance::value)),
         struct_variant("VerticalDistance", required("a", &VerticalDistance::a), required("b", &VerticalDistance::b),
                        required("value", &VerticalDistance::value)),
         struct_variant("Radius", required("entity", &Radius::entity), required("value", &Radius::value)),
@@ -380,7 +460,9 @@ constexpr auto json_description(json::Tag<Constraint>) {
         struct_variant("Angle", required("a", &Angle::a), required("b", &Angle::b), required("value", &Angle::value)));
 }
 
-constexpr auto json_description(json::Tag<PlaneBasis>) { return json::enumeration<PlaneBasis>("PlaneBasis", kPlaneBasisNames); }
+constexpr auto json_description(json::Tag<PlaneBasis>) {
+    return json::enumeration<PlaneBasis>("PlaneBasis", kPlaneBasisNames);
+}
 constexpr auto json_description(json::Tag<PlaneOrigin>) {
     return json::enumeration<PlaneOrigin>("PlaneOrigin", kPlaneOriginNames);
 }
@@ -402,9 +484,9 @@ constexpr auto json_description(json::Tag<Sketch>) {
 
 constexpr auto json_description(json::Tag<Entity3d>) {
     using namespace json;
-    return variant_of<Entity3d>("Entity3d", struct_variant("Point", required("position", &Point3d::position, dvec3)),
-                                struct_variant("Line", required("start", &Line3d::start, dvec3),
-                                               required("end", &Line3d::end, dvec3)));
+    return variant_of<Entity3d>(
+        "Entity3d", struct_variant("Point", required("position", &Point3d::position, dvec3)),
+        struct_variant("Line", required("start", &Line3d::start, dvec3), required("end", &Line3d::end, dvec3)));
 }
 
 constexpr auto json_description(json::Tag<ActivePlane>) {

@@ -88,8 +88,10 @@ std::optional<SnapPick> pick_sketch_feature(const Sketch& sketch, double x, doub
         if (!best || better(c, *best)) best = c;
     };
     for (const auto& [id, ent] : sketch.entities) {
-        if (auto p = entity_point_by_role(ent.geo, PointRoleKind::Start)) offer(0, SnapKind::Endpoint, PointRoleKind::Start, *p, id);
-        if (auto p = entity_point_by_role(ent.geo, PointRoleKind::End)) offer(0, SnapKind::Endpoint, PointRoleKind::End, *p, id);
+        if (auto p = entity_point_by_role(ent.geo, PointRoleKind::Start))
+            offer(0, SnapKind::Endpoint, PointRoleKind::Start, *p, id);
+        if (auto p = entity_point_by_role(ent.geo, PointRoleKind::End))
+            offer(0, SnapKind::Endpoint, PointRoleKind::End, *p, id);
         if (auto p = entity_point_by_role(ent.geo, PointRoleKind::Position))
             offer(0, SnapKind::PositionPoint, PointRoleKind::Position, *p, id);
         if (auto p = entity_point_by_role(ent.geo, PointRoleKind::Center))
@@ -116,7 +118,8 @@ std::optional<SnapPick> pick_sketch_feature(const Sketch& sketch, double x, doub
 
 SnappedPoint snap_point(const Sketch& sketch, std::optional<Vec2> reference, double x, double y, double r) {
     Vec2 c{x, y};
-    if (r > norm(c)) return {SnapPick{PointRoleKind::Position, {0, 0}, sketch.origin, SnapKind::PositionPoint}, {0, 0}, {}};
+    if (r > norm(c))
+        return {SnapPick{PointRoleKind::Position, {0, 0}, sketch.origin, SnapKind::PositionPoint}, {0, 0}, {}};
     if (auto p = pick_sketch_feature(sketch, x, y, r)) {
         std::optional<SnapAxis> axis;
         if (p->kind == SnapKind::OnXAxis) axis = SnapAxis::Horizontal;
@@ -143,7 +146,8 @@ SnappedPoint snap_point(const Sketch& sketch, std::optional<Vec2> reference, dou
 std::vector<PointRef> points_near(const Sketch& sketch, Vec2 point, double r) {
     std::vector<PointRef> out;
     for (const auto& [id, ent] : sketch.entities)
-        for (PointRoleKind k : {PointRoleKind::Start, PointRoleKind::End, PointRoleKind::Center, PointRoleKind::Position})
+        for (PointRoleKind k :
+             {PointRoleKind::Start, PointRoleKind::End, PointRoleKind::Center, PointRoleKind::Position})
             if (auto p = entity_point_by_role(ent.geo, k); p && norm(*p - point) < r) out.push_back({id, k});
     return out;
 }
@@ -212,7 +216,8 @@ void line_from(const Sketch& sketch, Vec2 start, double x, double y, double r, S
     auto& rel = out.relations;
     if (is_point_pick(s.pick)) {
         rel.push_back(snap::AtPoint{picked_ref(*s.pick), R(PointRoleKind::End)});
-        if (auto arc = tangent_arc_at_point(sketch, s.point, d, r)) rel.push_back(snap::TangentTo{R(PointRoleKind::End), *arc});
+        if (auto arc = tangent_arc_at_point(sketch, s.point, d, r))
+            rel.push_back(snap::TangentTo{R(PointRoleKind::End), *arc});
     } else if (s.pick) {
         if (auto c = curve_relation(*s.pick, R(PointRoleKind::End))) rel.push_back(std::move(*c));
     } else if (s.axis) {
@@ -222,12 +227,15 @@ void line_from(const Sketch& sketch, Vec2 start, double x, double y, double r, S
     const auto at_start = pick_sketch_feature(sketch, start[0], start[1], r);
     if (is_point_pick(at_start)) {
         rel.push_back(snap::AtPoint{picked_ref(*at_start), R(PointRoleKind::Start)});
-        if (auto arc = tangent_arc_at_point(sketch, start, d, r)) rel.push_back(snap::TangentTo{R(PointRoleKind::Start), *arc});
-    } else if (at_start && at_start->kind == SnapKind::LineMidpoint && entity_is(sketch, at_start->entity, kLineIndex)) {
+        if (auto arc = tangent_arc_at_point(sketch, start, d, r))
+            rel.push_back(snap::TangentTo{R(PointRoleKind::Start), *arc});
+    } else if (at_start && at_start->kind == SnapKind::LineMidpoint &&
+               entity_is(sketch, at_start->entity, kLineIndex)) {
         rel.push_back(snap::AtMidpoint{R(PointRoleKind::Start), *at_start->entity});
     } else if (at_start && at_start->entity && norm(at_start->point - start) <= 1e-7 &&
                (at_start->kind == SnapKind::NearestOnLine || at_start->kind == SnapKind::NearestOnCircle)) {
-        if (at_start->kind == SnapKind::NearestOnLine) rel.push_back(snap::OnLine{R(PointRoleKind::Start), *at_start->entity});
+        if (at_start->kind == SnapKind::NearestOnLine)
+            rel.push_back(snap::OnLine{R(PointRoleKind::Start), *at_start->entity});
         else rel.push_back(snap::OnCircle{R(PointRoleKind::Start), *at_start->entity});
     } else if (std::abs(start[1]) < 1e-9) {
         const bool vertical = std::abs(start[0]) < 1e-9 && std::abs(start[0]) < std::abs(start[1]);
@@ -244,7 +252,8 @@ void line_from(const Sketch& sketch, Vec2 start, double x, double y, double r, S
         for (const SnapRelation& x : rel) {
             has_line_axis |= std::holds_alternative<snap::LineAxis>(x);
             if (auto* a = std::get_if<snap::AtPoint>(&x))
-                start_held |= is_role(a->point, PointRoleKind::Start) && a->target == PointRef{sketch.origin, PointRoleKind::Position};
+                start_held |= is_role(a->point, PointRoleKind::Start) &&
+                              a->target == PointRef{sketch.origin, PointRoleKind::Position};
             if (auto* o = std::get_if<snap::OriginAxis>(&x))
                 start_held |= axis && is_role(o->point, PointRoleKind::Start) && o->axis == *axis;
         }
@@ -356,7 +365,8 @@ SnapResult snap_and_pick(const Sketch& sketch, const SnapContext& context, doubl
         if (is_point_pick(s.pick)) {
             out.relations.push_back(snap::AtPoint{picked_ref(*s.pick), R(PointRoleKind::Position)});
         } else if (s.pick) {
-            if (auto rel = curve_relation(*s.pick, R(PointRoleKind::Position))) out.relations.push_back(std::move(*rel));
+            if (auto rel = curve_relation(*s.pick, R(PointRoleKind::Position)))
+                out.relations.push_back(std::move(*rel));
         }
         take(s);
     } else if (auto* c = std::get_if<snap_context::Plain>(&context)) {

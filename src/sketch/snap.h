@@ -47,13 +47,25 @@ struct SnappedPoint {
 };
 
 namespace snap_context {
-struct LineFrom { Vec2 start; };
-struct RectangleFromCorner { Vec2 corner; };
-struct RectangleFromCenter { Vec2 center; };
-struct CircleFromCenter { Vec2 center; };
-struct ArcThroughEnds { Vec2 first, second; };
+struct LineFrom {
+    Vec2 start;
+};
+struct RectangleFromCorner {
+    Vec2 corner;
+};
+struct RectangleFromCenter {
+    Vec2 center;
+};
+struct CircleFromCenter {
+    Vec2 center;
+};
+struct ArcThroughEnds {
+    Vec2 first, second;
+};
 struct NewPoint {};
-struct Plain { std::optional<Vec2> reference; };
+struct Plain {
+    std::optional<Vec2> reference;
+};
 }  // namespace snap_context
 
 using SnapContext = std::variant<snap_context::LineFrom, snap_context::RectangleFromCorner,

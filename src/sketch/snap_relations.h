@@ -32,13 +32,33 @@ struct NewPointRef {
 enum class SnapAxis : std::uint8_t { Horizontal, Vertical };
 
 namespace snap {
-struct LineAxis { SnapAxis axis; };
-struct OriginAxis { NewPointRef point; SnapAxis axis; };
-struct AtPoint { PointRef target; NewPointRef point; };
-struct TangentTo { NewPointRef point; SketchEntityId curve; };
-struct OnLine { NewPointRef point; SketchEntityId line; };
-struct AtMidpoint { NewPointRef point; SketchEntityId line; };
-struct OnCircle { NewPointRef point; SketchEntityId circle; };
+struct LineAxis {
+    SnapAxis axis;
+};
+struct OriginAxis {
+    NewPointRef point;
+    SnapAxis axis;
+};
+struct AtPoint {
+    PointRef target;
+    NewPointRef point;
+};
+struct TangentTo {
+    NewPointRef point;
+    SketchEntityId curve;
+};
+struct OnLine {
+    NewPointRef point;
+    SketchEntityId line;
+};
+struct AtMidpoint {
+    NewPointRef point;
+    SketchEntityId line;
+};
+struct OnCircle {
+    NewPointRef point;
+    SketchEntityId circle;
+};
 // The vertex lives in its own allocation so that the other variants stay small; it is shared
 // read-only so that relation lists can be copied and filtered by the tools.
 struct AtModelVertex {

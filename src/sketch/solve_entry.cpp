@@ -129,14 +129,18 @@ Sketch neighbourhood_of(const Sketch& sketch, const Constraint& dimension) {
 SolveReport verdict_after_value(Sketch& sketch, const SketchSolveState& before, const Constraint& dimension,
                                 std::size_t iterations) {
     if (verdict_carries(before, dimension)) {
-        SolveReport report{*before.state, before.marked_relations, before.redundant_relations, before.free_entities,
-                           iterations, 0.0};
+        SolveReport report{
+            *before.state, before.marked_relations, before.redundant_relations, before.free_entities, iterations, 0.0};
         write_solution_back(sketch, report);
         return report;
     }
     refresh_solve_state(sketch);
-    SolveReport report{sketch.solve_state.state.value_or(Inconsistent{}), sketch.solve_state.marked_relations,
-                       sketch.solve_state.redundant_relations, sketch.solve_state.free_entities, iterations, 0.0};
+    SolveReport report{sketch.solve_state.state.value_or(Inconsistent{}),
+                       sketch.solve_state.marked_relations,
+                       sketch.solve_state.redundant_relations,
+                       sketch.solve_state.free_entities,
+                       iterations,
+                       0.0};
     write_solution_back(sketch, report);
     return report;
 }

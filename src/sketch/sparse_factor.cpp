@@ -9,7 +9,6 @@
 #include <map>
 #include <numeric>
 
-
 #include "sketch/rank_analysis.h"
 
 namespace cad::sketch {
@@ -246,7 +245,8 @@ struct OrderedSparseQr::Impl {
         qr.compute(ordered);
         if (qr.info() == Eigen::Success) {
             const SparseJacobian& r = qr.matrixR();
-            for (Eigen::Index k = 0; k < qr.rank(); ++k) smallest_kept = std::min(smallest_kept, std::abs(r.coeff(k, k)));
+            for (Eigen::Index k = 0; k < qr.rank(); ++k)
+                smallest_kept = std::min(smallest_kept, std::abs(r.coeff(k, k)));
         }
     }
 

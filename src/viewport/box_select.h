@@ -18,7 +18,7 @@ using ScreenPoint = std::array<double, 2>;
 
 struct ScreenFootprint {
     InstanceKey key{};
-    std::uint32_t id = 0;  // face id, edge id or vertex index; 0 for a body
+    std::uint32_t id = 0;             // face id, edge id or vertex index; 0 for a body
     std::vector<ScreenPoint> points;  // GUI points from the viewport's top-left, y down
     std::vector<std::array<ScreenPoint, 2>> segments;
     std::vector<std::array<ScreenPoint, 3>> triangles;

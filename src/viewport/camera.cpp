@@ -9,7 +9,7 @@ namespace cad {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr std::string_view kDisplayModeNames[] = {"Shaded", "shaded", "ShadedWithEdges", "shaded_with_edges",
+constexpr std::string_view kDisplayModeNames[] = {"Shaded",    "shaded",   "ShadedWithEdges", "shaded_with_edges",
                                                   "Wireframe", "wireframe"};
 
 void end_animation(Camera& camera) { camera.animation.reset(); }
@@ -224,7 +224,8 @@ Matrix4 camera_view_matrix(const Camera& camera) {
     const Vec3& s = b.right;
     const Vec3& u = b.up;
     const Vec3& f = b.forward;
-    return {s[0], u[0], -f[0], 0, s[1], u[1], -f[1], 0, s[2], u[2], -f[2], 0, -dot(s, eye), -dot(u, eye), dot(f, eye), 1};
+    return {s[0], u[0], -f[0], 0, s[1],         u[1],         -f[1],       0,
+            s[2], u[2], -f[2], 0, -dot(s, eye), -dot(u, eye), dot(f, eye), 1};
 }
 
 Matrix4 camera_projection_matrix(const Camera& camera, double aspect) {

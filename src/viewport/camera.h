@@ -39,8 +39,8 @@ struct Camera {
     std::optional<CameraAnimation> animation;
     Vec3 target{0, 0, 0};
     double distance = 400;
-    double yaw = -0.7853981633974483;  // about +Z from +X towards +Y
-    double pitch = kIsometricPitch;    // elevation above the XY plane
+    double yaw = -0.7853981633974483;   // about +Z from +X towards +Y
+    double pitch = kIsometricPitch;     // elevation above the XY plane
     double fov_y = 0.7853981633974483;  // vertical field of view
     Projection projection = Projection::Perspective;
     friend bool operator==(const Camera&, const Camera&) = default;

@@ -44,8 +44,8 @@ ViewportPaintCallback build_viewport_frame(const ViewportScene& scene, const Cam
     const Vec3 f = unit_or_zero(-e);
     const Vec3 s = unit_or_zero(cross(f, up));
     const Vec3 u = cross(s, f);
-    const Matrix4 view{s[0], u[0], -f[0], 0, s[1], u[1], -f[1], 0, s[2], u[2], -f[2], 0,
-                    -dot(s, e), -dot(u, e), dot(f, e), 1};
+    const Matrix4 view{s[0], u[0], -f[0], 0, s[1],       u[1],       -f[1],     0,
+                       s[2], u[2], -f[2], 0, -dot(s, e), -dot(u, e), dot(f, e), 1};
     const Matrix4 view_proj = multiply_transforms(camera_projection_matrix(camera, aspect), view);
 
     ViewportPaintCallback p;
@@ -73,8 +73,8 @@ std::vector<SceneInstance> clone_scene_instances(std::span<const SceneInstance> 
 }
 
 std::array<float, 4> body_color(const std::array<float, 4>& c, const ViewportAppearance& appearance) {
-    const bool stored_default = (c[0] == 0.62f && c[1] == 0.64f && c[2] == 0.68f) ||
-                                (c[0] == 0.894f && c[1] == 0.91f && c[2] == 0.925f);
+    const bool stored_default =
+        (c[0] == 0.62f && c[1] == 0.64f && c[2] == 0.68f) || (c[0] == 0.894f && c[1] == 0.91f && c[2] == 0.925f);
     if (!stored_default) return c;
     return {appearance.material[0], appearance.material[1], appearance.material[2], c[3]};
 }

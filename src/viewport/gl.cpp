@@ -6,8 +6,7 @@ namespace cad::gl {
 
 std::string take_error_text() {
     GLenum first = glGetError();
-    for (GLenum e = first; e != GL_NO_ERROR; e = glGetError()) {
-    }
+    for (GLenum e = first; e != GL_NO_ERROR; e = glGetError()) {}
     switch (first) {
         case GL_NO_ERROR: return "no error";
         case GL_INVALID_ENUM: return "GL_INVALID_ENUM";

@@ -183,8 +183,8 @@ private:
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         glViewport(0, 0, fb_w, fb_h);
         const float l = pos.x, r = pos.x + size.x, t = pos.y, b = pos.y + size.y;
-        const float proj[16] = {2 / (r - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -1, 0,
-                                (r + l) / (l - r), (t + b) / (b - t), 0, 1};
+        const float proj[16] = {2 / (r - l),       0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -1, 0, (r + l) / (l - r),
+                                (t + b) / (b - t), 0, 1};
         glUseProgram(program_);
         glUniformMatrix4fv(projection_, 1, GL_FALSE, proj);
         glActiveTexture(GL_TEXTURE0);
@@ -223,9 +223,11 @@ std::uint32_t padded_bytes_per_row(std::uint32_t width) { return (width + 63) / 
 
 std::expected<void, std::string> check_capture_size(std::uint32_t width, std::uint32_t height,
                                                     std::uint32_t device_limit) {
-    if (width == 0 || height == 0) return std::unexpected(fmt::format("capture size must be non-zero, got {}x{}", width, height));
+    if (width == 0 || height == 0)
+        return std::unexpected(fmt::format("capture size must be non-zero, got {}x{}", width, height));
     if (width > device_limit || height > device_limit) {
-        return std::unexpected(fmt::format("capture size {}x{} exceeds the device limit of {}", width, height, device_limit));
+        return std::unexpected(
+            fmt::format("capture size {}x{} exceeds the device limit of {}", width, height, device_limit));
     }
     return {};
 }
@@ -373,7 +375,8 @@ std::expected<CapturedImage, std::string> read_back_capture(const CaptureTargets
     image.pixels.resize(row * t.height);
     // GL counts rows from the bottom; the image runs from the top.
     for (std::uint32_t r = 0; r < t.height; ++r) {
-        std::memcpy(image.pixels.data() + row * r, mapped + std::size_t{t.height - 1 - r} * t.padded_bytes_per_row, row);
+        std::memcpy(image.pixels.data() + row * r, mapped + std::size_t{t.height - 1 - r} * t.padded_bytes_per_row,
+                    row);
     }
     glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
@@ -383,8 +386,7 @@ std::expected<CapturedImage, std::string> read_back_capture(const CaptureTargets
 }  // namespace
 
 std::expected<CapturedImage, std::string> capture_gui_frame(HeadlessCapture& capture, const ImDrawData& shapes,
-                                                            std::array<std::uint32_t, 2> size,
-                                                            float pixels_per_point) {
+                                                            std::array<std::uint32_t, 2> size, float pixels_per_point) {
     ContextScope scope(capture.window);
     CaptureTargets t;
     if (auto ok = create_capture_targets(t, capture.max_texture_size, size[0], size[1]); !ok) {

@@ -34,9 +34,9 @@ struct HeadlessCapture {
     HeadlessCapture& operator=(const HeadlessCapture&) = delete;
 
     GLFWwindow* window = nullptr;  // hidden; holds the capture's own context
-    std::string adapter;            // "OpenGL / {renderer}"
+    std::string adapter;           // "OpenGL / {renderer}"
     std::int32_t max_texture_size = 0;
-    CallbackResources resources;    // the capture's viewport renderer
+    CallbackResources resources;  // the capture's viewport renderer
     std::unique_ptr<GuiRenderer> gui;
 };
 
@@ -47,8 +47,7 @@ std::expected<std::unique_ptr<HeadlessCapture>, std::string> headless_capture_de
 void apply_capture_textures(HeadlessCapture& capture, ImFontAtlas& atlas);
 
 std::expected<CapturedImage, std::string> capture_gui_frame(HeadlessCapture& capture, const ImDrawData& shapes,
-                                                            std::array<std::uint32_t, 2> size,
-                                                            float pixels_per_point);
+                                                            std::array<std::uint32_t, 2> size, float pixels_per_point);
 
 std::uint64_t count_distinct_colors(const CapturedImage& image);
 

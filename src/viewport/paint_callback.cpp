@@ -51,7 +51,9 @@ void paint_viewport_callback(const ImDrawList*, const ImDrawCmd* cmd) {
 
 }  // namespace
 
-ScopedGuiPaint::ScopedGuiPaint(const GuiPaintTarget& target) : target_(target), outer_(t_target) { t_target = &target_; }
+ScopedGuiPaint::ScopedGuiPaint(const GuiPaintTarget& target) : target_(target), outer_(t_target) {
+    t_target = &target_;
+}
 
 ScopedGuiPaint::ScopedGuiPaint(CallbackResources& resources, const ImDrawData& d)
     : ScopedGuiPaint(GuiPaintTarget{&resources, d.DisplayPos, d.FramebufferScale,

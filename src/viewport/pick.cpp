@@ -38,8 +38,7 @@ struct ToleranceScale {
 
     double at(const Vec3& p) const {
         if (!scaling) return tolerance;
-        double z = view.at(2, 0) * p[0] + view.at(2, 1) * p[1] + view.at(2, 2) * p[2] +
-                   view.at(2, 3);
+        double z = view.at(2, 0) * p[0] + view.at(2, 1) * p[1] + view.at(2, 2) * p[2] + view.at(2, 3);
         double depth = -z;
         if (!std::isfinite(depth)) return tolerance;
         return tolerance * std::max(depth, 1e-6) / target_depth;
@@ -258,8 +257,8 @@ std::optional<PickHit> pick_any(std::span<const SceneInstance> instances, const 
     return pick_scene(instances, camera, x, y, width, height, tolerance, PickFilter::All, false);
 }
 
-std::optional<PickHit> pick_filtered(std::span<const SceneInstance> instances, const Camera& camera, double x,
-                                     double y, double width, double height, double tolerance, PickFilter mode) {
+std::optional<PickHit> pick_filtered(std::span<const SceneInstance> instances, const Camera& camera, double x, double y,
+                                     double width, double height, double tolerance, PickFilter mode) {
     return pick_scene(instances, camera, x, y, width, height, tolerance, mode, false);
 }
 

@@ -19,7 +19,7 @@ enum class PickElement : std::uint8_t { Face = 0, Edge = 1, Vertex = 2, Body = 3
 struct PickHit {
     std::optional<Vec3> normal;  // unit world normal; face hits only
     InstanceKey key{};
-    double t = 0;      // distance along the unit pick ray
+    double t = 0;  // distance along the unit pick ray
     Vec3 point{0, 0, 0};
     std::uint32_t index = 0;  // face id, edge id or vertex position in its list
     PickElement element = PickElement::Face;
@@ -34,8 +34,8 @@ std::optional<PickHit> pick_scene(std::span<const SceneInstance> instances, cons
                                   bool sharp_edges_only);
 std::optional<PickHit> pick_any(std::span<const SceneInstance> instances, const Camera& camera, double x, double y,
                                 double width, double height, double tolerance);
-std::optional<PickHit> pick_filtered(std::span<const SceneInstance> instances, const Camera& camera, double x,
-                                     double y, double width, double height, double tolerance, PickFilter mode);
+std::optional<PickHit> pick_filtered(std::span<const SceneInstance> instances, const Camera& camera, double x, double y,
+                                     double width, double height, double tolerance, PickFilter mode);
 std::optional<PickHit> pick_filtered_sharp(std::span<const SceneInstance> instances, const Camera& camera, double x,
                                            double y, double width, double height, double tolerance, PickFilter mode);
 

@@ -18,8 +18,8 @@ struct TriangleIndex {
         std::uint32_t first = 0;       // leaf: range in `order`; inner: first child, second is first + 1
         std::uint32_t count = 0;       // triangles of a leaf; 0 for an inner node
     };
-    std::vector<Node> nodes;             // nodes[0] is the root when not empty
-    std::vector<std::uint32_t> order;    // triangle numbers, grouped by leaf
+    std::vector<Node> nodes;           // nodes[0] is the root when not empty
+    std::vector<std::uint32_t> order;  // triangle numbers, grouped by leaf
 };
 
 // The index of a mesh when it is ready. The first request starts building it on a thread of its

@@ -172,7 +172,8 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
         annotation_buffer_ = GlBuffer(make_gl_buffer(GL_ARRAY_BUFFER, annotation_capacity_ * sizeof(LineVertex),
                                                      nullptr, GL_DYNAMIC_DRAW, "viewport_annotation_line_vertices"));
     }
-    if (!lines.empty()) write_buffer(GL_ARRAY_BUFFER, annotation_buffer_, lines.data(), lines.size() * sizeof(LineVertex));
+    if (!lines.empty())
+        write_buffer(GL_ARRAY_BUFFER, annotation_buffer_, lines.data(), lines.size() * sizeof(LineVertex));
     annotation_count_ = static_cast<std::uint32_t>(lines.size());
 
     // Evict what this frame does not draw.

@@ -176,8 +176,9 @@ SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
     auto canonical = [&](std::uint32_t i, std::uint32_t face) {
         if (i >= count) return i;
         const Vec3f& p = mesh.positions[i];
-        CornerKey key{face, {std::bit_cast<std::uint32_t>(p[0]), std::bit_cast<std::uint32_t>(p[1]),
-                             std::bit_cast<std::uint32_t>(p[2])}};
+        CornerKey key{face,
+                      {std::bit_cast<std::uint32_t>(p[0]), std::bit_cast<std::uint32_t>(p[1]),
+                       std::bit_cast<std::uint32_t>(p[2])}};
         return welded.try_emplace(key, i).first->second;
     };
 
@@ -295,8 +296,8 @@ bool update_silhouettes(SilhouetteState& state, std::span<const SilhouetteCluste
         return false;
     }
     auto projection = orthographic ? SilhouetteProjection::Orthographic : SilhouetteProjection::Perspective;
-    if (state.projection == projection && state.mesh_identity == mesh_identity && state.position_count == position_count &&
-        same_bits(state.view, view)) {
+    if (state.projection == projection && state.mesh_identity == mesh_identity &&
+        state.position_count == position_count && same_bits(state.view, view)) {
         return false;
     }
     state.firsts.clear();

@@ -107,7 +107,6 @@ TEST(AssemblyPanelProgram, TheLeftPanelListsTheAssemblyAndItsTextsFollowTheUnits
         EXPECT_EQ(click(qa, "ListBoxOption", kind)["ok"], true) << kind;
     }
 
-
     // Explode steps in the display unit.
     switch_units(qa, "Centimeters", "Inches");
     ok(qa, "click", {{"role", "Button"}, {"name", "Exploded View…"}});

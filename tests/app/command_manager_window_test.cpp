@@ -13,7 +13,6 @@
 namespace cad {
 namespace {
 
-
 class CommandManagerWindow : public test::AccessibleMainWindow {};
 
 TEST_F(CommandManagerWindow, ButtonsShowTheirStateAndOnlyAvailableOnesAct) {

@@ -97,8 +97,8 @@ TEST(DrawingModeProgram, ADrawingOfARealPartIsEditedSavedAndReopened) {
     {
         test::X11Client x;
         ASSERT_TRUE(x);
-        const auto window = x.wait_for_window((*ready)["window_title"].get<std::string>(),
-                                              (*ready)["pid"].get<pid_t>(), 30s);
+        const auto window =
+            x.wait_for_window((*ready)["window_title"].get<std::string>(), (*ready)["pid"].get<pid_t>(), 30s);
         ASSERT_TRUE(window);
         x.tap(*window, XK_Escape);
         EXPECT_EQ(status_when(qa, [](const std::string& s) { return s == "Drawing tool canceled"; }),

@@ -49,8 +49,8 @@ TEST_F(ProcessEntry, OnlyTheExactFirstArgumentIsRecognised) {
     // Look-alikes and later positions take the road to the window. The environment here has no
     // display, so that road ends in the window layer's failure (the window itself is tested in
     // main_window_test.cpp): the error names the window layer and the kernel was started first.
-    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"-v"}, {"--version=1"}, {"x", "-V"}, {"x", "--native-ui-qa"}, {}}) {
+    for (std::vector<std::string> args :
+         std::vector<std::vector<std::string>>{{"-v"}, {"--version=1"}, {"x", "-V"}, {"x", "--native-ui-qa"}, {}}) {
         auto r = run(args);
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.out.find("cad 0.2.6 sha="), std::string::npos) << r.out;

@@ -27,14 +27,14 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::QaRun;
-using test::ok;
-using test::settled_state;
-using test::volume;
 using test::feature_names;
-using test::status_of;
+using test::Json;
+using test::ok;
+using test::QaRun;
 using test::saved_part;
+using test::settled_state;
+using test::status_of;
+using test::volume;
 
 // Sketch1 on Top: a 100 x 50 rectangle with its bottom left corner on the origin, level and
 // plumb, its width and height dimensioned: nothing in it moves.
@@ -50,8 +50,10 @@ fs::path save_fixture(const fs::path& path) {
     for (int i = 0; i < 4; ++i)
         sketch::add_constraint(s, sketch::Coincident{{sides[i], R::End}, {sides[(i + 1) % 4], R::Start}});
     sketch::add_constraint(s, sketch::Coincident{{s.origin, R::Position}, {bottom, R::Start}});
-    for (const SketchEntityId& l : {bottom, top}) sketch::add_constraint(s, sketch::Horizontal{{l, R::Start}, {l, R::End}});
-    for (const SketchEntityId& l : {right, left}) sketch::add_constraint(s, sketch::Vertical{{l, R::Start}, {l, R::End}});
+    for (const SketchEntityId& l : {bottom, top})
+        sketch::add_constraint(s, sketch::Horizontal{{l, R::Start}, {l, R::End}});
+    for (const SketchEntityId& l : {right, left})
+        sketch::add_constraint(s, sketch::Vertical{{l, R::Start}, {l, R::End}});
     sketch::add_constraint(s, sketch::Distance{{bottom, R::Start}, {bottom, R::End}, 100});
     sketch::add_constraint(s, sketch::Distance{{left, R::Start}, {left, R::End}, 50});
     sketch::solve_sketch_after_edit(s);
@@ -74,7 +76,8 @@ TEST(FeaturePagesProgram, ExtrudeEditUndoCutCancelSaveReopen) {
     const Json started = ok(qa, "command", {{"name", "Extrude"}});
     EXPECT_EQ(status_of(started), "Extruded Boss/Base: set the depth, then accept the preview") << started.dump(2);
     Json state = ok(qa, "state");
-    EXPECT_EQ(state["data"]["part"]["feature_draft"], Json({{"kind", "Extrude"}, {"name", "Extrude1"}})) << state.dump(2);
+    EXPECT_EQ(state["data"]["part"]["feature_draft"], Json({{"kind", "Extrude"}, {"name", "Extrude1"}}))
+        << state.dump(2);
 
     // A depth of 25 and OK: one feature, the block.
     ok(qa, "set_value", {{"name", "Distance"}, {"value", "25"}});

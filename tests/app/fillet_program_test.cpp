@@ -29,13 +29,13 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::QaRun;
-using test::ok;
-using test::settled_state;
-using test::volume;
 using test::feature_names;
+using test::Json;
+using test::ok;
+using test::QaRun;
+using test::settled_state;
 using test::status_of;
+using test::volume;
 
 fs::path save_block(const fs::path& path) {
     using R = sketch::PointRoleKind;
@@ -49,12 +49,15 @@ fs::path save_block(const fs::path& path) {
     for (int i = 0; i < 4; ++i)
         sketch::add_constraint(s, sketch::Coincident{{sides[i], R::End}, {sides[(i + 1) % 4], R::Start}});
     sketch::add_constraint(s, sketch::Coincident{{s.origin, R::Position}, {bottom, R::Start}});
-    for (const SketchEntityId& l : {bottom, top}) sketch::add_constraint(s, sketch::Horizontal{{l, R::Start}, {l, R::End}});
-    for (const SketchEntityId& l : {right, left}) sketch::add_constraint(s, sketch::Vertical{{l, R::Start}, {l, R::End}});
+    for (const SketchEntityId& l : {bottom, top})
+        sketch::add_constraint(s, sketch::Horizontal{{l, R::Start}, {l, R::End}});
+    for (const SketchEntityId& l : {right, left})
+        sketch::add_constraint(s, sketch::Vertical{{l, R::Start}, {l, R::End}});
     sketch::add_constraint(s, sketch::Distance{{bottom, R::Start}, {bottom, R::End}, 100});
     sketch::add_constraint(s, sketch::Distance{{left, R::Start}, {left, R::End}, 50});
     sketch::solve_sketch_after_edit(s);
-    const SketchId sketch = add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, false});
+    const SketchId sketch =
+        add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, false});
     ExtrudeBoss boss;
     boss.sketch = sketch;
     boss.distance = 25;

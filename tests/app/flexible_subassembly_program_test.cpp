@@ -31,7 +31,8 @@ using test::settled_state;
 // The component origin's XY plane, which every component offers to mates.
 EntityRef origin_xy_plane() {
     for (const MateEntityGeometry& e : component_origin_entities()) {
-        if (e.kind == MateEntityKind::Plane && e.plane && std::abs(e.plane->normal[2]) > 0.5) return {e.kind, e.signature};
+        if (e.kind == MateEntityKind::Plane && e.plane && std::abs(e.plane->normal[2]) > 0.5)
+            return {e.kind, e.signature};
     }
     ADD_FAILURE() << "no origin XY plane";
     return {};

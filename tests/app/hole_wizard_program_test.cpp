@@ -27,12 +27,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Json;
-using test::QaRun;
 using test::ok;
-using test::settled_state;
-using test::volume;
-using test::status_of;
+using test::QaRun;
 using test::saved_part;
+using test::settled_state;
+using test::status_of;
+using test::volume;
 
 constexpr double kBlockVolume = 120.0 * 80.0 * 40.0;
 

@@ -131,9 +131,9 @@ TEST(HouseLayers, PageTablesNameEveryModuleAndWingInOrder) {
                                                       "drawing", "file_io", "viewport", "ui", "app"}));
     std::vector<std::string> wing_names;
     for (const Floor& f : wings) wing_names.push_back(f.name);
-    EXPECT_EQ(wing_names, (std::vector<std::string>{"ui/kit", "ui/worker", "ui/state", "ui/view3d", "ui/sketch",
-                                                    "ui/part", "ui/assembly", "ui/drawing", "ui/commands", "ui/shell",
-                                                    "ui/qa"}));
+    EXPECT_EQ(wing_names,
+              (std::vector<std::string>{"ui/kit", "ui/worker", "ui/state", "ui/view3d", "ui/sketch", "ui/part",
+                                        "ui/assembly", "ui/drawing", "ui/commands", "ui/shell", "ui/qa"}));
     EXPECT_TRUE(std::ranges::is_sorted(modules, {}, &Floor::order));
     EXPECT_TRUE(std::ranges::is_sorted(wings, {}, &Floor::order));
     // Every folder of src/ and of src/ui is in a table, so no new folder escapes the rules.
@@ -176,8 +176,7 @@ TEST(HouseLayers, JudgesIncludesByFloorAndWing) {
         {"viewport/renderer.cpp", "ui/kit/painter.h", false},
         {"app/main.cpp", "ui/shell/cad_app.h", true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(layers.fault(c.from, c.to).empty(), c.allowed) << c.from << " -> " << c.to;
+    for (const Case& c : cases) EXPECT_EQ(layers.fault(c.from, c.to).empty(), c.allowed) << c.from << " -> " << c.to;
 }
 
 TEST(HouseLayers, NoIncludeUnderSrcPointsUp) {
@@ -185,8 +184,9 @@ TEST(HouseLayers, NoIncludeUnderSrcPointsUp) {
     ASSERT_GE(layers.module_count(), 14u);
     ASSERT_GE(layers.wing_count(), 11u);
     const fs::path src = source_root() / "src";
-    static const std::regex include(R"(^\s*#\s*include\s+"([^"]+)")");
-    std::vector<std::string> faults;
+    static const std::regex include(R"(^\s*#\s*include\s+"([^"]+)") ");
+        std::vector<std::string>
+            faults;
     std::size_t checked = 0;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         const auto ext = entry.path().extension();

@@ -33,219 +33,219 @@ using test::MainWindow;
 using test::X11Client;
 
 std::map<std::string, std::string> window_env(const test::TempDir& dir) {
-  std::map<std::string, std::string> env{{"HOME", (dir / "home").string()},
-                                         {"LOCALAPPDATA", (dir / "local").string()},
-                                         {"APPDATA", (dir / "roaming").string()},
-                                         {"PATH", "/usr/bin:/bin"}};
-  for (const char* name : {"DISPLAY", "XAUTHORITY"}) {
-    if (const char* v = std::getenv(name)) env[name] = v;
-  }
-  return env;
+    std::map<std::string, std::string> env{{"HOME", (dir / "home").string()},
+                                           {"LOCALAPPDATA", (dir / "local").string()},
+                                           {"APPDATA", (dir / "roaming").string()},
+                                           {"PATH", "/usr/bin:/bin"}};
+    for (const char* name : {"DISPLAY", "XAUTHORITY"}) {
+        if (const char* v = std::getenv(name)) env[name] = v;
+    }
+    return env;
 }
 
 TEST(ProgramWindow, OpensAsPart1AndEndsWithCodeZeroWhenClosed) {
-  SKIP_WITHOUT_DISPLAY();
-  test::TempDir dir;
-  // The shell tells the program's process id before it becomes the program.
-  const auto pid_file = dir / "pid";
-  const std::string program = (test::bin_dir() / "korvex-cad").string();
-  auto run = std::async(std::launch::async, [&] {
-    return test::run_process("/bin/sh", {"-c", "echo $$ > \"$0\" && exec \"$1\"", pid_file.string(), program},
-                             window_env(dir), true);
-  });
-  X11Client x;
-  ASSERT_TRUE(x) << "cannot reach the X server";
-  pid_t pid = 0;
-  for (int i = 0; i < 600 && pid == 0; ++i) {
-    std::ifstream in(pid_file);
-    if (!(in >> pid)) {
-      pid = 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    SKIP_WITHOUT_DISPLAY();
+    test::TempDir dir;
+    // The shell tells the program's process id before it becomes the program.
+    const auto pid_file = dir / "pid";
+    const std::string program = (test::bin_dir() / "korvex-cad").string();
+    auto run = std::async(std::launch::async, [&] {
+        return test::run_process("/bin/sh", {"-c", "echo $$ > \"$0\" && exec \"$1\"", pid_file.string(), program},
+                                 window_env(dir), true);
+    });
+    X11Client x;
+    ASSERT_TRUE(x) << "cannot reach the X server";
+    pid_t pid = 0;
+    for (int i = 0; i < 600 && pid == 0; ++i) {
+        std::ifstream in(pid_file);
+        if (!(in >> pid)) {
+            pid = 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
-  }
-  ASSERT_NE(pid, 0) << "the program did not start";
-  auto window = x.wait_for_window("Part1 - Korvex CAD", pid, std::chrono::seconds(60));
-  if (!window) {
-    const auto r = run.get();
-    FAIL() << "no window titled \"Part1 - Korvex CAD\"; exit " << r.exit_code << "\n" << r.out << r.err;
-  }
-  EXPECT_EQ(x.size_of(*window), (std::pair<int, int>{1440, 900}));
-  EXPECT_EQ(x.class_of(*window), "cad");
+    ASSERT_NE(pid, 0) << "the program did not start";
+    auto window = x.wait_for_window("Part1 - Korvex CAD", pid, std::chrono::seconds(60));
+    if (!window) {
+        const auto r = run.get();
+        FAIL() << "no window titled \"Part1 - Korvex CAD\"; exit " << r.exit_code << "\n" << r.out << r.err;
+    }
+    EXPECT_EQ(x.size_of(*window), (std::pair<int, int>{1440, 900}));
+    EXPECT_EQ(x.class_of(*window), "cad");
 
-  x.request_close(*window);
-  ASSERT_EQ(run.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the window did not close";
-  const auto r = run.get();
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-  EXPECT_NE(r.out.find("starting Korvex CAD kernel=opencascade"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("window opened"), std::string::npos) << "the window's own events are warnings only";
-  EXPECT_FALSE(std::filesystem::exists(dir / "local" / "cad")) << "the log folder waits for a panic";
+    x.request_close(*window);
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the window did not close";
+    const auto r = run.get();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("starting Korvex CAD kernel=opencascade"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("window opened"), std::string::npos) << "the window's own events are warnings only";
+    EXPECT_FALSE(std::filesystem::exists(dir / "local" / "cad")) << "the log folder waits for a panic";
 }
 
 struct Rgb {
-  int r, g, b;
+    int r, g, b;
 };
 
 TEST_F(MainWindow, EmptyPartShowsTheGridAndTheTriad) {
-  frames(3);
-  X11Client x;
-  ASSERT_TRUE(x);
-  // The first frame gave the window the active document's title.
-  ASSERT_TRUE(x_window(x));
-  int w = 0, h = 0;
-  glfwGetWindowSize(shell->native(), &w, &h);
-  EXPECT_EQ(w, 1440);
-  EXPECT_EQ(h, 900);
+    frames(3);
+    X11Client x;
+    ASSERT_TRUE(x);
+    // The first frame gave the window the active document's title.
+    ASSERT_TRUE(x_window(x));
+    int w = 0, h = 0;
+    glfwGetWindowSize(shell->native(), &w, &h);
+    EXPECT_EQ(w, 1440);
+    EXPECT_EQ(h, 900);
 
-  shell->ui().request_screenshot(std::any(1));
-  for (int i = 0; i < 5 && !screenshot; ++i) frames(1);
-  ASSERT_TRUE(screenshot);
-  const ui::ColorImage& img = *screenshot;
-  ASSERT_EQ(img.width, 1440);
-  ASSERT_EQ(img.height, 900);
-  auto at = [&](int px, int py) {
-    const std::uint8_t* p = img.rgba.data() + (static_cast<std::size_t>(py) * img.width + px) * 4;
-    return Rgb{p[0], p[1], p[2]};
-  };
+    shell->ui().request_screenshot(std::any(1));
+    for (int i = 0; i < 5 && !screenshot; ++i) frames(1);
+    ASSERT_TRUE(screenshot);
+    const ui::ColorImage& img = *screenshot;
+    ASSERT_EQ(img.width, 1440);
+    ASSERT_EQ(img.height, 900);
+    auto at = [&](int px, int py) {
+        const std::uint8_t* p = img.rgba.data() + (static_cast<std::size_t>(py) * img.width + px) * 4;
+        return Rgb{p[0], p[1], p[2]};
+    };
 
-  // The view lies between the feature panel (240 wide), the Properties panel (260 wide, open on
-  // an empty part), the menu panel and the ribbon (32 and 100 high) and the status bar.
-  int red = 0, green = 0, blue = 0, grid = 0;
-  for (int py = 132; py < 880; ++py) {
-    // The light theme's background, top to bottom.
-    const double bg = 212.0 - 24.0 * (py - 132) / 748.0;
-    for (int px = 240; px < 1180; ++px) {
-      const Rgb c = at(px, py);
-      if (c.r - std::max(c.g, c.b) > 60) ++red;
-      if (c.g - std::max(c.r, c.b) > 50) ++green;
-      if (c.b - std::max(c.r, c.g) > 60) ++blue;
-      const int spread = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
-      if (spread < 30 && c.r < bg - 8) ++grid;
+    // The view lies between the feature panel (240 wide), the Properties panel (260 wide, open on
+    // an empty part), the menu panel and the ribbon (32 and 100 high) and the status bar.
+    int red = 0, green = 0, blue = 0, grid = 0;
+    for (int py = 132; py < 880; ++py) {
+        // The light theme's background, top to bottom.
+        const double bg = 212.0 - 24.0 * (py - 132) / 748.0;
+        for (int px = 240; px < 1180; ++px) {
+            const Rgb c = at(px, py);
+            if (c.r - std::max(c.g, c.b) > 60) ++red;
+            if (c.g - std::max(c.r, c.b) > 50) ++green;
+            if (c.b - std::max(c.r, c.g) > 60) ++blue;
+            const int spread = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+            if (spread < 30 && c.r < bg - 8) ++grid;
+        }
     }
-  }
-  EXPECT_GT(red, 20) << "the triad's X axis";
-  EXPECT_GT(green, 20) << "the triad's Y axis";
-  EXPECT_GT(blue, 20) << "the triad's Z axis";
-  EXPECT_GT(grid, 2000) << "the floor grid's lines";
-  // The view's corners show the background gradient itself (left of the explorer's rail along
-  // the view's right edge, which the Properties panel puts at x = 1180).
-  const Rgb top = at(1120, 136), bottom = at(1120, 876);
-  EXPECT_NEAR(top.r, 212, 3);
-  EXPECT_NEAR(bottom.r, 188, 3);
+    EXPECT_GT(red, 20) << "the triad's X axis";
+    EXPECT_GT(green, 20) << "the triad's Y axis";
+    EXPECT_GT(blue, 20) << "the triad's Z axis";
+    EXPECT_GT(grid, 2000) << "the floor grid's lines";
+    // The view's corners show the background gradient itself (left of the explorer's rail along
+    // the view's right edge, which the Properties panel puts at x = 1180).
+    const Rgb top = at(1120, 136), bottom = at(1120, 876);
+    EXPECT_NEAR(top.r, 212, 3);
+    EXPECT_NEAR(bottom.r, 188, 3);
 }
 
 TEST_F(MainWindow, MiddleDragOrbitsAndTheWheelZooms) {
-  frames(3);
-  X11Client x;
-  ASSERT_TRUE(x);
-  const auto found = x_window(x);
-  ASSERT_TRUE(found);
-  const Window w = *found;
-  const ui::AppState& state = app->state;
-  const Camera start = state.camera;
-  const int cx = 840, cy = 490;  // the middle of the view
+    frames(3);
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto found = x_window(x);
+    ASSERT_TRUE(found);
+    const Window w = *found;
+    const ui::AppState& state = app->state;
+    const Camera start = state.camera;
+    const int cx = 840, cy = 490;  // the middle of the view
 
-  // Other tests' windows open on the same display and may take the focus or cover this one for
-  // a moment; a gesture they disturbed is repeated.
-  bool disturbed = true;
-  std::string status_while_dragging, status_after;
-  Camera after_drag;
-  for (int attempt = 0; attempt < 5 && disturbed; ++attempt) {
-    app->state.camera = start;
-    x.raise_and_focus(w);
-    x.move_pointer(w, cx, cy);
-    frames(3);
-    always_focused = true;
-    x.button(w, cx, cy, Button2, true);
-    frames(2);
-    for (int step = 1; step <= 5; ++step) {
-      x.move_pointer(w, cx + 10 * step, cy + 4 * step);
-      frames(2);
+    // Other tests' windows open on the same display and may take the focus or cover this one for
+    // a moment; a gesture they disturbed is repeated.
+    bool disturbed = true;
+    std::string status_while_dragging, status_after;
+    Camera after_drag;
+    for (int attempt = 0; attempt < 5 && disturbed; ++attempt) {
+        app->state.camera = start;
+        x.raise_and_focus(w);
+        x.move_pointer(w, cx, cy);
+        frames(3);
+        always_focused = true;
+        x.button(w, cx, cy, Button2, true);
+        frames(2);
+        for (int step = 1; step <= 5; ++step) {
+            x.move_pointer(w, cx + 10 * step, cy + 4 * step);
+            frames(2);
+        }
+        status_while_dragging = state.status_text;
+        x.button(w, cx + 50, cy + 20, Button2, false, Button2Mask);
+        frames(3);
+        status_after = state.status_text;
+        after_drag = state.camera;
+        // One wheel notch towards the view.
+        x.button(w, cx + 50, cy + 20, Button4, true);
+        x.button(w, cx + 50, cy + 20, Button4, false);
+        frames(3);
+        disturbed = !always_focused || hover != ui::Pos2{cx + 50.0f, cy + 20.0f};
     }
-    status_while_dragging = state.status_text;
-    x.button(w, cx + 50, cy + 20, Button2, false, Button2Mask);
-    frames(3);
-    status_after = state.status_text;
-    after_drag = state.camera;
-    // One wheel notch towards the view.
-    x.button(w, cx + 50, cy + 20, Button4, true);
-    x.button(w, cx + 50, cy + 20, Button4, false);
-    frames(3);
-    disturbed = !always_focused || hover != ui::Pos2{cx + 50.0f, cy + 20.0f};
-  }
-  ASSERT_FALSE(disturbed) << "other windows kept taking the pointer or the focus";
-  EXPECT_EQ(status_while_dragging, "Orbiting viewport");
-  EXPECT_NEAR(after_drag.yaw, start.yaw - 0.01 * 50, 1e-9) << "0.01 radian per pixel";
-  EXPECT_NEAR(after_drag.pitch, start.pitch + 0.01 * 20, 1e-9);
-  EXPECT_EQ(after_drag.distance, start.distance);
-  EXPECT_EQ(status_after, "Ready");
-  EXPECT_NEAR(state.camera.distance, start.distance * 0.9, 1e-9) << "0.9 per notch";
+    ASSERT_FALSE(disturbed) << "other windows kept taking the pointer or the focus";
+    EXPECT_EQ(status_while_dragging, "Orbiting viewport");
+    EXPECT_NEAR(after_drag.yaw, start.yaw - 0.01 * 50, 1e-9) << "0.01 radian per pixel";
+    EXPECT_NEAR(after_drag.pitch, start.pitch + 0.01 * 20, 1e-9);
+    EXPECT_EQ(after_drag.distance, start.distance);
+    EXPECT_EQ(status_after, "Ready");
+    EXPECT_NEAR(state.camera.distance, start.distance * 0.9, 1e-9) << "0.9 per notch";
 }
 
 TEST_F(MainWindow, TheStandardViewKeyRunsItsCommand) {
-  X11Client x;
-  ASSERT_TRUE(x);
-  const auto found = window_ready_for_keys(x);
-  ASSERT_TRUE(found);
-  const ui::AppState& state = app->state;
-  ASSERT_EQ(state.camera.projection, Projection::Perspective);
-  x.key(*found, XK_F5, true);
-  frames(2);
-  x.key(*found, XK_F5, false);
-  frames(2);
-  Camera top = default_camera();
-  camera_set_standard_view(top, StandardView::Top);
-  EXPECT_EQ(state.camera.projection, Projection::Orthographic) << "F5 runs StandardView(Top)";
-  EXPECT_EQ(state.camera.yaw, top.yaw);
-  EXPECT_EQ(state.camera.pitch, top.pitch);
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto found = window_ready_for_keys(x);
+    ASSERT_TRUE(found);
+    const ui::AppState& state = app->state;
+    ASSERT_EQ(state.camera.projection, Projection::Perspective);
+    x.key(*found, XK_F5, true);
+    frames(2);
+    x.key(*found, XK_F5, false);
+    frames(2);
+    Camera top = default_camera();
+    camera_set_standard_view(top, StandardView::Top);
+    EXPECT_EQ(state.camera.projection, Projection::Orthographic) << "F5 runs StandardView(Top)";
+    EXPECT_EQ(state.camera.yaw, top.yaw);
+    EXPECT_EQ(state.camera.pitch, top.pitch);
 
-  // Ctrl+O reaches the dispatcher too; the fixture refuses a dialog the test did not prepare.
-  x.key(*found, XK_Control_L, true);
-  x.key(*found, XK_o, true, ControlMask);
-  frames(2);
-  x.key(*found, XK_o, false, ControlMask);
-  x.key(*found, XK_Control_L, false, ControlMask);
-  frames(2);
-  EXPECT_EQ(state.status_text, "The open dialog could not be opened: no prepared answer for the open dialog");
+    // Ctrl+O reaches the dispatcher too; the fixture refuses a dialog the test did not prepare.
+    x.key(*found, XK_Control_L, true);
+    x.key(*found, XK_o, true, ControlMask);
+    frames(2);
+    x.key(*found, XK_o, false, ControlMask);
+    x.key(*found, XK_Control_L, false, ControlMask);
+    frames(2);
+    EXPECT_EQ(state.status_text, "The open dialog could not be opened: no prepared answer for the open dialog");
 }
 
 TEST_F(MainWindow, AnEditIsRebuiltOnTheWorkerAndDrawn) {
-  frames(3);
-  X11Client x;
-  ASSERT_TRUE(x);
-  const auto found = x_window(x);
-  ASSERT_TRUE(found);
-  shell->ui().request_screenshot(std::any(1));
-  for (int i = 0; i < 5 && !screenshot; ++i) frames(1);
-  ASSERT_TRUE(screenshot);
-  const auto empty = screenshot;
-  screenshot.reset();
+    frames(3);
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto found = x_window(x);
+    ASSERT_TRUE(found);
+    shell->ui().request_screenshot(std::any(1));
+    for (int i = 0; i < 5 && !screenshot; ++i) frames(1);
+    ASSERT_TRUE(screenshot);
+    const auto empty = screenshot;
+    screenshot.reset();
 
-  // A block of 120 x 80 x 40 mm on the top plane, added as one undoable edit. The worker rebuilds
-  // and tessellates; the frames apply its result when it arrives.
-  add_block_and_rebuild();
-  ui::AppState& state = app->state;
-  ASSERT_EQ(state.body_mesh_cache.size(), 1u) << state.status_text;
-  EXPECT_EQ(state.rebuild_result.bodies.size(), 1u);
-  EXPECT_EQ(ui::part_viewport_scene(state).instances.size(), 1u);
-  EXPECT_TRUE(state.rebuild_errors.empty());
-  EXPECT_TRUE(x.wait_for_window("Part1 * - Korvex CAD", getpid(), std::chrono::seconds(10)))
-      << "the title marks the unsaved edit";
+    // A block of 120 x 80 x 40 mm on the top plane, added as one undoable edit. The worker rebuilds
+    // and tessellates; the frames apply its result when it arrives.
+    add_block_and_rebuild();
+    ui::AppState& state = app->state;
+    ASSERT_EQ(state.body_mesh_cache.size(), 1u) << state.status_text;
+    EXPECT_EQ(state.rebuild_result.bodies.size(), 1u);
+    EXPECT_EQ(ui::part_viewport_scene(state).instances.size(), 1u);
+    EXPECT_TRUE(state.rebuild_errors.empty());
+    EXPECT_TRUE(x.wait_for_window("Part1 * - Korvex CAD", getpid(), std::chrono::seconds(10)))
+        << "the title marks the unsaved edit";
 
-  shell->ui().request_screenshot(std::any(2));
-  for (int i = 0; i < 5 && !screenshot; ++i) frames(1);
-  ASSERT_TRUE(screenshot);
-  // The block covers the middle of the view, where the empty part showed the floor.
-  int changed = 0;
-  for (int py = 390; py < 590; ++py) {
-    for (int px = 740; px < 940; ++px) {
-      const std::size_t i = (static_cast<std::size_t>(py) * empty->width + px) * 4;
-      int d = 0;
-      for (int c = 0; c < 3; ++c) d += std::abs(empty->rgba[i + c] - screenshot->rgba[i + c]);
-      if (d > 24) ++changed;
+    shell->ui().request_screenshot(std::any(2));
+    for (int i = 0; i < 5 && !screenshot; ++i) frames(1);
+    ASSERT_TRUE(screenshot);
+    // The block covers the middle of the view, where the empty part showed the floor.
+    int changed = 0;
+    for (int py = 390; py < 590; ++py) {
+        for (int px = 740; px < 940; ++px) {
+            const std::size_t i = (static_cast<std::size_t>(py) * empty->width + px) * 4;
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d += std::abs(empty->rgba[i + c] - screenshot->rgba[i + c]);
+            if (d > 24) ++changed;
+        }
     }
-  }
-  EXPECT_GT(changed, 200 * 200 / 2);
+    EXPECT_GT(changed, 200 * 200 / 2);
 }
 
 }  // namespace

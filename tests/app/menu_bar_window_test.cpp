@@ -14,7 +14,6 @@
 namespace cad {
 namespace {
 
-
 class MenuBarWindow : public test::AccessibleMainWindow {
 protected:
     // Clicks the label until `done` holds, opening the menus before it again where a click of the

@@ -85,10 +85,12 @@ TEST(NativeQaProgram, DrivenThroughItsFolderFromReadyToQuit) {
     EXPECT_EQ(ping["file_path"], (qa.dir() / "native-ui-qa.cadpart").string());
     EXPECT_EQ(ping["feature_count"], 1);
     EXPECT_EQ(ping["mode"], "Part");
-    for (const char* key : {"schema_version", "sequence", "verb", "ok", "error", "note", "elapsed_ms", "frame",
-                            "frame_timing", "status", "mode", "document", "file_path", "dirty", "edit_counter",
-                            "feature_count", "rebuild_errors", "session_index", "session_count", "camera", "window",
-                            "png", "data"})
+    for (const char* key : {"schema_version", "sequence",      "verb",          "ok",
+                            "error",          "note",          "elapsed_ms",    "frame",
+                            "frame_timing",   "status",        "mode",          "document",
+                            "file_path",      "dirty",         "edit_counter",  "feature_count",
+                            "rebuild_errors", "session_index", "session_count", "camera",
+                            "window",         "png",           "data"})
         EXPECT_TRUE(ping.contains(key)) << key;
 
     // state, once the rebuild settled: the block and its one feature.

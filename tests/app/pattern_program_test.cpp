@@ -30,14 +30,14 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
+using test::feature_names;
 using test::Json;
 using test::ok;
-using test::settled_state;
-using test::volume;
-using test::feature_names;
-using test::status_of;
-using test::rebuilt_volume;
 using test::QaRun;
+using test::rebuilt_volume;
+using test::settled_state;
+using test::status_of;
+using test::volume;
 
 FeatureId add_extrude(Document& part, std::string name, Vec2 a, Vec2 b, double height) {
     sketch::Sketch s = sketch::new_sketch();

@@ -25,15 +25,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Json;
-using test::QaRun;
 using test::ok;
+using test::QaRun;
 
 SketchId rectangle(Document& doc, std::string name, PlaneRef plane, Vec2 a, Vec2 b) {
     sketch::Sketch s = sketch::new_sketch();
     sketch::add_corner_rectangle(s, a, b);
     const SketchId id = SketchId::new_id();
-    doc.sketches.emplace(id, SketchNode{.name = std::move(name), .sketch = std::move(s), .plane = std::move(plane),
-                                        .visible = true});
+    doc.sketches.emplace(
+        id, SketchNode{.name = std::move(name), .sketch = std::move(s), .plane = std::move(plane), .visible = true});
     return id;
 }
 
@@ -51,8 +51,9 @@ double rebuilt_volume(Document doc) {
 fs::path save_fixture(const fs::path& path) {
     Document part = new_part_document("Block");
     const FeatureId block = insert_feature_node(
-        part, "Block", ExtrudeBoss{.sketch = rectangle(part, "Sketch1", plane_ref::Reference{RefPlane::XY}, {0, 0}, {40, 20}),
-                                   .distance = 10});
+        part, "Block",
+        ExtrudeBoss{.sketch = rectangle(part, "Sketch1", plane_ref::Reference{RefPlane::XY}, {0, 0}, {40, 20}),
+                    .distance = 10});
     auto kernel = new_occt_kernel();
     RebuildState state = new_rebuild_state();
     rebuild_part(part, *kernel, feature_evaluator(), state);
@@ -60,9 +61,10 @@ fs::path save_fixture(const fs::path& path) {
     const auto corner = [&](const Vec3& p) -> ModelPointRef {
         for (std::uint32_t i = 0; i < t.vertices.size(); ++i) {
             if (norm(t.vertices[i] - p) < 1e-9) {
-                return point_ref::Vertex{GeometryRef{.owning_feature = block, .kind = TopoKind::Vertex,
-                                                     .hint = TopoHint{.point = p, .direction = std::nullopt, .measure = 0,
-                                                                      .index_at_creation = i}}};
+                return point_ref::Vertex{GeometryRef{
+                    .owning_feature = block,
+                    .kind = TopoKind::Vertex,
+                    .hint = TopoHint{.point = p, .direction = std::nullopt, .measure = 0, .index_at_creation = i}}};
             }
         }
         ADD_FAILURE() << "no corner at " << p[0] << " " << p[1] << " " << p[2];
@@ -71,9 +73,9 @@ fs::path save_fixture(const fs::path& path) {
     const FeatureId plane = insert_feature_node(
         part, "Plane1",
         ReferencePlane{.plane = plane_ref::ThreePoint{corner({0, 0, 10}), corner({40, 20, 10}), corner({0, 20, 10})}});
-    insert_feature_node(part, "Boss1",
-                        ExtrudeBoss{.sketch = rectangle(part, "Sketch2", plane_ref::Datum{plane}, {5, 2}, {15, 12}),
-                                    .distance = 5});
+    insert_feature_node(
+        part, "Boss1",
+        ExtrudeBoss{.sketch = rectangle(part, "Sketch2", plane_ref::Datum{plane}, {5, 2}, {15, 12}), .distance = 5});
     auto saved = save_part_file(part, path);
     EXPECT_TRUE(saved) << saved.error().to_string();
     return path;

@@ -26,13 +26,13 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
+using test::feature_names;
 using test::Json;
 using test::ok;
-using test::settled_state;
-using test::feature_names;
-using test::status_of;
 using test::QaRun;
 using test::saved_part;
+using test::settled_state;
+using test::status_of;
 
 fs::path save_fixture(const fs::path& path) {
     Document part = new_part_document("Block");

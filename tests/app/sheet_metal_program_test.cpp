@@ -32,13 +32,13 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
+using test::feature_names;
 using test::Json;
 using test::ok;
 using test::QaRun;
 using test::settled_state;
-using test::volume;
-using test::feature_names;
 using test::status_of;
+using test::volume;
 
 // What the saved file rebuilds to outside the program: its volume and its bend records.
 struct Headless {
@@ -97,7 +97,6 @@ TEST(SheetMetalProgram, SavedSheetMetalPartsOpenFolded) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-
 // The 100 x 60 plate of a Base Flange (sheet 2, bend radius 1, K-factor 0.44), saved as
 // parts/plate.cadpart.
 fs::path save_plate(const test::TempDir& dir) {
@@ -136,8 +135,7 @@ TEST(SheetMetalProgram, EdgeFlangePickedInTheViewThenTheFlatPattern) {
     const Json waiting = ok(qa, "command", {{"name", "Edge Flange"}});
     EXPECT_EQ(status_of(waiting), "Edge Flange: select a linear edge on the sheet body") << waiting.dump(2);
     const Json picked = ok(qa, "pick_world", {{"x", 50.0}, {"y", 0.0}, {"z", 2.0}});
-    EXPECT_EQ(status_of(picked), "Edge Flange: drag the arrow or set length and angle, then accept")
-        << picked.dump(2);
+    EXPECT_EQ(status_of(picked), "Edge Flange: drag the arrow or set length and angle, then accept") << picked.dump(2);
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
     state = settled_state(qa);
     ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Base-Flange1", "EdgeFlange1"})) << state.dump(2);
@@ -182,7 +180,8 @@ TEST(SheetMetalProgram, EdgeFlangePickedInTheViewThenTheFlatPattern) {
     // While it is shown, Edge Flange is off and says why; nothing starts.
     const Json refused = qa.call("command", {{"name", "Edge Flange"}});
     EXPECT_EQ(refused["ok"], false) << refused.dump(2);
-    EXPECT_EQ(refused["error"], "command \"Edge Flange\" is disabled: Turn off Flat Pattern to work on the folded part");
+    EXPECT_EQ(refused["error"],
+              "command \"Edge Flange\" is disabled: Turn off Flat Pattern to work on the folded part");
     EXPECT_FALSE(status_of(refused).starts_with("Edge Flange")) << refused.dump(2);
     state = settled_state(qa);
     EXPECT_TRUE(state["data"]["part"]["feature_draft"].is_null());

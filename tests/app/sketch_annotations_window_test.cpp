@@ -32,8 +32,8 @@ protected:
     SketchEntityId open_sketch_with_level_line() {
         sketch::Sketch s = sketch::new_sketch();
         const SketchEntityId line = sketch::add_entity(s, sketch::Entity{sketch::Line{{-100, 0}, {100, 0}}});
-        sketch::add_constraint(s, sketch::Horizontal{{line, sketch::PointRoleKind::Start},
-                                                     {line, sketch::PointRoleKind::End}});
+        sketch::add_constraint(
+            s, sketch::Horizontal{{line, sketch::PointRoleKind::Start}, {line, sketch::PointRoleKind::End}});
         open_sketch_on_top(std::move(s));
         return line;
     }

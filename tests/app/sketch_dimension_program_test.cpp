@@ -37,10 +37,10 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::QaRun;
 using test::file_text;
+using test::Json;
 using test::ok;
+using test::QaRun;
 using test::saved_part;
 
 Json pick(QaRun& qa, double x, double y, double z = 0.0) {
@@ -81,8 +81,10 @@ Profile save_fixture(const fs::path& path) {
     for (int i = 0; i < 4; ++i)
         sketch::add_constraint(s, sketch::Coincident{{sides[i], R::End}, {sides[(i + 1) % 4], R::Start}});
     sketch::add_constraint(s, sketch::Coincident{{s.origin, R::Position}, {p.left, R::Start}});
-    for (const SketchEntityId& l : {p.bottom, p.top}) sketch::add_constraint(s, sketch::Horizontal{{l, R::Start}, {l, R::End}});
-    for (const SketchEntityId& l : {p.right, p.left}) sketch::add_constraint(s, sketch::Vertical{{l, R::Start}, {l, R::End}});
+    for (const SketchEntityId& l : {p.bottom, p.top})
+        sketch::add_constraint(s, sketch::Horizontal{{l, R::Start}, {l, R::End}});
+    for (const SketchEntityId& l : {p.right, p.left})
+        sketch::add_constraint(s, sketch::Vertical{{l, R::Start}, {l, R::End}});
     p.crossing = sketch::add_entity(s, {sketch::Line{{40, -75}, {40, 20}}, false, true});
     p.axis = sketch::add_entity(s, {sketch::Line{{-15, -75}, {-15, 20}}, true, true});
     sketch::solve_sketch_after_edit(s);
@@ -122,7 +124,8 @@ std::vector<SketchEntityId> lines_between(const sketch::Sketch& s, Vec2 a, Vec2 
 int line_ends_at(const sketch::Sketch& s, Vec2 at, double tol) {
     int n = 0;
     for (const auto& [id, e] : s.entities)
-        if (const auto* l = std::get_if<sketch::Line>(&e.geo)) n += (norm(l->start - at) <= tol) + (norm(l->end - at) <= tol);
+        if (const auto* l = std::get_if<sketch::Line>(&e.geo))
+            n += (norm(l->start - at) <= tol) + (norm(l->end - at) <= tol);
     return n;
 }
 

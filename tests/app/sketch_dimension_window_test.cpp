@@ -140,8 +140,10 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpressionAndATo
     for (int i = 0; i < 4; ++i)
         sketch::add_constraint(s, sketch::Coincident{{sides[i], R::End}, {sides[(i + 1) % 4], R::Start}});
     sketch::add_constraint(s, sketch::Coincident{{corner, R::Position}, {bottom, R::Start}});
-    for (const SketchEntityId& l : {bottom, top}) sketch::add_constraint(s, sketch::Horizontal{{l, R::Start}, {l, R::End}});
-    for (const SketchEntityId& l : {right, left}) sketch::add_constraint(s, sketch::Vertical{{l, R::Start}, {l, R::End}});
+    for (const SketchEntityId& l : {bottom, top})
+        sketch::add_constraint(s, sketch::Horizontal{{l, R::Start}, {l, R::End}});
+    for (const SketchEntityId& l : {right, left})
+        sketch::add_constraint(s, sketch::Vertical{{l, R::Start}, {l, R::End}});
     sketch::solve_sketch_after_edit(s);
     sketch_id = open_sketch_on_top(std::move(s));
     ui::set_active_sketch_tool(state, ui::SketchTool::Dimension);

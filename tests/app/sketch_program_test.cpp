@@ -31,10 +31,10 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::QaRun;
 using test::file_text;
+using test::Json;
 using test::ok;
+using test::QaRun;
 using test::saved_part;
 
 Json pick(QaRun& qa, double x, double y, int clicks = 1) {

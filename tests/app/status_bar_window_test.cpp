@@ -15,7 +15,6 @@
 namespace cad {
 namespace {
 
-
 class StatusBarWindow : public test::AccessibleMainWindow {
 protected:
     const ui::AccessNode* node_starting(std::string_view prefix) {

@@ -31,13 +31,13 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
+using test::feature_names;
 using test::Json;
 using test::ok;
-using test::settled_state;
-using test::volume;
-using test::feature_names;
-using test::status_of;
 using test::QaRun;
+using test::settled_state;
+using test::status_of;
+using test::volume;
 
 constexpr double kPi = std::numbers::pi;
 // The circle of radius 5 swept 40 up; the ruled loft from radius 10 at 60 to radius 6 at 90.

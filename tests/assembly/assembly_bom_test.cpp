@@ -44,8 +44,8 @@ struct RowSummary {
 std::vector<RowSummary> summary(const std::vector<BomRow>& rows) {
     std::vector<RowSummary> out;
     for (const BomRow& r : rows) {
-        out.push_back({r.index, r.component_name, r.part_file_stem, r.quantity, r.resolved_part_path.native(),
-                       r.configuration});
+        out.push_back(
+            {r.index, r.component_name, r.part_file_stem, r.quantity, r.resolved_part_path.native(), r.configuration});
     }
     return out;
 }
@@ -55,7 +55,7 @@ TEST(BomRows, GroupByResolvedPathAndConfigurationInOrderOfFirstAppearance) {
     doc.components = {
         component(1, "Bracket<1>", "parts/bracket.cadpart"),
         component(2, "Plate", "/lib/plate.cadpart"),
-        component(3, "Bracket<2>", "parts/./bracket.cadpart"),       // the same file, spelt otherwise
+        component(3, "Bracket<2>", "parts/./bracket.cadpart"),         // the same file, spelt otherwise
         component(4, "Bracket<3>", "parts//bracket.cadpart", "Long"),  // another configuration
         component(5, "<2>", "sub/../parts/bracket.cadpart"),
         component(6, "Plate", "/lib/plate.cadpart", "Long"),
@@ -93,11 +93,11 @@ TEST(BomRows, PatternsAddTheirInstancesToTheSeedsRowAndSuppressionDropsBoth) {
     doc.components = {component(1, "Bolt", "bolt.cadpart"), component(2, "Nut", "nut.cadpart"),
                       component(3, "Bolt", "bolt.cadpart"), component(4, "Washer", "washer.cadpart")};
     doc.patterns = {
-        pattern(1, 1, LinearPatternDef{{1, 0, 0}, 10, 4}),                  // +3
-        pattern(2, 1, MirrorPatternDef{{0, 0, 0}, {1, 0, 0}}),              // +1
-        pattern(3, 2, CircularPatternDef{{0, 0, 0}, {0, 0, 1}, 360, 0}),    // a stored 0 adds nothing
-        pattern(4, 4, LinearPatternDef{{0, 1, 0}, 5, 6}),                   // on a suppressed seed
-        pattern(5, 9, LinearPatternDef{{0, 1, 0}, 5, 6}),                   // on no component
+        pattern(1, 1, LinearPatternDef{{1, 0, 0}, 10, 4}),                // +3
+        pattern(2, 1, MirrorPatternDef{{0, 0, 0}, {1, 0, 0}}),            // +1
+        pattern(3, 2, CircularPatternDef{{0, 0, 0}, {0, 0, 1}, 360, 0}),  // a stored 0 adds nothing
+        pattern(4, 4, LinearPatternDef{{0, 1, 0}, 5, 6}),                 // on a suppressed seed
+        pattern(5, 9, LinearPatternDef{{0, 1, 0}, 5, 6}),                 // on no component
     };
     doc.components[3].suppressed = true;
 

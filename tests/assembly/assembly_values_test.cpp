@@ -82,8 +82,8 @@ TEST(PlacementsChanged, ExactComparisonOfTransformsAndFlexiblePoses) {
         {"a translation", [](AssemblyDoc& d) { d.components[0].transform.translation[1] = 5.0000001; }, true},
         {"a rotation", [](AssemblyDoc& d) { d.components[1].transform.rotation[3] = 0.5; }, true},
         {"a NaN", [](AssemblyDoc& d) { d.components[0].transform.translation[2] = kNaN; }, true},
-        {"a flexible pose",
-         [](AssemblyDoc& d) { d.components[1].flexible_poses.begin()->second.translation[0] = 1; }, true},
+        {"a flexible pose", [](AssemblyDoc& d) { d.components[1].flexible_poses.begin()->second.translation[0] = 1; },
+         true},
         {"a flexible pose added",
          [](AssemblyDoc& d) { d.components[1].flexible_poses[fixed_id<ComponentId>(8)] = Transform{}; }, true},
         {"a component with no counterpart",
@@ -102,8 +102,8 @@ TEST(StoreFlexiblePoses, ReplacesOnlyWhatDiffersAndSkipsUnknownComponents) {
     sub.flexible_poses[fixed_id<ComponentId>(7)] = Transform{};
     doc.components = {sub};
 
-    std::map<ComponentId, std::map<ComponentId, Transform>> poses{
-        {fixed_id<ComponentId>(2), sub.flexible_poses}, {fixed_id<ComponentId>(9), {}}};
+    std::map<ComponentId, std::map<ComponentId, Transform>> poses{{fixed_id<ComponentId>(2), sub.flexible_poses},
+                                                                  {fixed_id<ComponentId>(9), {}}};
     EXPECT_FALSE(store_flexible_poses(doc, poses));
     EXPECT_EQ(doc.components[0].flexible_poses, sub.flexible_poses);
 

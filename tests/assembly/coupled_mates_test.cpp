@@ -99,9 +99,9 @@ TEST_F(CoupledMatesTest, RackTravelsWithThePinion) {
         double travel;
     };
     const double quarter = 5 * kPi / 2;
-    for (const Case& c : {Case{{MateSideKind::Axis, rack_axis}, false, quarter},
-                          Case{{MateSideKind::Axis, rack_axis}, true, -quarter},
-                          Case{{MateSideKind::Plane, rack_plane}, false, quarter}}) {
+    for (const Case& c :
+         {Case{{MateSideKind::Axis, rack_axis}, false, quarter}, Case{{MateSideKind::Axis, rack_axis}, true, -quarter},
+          Case{{MateSideKind::Plane, rack_plane}, false, quarter}}) {
         a.translation = {c.travel, 0, 0};
         const mates::RackPinion rack{c.rack, pinion, 5, c.reverse, {}};
         EXPECT_NEAR(rack_pinion_residual(map(), rack), 0, 1e-12);

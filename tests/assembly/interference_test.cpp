@@ -113,8 +113,8 @@ TEST_F(Boxes, NothingToCompare) {
     const ShapeHandle cube = box(10, 10, 10);
     EXPECT_EQ(check({}), InterferenceReport{});
     // Overlapping bodies of one component are never intersected.
-    const InterferenceReport same = check({place(cube, component(1), translation(0, 0, 0)),
-                                           place(cube, component(1), translation(5, 0, 0))});
+    const InterferenceReport same =
+        check({place(cube, component(1), translation(0, 0, 0)), place(cube, component(1), translation(5, 0, 0))});
     EXPECT_EQ(same, InterferenceReport{});
 }
 
@@ -172,9 +172,11 @@ TEST_F(Boxes, RefusedRecordsAndPlacementsLeaveTheirPairsUnresolved) {
     };
     const InterferenceReport report = check(bodies);
     using Kind = InterferenceIssueKind;
-    const std::vector<std::pair<Kind, std::uint8_t>> expected{
-        {Kind::InvalidBounds, 1}, {Kind::InvalidPlacement, 2}, {Kind::InvalidBounds, 1},
-        {Kind::InvalidPlacement, 3}, {Kind::TransformFailed, 4}};
+    const std::vector<std::pair<Kind, std::uint8_t>> expected{{Kind::InvalidBounds, 1},
+                                                              {Kind::InvalidPlacement, 2},
+                                                              {Kind::InvalidBounds, 1},
+                                                              {Kind::InvalidPlacement, 3},
+                                                              {Kind::TransformFailed, 4}};
     ASSERT_EQ(report.issues.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
         EXPECT_EQ(report.issues[k].kind, expected[k].first) << k;
@@ -278,10 +280,7 @@ TEST(InterferenceVolumes, TinyNegativeAndUnusableVolumes) {
          {"common volume is invalid (-0.000000002)", "common volume is invalid (NaN)",
           "common volume is invalid (-inf)"}},
         {{inf, 1, 0, 0}, 1, 3, {"common volume is invalid (inf)"}},
-        {{1.5e308, 1.5e308, 1, 0},
-         1.5e308 + 1,
-         3,
-         {"combined body-intersection volume exceeds the numeric range"}},
+        {{1.5e308, 1.5e308, 1, 0}, 1.5e308 + 1, 3, {"combined body-intersection volume exceeds the numeric range"}},
     };
     for (const Case& c : cases) {
         ScriptedKernel kernel;

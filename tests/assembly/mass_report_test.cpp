@@ -41,8 +41,7 @@ TEST(AssemblyMassReport, SteelBoxOnTheRealKernel) {
 TEST(AssemblyMassReport, BodiesOfTheirOwnMaterials) {
     // Aluminium (2.7 g) at x = -5 and a custom 2.7 g/cm³ body at x = 5: the same mass each, so the
     // centre is midway and each adds m · 25 mm² about y and z.
-    const std::vector<Material> materials{material::Aluminum{},
-                                          material::Custom{2.7}};
+    const std::vector<Material> materials{material::Aluminum{}, material::Custom{2.7}};
     const std::vector<MassProperties> bodies{cube_at(-5), cube_at(5)};
     auto report = combine_body_masses(materials, bodies);
     ASSERT_TRUE(report) << report.error().to_string();

@@ -145,7 +145,7 @@ TEST(MateEntityKeys, StraightEdgeDirectionsAreCanonical) {
     const Case cases[] = {
         {{5, 0, 0}, {0, 0, 0}, "line:2.5,0,0;1,0,0"},
         {{0, 0, 4}, {0, 0, 0}, "line:0,0,2;0,0,1"},
-        {{0, 0, 0}, {0, -2, 0}, "line:0,-1,0;0,1,0"},  // sign taken from y
+        {{0, 0, 0}, {0, -2, 0}, "line:0,-1,0;0,1,0"},                                     // sign taken from y
         {{0, 0, 0}, {1e-13, 0, -2}, "line:0.00000000000005,0,-1;-0.00000000000005,0,1"},  // x too small to decide
     };
     for (const Case& c : cases) {
@@ -249,17 +249,16 @@ TEST(OriginEntities, SixStandardEntitiesAndTheirLabels) {
         std::optional<std::string> label;
     };
     const Case cases[] = {
-        {{MateEntityKind::Plane, "asm-origin:top"}, "Top Plane (XY)"},
-        {{MateEntityKind::Axis, "origin:y"}, "Y Axis"},
+        {{MateEntityKind::Plane, "asm-origin:top"}, "Top Plane (XY)"}, {{MateEntityKind::Axis, "origin:y"}, "Y Axis"},
         {{MateEntityKind::Axis, "origin:front"}, std::nullopt},  // kind differs
-        {{MateEntityKind::Plane, "origin:fronts"}, std::nullopt},
-        {{MateEntityKind::Plane, "front"}, std::nullopt},
+        {{MateEntityKind::Plane, "origin:fronts"}, std::nullopt},      {{MateEntityKind::Plane, "front"}, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(origin_entity_label(c.ref), c.label) << c.ref.signature;
 }
 
 TEST(FindEntityIndex, ExactKindAndKeyOnTheFirstPartWithTheId) {
-    const ComponentId bracket = fixed_id<ComponentId>(1), plate = fixed_id<ComponentId>(2), loose = fixed_id<ComponentId>(3);
+    const ComponentId bracket = fixed_id<ComponentId>(1), plate = fixed_id<ComponentId>(2),
+                      loose = fixed_id<ComponentId>(3);
     const ids::ComponentId bracket_solver = ids::new_component_id(), plate_solver = ids::new_component_id();
     std::vector<MateEntityGeometry> entities = component_origin_entities();
     entities.push_back(axis_entity({0, 0, 0}, {0, 0, 1}));
@@ -278,13 +277,14 @@ TEST(FindEntityIndex, ExactKindAndKeyOnTheFirstPartWithTheId) {
     const Case cases[] = {
         {{bracket, {MateEntityKind::Plane, "origin:right"}}, Found{{bracket_solver, 2}}},
         {{bracket, {MateEntityKind::Axis, "axis:0,0,0;0,0,1"}}, Found{{bracket_solver, 6}}},
-        {{bracket, {MateEntityKind::Plane, "origin:z"}}, std::nullopt},           // kind differs
-        {{bracket, {MateEntityKind::Plane, "origin:Right"}}, std::nullopt},       // bytes differ
-        {{plate, {MateEntityKind::Plane, "origin:top"}}, std::nullopt},           // no entities
-        {{loose, {MateEntityKind::Plane, "origin:top"}}, std::nullopt},           // no solver id
+        {{bracket, {MateEntityKind::Plane, "origin:z"}}, std::nullopt},      // kind differs
+        {{bracket, {MateEntityKind::Plane, "origin:Right"}}, std::nullopt},  // bytes differ
+        {{plate, {MateEntityKind::Plane, "origin:top"}}, std::nullopt},      // no entities
+        {{loose, {MateEntityKind::Plane, "origin:top"}}, std::nullopt},      // no solver id
         {{ASSEMBLY_ORIGIN_ID, {MateEntityKind::Plane, "asm-origin:top"}}, std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(find_entity_index(parts, component_ids, c.side), c.found) << c.side.second.signature;
+    for (const Case& c : cases)
+        EXPECT_EQ(find_entity_index(parts, component_ids, c.side), c.found) << c.side.second.signature;
 }
 
 // ---- pattern instances ----------------------------------------------------------------------------

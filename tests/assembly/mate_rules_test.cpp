@@ -102,9 +102,9 @@ TEST(FlipMate, AlignmentTurnsAgainstTheCurrentSense) {
         {MateAlignment::Closest, MateSense::Aligned, MateAlignment::AntiAligned},
         {MateAlignment::Closest, MateSense::AntiAligned, MateAlignment::Aligned},
     };
-    for (const MateKind& kind : {MateKind{mate_kind::Coincident{}}, MateKind{mate_kind::Concentric{}},
-                                 MateKind{mate_kind::Distance{-5}}, MateKind{mate_kind::Parallel{}},
-                                 MateKind{mate_kind::Tangent{}}}) {
+    for (const MateKind& kind :
+         {MateKind{mate_kind::Coincident{}}, MateKind{mate_kind::Concentric{}}, MateKind{mate_kind::Distance{-5}},
+          MateKind{mate_kind::Parallel{}}, MateKind{mate_kind::Tangent{}}}) {
         for (const Case& c : cases) {
             MateDef mate = mate_of(kind, c.from);
             ASSERT_TRUE(flip_mate(mate, c.sense));
@@ -155,8 +155,16 @@ TEST(ValidateMateLimits, FirstFailureInOrder) {
         {mate_kind::Screw{-1}, 0, {}, {}, "Screw mate pitch must be a positive number"},
         {mate_kind::Slot{slot_mode::Free{}}, 0, {}, {}, "Slot mate length must be positive"},
         {mate_kind::Slot{slot_mode::AlongDistance{40}}, 40, {}, {}, std::nullopt},
-        {mate_kind::Slot{slot_mode::AlongDistance{40.5}}, 40, {}, {}, "Slot mate distance must be within the slot length"},
-        {mate_kind::Slot{slot_mode::AlongDistance{-1}}, 40, {}, {}, "Slot mate distance must be within the slot length"},
+        {mate_kind::Slot{slot_mode::AlongDistance{40.5}},
+         40,
+         {},
+         {},
+         "Slot mate distance must be within the slot length"},
+        {mate_kind::Slot{slot_mode::AlongDistance{-1}},
+         40,
+         {},
+         {},
+         "Slot mate distance must be within the slot length"},
         {mate_kind::Slot{slot_mode::Percent{100}}, 40, {}, {}, std::nullopt},
         {mate_kind::Slot{slot_mode::Percent{100.5}}, 40, {}, {}, "Slot mate percent must be between 0 and 100"},
         {mate_kind::Slot{slot_mode::Center{}}, 0.001, {}, {}, std::nullopt},
@@ -234,8 +242,8 @@ TEST(MeasureMateValue, AnglesAndPlaneDistances) {
     Transform lifted;
     lifted.translation = {0, 0, 7};
 
-    const auto right = measure_mate_value(angle, plane({0, 0, 0}, {0, 0, 1}), identity,
-                                          plane({0, 0, 0}, {0, 0, 1}), kTurnedX);
+    const auto right =
+        measure_mate_value(angle, plane({0, 0, 0}, {0, 0, 1}), identity, plane({0, 0, 0}, {0, 0, 1}), kTurnedX);
     ASSERT_TRUE(right);
     EXPECT_NEAR(*right, 90, 1e-9);
     EXPECT_EQ(measure_mate_value(angle, plane({0, 0, 0}, {0, 0, 1}), identity, plane({1, 1, 1}, {0, 0, -1}), identity),

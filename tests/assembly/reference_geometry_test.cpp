@@ -71,7 +71,8 @@ TEST(ReferenceGeometry, LineWhereTwoPlanesMeet) {
         EXPECT_NEAR(line->origin[2], 0, 1e-12);
     }
     // The point is the one nearest the midpoint of the origins.
-    auto placed = plane_intersection_line(plane({0, 8, 3}, {1, 0, 0}, {0, 1, 0}), plane({0, -2, 0}, {0, 1, 0}, {0, 0, 1}));
+    auto placed =
+        plane_intersection_line(plane({0, 8, 3}, {1, 0, 0}, {0, 1, 0}), plane({0, -2, 0}, {0, 1, 0}, {0, 0, 1}));
     ASSERT_TRUE(placed);
     expect_vec(placed->origin, {0, 3, 3});
 
@@ -91,7 +92,8 @@ TEST(ReferenceGeometry, MidPlaneOfTwoPlanes) {
     expect_vec(parallel->x_axis, {1, 0, 0}, "the first plane's axes");
     // x = 0 through (0, 5, 0) and y = 0 through (5, 0, 0): the bisector that separates the two
     // origins is the plane x = y.
-    auto crossing = plane_from_two_planes(plane({0, 5, 0}, {0, 1, 0}, {0, 0, 1}), plane({5, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+    auto crossing =
+        plane_from_two_planes(plane({0, 5, 0}, {0, 1, 0}, {0, 0, 1}), plane({5, 0, 0}, {0, 0, 1}, {1, 0, 0}));
     ASSERT_TRUE(crossing) << crossing.error();
     const Vec3 n = normal_of(*crossing);
     EXPECT_NEAR(std::abs(dot(n, Vec3{1, -1, 0})), std::sqrt(2.0), 1e-9);
@@ -135,12 +137,13 @@ TEST(ReferenceGeometry, PlaneAtAnAngleAboutAnAxisInTheBase) {
         double angle;
         const char* refusal;
     };
-    for (const Case& c : {Case{x_axis, kNan, "the angle must be a finite number"},
-                          Case{x_axis, kInf, "the angle must be a finite number"},
-                          Case{{{0, 0, 0}, {0, 0, 0}}, 10, "the axis has no direction"},
-                          Case{{{0, 0, 0}, {kInf, 0, 0}}, 10, "the axis has no direction"},
-                          Case{{{kNan, 0, 0}, {1, 0, 0}}, 10, "the axis or the plane is out of range"},
-                          Case{{{0, 0, 0}, {1, 0, 2e-6}}, 10, "the axis must run parallel to the plane it is angled from"}}) {
+    for (const Case& c :
+         {Case{x_axis, kNan, "the angle must be a finite number"},
+          Case{x_axis, kInf, "the angle must be a finite number"},
+          Case{{{0, 0, 0}, {0, 0, 0}}, 10, "the axis has no direction"},
+          Case{{{0, 0, 0}, {kInf, 0, 0}}, 10, "the axis has no direction"},
+          Case{{{kNan, 0, 0}, {1, 0, 0}}, 10, "the axis or the plane is out of range"},
+          Case{{{0, 0, 0}, {1, 0, 2e-6}}, 10, "the axis must run parallel to the plane it is angled from"}}) {
         EXPECT_EQ(refusal(plane_at_angle(z0, c.axis, c.angle)), c.refusal);
     }
     EXPECT_TRUE(plane_at_angle(z0, AxisLine{{0, 0, 0}, {1, 0, 5e-7}}, 10)) << "within 1e-6 of parallel";
@@ -200,14 +203,19 @@ struct Outcomes {
 
     GeometryRef edge(std::uint32_t i) const {
         const EdgeInfo& e = map.at(owner).topology->edges[i];
-        return GeometryRef{.owning_feature = owner, .kind = TopoKind::Edge,
-                           .hint = TopoHint{.point = e.midpoint, .direction = std::nullopt, .measure = e.length,
-                                            .index_at_creation = i}};
+        return GeometryRef{
+            .owning_feature = owner,
+            .kind = TopoKind::Edge,
+            .hint =
+                TopoHint{.point = e.midpoint, .direction = std::nullopt, .measure = e.length, .index_at_creation = i}};
     }
     GeometryRef vertex(std::uint32_t i) const {
-        return GeometryRef{.owning_feature = owner, .kind = TopoKind::Vertex,
-                           .hint = TopoHint{.point = map.at(owner).topology->vertices[i], .direction = std::nullopt,
-                                            .measure = 0, .index_at_creation = i}};
+        return GeometryRef{.owning_feature = owner,
+                           .kind = TopoKind::Vertex,
+                           .hint = TopoHint{.point = map.at(owner).topology->vertices[i],
+                                            .direction = std::nullopt,
+                                            .measure = 0,
+                                            .index_at_creation = i}};
     }
 };
 
@@ -274,8 +282,8 @@ TEST(ReferenceGeometry, ConstructedPlaneReferencesResolveTheirPartsFirst) {
 
     // 90 degrees about the straight edge from (10, 0) to (10, 10), offset from XY by 5.
     const PlaneRef raised = plane_ref::Offset{.base = Box<PlaneRef>(xy), .distance = 5};
-    const PlaneRef angled = plane_ref::AtAngle{.base = Box<PlaneRef>(raised), .axis = line_ref::Edge{o.edge(1)},
-                                               .angle_deg = 90};
+    const PlaneRef angled =
+        plane_ref::AtAngle{.base = Box<PlaneRef>(raised), .axis = line_ref::Edge{o.edge(1)}, .angle_deg = 90};
     auto upright = resolve_plane_ref(resolution, angled);
     ASSERT_TRUE(upright) << upright.error().to_string();
     EXPECT_NEAR(std::abs(normal_of(*upright)[0]), 1, 1e-12);
@@ -286,19 +294,21 @@ TEST(ReferenceGeometry, ConstructedPlaneReferencesResolveTheirPartsFirst) {
     ASSERT_TRUE(half);
     EXPECT_NEAR(half->origin[2], 2.5, 1e-12);
 
-    const PlaneRef parallel = plane_ref::ParallelAtPoint{.base = Box<PlaneRef>(xy), .point = point_ref::ReferencePoint{o.point}};
+    const PlaneRef parallel =
+        plane_ref::ParallelAtPoint{.base = Box<PlaneRef>(xy), .point = point_ref::ReferencePoint{o.point}};
     auto at_point = resolve_plane_ref(resolution, parallel);
     ASSERT_TRUE(at_point);
     EXPECT_NEAR(at_point->origin[2], 9, 1e-12);
 
     // Refusals: a plain message becomes the message alone; reference errors keep their kind.
-    const PlaneRef on_arc = plane_ref::AtAngle{.base = Box<PlaneRef>(xy), .axis = line_ref::Edge{o.edge(2)}, .angle_deg = 30};
+    const PlaneRef on_arc =
+        plane_ref::AtAngle{.base = Box<PlaneRef>(xy), .axis = line_ref::Edge{o.edge(2)}, .angle_deg = 30};
     EXPECT_EQ(refusal(resolve_plane_ref(resolution, on_arc)), "the selected edge is not straight");
     const PlaneRef in_line = plane_ref::ThreePoint{point_ref::Vertex{o.vertex(0)}, point_ref::Vertex{o.vertex(1)},
                                                    point_ref::Vertex{o.vertex(3)}};
     EXPECT_EQ(refusal(resolve_plane_ref(resolution, in_line)), "the three points lie on one line");
-    const PlaneRef missing_point = plane_ref::ParallelAtPoint{.base = Box<PlaneRef>(xy),
-                                                              .point = point_ref::ReferencePoint{FeatureId::new_id()}};
+    const PlaneRef missing_point =
+        plane_ref::ParallelAtPoint{.base = Box<PlaneRef>(xy), .point = point_ref::ReferencePoint{FeatureId::new_id()}};
     auto dangling = resolve_plane_ref(resolution, missing_point);
     ASSERT_FALSE(dangling);
     EXPECT_EQ(dangling.error().kind(), CadError::Kind::DanglingReference);

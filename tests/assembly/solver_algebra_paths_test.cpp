@@ -321,7 +321,8 @@ Scenario chain(std::string name, int links, bool slack, bool drag) {
         SolverComponent& c = parts[static_cast<std::size_t>(i)];
         const double k = static_cast<double>(i);
         if (!c.fixed)
-            set_pose(c, quat_about({0.1 * std::sin(k), 0.1 * std::cos(k), 1}, slack ? 0.0 : deg(30 * k + 3 * std::sin(k))),
+            set_pose(c,
+                     quat_about({0.1 * std::sin(k), 0.1 * std::cos(k), 1}, slack ? 0.0 : deg(30 * k + 3 * std::sin(k))),
                      {20 * k + 0.3 * std::sin(2 * k), slack ? 0.0 : 0.4 * std::cos(k), 0.2 * std::sin(k)});
         add_solver_component(s.solver, c);
     }

@@ -178,7 +178,8 @@ TEST_F(SolverModelTest, DistanceMeasuresAlongThePlaneNormal) {
 TEST_F(SolverModelTest, DistanceLimitBranchAndContacts) {
     const auto plane = add_plane(a, {0, 0, 0}, {0, 0, 1});
     const auto point = add_point(b, {0, 0, 5.0000005});
-    const SolverMate mate = mates::DistanceLimits{{MateSideKind::Plane, plane}, {MateSideKind::Point, point}, 5.0, 10.0};
+    const SolverMate mate =
+        mates::DistanceLimits{{MateSideKind::Plane, plane}, {MateSideKind::Point, point}, 5.0, 10.0};
     EXPECT_EQ(mate_limit_branch(map(), mate, true), LimitBranch::Minimum);
     EXPECT_EQ(mate_limit_branch(map(), mate, false), LimitBranch::Inactive);
     EXPECT_EQ(mate_limit_contacts(map(), mate), (LimitContacts{true, false}));
@@ -187,7 +188,8 @@ TEST_F(SolverModelTest, DistanceLimitBranchAndContacts) {
     EXPECT_EQ(mate_limit_contacts(map(), mate), (LimitContacts{false, false}));
 
     // Bounds 1e-6 apart: the nearer one wins, a tie goes to the minimum.
-    const SolverMate tight = mates::DistanceLimits{{MateSideKind::Plane, plane}, {MateSideKind::Point, point}, 5.0, 5.000001};
+    const SolverMate tight =
+        mates::DistanceLimits{{MateSideKind::Plane, plane}, {MateSideKind::Point, point}, 5.0, 5.000001};
     b.points[0] = {0, 0, 5.0000008};
     EXPECT_EQ(mate_limit_branch(map(), tight, true), LimitBranch::Maximum);
     b.points[0] = {0, 0, 5.0000002};
@@ -205,8 +207,9 @@ TEST(SolverModelDeath, BrokenInvariantsStopTheProcess) {
     const MateSide point{MateSideKind::Point, p};
     EXPECT_DEATH(evaluate_mate_residual_current(m, mates::Distance{point, point, 1}, out),
                  "Distance mate needs at least one Plane side");
-    EXPECT_DEATH(evaluate_mate_residual_current(m, mates::Tangent{{MateSideKind::Plane, p}, {MateSideKind::Plane, p}}, out),
-                 "Tangent mate needs at least one Cylinder side");
+    EXPECT_DEATH(
+        evaluate_mate_residual_current(m, mates::Tangent{{MateSideKind::Plane, p}, {MateSideKind::Plane, p}}, out),
+        "Tangent mate needs at least one Cylinder side");
     EXPECT_DEATH(evaluate_mate_residual_current(m, mates::PointCoincident{p, {a.id, 3}}, out), "index 3");
     EXPECT_DEATH(evaluate_mate_residual_current(m, mates::PointCoincident{p, {ids::new_component_id(), 0}}, out),
                  "not registered");
@@ -528,14 +531,19 @@ TEST(SolverRegistration, ResolveMateSide) {
         Found found;
     };
     const Case cases[] = {
-        {{bracket, {MateEntityKind::Axis, "axis:0,0,5;0,0,1"}}, MateEntityKind::Axis, SolverEntityRef{built.component.id, 3}},
-        {{bracket, {MateEntityKind::Plane, "origin:right"}}, MateEntityKind::Plane, SolverEntityRef{built.component.id, 2}},
+        {{bracket, {MateEntityKind::Axis, "axis:0,0,5;0,0,1"}},
+         MateEntityKind::Axis,
+         SolverEntityRef{built.component.id, 3}},
+        {{bracket, {MateEntityKind::Plane, "origin:right"}},
+         MateEntityKind::Plane,
+         SolverEntityRef{built.component.id, 2}},
         {{bracket, {MateEntityKind::Plane, "origin:top"}}, MateEntityKind::Axis, std::nullopt},  // kind not expected
         {{bracket, {MateEntityKind::Plane, "origin:nowhere"}}, MateEntityKind::Plane, std::nullopt},
         {{plate, {MateEntityKind::Plane, "origin:top"}}, MateEntityKind::Plane, std::nullopt},  // no handles
     };
     for (const Case& c : cases)
-        EXPECT_EQ(resolve_mate_side(parts, component_ids, handles, c.side, c.expected), c.found) << c.side.second.signature;
+        EXPECT_EQ(resolve_mate_side(parts, component_ids, handles, c.side, c.expected), c.found)
+            << c.side.second.signature;
 
     // Handles that do not match the part's entities (a stale list) never resolve.
     handles[plate_solver] = {{MateEntityKind::Axis, 0}};

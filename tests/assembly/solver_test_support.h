@@ -13,9 +13,7 @@
 
 namespace cad::solver::test {
 
-inline Quat quat_about(const Vec3& axis, double angle) {
-    return quaternion_about_axis(normalized(axis), angle);
-}
+inline Quat quat_about(const Vec3& axis, double angle) { return quaternion_about_axis(normalized(axis), angle); }
 
 // Modified Rodrigues parameters of a unit quaternion (w > -1).
 inline Vec3 rodrigues_of(const Quat& q) {

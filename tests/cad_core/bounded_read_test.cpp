@@ -86,9 +86,9 @@ TEST_F(BoundedRead, TextEncodingChecks) {
         {"\xEF\xBB\xBF\xFF", std::nullopt, 0},
         {"ABC\xFF", std::nullopt, 3},
         {"caf\xC3\xA9 \xE2\x8C\x80", "caf\xC3\xA9 \xE2\x8C\x80", 0},
-        {"ab\xC3", std::nullopt, 2},           // truncated sequence
-        {"\xED\xA0\x80", std::nullopt, 0},     // surrogate
-        {"x\xC0\xAF", std::nullopt, 1},        // overlong
+        {"ab\xC3", std::nullopt, 2},        // truncated sequence
+        {"\xED\xA0\x80", std::nullopt, 0},  // surrogate
+        {"x\xC0\xAF", std::nullopt, 1},     // overlong
     };
     int i = 0;
     for (const auto& r : rows) {

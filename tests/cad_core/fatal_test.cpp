@@ -15,7 +15,8 @@ TEST(PanicLine, SanitisesLineBreaksOnly) {
     auto sha = std::string(source_revision());
     EXPECT_EQ(panic_log_line(0, "app_state:10:5", "bad\r\nstate"),
               "unix=0 version=0.2.6 sha=" + sha + " panic at app_state:10:5: bad  state");
-    EXPECT_EQ(panic_log_line(7, "f:1:2", "tab\there\nx"), "unix=7 version=0.2.6 sha=" + sha + " panic at f:1:2: tab\there x");
+    EXPECT_EQ(panic_log_line(7, "f:1:2", "tab\there\nx"),
+              "unix=7 version=0.2.6 sha=" + sha + " panic at f:1:2: tab\there x");
 }
 
 TEST(BuildInfo, RevisionIsEightHexDigits) {
@@ -35,7 +36,8 @@ TEST_F(FatalDeathTest, WritesOnePanicLineThenAborts) {
         "broken");
     auto text = test::read_all(log);
     std::regex line(
-        "unix=[0-9]+ version=0\\.2\\.6 sha=[0-9a-f]{8} panic at [^ ]*fatal_test\\.cpp:[0-9]+:[0-9]+: broken  invariant\n");
+        "unix=[0-9]+ version=0\\.2\\.6 sha=[0-9a-f]{8} panic at [^ ]*fatal_test\\.cpp:[0-9]+:[0-9]+: broken  "
+        "invariant\n");
     EXPECT_TRUE(std::regex_match(text, line)) << text;
 }
 

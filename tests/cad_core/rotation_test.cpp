@@ -79,8 +79,10 @@ TEST(Rotation, FromRotationColumnsOnEveryBranch) {
     };
     // Half turns make x, y or z the largest component in turn; small turns keep w the largest.
     const Case cases[] = {
-        {"identity", {0, 0, 1}, 0},         {"half turn about x", {1, 0, 0}, pi},
-        {"half turn about y", {0, 1, 0}, pi}, {"half turn about z", {0, 0, 1}, pi},
+        {"identity", {0, 0, 1}, 0},
+        {"half turn about x", {1, 0, 0}, pi},
+        {"half turn about y", {0, 1, 0}, pi},
+        {"half turn about z", {0, 0, 1}, pi},
         {"small general turn", normalized(Vec3{1, -2, 0.5}), 0.3},
         {"large general turn", normalized(Vec3{-1, 2, 3}), 2.9},
     };

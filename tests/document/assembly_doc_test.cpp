@@ -42,11 +42,16 @@ using test::fixed_id;
 
 TEST(AssemblyDocJson, DescriptionsAreSound) {
     std::vector<std::vector<std::string>> all{
-        json::description_problems<AssemblyDoc>(),      json::description_problems<ComponentInstance>(),
-        json::description_problems<MateDef>(),          json::description_problems<MateKind>(),
-        json::description_problems<SlotMode>(),         json::description_problems<ComponentPattern>(),
-        json::description_problems<ComponentPatternKind>(), json::description_problems<ExplodedView>(),
-        json::description_problems<AssemblyDisplayState>(), json::description_problems<AssemblyConfiguration>(),
+        json::description_problems<AssemblyDoc>(),
+        json::description_problems<ComponentInstance>(),
+        json::description_problems<MateDef>(),
+        json::description_problems<MateKind>(),
+        json::description_problems<SlotMode>(),
+        json::description_problems<ComponentPattern>(),
+        json::description_problems<ComponentPatternKind>(),
+        json::description_problems<ExplodedView>(),
+        json::description_problems<AssemblyDisplayState>(),
+        json::description_problems<AssemblyConfiguration>(),
         json::description_problems<PatternInstanceId>(),
     };
     for (const auto& problems : all) EXPECT_THAT(problems, testing::IsEmpty());
@@ -120,8 +125,8 @@ TEST(AssemblyDoc, NormalisationClearsOnlyTheDefaultAppearance) {
     };
     AssemblyDoc doc = new_assembly_document("A");
     for (std::size_t i = 0; i < cases.size(); ++i)
-        doc.components.push_back({.id = fixed_id<ComponentId>(static_cast<std::uint8_t>(i + 1)),
-                                  .appearance = cases[i].stored});
+        doc.components.push_back(
+            {.id = fixed_id<ComponentId>(static_cast<std::uint8_t>(i + 1)), .appearance = cases[i].stored});
     normalize_component_appearance(doc);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
@@ -360,7 +365,8 @@ TEST(AssemblyDocJson, MateKindReading) {
 
     // A mate side is a pair, nothing longer or shorter.
     auto doc = assembly_from_text(document_with(
-        kComponent, mate_with(R"("lock")", R"(, "suppressed": false, "mirror_plane": ["01000000-0000-4000-8000-000000000001"])")));
+        kComponent,
+        mate_with(R"("lock")", R"(, "suppressed": false, "mirror_plane": ["01000000-0000-4000-8000-000000000001"])")));
     ASSERT_FALSE(doc);
     EXPECT_EQ(doc.error().message, "invalid length 1, expected a tuple of size 2");
 
@@ -371,8 +377,7 @@ TEST(AssemblyDocJson, MateKindReading) {
     EXPECT_EQ(doc->mates[0].alignment, MateAlignment::Aligned);
 
     // A reference state without its phase reads with phase 0.
-    doc = assembly_from_text(document_with(
-        kComponent, mate_with(R"({"gear": {"ratio": 1}})", R"(, "suppressed": false,
+    doc = assembly_from_text(document_with(kComponent, mate_with(R"({"gear": {"ratio": 1}})", R"(, "suppressed": false,
             "gear_reference": {"rotation_a": [0, 0, 0, 1], "rotation_b": [0, 0, 1, 0]}, "hinge_reference": null)")));
     ASSERT_TRUE(doc) << doc.error().to_string();
     EXPECT_EQ(doc->mates[0].gear_reference, (GearReference{{0, 0, 0, 1}, {0, 0, 1, 0}, 0}));
@@ -407,8 +412,8 @@ TEST(AssemblyDocJson, LeftOutMembersAndValueKeyOrder) {
     value = mate_record_to_json(mate);
     ASSERT_TRUE(value);
     EXPECT_THAT(keys_of(*value),
-                testing::ElementsAre("a", "a2", "alignment", "b", "b2", "gear_reference", "hinge_reference", "id", "kind",
-                                     "lock_rotation", "lock_transform", "max", "min", "mirror_plane", "name",
+                testing::ElementsAre("a", "a2", "alignment", "b", "b2", "gear_reference", "hinge_reference", "id",
+                                     "kind", "lock_rotation", "lock_transform", "max", "min", "mirror_plane", "name",
                                      "rack_pinion_reference", "screw_reference", "slot", "suppressed"));
 
     // In the file the reference states sit between the alignment and the slot, in declaration order.
@@ -511,11 +516,8 @@ AssemblyDoc full_document() {
         ComponentPattern{fixed_id<PatternId>(0x52), "Mirror", c1, MirrorPatternDef{{1, 2, 3}, {0, 1, 0}}},
     };
     doc.named_views["Front"] = NamedView{{0, 0, 0}, {0, -100, 0}, {0, 0, 1}, NamedViewProjection::Orthographic, 0.5};
-    doc.display_states["Review"] = AssemblyDisplayState{"Review",
-                                                        {{c1, false}},
-                                                        {{c2, Vec3f{1.0f, 0.5f, 0.0f}}},
-                                                        {{c1, ComponentDisplayMode::Shaded}},
-                                                        {{c2, true}}};
+    doc.display_states["Review"] = AssemblyDisplayState{
+        "Review", {{c1, false}}, {{c2, Vec3f{1.0f, 0.5f, 0.0f}}}, {{c1, ComponentDisplayMode::Shaded}}, {{c2, true}}};
     doc.active_display_state = "Review";
     doc.configurations["Default"] = AssemblyConfiguration{};
     doc.configurations["Light"] = AssemblyConfiguration{{c1}, {m1, m2}};
@@ -616,7 +618,8 @@ TEST(AssemblyDocJson, RecordFormsAndRefusals) {
         {refusal<ComponentInstance>(R"(["01000000-0000-4000-8000-000000000001", "C", "c.cadpart", )" + transform + "]"),
          ""},
         {refusal<ComponentInstance>(R"({"id": "01000000-0000-4000-8000-000000000001", "name": "C", "part_path": "c",
-            "transform": )" + transform + R"(, "display_mode": "Wireframe"})"),
+            "transform": )" + transform +
+                                    R"(, "display_mode": "Wireframe"})"),
          "unknown variant `Wireframe`, expected one of `shaded`, `shaded_with_edges`, `wireframe`"},
         // A mate: six required members.
         {refusal<MateDef>(R"(["02000000-0000-4000-8000-000000000002", "M", "lock", )" + side + ", " + side + "]"),
@@ -632,7 +635,8 @@ TEST(AssemblyDocJson, RecordFormsAndRefusals) {
         {refusal<HingeReference>("{}"), "missing field `relative_rotation`"},
         {refusal<HingeReference>("[]"), "invalid length 0, expected struct HingeReference with 1 element"},
         {refusal<RotationLock>("[]"), "invalid length 0, expected struct RotationLock with 1 element"},
-        {refusal<RotationLock>(R"({"relative_rotation": [0, 0, 1]})"), "invalid length 3, expected an array of length 4"},
+        {refusal<RotationLock>(R"({"relative_rotation": [0, 0, 1]})"),
+         "invalid length 3, expected an array of length 4"},
         {refusal<SlotDef>("true"), "invalid type: boolean `true`, expected struct SlotDef"},
         // Placements, display states and configurations.
         {refusal<Transform>("{}"), "missing field `rotation`"},
@@ -651,7 +655,8 @@ TEST(AssemblyDocJson, RecordFormsAndRefusals) {
         {refusal<ExplodedView>("[[]]"), ""},
         {refusal<ExplodedView>("[]"), "invalid length 0, expected struct ExplodedView with 2 elements"},
         {refusal<ExplodedStep>(R"({"distance": 1})"), "missing field `name`"},
-        {refusal<ExplodedStep>(R"(["S", [], [0, 0, 1]])"), "invalid length 3, expected struct ExplodedStep with 4 elements"},
+        {refusal<ExplodedStep>(R"(["S", [], [0, 0, 1]])"),
+         "invalid length 3, expected struct ExplodedStep with 4 elements"},
         // Patterns: every member required; a kind always carries its definition.
         {refusal<ComponentPattern>(
              R"(["50000000-0000-4000-8000-000000000005", "Row", "01000000-0000-4000-8000-000000000001"])"),

@@ -262,8 +262,8 @@ TEST(Configurations, ValueOverridesWrittenIntoACopy) {
         EXPECT_EQ(overridden(r.def, {r.override}), r.expected) << r.def.index() << " " << r.override.index();
 
     // In list order: of two for one field the later wins; unfitting entries in between are skipped.
-    EXPECT_EQ(overridden(ExtrudeBoss{}, {param_override::Distance{1}, param_override::ShellThickness{9},
-                                         param_override::Distance{2}}),
+    EXPECT_EQ(overridden(ExtrudeBoss{},
+                         {param_override::Distance{1}, param_override::ShellThickness{9}, param_override::Distance{2}}),
               FeatureDef(test::with<ExtrudeBoss>([](auto& k) { k.distance = 2; })));
 
     // Another feature's entry, the base state and a stale active name change nothing.

@@ -61,7 +61,8 @@ TEST(ChooseEdgeCandidateOnePass, AgreesWithTheSortedChoiceOnRandomScores) {
         const std::size_t n = draw.count();
         // Indices as score_edge_candidates leaves them: rising, with gaps.
         std::size_t index = draw.rng() % 3;
-        for (std::size_t i = 0; i < n; ++i, index += 1 + draw.rng() % 3) scores.push_back({index, draw.score(with_nan)});
+        for (std::size_t i = 0; i < n; ++i, index += 1 + draw.rng() % 3)
+            scores.push_back({index, draw.score(with_nan)});
 
         const Chosen expected = sorted_choice(scores);
         ASSERT_EQ(choose_edge_candidate(scores), expected) << "round " << round << ", " << n << " scores";
@@ -70,7 +71,7 @@ TEST(ChooseEdgeCandidateOnePass, AgreesWithTheSortedChoiceOnRandomScores) {
             std::vector<EdgeScore> sorted = scores;
             std::stable_sort(sorted.begin(), sorted.end(),
                              [](const EdgeScore& a, const EdgeScore& b) { return a.score < b.score; });
-            Chosen before = sorted.empty() ? Chosen(std::unexpected(EdgeMatchProblem::NoCandidate))
+            Chosen before = sorted.empty()          ? Chosen(std::unexpected(EdgeMatchProblem::NoCandidate))
                             : sorted[0].score > 1.0 ? Chosen(std::unexpected(EdgeMatchProblem::NotSafe))
                             : sorted.size() > 1 && sorted[1].score - sorted[0].score < 0.001
                                 ? Chosen(std::unexpected(EdgeMatchProblem::NotSafe))

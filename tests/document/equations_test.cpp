@@ -43,8 +43,8 @@ TEST(Equations, Evaluation) {
         const char* text;
         double value;
     };
-    const Row rows[] = {{"2*-3", -6},   {"-2*-2", 4},       {"10/4", 2.5},         {"7-2-1", 4},
-                        {"8/2/2", 2},   {"+-+5", -5},       {"a--b", 0},           {".5 + 5.", 5.5},
+    const Row rows[] = {{"2*-3", -6},    {"-2*-2", 4},          {"10/4", 2.5},    {"7-2-1", 4},
+                        {"8/2/2", 2},    {"+-+5", -5},          {"a--b", 0},      {".5 + 5.", 5.5},
                         {"Width/2", 10}, {"l\u00e4nge_2*2", 6}, {"x\u00b2+1", 5}, {"-Width*2", -40}};
     for (const auto& r : rows) {
         auto expr = parse_equation(r.text);
@@ -70,7 +70,8 @@ TEST(Equations, Evaluation) {
 
 TEST(Equations, NumbersBeyondTheDoubleRange) {
     // Too large for a double: infinity, like any overflow; too small: zero. Never a stale value.
-    auto huge = evaluate_equations({{"h", std::string(400, '9')}, {"t", "0." + std::string(400, '0') + "1"},
+    auto huge = evaluate_equations({{"h", std::string(400, '9')},
+                                    {"t", "0." + std::string(400, '0') + "1"},
                                     {"s", "0." + std::string(310, '0') + "5"}});
     ASSERT_TRUE(huge);
     EXPECT_EQ(huge->at("h"), std::numeric_limits<double>::infinity());

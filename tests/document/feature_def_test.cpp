@@ -24,8 +24,7 @@ template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 struct AnyMember {
     template <class T>
-        requires(!IsOptional<T>::value)
-    operator T() const;
+    requires(!IsOptional<T>::value) operator T() const;
 };
 template <class T, std::size_t... I>
 constexpr bool brace_initialisable(std::index_sequence<I...>) {
@@ -46,10 +45,10 @@ using test::ref_of;
 TEST(FeatureDefTest, KindNumbersFollowTheTable) {
     // Positions other code relies on; a reordering would change kind numbers in messages.
     const std::pair<FeatureDef, std::size_t> cases[] = {
-        {BaseFlange{}, 0},      {Rip{}, 9},          {ExtrudeBoss{}, 10},    {ExtrudeCut{}, 11},
-        {Weldment{}, 16},       {Fillet{}, 17},      {Hole{}, 25},           {WrapFeature{}, 26},
+        {BaseFlange{}, 0},      {Rip{}, 9},           {ExtrudeBoss{}, 10},   {ExtrudeCut{}, 11},
+        {Weldment{}, 16},       {Fillet{}, 17},       {Hole{}, 25},          {WrapFeature{}, 26},
         {LinearPattern{}, 27},  {TablePattern{}, 33}, {ImportedBody{}, 34},  {SplitLine{}, 39},
-        {DeleteKeepBody{}, 47}, {Rib{}, 48},         {ReferenceAxis{}, 49}, {CoordinateSystem{}, 52},
+        {DeleteKeepBody{}, 47}, {Rib{}, 48},          {ReferenceAxis{}, 49}, {CoordinateSystem{}, 52},
     };
     for (const auto& [def, index] : cases) {
         EXPECT_EQ(def.index(), index) << feature_kind_name(def);
@@ -62,16 +61,17 @@ TEST(FeatureDefTest, KindNumbersFollowTheTable) {
 
 // The array form of a kind and its error texts count on these numbers.
 TEST(FeatureDefTest, FieldCountsOfEveryKind) {
-    constexpr std::array<std::size_t, kFeatureKindCount> expected{
-        3, 7, 7, 5, 4, 8, 4, 4, 3, 2,     // sheet metal
-        11, 10, 2, 8, 4, 5, 2,            // solids
-        4, 3, 3, 3, 2, 4, 6, 3, 3, 4,     // faces, hole, wrap
-        9, 9, 5, 2, 8, 11, 4,             // patterns
-        2, 2, 3, 3, 2, 3, 5, 4, 2, 3, 2, 3, 7, 2, 4,  // bodies, surfaces, rib
-        1, 1, 1, 1};                      // reference geometry
+    constexpr std::array<std::size_t, kFeatureKindCount> expected{3,  7,  7, 5, 4, 8,  4, 4, 3, 2,  // sheet metal
+                                                                  11, 10, 2, 8, 4, 5,  2,           // solids
+                                                                  4,  3,  3, 3, 2, 4,  6, 3, 3, 4,  // faces, hole, wrap
+                                                                  9,  9,  5, 2, 8, 11, 4,           // patterns
+                                                                  2,  2,  3, 3, 2, 3,  5, 4, 2, 3,
+                                                                  2,  3,  7, 2, 4,  // bodies, surfaces, rib
+                                                                  1,  1,  1, 1};    // reference geometry
     constexpr auto counts = []<std::size_t... I>(std::index_sequence<I...>) {
         return std::array<std::size_t, kFeatureKindCount>{member_count<std::variant_alternative_t<I, FeatureDef>>()...};
-    }(std::make_index_sequence<kFeatureKindCount>{});
+    }
+    (std::make_index_sequence<kFeatureKindCount>{});
     for (std::size_t i = 0; i < kFeatureKindCount; ++i) {
         EXPECT_EQ(counts[i], expected[i]) << TypeNames<FeatureDef>::names[i];
     }
@@ -81,18 +81,59 @@ TEST(FeatureDefTest, FieldCountsOfEveryKind) {
 }
 
 TEST(FeatureDefTest, LabelsOfEveryKind) {
-    const char* expected[kFeatureKindCount] = {
-        "Base Flange",     "Edge Flange",     "Miter Flange",   "Hem",          "Jog",
-        "Jog",             "Sketched Bend",   "Convert to Sheet Metal", "Insert Bends", "Rip",
-        "Extrude",         "Cut",             "Loft",           "Revolve",      "Sweep",
-        "Helix/Spiral",    "Weldment",        "Fillet",         "Face Fillet",  "Full Round Fillet",
-        "Chamfer",         "Move Face",       "Dome",           "Draft",        "Shell",
-        "Hole",            "Wrap",            "LinearPattern",  "CircularPattern", "Mirror",
-        "SketchPattern",   "CurvePattern",    "FillPattern",    "TablePattern", "Import STEP",
-        "Embedded STEP",   "Derived Body",    "Combine",        "Split",        "Split Line",
-        "Surface Extrude", "Surface Revolve", "Offset Surface", "Trim Surface", "Knit",
-        "Thicken",         "Move/Copy Body",  "Delete Body",    "Rib",          "Reference Axis",
-        "Reference Plane", "Reference Point", "Coordinate System"};
+    const char* expected[kFeatureKindCount] = {"Base Flange",
+                                               "Edge Flange",
+                                               "Miter Flange",
+                                               "Hem",
+                                               "Jog",
+                                               "Jog",
+                                               "Sketched Bend",
+                                               "Convert to Sheet Metal",
+                                               "Insert Bends",
+                                               "Rip",
+                                               "Extrude",
+                                               "Cut",
+                                               "Loft",
+                                               "Revolve",
+                                               "Sweep",
+                                               "Helix/Spiral",
+                                               "Weldment",
+                                               "Fillet",
+                                               "Face Fillet",
+                                               "Full Round Fillet",
+                                               "Chamfer",
+                                               "Move Face",
+                                               "Dome",
+                                               "Draft",
+                                               "Shell",
+                                               "Hole",
+                                               "Wrap",
+                                               "LinearPattern",
+                                               "CircularPattern",
+                                               "Mirror",
+                                               "SketchPattern",
+                                               "CurvePattern",
+                                               "FillPattern",
+                                               "TablePattern",
+                                               "Import STEP",
+                                               "Embedded STEP",
+                                               "Derived Body",
+                                               "Combine",
+                                               "Split",
+                                               "Split Line",
+                                               "Surface Extrude",
+                                               "Surface Revolve",
+                                               "Offset Surface",
+                                               "Trim Surface",
+                                               "Knit",
+                                               "Thicken",
+                                               "Move/Copy Body",
+                                               "Delete Body",
+                                               "Rib",
+                                               "Reference Axis",
+                                               "Reference Plane",
+                                               "Reference Point",
+                                               "Coordinate System"};
     const auto kinds = test::every_kind();
     ASSERT_EQ(kinds.size(), kFeatureKindCount);
     for (std::size_t i = 0; i < kinds.size(); ++i) {

@@ -47,7 +47,8 @@ TEST(PlaneRefWalkTest, NestingLimitOfTheWalks) {
 }
 
 TEST(PlaneRefWalkTest, DatumAndConstructedTests) {
-    PlaneRef mid = plane_ref::MidPlane{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), Box<PlaneRef>(datum_plane(F1))};
+    PlaneRef mid =
+        plane_ref::MidPlane{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), Box<PlaneRef>(datum_plane(F1))};
     EXPECT_TRUE(plane_ref_uses_datum(mid));
     EXPECT_TRUE(plane_ref_is_constructed(mid));
     EXPECT_TRUE(plane_ref_is_constructed(offset_chain(1, mid)));
@@ -66,8 +67,8 @@ TEST(PlaneRefWalkTest, DatumAndConstructedTests) {
 
 TEST(PlaneRefWalkTest, IdsComeDepthFirstAndUnique) {
     // AtAngle on a face of F1 about an edge of F1: F1 once.
-    PlaneRef at_angle = plane_ref::AtAngle{Box<PlaneRef>(plane_ref::Face{ref_of(F1, TopoKind::Face)}),
-                                           line_ref::Edge{ref_of(F1)}, 45};
+    PlaneRef at_angle =
+        plane_ref::AtAngle{Box<PlaneRef>(plane_ref::Face{ref_of(F1, TopoKind::Face)}), line_ref::Edge{ref_of(F1)}, 45};
     EXPECT_EQ(plane_ref_ids(at_angle), Ids{F1});
 
     // Three sketch points: nothing.
@@ -162,16 +163,16 @@ TEST(FeatureDependencyTest, ReferenceGeometry) {
     ReferenceAxis two_planes{axis_source::TwoPlanes{datum_plane(A), offset_chain(2, datum_plane(A))}};
     EXPECT_EQ(feature_dependency_ids(two_planes), Ids{A});
 
-    ReferencePoint intersection{reference_point_source::Intersection{line_ref::Edge{ref_of(B)},
-                                                                     line_ref::ReferenceAxis{B}}};
+    ReferencePoint intersection{
+        reference_point_source::Intersection{line_ref::Edge{ref_of(B)}, line_ref::ReferenceAxis{B}}};
     EXPECT_EQ(feature_dependency_ids(intersection), Ids{B});
 
     ReferencePoint projection{
         reference_point_source::Projection{point_ref::ReferencePoint{A}, offset_chain(1, datum_plane(B))}};
     EXPECT_EQ(feature_dependency_ids(projection), (Ids{A, B}));
 
-    CoordinateSystem system{CoordinateSystemDef{point_ref::SketchPoint{}, line_ref::ReferenceAxis{A},
-                                                line_ref::Edge{ref_of(A)}}};
+    CoordinateSystem system{
+        CoordinateSystemDef{point_ref::SketchPoint{}, line_ref::ReferenceAxis{A}, line_ref::Edge{ref_of(A)}}};
     EXPECT_EQ(feature_dependency_ids(system), Ids{A});
 }
 
@@ -263,8 +264,8 @@ TEST(PlaneNestingCheckTest, RefusesPlanesBelowTheWalkLimit) {
     EXPECT_EQ(refused.error().to_string(), "plane reference is nested deeper than 56 levels");
 
     // The deep branch may hide behind a shallow one.
-    PlaneRef mid = plane_ref::MidPlane{Box<PlaneRef>(plane_ref::Reference{}),
-                                       Box<PlaneRef>(offset_chain(70, datum_plane(A)))};
+    PlaneRef mid =
+        plane_ref::MidPlane{Box<PlaneRef>(plane_ref::Reference{}), Box<PlaneRef>(offset_chain(70, datum_plane(A)))};
     EXPECT_EQ(plane_ref_depth(mid), 71u);
     EXPECT_FALSE(feature_def_nesting_check(ReferencePlane{mid}));
     EXPECT_FALSE(feature_def_nesting_check(ReferenceAxis{axis_source::TwoPlanes{plane_ref::Reference{}, mid}}));

@@ -20,14 +20,14 @@ namespace {
 
 TEST(FeatureJson, DescriptionsAreSound) {
     std::vector<std::vector<std::string>> all{
-        json::description_problems<FeatureDef>(),          json::description_problems<HemType>(),
-        json::description_problems<FlangeOptions>(),       json::description_problems<SketchedBendOptions>(),
-        json::description_problems<OpenProfileFlange>(),   json::description_problems<ThreadSpec>(),
-        json::description_problems<HoleWizardSpec>(),      json::description_problems<HoleKind>(),
-        json::description_problems<HoleRecess>(),          json::description_problems<ExtrudeStart>(),
-        json::description_problems<ExtrudeEnd>(),          json::description_problems<RevolveDirection>(),
-        json::description_problems<SplitLineMode>(),       json::description_problems<WeldmentProfile>(),
-        json::description_problems<WrapFeature>(),         json::description_problems<PatternDirection2>(),
+        json::description_problems<FeatureDef>(),        json::description_problems<HemType>(),
+        json::description_problems<FlangeOptions>(),     json::description_problems<SketchedBendOptions>(),
+        json::description_problems<OpenProfileFlange>(), json::description_problems<ThreadSpec>(),
+        json::description_problems<HoleWizardSpec>(),    json::description_problems<HoleKind>(),
+        json::description_problems<HoleRecess>(),        json::description_problems<ExtrudeStart>(),
+        json::description_problems<ExtrudeEnd>(),        json::description_problems<RevolveDirection>(),
+        json::description_problems<SplitLineMode>(),     json::description_problems<WeldmentProfile>(),
+        json::description_problems<WrapFeature>(),       json::description_problems<PatternDirection2>(),
         json::description_problems<TablePatternRow>(),
     };
     for (const auto& problems : all) EXPECT_THAT(problems, testing::IsEmpty());

@@ -62,8 +62,8 @@ TEST(FeatureJson, MissingMembersTakeTheirReadingDefaults) {
     auto revolve = std::get<Revolve>(read_def(R"({"Revolve": [)" + sketch + ", [0, 0], [1, 0], 2]}"));
     EXPECT_EQ(revolve, (revolve_of(sid(1), {1, 0}, 2)));
 
-    auto curve = std::get<CurvePattern>(read_def(R"({"CurvePattern": [)" + id_text(fid(1)) +
-                                                 ", [0, 0, 0], [1, 1, 1], 4]}"));
+    auto curve =
+        std::get<CurvePattern>(read_def(R"({"CurvePattern": [)" + id_text(fid(1)) + ", [0, 0, 0], [1, 1, 1], 4]}"));
     EXPECT_EQ(curve, (with<CurvePattern>([](auto& k) { k.feature = fid(1), k.curve_end = {1, 1, 1}, k.count = 4; })));
 
     auto knit = std::get<Knit>(read_def(R"({"Knit": [[]]})"));
@@ -85,8 +85,9 @@ TEST(FeatureJson, MissingMembersTakeTheirReadingDefaults) {
     EXPECT_EQ(empty.selected_contours, std::vector<ContourFingerprint>{});
 
     // A slot through the part may leave its depth out in the object form...
-    auto slot = std::get<Hole>(read_def(R"({"Hole": {"sketch": )" + sketch +
-                                        R"(, "kind": {"Slot": {"width": 5.0, "length": 12.0, "angle": 0.0, "recess": "None"}}}})"));
+    auto slot = std::get<Hole>(
+        read_def(R"({"Hole": {"sketch": )" + sketch +
+                 R"(, "kind": {"Slot": {"width": 5.0, "length": 12.0, "angle": 0.0, "recess": "None"}}}})"));
     EXPECT_EQ(slot.kind, HoleKind(hole_kind::Slot{5, 12, 0, std::nullopt, hole_recess::None{}}));
     // ...and is written with it as null, so the array form always has every member.
     EXPECT_THAT(text_of(slot), testing::HasSubstr("\"depth_or_through\": null"));
@@ -108,7 +109,8 @@ TEST(FeatureJson, ReadErrors) {
         {R"({"Rip": 5})", "invalid type: integer `5`, expected struct variant FeatureDef::Rip"},
         {R"({"Hole": [)" + sketch + "]}", "invalid length 1, expected struct variant FeatureDef::Hole with 3 elements"},
         {R"({"Jog": [)" + edge + ", 90]}", "invalid length 2, expected struct variant FeatureDef::Jog with 4 elements"},
-        {R"({"ReferenceAxis": []})", "invalid length 0, expected struct variant FeatureDef::ReferenceAxis with 1 element"},
+        {R"({"ReferenceAxis": []})",
+         "invalid length 0, expected struct variant FeatureDef::ReferenceAxis with 1 element"},
         {R"({"LinearPattern": [)" + id_text(fid(1)) + ", [1, 0, 0]]}",
          "invalid length 4, expected struct variant FeatureDef::LinearPattern with 9 elements"},
         {R"({"ExtrudeCut": {"sketch": )" + sketch + R"(, "distance": 1, "reverse": false}})",
@@ -124,7 +126,8 @@ TEST(FeatureJson, ReadErrors) {
          "invalid length 1, expected an array of length 2"},
         {R"({"Hole": {"sketch": )" + sketch + R"(, "kind": {"Counterbore": [5.0]}}})",
          "invalid length 1, expected struct variant HoleKind::Counterbore with 4 elements"},
-        {R"({"Hole": {"sketch": )" + sketch + R"(, "kind": "Blind"}})", "invalid type: unit variant, expected struct variant"},
+        {R"({"Hole": {"sketch": )" + sketch + R"(, "kind": "Blind"}})",
+         "invalid type: unit variant, expected struct variant"},
         {R"({"Hole": {"sketch": )" + sketch +
              R"(, "kind": {"Slot": {"width": 1, "length": 2, "angle": 0, "recess": "Countersink"}}}})",
          "invalid type: unit variant, expected struct variant"},
@@ -157,7 +160,8 @@ TEST(FeatureJson, ReadErrors) {
          "invalid length 2, expected struct DVec3"},
         {R"({"Combine": {"op": "Add", "target_body": null, "tool_bodies": []}})",
          "invalid type: null, expected a formatted UUID string"},
-        {R"({"EmbeddedStep": ["label"]})", "invalid length 1, expected struct variant FeatureDef::EmbeddedStep with 2 elements"},
+        {R"({"EmbeddedStep": ["label"]})",
+         "invalid length 1, expected struct variant FeatureDef::EmbeddedStep with 2 elements"},
         {R"({"Dome": {"face": )" + ref_text(face_ref(1, 0)) + R"(, "height": 1, "reverse": null}})",
          "invalid type: null, expected a boolean"},
     };

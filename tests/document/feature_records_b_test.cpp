@@ -33,7 +33,8 @@ TEST(BodyRecords, MoveCopyVectorsAreThreeNumberArrays) {
          "invalid length 2, expected an array of length 3 at line 1 column 28"},
         {R"({"MoveCopyBody": [[], [0, 0, 0], 5, [0, 0, 1], 90]})",
          "invalid type: integer `5`, expected an array of length 3 at line 1 column 34"},
-        {R"({"MoveCopyBody": [[], [0, 0, 0], [0, 0, 0], [0, 0, 1, 0], 90]})", "trailing characters at line 1 column 55"},
+        {R"({"MoveCopyBody": [[], [0, 0, 0], [0, 0, 0], [0, 0, 1, 0], 90]})",
+         "trailing characters at line 1 column 55"},
         {"{\"MoveCopyBody\": {\"bodies\": [],\n \"translation\": {\"x\": 1}}}",
          "invalid type: map, expected an array of length 3 at line 2 column 16"},
     };

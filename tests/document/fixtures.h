@@ -39,7 +39,8 @@ inline PlaneRef offset_chain(std::size_t levels, PlaneRef leaf) {
 inline std::vector<FeatureDef> every_kind() {
     return []<std::size_t... I>(std::index_sequence<I...>) {
         return std::vector<FeatureDef>{FeatureDef(std::in_place_index<I>)...};
-    }(std::make_index_sequence<kFeatureKindCount>{});
+    }
+    (std::make_index_sequence<kFeatureKindCount>{});
 }
 
 // A definition of kind K after `edit` has set some of its fields.

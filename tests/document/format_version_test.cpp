@@ -68,8 +68,8 @@ TEST(FormatVersionTest, LowestVersionThatHoldsThePart) {
         {"loft and sweep on standard planes",
          [](Builder& b) { b.sketch(standard_plane()).feature(Loft{}).feature(Sweep{}); }, 1},
         {"canonical basis on a face plane", [](Builder& b) { b.sketch(face_plane(), PlaneBasis::Canonical); }, 2},
-        {"canonical basis on a standard plane",
-         [](Builder& b) { b.sketch(standard_plane(), PlaneBasis::Canonical); }, 1},
+        {"canonical basis on a standard plane", [](Builder& b) { b.sketch(standard_plane(), PlaneBasis::Canonical); },
+         1},
         {"canonical basis on an at-angle plane",
          [](Builder& b) {
              b.sketch(plane_ref::AtAngle{Box<PlaneRef>(face_plane()), line_ref::Edge{ref_of(F1)}, 30},
@@ -85,8 +85,7 @@ TEST(FormatVersionTest, LowestVersionThatHoldsThePart) {
          3},
         {"edge flange", [](Builder& b) { b.feature(EdgeFlange{}); }, 4},
         {"tapped hole", [](Builder& b) { b.feature(def<Hole>([](Hole& h) { h.kind = hole_kind::Tapped{}; })); }, 5},
-        {"through hole", [](Builder& b) { b.feature(def<Hole>([](Hole& h) { h.kind = hole_kind::Through{5}; })); },
-         1},
+        {"through hole", [](Builder& b) { b.feature(def<Hole>([](Hole& h) { h.kind = hole_kind::Through{5}; })); }, 1},
         {"revolved cut", [](Builder& b) { b.feature(def<Revolve>([](Revolve& r) { r.cut = true; })); }, 6},
         {"jog and wrap", [](Builder& b) { b.feature(Jog{}).feature(WrapFeature{}); }, 7},
         {"split line", [](Builder& b) { b.feature(SplitLine{}); }, 8},
@@ -107,7 +106,9 @@ TEST(FormatVersionTest, LowestVersionThatHoldsThePart) {
          },
          10},
         {"fillet of edges only",
-         [](Builder& b) { b.feature(def<Fillet>([](Fillet& f) { f.edges = {ref_of(F1), ref_of(F1)}; })); }, 1},
+         [](Builder& b) { b.feature(def<Fillet>([](Fillet& f) {
+                              f.edges = {ref_of(F1), ref_of(F1)};
+                          })); }, 1},
         {"projected part origin on a face plane",
          [](Builder& b) { b.sketch(face_plane(), PlaneBasis::Legacy, PlaneOrigin::ProjectedPartOrigin); }, 10},
         {"projected part origin on a standard plane",
@@ -118,27 +119,28 @@ TEST(FormatVersionTest, LowestVersionThatHoldsThePart) {
         {"hem at material inside",
          [](Builder& b) { b.feature(def<Hem>([](Hem& h) { h.position = HemPosition::MaterialInside; })); }, 11},
         {"edge flange reversed",
-         [](Builder& b) { b.feature(def<EdgeFlange>([](EdgeFlange& e) { e.options.reverse_direction = true; })); },
-         11},
+         [](Builder& b) { b.feature(def<EdgeFlange>([](EdgeFlange& e) { e.options.reverse_direction = true; })); }, 11},
         {"two-plane axis on standard planes",
          [](Builder& b) {
              b.feature(ReferenceAxis{axis_source::TwoPlanes{standard_plane(), plane_ref::Reference{RefPlane::YZ}}});
          },
          11},
         {"two-plane axis on a datum",
-         [](Builder& b) { b.feature(ReferenceAxis{axis_source::TwoPlanes{datum_plane(F1), standard_plane()}}); },
+         [](Builder& b) {
+             b.feature(ReferenceAxis{axis_source::TwoPlanes{datum_plane(F1), standard_plane()}});
+         },
          12},
         {"jog and a vertex link",
          [](Builder& b) {
              b.feature(Jog{}).sketch(standard_plane(), PlaneBasis::Legacy, PlaneOrigin::FaceCentroid, true);
          },
          12},
-        {"sketch on an offset of an offset of a datum",
-         [](Builder& b) { b.sketch(offset_chain(2, datum_plane(F1))); }, 12},
+        {"sketch on an offset of an offset of a datum", [](Builder& b) { b.sketch(offset_chain(2, datum_plane(F1))); },
+         12},
         {"datum beyond the walk limit", [](Builder& b) { b.sketch(offset_chain(70, datum_plane(F1))); }, 1},
         {"rip", [](Builder& b) { b.feature(Rip{}); }, 12},
-        {"revolve about a reference axis", [](Builder& b) { b.feature(def<Revolve>([](Revolve& r) { r.axis_ref = F1; })); },
-         12},
+        {"revolve about a reference axis",
+         [](Builder& b) { b.feature(def<Revolve>([](Revolve& r) { r.axis_ref = F1; })); }, 12},
     };
     for (const auto& c : cases) {
         Builder b;

@@ -20,7 +20,9 @@ inline FeatureDef independent() { return ExtrudeBoss{}; }
 inline FeatureDef on(FeatureId base) { return ReferencePlane{datum_plane(base)}; }
 
 // A feature consuming the sketch.
-inline FeatureDef using_sketch(SketchId sketch) { return with<ExtrudeBoss>([&](ExtrudeBoss& e) { e.sketch = sketch; }); }
+inline FeatureDef using_sketch(SketchId sketch) {
+    return with<ExtrudeBoss>([&](ExtrudeBoss& e) { e.sketch = sketch; });
+}
 
 inline std::vector<std::string> names(const Document& doc) {
     std::vector<std::string> out;
@@ -44,7 +46,8 @@ inline void settle(Document& doc) {
 }
 
 inline FeatureId id_of(const Document& doc, std::string_view name) {
-    auto it = std::find_if(doc.features.begin(), doc.features.end(), [&](const FeatureNode& n) { return n.name == name; });
+    auto it =
+        std::find_if(doc.features.begin(), doc.features.end(), [&](const FeatureNode& n) { return n.name == name; });
     return it == doc.features.end() ? FeatureId{} : it->id;
 }
 

@@ -78,7 +78,9 @@ TEST(FeatureHistory, MoveCheckNamesTheDependencyThatWouldComeTooLate) {
     EXPECT_TRUE(marked(doc).empty());
 
     // An injected dependency list replaces the named references.
-    const FeatureDependencyLister nothing = [](const FeatureNode&, const Document&) { return std::vector<FeatureId>{}; };
+    const FeatureDependencyLister nothing = [](const FeatureNode&, const Document&) {
+        return std::vector<FeatureId>{};
+    };
     EXPECT_EQ(check_feature_move(doc, c, 1, nothing), std::nullopt);
     EXPECT_TRUE(move_feature(doc, c, 1, nothing));
     EXPECT_EQ(names(doc), (Names{"A", "C", "B"}));

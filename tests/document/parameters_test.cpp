@@ -64,7 +64,7 @@ TEST(DimensionEquations, LookupAndRemoval) {
 
     remove_dimension_equation(doc, s1, c1);
     EXPECT_EQ(doc.dimension_equations.at(s1), (std::map<ConstraintId, std::string>{{c2, "h"}}));
-    remove_dimension_equation(doc, s2, c2);  // absent relation: nothing
+    remove_dimension_equation(doc, s2, c2);                 // absent relation: nothing
     remove_dimension_equation(doc, id_n<SketchId>(9), c1);  // absent sketch: nothing
     EXPECT_EQ(doc.dimension_equations.size(), 2u);
     remove_dimension_equation(doc, s2, c1);

@@ -25,8 +25,7 @@ std::string prefix(SketchId s, ConstraintId c) { return s.debug() + "/" + c.debu
 // and three built features: F1 on the other sketch, F2 on the driven one, then a fillet.
 Document driven_part() {
     Document doc = test::part_with_features({test::with<ExtrudeBoss>([](auto& k) { k.sketch = kOther; }),
-                                             test::with<ExtrudeBoss>([](auto& k) { k.sketch = kDriven; }),
-                                             Fillet{}});
+                                             test::with<ExtrudeBoss>([](auto& k) { k.sketch = kDriven; }), Fillet{}});
     SketchNode node;
     node.name = "Sketch1";
     node.sketch = sketch::new_sketch();
@@ -58,8 +57,8 @@ struct ScriptedSetter {
     std::map<ConstraintId, std::string> refusals;
 
     SetDimensionValueFn fn() {
-        return [this](sketch::Sketch& sketch, ConstraintId relation, double value)
-                   -> std::expected<sketch::SolveReport, CadError> {
+        return [this](sketch::Sketch& sketch, ConstraintId relation,
+                      double value) -> std::expected<sketch::SolveReport, CadError> {
             auto& c = sketch.constraints.at(relation);
             calls.push_back({relation, value, sketch::dimension_value(c).value_or(-1)});
             if (auto r = refusals.find(relation); r != refusals.end())

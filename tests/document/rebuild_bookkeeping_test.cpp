@@ -151,7 +151,8 @@ TEST(RebuildBookkeeping, MissingDependenciesAndFlaggedPositions) {
     const FeatureId a = FeatureId::new_id(), b = FeatureId::new_id();
     EXPECT_EQ(missing_dependencies(Ids{a, b, a}, {b}), (Ids{a, a}));
     EXPECT_EQ(missing_dependencies(Ids{a, b}, {a, b}), Ids{});
-    EXPECT_EQ(flagged_positions(std::vector<bool>{false, true, true, false, true}), (std::vector<std::size_t>{1, 2, 4}));
+    EXPECT_EQ(flagged_positions(std::vector<bool>{false, true, true, false, true}),
+              (std::vector<std::size_t>{1, 2, 4}));
     EXPECT_EQ(flagged_positions(std::vector<bool>{}), std::vector<std::size_t>{});
 }
 
@@ -196,7 +197,7 @@ TEST(ConvertedSheetBodies, OnlyBuiltActiveConversionsWithABodyCount) {
     doc.rollback_index = 7;
 
     const BodyId b1 = test::id_n<BodyId>(9), b2 = test::id_n<BodyId>(2), b3 = test::id_n<BodyId>(5);
-    const Results results{{ok, {b1}},     {failed, {b2}}, {suppressed, {b2}}, {bends, {b3}},
+    const Results results{{ok, {b1}},    {failed, {b2}}, {suppressed, {b2}}, {bends, {b3}},
                           {no_body, {}}, {rip, {b2}},    {same_body, {b1}},  {rolled_back, {b2}}};
     EXPECT_EQ(converted_sheet_bodies(doc.features, doc.rollback_index, results), (std::set<BodyId>{b3, b1}));
 
@@ -274,7 +275,7 @@ TEST(SheetTableMessages, TheRadiusWarningNeedsABendOfAnActiveFeature) {
         "risk cracking the outer fiber";
     EXPECT_FALSE(active_feature_has_bends(doc));
     doc.bends = {BendRecord{FeatureId::new_id(), {}, 1, 1, 0.4, std::nullopt}};
-    EXPECT_FALSE(active_feature_has_bends(doc));  // a feature no longer in the history
+    EXPECT_FALSE(active_feature_has_bends(doc));      // a feature no longer in the history
     EXPECT_EQ(sheet_table_messages(doc).size(), 1u);  // the K-factor only
     doc.bends.push_back(BendRecord{hem, {}, 1, 1, 0.4, std::nullopt});
     EXPECT_TRUE(active_feature_has_bends(doc));

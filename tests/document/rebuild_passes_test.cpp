@@ -21,11 +21,10 @@ public:
     SketchId linked_sketch(const FeatureId& source) {
         sketch::Sketch sk = sketch::new_sketch();
         sk.entities[kLine] = sketch::Entity{sketch::Line{{0, 0}, {9, 0}}, false, true};
-        sk.projected_sources[kLine] =
-            GeometryRef{.owning_feature = source,
-                        .kind = TopoKind::Edge,
-                        .hint = TopoHint{.point = {5, 0, 0}, .direction = std::nullopt, .measure = 10,
-                                         .index_at_creation = 0}};
+        sk.projected_sources[kLine] = GeometryRef{
+            .owning_feature = source,
+            .kind = TopoKind::Edge,
+            .hint = TopoHint{.point = {5, 0, 0}, .direction = std::nullopt, .measure = 10, .index_at_creation = 0}};
         return add_sketch(doc, SketchNode{.name = "Sketch1",
                                           .sketch = std::move(sk),
                                           .plane = plane_ref::Reference{RefPlane::XY},
@@ -109,8 +108,7 @@ TEST_F(RebuildPasses, SketchThatKeepsMovingStopsAfterOnePassPerFeature) {
     EXPECT_EQ(calls_of(user), limit + 1);
     EXPECT_EQ(report.executed, 2 * (limit + 1));
     ASSERT_EQ(report.sketch_problems.size(), 1u);
-    EXPECT_EQ(report.sketch_problems[0],
-              (SketchLinkProblem{"projected dependency chain did not converge", k, kLine}));
+    EXPECT_EQ(report.sketch_problems[0], (SketchLinkProblem{"projected dependency chain did not converge", k, kLine}));
 }
 
 TEST_F(RebuildPasses, ErrorsOverPassesKeepTheLastMessageOfFeaturesStillFailing) {

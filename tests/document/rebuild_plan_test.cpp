@@ -93,11 +93,10 @@ TEST(FeatureDependenciesTest, SketchPlanesProjectionsAndPatternSeedsAreFollowed)
     sketch.vertex_links[id_n<SketchEntityId>(2)] = link;
     part.sketch(S2, face_of(F4));
 
-    part.add(F5, boss(S1))
-        .add(F6, with<LinearPattern>([&](auto& k) {
-                 k.feature = F5;
-                 k.target_body = body(F2);
-             }));
+    part.add(F5, boss(S1)).add(F6, with<LinearPattern>([&](auto& k) {
+                                   k.feature = F5;
+                                   k.target_body = body(F2);
+                               }));
     // The ids come back ascending, once each, whatever order the definition holds them in.
     EXPECT_EQ(feature_dependencies(part.doc, part[F5]), (Ids{F1, F2, F3}));
     // A pattern waits for its seed and for everything the seed's sketch rests on.
@@ -111,10 +110,10 @@ TEST(FeatureDependenciesTest, SketchPlanesProjectionsAndPatternSeedsAreFollowed)
     Part sweep;
     sweep.sketch(S1, face_of(F1)).sketch(S2, face_of(F2));
     sweep.add(F3, with<Sweep>([&](auto& k) {
-        k.profile_sketch = S1;
-        k.path_sketch = S2;
-        k.helix_path = F4;
-    }));
+                  k.profile_sketch = S1;
+                  k.path_sketch = S2;
+                  k.helix_path = F4;
+              }));
     EXPECT_EQ(feature_dependencies(sweep.doc, sweep[F3]), (Ids{F1, F2, F4}));
 }
 
@@ -123,18 +122,18 @@ TEST(FeatureDependenciesTest, KindsWhoseListsDifferFromTheNamedIds) {
     part.sketch(S1, face_of(F4));
     part.add(F1, with<MoveFace>([&](auto& k) { k.face = ref_of(F2, TopoKind::Face); }))
         .add(F2, with<SplitLine>([&](auto& k) {
-            k.body = body(F1);
-            k.faces = {ref_of(F3, TopoKind::Face)};
-            k.mode = split_line_mode::Projection{S1, {0, 0, 1}};
-        }))
+                 k.body = body(F1);
+                 k.faces = {ref_of(F3, TopoKind::Face)};
+                 k.mode = split_line_mode::Projection{S1, {0, 0, 1}};
+             }))
         .add(F3, with<Combine>([&](auto& k) {
-            k.target_body = body(F2);
-            k.tool_bodies = {body(F1), body(F2)};
-        }))
+                 k.target_body = body(F2);
+                 k.tool_bodies = {body(F1), body(F2)};
+             }))
         .add(F5, with<ReferenceAxis>([&](auto& k) {
-            k.source = axis_source::TwoPoints{axis_point::SketchPoint{S1, id_n<SketchEntityId>(1)},
-                                              axis_point::Vertex{ref_of(F6, TopoKind::Vertex)}};
-        }));
+                 k.source = axis_source::TwoPoints{axis_point::SketchPoint{S1, id_n<SketchEntityId>(1)},
+                                                   axis_point::Vertex{ref_of(F6, TopoKind::Vertex)}};
+             }));
     EXPECT_EQ(feature_dependencies(part.doc, part[F1]), Ids{F2});
     EXPECT_EQ(feature_dependencies(part.doc, part[F2]), (Ids{F1, F3, F4}));
     EXPECT_EQ(feature_dependencies(part.doc, part[F3]), (Ids{F1, F2}));
@@ -261,7 +260,9 @@ TEST(TargetBodyTest, FirstReferenceOrBodyField) {
         .add(F5, BaseFlange{})
         .add(F1, with<Mirror>([&](auto& k) { k.target_body = body(F2); }))
         .add(F3, with<FaceFillet>([&](auto& k) { k.face_set2 = {ref_of(F2, TopoKind::Face)}; }))
-        .add(F4, with<Mirror>([&](auto& k) { k.features = {F5, F2}; }));
+        .add(F4, with<Mirror>([&](auto& k) {
+                 k.features = {F5, F2};
+             }));
     const auto outcomes = outcomes_with({{F2, body(F2)}, {F5, body(F5)}});
     const std::vector<BodyId> bodies{body(F2), body(F5)};
     // Mirror with a target body and no seeds builds on that body, yet may take the newest.
@@ -327,9 +328,9 @@ TEST(DependencyPlanTest, BodyWritersCombineConsumersAndFallbackFeatures) {
         .add(F2, boss(S1, false))
         .add(F3, with<Fillet>([&](auto& k) { k.edges = {ref_of(F2)}; }))
         .add(F4, with<Combine>([&](auto& k) {
-            k.target_body = body(F1);
-            k.tool_bodies = {body(F2)};
-        }))
+                 k.target_body = body(F1);
+                 k.tool_bodies = {body(F2)};
+             }))
         .add(F5, Loft{})
         .add(F6, with<Chamfer>([&](auto& k) { k.edges = {ref_of(F2)}; }));
     const auto plan = build_dependency_plan(part.doc, {}, std::vector<bool>(6, true));
@@ -349,7 +350,7 @@ TEST(DependencyPlanTest, BodyWritersCombineConsumersAndFallbackFeatures) {
 
     EXPECT_EQ(plan.predicted_outcomes.at(F1).body_id, body(F1));
     EXPECT_EQ(plan.predicted_outcomes.at(F2).body_id, std::nullopt);  // consumed
-    EXPECT_EQ(plan.predicted_outcomes.at(F3).body_id, body(F2));  // only the consumed body's maker is cleared
+    EXPECT_EQ(plan.predicted_outcomes.at(F3).body_id, body(F2));      // only the consumed body's maker is cleared
     EXPECT_EQ(plan.predicted_outcomes.at(F4).body_id, body(F1));
     EXPECT_EQ(plan.predicted_outcomes.at(F5).body_id, body(F1));
     EXPECT_EQ(plan.predicted_outcomes.at(F6).body_id, std::nullopt);  // no rebuilt body: no prediction
@@ -359,8 +360,9 @@ TEST(DependencyPlanTest, FeaturesNotBuiltContributeTheirRecordedBodies) {
     Part part;
     part.sketch(S1, xy());
     part.add(F1, boss(S1, false)).add(F2, boss(S1, false)).add(F3, Loft{}).add(F4, with<Shell>([&](auto& k) {
-        k.faces = {ref_of(F2, TopoKind::Face)};
-    }));
+                                                                                   k.faces = {
+                                                                                       ref_of(F2, TopoKind::Face)};
+                                                                               }));
     // F1 kept its outcome with a shape; F2's outcome lost its shape, so its body is not live.
     OutcomeBodies outcomes;
     outcomes[F1] = OutcomeBody{body(F1), true};

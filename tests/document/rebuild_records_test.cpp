@@ -57,7 +57,8 @@ protected:
     RebuildKernelLock lock;
 
     ShapeHandle box(double size) {
-        return test::ok(kernel->extrude(test::profile_of({test::rect_contour(0, 0, size, size)}), test::distance(size)));
+        return test::ok(
+            kernel->extrude(test::profile_of({test::rect_contour(0, 0, size, size)}), test::distance(size)));
     }
 
     BuiltFeature build(const FeatureBuilder& builder, const FeatureId& id, std::optional<ShapeHandle> input,
@@ -292,9 +293,8 @@ protected:
     void SetUp() override { doc.sheet_params = SheetParams{.thickness_mm = 2, .bend_radius_mm = 1.5, .k_factor = 0.4}; }
 
     // Builds nothing; a conversion's records are what `bends` answers (none while it is unset).
-    ScriptedBuilder builder{[](const FeatureBuildContext&, const FeatureNode&) -> FeatureBuildResult {
-        return FeatureBuildOutput{};
-    }};
+    ScriptedBuilder builder{
+        [](const FeatureBuildContext&, const FeatureNode&) -> FeatureBuildResult { return FeatureBuildOutput{}; }};
 
     std::vector<BendRecord> of(const FeatureId& id) const {
         std::vector<BendRecord> out;
@@ -320,9 +320,12 @@ TEST_F(BendRecords, PerKindRecords) {
         {"miter repeats", MiterFlange{.edges = {edge, same}, .angle_deg = 90}, {{pi / 2, 1.5}}},
         {"hem open", Hem{.edge = edge, .gap_mm = 2, .hem_type = hem_type::Open{}}, {{pi, 1}}},
         {"hem closed", Hem{.edge = edge, .hem_type = hem_type::Closed{}}, {{pi, 0}}},
-        {"hem rolled", Hem{.edge = edge, .hem_type = hem_type::Rolled{.angle_deg = 270, .radius_mm = 4}},
+        {"hem rolled",
+         Hem{.edge = edge, .hem_type = hem_type::Rolled{.angle_deg = 270, .radius_mm = 4}},
          {{270 * 0.017453292519943295, 4}}},
-        {"jog", Jog{.edge = edge, .angle_deg = 30}, {{30 * 0.017453292519943295, 1.5}, {30 * 0.017453292519943295, 1.5}}},
+        {"jog",
+         Jog{.edge = edge, .angle_deg = 30},
+         {{30 * 0.017453292519943295, 1.5}, {30 * 0.017453292519943295, 1.5}}},
         {"extrude", ExtrudeBoss{}, {}},
         {"base flange closed", BaseFlange{}, {}},
     };
@@ -367,7 +370,9 @@ TEST_F(BendRecords, OpenProfileBendsGiveTheirRecordsAndAFailedConversionNone) {
     sketch::entities_from_segments(node.sketch, {{0, 0}, {40, 0}, {40, 30}});
     doc.sketches[sketch] = std::move(node);
     const FeatureId base = insert_feature_node(
-        doc, "Base1", BaseFlange{.sketch = sketch, .direction = FlangeDirection::Up, .open_profile = OpenProfileFlange{.depth_mm = 30}});
+        doc, "Base1",
+        BaseFlange{
+            .sketch = sketch, .direction = FlangeDirection::Up, .open_profile = OpenProfileFlange{.depth_mm = 30}});
     const FeatureId convert = insert_feature_node(doc, "Convert1", ConvertToSheetMetal{});
     doc.bends.push_back(BendRecord{.feature = convert, .allowance_override_mm = 1.0});
     record_sheet_metal_bends(doc, builder, doc.features[0], state.outcomes);

@@ -169,8 +169,9 @@ TEST_F(RebuildSequential, WeldmentMembersAreSeparateEntriesOfOneId) {
 TEST_F(RebuildSequential, MoveWithoutCopiesUpdatesEveryMovedBody) {
     const FeatureId a = boss("A");
     const FeatureId b = boss("B");
-    const FeatureId m =
-        add("Move1", with<MoveCopyBody>([&](MoveCopyBody& k) { k.bodies = {body_id_of(a), body_id_of(b)}; }));
+    const FeatureId m = add("Move1", with<MoveCopyBody>([&](MoveCopyBody& k) {
+                                k.bodies = {body_id_of(a), body_id_of(b)};
+                            }));
     builder.scripts[m].extra_boxes = 1;
     sequential();
     const FeatureOutcome& moved = state.outcomes.at(m);

@@ -65,8 +65,8 @@ protected:
             kernel->extrude(test::profile_of({test::rect_contour(0, 0, size, size)}), test::distance(height)));
     }
     ShapeHandle cylinder(Vec2 centre, double radius, double height) {
-        return test::ok(
-            kernel->extrude(test::profile_of({test::circle_contour(centre[0], centre[1], radius)}), test::distance(height)));
+        return test::ok(kernel->extrude(test::profile_of({test::circle_contour(centre[0], centre[1], radius)}),
+                                        test::distance(height)));
     }
     // The upper half of a disc: an arc from (c + r, 0) round to (c - r, 0), closed by a line.
     ShapeHandle half_disc(double cx, double radius, double height) {
@@ -74,20 +74,23 @@ protected:
                                CurveSeg::Line{{cx - radius, 0}, {cx + radius, 0}}}};
         return test::ok(kernel->extrude(test::profile_of({contour}), test::distance(height)));
     }
-    ShapeHandle moved(ShapeHandle shape, const Vec3& by) { return test::ok(kernel->transform_shape(shape, translation(by))); }
+    ShapeHandle moved(ShapeHandle shape, const Vec3& by) {
+        return test::ok(kernel->transform_shape(shape, translation(by)));
+    }
 
     // Records `shape` as the outcome of `feature` on body `body` (its own by default).
     const TopologyDescription& record(const FeatureId& feature, ShapeHandle shape,
                                       std::optional<FeatureId> body = std::nullopt) {
         FeatureOutcome& o = outcomes[feature];
-        o = FeatureOutcome{.body = shape, .topology = std::make_shared<const TopologyDescription>(test::ok(kernel->topology(shape))),
+        o = FeatureOutcome{.body = shape,
+                           .topology = std::make_shared<const TopologyDescription>(test::ok(kernel->topology(shape))),
                            .body_id = body_id_of(body.value_or(feature))};
         return *o.topology;
     }
 
     SketchId add_linked_sketch(PlaneRef plane = plane_ref::Reference{RefPlane::XY}) {
-        return add_sketch(doc, SketchNode{.name = "Sketch1", .sketch = sketch::new_sketch(), .plane = plane,
-                                          .visible = true});
+        return add_sketch(
+            doc, SketchNode{.name = "Sketch1", .sketch = sketch::new_sketch(), .plane = plane, .visible = true});
     }
     sketch::Sketch& sketch_of(const SketchId& id) { return doc.sketches.at(id).sketch; }
 
@@ -123,10 +126,11 @@ std::uint32_t vertex_at(const TopologyDescription& topology, const Vec3& point) 
 // What converting an edge records: the edge's midpoint and length as it was.
 GeometryRef edge_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t edge) {
     const EdgeInfo& info = topology.edges[edge];
-    return GeometryRef{.owning_feature = owner,
-                       .kind = TopoKind::Edge,
-                       .hint = TopoHint{.point = info.midpoint, .direction = std::nullopt, .measure = info.length,
-                                        .index_at_creation = edge}};
+    return GeometryRef{
+        .owning_feature = owner,
+        .kind = TopoKind::Edge,
+        .hint = TopoHint{
+            .point = info.midpoint, .direction = std::nullopt, .measure = info.length, .index_at_creation = edge}};
 }
 
 // The entity converting an edge makes.
@@ -242,7 +246,8 @@ TEST_F(SketchRefresh, ChangedSketchesAreReSolvedAndListedInIdOrder) {
     for (int i = 0; i < 3; ++i) sketches.push_back(add_linked_sketch());
     for (const SketchId& s : sketches) insert_feature_node(doc, "Cut", ExtrudeCut{.sketch = s});
     const std::uint32_t edge = edge_at(first, {5, 10, 10});
-    for (int i = 0; i < 2; ++i) add_projected(sketch_of(sketches[i]), E1, Line{{0, 10}, {10, 10}}, edge_ref(block, first, edge));
+    for (int i = 0; i < 2; ++i)
+        add_projected(sketch_of(sketches[i]), E1, Line{{0, 10}, {10, 10}}, edge_ref(block, first, edge));
     add_vertex_link(sketch_of(sketches[2]), E1, {0, 0}, *make_vertex_ref(block, first, vertex_at(first, {0, 0, 0})));
 
     // A free line whose start is held on the converted line's end follows it in the solve.
@@ -302,7 +307,12 @@ TEST_F(SketchRefresh, VertexIsReadFromItsBodyJustBeforeTheFirstConsumer) {
         {"the move rewrote the body", [] {}, shift, {15, 10, 10}},
         {"the move is suppressed", [&] { node(shift).suppressed = true; }, block, {10, 10, 10}},
         {"the move failed", [&] { node(shift).status = feature_status::Error{"no"}; }, block, {10, 10, 10}},
-        {"the move made another body", [&] { record(shift, moved(base, {5, 0, 0})); }, block, {10, 10, 10}},
+        {"the move made another body",
+         [&] {
+             record(shift, moved(base, {5, 0, 0}));
+         },
+         block,
+         {10, 10, 10}},
         {"the move has no topology", [&] { outcomes[shift].topology.reset(); }, block, {10, 10, 10}},
     };
     for (const Case& c : cases) {
@@ -346,21 +356,31 @@ TEST_F(SketchRefresh, ConvertedEntitiesThatCannotFollowTheirEdgeAreReported) {
          [](Setup& s) { s.outcomes.at(s.block.id).topology.reset(); }},
         {"converted entity source is not an edge reference", [](Setup& s) { s.source.kind = TopoKind::Face; }},
         {"the linked sketch entity is no longer a supported projection",
-         [](Setup& s) { s.sketch.entities.at(E1).geo = Point{{0, 0}}; }},
+         [](Setup& s) {
+             s.sketch.entities.at(E1).geo = Point{{0, 0}};
+         }},
         {"the source edge on 'Boss1' has an invalid fingerprint", [](Setup& s) { s.source.hint.measure = 1e-4; }},
         {"the source edge on 'Boss1' has an invalid fingerprint", [](Setup& s) { s.source.hint.measure = kNaN; }},
         {"the source edge on 'Boss1' has an invalid fingerprint", [](Setup& s) { s.source.hint.point[1] = kNaN; }},
         // A box has no circular edge.
         {"the source edge on 'Boss1' no longer resolves",
-         [](Setup& s) { s.sketch.entities.at(E1).geo = Circle{{5, 0}, 5}; }},
+         [](Setup& s) {
+             s.sketch.entities.at(E1).geo = Circle{{5, 0}, 5};
+         }},
         // Midway over the top face, the four top edges score the same.
         {"the source edge on 'Boss1' no longer resolves safely",
-         [](Setup& s) { s.source.hint.point = {5, 5, 10}; }},
+         [](Setup& s) {
+             s.source.hint.point = {5, 5, 10};
+         }},
         {"the source edge on 'Boss1' no longer resolves safely",
-         [](Setup& s) { s.source.hint.point = {5, 0, 30}; }},
+         [](Setup& s) {
+             s.source.hint.point = {5, 0, 30};
+         }},
         // A vertical edge projects onto XY as a single point.
         {"the source edge no longer converts to the same entity type",
-         [](Setup& s) { s.source = edge_ref(s.block.id, s.topology, edge_at(s.topology, {10, 10, 5})); }},
+         [](Setup& s) {
+             s.source = edge_ref(s.block.id, s.topology, edge_at(s.topology, {10, 10, 5}));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -394,9 +414,10 @@ TEST_F(SketchRefresh, ASourceBelowAConsumerIsNotFollowed) {
     add_vertex_link(sk, E2, {0, 0}, *make_vertex_ref(block, topology, vertex_at(topology, {10, 10, 10})));
 
     const auto report = resolve_sketch_plane(doc, outcomes);
-    EXPECT_EQ(messages(report),
-              (std::vector<std::string>{"the projected source is not upstream of every sketch consumer",
-                                        "the vertex is on 'Boss1', which is not above every feature that uses this sketch"}));
+    EXPECT_EQ(
+        messages(report),
+        (std::vector<std::string>{"the projected source is not upstream of every sketch consumer",
+                                  "the vertex is on 'Boss1', which is not above every feature that uses this sketch"}));
     EXPECT_TRUE(report.changed.empty());
 }
 
@@ -485,8 +506,10 @@ TEST_F(SketchRefresh, APlaneThatFailsGivesOneProblemPerLinkAndChangesNothing) {
     const auto before = sk.entities;
 
     const auto report = resolve_sketch_plane(doc, outcomes);
-    const std::string text = "sketch plane could not be resolved: reference could not be resolved: face reference: "
-                             "feature " + gone.debug() + " has no rebuild result";
+    const std::string text =
+        "sketch plane could not be resolved: reference could not be resolved: face reference: "
+        "feature " +
+        gone.debug() + " has no rebuild result";
     EXPECT_EQ(report.problems, (std::vector<SketchLinkProblem>{{text, s, E1}, {text, s, E2}, {text, s, E3}}));
     EXPECT_TRUE(report.changed.empty());
     EXPECT_EQ(sk.entities, before);

@@ -28,8 +28,8 @@ void record_edits(PartUndoStack& stack, Document& doc, int n) {
 TEST(UndoRecord, TheWrapperRecordsFirstThenRunsTheEditAndPassesItsResultOn) {
     PartUndoStack stack;
     Document doc = new_part_document("Part1");
-    const FeatureId id = record_undo_and_apply(stack, "add feature", doc,
-                                               [](Document& d) { return insert_feature_node(d, "A", test::independent()); });
+    const FeatureId id = record_undo_and_apply(
+        stack, "add feature", doc, [](Document& d) { return insert_feature_node(d, "A", test::independent()); });
     ASSERT_EQ(stack.undo_entries.size(), 1u);
     EXPECT_EQ(stack.undo_entries[0].label, "add feature");
     EXPECT_EQ(stack.undo_entries[0].revision, 0u);
@@ -38,7 +38,8 @@ TEST(UndoRecord, TheWrapperRecordsFirstThenRunsTheEditAndPassesItsResultOn) {
     EXPECT_EQ(stack.current_revision, 1u);
 
     // A failing edit, or one that changes nothing, still leaves its step; the label is kept as given.
-    const bool removed = record_undo_and_apply(stack, "", doc, [](Document& d) { return delete_sketch(d, SketchId::new_id()); });
+    const bool removed =
+        record_undo_and_apply(stack, "", doc, [](Document& d) { return delete_sketch(d, SketchId::new_id()); });
     EXPECT_FALSE(removed);
     EXPECT_EQ(stack.undo_entries.size(), 2u);
     EXPECT_EQ(stack.undo_entries[1].label, "");
@@ -58,8 +59,7 @@ TEST(UndoRecord, TheHistoryKeepsTheNewest128Entries) {
     // The two oldest states (no feature, one feature) are gone.
     EXPECT_EQ(stack.undo_entries.front().snapshot.features.size(), 2u);
     EXPECT_EQ(stack.undo_entries.front().revision, 2u);
-    while (undo(stack, doc)) {
-    }
+    while (undo(stack, doc)) {}
     EXPECT_EQ(doc.features.size(), 2u);
 }
 
@@ -189,9 +189,9 @@ TEST(UndoHistory, ListingsShowTheNewestStateFirst) {
     record_undo_and_apply(stack, "edit dimension", doc, [](Document&) {});
     record_undo_and_apply(stack, "fillet corner", doc, [](Document&) {});
     ASSERT_TRUE(undo(stack, doc));
-    EXPECT_EQ(undo_history_entries(stack), (std::vector<HistoryListItem>{{"fillet corner", 3, false},
-                                                                          {"edit dimension", 2, true},
-                                                                          {"add feature", 1, false}}));
+    EXPECT_EQ(undo_history_entries(stack),
+              (std::vector<HistoryListItem>{
+                  {"fillet corner", 3, false}, {"edit dimension", 2, true}, {"add feature", 1, false}}));
     EXPECT_EQ(undo_labels_newest_first(stack), (std::vector<std::string_view>{"edit dimension", "add feature"}));
 }
 

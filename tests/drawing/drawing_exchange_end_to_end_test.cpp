@@ -154,8 +154,8 @@ TEST_F(DrawingExchange, PlateDrawingAsPdfAndDxf) {
     EXPECT_EQ((check.out + check.err).find("WARNING"), std::string::npos) << check.out << check.err;
     const auto text = run_process("/usr/bin/pdftotext", {"-layout", pdf_path.string(), "-"});
     ASSERT_EQ(text.exit_code, 0) << text.err;
-    for (const char* expected : {"Holed plate", "PL-20", "6061-T6", "First issue", "SHEET 2 OF 2", "130",
-                                 "\u00d84", "SECTION A-A", "DETAIL A (2:1)"})
+    for (const char* expected : {"Holed plate", "PL-20", "6061-T6", "First issue", "SHEET 2 OF 2", "130", "\u00d84",
+                                 "SECTION A-A", "DETAIL A (2:1)"})
         EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\n" << text.out;
 
     // Each sheet as DXF: audited clean, with the views' lines, the hatching and the texts.

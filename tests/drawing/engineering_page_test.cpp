@@ -91,8 +91,8 @@ TEST(EngineeringSheet, ScalesOntoPaperClearOfTheBlocks) {
 
     // The composed drawing's layers (the dimension layer stays, empty), then the blocks.
     ASSERT_EQ(sheet->sheet.layers.size(), 6u);
-    const char* names[] = {"VISIBLE", "NOTES", "DIMENSIONS", "ENGINEERING_FRAME", "ENGINEERING_TITLE",
-                           "ENGINEERING_REVISION"};
+    const char* names[] = {
+        "VISIBLE", "NOTES", "DIMENSIONS", "ENGINEERING_FRAME", "ENGINEERING_TITLE", "ENGINEERING_REVISION"};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(sheet->sheet.layers[i].name, names[i]);
 
     // Geometry scaled then moved; the note keeps its paper height.

@@ -195,15 +195,12 @@ TEST(StandardViews, StandardViewMarginsByOrientationAndEdges) {
                                                  {{{100, 20}, {60, 20}, {60, 40}, {0, 40}}, false}};
     // A hidden right-edge segment is none either, but hidden edges still widen the extents: the
     // hidden one here lifts the top above the visible right edge.
-    const std::vector<TypedViewEdge> hidden_top{{{{100, 0}, {100, 40}}, false},
-                                                {{{100, 0}, {100, 50}}, true},
-                                                {{{0, 50}, {50, 50}}, true}};
-    const std::vector<TypedViewEdge> infinite{{{{0, 0}, {100, 0}}, false},
-                                              {{{100, 0}, {100, 20}}, false},
-                                              {{{0, inf}, {0, 40}}, false}};
-    const std::vector<TypedViewEdge> with_nan{{{{kNaN, 0}, {100, 0}}, false},
-                                              {{{100, 0}, {100, 20}}, false},
-                                              {{{0, 40}, {0, kNaN}}, false}};
+    const std::vector<TypedViewEdge> hidden_top{
+        {{{100, 0}, {100, 40}}, false}, {{{100, 0}, {100, 50}}, true}, {{{0, 50}, {50, 50}}, true}};
+    const std::vector<TypedViewEdge> infinite{
+        {{{0, 0}, {100, 0}}, false}, {{{100, 0}, {100, 20}}, false}, {{{0, inf}, {0, 40}}, false}};
+    const std::vector<TypedViewEdge> with_nan{
+        {{{kNaN, 0}, {100, 0}}, false}, {{{100, 0}, {100, 20}}, false}, {{{0, 40}, {0, kNaN}}, false}};
     std::vector<TypedViewEdge> low_right_circle = low_right;
     low_right_circle.push_back(circle);
     struct Case {
@@ -231,8 +228,7 @@ TEST(StandardViews, StandardViewMarginsByOrientationAndEdges) {
         {"iso, circle", O::Isometric, {circle}, {0, 0, 8.5, 0}},
         {"top, hidden circle", O::Top, {hidden_circle}, {0, 0, 8.5, 0}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(standard_view_margins(c.orientation, c.edges), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(standard_view_margins(c.orientation, c.edges), c.expected) << c.name;
 }
 
 TEST(StandardViews, FitScale) {

@@ -110,7 +110,8 @@ TEST(ViewBroken, RefusalsInCheckOrder) {
     EXPECT_EQ(apply_view_break(empty, break_def({{1, 9}})).error(), "broken view: view has no projected geometry");
     DrawingView bad = long_view();
     bad.edges[1].points[0].y = NAN;
-    EXPECT_EQ(apply_view_break(bad, break_def({{10, 30}})).error(), "broken view: view has invalid (non-finite) geometry");
+    EXPECT_EQ(apply_view_break(bad, break_def({{10, 30}})).error(),
+              "broken view: view has invalid (non-finite) geometry");
     DrawingView inside{.id = 1};
     inside.edges = {edge({{0, 5}}), edge({{2, 1}, {8, 1}}), edge({{10, 5}})};
     const auto nothing_left = apply_view_break(inside, break_def({{0, 10}}));

@@ -96,7 +96,7 @@ FlatPattern plate_pattern() {
 
 struct Built {
     DrawingSheetPage page;
-    std::map<ViewId, Entities> own;  // what making each view put on the sheet
+    std::map<ViewId, Entities> own;           // what making each view put on the sheet
     std::map<ViewId, RegeneratedView> again;  // each view's projection, as a refresh takes it
     ViewId model = 0;
     ViewId detail = 0;

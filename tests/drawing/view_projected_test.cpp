@@ -373,12 +373,10 @@ TEST(ClickSideOfView, TwiceTheOtherOffsetDecides) {
     const Case cases[] = {
         {{20, 10}, ProjectionSide::Diagonal},  // the centre itself
         {{70, 15}, ProjectionSide::Right},     // 2.5 across, 0.5 up
-        {{-30, 5}, ProjectionSide::Left},
-        {{25, 40}, ProjectionSide::Up},
-        {{15, -20}, ProjectionSide::Down},
-        {{60, 30}, ProjectionSide::Diagonal},  // 2 across, 2 up
-        {{60, 19.9}, ProjectionSide::Right},   // just over twice
-        {{60, 20}, ProjectionSide::Diagonal},  // exactly twice is not more
+        {{-30, 5}, ProjectionSide::Left},       {{25, 40}, ProjectionSide::Up},
+        {{15, -20}, ProjectionSide::Down},      {{60, 30}, ProjectionSide::Diagonal},  // 2 across, 2 up
+        {{60, 19.9}, ProjectionSide::Right},                                           // just over twice
+        {{60, 20}, ProjectionSide::Diagonal},                                          // exactly twice is not more
         {{kNaN, 10}, ProjectionSide::Diagonal},
     };
     for (const Case& c : cases) {

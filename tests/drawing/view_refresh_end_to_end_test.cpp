@@ -59,7 +59,9 @@ std::vector<ProjectedPolyline> top_projection(Model& m) {
     return lines ? projected_polylines(*lines) : std::vector<ProjectedPolyline>{};
 }
 
-regenerated_view::Section section_projection(Model& m) { return test::section_projection(*m.kernel, m.body(), kCut, 30); }
+regenerated_view::Section section_projection(Model& m) {
+    return test::section_projection(*m.kernel, m.body(), kCut, 30);
+}
 
 // The visible straight edge of a view lying on y = `y` and starting or ending at x = `x`.
 std::uint64_t line_edge(const DrawingView& view, double x, double y) {

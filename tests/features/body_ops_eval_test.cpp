@@ -116,7 +116,8 @@ protected:
         FeatureOutcome outcome;
         outcome.body = out->body;
         outcome.body_id = body_id_of(id);
-        if (auto topology = h.kernel->topology(*out->body)) outcome.topology = std::make_shared<const TopologyDescription>(std::move(*topology));
+        if (auto topology = h.kernel->topology(*out->body))
+            outcome.topology = std::make_shared<const TopologyDescription>(std::move(*topology));
         h.outcomes[id] = std::move(outcome);
         return body_id_of(id);
     }
@@ -155,8 +156,7 @@ protected:
         return fmt::format("feature {} failed: {}", id.debug(), message);
     }
     static std::string unbuilt(const BodyId& body) {
-        return fmt::format("body {} has no rebuilt body (it was consumed or never built)",
-                           feature_id_of(body).debug());
+        return fmt::format("body {} has no rebuilt body (it was consumed or never built)", feature_id_of(body).debug());
     }
     // A body whose record still names a shape that has left the store.
     BodyId stale_block(Vec2 a, Vec2 b, double height) {
@@ -176,7 +176,8 @@ TEST_F(BodyOps, CombineAppliesEachToolOnceAndConsumesTheToolsOnlyOnSuccess) {
     const std::size_t before = h.kernel->live_shapes();
     const std::size_t booleans = h.kernel->calls("boolean_with_report");
 
-    const FeatureId id = h.add("Combine", Combine{.op = CombineOp::Add, .target_body = target, .tool_bodies = {a, b, a}});
+    const FeatureId id =
+        h.add("Combine", Combine{.op = CombineOp::Add, .target_body = target, .tool_bodies = {a, b, a}});
     auto out = run(id, target_shape);
     ASSERT_TRUE(out.has_value()) << out.error().to_string();
     ASSERT_TRUE(out->body);
@@ -396,9 +397,12 @@ TEST_F(BodyOps, MovePlacesEveryBodyByTranslationThenRotationAboutTheOrigin) {
         const BodyId first = block({0, 0}, {20, 10}, 5);
         const BodyId second = block({0, 0}, {1, 1}, 1, 50);
         const std::size_t before = h.kernel->live_shapes();
-        const FeatureId id = h.add("Move", MoveCopyBody{.bodies = {first, second}, .translation = c.translation,
-                                                        .rotation_origin = c.origin, .rotation_axis = c.axis,
-                                                        .angle_deg = c.angle_deg, .copy_body_ids = {}});
+        const FeatureId id = h.add("Move", MoveCopyBody{.bodies = {first, second},
+                                                        .translation = c.translation,
+                                                        .rotation_origin = c.origin,
+                                                        .rotation_axis = c.axis,
+                                                        .angle_deg = c.angle_deg,
+                                                        .copy_body_ids = {}});
         auto out = run(id, shape(first));
         ASSERT_TRUE(out.has_value()) << out.error().to_string();
         ASSERT_TRUE(out->body);
@@ -420,8 +424,11 @@ TEST_F(BodyOps, CopiesRepeatThePlacementBodyByBodyAndLeaveTheTargetBody) {
     std::vector<BodyId> ids;
     for (int i = 0; i < 6; ++i) ids.push_back(body_id_of(FeatureId::new_id()));
     const std::size_t before = h.kernel->live_shapes();
-    const FeatureId id = h.add("Copy", MoveCopyBody{.bodies = {a, b}, .translation = {15, 0, 0},
-                                                    .rotation_axis = {0, 0, 1}, .copies = 3, .copy_body_ids = ids});
+    const FeatureId id = h.add("Copy", MoveCopyBody{.bodies = {a, b},
+                                                    .translation = {15, 0, 0},
+                                                    .rotation_axis = {0, 0, 1},
+                                                    .copies = 3,
+                                                    .copy_body_ids = ids});
     auto out = run(id, shape(a));
     ASSERT_TRUE(out.has_value()) << out.error().to_string();
     EXPECT_FALSE(out->body);
@@ -436,8 +443,8 @@ TEST_F(BodyOps, CopiesRepeatThePlacementBodyByBodyAndLeaveTheTargetBody) {
     EXPECT_EQ(h.kernel->live_shapes(), before + 6);
 
     ids.pop_back();
-    const FeatureId short_of_ids = h.add("Copy", MoveCopyBody{.bodies = {a, b}, .rotation_axis = {0, 0, 1},
-                                                              .copies = 3, .copy_body_ids = ids});
+    const FeatureId short_of_ids =
+        h.add("Copy", MoveCopyBody{.bodies = {a, b}, .rotation_axis = {0, 0, 1}, .copies = 3, .copy_body_ids = ids});
     EXPECT_EQ(failure(short_of_ids, shape(a)),
               feature_error(short_of_ids, "move/copy body needs 6 persisted copy ids, found 5"));
 }
@@ -464,17 +471,25 @@ TEST_F(BodyOps, MoveCopyRefusalsAndFailuresLeaveTheStoreAsItWas) {
         {"axis infinite", {a}, {0, inf, 0}, 0, zero_axis},
         {"a body never built", {a, never_built}, {0, 0, 1}, 0, unbuilt(never_built)},
         // The first body moves, then the kernel refuses the second: the first result goes too.
-        {"kernel failure at the second body", {a, stale}, {0, 0, 1}, 0,
+        {"kernel failure at the second body",
+         {a, stale},
+         {0, 0, 1},
+         0,
          KernelError::stale_handle(shape(stale)).to_string()},
-        {"kernel failure at the second copy", {a, stale}, {0, 0, 1}, 1,
+        {"kernel failure at the second copy",
+         {a, stale},
+         {0, 0, 1},
+         1,
          KernelError::stale_handle(shape(stale)).to_string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<BodyId> copy_ids(c.bodies.size() * c.copies);
         for (BodyId& copy : copy_ids) copy = body_id_of(FeatureId::new_id());
-        const FeatureId id = h.add("Move", MoveCopyBody{.bodies = c.bodies, .translation = {5, 0, 0},
-                                                        .rotation_axis = c.axis, .copies = c.copies,
+        const FeatureId id = h.add("Move", MoveCopyBody{.bodies = c.bodies,
+                                                        .translation = {5, 0, 0},
+                                                        .rotation_axis = c.axis,
+                                                        .copies = c.copies,
                                                         .copy_body_ids = copy_ids});
         EXPECT_EQ(failure(id, shape(a)), feature_error(id, c.message));
     }
@@ -497,8 +512,8 @@ TEST_F(BodyOps, DeleteNamesItsBodiesAndKeepNamesEveryOtherBodyThatExists) {
     const BodyId x = body_id_of(FeatureId::new_id());
     const BodyId y = body_id_of(FeatureId::new_id());
     const BodyId z = body_id_of(FeatureId::new_id());
-    const FeatureId copies = h.add("Copy", MoveCopyBody{.bodies = {b}, .rotation_axis = {0, 0, 1}, .copies = 3,
-                                                        .copy_body_ids = {x, y, z}});
+    const FeatureId copies =
+        h.add("Copy", MoveCopyBody{.bodies = {b}, .rotation_axis = {0, 0, 1}, .copies = 3, .copy_body_ids = {x, y, z}});
     h.outcomes[copies].extra_shapes = {shape(b), shape(b)};
     // A feature not yet built has no record and names nothing.
     h.add("Unbuilt", MoveCopyBody{.bodies = {b}, .copies = 1, .copy_body_ids = {body_id_of(FeatureId::new_id())}});
@@ -540,7 +555,8 @@ TEST(CollectBodyHandles, AllInOrderOrTheFirstMissingBody) {
         ids.push_back(BodyId(id.bytes()));
     }
     const FeatureNode node{.id = FeatureId::new_id(), .name = "Move", .def = MoveCopyBody{}};
-    const FeatureBuildContext context{.target_body = std::nullopt, .kernel = kernel, .document = doc, .results = results};
+    const FeatureBuildContext context{
+        .target_body = std::nullopt, .kernel = kernel, .document = doc, .results = results};
     EXPECT_TRUE(collect_body_handles(context, node, {})->empty());
     EXPECT_EQ(*collect_body_handles(context, node, std::vector<BodyId>{ids[2], ids[0]}),
               (std::vector<ShapeHandle>{ShapeHandle(30), ShapeHandle(10)}));

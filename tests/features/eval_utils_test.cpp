@@ -75,8 +75,8 @@ protected:
 TEST_F(EvalNodes, HoleDepthMustBeFinitePositive) {
     const FeatureNode& hole = add(Hole{});
     EXPECT_TRUE(check_hole_depth(hole, 0.5));
-    for (auto [depth, shown] : {std::pair{0.0, "0"}, std::pair{-2.5, "-2.5"}, std::pair{kNan, "NaN"},
-                                std::pair{kInf, "inf"}}) {
+    for (auto [depth, shown] :
+         {std::pair{0.0, "0"}, std::pair{-2.5, "-2.5"}, std::pair{kNan, "NaN"}, std::pair{kInf, "inf"}}) {
         auto r = check_hole_depth(hole, depth);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().text(), std::string("hole depth must be finite and greater than zero (got ") + shown + ")");

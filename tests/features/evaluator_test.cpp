@@ -17,7 +17,8 @@ protected:
 };
 
 TEST_F(Evaluator, DatumBelowTheFeatureIsRefusedBeforeAnyKernelWork) {
-    const FeatureId boss = add("Boss-Extrude1", ExtrudeBoss{.sketch = rect_sketch(xy_plane(), {0, 0}, {10, 10}), .distance = 5});
+    const FeatureId boss =
+        add("Boss-Extrude1", ExtrudeBoss{.sketch = rect_sketch(xy_plane(), {0, 0}, {10, 10}), .distance = 5});
     const FeatureId plane = add("Plane1", ReferencePlane{.plane = offset_plane(xy_plane(), 5)});
     // The extrude's sketch now rests on the plane below it.
     doc.sketches.begin()->second.plane = plane_ref::Datum{.value = plane};

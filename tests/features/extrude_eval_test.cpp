@@ -23,7 +23,6 @@ constexpr double kPi = std::numbers::pi;
 
 using test::DescribedKernel;
 
-
 class ExtrudeEval : public ::testing::Test {
 protected:
     PartHarness h;
@@ -106,8 +105,8 @@ TEST_F(ExtrudeEval, BossOnTheTopFaceMergesIntoTheBodyAndKeepsItsFaceHistory) {
     const FeatureId base = h.block({0, 0}, {100, 50}, 10);
     const auto& top = h.topology_of(base);
     const GeometryRef top_face = test::face_ref(base, top, test::face_with_normal(top, {0, 0, 1}));
-    const FeatureId id = h.add("Boss2", ExtrudeBoss{.sketch = h.rect_sketch(plane_ref::Face{top_face}, {-10, -10}, {10, 10}),
-                                                   .distance = 5});
+    const FeatureId id = h.add(
+        "Boss2", ExtrudeBoss{.sketch = h.rect_sketch(plane_ref::Face{top_face}, {-10, -10}, {10, 10}), .distance = 5});
     const ShapeHandle before = *h.body;
     const FeatureBuildOutput out = build_adding_one_shape(id);
     ASSERT_TRUE(out.body);
@@ -131,7 +130,8 @@ TEST_F(ExtrudeEval, BossOnATargetOfTwoLumpsIsAcceptedWhileTheCountHolds) {
     // The target already holds two separate solids; a boss touching one of them keeps two.
     const FeatureId first = h.block({0, 0}, {10, 10}, 10);
     const FeatureId second = h.add("Apart", ExtrudeBoss{.sketch = h.rect_sketch(test::xy_plane(), {50, 0}, {60, 10}),
-                                                       .distance = 10, .merge_result = false});
+                                                        .distance = 10,
+                                                        .merge_result = false});
     auto apart = h.evaluate(second);
     ASSERT_TRUE(apart && apart->body);
     auto united = h.kernel->boolean(*h.outcomes.at(first).body, *apart->body, BooleanOp::Union);
@@ -160,7 +160,9 @@ TEST_F(ExtrudeEval, BossWithMergeButNoBodyIsTheNewSolidWithoutACountCheck) {
 
 TEST_F(ExtrudeEval, SecondDirectionGrowsTheOtherWayAndItsToolsAreReleased) {
     const FeatureId id = h.add("Boss", ExtrudeBoss{.sketch = h.rect_sketch(test::xy_plane(), {0, 0}, {10, 10}),
-                                                  .distance = 10, .direction_2 = true, .distance_2 = 4});
+                                                   .distance = 10,
+                                                   .direction_2 = true,
+                                                   .distance_2 = 4});
     const FeatureBuildOutput out = build_adding_one_shape(id);
     const ShapeBounds b = h.bounds(*out.body);
     EXPECT_NEAR(b.min[2], -4, 1e-5);
@@ -207,7 +209,8 @@ TEST_F(ExtrudeEval, KernelFailuresBecomeTheFeatureErrorAndReleaseEveryTool) {
     h.kernel->fail_next("boolean_with_report", KernelError::operation_failed("tools"));
     EXPECT_EQ(fail_leaving_store(two), feature_error(two, "operation failed: tools"));
 
-    const FeatureId cut = h.add("Cut", ExtrudeCut{.sketch = sketch, .distance = 4, .direction_2 = true, .distance_2 = 4});
+    const FeatureId cut =
+        h.add("Cut", ExtrudeCut{.sketch = sketch, .distance = 4, .direction_2 = true, .distance_2 = 4});
     h.kernel->fail_next("boolean_with_report", KernelError::operation_failed("cut broke"), 2);
     EXPECT_EQ(fail_leaving_store(cut), feature_error(cut, "operation failed: cut broke"));
     h.kernel->clear_failures();
@@ -235,10 +238,10 @@ TEST_F(ExtrudeEval, CutWithoutABodyIsRefusedFirst) {
 
 TEST_F(ExtrudeEval, BlindCutRemovesItsDepthAndThroughAllGoesBothWays) {
     h.block({0, 0}, {100, 50}, 10);
-    const FeatureId pocket = h.add("Pocket", ExtrudeCut{.sketch = h.rect_sketch(test::offset_plane(test::xy_plane(), 10),
-                                                                               {10, 10}, {30, 30}),
-                                                       .distance = 4,
-                                                       .reverse = true});
+    const FeatureId pocket = h.add(
+        "Pocket", ExtrudeCut{.sketch = h.rect_sketch(test::offset_plane(test::xy_plane(), 10), {10, 10}, {30, 30}),
+                             .distance = 4,
+                             .reverse = true});
     const FeatureBuildOutput first = build_adding_one_shape(pocket);
     EXPECT_NEAR(h.volume(*first.body), 50000 - 400 * 4, 1e-6);
     ASSERT_TRUE(first.face_history);
@@ -246,10 +249,10 @@ TEST_F(ExtrudeEval, BlindCutRemovesItsDepthAndThroughAllGoesBothWays) {
 
     // Through all from a sketch plane in the middle of the block: symmetric, so it cuts through
     // whichever way the sketch faces.
-    const FeatureId hole = h.add("Hole", ExtrudeCut{.sketch = h.circle_sketch(test::offset_plane(test::xy_plane(), 5),
-                                                                             {70, 25}, 5),
-                                                   .distance = 1,
-                                                   .through_all = true});
+    const FeatureId hole =
+        h.add("Hole", ExtrudeCut{.sketch = h.circle_sketch(test::offset_plane(test::xy_plane(), 5), {70, 25}, 5),
+                                 .distance = 1,
+                                 .through_all = true});
     const FeatureBuildOutput second = build_adding_one_shape(hole);
     EXPECT_NEAR(h.volume(*second.body), 50000 - 1600 - kPi * 25 * 10, 1e-3);
     EXPECT_EQ(h.face_count(*second.body), 6u + 5u + 1u);
@@ -258,8 +261,8 @@ TEST_F(ExtrudeEval, BlindCutRemovesItsDepthAndThroughAllGoesBothWays) {
 TEST_F(ExtrudeEval, CutUpToNextUsesTheKernelsUpToNextExtrusion) {
     h.block({0, 0}, {100, 50}, 10);
     const FeatureId id = h.add("Cut", ExtrudeCut{.sketch = h.circle_sketch(test::xy_plane(), {50, 25}, 5),
-                                                .distance = 1,
-                                                .end = extrude_end::UpToNext{}});
+                                                 .distance = 1,
+                                                 .end = extrude_end::UpToNext{}});
     const FeatureBuildOutput out = build_adding_one_shape(id);
     EXPECT_EQ(h.kernel->calls("extrude_up_to_next"), 1u);
     EXPECT_NEAR(h.volume(*out.body), 50000 - kPi * 25 * 10, 1e-3);
@@ -268,15 +271,16 @@ TEST_F(ExtrudeEval, CutUpToNextUsesTheKernelsUpToNextExtrusion) {
 TEST_F(ExtrudeEval, CutInTwoDirectionsAndTheFirstToolIsReleasedWhenTheSecondFails) {
     h.block({0, 0}, {100, 50}, 10);
     const SketchId mid = h.rect_sketch(test::offset_plane(test::xy_plane(), 5), {0, 0}, {10, 50});
-    const FeatureId both = h.add("Slot", ExtrudeCut{.sketch = mid, .distance = 2, .direction_2 = true, .distance_2 = 1});
+    const FeatureId both =
+        h.add("Slot", ExtrudeCut{.sketch = mid, .distance = 2, .direction_2 = true, .distance_2 = 1});
     const FeatureBuildOutput out = build_adding_one_shape(both);
     EXPECT_NEAR(h.volume(*out.body), 50000 - 10 * 50 * 3, 1e-6);
 
     // A second end that cannot be measured fails after the first tool was made.
     GeometryRef stale = test::face_ref(both, h.topology_of(both), 0);
     stale.owning_feature = FeatureId::new_id();
-    const FeatureId broken =
-        h.add("Broken", ExtrudeCut{.sketch = mid, .distance = 2, .direction_2 = true, .end_2 = extrude_end::UpToFace{stale}});
+    const FeatureId broken = h.add(
+        "Broken", ExtrudeCut{.sketch = mid, .distance = 2, .direction_2 = true, .end_2 = extrude_end::UpToFace{stale}});
     EXPECT_EQ(fail_leaving_store(broken),
               feature_error(broken, "up to face target reference is dangling (owning feature is missing)"));
 }
@@ -298,9 +302,10 @@ TEST_F(ExtrudeEval, UpToFaceReachesThePlaneOfAFaceOfTheTarget) {
     // The base's faces are followed through the union's history onto the current body.
     const FeatureId parallel =
         h.add("Parallel", ExtrudeBoss{.sketch = below, .distance = 1, .end = extrude_end::UpToFace{side}});
-    EXPECT_EQ(fail_leaving_store(parallel), feature_error(parallel, "up to face target is parallel to the extrude direction"));
-    const FeatureId behind = h.add("Behind", ExtrudeBoss{.sketch = below, .distance = 1, .reverse = true,
-                                                        .end = extrude_end::UpToFace{bottom}});
+    EXPECT_EQ(fail_leaving_store(parallel),
+              feature_error(parallel, "up to face target is parallel to the extrude direction"));
+    const FeatureId behind = h.add(
+        "Behind", ExtrudeBoss{.sketch = below, .distance = 1, .reverse = true, .end = extrude_end::UpToFace{bottom}});
     EXPECT_EQ(fail_leaving_store(behind),
               feature_error(behind, "up to face target does not lie ahead of the extrude start plane"));
 }
@@ -319,15 +324,14 @@ TEST_F(ExtrudeEval, UpToFaceRefusesDanglingAndCurvedFaces) {
     GeometryRef gone = bottom;
     gone.owning_feature = emptied;
 
-    const FeatureId cyl = h.add("Cylinder", ExtrudeBoss{.sketch = h.circle_sketch(test::offset_plane(test::xy_plane(), 10),
-                                                                                 {50, 25}, 5),
-                                                       .distance = 5});
+    const FeatureId cyl = h.add(
+        "Cylinder",
+        ExtrudeBoss{.sketch = h.circle_sketch(test::offset_plane(test::xy_plane(), 10), {50, 25}, 5), .distance = 5});
     h.build(cyl);
     const auto& with_cylinder = h.topology_of(cyl);
     const GeometryRef curved = test::face_ref(
-        cyl, with_cylinder, test::first_index(with_cylinder.faces, [](const FaceInfo& f) {
-            return f.surface == SurfaceKind::Cylinder;
-        }));
+        cyl, with_cylinder,
+        test::first_index(with_cylinder.faces, [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; }));
 
     struct Case {
         GeometryRef face;
@@ -340,12 +344,13 @@ TEST_F(ExtrudeEval, UpToFaceRefusesDanglingAndCurvedFaces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        const FeatureId id = h.add("UpTo", ExtrudeBoss{.sketch = sketch, .distance = 1, .end = extrude_end::UpToFace{c.face}});
+        const FeatureId id =
+            h.add("UpTo", ExtrudeBoss{.sketch = sketch, .distance = 1, .end = extrude_end::UpToFace{c.face}});
         EXPECT_EQ(fail_leaving_store(id), feature_error(id, c.message));
     }
     h.outcomes.erase(unbuilt);
-    const FeatureId missing = h.add("UpTo", ExtrudeBoss{.sketch = sketch, .distance = 1,
-                                                       .end = extrude_end::UpToFace{no_result}});
+    const FeatureId missing =
+        h.add("UpTo", ExtrudeBoss{.sketch = sketch, .distance = 1, .end = extrude_end::UpToFace{no_result}});
     EXPECT_EQ(fail_leaving_store(missing),
               feature_error(missing, "up to face target reference is dangling (owning feature has no rebuild result)"));
 }
@@ -401,15 +406,18 @@ TEST_F(ExtrudeEval, OffsetFromSurfaceStopsShortOfTheFaceAndNamesTheOffset) {
     auto ok = extent(1);
     ASSERT_TRUE(ok.has_value()) << ok.error().to_string();
     EXPECT_NEAR(ok->distance, 1.5, 1e-12);
-    EXPECT_EQ(extent(2.5).error().text(), "offset from surface: an offset of 2.5 mm puts the end at or behind the start plane");
-    EXPECT_EQ(extent(3).error().text(), "offset from surface: an offset of 3 mm puts the end at or behind the start plane");
+    EXPECT_EQ(extent(2.5).error().text(),
+              "offset from surface: an offset of 2.5 mm puts the end at or behind the start plane");
+    EXPECT_EQ(extent(3).error().text(),
+              "offset from surface: an offset of 3 mm puts the end at or behind the start plane");
     EXPECT_EQ(extent(std::numeric_limits<double>::quiet_NaN()).error().text(),
               "offset from surface: the offset must be finite");
 }
 
 TEST_F(ExtrudeEval, ExtentsPassBlindAndUpToNextOfACutThrough) {
     const FeatureId base = h.block({0, 0}, {10, 10}, 10);
-    const Profile profile = *extrude_profile(h.context(), h.rect_sketch(test::xy_plane(), {0, 0}, {1, 1}), std::nullopt);
+    const Profile profile =
+        *extrude_profile(h.context(), h.rect_sketch(test::xy_plane(), {0, 0}, {1, 1}), std::nullopt);
     const ExtrudeParams given{7, true, true};
     EXPECT_EQ(*extrude_extent(h.context(), h.node(base), profile, given, h.body, extrude_end::Blind{}), given);
     const FeatureId cut = h.add("Cut", ExtrudeCut{});
@@ -438,14 +446,26 @@ TEST(ThroughAllDepth, FourTimesTheFarthestReachPlusTen) {
     };
     const Case cases[] = {
         {"nothing listed", {}, 100000.0},
-        {"vertex", description([](auto& t) { t.vertices = {{1, 0, 0}, {3, 4, 0}}; }), 30},
-        {"edge sample", description([](auto& t) { t.edges.push_back(EdgeInfo{.midpoint = {0, 0, -5}}); }), 30},
+        {"vertex", description([](auto& t) {
+             t.vertices = {{1, 0, 0}, {3, 4, 0}};
+         }),
+         30},
+        {"edge sample", description([](auto& t) {
+             t.edges.push_back(EdgeInfo{.midpoint = {0, 0, -5}});
+         }),
+         30},
         {"circle rim", description([](auto& t) {
              t.edges.push_back(EdgeInfo{.circle = CircleInfo{.center = {2, 0, 0}, .radius = 3}, .midpoint = {0, 0, 0}});
          }),
          30},
-        {"face point", description([](auto& t) { t.faces.push_back(FaceInfo{.centroid = {0, 5, 0}}); }), 30},
-        {"not a number is skipped", description([&](auto& t) { t.vertices = {{nan, 0, 0}, {0, 3, 4}}; }), 30},
+        {"face point", description([](auto& t) {
+             t.faces.push_back(FaceInfo{.centroid = {0, 5, 0}});
+         }),
+         30},
+        {"not a number is skipped", description([&](auto& t) {
+             t.vertices = {{nan, 0, 0}, {0, 3, 4}};
+         }),
+         30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -478,10 +498,10 @@ TEST_F(ExtrudeEval, ResolveFaceRefsTracesMatchesAndRefuses) {
     EXPECT_EQ(resolve_face_refs(h.context(), node, *h.body, {})->faces.size(), 0u);
 
     // After a cut on the same body without history the references are matched again.
-    const FeatureId pocket = h.add("Pocket", ExtrudeCut{.sketch = h.rect_sketch(test::offset_plane(test::xy_plane(), 10),
-                                                                               {10, 10}, {20, 20}),
-                                                       .distance = 2,
-                                                       .reverse = true});
+    const FeatureId pocket = h.add(
+        "Pocket", ExtrudeCut{.sketch = h.rect_sketch(test::offset_plane(test::xy_plane(), 10), {10, 10}, {20, 20}),
+                             .distance = 2,
+                             .reverse = true});
     h.build(pocket);
     std::swap(h.doc.features[1], h.doc.features[2]);  // the probe now follows the pocket
     h.outcomes.at(pocket).history.reset();
@@ -537,7 +557,8 @@ TEST_F(ExtrudeEval, ProfileErrorsPassThroughUnchanged) {
 }
 
 TEST(RequireExistingBody, NamesTheKindLabel) {
-    const FeatureNode fillet{.id = FeatureId::new_id(), .name = "Fillet1", .def = Fillet{}, .suppressed = false, .status = {}};
+    const FeatureNode fillet{
+        .id = FeatureId::new_id(), .name = "Fillet1", .def = Fillet{}, .suppressed = false, .status = {}};
     EXPECT_EQ(require_existing_body(std::nullopt, fillet).error().to_string(),
               fmt::format("feature {} failed: Fillet requires an existing body", fillet.id.debug()));
     EXPECT_EQ(*require_existing_body(ShapeHandle{3}, fillet), ShapeHandle{3});

@@ -141,8 +141,8 @@ TEST_F(FaceOpsEval, RefusalsLeaveTheStoreAsItWas) {
     find_feature(h.doc, plane)->suppressed = true;
     const FeatureId unbuilt = h.add("Plane2", ReferencePlane{.plane = test::offset_plane(test::xy_plane(), 5)});
     const double inf = std::numeric_limits<double>::infinity();
-    const Draft draft{.faces = {face({1, 0, 0})}, .pull_direction = {0, 0, 1}, .angle = 0.1,
-                      .neutral_plane_normal = {0, 0, 1}};
+    const Draft draft{
+        .faces = {face({1, 0, 0})}, .pull_direction = {0, 0, 1}, .angle = 0.1, .neutral_plane_normal = {0, 0, 1}};
     Draft on_suppressed = draft;
     on_suppressed.neutral_plane = PlaneRef(plane_ref::Datum{plane});
     GeometryRef gone = top;
@@ -155,9 +155,11 @@ TEST_F(FaceOpsEval, RefusalsLeaveTheStoreAsItWas) {
         {MoveFace{.face = top, .offset = -inf}, "move face: offset must be a finite non-zero distance"},
         {MoveFace{.face = top, .offset = std::numeric_limits<double>::quiet_NaN()},
          "move face: offset must be a finite non-zero distance"},
-        {on_suppressed, "draft neutral plane: reference could not be resolved: referenced feature 'Plane1' is suppressed"},
-        {Shell{.faces = {top}, .thickness = 10}, "operation failed: shell thickness 10 is infeasible for this body "
-                                                 "(smallest bounding-box extent 20.000)"},
+        {on_suppressed,
+         "draft neutral plane: reference could not be resolved: referenced feature 'Plane1' is suppressed"},
+        {Shell{.faces = {top}, .thickness = 10},
+         "operation failed: shell thickness 10 is infeasible for this body "
+         "(smallest bounding-box extent 20.000)"},
         {Shell{.faces = {}, .thickness = 1}, "invalid input: shell requires at least one face to remove"},
         {Draft{.faces = {top}, .pull_direction = {0, 0, 0}, .angle = 0.1, .neutral_plane_normal = {0, 0, 1}},
          "invalid input: draft pull direction must be a finite non-zero vector"},
@@ -173,10 +175,11 @@ TEST_F(FaceOpsEval, RefusalsLeaveTheStoreAsItWas) {
     const FeatureId d = h.add("Draft", on_unbuilt);
     EXPECT_TRUE(fail_leaving_store(d).starts_with(feature_error(d, "draft neutral plane: ")));
     // Face resolution errors pass through unchanged, for every kind.
-    for (const FeatureDef& def : {FeatureDef(MoveFace{.face = gone, .offset = 1}),
-                                  FeatureDef(Draft{.faces = {gone}, .pull_direction = {0, 0, 1}, .angle = 0.1,
-                                                   .neutral_plane_normal = {0, 0, 1}}),
-                                  FeatureDef(Shell{.faces = {gone}, .thickness = 1})}) {
+    for (const FeatureDef& def :
+         {FeatureDef(MoveFace{.face = gone, .offset = 1}),
+          FeatureDef(
+              Draft{.faces = {gone}, .pull_direction = {0, 0, 1}, .angle = 0.1, .neutral_plane_normal = {0, 0, 1}}),
+          FeatureDef(Shell{.faces = {gone}, .thickness = 1})}) {
         const FeatureId id = h.add("F", def);
         EXPECT_EQ(fail_leaving_store(id),
                   feature_error(id, "a face reference no longer matches the model (topology changed)"));

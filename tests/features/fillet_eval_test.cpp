@@ -67,9 +67,7 @@ protected:
     GeometryRef face(const Vec3& normal) const {
         return test::face_ref(block_id, *block, test::face_with_normal(*block, normal));
     }
-    GeometryRef edge(const Vec3& midpoint) const {
-        return test::edge_ref(block_id, *block, edge_at(*block, midpoint));
-    }
+    GeometryRef edge(const Vec3& midpoint) const { return test::edge_ref(block_id, *block, edge_at(*block, midpoint)); }
     std::vector<GeometryRef> all_edges() const {
         std::vector<GeometryRef> out;
         for (std::uint32_t e = 0; e < block->edges.size(); ++e) out.push_back(test::edge_ref(block_id, *block, e));
@@ -168,9 +166,10 @@ TEST_F(FilletEval, AnEdgeNamedTwiceKeepsTheRadiusOfTheFirstSelectionHoweverManyP
     }
     // The first of the face fillets spelled out: the top face's four edges at 1, the bottom's at 2,
     // the four vertical edges at 3 (from the +x face) or 4 (from the -x face).
-    auto resolved = fillet_edges(context(), h.node(probe), std::vector<GeometryRef>{face(normals[0]), face(normals[1]),
-                                                                                   face(normals[2]), face(normals[3])},
-                                 std::vector<double>{1, 2, 3, 4});
+    auto resolved =
+        fillet_edges(context(), h.node(probe),
+                     std::vector<GeometryRef>{face(normals[0]), face(normals[1]), face(normals[2]), face(normals[3])},
+                     std::vector<double>{1, 2, 3, 4});
     ASSERT_TRUE(resolved.has_value());
     std::map<double, int> per_radius;
     for (double r : resolved->radii) ++per_radius[r];
@@ -215,19 +214,21 @@ TEST_F(FilletEval, ReferencesThatNameNoEdgeAreRefused) {
     // An owner whose recorded topology has one face more than the body the fillet receives:
     // the traced index lies past the body's face list and names nothing.
     TopologyDescription larger = *block;
-    larger.faces.push_back(FaceInfo{.edges = {0, 1}, .centroid = {50, 50, 50}, .area = 7, .normal = {0, 0, 1},
-                                    .surface = SurfaceKind::Plane});
+    larger.faces.push_back(FaceInfo{
+        .edges = {0, 1}, .centroid = {50, 50, 50}, .area = 7, .normal = {0, 0, 1}, .surface = SurfaceKind::Plane});
     const FeatureId owner = h.add("Imported", ExtrudeBoss{});
-    h.outcomes[owner] = FeatureOutcome{.body = h.body, .topology = std::make_shared<const TopologyDescription>(larger), .body_id = h.body_id};
+    h.outcomes[owner] = FeatureOutcome{
+        .body = h.body, .topology = std::make_shared<const TopologyDescription>(larger), .body_id = h.body_id};
     const GeometryRef past = test::face_ref(owner, larger, static_cast<std::uint32_t>(larger.faces.size() - 1));
     const GeometryRef vertex = test::vertex_ref(block_id, *block, 0);
     const FeatureId probe = h.add("Fillet", Fillet{});
 
-    for (const auto& refs : {std::vector<GeometryRef>{past}, std::vector<GeometryRef>{vertex},
-                             std::vector<GeometryRef>{vertex, past}}) {
+    for (const auto& refs :
+         {std::vector<GeometryRef>{past}, std::vector<GeometryRef>{vertex}, std::vector<GeometryRef>{vertex, past}}) {
         auto resolved = fillet_edges(context(), h.node(probe), refs, std::vector<double>(refs.size(), 1.0));
         ASSERT_FALSE(resolved.has_value());
-        EXPECT_EQ(resolved.error().to_string(), feature_error(probe, "fillet: the selected items have no edges to fillet"));
+        EXPECT_EQ(resolved.error().to_string(),
+                  feature_error(probe, "fillet: the selected items have no edges to fillet"));
         EXPECT_EQ(chamfer_edges(context(), h.node(probe), refs)->edges.size(), 0u);
     }
 }
@@ -257,10 +258,10 @@ TEST_F(FilletEval, ReferencesAreTracedDirectlyOrMatchedAfterAFeatureWithoutHisto
 TEST_F(FilletEval, GeometryCutAwayUpstreamNamesItsOwnerByTheShortId) {
     struct Case {
         const char* name;
-        Vec2 lo, hi;      // the cut's rectangle on the top face
-        double depth;     // down from the top
-        bool face;        // a face reference (else an edge)
-        Vec3 where;       // the normal of the face, or the edge's midpoint
+        Vec2 lo, hi;   // the cut's rectangle on the top face
+        double depth;  // down from the top
+        bool face;     // a face reference (else an edge)
+        Vec3 where;    // the normal of the face, or the edge's midpoint
         const char* what;
     };
     const Case cases[] = {
@@ -274,10 +275,10 @@ TEST_F(FilletEval, GeometryCutAwayUpstreamNamesItsOwnerByTheShortId) {
         const TopologyDescription topology = part.topology_of(base);
         const GeometryRef ref = c.face ? test::face_ref(base, topology, test::face_with_normal(topology, c.where))
                                        : test::edge_ref(base, topology, edge_at(topology, c.where));
-        const FeatureId cut = part.add(
-            "Cut", ExtrudeCut{.sketch = part.rect_sketch(test::offset_plane(test::xy_plane(), 20), c.lo, c.hi),
-                              .distance = c.depth,
-                              .reverse = true});
+        const FeatureId cut =
+            part.add("Cut", ExtrudeCut{.sketch = part.rect_sketch(test::offset_plane(test::xy_plane(), 20), c.lo, c.hi),
+                                       .distance = c.depth,
+                                       .reverse = true});
         part.build(cut);
         const FeatureId probe = part.add("Chamfer", Chamfer{.edges = {ref}, .distance = 1});
         const std::string message = fmt::format(
@@ -310,8 +311,8 @@ TEST_F(FilletEval, UnmatchedReferencesAndAFailedDescriptionAreRefused) {
     EXPECT_FALSE(chamfer_edges(on_bare, h.node(probe), std::vector<GeometryRef>{edge({10, 0, 20}), f}).has_value());
 
     h.kernel->fail_next("topology", KernelError::operation_failed("no description"));
-    auto failed = fillet_edges(context(), h.node(probe), std::vector<GeometryRef>{edge({10, 0, 20})},
-                               std::vector<double>{1});
+    auto failed =
+        fillet_edges(context(), h.node(probe), std::vector<GeometryRef>{edge({10, 0, 20})}, std::vector<double>{1});
     ASSERT_FALSE(failed.has_value());
     EXPECT_EQ(failed.error().kind(), CadError::Kind::Kernel);
     EXPECT_EQ(failed.error().to_string(), "geometry kernel: operation failed: no description");
@@ -424,10 +425,10 @@ TEST_F(FilletEval, AnEndRadiusVariesTheFilletOnlyWhereItDiffers) {
     const double small = volume_of(Fillet{.edges = {e}, .radius = 1}, "fillet");
     const double large = volume_of(Fillet{.edges = {e}, .radius = 3}, "fillet");
     EXPECT_NEAR(volume_of(Fillet{.edges = {e}, .radius = 1, .end_radius = 1.0}, "fillet"), small, 1e-6);
-    EXPECT_NEAR(volume_of(Fillet{.edges = {e}, .radius = 2, .per_edge_radii = std::vector<double>{3},
-                                 .end_radius = 3.0},
-                          "fillet"),
-                large, 1e-6);
+    EXPECT_NEAR(
+        volume_of(Fillet{.edges = {e}, .radius = 2, .per_edge_radii = std::vector<double>{3}, .end_radius = 3.0},
+                  "fillet"),
+        large, 1e-6);
     const double varied = volume_of(Fillet{.edges = {e}, .radius = 1, .end_radius = 3.0}, "variable_fillet");
     EXPECT_LT(varied, small - 1);
     EXPECT_GT(varied, large + 1);
@@ -484,7 +485,8 @@ TEST_F(FilletEval, RefusalsLeaveTheStoreAsItWas) {
         {Fillet{.edges = {e, e, e}, .radius = 1, .per_edge_radii = std::vector<double>{1, 2}},
          "fillet: per_edge_radii has 2 entries but there are 3 edges"},
         // The kernel's refusals reach the answer with the kernel's text.
-        {Fillet{.edges = {e}, .radius = 30}, "operation failed: fillet failed: radius infeasible for the selected edges"},
+        {Fillet{.edges = {e}, .radius = 30},
+         "operation failed: fillet failed: radius infeasible for the selected edges"},
         {Fillet{.edges = {}, .radius = 1}, "invalid input: fillet requires at least one edge"},
         {Chamfer{.edges = {e}, .distance = 1, .angle = kPi / 2},
          "chamfer: angle 90.0 degrees must be strictly between 0 and 90"},
@@ -518,8 +520,9 @@ protected:
         block = &h.topology_of(block_id);
     }
     FeatureId full_round(const Vec3& side1, const Vec3& centre, const Vec3& side2) {
-        return h.add("Full Round", cad::FullRoundFillet{.side_face1 = face(side1), .center_face = face(centre),
-                                                        .side_face2 = face(side2)});
+        return h.add(
+            "Full Round",
+            cad::FullRoundFillet{.side_face1 = face(side1), .center_face = face(centre), .side_face2 = face(side2)});
     }
 };
 
@@ -567,9 +570,9 @@ TEST_F(FullRoundFilletEval, KernelFailuresReleaseTheBoxAndTheCutBody) {
 TEST_F(FullRoundFilletEval, FacesThatDoNotFormARibAreRefused) {
     // A rib standing on a plate, its top edge along x rounded: the round meets both ends.
     block_id = h.block({0, 0}, {20, 20}, 5);
-    const FeatureId rib = h.add("Rib", ExtrudeBoss{.sketch = h.rect_sketch(test::offset_plane(test::xy_plane(), 5),
-                                                                           {8, 0}, {12, 20}),
-                                                   .distance = 10});
+    const FeatureId rib =
+        h.add("Rib", ExtrudeBoss{.sketch = h.rect_sketch(test::offset_plane(test::xy_plane(), 5), {8, 0}, {12, 20}),
+                                 .distance = 10});
     h.build(rib);
     const TopologyDescription ribbed = h.topology_of(rib);
     const std::uint32_t top_edge = edge_at(ribbed, {10, 0, 15});
@@ -579,9 +582,9 @@ TEST_F(FullRoundFilletEval, FacesThatDoNotFormARibAreRefused) {
     block = &h.topology_of(rounded);
     const auto plane_at = [&](const Vec3& normal, const Vec3& point) {
         return test::face_ref(rounded, *block, test::first_index(block->faces, [&](const FaceInfo& f) {
-            return f.surface == SurfaceKind::Plane && dot(f.normal, normal) > 0.999999 &&
-                   std::abs(dot(f.centroid - point, normal)) < 1e-6;
-        }));
+                                  return f.surface == SurfaceKind::Plane && dot(f.normal, normal) > 0.999999 &&
+                                         std::abs(dot(f.centroid - point, normal)) < 1e-6;
+                              }));
     };
     const GeometryRef rib_left = plane_at({-1, 0, 0}, {8, 0, 0});
     const GeometryRef rib_right = plane_at({1, 0, 0}, {12, 0, 0});
@@ -589,8 +592,8 @@ TEST_F(FullRoundFilletEval, FacesThatDoNotFormARibAreRefused) {
     const GeometryRef rib_front = plane_at({0, -1, 0}, {0, 0, 0});
     const GeometryRef plate_bottom = plane_at({0, 0, -1}, {0, 0, 0});
     const GeometryRef round = test::face_ref(rounded, *block, test::first_index(block->faces, [](const FaceInfo& f) {
-        return f.surface == SurfaceKind::Cylinder;
-    }));
+                                                 return f.surface == SurfaceKind::Cylinder;
+                                             }));
     struct Case {
         GeometryRef side1, centre, side2;
         const char* message;
@@ -612,13 +615,17 @@ TEST_F(FullRoundFilletEval, FacesThatDoNotFormARibAreRefused) {
 TEST_F(FullRoundFilletEval, ACentreFaceWithoutVerticesOrLengthIsRefused) {
     // Described faces only: two parallel sides 4 apart and a top between them sharing edges 0 and 1.
     const auto plane = [](Vec3 centroid, Vec3 normal, std::vector<std::uint32_t> edges) {
-        return FaceInfo{.edges = std::move(edges), .centroid = centroid, .area = 1, .normal = normal,
+        return FaceInfo{.edges = std::move(edges),
+                        .centroid = centroid,
+                        .area = 1,
+                        .normal = normal,
                         .surface = SurfaceKind::Plane};
     };
     TopologyDescription topology;
     topology.faces = {plane({0, 5, 5}, {-1, 0, 0}, {0}), plane({2, 5, 10}, {0, 0, 1}, {0, 1}),
                       plane({4, 5, 5}, {1, 0, 0}, {1})};
-    topology.edges = {EdgeInfo{.faces = {0, 1}, .midpoint = {0, 5, 10}}, EdgeInfo{.faces = {1, 2}, .midpoint = {4, 5, 10}}};
+    topology.edges = {EdgeInfo{.faces = {0, 1}, .midpoint = {0, 5, 10}},
+                      EdgeInfo{.faces = {1, 2}, .midpoint = {4, 5, 10}}};
     const FeatureId owner = FeatureId::new_id();
     const auto ref = [&](std::uint32_t f) { return test::face_ref(owner, topology, f); };
     const FeatureId id = h.add("Full Round", cad::FullRoundFillet{ref(0), ref(1), ref(2)});
@@ -641,7 +648,8 @@ TEST_F(FullRoundFilletEval, ACentreFaceWithoutVerticesOrLengthIsRefused) {
         for (std::size_t k = 0; k < t.edges.size(); ++k) t.edges[k].vertices = c.edge_vertices[k];
         DescribedKernel described(t);
         const FeatureBuildContext on_described{ShapeHandle{1}, described, h.doc, h.outcomes};
-        auto result = full_round_fillet_feature(on_described, h.node(id), std::get<cad::FullRoundFillet>(h.node(id).def));
+        auto result =
+            full_round_fillet_feature(on_described, h.node(id), std::get<cad::FullRoundFillet>(h.node(id).def));
         ASSERT_FALSE(result.has_value());
         EXPECT_EQ(result.error().to_string(), feature_error(id, c.message));
     }

@@ -21,8 +21,8 @@
 namespace cad {
 namespace {
 
-using test::PartHarness;
 using test::offset_plane;
+using test::PartHarness;
 using test::xy_plane;
 
 constexpr double kPi = std::numbers::pi;
@@ -31,8 +31,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // A slot of the given sizes; through all and without a recess unless given.
 HoleKind slot(double width, double length, double angle, std::optional<double> depth = std::nullopt,
               HoleRecess recess = hole_recess::None{}) {
-    return hole_kind::Slot{.width = width, .length = length, .angle = angle, .depth_or_through = depth,
-                           .recess = std::move(recess)};
+    return hole_kind::Slot{
+        .width = width, .length = length, .angle = angle, .depth_or_through = depth, .recess = std::move(recess)};
 }
 
 Hole hole_on(SketchId sketch, HoleKind kind) {
@@ -67,7 +67,8 @@ void expect_same_description(const TopologyDescription& a, const TopologyDescrip
         EXPECT_EQ(x.edge_class, y.edge_class) << "edge " << i;
         EXPECT_TRUE(near(x.length, y.length) && near(x.midpoint, y.midpoint)) << "edge " << i;
     }
-    for (std::size_t i = 0; i < a.vertices.size(); ++i) EXPECT_TRUE(near(a.vertices[i], b.vertices[i])) << "vertex " << i;
+    for (std::size_t i = 0; i < a.vertices.size(); ++i)
+        EXPECT_TRUE(near(a.vertices[i], b.vertices[i])) << "vertex " << i;
 }
 
 // ---- the fixture -------------------------------------------------------------------------
@@ -84,7 +85,8 @@ protected:
 
     SketchId points_sketch(const std::vector<Vec2>& points, PlaneRef plane = top()) {
         sketch::Sketch s = sketch::new_sketch();
-        for (const Vec2& p : points) s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{p}});
+        for (const Vec2& p : points)
+            s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{p}});
         return h.sketch_on(std::move(plane), std::move(s));
     }
     FeatureId hole(HoleKind kind, std::vector<Vec2> points = {{50, 25}}) {
@@ -169,8 +171,8 @@ TEST_F(HoleEval, ThroughHoleInTheBlockRemovesItsCylinder) {
     EXPECT_NEAR(h.volume(body), 49214.6, 0.05);
     EXPECT_EQ(h.face_count(body), 7u);
     // Sketched halfway up, the bore still runs out of both faces: it is centred on the plane.
-    const FeatureId mid = h.add("Hole", hole_on(points_sketch({{50, 25}}, offset_plane(xy_plane(), 5)),
-                                                hole_kind::Through{.diameter = 10}));
+    const FeatureId mid = h.add(
+        "Hole", hole_on(points_sketch({{50, 25}}, offset_plane(xy_plane(), 5)), hole_kind::Through{.diameter = 10}));
     EXPECT_NEAR(h.volume(cut(mid)), 49214.6, 0.05);
 }
 
@@ -192,10 +194,11 @@ TEST_F(HoleEval, EachKindRemovesItsVolume) {
          kPi * 25 * 3 + cyl * 7, 9},
         // The floor stays split where the bore's floor meets the recess's.
         {"counterbore as deep as the blind hole",
-         hole_kind::Counterbore{.diameter = 6, .depth_or_through = 5, .cb_diameter = 10, .cb_depth = 5},
-         kPi * 25 * 5, 9},
+         hole_kind::Counterbore{.diameter = 6, .depth_or_through = 5, .cb_diameter = 10, .cb_depth = 5}, kPi * 25 * 5,
+         9},
         {"countersink through",
-         hole_kind::Countersink{.diameter = 6, .depth_or_through = std::nullopt, .cs_diameter = 10, .cs_angle = kPi / 2},
+         hole_kind::Countersink{
+             .diameter = 6, .depth_or_through = std::nullopt, .cs_diameter = 10, .cs_angle = kPi / 2},
          cyl * 10 + sink_rim, 8},
         // Shallower than its cone: a truncated cone 1 mm deep, 10 mm across at the top and 8 at
         // the bottom, which swallows the bore.
@@ -208,8 +211,7 @@ TEST_F(HoleEval, EachKindRemovesItsVolume) {
         {"tapped blind", hole_kind::Tapped{.tap_drill = 5, .thread = {}, .thread_depth = 3, .drill_depth = 6},
          kPi * 6.25 * 6, 8},
         {"slot through", slot(4, 10, 0.3), (40 + kPi * 4) * 10, 10},
-        {"slot with a counterbore",
-         slot(4, 10, 0, std::nullopt, hole_recess::Counterbore{8, 2}),
+        {"slot with a counterbore", slot(4, 10, 0, std::nullopt, hole_recess::Counterbore{8, 2}),
          (80 + kPi * 16) * 2 + (40 + kPi * 4) * 8, 15},
     };
     for (const Case& c : cases) {
@@ -321,10 +323,8 @@ TEST_F(HoleEval, SizeChecksNameTheFirstFailingValue) {
         {slot(4, 10, kInf), "slot angle must be finite and greater than zero (got inf)"},
         {slot(0, 10, 0), "slot width must be finite and greater than zero (got 0)"},
         {slot(4, -2, 0), "slot length must be finite and greater than zero (got -2)"},
-        {slot(4, 10, 0, 0.0),
-         "slot depth must be finite and greater than zero (got 0)"},
-        {slot(4, 10, 0, std::nullopt, hole_recess::Counterbore{4, 1}),
-         "slot counterbore width must exceed slot width"},
+        {slot(4, 10, 0, 0.0), "slot depth must be finite and greater than zero (got 0)"},
+        {slot(4, 10, 0, std::nullopt, hole_recess::Counterbore{4, 1}), "slot counterbore width must exceed slot width"},
         {slot(4, 10, 0, std::nullopt, hole_recess::Countersink{8, kPi}),
          "slot countersink requires a larger finite width and an angle between 0 and 180 degrees"},
         {UpToNext{.diameter = 6, .recess = hole_recess::Counterbore{5, 2}},
@@ -359,13 +359,15 @@ TEST_F(HoleEval, UpToNextStopsAtTheNextFace) {
     p.body.reset();
     p.body_id.reset();
     p.block({0, 0}, {100, 50}, 20, "Tall");
-    const FeatureId pocket =
-        p.add("Pocket", ExtrudeCut{.sketch = p.rect_sketch(xy_plane(), {0, 0}, {40, 50}), .distance = 10, .selected_contours = {}});
+    const FeatureId pocket = p.add(
+        "Pocket",
+        ExtrudeCut{.sketch = p.rect_sketch(xy_plane(), {0, 0}, {40, 50}), .distance = 10, .selected_contours = {}});
     p.build(pocket);
     const double start = p.volume(*p.body);
 
     const auto up_to_next = [&](Vec2 at, HoleRecess recess) {
-        const FeatureId id = p.add("Hole", hole_on(points_sketch({at}, offset_plane(xy_plane(), 20)), hole_kind::UpToNext{.diameter = 6, .recess = recess}));
+        const FeatureId id = p.add("Hole", hole_on(points_sketch({at}, offset_plane(xy_plane(), 20)),
+                                                   hole_kind::UpToNext{.diameter = 6, .recess = recess}));
         const ShapeHandle body = cut(id);
         const double gone = start - p.volume(body);
         p.kernel->release_shape(body);
@@ -426,9 +428,7 @@ TEST_F(HoleEval, PlacementsMoveAndMirrorPiecesIntoTheMaterial) {
         {"countersink, mirrored",
          hole_kind::Countersink{.diameter = 6, .depth_or_through = 1, .cs_diameter = 10, .cs_angle = kPi / 2}, mirror,
          80, kPi / 3 * (25 + 20 + 16)},
-        {"slot countersink, mirrored",
-         slot(4, 6, 0, 5.0, hole_recess::Countersink{8, kPi / 2}),
-         mirror, 80, -1},
+        {"slot countersink, mirrored", slot(4, 6, 0, 5.0, hole_recess::Countersink{8, kPi / 2}), mirror, 80, -1},
         {"up to next, mirrored", hole_kind::UpToNext{.diameter = 6, .recess = hole_recess::Counterbore{10, 3}}, mirror,
          80, kPi * 25 * 3 + kPi * 9 * 7},
     };
@@ -576,9 +576,9 @@ TEST_F(HoleEval, HolesAreCutAtThePointsInEntityOrder) {
 // ---- the store -----------------------------------------------------------------------------
 
 TEST_F(HoleEval, FailuresLeaveNothingInTheStore) {
-    const FeatureId id = hole(hole_kind::Counterbore{.diameter = 5, .depth_or_through = {}, .cb_diameter = 9,
-                                                     .cb_depth = 2},
-                              {{15, 15}, {40, 30}, {65, 20}});
+    const FeatureId id =
+        hole(hole_kind::Counterbore{.diameter = 5, .depth_or_through = {}, .cb_diameter = 9, .cb_depth = 2},
+             {{15, 15}, {40, 30}, {65, 20}});
     const KernelError boom = KernelError::operation_failed("boom");
     // A failing single Boolean falls back to one tool at a time, which succeeds.
     h.kernel->fail_next("boolean_many_with_report", boom);
@@ -605,8 +605,8 @@ TEST_F(HoleEval, FailuresLeaveNothingInTheStore) {
     }
 
     // Up to next with a recess: the common volume of the two tools, or its failure.
-    const FeatureId next = hole(hole_kind::UpToNext{.diameter = 5, .recess = hole_recess::Counterbore{9, 2}},
-                                {{15, 15}, {40, 30}});
+    const FeatureId next =
+        hole(hole_kind::UpToNext{.diameter = 5, .recess = hole_recess::Counterbore{9, 2}}, {{15, 15}, {40, 30}});
     h.kernel->fail_after("boolean", 1, boom, 0);
     EXPECT_EQ(failure(next), "operation failed: boom");
     h.kernel->clear_failures();
@@ -616,9 +616,9 @@ TEST_F(HoleEval, FailuresLeaveNothingInTheStore) {
 
     // A placed piece whose move fails.
     const FeatureNode& node = h.node(id);
-    auto pieces = hole_feature(h.context(), node, *h.body, Plane{{0, 0, 10}, {1, 0, 0}, {0, 1, 0}}, {20, 20},
-                               hole_kind::Counterbore{.diameter = 5, .depth_or_through = {}, .cb_diameter = 9,
-                                                      .cb_depth = 2});
+    auto pieces =
+        hole_feature(h.context(), node, *h.body, Plane{{0, 0, 10}, {1, 0, 0}, {0, 1, 0}}, {20, 20},
+                     hole_kind::Counterbore{.diameter = 5, .depth_or_through = {}, .cb_diameter = 9, .cb_depth = 2});
     ASSERT_TRUE(pieces);
     Matrix4 shift;
     shift.m[12] = 10;

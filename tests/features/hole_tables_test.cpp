@@ -16,9 +16,9 @@ TEST(HoleTables, MetricDesignationsAndValues) {
         const char* name;
         double pitch, drill;
     };
-    for (const Case& c : {Case{6, 0, "M6x1.0", 1, 5}, Case{6, 1, "M6x0.75", 0.75, 5.25}, Case{12, 0, "M20x2.5", 2.5, 17.5},
-                          Case{11, 0, "M16x2.0", 2, 14}, Case{7, 0, "M8x1.25", 1.25, 6.8},
-                          Case{0, 1, "M1.6x0.35", 0.35, 1.25}}) {
+    for (const Case& c :
+         {Case{6, 0, "M6x1.0", 1, 5}, Case{6, 1, "M6x0.75", 0.75, 5.25}, Case{12, 0, "M20x2.5", 2.5, 17.5},
+          Case{11, 0, "M16x2.0", 2, 14}, Case{7, 0, "M8x1.25", 1.25, 6.8}, Case{0, 1, "M1.6x0.35", 0.35, 1.25}}) {
         auto row = metric_thread_rows(c.size, c.series);
         ASSERT_TRUE(row) << c.name;
         EXPECT_EQ(row->designation, c.name);

@@ -34,22 +34,26 @@ inline PlaneRef offset_plane(PlaneRef base, double distance) {
 // A hint that designates the element as it is now in the description.
 inline GeometryRef face_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t face) {
     const FaceInfo& info = topology.faces.at(face);
-    return GeometryRef{.owning_feature = owner,
-                       .kind = TopoKind::Face,
-                       .hint = TopoHint{.point = info.centroid, .direction = info.normal, .measure = info.area,
-                                        .index_at_creation = face}};
+    return GeometryRef{
+        .owning_feature = owner,
+        .kind = TopoKind::Face,
+        .hint = TopoHint{
+            .point = info.centroid, .direction = info.normal, .measure = info.area, .index_at_creation = face}};
 }
 inline GeometryRef edge_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t edge) {
     const EdgeInfo& info = topology.edges.at(edge);
-    return GeometryRef{.owning_feature = owner,
-                       .kind = TopoKind::Edge,
-                       .hint = TopoHint{.point = info.midpoint, .direction = std::nullopt, .measure = info.length,
-                                        .index_at_creation = edge}};
+    return GeometryRef{
+        .owning_feature = owner,
+        .kind = TopoKind::Edge,
+        .hint = TopoHint{
+            .point = info.midpoint, .direction = std::nullopt, .measure = info.length, .index_at_creation = edge}};
 }
 inline GeometryRef vertex_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t vertex) {
     return GeometryRef{.owning_feature = owner,
                        .kind = TopoKind::Vertex,
-                       .hint = TopoHint{.point = topology.vertices.at(vertex), .direction = std::nullopt, .measure = 0,
+                       .hint = TopoHint{.point = topology.vertices.at(vertex),
+                                        .direction = std::nullopt,
+                                        .measure = 0,
                                         .index_at_creation = vertex}};
 }
 
@@ -92,8 +96,8 @@ public:
 
     SketchId sketch_on(PlaneRef plane, sketch::Sketch sketch) {
         const SketchId id = SketchId::new_id();
-        doc.sketches.emplace(id, SketchNode{.name = "Sketch", .sketch = std::move(sketch), .plane = std::move(plane),
-                                            .visible = true});
+        doc.sketches.emplace(
+            id, SketchNode{.name = "Sketch", .sketch = std::move(sketch), .plane = std::move(plane), .visible = true});
         return id;
     }
     SketchId rect_sketch(PlaneRef plane, Vec2 a, Vec2 b) {
@@ -158,7 +162,8 @@ public:
 
     // A block from (x0, y0) to (x1, y1) on the XY plane, `height` up.
     FeatureId block(Vec2 a, Vec2 b, double height, std::string name = "Boss") {
-        const FeatureId id = add(std::move(name), ExtrudeBoss{.sketch = rect_sketch(xy_plane(), a, b), .distance = height});
+        const FeatureId id =
+            add(std::move(name), ExtrudeBoss{.sketch = rect_sketch(xy_plane(), a, b), .distance = height});
         build(id);
         return id;
     }

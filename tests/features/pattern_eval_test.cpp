@@ -61,24 +61,25 @@ protected:
 
     // A square pocket of side 2 half about the centre, `depth` deep from the top.
     FeatureId pocket(Vec2 centre, double half, double depth, std::string name = "Pocket") {
-        const FeatureId id = h.add(std::move(name), ExtrudeCut{.sketch = h.rect_sketch(top(), centre - Vec2{half, half},
-                                                                                        centre + Vec2{half, half}),
-                                                               .distance = depth,
-                                                               .reverse = true});
+        const FeatureId id =
+            h.add(std::move(name),
+                  ExtrudeCut{.sketch = h.rect_sketch(top(), centre - Vec2{half, half}, centre + Vec2{half, half}),
+                             .distance = depth,
+                             .reverse = true});
         h.build(id);
         return id;
     }
     FeatureId through_hole(Vec2 centre, double radius) {
-        const FeatureId id = h.add("Hole", ExtrudeCut{.sketch = h.circle_sketch(top(), centre, radius),
-                                                      .distance = 1,
-                                                      .through_all = true});
+        const FeatureId id = h.add(
+            "Hole", ExtrudeCut{.sketch = h.circle_sketch(top(), centre, radius), .distance = 1, .through_all = true});
         h.build(id);
         return id;
     }
     // A Hole feature at the points, with the given kind.
     FeatureId hole_at(std::vector<Vec2> centres, HoleKind kind) {
         sketch::Sketch s = sketch::new_sketch();
-        for (const Vec2& c : centres) s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{c}});
+        for (const Vec2& c : centres)
+            s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{c}});
         const FeatureId id = h.add("Hole", Hole{.sketch = h.sketch_on(top(), std::move(s)), .kind = std::move(kind)});
         auto built = evaluate(id);
         EXPECT_TRUE(built.has_value()) << (built ? "" : built.error().to_string());
@@ -86,9 +87,9 @@ protected:
         return id;
     }
     FeatureId stud(Vec2 centre, double half, double height) {
-        const FeatureId id = h.add("Stud", ExtrudeBoss{.sketch = h.rect_sketch(top(), centre - Vec2{half, half},
-                                                                                centre + Vec2{half, half}),
-                                                       .distance = height});
+        const FeatureId id = h.add(
+            "Stud", ExtrudeBoss{.sketch = h.rect_sketch(top(), centre - Vec2{half, half}, centre + Vec2{half, half}),
+                                .distance = height});
         h.build(id);
         return id;
     }
@@ -133,24 +134,27 @@ protected:
         return result ? std::string("(succeeded)") : result.error().to_string();
     }
 
-    std::set<std::pair<long, long>> floors_at(ShapeHandle body, double z) { return upward_faces_at(*h.kernel, body, z); }
+    std::set<std::pair<long, long>> floors_at(ShapeHandle body, double z) {
+        return upward_faces_at(*h.kernel, body, z);
+    }
     // A half disc about (cx, 0) closed along the sketch's x axis, for revolving about that axis.
     SketchId half_disc_at(PlaneRef plane, double cx, double radius) {
         sketch::Sketch s = sketch::new_sketch();
         s.entities.emplace(SketchEntityId::new_id(),
                            sketch::Entity{.geo = sketch::Arc{{cx, 0}, {cx + radius, 0}, {cx - radius, 0}}});
-        s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Line{{cx - radius, 0}, {cx + radius, 0}}});
+        s.entities.emplace(SketchEntityId::new_id(),
+                           sketch::Entity{.geo = sketch::Line{{cx - radius, 0}, {cx + radius, 0}}});
         return h.sketch_on(std::move(plane), std::move(s));
     }
     // A ball of radius 3 about (x, y, 0) cut from the plate's bottom face: a hemispherical dimple.
     FeatureId dimple(double x, double y) {
         const FeatureId id = h.add(
-            "Dimple", Revolve{.sketch = half_disc_at(test::offset_plane(PlaneRef(plane_ref::Reference{RefPlane::XZ}), -y),
-                                                     x, 3),
-                              .axis_origin = {0, 0},
-                              .axis_dir = {1, 0},
-                              .angle = 2 * kPi,
-                              .cut = true});
+            "Dimple",
+            Revolve{.sketch = half_disc_at(test::offset_plane(PlaneRef(plane_ref::Reference{RefPlane::XZ}), -y), x, 3),
+                    .axis_origin = {0, 0},
+                    .axis_dir = {1, 0},
+                    .angle = 2 * kPi,
+                    .cut = true});
         auto built = revolve_feature(h.context(), h.node(id), std::get<Revolve>(h.node(id).def));
         EXPECT_TRUE(built.has_value()) << (built ? "" : built.error().to_string());
         if (built) h.record(id, std::move(*built));
@@ -162,27 +166,25 @@ protected:
 
 TEST_F(PatternEval, LinearGridSkipsOnlyInTheFirstRow) {
     const FeatureId seed = pocket({10, 10}, 2, 3);
-    const FeatureId pattern = h.add("LinearPattern", LinearPattern{.feature = seed,
-                                                                   .direction = {2, 0, 0},  // made unit
-                                                                   .count = 3,
-                                                                   .spacing = 20,
-                                                                   .skipped = {1},
-                                                                   .direction_2 = PatternDirection2{
-                                                                       .direction = {0, 1, 0}, .count = 2, .spacing = 30}});
+    const FeatureId pattern =
+        h.add("LinearPattern",
+              LinearPattern{.feature = seed,
+                            .direction = {2, 0, 0},  // made unit
+                            .count = 3,
+                            .spacing = 20,
+                            .skipped = {1},
+                            .direction_2 = PatternDirection2{.direction = {0, 1, 0}, .count = 2, .spacing = 30}});
     const ShapeHandle body = build_adding_one_shape(pattern);
-    EXPECT_EQ(floors_at(body, 7),
-              (std::set{at(10, 10), at(50, 10), at(10, 40), at(30, 40), at(50, 40)}));
+    EXPECT_EQ(floors_at(body, 7), (std::set{at(10, 10), at(50, 10), at(10, 40), at(30, 40), at(50, 40)}));
     EXPECT_NEAR(h.volume(body), 100000 - 5 * 16 * 3, 1e-6);
 }
 
 TEST_F(PatternEval, ExtraSeedsFollowTheFirstAtEveryInstance) {
     const FeatureId hole = through_hole({10, 10}, 2);
     const FeatureId post = stud({10, 30}, 2, 5);
-    const FeatureId pattern = h.add("LinearPattern", LinearPattern{.feature = hole,
-                                                                   .direction = {1, 0, 0},
-                                                                   .count = 3,
-                                                                   .spacing = 25,
-                                                                   .extra_features = {post}});
+    const FeatureId pattern = h.add(
+        "LinearPattern",
+        LinearPattern{.feature = hole, .direction = {1, 0, 0}, .count = 3, .spacing = 25, .extra_features = {post}});
     const ShapeHandle body = build_adding_one_shape(pattern);
     EXPECT_EQ(floors_at(body, 15), (std::set{at(10, 30), at(35, 30), at(60, 30)}));
     EXPECT_NEAR(h.volume(body), 100000 - 3 * kPi * 4 * 10 + 3 * 16 * 5, 1e-3);
@@ -207,22 +209,36 @@ TEST_F(PatternEval, LinearPatternRefusals) {
         std::string message;
     };
     const Case cases[] = {
-        {{.feature = seed, .direction = {1, 0, 0}, .count = 0, .spacing = 5}, "linear pattern count must be at least 1"},
+        {{.feature = seed, .direction = {1, 0, 0}, .count = 0, .spacing = 5},
+         "linear pattern count must be at least 1"},
         {{.feature = seed, .direction = {1, 0, 0}, .count = 3, .spacing = 5, .skipped = {2, 0}},
          "linear pattern cannot skip instance 0: it is the seed feature itself"},
         {{.feature = seed, .direction = {1e-8, 0, 0}, .count = 3, .spacing = 5},
          "linear pattern direction must be non-zero"},
-        {{.feature = seed, .direction = {1, 0, 0}, .count = 3, .spacing = 5,
+        {{.feature = seed,
+          .direction = {1, 0, 0},
+          .count = 3,
+          .spacing = 5,
           .direction_2 = PatternDirection2{.direction = {0, 0, 0}, .count = 2, .spacing = 5}},
          "linear pattern direction 2 must be non-zero"},
-        {{.feature = seed, .direction = {1, 0, 0}, .count = 3, .spacing = 5,
+        {{.feature = seed,
+          .direction = {1, 0, 0},
+          .count = 3,
+          .spacing = 5,
           .direction_2 = PatternDirection2{.direction = {0, 1, 0}, .count = 0, .spacing = 5}},
          "linear pattern direction 2 needs at least 1 instance and a finite spacing"},
-        {{.feature = seed, .direction = {1, 0, 0}, .count = 3, .spacing = 5,
-          .direction_2 = PatternDirection2{.direction = {0, 1, 0}, .count = 2,
-                                           .spacing = std::numeric_limits<double>::infinity()}},
+        {{.feature = seed,
+          .direction = {1, 0, 0},
+          .count = 3,
+          .spacing = 5,
+          .direction_2 =
+              PatternDirection2{
+                  .direction = {0, 1, 0}, .count = 2, .spacing = std::numeric_limits<double>::infinity()}},
          "linear pattern direction 2 needs at least 1 instance and a finite spacing"},
-        {{.feature = seed, .direction = {1, 0, 0}, .count = 200, .spacing = 0.1,
+        {{.feature = seed,
+          .direction = {1, 0, 0},
+          .count = 200,
+          .spacing = 0.1,
           .direction_2 = PatternDirection2{.direction = {0, 1, 0}, .count = 51, .spacing = 0.1}},
          "linear pattern would place 10200 instances; at most 10000 are allowed"},
     };
@@ -274,12 +290,14 @@ TEST_F(PatternEval, CircularPatternRefusalsAndASingleInstance) {
         std::string error;
     };
     const Case cases[] = {
-        {{.feature = seed, .axis_dir = {0, 0, 1}, .count = 0, .total_angle = kPi}, "circular pattern count must be at least 1"},
+        {{.feature = seed, .axis_dir = {0, 0, 1}, .count = 0, .total_angle = kPi},
+         "circular pattern count must be at least 1"},
         {{.feature = seed, .axis_dir = {0, 0, 1}, .count = 3, .total_angle = kPi, .skipped = {0}},
          "circular pattern cannot skip instance 0: it is the seed feature itself"},
         {{.feature = seed, .axis_dir = {0, 0, 1}, .count = 3, .total_angle = std::numeric_limits<double>::quiet_NaN()},
          "circular pattern total angle must be finite"},
-        {{.feature = seed, .axis_dir = {0, 0, 0}, .count = 3, .total_angle = kPi}, "circular pattern axis must be non-zero"},
+        {{.feature = seed, .axis_dir = {0, 0, 0}, .count = 3, .total_angle = kPi},
+         "circular pattern axis must be non-zero"},
         {{.feature = seed, .axis_dir = {0, 0, 1}, .count = 10001, .total_angle = kPi},
          "circular pattern would place 10001 instances; at most 10000 are allowed"},
     };
@@ -287,9 +305,10 @@ TEST_F(PatternEval, CircularPatternRefusalsAndASingleInstance) {
         const FeatureId id = h.add("CircularPattern", c.def);
         EXPECT_EQ(fail_leaving_store(id), feature_error(id, c.error));
     }
-    const FeatureId dangling = h.add("CircularPattern", CircularPattern{.feature = seed, .axis_dir = {0, 0, 1},
-                                                                        .count = 3, .total_angle = kPi,
-                                                                        .axis_ref = missing_axis});
+    const FeatureId dangling =
+        h.add("CircularPattern",
+              CircularPattern{
+                  .feature = seed, .axis_dir = {0, 0, 1}, .count = 3, .total_angle = kPi, .axis_ref = missing_axis});
     EXPECT_EQ(fail_leaving_store(dangling),
               fmt::format("reference could not be resolved: referenced axis feature {} does not exist",
                           missing_axis.debug()));
@@ -310,10 +329,9 @@ TEST_F(PatternEval, ThroughCutPatternedFarAlongItsAxisStillCrossesTheBody) {
     // The instance's plane lies 1000 above the plate: a depth measured from the seed's plane
     // would stop far short of it.
     const FeatureId seed = through_hole({10, 10}, 2);
-    const FeatureId pattern = h.add("LinearPattern", LinearPattern{.feature = seed,
-                                                                   .direction = {20, 0, 1000},
-                                                                   .count = 2,
-                                                                   .spacing = norm(Vec3{20, 0, 1000})});
+    const FeatureId pattern = h.add(
+        "LinearPattern",
+        LinearPattern{.feature = seed, .direction = {20, 0, 1000}, .count = 2, .spacing = norm(Vec3{20, 0, 1000})});
     const ShapeHandle body = build_adding_one_shape(pattern);
     EXPECT_NEAR(h.volume(body), 100000 - 2 * kPi * 4 * 10, 1e-3);
 }
@@ -321,8 +339,8 @@ TEST_F(PatternEval, ThroughCutPatternedFarAlongItsAxisStillCrossesTheBody) {
 TEST_F(PatternEval, MirroredCutStillGoesIntoTheMaterial) {
     // The plate spans x from 0 to 100: mirror about the plane x = 50 of a reference plane.
     const FeatureId seed = pocket({20, 30}, 3, 4);
-    const FeatureId plane = h.add("Plane", ReferencePlane{.plane = test::offset_plane(
-                                                              PlaneRef(plane_ref::Reference{RefPlane::YZ}), 50)});
+    const FeatureId plane =
+        h.add("Plane", ReferencePlane{.plane = test::offset_plane(PlaneRef(plane_ref::Reference{RefPlane::YZ}), 50)});
     h.build(plane);
     const FeatureId mirror = h.add("Mirror", Mirror{.features = {seed}, .plane_ref = plane});
     const ShapeHandle body = build_adding_one_shape(mirror);
@@ -332,22 +350,22 @@ TEST_F(PatternEval, MirroredCutStillGoesIntoTheMaterial) {
 
 TEST_F(PatternEval, MirrorAboutAPlanarFace) {
     // The wall x = 52 of a slot across the middle of the plate is the mirror.
-    const FeatureId slot = h.add("Slot", ExtrudeCut{.sketch = h.rect_sketch(top(), {48, 10}, {52, 90}),
-                                                    .distance = 4,
-                                                    .reverse = true});
+    const FeatureId slot =
+        h.add("Slot", ExtrudeCut{.sketch = h.rect_sketch(top(), {48, 10}, {52, 90}), .distance = 4, .reverse = true});
     h.build(slot);
     const TopologyDescription& faces = h.topology_of(slot);
     const std::uint32_t wall = test::first_index(faces.faces, [](const FaceInfo& f) {
         return f.surface == SurfaceKind::Plane && f.normal[0] < -0.999999 && std::abs(f.centroid[0] - 52) < 1e-6;
     });
     const FeatureId seed = pocket({20, 30}, 3, 4);
-    const FeatureId mirror = h.add("Mirror", Mirror{.features = {seed}, .plane_face = test::face_ref(slot, faces, wall)});
+    const FeatureId mirror =
+        h.add("Mirror", Mirror{.features = {seed}, .plane_face = test::face_ref(slot, faces, wall)});
     const ShapeHandle body = build_adding_one_shape(mirror);
     EXPECT_EQ(floors_at(body, 6), (std::set{at(20, 30), at(84, 30), at(50, 50)}));
 
-    const FeatureId bad_face = h.add("Mirror", Mirror{.features = {seed},
-                                                      .plane_face = GeometryRef{.owning_feature = FeatureId::new_id(),
-                                                                                .kind = TopoKind::Face}});
+    const FeatureId bad_face = h.add(
+        "Mirror", Mirror{.features = {seed},
+                         .plane_face = GeometryRef{.owning_feature = FeatureId::new_id(), .kind = TopoKind::Face}});
     const std::string text = fail_leaving_store(bad_face);
     EXPECT_TRUE(text.starts_with(feature_error(bad_face, "mirror face: reference could not be resolved: "))) << text;
 }
@@ -355,10 +373,10 @@ TEST_F(PatternEval, MirrorAboutAPlanarFace) {
 TEST(PatternMirror, StandardPlanesReflectThroughTheOrigin) {
     PartHarness h;
     h.block({-20, -20}, {20, 20}, 10);
-    const FeatureId seed = h.add("Pocket", ExtrudeCut{.sketch = h.rect_sketch(test::offset_plane(test::xy_plane(), 10),
-                                                                              {8, 3}, {12, 7}),
-                                                      .distance = 4,
-                                                      .reverse = true});
+    const FeatureId seed =
+        h.add("Pocket", ExtrudeCut{.sketch = h.rect_sketch(test::offset_plane(test::xy_plane(), 10), {8, 3}, {12, 7}),
+                                   .distance = 4,
+                                   .reverse = true});
     h.build(seed);
     const std::pair<RefPlane, std::pair<long, long>> cases[] = {{RefPlane::YZ, at(-10, 5)}, {RefPlane::XZ, at(10, -5)}};
     for (const auto& [plane, copy] : cases) {
@@ -376,8 +394,9 @@ TEST_F(PatternEval, MirrorChecksTheCopyAgainstTheBody) {
     const FeatureId onto_itself = h.add("Mirror", Mirror{.features = {centred}, .plane_ref = std::nullopt});
     // About XY the pocket's mirror lies below the plate, touching nothing.
     EXPECT_EQ(fail_leaving_store(onto_itself),
-              feature_error(onto_itself, "the mirrored copy of 'Centred' does not change the body: it misses the body "
-                                         "or lands on the original; choose another mirror plane"));
+              feature_error(onto_itself,
+                            "the mirrored copy of 'Centred' does not change the body: it misses the body "
+                            "or lands on the original; choose another mirror plane"));
 
     const FeatureId post = stud({20, 20}, 2, 5);
     const FeatureId apart = h.add("Mirror", Mirror{.features = {post}, .plane = RefPlane::XY});
@@ -385,13 +404,14 @@ TEST_F(PatternEval, MirrorChecksTheCopyAgainstTheBody) {
               feature_error(apart, "the mirrored copy of 'Stud' does not touch the body; choose another mirror plane"));
 
     // A failing check after a good copy releases both.
-    const FeatureId plane = h.add("Plane", ReferencePlane{.plane = test::offset_plane(
-                                                              PlaneRef(plane_ref::Reference{RefPlane::YZ}), 50)});
+    const FeatureId plane =
+        h.add("Plane", ReferencePlane{.plane = test::offset_plane(PlaneRef(plane_ref::Reference{RefPlane::YZ}), 50)});
     h.build(plane);
     const FeatureId second_fails = h.add("Mirror", Mirror{.features = {post, centred}, .plane_ref = plane});
     EXPECT_EQ(fail_leaving_store(second_fails),
-              feature_error(second_fails, "the mirrored copy of 'Centred' does not change the body: it misses the "
-                                          "body or lands on the original; choose another mirror plane"));
+              feature_error(second_fails,
+                            "the mirrored copy of 'Centred' does not change the body: it misses the "
+                            "body or lands on the original; choose another mirror plane"));
 
     // No features: the target answers unchanged.
     const FeatureId empty = h.add("Mirror", Mirror{});
@@ -406,8 +426,8 @@ TEST_F(PatternEval, RevolvedSeedsArePatternedAndMirrored) {
     EXPECT_NEAR(h.volume(*h.body), 100000 - ball, 1e-3);
     const ShapeHandle seeded = *h.body;
 
-    const FeatureId row = h.add("LinearPattern",
-                                LinearPattern{.feature = seed, .direction = {1, 0, 0}, .count = 3, .spacing = 20});
+    const FeatureId row =
+        h.add("LinearPattern", LinearPattern{.feature = seed, .direction = {1, 0, 0}, .count = 3, .spacing = 20});
     const ShapeHandle patterned = build_adding_one_shape(row);
     EXPECT_NEAR(h.volume(patterned), 100000 - 3 * ball, 1e-3);
     const ShapeBounds box = h.bounds(patterned);
@@ -415,8 +435,8 @@ TEST_F(PatternEval, RevolvedSeedsArePatternedAndMirrored) {
 
     // Mirrored about x = 50 from the seeded plate: the copy lands at x = 80 and still cuts.
     h.body = seeded;
-    const FeatureId plane = h.add("Plane", ReferencePlane{.plane = test::offset_plane(
-                                                              PlaneRef(plane_ref::Reference{RefPlane::YZ}), 50)});
+    const FeatureId plane =
+        h.add("Plane", ReferencePlane{.plane = test::offset_plane(PlaneRef(plane_ref::Reference{RefPlane::YZ}), 50)});
     h.build(plane);
     const FeatureId mirror = h.add("Mirror", Mirror{.features = {seed}, .plane_ref = plane});
     const ShapeHandle mirrored = build_adding_one_shape(mirror);
@@ -432,16 +452,15 @@ TEST_F(PatternEval, RevolvedSeedsArePatternedAndMirrored) {
 
 TEST_F(PatternEval, HoleSeedsArePatternedMirroredAndCutTogether) {
     // Two counterbored through holes: a bore of radius 2, a counterbore of radius 4 and depth 2.
-    const FeatureId seed = hole_at({{10, 10}, {10, 30}}, hole_kind::Counterbore{.diameter = 4,
-                                                                                 .depth_or_through = std::nullopt,
-                                                                                 .cb_diameter = 8,
-                                                                                 .cb_depth = 2});
+    const FeatureId seed = hole_at(
+        {{10, 10}, {10, 30}},
+        hole_kind::Counterbore{.diameter = 4, .depth_or_through = std::nullopt, .cb_diameter = 8, .cb_depth = 2});
     const double one = kPi * 4 * 8 + kPi * 16 * 2;
     EXPECT_NEAR(h.volume(*h.body), 100000 - 2 * one, 1e-3);
     const ShapeHandle seeded = *h.body;
 
-    const FeatureId row = h.add("LinearPattern",
-                                LinearPattern{.feature = seed, .direction = {1, 0, 0}, .count = 3, .spacing = 25});
+    const FeatureId row =
+        h.add("LinearPattern", LinearPattern{.feature = seed, .direction = {1, 0, 0}, .count = 3, .spacing = 25});
     const std::size_t many = h.kernel->calls("boolean_many_with_report");
     const ShapeHandle patterned = build_adding_one_shape(row);
     EXPECT_GT(h.kernel->calls("boolean_many_with_report"), many);  // the holes keep apart: cut together
@@ -464,16 +483,15 @@ TEST_F(PatternEval, HoleSeedsArePatternedMirroredAndCutTogether) {
 
     // A through bore far along its own axis still reaches the plate (its blind counterbore lands
     // in the air).
-    const FeatureId far = h.add("LinearPattern", LinearPattern{.feature = seed,
-                                                               .direction = {40, 0, 1000},
-                                                               .count = 2,
-                                                               .spacing = norm(Vec3{40, 0, 1000})});
+    const FeatureId far = h.add(
+        "LinearPattern",
+        LinearPattern{.feature = seed, .direction = {40, 0, 1000}, .count = 2, .spacing = norm(Vec3{40, 0, 1000})});
     EXPECT_NEAR(h.volume(build_adding_one_shape(far)), 100000 - 2 * one - 2 * kPi * 4 * 10, 1e-3);
 
     // Mirrored about x = 50: the counterbores still open at the top.
     h.body = seeded;
-    const FeatureId plane = h.add("Plane", ReferencePlane{.plane = test::offset_plane(
-                                                              PlaneRef(plane_ref::Reference{RefPlane::YZ}), 50)});
+    const FeatureId plane =
+        h.add("Plane", ReferencePlane{.plane = test::offset_plane(PlaneRef(plane_ref::Reference{RefPlane::YZ}), 50)});
     h.build(plane);
     const FeatureId mirror = h.add("Mirror", Mirror{.features = {seed}, .plane_ref = plane});
     const ShapeHandle mirrored = build_adding_one_shape(mirror);
@@ -481,12 +499,13 @@ TEST_F(PatternEval, HoleSeedsArePatternedMirroredAndCutTogether) {
 
     // A hole whose sketch has no points has nothing to re-apply.
     sketch::Sketch empty = sketch::new_sketch();
-    const FeatureId pointless = h.add("Hole", Hole{.sketch = h.sketch_on(top(), empty),
-                                                   .kind = hole_kind::Through{.diameter = 3}});
+    const FeatureId pointless =
+        h.add("Hole", Hole{.sketch = h.sketch_on(top(), empty), .kind = hole_kind::Through{.diameter = 3}});
     const std::size_t before = h.kernel->live_shapes();
     auto refused = pattern_feature(h.context(), node, pointless, seeded, instances.front().placement);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().to_string(), feature_error(row, "pattern of hole: sketch has no points to place holes at"));
+    EXPECT_EQ(refused.error().to_string(),
+              feature_error(row, "pattern of hole: sketch has no points to place holes at"));
     EXPECT_EQ(h.kernel->live_shapes(), before);
 }
 
@@ -496,8 +515,8 @@ TEST_F(PatternEval, SeedsThatCannotBeReapplied) {
     const FeatureId loft = h.add("Loft1", Loft{});
     const FeatureId nested = h.add("Inner", LinearPattern{.feature = seed, .direction = {1, 0, 0}, .count = 2});
     const FeatureId imported = h.add("Import1", ImportedBody{});
-    const FeatureId shelved = h.add("Shelved", ExtrudeCut{.sketch = h.rect_sketch(top(), {40, 40}, {44, 44}),
-                                                          .distance = 1, .reverse = true});
+    const FeatureId shelved = h.add(
+        "Shelved", ExtrudeCut{.sketch = h.rect_sketch(top(), {40, 40}, {44, 44}), .distance = 1, .reverse = true});
     find_feature(h.doc, shelved)->suppressed = true;
     const FeatureId missing = FeatureId::new_id();
 
@@ -509,24 +528,24 @@ TEST_F(PatternEval, SeedsThatCannotBeReapplied) {
         EXPECT_EQ(h.kernel->live_shapes(), before);
         return result ? std::string("(succeeded)") : result.error().to_string();
     };
-    EXPECT_EQ(error_of(fillet), feature_error(nested, "cannot pattern a Fillet: only cut/union features can be patterned"));
+    EXPECT_EQ(error_of(fillet),
+              feature_error(nested, "cannot pattern a Fillet: only cut/union features can be patterned"));
     EXPECT_EQ(error_of(loft), feature_error(nested, "cannot pattern a Loft: nested patterns are not supported yet"));
     EXPECT_EQ(error_of(nested),
               feature_error(nested, "cannot pattern a LinearPattern: nested patterns are not supported yet"));
     EXPECT_EQ(error_of(imported),
               feature_error(nested, "cannot pattern an imported STEP body: it has no parametric profile to re-apply"));
-    EXPECT_EQ(error_of(shelved), feature_error(nested, "cannot pattern 'Shelved': the referenced feature is suppressed"));
+    EXPECT_EQ(error_of(shelved),
+              feature_error(nested, "cannot pattern 'Shelved': the referenced feature is suppressed"));
     EXPECT_EQ(error_of(missing), fmt::format("reference could not be resolved: pattern/mirror references feature {} "
                                              "which does not exist",
                                              missing.debug()));
 
     // A refused second seed ends the pattern after the first seed's copy was made: nothing is
     // left behind.
-    const FeatureId pattern = h.add("LinearPattern", LinearPattern{.feature = seed,
-                                                                   .direction = {1, 0, 0},
-                                                                   .count = 3,
-                                                                   .spacing = 20,
-                                                                   .extra_features = {fillet}});
+    const FeatureId pattern = h.add(
+        "LinearPattern",
+        LinearPattern{.feature = seed, .direction = {1, 0, 0}, .count = 3, .spacing = 20, .extra_features = {fillet}});
     EXPECT_EQ(fail_leaving_store(pattern),
               feature_error(pattern, "cannot pattern a Fillet: only cut/union features can be patterned"));
 }
@@ -613,11 +632,11 @@ TEST_F(CombinedBooleans, PocketGridGivesTheSameBodyBothWays) {
 }
 
 TEST_F(CombinedBooleans, TwoWayCutsGiveTheSameBodyBothWays) {
-    const FeatureId slot = h.add("Slot", ExtrudeCut{.sketch = h.rect_sketch(test::offset_plane(test::xy_plane(), 5),
-                                                                            {3, 3}, {9, 5}),
-                                                    .distance = 2,
-                                                    .direction_2 = true,
-                                                    .distance_2 = 1});
+    const FeatureId slot =
+        h.add("Slot", ExtrudeCut{.sketch = h.rect_sketch(test::offset_plane(test::xy_plane(), 5), {3, 3}, {9, 5}),
+                                 .distance = 2,
+                                 .direction_2 = true,
+                                 .distance_2 = 1});
     h.build(slot);
     expect_same_both_ways(grid(slot, 4, 4, 20), true);
 }
@@ -632,8 +651,22 @@ TEST_F(CombinedBooleans, CircularRevolvedCutsGiveTheSameBodyBothWays) {
     for (int k = 1; k < 6; ++k) {
         const double a = k * kPi / 3;
         Matrix4 m;
-        m.m = {std::cos(a), std::sin(a), 0, 0, -std::sin(a), std::cos(a), 0, 0, 0, 0, 1, 0,
-               50 - 50 * std::cos(a) + 50 * std::sin(a), 50 - 50 * std::sin(a) - 50 * std::cos(a), 0, 1};
+        m.m = {std::cos(a),
+               std::sin(a),
+               0,
+               0,
+               -std::sin(a),
+               std::cos(a),
+               0,
+               0,
+               0,
+               0,
+               1,
+               0,
+               50 - 50 * std::cos(a) + 50 * std::sin(a),
+               50 - 50 * std::sin(a) - 50 * std::cos(a),
+               0,
+               1};
         instances.push_back({seed, m});
     }
     expect_same_both_ways(instances, true);
@@ -641,9 +674,8 @@ TEST_F(CombinedBooleans, CircularRevolvedCutsGiveTheSameBodyBothWays) {
 
 TEST_F(CombinedBooleans, ToolsThatMeetSplitOrStopAtFacesGoOneAtATime) {
     // Notches across the plate's edge split its edges (and would number the pieces otherwise).
-    const FeatureId notch = h.add("Notch", ExtrudeCut{.sketch = h.rect_sketch(top(), {2, -5}, {6, 10}),
-                                                      .distance = 4,
-                                                      .reverse = true});
+    const FeatureId notch =
+        h.add("Notch", ExtrudeCut{.sketch = h.rect_sketch(top(), {2, -5}, {6, 10}), .distance = 4, .reverse = true});
     h.build(notch);
     expect_same_both_ways(grid(notch, 8, 1, 10), false);
     // Overlapping pockets: each copy cuts into the last one's walls.
@@ -669,20 +701,23 @@ TEST_F(PatternEval, SketchPatternStartsAtTheLowestPoint) {
     for (Vec2 p : {Vec2{35, 20}, Vec2{20, 20}, Vec2{20, 35}}) {
         points.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{p}});
     }
-    points.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{{1, 1}}, .construction = true});
-    const FeatureId pattern = h.add("SketchPattern", SketchPattern{.feature = seed, .sketch = h.sketch_on(top(), points)});
+    points.entities.emplace(SketchEntityId::new_id(),
+                            sketch::Entity{.geo = sketch::Point{{1, 1}}, .construction = true});
+    const FeatureId pattern =
+        h.add("SketchPattern", SketchPattern{.feature = seed, .sketch = h.sketch_on(top(), points)});
     EXPECT_EQ(floors_at(build_adding_one_shape(pattern), 7), (std::set{at(20, 20), at(35, 20), at(20, 35)}));
 
     sketch::Sketch empty = sketch::new_sketch();
-    empty.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{{1, 1}}, .construction = true});
+    empty.entities.emplace(SketchEntityId::new_id(),
+                           sketch::Entity{.geo = sketch::Point{{1, 1}}, .construction = true});
     const FeatureId none = h.add("SketchPattern", SketchPattern{.feature = seed, .sketch = h.sketch_on(top(), empty)});
     EXPECT_EQ(fail_leaving_store(none), feature_error(none, "sketch pattern: driving sketch has no points"));
 }
 
 TEST_F(PatternEval, CurvePatternSpacingAndTangentTurn) {
     // A 6 x 2 slot along x, its centre at the path's start.
-    const FeatureId slot = h.add("Slot", ExtrudeCut{.sketch = h.rect_sketch(top(), {17, 19}, {23, 21}),
-                                                    .distance = 3, .reverse = true});
+    const FeatureId slot =
+        h.add("Slot", ExtrudeCut{.sketch = h.rect_sketch(top(), {17, 19}, {23, 21}), .distance = 3, .reverse = true});
     h.build(slot);
     const FeatureId even = h.add("CurvePattern", CurvePattern{.feature = slot,
                                                               .curve_start = {20, 20, 10},
@@ -712,7 +747,9 @@ TEST_F(PatternEval, CurvePatternSpacingAndTangentTurn) {
     const Case cases[] = {
         {{.feature = slot, .curve_start = {0, 0, 0}, .curve_end = {0, 0, 0}, .count = 3}, no_curve},
         {{.feature = slot, .curve_start = {0, 0, 0}, .curve_end = {1, 0, 0}, .count = 0}, no_curve},
-        {{.feature = slot, .curve_start = {std::numeric_limits<double>::infinity(), 0, 0}, .curve_end = {1, 0, 0},
+        {{.feature = slot,
+          .curve_start = {std::numeric_limits<double>::infinity(), 0, 0},
+          .curve_end = {1, 0, 0},
           .count = 3},
          no_curve},
         {{.feature = slot, .curve_start = {0, 0, 0}, .curve_end = {1, 0, 0}, .count = 3, .spacing = -1},
@@ -724,8 +761,9 @@ TEST_F(PatternEval, CurvePatternSpacingAndTangentTurn) {
         const FeatureId id = h.add("CurvePattern", c.def);
         EXPECT_EQ(fail_leaving_store(id), feature_error(id, c.error));
     }
-    const FeatureId single = h.add("CurvePattern", CurvePattern{.feature = slot, .curve_start = {0, 0, 0},
-                                                                .curve_end = {1, 0, 0}, .count = 1, .spacing = -0.0});
+    const FeatureId single = h.add(
+        "CurvePattern",
+        CurvePattern{.feature = slot, .curve_start = {0, 0, 0}, .curve_end = {1, 0, 0}, .count = 1, .spacing = -0.0});
     auto result = evaluate(single);
     ASSERT_TRUE(result) << result.error().to_string();
     EXPECT_EQ(result->body, h.body);
@@ -747,16 +785,15 @@ TEST_F(PatternEval, FillPatternPlacesTheLayoutAndRefusesTooManyCopies) {
     EXPECT_EQ(floors_at(body, 8), (std::set{at(10, 10), at(20, 10), at(30, 10), at(15, 10 + row), at(25, 10 + row),
                                             at(10, 10 + 2 * row), at(20, 10 + 2 * row), at(30, 10 + 2 * row)}));
 
-    const FeatureId dense = h.add("FillPattern", FillPattern{.feature = seed,
-                                                             .x_axis = {1, 0, 0},
-                                                             .y_axis = {0, 1, 0},
-                                                             .width = 80,
-                                                             .height = 80,
-                                                             .spacing = 1e-7});
+    const FeatureId dense = h.add(
+        "FillPattern",
+        FillPattern{
+            .feature = seed, .x_axis = {1, 0, 0}, .y_axis = {0, 1, 0}, .width = 80, .height = 80, .spacing = 1e-7});
     const std::size_t calls = h.kernel->total_calls();
     EXPECT_EQ(fail_leaving_store(dense),
-              feature_error(dense, "fill pattern would place more than 10000 instances; increase the spacing or "
-                                   "shrink the region"));
+              feature_error(dense,
+                            "fill pattern would place more than 10000 instances; increase the spacing or "
+                            "shrink the region"));
     EXPECT_EQ(h.kernel->total_calls(), calls);
     const FeatureId flat = h.add("FillPattern", FillPattern{.feature = seed, .width = 8, .height = 8, .spacing = 2});
     EXPECT_EQ(fail_leaving_store(flat), feature_error(flat, "fill pattern axes must be non-zero"));

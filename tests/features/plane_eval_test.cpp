@@ -59,7 +59,8 @@ TEST_F(PlaneEval, ReferenceChecksNameTheFirstUnusableFeature) {
     const Case cases[] = {
         {"standard plane", test::xy_plane(), "(none)"},
         {"usable datum", datum(plane), "(none)"},
-        {"missing datum", datum(unknown), dangling(fmt::format("referenced feature {} does not exist", unknown.debug()))},
+        {"missing datum", datum(unknown),
+         dangling(fmt::format("referenced feature {} does not exist", unknown.debug()))},
         {"suppressed datum", datum(hidden), dangling("referenced feature 'Plane2' is suppressed")},
         {"datum of another kind", datum(boss), dangling("'Boss1' is a Extrude, not a Reference Plane")},
         {"rolled-back face", plane_ref::Face{edge_of(late)}, dangling("referenced feature 'Late' is rolled back")},

@@ -105,12 +105,15 @@ TEST_F(ReferenceEval, ResolveReferenceTargetNamesWhyTheOwnerCannotServe) {
         std::string message;
     };
     const Case cases[] = {
-        {unknown, fmt::format("reference could not be resolved: referenced feature {} does not exist", unknown.debug())},
+        {unknown,
+         fmt::format("reference could not be resolved: referenced feature {} does not exist", unknown.debug())},
         {hidden, "reference could not be resolved: referenced feature 'Hidden' is suppressed"},
         {unbuilt, "reference could not be resolved: referenced feature 'Unbuilt' has no rebuild result"},
-        {failed, "reference could not be resolved: referenced feature 'Failed' has no topology (it may have failed to "
-                 "rebuild)"},
-        {empty, feature_error(axis_node, "Reference Axis: the reference no longer matches the model (topology changed)")},
+        {failed,
+         "reference could not be resolved: referenced feature 'Failed' has no topology (it may have failed to "
+         "rebuild)"},
+        {empty,
+         feature_error(axis_node, "Reference Axis: the reference no longer matches the model (topology changed)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -215,8 +218,8 @@ TEST_F(ReferenceEval, PicksResolveOnTheModelAsTheLastRebuildLeftIt) {
 
 TEST_F(ReferenceEval, AxisThroughTwoSketchPointsOrVertices) {
     sketch::Sketch s = sketch::new_sketch();
-    const SketchEntityId a = SketchEntityId::new_id(), close = SketchEntityId::new_id(), apart = SketchEntityId::new_id(),
-                         line = SketchEntityId::new_id();
+    const SketchEntityId a = SketchEntityId::new_id(), close = SketchEntityId::new_id(),
+                         apart = SketchEntityId::new_id(), line = SketchEntityId::new_id();
     s.entities.emplace(a, sketch::Entity{.geo = sketch::Point{{1, 1}}});
     s.entities.emplace(close, sketch::Entity{.geo = sketch::Point{{1 + 5e-8, 1}}});
     s.entities.emplace(apart, sketch::Entity{.geo = sketch::Point{{1 + 2e-7, 1}}});
@@ -232,7 +235,8 @@ TEST_F(ReferenceEval, AxisThroughTwoSketchPointsOrVertices) {
     EXPECT_EQ(ok->origin, (Vec3{1, 1, 3}));
     expect_near(ok->direction, {1, 0, 0}, 1e-6);
     EXPECT_NEAR(norm(ok->direction), 1, 1e-15);
-    EXPECT_EQ(error_of(two(point(a), point(close))), feature_error(axis_node, "reference axis: the two points are coincident"));
+    EXPECT_EQ(error_of(two(point(a), point(close))),
+              feature_error(axis_node, "reference axis: the two points are coincident"));
     EXPECT_EQ(error_of(two(point(a), point(SketchEntityId::new_id()))),
               feature_error(axis_node, "reference axis: the referenced sketch point no longer exists"));
     EXPECT_EQ(error_of(two(point(line), point(a))),
@@ -249,14 +253,15 @@ TEST_F(ReferenceEval, AxisThroughTwoSketchPointsOrVertices) {
 }
 
 TEST_F(ReferenceEval, AxisAlongAStraightEdge) {
-    auto axis = reference_axis_feature(h.context(), axis_node, axis_source::Edge{edge_between({40, 20, 0}, {40, 20, 30})});
+    auto axis =
+        reference_axis_feature(h.context(), axis_node, axis_source::Edge{edge_between({40, 20, 0}, {40, 20, 30})});
     ASSERT_TRUE(axis.has_value()) << axis.error().to_string();
     expect_near(axis->origin, {40, 20, 15});
     EXPECT_EQ(std::abs(axis->direction[2]), 1.0) << "from the edge's first vertex to its last, not turned";
 
-    const FeatureId cylinder = h.add("Cylinder", ExtrudeBoss{.sketch = h.circle_sketch(test::offset_plane(test::xy_plane(), 30),
-                                                                                      {20, 10}, 5),
-                                                            .distance = 8});
+    const FeatureId cylinder = h.add(
+        "Cylinder",
+        ExtrudeBoss{.sketch = h.circle_sketch(test::offset_plane(test::xy_plane(), 30), {20, 10}, 5), .distance = 8});
     h.build(cylinder);
     const auto& t = h.topology_of(cylinder);
     const GeometryRef circle =
@@ -269,20 +274,23 @@ TEST_F(ReferenceEval, AxisAlongAStraightEdge) {
     // A straight edge whose ends cannot be told apart.
     TopologyDescription point_edge;
     point_edge.vertices = {{1, 1, 1}};
-    point_edge.edges.push_back(EdgeInfo{.vertices = {0, 0}, .midpoint = {1, 1, 1}, .length = 0, .curve = CurveKind::Line});
+    point_edge.edges.push_back(
+        EdgeInfo{.vertices = {0, 0}, .midpoint = {1, 1, 1}, .length = 0, .curve = CurveKind::Line});
     GeometryRef e = test::edge_ref(described(point_edge), point_edge, 0);
     EXPECT_EQ(error_of(reference_axis_feature(h.context(), axis_node, axis_source::Edge{e})),
               feature_error(axis_node, "reference axis: the edge's endpoints are unavailable"));
 }
 
 TEST_F(ReferenceEval, AxisOfACylindricalFaceRunsFromTheFirstCircleToTheSecond) {
-    const FeatureId cylinder = h.add("Cylinder", ExtrudeBoss{.sketch = h.circle_sketch(test::offset_plane(test::xy_plane(), 30),
-                                                                                      {20, 10}, 5),
-                                                            .distance = 8});
+    const FeatureId cylinder = h.add(
+        "Cylinder",
+        ExtrudeBoss{.sketch = h.circle_sketch(test::offset_plane(test::xy_plane(), 30), {20, 10}, 5), .distance = 8});
     h.build(cylinder);
     const auto& t = h.topology_of(cylinder);
-    const std::uint32_t side = test::first_index(t.faces, [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; });
-    auto axis = reference_axis_feature(h.context(), axis_node, axis_source::CylindricalFace{test::face_ref(cylinder, t, side)});
+    const std::uint32_t side =
+        test::first_index(t.faces, [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; });
+    auto axis =
+        reference_axis_feature(h.context(), axis_node, axis_source::CylindricalFace{test::face_ref(cylinder, t, side)});
     ASSERT_TRUE(axis.has_value()) << axis.error().to_string();
     expect_near(axis->origin, {20, 10, 34});
     std::vector<Vec3> centres;
@@ -304,12 +312,14 @@ TEST_F(ReferenceEval, AxisOfACylindricalFaceRunsFromTheFirstCircleToTheSecond) {
     TopologyDescription seam;
     seam.faces.push_back(FaceInfo{.edges = {0, 1}, .surface = SurfaceKind::Cylinder});
     seam.edges.push_back(EdgeInfo{.circle = CircleInfo{.center = {0, 0, 0}, .radius = 1}, .curve = CurveKind::Circle});
-    seam.edges.push_back(EdgeInfo{.circle = CircleInfo{.center = {0, 0, 5e-8}, .radius = 1}, .curve = CurveKind::Circle});
+    seam.edges.push_back(
+        EdgeInfo{.circle = CircleInfo{.center = {0, 0, 5e-8}, .radius = 1}, .curve = CurveKind::Circle});
     const FeatureId owner = described(seam);
     EXPECT_EQ(error_of(reference_axis_feature(h.context(), axis_node,
                                               axis_source::CylindricalFace{test::face_ref(owner, seam, 0)})),
-              feature_error(axis_node, "reference axis: cannot determine the cylinder axis (the face has fewer than two "
-                                       "distinct circular edges)"));
+              feature_error(axis_node,
+                            "reference axis: cannot determine the cylinder axis (the face has fewer than two "
+                            "distinct circular edges)"));
 }
 
 TEST_F(ReferenceEval, AxisWhereTwoPlanesMeet) {
@@ -328,15 +338,17 @@ TEST_F(ReferenceEval, AxisWhereTwoPlanesMeet) {
     EXPECT_NEAR(raised->origin[0], 5.0, 1e-9);
     EXPECT_NEAR(raised->origin[2], 30.0, 1e-9);
 
-    auto parallel = reference_axis_feature(h.context(), axis_node,
-                                           axis_source::TwoPlanes{test::xy_plane(), test::offset_plane(test::xy_plane(), 1)});
+    auto parallel = reference_axis_feature(
+        h.context(), axis_node, axis_source::TwoPlanes{test::xy_plane(), test::offset_plane(test::xy_plane(), 1)});
     const FeatureId hidden = h.add("Plane1", ReferencePlane{.plane = test::xy_plane()});
     find_feature(h.doc, hidden)->suppressed = true;
-    auto broken = reference_axis_feature(h.context(), axis_node, axis_source::TwoPlanes{plane_ref::Datum{hidden}, test::xy_plane()});
+    auto broken = reference_axis_feature(h.context(), axis_node,
+                                         axis_source::TwoPlanes{plane_ref::Datum{hidden}, test::xy_plane()});
     EXPECT_EQ(error_of(parallel),
               feature_error(axis_node, "reference axis: the two planes are parallel, so they do not meet in a line"));
-    EXPECT_EQ(error_of(broken), feature_error(axis_node, "Reference Axis: reference could not be resolved: referenced "
-                                                         "feature 'Plane1' is suppressed"));
+    EXPECT_EQ(error_of(broken), feature_error(axis_node,
+                                              "Reference Axis: reference could not be resolved: referenced "
+                                              "feature 'Plane1' is suppressed"));
 }
 
 TEST_F(ReferenceEval, ReferencePlaneWrapsItsFailureWithTheKindLabel) {
@@ -344,8 +356,9 @@ TEST_F(ReferenceEval, ReferencePlaneWrapsItsFailureWithTheKindLabel) {
     find_feature(h.doc, hidden)->suppressed = true;
     const FeatureNode plane_node = h.node(h.add("Plane2", ReferencePlane{}));
     EXPECT_EQ(error_of(reference_plane_feature(h.context(), plane_node, plane_ref::Datum{hidden})),
-              feature_error(plane_node, "Reference Plane: reference could not be resolved: referenced feature 'Plane1' is "
-                                        "suppressed"));
+              feature_error(plane_node,
+                            "Reference Plane: reference could not be resolved: referenced feature 'Plane1' is "
+                            "suppressed"));
     auto top = reference_plane_feature(h.context(), plane_node, plane_ref::Face{top_face()});
     ASSERT_TRUE(top.has_value());
     EXPECT_NEAR(top->origin[2], 30, 1e-9);
@@ -365,26 +378,31 @@ TEST_F(ReferenceEval, ReferencePlaneWrapsItsFailureWithTheKindLabel) {
 // ---- points --------------------------------------------------------------------------------
 
 TEST_F(ReferenceEval, PointsAtCentresCornersAndProjections) {
-    const FeatureId cylinder = h.add("Cylinder", ExtrudeBoss{.sketch = h.circle_sketch(test::offset_plane(test::xy_plane(), 30),
-                                                                                      {20, 10}, 5),
-                                                            .distance = 8});
+    const FeatureId cylinder = h.add(
+        "Cylinder",
+        ExtrudeBoss{.sketch = h.circle_sketch(test::offset_plane(test::xy_plane(), 30), {20, 10}, 5), .distance = 8});
     h.build(cylinder);
     const auto& t = h.topology_of(cylinder);
     const std::uint32_t rim = test::first_index(t.edges, [](const EdgeInfo& e) { return e.circle.has_value(); });
-    const auto point = [&](ReferencePointSource source) { return reference_point_feature(h.context(), point_node, source); };
+    const auto point = [&](ReferencePointSource source) {
+        return reference_point_feature(h.context(), point_node, source);
+    };
     using namespace reference_point_source;
 
     auto centre = point(ArcCenter{test::edge_ref(cylinder, t, rim)});
     ASSERT_TRUE(centre.has_value()) << centre.error().to_string();
     EXPECT_NEAR(centre->at(0), 20, 1e-9);
     EXPECT_NEAR(centre->at(1), 10, 1e-9);
-    const std::uint32_t straight = test::first_index(t.edges, [](const EdgeInfo& e) { return e.curve == CurveKind::Line; });
+    const std::uint32_t straight =
+        test::first_index(t.edges, [](const EdgeInfo& e) { return e.curve == CurveKind::Line; });
     EXPECT_EQ(error_of(point(ArcCenter{test::edge_ref(cylinder, t, straight)})),
               feature_error(point_node, "reference point: selected edge is not circular"));
-    EXPECT_EQ(error_of(point(ArcCenter{top_face()})), feature_error(point_node, "reference point: arc centre requires an edge"));
+    EXPECT_EQ(error_of(point(ArcCenter{top_face()})),
+              feature_error(point_node, "reference point: arc centre requires an edge"));
 
     expect_near(*point(FaceCenter{top_face()}), {20, 10, 30});
-    EXPECT_EQ(error_of(point(FaceCenter{vertex({0, 0, 0})})), feature_error(point_node, "reference point: face centre requires a face"));
+    EXPECT_EQ(error_of(point(FaceCenter{vertex({0, 0, 0})})),
+              feature_error(point_node, "reference point: face centre requires a face"));
 
     // Two edges of the block meeting at a corner.
     auto corner = point(Intersection{line_ref::Edge{edge_between({40, 0, 0}, {40, 20, 0})},
@@ -392,7 +410,8 @@ TEST_F(ReferenceEval, PointsAtCentresCornersAndProjections) {
     ASSERT_TRUE(corner.has_value()) << corner.error().to_string();
     expect_near(*corner, {40, 20, 0});
 
-    auto projected = point(Projection{point_ref::Vertex{vertex({40, 20, 30})}, test::offset_plane(test::xy_plane(), 5)});
+    auto projected =
+        point(Projection{point_ref::Vertex{vertex({40, 20, 30})}, test::offset_plane(test::xy_plane(), 5)});
     ASSERT_TRUE(projected.has_value());
     expect_near(*projected, {40, 20, 5});
     const FeatureId flat = h.add("Flat", ReferencePlane{});
@@ -419,7 +438,8 @@ TEST_F(ReferenceEval, IntersectionOfRecordedAxes) {
     const FeatureId y_above = recorded_axis({3, -4, 1e-6}, {0, 1, 0});
     const FeatureId x_again = recorded_axis({0, 5, 0}, {1, 0, 0});
     expect_near(*meet(x, y), {3, 0, 0});
-    EXPECT_EQ(error_of(meet(x, y_above)), feature_error(point_node, "reference point: selected lines do not intersect"));
+    EXPECT_EQ(error_of(meet(x, y_above)),
+              feature_error(point_node, "reference point: selected lines do not intersect"));
     EXPECT_EQ(error_of(meet(x, x_again)), feature_error(point_node, "reference point: selected lines are parallel"));
 }
 
@@ -443,14 +463,14 @@ TEST_F(ReferenceEval, PointsAlongStraightAndCircularEdges) {
 
     // The arc of a half disc of radius 10 standing 100 above the origin (a body of its own):
     // its middle is the arc's top whichever way the edge runs.
-    const FeatureId half = h.add("Half", ExtrudeBoss{.sketch = h.half_disc_sketch(test::offset_plane(test::xy_plane(), 100), 10),
-                                                    .distance = 2,
-                                                    .merge_result = false});
+    const FeatureId half =
+        h.add("Half", ExtrudeBoss{.sketch = h.half_disc_sketch(test::offset_plane(test::xy_plane(), 100), 10),
+                                  .distance = 2,
+                                  .merge_result = false});
     h.build(half);
     const auto& t = h.topology_of(half);
-    const std::uint32_t arc = test::first_index(t.edges, [](const EdgeInfo& e) {
-        return e.circle && !e.circle->full && std::abs(e.midpoint[2] - 100) < 1e-9;
-    });
+    const std::uint32_t arc = test::first_index(
+        t.edges, [](const EdgeInfo& e) { return e.circle && !e.circle->full && std::abs(e.midpoint[2] - 100) < 1e-9; });
     const GeometryRef arc_ref = test::edge_ref(half, t, arc);
     expect_near(*along(arc_ref, curve_position::Percent{0}), t.vertices[t.edges[arc].vertices[0]], 1e-7);
     expect_near(*along(arc_ref, curve_position::Percent{1}), t.vertices[t.edges[arc].vertices[1]], 1e-7);
@@ -475,12 +495,14 @@ TEST_F(ReferenceEval, AlongCurveRefusesEdgesItCannotWalk) {
               feature_error(point_node, "reference point: line endpoints are unavailable"));
     EXPECT_EQ(refusal(EdgeInfo{.length = 1, .curve = CurveKind::Circle}, {}),
               feature_error(point_node, "reference point: circular curve data is unavailable"));
-    EXPECT_EQ(refusal(EdgeInfo{.vertices = {0}, .circle = circle, .length = 1, .curve = CurveKind::Circle}, {{0, 0, 0}}),
-              feature_error(point_node, "reference point: circular curve start is degenerate"));
+    EXPECT_EQ(
+        refusal(EdgeInfo{.vertices = {0}, .circle = circle, .length = 1, .curve = CurveKind::Circle}, {{0, 0, 0}}),
+        feature_error(point_node, "reference point: circular curve start is degenerate"));
     CircleInfo no_axis = circle;
     no_axis.axis = {0, 0, 0};
-    EXPECT_EQ(refusal(EdgeInfo{.vertices = {0}, .circle = no_axis, .length = 1, .curve = CurveKind::Circle}, {{1, 0, 0}}),
-              feature_error(point_node, "reference point: circular curve normal is degenerate"));
+    EXPECT_EQ(
+        refusal(EdgeInfo{.vertices = {0}, .circle = no_axis, .length = 1, .curve = CurveKind::Circle}, {{1, 0, 0}}),
+        feature_error(point_node, "reference point: circular curve normal is degenerate"));
     EXPECT_EQ(refusal(EdgeInfo{.length = 1, .curve = CurveKind::Ellipse}, {}),
               feature_error(point_node, "reference point: along-curve currently supports line and circular edges"));
     EXPECT_EQ(refusal(EdgeInfo{.length = 1e-8, .curve = CurveKind::Line}, {}),
@@ -495,12 +517,14 @@ TEST_F(ReferenceEval, PointInputsNamingReferencePointFeatures) {
     const FeatureId good = recorded_point({1, 2, 3});
     EXPECT_EQ(*input(good), (Vec3{1, 2, 3}));
     const FeatureId unknown = FeatureId::new_id();
-    EXPECT_EQ(error_of(input(unknown)),
-              fmt::format("reference could not be resolved: referenced point feature {} does not exist", unknown.debug()));
+    EXPECT_EQ(
+        error_of(input(unknown)),
+        fmt::format("reference could not be resolved: referenced point feature {} does not exist", unknown.debug()));
     EXPECT_EQ(error_of(input(block)),
               feature_error(point_node, "reference point input must name a Reference Point; \"Block\" is a Extrude"));
     const FeatureId unbuilt = h.add("Unbuilt", ReferencePoint{});
-    EXPECT_EQ(error_of(input(unbuilt)), feature_error(point_node, "referenced point feature 'Unbuilt' has no resolved point"));
+    EXPECT_EQ(error_of(input(unbuilt)),
+              feature_error(point_node, "referenced point feature 'Unbuilt' has no resolved point"));
     find_feature(h.doc, unbuilt)->suppressed = true;
     EXPECT_EQ(error_of(input(unbuilt)),
               "reference could not be resolved: referenced point feature 'Unbuilt' is suppressed");
@@ -516,8 +540,8 @@ TEST_F(ReferenceEval, CoordinateSystemSquaresItsDirections) {
     const FeatureId zero = recorded_axis({0, 0, 0}, {0, 0, 0});
     const auto system = [&](const FeatureId& xa, const FeatureId& ya) {
         return coordinate_system_feature(h.context(), node,
-                                         CoordinateSystemDef{point_ref::ReferencePoint{origin}, line_ref::ReferenceAxis{xa},
-                                                             line_ref::ReferenceAxis{ya}});
+                                         CoordinateSystemDef{point_ref::ReferencePoint{origin},
+                                                             line_ref::ReferenceAxis{xa}, line_ref::ReferenceAxis{ya}});
     };
     auto frame = system(x, diagonal);
     ASSERT_TRUE(frame.has_value()) << frame.error().to_string();
@@ -555,7 +579,8 @@ TEST_F(ReferenceEval, RecordedAxesAndPlanesNamedById) {
         {error_of(pattern_axis(h.doc, h.outcomes, node, unknown)),
          fmt::format("reference could not be resolved: referenced axis feature {} does not exist", unknown.debug())},
         {error_of(pattern_axis(h.doc, h.outcomes, node, plane)),
-         feature_error(node, "circular pattern axis must reference a Reference Axis feature; \"Plane7\" is a Reference Plane")},
+         feature_error(
+             node, "circular pattern axis must reference a Reference Axis feature; \"Plane7\" is a Reference Plane")},
         {error_of(pattern_axis(h.doc, h.outcomes, node, hidden)),
          "reference could not be resolved: referenced axis feature 'Axis9' is suppressed"},
         {error_of(pattern_axis(h.doc, h.outcomes, node, unbuilt_axis)),
@@ -565,7 +590,8 @@ TEST_F(ReferenceEval, RecordedAxesAndPlanesNamedById) {
         {error_of(mirror_plane(h.doc, h.outcomes, node, block)),
          feature_error(node, "mirror plane must reference a Reference Plane feature; \"Block\" is a Extrude")},
         {error_of(mirror_plane(h.doc, h.outcomes, node, unbuilt_plane)),
-         feature_error(node, "referenced plane feature 'Plane8' has no resolved plane (it may have failed to rebuild)")},
+         feature_error(node,
+                       "referenced plane feature 'Plane8' has no resolved plane (it may have failed to rebuild)")},
     };
     for (const auto& [got, expected] : cases) EXPECT_EQ(got, expected);
 }
@@ -578,8 +604,9 @@ TEST_F(ReferenceEval, ReferenceFeaturesBuildAsTheirValuesOnly) {
     const FeatureId top = h.add("Top", ReferencePoint{.source = reference_point_source::FaceCenter{top_face()}});
     const FeatureId x = h.add("X", ReferenceAxis{.source = axis_source::Edge{edge_between({0, 0, 0}, {40, 0, 0})}});
     const FeatureId y = h.add("Y", ReferenceAxis{.source = axis_source::Edge{edge_between({0, 0, 0}, {0, 20, 0})}});
-    const FeatureId cs = h.add("CS", CoordinateSystem{.system = {point_ref::ReferencePoint{top}, line_ref::ReferenceAxis{x},
-                                                                 line_ref::ReferenceAxis{y}}});
+    const FeatureId cs =
+        h.add("CS", CoordinateSystem{.system = {point_ref::ReferencePoint{top}, line_ref::ReferenceAxis{x},
+                                                line_ref::ReferenceAxis{y}}});
     for (const FeatureId& id : {top, x, y, cs}) h.build(id);
     EXPECT_EQ(*h.body, body);
     EXPECT_EQ(h.kernel->live_shapes(), shapes);

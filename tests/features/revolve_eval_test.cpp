@@ -25,8 +25,14 @@ constexpr double kPi = std::numbers::pi;
 PlaneRef xz_plane() { return plane_ref::Reference{RefPlane::XZ}; }
 
 Revolve revolve_of(SketchId sketch, double angle, RevolveDirection direction = revolve_direction::OneDirection{}) {
-    return Revolve{.sketch = sketch, .axis_origin = {0, 0}, .axis_dir = {0, 1}, .angle = angle,
-                   .merge_result = true, .cut = false, .direction = direction, .axis_ref = std::nullopt};
+    return Revolve{.sketch = sketch,
+                   .axis_origin = {0, 0},
+                   .axis_dir = {0, 1},
+                   .angle = angle,
+                   .merge_result = true,
+                   .cut = false,
+                   .direction = direction,
+                   .axis_ref = std::nullopt};
 }
 
 Revolve cut_of(SketchId sketch, double angle) {
@@ -460,8 +466,8 @@ TEST_F(RevolveEval, SweepPathRefusals) {
         {{disc, std::nullopt, failed_helix, true}, "sweep path helix " + failed_helix.debug() + " has no rebuilt body"},
     };
     for (const Case& c : cases) {
-        auto swept =
-            sweep_feature(part.context(), part.node(id), c.sweep.profile_sketch, c.sweep.path_sketch, c.sweep.helix_path);
+        auto swept = sweep_feature(part.context(), part.node(id), c.sweep.profile_sketch, c.sweep.path_sketch,
+                                   c.sweep.helix_path);
         ASSERT_FALSE(swept) << c.text;
         EXPECT_EQ(swept.error().kind(), CadError::Kind::Feature) << c.text;
         EXPECT_EQ(swept.error().feature_id(), id);

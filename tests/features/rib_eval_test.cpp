@@ -16,8 +16,8 @@
 namespace cad {
 namespace {
 
-using test::PartHarness;
 using test::offset_plane;
+using test::PartHarness;
 using test::xy_plane;
 
 class RibEval : public ::testing::Test {
@@ -88,7 +88,8 @@ TEST_F(RibEval, ChainsThatCannotBeThickened) {
     const std::vector<Case> cases = {
         // Doubling back on itself.
         {{{0, 0}, {10, 0}, {5, 0}}, "rib sketch chain turn is too sharp to thicken"},
-        {{{0, 0}, {10, 0}, {10, 10}, {0, 0}}, "rib sketch chain is a closed loop; it must be an open, non-branching path"},
+        {{{0, 0}, {10, 0}, {10, 10}, {0, 0}},
+         "rib sketch chain is a closed loop; it must be an open, non-branching path"},
         {{{0, 0}, {10, 0}, {10, 10}, {5, -5}}, "rib sketch chain is self-intersecting"},
         // Touching counts as meeting: the last segment ends on the first.
         {{{0, 0}, {10, 0}, {10, 10}, {5, 0}}, "rib sketch chain is self-intersecting"},
@@ -179,7 +180,8 @@ TEST_F(RibEval, RibAwayFromTheBodyLeavesNothingBehind) {
     const std::size_t before = h.kernel->live_shapes();
     auto result = evaluate(id);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().to_string(), fmt::format("feature {} failed: rib does not touch the target body", id.debug()));
+    EXPECT_EQ(result.error().to_string(),
+              fmt::format("feature {} failed: rib does not touch the target body", id.debug()));
     EXPECT_EQ(h.kernel->live_shapes(), before);
 
     h.kernel->fail_next("boolean_with_report", KernelError::operation_failed("boom"));

@@ -76,8 +76,8 @@ protected:
 
     // A 10 x 10 x 10 block at the origin, built as a body of its own.
     FeatureId block() {
-        const FeatureId id = h.add("Block", ExtrudeBoss{.sketch = h.rect_sketch(test::xy_plane(), {0, 0}, {10, 10}),
-                                                        .distance = 10});
+        const FeatureId id =
+            h.add("Block", ExtrudeBoss{.sketch = h.rect_sketch(test::xy_plane(), {0, 0}, {10, 10}), .distance = 10});
         build(id);
         return id;
     }
@@ -107,9 +107,11 @@ TEST_F(SurfaceEval, SurfaceExtrudeMakesFacesWithoutVolume) {
     const FeatureId all = surface_extrude(both, 5);
     build(all);
     EXPECT_EQ(topology(all).faces.size(), 8u);
-    const FeatureId chosen = h.add("Surface-Extrude", SurfaceExtrude{.sketch = both, .distance = 5,
-                                                                     .selected_contours = std::vector{ContourFingerprint{
-                                                                         .centroid = {22, 2}, .area = 16}}});
+    const FeatureId chosen =
+        h.add("Surface-Extrude",
+              SurfaceExtrude{.sketch = both,
+                             .distance = 5,
+                             .selected_contours = std::vector{ContourFingerprint{.centroid = {22, 2}, .area = 16}}});
     build(chosen);
     EXPECT_NEAR(total_area(topology(chosen)), 16 * 5, 1e-6);
 
@@ -126,8 +128,9 @@ TEST_F(SurfaceEval, SurfaceRevolvePlacesTheAxisInTheSketchPlane) {
     // A 1 x 10 rectangle 1 mm from an axis at sketch x = 5 on the XZ plane: a hollow ring of
     // radii 1 and 2, its four faces closed around the axis but holding no solid.
     const SketchId sketch = h.rect_sketch(plane_ref::Reference{RefPlane::XZ}, {6, 0}, {7, 10});
-    const FeatureId id = h.add("Surface-Revolve", SurfaceRevolve{.sketch = sketch, .axis_origin = {5, 0},
-                                                                 .axis_dir = {0, 3}, .angle = 2 * kPi});
+    const FeatureId id =
+        h.add("Surface-Revolve",
+              SurfaceRevolve{.sketch = sketch, .axis_origin = {5, 0}, .axis_dir = {0, 3}, .angle = 2 * kPi});
     const ShapeHandle ring = build(id);
     EXPECT_EQ(topology(id).faces.size(), 4u);
     EXPECT_NEAR(total_area(topology(id)), 2 * kPi * 2 * 10 + 2 * kPi * 1 * 10 + 2 * kPi * (4 - 1), 1e-6);
@@ -170,8 +173,8 @@ TEST_F(SurfaceEval, ATwoMillimetreThickenOfAnOffsetFaceIsASlab) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const FeatureId id = h.add("Thicken", Thicken{.body = body_id_of(offset), .thickness_mm = c.thickness,
-                                                      .symmetric = c.symmetric});
+        const FeatureId id = h.add(
+            "Thicken", Thicken{.body = body_id_of(offset), .thickness_mm = c.thickness, .symmetric = c.symmetric});
         const ShapeHandle slab = build(id, sheet);
         EXPECT_EQ(*h.kernel->solid_count(slab), 1u);
         EXPECT_NEAR(h.volume(slab), 10 * 10 * 2, 1e-6);
@@ -184,7 +187,8 @@ TEST_F(SurfaceEval, ATwoMillimetreThickenOfAnOffsetFaceIsASlab) {
     EXPECT_EQ(failure(of_solid, cube_shape),
               feature_error(of_solid, "invalid input: thicken requires a surface body, not a solid"));
     const FeatureId zero = h.add("Thicken", Thicken{.body = body_id_of(offset), .thickness_mm = 0});
-    EXPECT_EQ(failure(zero, sheet), feature_error(zero, "invalid input: thicken thickness must be finite and non-zero"));
+    EXPECT_EQ(failure(zero, sheet),
+              feature_error(zero, "invalid input: thicken thickness must be finite and non-zero"));
     EXPECT_EQ(failure(zero), feature_error(zero, "Thicken requires an existing body"));
 }
 
@@ -214,9 +218,10 @@ TEST_F(SurfaceEval, TrimSurfaceKeepsTheChosenSideOfThePlane) {
     const FeatureId everything = h.add("Trim", TrimSurface{.body = body_id_of(wall),
                                                            .plane = test::offset_plane(test::xy_plane(), 10),
                                                            .keep_positive = true});
-    EXPECT_EQ(failure(everything, sheet),
-              feature_error(everything,
-                            "trim surface would remove the entire surface (nothing lies on the kept side of the plane)"));
+    EXPECT_EQ(
+        failure(everything, sheet),
+        feature_error(everything,
+                      "trim surface would remove the entire surface (nothing lies on the kept side of the plane)"));
 
     const FeatureId cube = block();
     const FeatureId solid = h.add("Trim", TrimSurface{.body = body_id_of(cube), .plane = test::xy_plane()});
@@ -231,9 +236,9 @@ TEST_F(SurfaceEval, KnitClosesATubeAndTwoCapsIntoASolid) {
     // onto the tube's ends.
     const FeatureId tube = surface_extrude(h.rect_sketch(test::xy_plane(), {0, 0}, {10, 10}), 10);
     const ShapeHandle tube_shape = build(tube);
-    const FeatureId plate = h.add("Plate", ExtrudeBoss{.sketch = h.rect_sketch(test::offset_plane(test::xy_plane(), 20),
-                                                                               {0, 0}, {10, 10}),
-                                                       .distance = 5});
+    const FeatureId plate =
+        h.add("Plate", ExtrudeBoss{.sketch = h.rect_sketch(test::offset_plane(test::xy_plane(), 20), {0, 0}, {10, 10}),
+                                   .distance = 5});
     const ShapeHandle plate_shape = build(plate);
     const FeatureId bottom = h.add("Bottom", OffsetSurface{.face = face(plate, {0, 0, -1}), .distance = 20});
     build(bottom, plate_shape);
@@ -269,10 +274,16 @@ TEST_F(SurfaceEval, SplitLineImprintsInEachModeAndCountsItsFaces) {
     };
     const Case cases[] = {
         {"projection onto the top", {top}, split_line_mode::Projection{circle, {0, 0, -1}}, 7, 1},
-        {"intersection, faces only counted", {top, side},
-         split_line_mode::Intersection{test::offset_plane(test::xy_plane(), 4)}, 10, 2},
-        {"intersection without faces", {}, split_line_mode::Intersection{test::offset_plane(test::xy_plane(), 4)},
-         10, 0},
+        {"intersection, faces only counted",
+         {top, side},
+         split_line_mode::Intersection{test::offset_plane(test::xy_plane(), 4)},
+         10,
+         2},
+        {"intersection without faces",
+         {},
+         split_line_mode::Intersection{test::offset_plane(test::xy_plane(), 4)},
+         10,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,19 +298,19 @@ TEST_F(SurfaceEval, SplitLineImprintsInEachModeAndCountsItsFaces) {
         h.add("Rod", ExtrudeBoss{.sketch = h.circle_sketch(test::xy_plane(), {40, 0}, 5), .distance = 10});
     const ShapeHandle rod_shape = build(rod);
     const std::size_t rod_faces = topology(rod).faces.size();
-    const FeatureId silhouette = h.add(
-        "Split", SplitLine{.body = body_id_of(rod), .faces = {face(rod, {0, 0, 1})},
-                           .mode = split_line_mode::Silhouette{{1, 0, 0}}});
+    const FeatureId silhouette = h.add("Split", SplitLine{.body = body_id_of(rod),
+                                                          .faces = {face(rod, {0, 0, 1})},
+                                                          .mode = split_line_mode::Silhouette{{1, 0, 0}}});
     build(silhouette, rod_shape);
     EXPECT_GT(topology(silhouette).faces.size(), rod_faces);
     EXPECT_EQ(h.outcomes.at(silhouette).refs_direct + h.outcomes.at(silhouette).refs_matched, 1u);
 
-    const FeatureId without_body = h.add(
-        "Split", SplitLine{.body = body_id_of(cube), .mode = split_line_mode::Silhouette{{1, 0, 0}}});
+    const FeatureId without_body =
+        h.add("Split", SplitLine{.body = body_id_of(cube), .mode = split_line_mode::Silhouette{{1, 0, 0}}});
     EXPECT_EQ(failure(without_body), feature_error(without_body, "Split Line requires an existing body"));
-    const FeatureId missed = h.add(
-        "Split", SplitLine{.body = body_id_of(cube),
-                           .mode = split_line_mode::Intersection{test::offset_plane(test::xy_plane(), 40)}});
+    const FeatureId missed =
+        h.add("Split", SplitLine{.body = body_id_of(cube),
+                                 .mode = split_line_mode::Intersection{test::offset_plane(test::xy_plane(), 40)}});
     EXPECT_EQ(failure(missed, cube_shape),
               feature_error(missed, "operation failed: Split Line: the plane does not cross any face of the body"));
 }

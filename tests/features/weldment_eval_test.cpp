@@ -47,8 +47,8 @@ protected:
     }
 };
 
-constexpr WeldmentProfile kAngle{.kind = WeldmentProfileKind::Angle, .width_mm = 30, .height_mm = 20,
-                                 .thickness_mm = 3};
+constexpr WeldmentProfile kAngle{
+    .kind = WeldmentProfileKind::Angle, .width_mm = 30, .height_mm = 20, .thickness_mm = 3};
 
 TEST_F(WeldmentEval, EachSectionIsSweptAlongTheLineAndTurnedByTheSketchPlane) {
     struct Case {
@@ -63,18 +63,48 @@ TEST_F(WeldmentEval, EachSectionIsSweptAlongTheLineAndTurnedByTheSketchPlane) {
     const Case cases[] = {
         // Along the sketch's first axis the section's first axis is the sketch's second one,
         // and its second axis the sketch normal.
-        {"square tube centred on the line", {WeldmentProfileKind::SquareTube, 20, 30, 2}, {{0, 0}, {100, 0}},
-         test::xy_plane(), 20 * 30 - 16 * 26, 10, {0, -10, -15}, {100, 10, 15}},
-        {"angle from the line", kAngle, {{0, 0}, {100, 0}}, test::xy_plane(), 20 * 3 + 30 * 3 - 9, 8, {0, 0, 0},
+        {"square tube centred on the line",
+         {WeldmentProfileKind::SquareTube, 20, 30, 2},
+         {{0, 0}, {100, 0}},
+         test::xy_plane(),
+         20 * 30 - 16 * 26,
+         10,
+         {0, -10, -15},
+         {100, 10, 15}},
+        {"angle from the line",
+         kAngle,
+         {{0, 0}, {100, 0}},
+         test::xy_plane(),
+         20 * 3 + 30 * 3 - 9,
+         8,
+         {0, 0, 0},
          {100, 30, 20}},
-        {"channel from the line", {WeldmentProfileKind::Channel, 20, 30, 3}, {{0, 0}, {100, 0}}, test::xy_plane(),
-         24 * 3 + 2 * 20 * 3, 10, {0, 0, 0}, {100, 20, 30}},
+        {"channel from the line",
+         {WeldmentProfileKind::Channel, 20, 30, 3},
+         {{0, 0}, {100, 0}},
+         test::xy_plane(),
+         24 * 3 + 2 * 20 * 3,
+         10,
+         {0, 0, 0},
+         {100, 20, 30}},
         // Along the second axis: the first axis itself remains; the section's second axis is
         // then against the sketch normal.
-        {"angle along the second axis", kAngle, {{0, 0}, {0, 100}}, test::xy_plane(), 141, 8, {0, 0, -20},
+        {"angle along the second axis",
+         kAngle,
+         {{0, 0}, {0, 100}},
+         test::xy_plane(),
+         141,
+         8,
+         {0, 0, -20},
          {30, 100, 0}},
         // On XZ (first axis x, second z, normal -y).
-        {"angle on XZ", kAngle, {{0, 0}, {100, 0}}, plane_ref::Reference{RefPlane::XZ}, 141, 8, {0, -20, 0},
+        {"angle on XZ",
+         kAngle,
+         {{0, 0}, {100, 0}},
+         plane_ref::Reference{RefPlane::XZ},
+         141,
+         8,
+         {0, -20, 0},
          {100, 0, 30}},
     };
     for (const Case& c : cases) {
@@ -82,8 +112,8 @@ TEST_F(WeldmentEval, EachSectionIsSweptAlongTheLineAndTurnedByTheSketchPlane) {
         PartHarness part;
         sketch::Sketch s = sketch::new_sketch();
         s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Line{c.line.a, c.line.b}});
-        const FeatureId id = part.add("Weldment", Weldment{.path_sketch = part.sketch_on(c.plane, std::move(s)),
-                                                           .profile = c.profile});
+        const FeatureId id =
+            part.add("Weldment", Weldment{.path_sketch = part.sketch_on(c.plane, std::move(s)), .profile = c.profile});
         const FeatureNode& node = part.node(id);
         auto out = weldment_feature(part.context(), node, std::get<Weldment>(node.def));
         ASSERT_TRUE(out.has_value()) << out.error().to_string();
@@ -146,7 +176,8 @@ TEST_F(WeldmentEval, RefusalsComeBeforeAnySweepAndLeaveTheStoreAsItWas) {
 
     sketch::Sketch with_arc = sketch::new_sketch();
     with_arc.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Line{{0, 0}, {10, 0}}});
-    with_arc.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Arc{{10, 10}, {10, 0}, {20, 10}}});
+    with_arc.entities.emplace(SketchEntityId::new_id(),
+                              sketch::Entity{.geo = sketch::Arc{{10, 10}, {10, 0}, {20, 10}}});
     const SketchId arc_path = h.sketch_on(test::xy_plane(), std::move(with_arc));
     const SketchId circle_path = h.circle_sketch(test::xy_plane(), {0, 0}, 5);
     const SketchId missing = SketchId::new_id();

@@ -19,9 +19,9 @@
 namespace cad {
 namespace {
 
-using test::PartHarness;
 using test::face_ref;
 using test::offset_plane;
+using test::PartHarness;
 using test::xy_plane;
 
 constexpr double kPi = std::numbers::pi;
@@ -57,9 +57,8 @@ protected:
     }
     GeometryRef side_face(const FeatureId& owner) {
         const TopologyDescription& t = h.topology_of(owner);
-        return face_ref(owner, t, test::first_index(t.faces, [](const FaceInfo& f) {
-                            return f.surface == SurfaceKind::Cylinder;
-                        }));
+        return face_ref(
+            owner, t, test::first_index(t.faces, [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; }));
     }
     GeometryRef top_face(const FeatureId& owner) {
         const TopologyDescription& t = h.topology_of(owner);
@@ -69,7 +68,8 @@ protected:
         return h.add("Wrap", WrapFeature{.sketch = sketch, .face = std::move(face), .mode = mode, .depth = depth});
     }
     FeatureId dome(GeometryRef face, double height, bool reverse = false, bool elliptical = false) {
-        return h.add("Dome", Dome{.face = std::move(face), .height = height, .reverse = reverse, .elliptical = elliptical});
+        return h.add("Dome",
+                     Dome{.face = std::move(face), .height = height, .reverse = reverse, .elliptical = elliptical});
     }
     // Evaluates through the program's evaluator and checks what the store holds afterwards:
     // exactly the answer's body on success, what it held before on failure.
@@ -311,8 +311,8 @@ TEST_F(WrapDomeEval, WrapRefusals) {
     h.body_id.reset();
     h.record(cone_feature, FeatureBuildOutput{.body = *cone});
     const TopologyDescription& t = h.topology_of(cone_feature);
-    const GeometryRef conical =
-        face_ref(cone_feature, t, test::first_index(t.faces, [](const FaceInfo& f) { return f.surface == SurfaceKind::Cone; }));
+    const GeometryRef conical = face_ref(
+        cone_feature, t, test::first_index(t.faces, [](const FaceInfo& f) { return f.surface == SurfaceKind::Cone; }));
     expect_refused(wrap(rect, conical, WrapMode::Emboss, 1), "wrap supports planar and cylindrical faces only");
 
     h.body.reset();

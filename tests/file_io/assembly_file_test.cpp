@@ -98,7 +98,8 @@ TEST(AssemblyFile, EnvelopeReading) {
         {R"({"format_version": 2})", "missing field `assembly` at line 1 column 21"},
         {"{\"assembly\": {\"meta\": {\"name\": \"A\", \"description\": \"\"}, \"components\": []}}",
          "missing field `format_version` at line 1 column 74"},
-        {"{\"format_version\": 2, \"format_version\": 2, " + body, "duplicate field `format_version` at line 1 column 38"},
+        {"{\"format_version\": 2, \"format_version\": 2, " + body,
+         "duplicate field `format_version` at line 1 column 38"},
     };
     for (const auto& c : cases) {
         auto r = parse_assembly_file_text(c.text);

@@ -31,8 +31,8 @@ namespace fs = std::filesystem;
 // One component grounded on the assembly origin.
 AssemblyDoc small_assembly() {
     AssemblyDoc a = new_assembly_document("Assembly1");
-    ComponentInstance base{.id = fixed_id<ComponentId>(0x01, 0x01), .name = "Base<1>",
-                           .part_path = {"parts/base.cadpart"}, .fixed = true};
+    ComponentInstance base{
+        .id = fixed_id<ComponentId>(0x01, 0x01), .name = "Base<1>", .part_path = {"parts/base.cadpart"}, .fixed = true};
     a.components.push_back(base);
     a.mates.push_back(MateDef{.id = fixed_id<MateId>(0x02, 0x01),
                               .name = "Coincident1",
@@ -132,9 +132,8 @@ AssemblyDoc full_assembly() {
     a.mates[13].min = -90;
     for (std::size_t i = 14; i < 18; ++i) a.mates[i].slot = SlotDef{{0, 0, 0}, {1, 0, 0}, 40, {0, 0, 1}};
 
-    a.exploded_view = ExplodedView{{ExplodedStep{"Lift", {arm, base, arm}, {0, 0, 5}, -10},
-                                    ExplodedStep{"Nothing yet", {}, {1, 0, 0}, 0}},
-                                   true};
+    a.exploded_view = ExplodedView{
+        {ExplodedStep{"Lift", {arm, base, arm}, {0, 0, 5}, -10}, ExplodedStep{"Nothing yet", {}, {1, 0, 0}, 0}}, true};
     a.patterns = {
         ComponentPattern{fixed_id<PatternId>(0x50, 1), "Row", arm, LinearPatternDef{{0, 0, 2}, 10, 3}},
         ComponentPattern{fixed_id<PatternId>(0x50, 2), "Ring", arm, CircularPatternDef{{10, 0, 0}, {0, 0, 1}, 180, 4}},
@@ -201,8 +200,8 @@ TEST(AssemblyGolden, FullFileHoldsEveryForm) {
     EXPECT_FALSE(arm.contains("appearance") || arm.contains("display_mode"));
     EXPECT_EQ(arm["configuration"], "");
     const json::JsonValue& coincident = doc["mates"][0];
-    for (const char* key : {"lock_rotation", "gear_reference", "rack_pinion_reference", "screw_reference",
-                            "hinge_reference"})
+    for (const char* key :
+         {"lock_rotation", "gear_reference", "rack_pinion_reference", "screw_reference", "hinge_reference"})
         EXPECT_FALSE(coincident.contains(key)) << key;
     for (const char* key : {"min", "max", "a2", "b2", "mirror_plane", "lock_transform", "slot"})
         EXPECT_TRUE(coincident[key].is_null()) << key;

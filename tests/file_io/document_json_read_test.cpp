@@ -15,10 +15,12 @@ namespace {
 using namespace cad::test;
 
 // The minimal object a Document reader accepts.
-const std::string kBareDocument = R"({"meta": {"name": "P", "description": ""}, "parameters": {}, "sketches": {}, "features": []})";
+const std::string kBareDocument =
+    R"({"meta": {"name": "P", "description": ""}, "parameters": {}, "sketches": {}, "features": []})";
 
 std::string with_members(const std::string& members) {
-    return R"({"meta": {"name": "P", "description": ""}, "parameters": {}, "sketches": {}, "features": [], )" + members + "}";
+    return R"({"meta": {"name": "P", "description": ""}, "parameters": {}, "sketches": {}, "features": [], )" +
+           members + "}";
 }
 
 TEST(DocumentJson, DefaultsOfAbsentMembers) {
@@ -33,7 +35,8 @@ TEST(DocumentJson, DefaultsOfAbsentMembers) {
     EXPECT_EQ(read_ok<SheetParams>("[2, 2, 0.5]").k_factor, 0.5);
     EXPECT_NE(pretty(sheet).find("\"relief_depth_mm\": 1.0"), std::string::npos);
 
-    const NamedView view = read_ok<NamedView>(R"({"target": [0, 0, 0], "eye": [1, 1, 1], "up": [0, 0, 1], "projection": "Perspective"})");
+    const NamedView view =
+        read_ok<NamedView>(R"({"target": [0, 0, 0], "eye": [1, 1, 1], "up": [0, 0, 1], "projection": "Perspective"})");
     EXPECT_EQ(view.fov_y, 0.7853981633974483);
     EXPECT_EQ(read_ok<NamedView>(R"([[0, 0, 0], [1, 1, 1], [0, 0, 1], "Orthographic"])").fov_y, 0.7853981633974483);
 
@@ -71,7 +74,8 @@ TEST(DocumentJson, DocumentReadingRules) {
         {"5", "invalid type: integer `5`, expected struct Document"},
         {with_members(R"("body_appearances": {"00000000-0000-0000-0000-000000000001": null})"),
          "invalid type: null, expected struct Appearance"},
-        {with_members(R"("configurations": {"A": {"overrides": {"00000000-0000-0000-0000-000000000001": ["Distance"]}}})"),
+        {with_members(
+             R"("configurations": {"A": {"overrides": {"00000000-0000-0000-0000-000000000001": ["Distance"]}}})"),
          "invalid type: unit variant, expected newtype variant"},
         {R"({"meta": {"name": "P", "description": ""}, "sketches": {}, "features": [], "parameters": {"00000000-0000-0000-0000-000000000001": {"value": 1}}})",
          "missing field `name`"},
@@ -82,8 +86,18 @@ TEST(DocumentJson, DocumentReadingRules) {
 
     // The array form: members in order, the required positions named.
     auto array_of = [&](int n) {
-        static const char* values[] = {R"({"name": "P", "description": ""})", R"("Feet")", "{}", "[]", R"("Oak")", "[]",
-                                       "null", "{}", "{}", "{}", "{}", "[]"};
+        static const char* values[] = {R"({"name": "P", "description": ""})",
+                                       R"("Feet")",
+                                       "{}",
+                                       "[]",
+                                       R"("Oak")",
+                                       "[]",
+                                       "null",
+                                       "{}",
+                                       "{}",
+                                       "{}",
+                                       "{}",
+                                       "[]"};
         std::string t = "[";
         for (int i = 0; i < n; ++i) t += (i ? ", " : "") + std::string(values[i]);
         return t + "]";
@@ -100,8 +114,10 @@ TEST(DocumentJson, DocumentReadingRules) {
     EXPECT_EQ(read_error<DocumentMeta>(R"({"name": "x"})"), "missing field `description`");
     EXPECT_EQ(read_error<NamedView>(R"([[0, 0, 0], [1, 1, 1], [0, 0, 1]])"),
               "invalid length 3, expected struct NamedView with 5 elements");
-    EXPECT_EQ(read_error<SketchNode>(R"({"name": "S", "sketch": {"entities": {}, "constraints": {}, "origin": "00000000-0000-0000-0000-000000000001"}, "plane": {"Reference": "XY"}})"),
-              "missing field `visible`");
+    EXPECT_EQ(
+        read_error<SketchNode>(
+            R"({"name": "S", "sketch": {"entities": {}, "constraints": {}, "origin": "00000000-0000-0000-0000-000000000001"}, "plane": {"Reference": "XY"}})"),
+        "missing field `visible`");
     EXPECT_EQ(read_error<StandardPlaneVisibility>(R"({"xy": true, "xy": false})"), "duplicate field `xy`");
     EXPECT_EQ(read_ok<MeshRef>(R"({"name": "m", "units": "mm", "path": "a.stl", "visible": true})").path, "a.stl");
 
@@ -130,8 +146,9 @@ TEST(DocumentJson, HistoryRoundTrips) {
     EXPECT_EQ(back.features[0].status, FeatureStatus(feature_status::Dirty{}));
     d.features[0].status = feature_status::Dirty{};
     EXPECT_EQ(back, d);
-    EXPECT_EQ(read_error<FeatureNode>(R"({"id": "01000000-0000-0000-0000-000000000000", "name": "x", "suppressed": false})"),
-              "missing field `def`");
+    EXPECT_EQ(
+        read_error<FeatureNode>(R"({"id": "01000000-0000-0000-0000-000000000000", "name": "x", "suppressed": false})"),
+        "missing field `def`");
 }
 
 }  // namespace

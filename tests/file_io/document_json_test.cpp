@@ -25,14 +25,38 @@ TEST(DocumentJson, EveryMemberRoundTrips) {
 // is shown), optional ones as null.
 TEST(DocumentJson, MemberOrderAndEmptyForms) {
     const std::string text = pretty(new_part_document("Part1"));
-    const char* order[] = {"meta",          "units",           "custom_properties",    "revision_table",
-                           "material",      "custom_materials", "assigned_custom_material", "parameters",
-                           "sketches",      "sketches_3d",     "reference_meshes",     "features",
-                           "body_names",    "body_visibility", "datum_visibility",     "body_appearances",
-                           "body_materials", "body_appearance_overrides", "sheet_bodies", "surface_bodies",
-                           "curve_bodies",  "sheet_params",    "gauge_table",          "bend_allowance_table",
-                           "bend_deduction_table", "bends",    "configurations",       "active_config",
-                           "rollback_index", "named_views",    "globals",              "dimension_equations"};
+    const char* order[] = {"meta",
+                           "units",
+                           "custom_properties",
+                           "revision_table",
+                           "material",
+                           "custom_materials",
+                           "assigned_custom_material",
+                           "parameters",
+                           "sketches",
+                           "sketches_3d",
+                           "reference_meshes",
+                           "features",
+                           "body_names",
+                           "body_visibility",
+                           "datum_visibility",
+                           "body_appearances",
+                           "body_materials",
+                           "body_appearance_overrides",
+                           "sheet_bodies",
+                           "surface_bodies",
+                           "curve_bodies",
+                           "sheet_params",
+                           "gauge_table",
+                           "bend_allowance_table",
+                           "bend_deduction_table",
+                           "bends",
+                           "configurations",
+                           "active_config",
+                           "rollback_index",
+                           "named_views",
+                           "globals",
+                           "dimension_equations"};
     std::size_t at = 0;
     for (const char* key : order) {
         auto found = text.find("\n  \"" + std::string(key) + "\": ", at);
@@ -49,8 +73,9 @@ TEST(DocumentJson, MemberOrderAndEmptyForms) {
     shown.standard_plane_visibility.xz = true;
     shown.rollback_index = 0;
     const std::string t2 = pretty(shown);
-    EXPECT_NE(t2.find("\"standard_plane_visibility\": {\n    \"xy\": false,\n    \"yz\": false,\n    \"xz\": true\n  },"),
-              std::string::npos)
+    EXPECT_NE(
+        t2.find("\"standard_plane_visibility\": {\n    \"xy\": false,\n    \"yz\": false,\n    \"xz\": true\n  },"),
+        std::string::npos)
         << t2;
     EXPECT_NE(t2.find("\"rollback_index\": 0,"), std::string::npos);
     EXPECT_EQ(round_trip(shown), shown);
@@ -107,10 +132,12 @@ TEST(DocumentJson, MaterialForms) {
 // Colours are 32-bit: their own shortest form in files, widened exactly in the value twin.
 TEST(DocumentJson, SinglePrecisionMembers) {
     const CustomMaterial m{"Blue", {0.62f, 0.64f, 0.68f}, 2.7};
-    EXPECT_EQ(pretty(m),
-              "{\n  \"name\": \"Blue\",\n  \"density_g_cm3\": 2.7,\n  \"color\": [\n    0.62,\n    0.64,\n    0.68\n  ]\n}");
-    EXPECT_EQ(compact(m), "{\"color\":[0.6200000047683716,0.6399999856948853,0.6800000071525574],\"density_g_cm3\":2.7,"
-                          "\"name\":\"Blue\"}");
+    EXPECT_EQ(
+        pretty(m),
+        "{\n  \"name\": \"Blue\",\n  \"density_g_cm3\": 2.7,\n  \"color\": [\n    0.62,\n    0.64,\n    0.68\n  ]\n}");
+    EXPECT_EQ(compact(m),
+              "{\"color\":[0.6200000047683716,0.6399999856948853,0.6800000071525574],\"density_g_cm3\":2.7,"
+              "\"name\":\"Blue\"}");
     const Appearance a{{0.5f, 0.25f, 1}, 0.45f};
     EXPECT_NE(pretty(a).find("\"roughness\": 0.45"), std::string::npos);
     EXPECT_NE(compact(a).find("\"roughness\":0.44999998807907104"), std::string::npos);
@@ -140,7 +167,8 @@ TEST(DocumentJson, SketchMembersLeftOut) {
     EXPECT_EQ(read_ok<sketch::Sketch>("[" + ids + "]").origin.bytes()[15], 1);
     EXPECT_EQ(read_error<sketch::Sketch>("[{}, {}, {}]"), "invalid length 3, expected struct Sketch with 11 elements");
     EXPECT_EQ(read_error<sketch::Sketch>("[{}, {}]"), "invalid length 3, expected struct Sketch with 11 elements");
-    const std::string base = R"({"entities": {}, "constraints": {}, "origin": "00000000-0000-0000-0000-000000000001", )";
+    const std::string base =
+        R"({"entities": {}, "constraints": {}, "origin": "00000000-0000-0000-0000-000000000001", )";
     EXPECT_EQ(read_ok<sketch::Sketch>(base + R"("plane_basis": {"Canonical": null}})").plane_basis,
               sketch::PlaneBasis::Canonical);
     EXPECT_EQ(read_error<sketch::Sketch>(base + R"("plane_basis": "canonical"})"),

@@ -393,7 +393,8 @@ TEST_F(DrawingFile, SheetThatDoesNotComposeStillSavesAndOpens) {
     EXPECT_EQ(save_drawing_file(out_of_range, path).error().to_string(), "PDF scale must be between 1:100 and 100:1");
     DrawingDocument inactive = drawing;
     inactive.active_sheet = 2;
-    EXPECT_EQ(save_drawing_file(inactive, path).error().to_string(), "serialization: drawing has no valid active sheet");
+    EXPECT_EQ(save_drawing_file(inactive, path).error().to_string(),
+              "serialization: drawing has no valid active sheet");
     problems.clear();
     EXPECT_TRUE(load_drawing_file(path, &problems));
     EXPECT_EQ(problems.size(), 1u);

@@ -62,7 +62,9 @@ std::vector<G> all_of(const sk::Sketch& s) {
     return out;
 }
 
-std::size_t imported_entities(const sk::Sketch& s) { return s.entities.size() - (s.entities.contains(s.origin) ? 1 : 0); }
+std::size_t imported_entities(const sk::Sketch& s) {
+    return s.entities.size() - (s.entities.contains(s.origin) ? 1 : 0);
+}
 
 void expect_near(const Vec2& a, const Vec2& b) {
     EXPECT_NEAR(a[0], b[0], 1e-9);
@@ -89,10 +91,10 @@ TEST_P(DxfFixtureTest, ImportsTheGeometryAndListsTheRest) {
 
     EXPECT_EQ(imported_entities(result->sketch), 9u);
     // The Z of 50 at the first line's end is dropped; the closed polyline gets its closing segment.
-    EXPECT_THAT(all_of<sk::Line>(result->sketch),
-                UnorderedElementsAre(sk::Line{{0, 0}, {10, 0}}, sk::Line{{0, 0}, {4, 0}}, sk::Line{{4, 0}, {4, 3}},
-                                     sk::Line{{10, 0}, {14, 0}}, sk::Line{{14, 0}, {14, 3}},
-                                     sk::Line{{14, 3}, {10, 0}}));
+    EXPECT_THAT(
+        all_of<sk::Line>(result->sketch),
+        UnorderedElementsAre(sk::Line{{0, 0}, {10, 0}}, sk::Line{{0, 0}, {4, 0}}, sk::Line{{4, 0}, {4, 3}},
+                             sk::Line{{10, 0}, {14, 0}}, sk::Line{{14, 0}, {14, 3}}, sk::Line{{14, 3}, {10, 0}}));
     const auto arcs = all_of<sk::Arc>(result->sketch);
     ASSERT_EQ(arcs.size(), 1u);
     expect_near(arcs[0].center, {5, 5});
@@ -122,8 +124,8 @@ TEST(DxfImport, MirroredArcAndCircleComeIntoTheSketchSeenFromAbove) {
 
 TEST(DxfImport, FullTurnArcsOfAnySizeBecomeCircles) {
     for (const double r : {10.0, 5000.0, 1e-3}) {
-        auto result = import_text(ascii_dxf(entity("ARC", "0", "10\n1\n20\n2\n40\n" + std::to_string(r) +
-                                                                   "\n50\n30\n51\n390\n")));
+        auto result = import_text(
+            ascii_dxf(entity("ARC", "0", "10\n1\n20\n2\n40\n" + std::to_string(r) + "\n50\n30\n51\n390\n")));
         ASSERT_TRUE(result) << r << ": " << result.error().to_string();
         EXPECT_EQ(imported_entities(result->sketch), 1u);
         EXPECT_THAT(all_of<sk::Circle>(result->sketch), UnorderedElementsAre(sk::Circle{{1, 2}, r}));
@@ -181,7 +183,8 @@ TEST(DxfImport, MalformedEntitiesFailNamingTheirIndex) {
         {entity("LWPOLYLINE", "0", "10\n0\n20\n0\n10\n1e13\n20\n0\n"),
          "LWPOLYLINE vertex 1 is further than 1000000000000 from the origin"},
         {entity("LWPOLYLINE", "0", "10\n0\n20\n0\n42\ninf\n10\n1\n20\n0\n"), "LWPOLYLINE vertex 0 bulge is not finite"},
-        {entity("LWPOLYLINE", "0", "10\n0\n20\n0\n10\n1\n20\n0\n10\n1\n20\n0\n"), "LWPOLYLINE has coincident endpoints"},
+        {entity("LWPOLYLINE", "0", "10\n0\n20\n0\n10\n1\n20\n0\n10\n1\n20\n0\n"),
+         "LWPOLYLINE has coincident endpoints"},
     };
     for (const Case& c : cases) {
         // A good line first: the failure names the second entity and drops the first.
@@ -195,10 +198,10 @@ TEST(DxfImport, MalformedEntitiesFailNamingTheirIndex) {
 // ---- skipped entities -----------------------------------------------------------------------------
 
 TEST(DxfImport, LayersAreMatchedIgnoringCase) {
-    auto result = import_text(ascii_dxf(
-        entity("ARC", "dimensions", "10\n0\n20\n0\n40\n1\n50\n0\n51\n90\n") + entity("TEXT", "dimensions") +
-        line(0, 0, 1, 1, "Engineering_Title") + entity("POINT", "engineering_FRAME") +
-        line(0, 0, 1, 1, "Hole_Callouts") + line(0, 0, 1, 1, "DIMENSIONS2") + line(0, 0, 2, 2, "Notes")));
+    auto result = import_text(ascii_dxf(entity("ARC", "dimensions", "10\n0\n20\n0\n40\n1\n50\n0\n51\n90\n") +
+                                        entity("TEXT", "dimensions") + line(0, 0, 1, 1, "Engineering_Title") +
+                                        entity("POINT", "engineering_FRAME") + line(0, 0, 1, 1, "Hole_Callouts") +
+                                        line(0, 0, 1, 1, "DIMENSIONS2") + line(0, 0, 2, 2, "Notes")));
     ASSERT_TRUE(result) << result.error().to_string();
     const std::vector<SkippedDxfEntity> skipped{
         {"ARC", "entity is on the dimensions annotation layer", 0},
@@ -212,18 +215,22 @@ TEST(DxfImport, LayersAreMatchedIgnoringCase) {
 }
 
 TEST(DxfImport, KindNamesOfSkipRecords) {
-    const std::vector<std::pair<std::string, std::string>> names{
-        {"LWPOLYLINE", "LWPOLYLINE"}, {"DIMENSION", "DIMENSION"}, {"ARC_DIMENSION", "DIMENSION"},
-        {"LinearDimension", "DIMENSION"}, {"TEXT", "TEXT"},      {"", "UNKNOWN"},
-        {"MTEXT", "MTEXT"},           {"SPLINE", "SPLINE"}};
+    const std::vector<std::pair<std::string, std::string>> names{{"LWPOLYLINE", "LWPOLYLINE"},
+                                                                 {"DIMENSION", "DIMENSION"},
+                                                                 {"ARC_DIMENSION", "DIMENSION"},
+                                                                 {"LinearDimension", "DIMENSION"},
+                                                                 {"TEXT", "TEXT"},
+                                                                 {"", "UNKNOWN"},
+                                                                 {"MTEXT", "MTEXT"},
+                                                                 {"SPLINE", "SPLINE"}};
     for (const auto& [reader, shown] : names) EXPECT_EQ(dxf_entity_kind_name(reader), shown) << reader;
 
     auto result = import_text(ascii_dxf(entity("DIMENSION", "0") + entity("MTEXT", "0") + entity("INSERT", "0")));
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->skipped, (std::vector<SkippedDxfEntity>{
-                                   {"DIMENSION", "DIMENSION is not sketch geometry", 0},
-                                   {"MTEXT", "entity type is not supported by sketch import", 1},
-                                   {"INSERT", "entity type is not supported by sketch import", 2}}));
+    EXPECT_EQ(result->skipped,
+              (std::vector<SkippedDxfEntity>{{"DIMENSION", "DIMENSION is not sketch geometry", 0},
+                                             {"MTEXT", "entity type is not supported by sketch import", 1},
+                                             {"INSERT", "entity type is not supported by sketch import", 2}}));
 }
 
 TEST(DxfImport, AFileWithoutEntitiesGivesAnEmptySketch) {
@@ -306,7 +313,8 @@ TEST(DxfRead, MalformedInputIsAnErrorText) {
         {"number is text", ascii_dxf(entity("LINE", "0", "10\nten\n")), "line 20: group code 10 needs a number"},
         {"huge integer", ascii_dxf(entity("LINE", "0", "70\n99999999999999999999\n")),
          "line 20: group code 70 needs an integer"},
-        {"ends inside entities", "0\nSECTION\n2\nENTITIES\n" + line(0, 0, 1, 1), "the file ends inside the ENTITIES section"},
+        {"ends inside entities", "0\nSECTION\n2\nENTITIES\n" + line(0, 0, 1, 1),
+         "the file ends inside the ENTITIES section"},
         {"group before entity", "0\nSECTION\n2\nENTITIES\n8\n0\n", "line 5: group code 8 before the first entity"},
         {"DXB", "AutoCAD DXB 1.0\r\n\x1a", "DXB files are not supported"},
         {"damaged sentinel", "AutoCAD Binary DXF\r\n\x1b", "the binary DXF sentinel is damaged"},
@@ -325,7 +333,8 @@ TEST(DxfRead, MalformedInputIsAnErrorText) {
         EXPECT_EQ(result.error(), c.error) << c.name;
     }
     // A vertex count claiming billions allocates nothing: only the vertices present are read.
-    auto lying_count = read_dxf_bytes(ascii_dxf(entity("LWPOLYLINE", "0", "90\n2000000000\n10\n0\n20\n0\n10\n1\n20\n0\n")));
+    auto lying_count =
+        read_dxf_bytes(ascii_dxf(entity("LWPOLYLINE", "0", "90\n2000000000\n10\n0\n20\n0\n10\n1\n20\n0\n")));
     ASSERT_TRUE(lying_count) << lying_count.error();
     EXPECT_EQ(lying_count->entities.at(0).vertices.size(), 2u);
 }
@@ -334,8 +343,8 @@ TEST(DxfImport, FileErrorsNameThePath) {
     test::TempDir dir;
     const auto folder = import_sketch_dxf(dir.path());
     ASSERT_FALSE(folder);
-    EXPECT_EQ(folder.error().to_string(), "DXF import failed (" + dir.path().string() + "): " + dir.path().string() +
-                                              " is not a regular file");
+    EXPECT_EQ(folder.error().to_string(),
+              "DXF import failed (" + dir.path().string() + "): " + dir.path().string() + " is not a regular file");
     const fs::path bad = dir.write("bad.dxf", "0\nSECTION\n2\n");
     EXPECT_EQ(import_sketch_dxf(bad).error().to_string(),
               "DXF import failed (" + bad.string() + "): line 3: a group code without a value");

@@ -29,11 +29,15 @@ TEST(WrongKind, NamesTheFoundAndTheExpectedKind) {
         std::string shown;  // empty: the reader's own error
     };
     const Case cases[] = {
-        {R"({"format_version": 1, "assembly": {}})", DocumentKind::Part, "this file is an assembly (.cadasm), not a part (.cadpart)"},
-        {R"({"format_version": 1, "document": {}})", DocumentKind::Drawing, "this file is a part (.cadpart), not a drawing (.caddraw)"},
-        {R"({"sheets": [], "format_version": 2})", DocumentKind::Part, "this file is a drawing (.caddraw), not a part (.cadpart)"},
+        {R"({"format_version": 1, "assembly": {}})", DocumentKind::Part,
+         "this file is an assembly (.cadasm), not a part (.cadpart)"},
+        {R"({"format_version": 1, "document": {}})", DocumentKind::Drawing,
+         "this file is a part (.cadpart), not a drawing (.caddraw)"},
+        {R"({"sheets": [], "format_version": 2})", DocumentKind::Part,
+         "this file is a drawing (.caddraw), not a part (.cadpart)"},
         // Both marks: the first in table order names the kind.
-        {R"({"sheets": [], "document": {}})", DocumentKind::Assembly, "this file is a part (.cadpart), not an assembly (.cadasm)"},
+        {R"({"sheets": [], "document": {}})", DocumentKind::Assembly,
+         "this file is a part (.cadpart), not an assembly (.cadasm)"},
         // The right kind, broken inside.
         {R"({"format_version": 1, "document": 5})", DocumentKind::Part, ""},
         {R"({"format_version": 1})", DocumentKind::Part, ""},

@@ -76,7 +76,6 @@ double triangles_area(const FlatPattern& flat) {
     return sum;
 }
 
-
 TEST(FlatPatternFile, OpenStripReopensToItsStraightsAndAllowances) {
     test::TempDir dir;
     auto kernel = new_occt_kernel();

@@ -23,10 +23,9 @@ const std::string kOpening = "GLB parse error (m.glb): ";
 struct Doc {
     std::string nodes = R"([{"mesh":0}])";
     std::string primitive = R"({"attributes":{"POSITION":0},"indices":1})";
-    std::string accessors =
-        R"([{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},)"
-        R"({"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"},)"
-        R"({"bufferView":2,"componentType":5126,"count":3,"type":"VEC3"}])";
+    std::string accessors = R"([{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},)"
+                            R"({"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"},)"
+                            R"({"bufferView":2,"componentType":5126,"count":3,"type":"VEC3"}])";
     std::string views = R"([{"buffer":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":6},)"
                         R"({"buffer":0,"byteOffset":44,"byteLength":36}])";
     std::string buffers = R"([{"byteLength":80}])";
@@ -141,7 +140,8 @@ TEST(Glb, ContainerFaults) {
     lying[14] = static_cast<char>(0xff);
     lying[15] = static_cast<char>(0xff);
     std::size_t json_chunk = 8;
-    for (int i = 3; i >= 0; --i) json_chunk = json_chunk + (static_cast<std::size_t>(static_cast<unsigned char>(good[12 + i])) << (8 * i));
+    for (int i = 3; i >= 0; --i)
+        json_chunk = json_chunk + (static_cast<std::size_t>(static_cast<unsigned char>(good[12 + i])) << (8 * i));
     std::string two_json = with_length(good + good.substr(12, json_chunk));
     std::string no_json = with_length(header + good.substr(12 + json_chunk));
 
@@ -187,15 +187,19 @@ TEST(Glb, DocumentFaults) {
          "uses unsupported data-altering extension 'KHR_draco_mesh_compression' (buffer contents cannot be decoded)"},
         {with([](Doc& d) { d.buffers = "{}"; }), "no buffers array"},
         {with([](Doc& d) { d.buffers = "[]"; }), "buffers array is empty"},
-        {with([](Doc& d) { d.buffers = R"([{"byteLength":-1}])"; }), "byteLength is missing or not a non-negative integer"},
-        {with([](Doc& d) { d.buffers = R"([{"byteLength":81}])"; }), "buffer claims 81 bytes but the BIN chunk holds 80"},
+        {with([](Doc& d) { d.buffers = R"([{"byteLength":-1}])"; }),
+         "byteLength is missing or not a non-negative integer"},
+        {with([](Doc& d) { d.buffers = R"([{"byteLength":81}])"; }),
+         "buffer claims 81 bytes but the BIN chunk holds 80"},
         {with([](Doc& d) { d.nodes = "{}"; }), "no nodes array"},
         {with([](Doc& d) { d.primitive = R"({"attributes":{}})"; }), p0 + "has no POSITION attribute"},
         {with([](Doc& d) { d.primitive = R"({"attributes":{"POSITION":0},"indices":7})"; }),
          p0 + "references accessor 7 but only 3 exist"},
         {with([](Doc& d) { d.primitive = R"({"attributes":{"POSITION":9}})"; }),
          p0 + "references POSITION accessor 9 but only 3 exist"},
-        {with([](Doc& d) { d.accessors.replace(d.accessors.find("\"count\":3,\"type\":\"SCALAR\""), 9, "\"count\":4"); }),
+        {with([](Doc& d) {
+             d.accessors.replace(d.accessors.find("\"count\":3,\"type\":\"SCALAR\""), 9, "\"count\":4");
+         }),
          p0 + "claims 4 indices, not a triangle multiple"},
         {with([](Doc& d) { d.primitive = R"({"attributes":{"POSITION":0},"indices":1,"mode":1})"; }),
          n0 + "mode 1 is not TRIANGLES"},
@@ -205,9 +209,13 @@ TEST(Glb, DocumentFaults) {
          n0 + "indices accessor must be UNSIGNED_SHORT (5123) or UNSIGNED_INT (5125), got componentType 5126"},
         {with([](Doc& d) { d.accessors.replace(d.accessors.find("VEC3"), 4, "VEC2"); }),
          n0 + "accessor type 'VEC2' is not supported (SCALAR/VEC3 only)"},
-        {with([](Doc& d) { d.views.replace(d.views.find("\"byteLength\":36"), 15, "\"byteLength\":36,\"byteStride\":14"); }),
+        {with([](Doc& d) {
+             d.views.replace(d.views.find("\"byteLength\":36"), 15, "\"byteLength\":36,\"byteStride\":14");
+         }),
          n0 + "byteStride 14 is not a multiple of the 4-byte component size"},
-        {with([](Doc& d) { d.views.replace(d.views.find("\"byteLength\":36"), 15, "\"byteLength\":36,\"byteStride\":8"); }),
+        {with([](Doc& d) {
+             d.views.replace(d.views.find("\"byteLength\":36"), 15, "\"byteLength\":36,\"byteStride\":8");
+         }),
          n0 + "byteStride 8 is smaller than the 12 bytes one element needs"},
         {with([](Doc& d) { d.views.replace(d.views.find("\"byteLength\":36"), 15, "\"byteLength\":81"); }),
          n0 + "bufferView 0 ends at byte 81 beyond the 80-byte buffer"},
@@ -263,7 +271,8 @@ TEST(Glb, DocumentFaults) {
 // nodes; the accessor claims `count` indices.
 std::string guard_doc(std::uint64_t primitives, std::uint64_t instances, std::uint64_t count) {
     std::string prims;
-    for (std::uint64_t p = 0; p < primitives; ++p) prims += std::string(p ? "," : "") + R"({"attributes":{"POSITION":0},"indices":1})";
+    for (std::uint64_t p = 0; p < primitives; ++p)
+        prims += std::string(p ? "," : "") + R"({"attributes":{"POSITION":0},"indices":1})";
     std::string nodes;
     for (std::uint64_t n = 0; n < instances; ++n) nodes += std::string(n ? "," : "") + R"({"mesh":0})";
     return R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":80}],"bufferViews":[{"buffer":0,"byteLength":36},)"
@@ -274,13 +283,15 @@ std::string guard_doc(std::uint64_t primitives, std::uint64_t instances, std::ui
 }
 
 TEST(Glb, GuardsRefuseBeforeDecoding) {
-    const std::string guard = "GLB claims {} triangles, above the 2000000-triangle reference-mesh guard (m.glb); refusing to parse";
+    const std::string guard =
+        "GLB claims {} triangles, above the 2000000-triangle reference-mesh guard (m.glb); refusing to parse";
     auto claims = [&](std::uint64_t total) { return fmt::format(fmt::runtime(guard), total); };
     // The claimed index count is far beyond the buffer: only the guard may answer.
     EXPECT_EQ(error_of(parse_glb(glb(guard_doc(1, 1, 6000003), triangle_buffer()), kSource)), claims(2000001));
     // Exactly at the guard: counting passes, and the first decoding step finds the lie.
-    EXPECT_EQ(error_of(parse_glb(glb(guard_doc(1, 2, 3000000), triangle_buffer()), kSource)),
-              kOpening + "node 0 mesh 0 primitive 0: accessor 1 needs 6000000 bytes at offset 0 but bufferView 1 holds 6");
+    EXPECT_EQ(
+        error_of(parse_glb(glb(guard_doc(1, 2, 3000000), triangle_buffer()), kSource)),
+        kOpening + "node 0 mesh 0 primitive 0: accessor 1 needs 6000000 bytes at offset 0 but bufferView 1 holds 6");
     EXPECT_EQ(error_of(parse_glb(glb(guard_doc(1, 2, 3000003), triangle_buffer()), kSource)), claims(2000002));
     EXPECT_EQ(error_of(parse_glb(glb(guard_doc(1, 0, 6000003), triangle_buffer()), kSource)), claims(2000001));
     EXPECT_EQ(error_of(parse_glb(glb(guard_doc(1, 1, 18446744073709551612u), triangle_buffer()), kSource)),

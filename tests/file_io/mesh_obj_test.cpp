@@ -16,10 +16,21 @@ TEST(ObjIndex, ResolvesAbsoluteRelativeAndNonNumericFields) {
         std::uint64_t count;
         R index;
     } cases[] = {
-        {"1", 3, 0},      {"+3", 3, 2},   {"9", 3, 8},        {"-1", 3, 2},          {"-3", 3, 0},
-        {"-0", 3, 3},     {"", 3, {}},    {"+", 3, {}},       {"-", 3, {}},          {"1.5", 3, {}},
-        {"x", 3, {}},     {"+-1", 3, {}}, {"18446744073709551615", 0, 18446744073709551614u},
-        {"18446744073709551616", 0, {}},  {"-9223372036854775809", 3, {}},
+        {"1", 3, 0},
+        {"+3", 3, 2},
+        {"9", 3, 8},
+        {"-1", 3, 2},
+        {"-3", 3, 0},
+        {"-0", 3, 3},
+        {"", 3, {}},
+        {"+", 3, {}},
+        {"-", 3, {}},
+        {"1.5", 3, {}},
+        {"x", 3, {}},
+        {"+-1", 3, {}},
+        {"18446744073709551615", 0, 18446744073709551614u},
+        {"18446744073709551616", 0, {}},
+        {"-9223372036854775809", 3, {}},
     };
     for (const auto& c : cases) {
         auto r = resolve_obj_index(c.field, c.count);
@@ -79,7 +90,8 @@ TEST(Obj, MalformedInputsFailWithTheirMessages) {
          "OBJ parse error (m.obj): face corner (position 0, texture 4, normal none) lies outside the 1 positions, 0 "
          "texture coordinates and 0 normals"},
         {"v 0 0 0\nf 1//18446744073709551615 1 1\n",
-         "OBJ parse error (m.obj): face corner (position 0, texture none, normal 18446744073709551614) lies outside the "
+         "OBJ parse error (m.obj): face corner (position 0, texture none, normal 18446744073709551614) lies outside "
+         "the "
          "1 positions, 0 texture coordinates and 0 normals"},
     };
     for (const auto& c : cases) {

@@ -43,8 +43,8 @@ TEST(AsciiStl, ReadsFacetsAndMergesSharedCorners) {
 TEST(AsciiStl, MergedVerticesLieOnTheirGridPoints) {
     // 1.0000001 falls into the cell of 1, and the merged vertex is that cell's point, not the
     // first coordinate read.
-    const std::string text = text_facet("0 0 1", "1.0000001 2 0.25", "3 0 0", "0 3 0") +
-                             text_facet("0 0 1", "1 2 0.25", "0 3 0", "3 0 0");
+    const std::string text =
+        text_facet("0 0 1", "1.0000001 2 0.25", "3 0 0", "0 3 0") + text_facet("0 0 1", "1 2 0.25", "0 3 0", "3 0 0");
     auto mesh = parse_ascii_stl(text, kLabel, 10);
     ASSERT_TRUE(mesh) << mesh.error().to_string();
     ASSERT_EQ(mesh->positions.size(), 3u);
@@ -61,8 +61,8 @@ TEST(VertexKeys, KeysBecomeGridPointsInRecordOrder) {
 }
 
 TEST(AsciiStl, VerticesWithoutFacetLineGetZeroNormalAndNormalResets) {
-    const std::string text = text_facet("0 0 5", "0 0 0", "1 0 0", "0 1 0") +
-                             "vertex 0 0 0\nvertex 2 0 0\nvertex 0 2 0\nendfacet\n";
+    const std::string text =
+        text_facet("0 0 5", "0 0 0", "1 0 0", "0 1 0") + "vertex 0 0 0\nvertex 2 0 0\nvertex 0 2 0\nendfacet\n";
     auto mesh = parse_ascii_stl(text, kLabel, 10);
     ASSERT_TRUE(mesh) << mesh.error().to_string();
     ASSERT_EQ(mesh->triangles.size(), 2u);
@@ -198,11 +198,12 @@ TEST_F(ReferenceMeshImport, ExtensionChoosesTheReader) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().kind(), CadError::Kind::Io);
     std::filesystem::create_directory(dir / "d.stl");
-    EXPECT_EQ(import_reference_mesh(dir / "d.stl").error().to_string(), (dir / "d.stl").string() + " is not a regular file");
+    EXPECT_EQ(import_reference_mesh(dir / "d.stl").error().to_string(),
+              (dir / "d.stl").string() + " is not a regular file");
     auto glb = import_reference_mesh(dir.write("m.GLB", "glTF"));
     ASSERT_FALSE(glb);
-    EXPECT_EQ(glb.error().to_string(),
-              "GLB parse error (" + (dir / "m.GLB").string() + "): file is only 4 bytes, too short for a 12-byte header");
+    EXPECT_EQ(glb.error().to_string(), "GLB parse error (" + (dir / "m.GLB").string() +
+                                           "): file is only 4 bytes, too short for a 12-byte header");
 }
 
 TEST_F(ReferenceMeshImport, ObjPolygonsBecomeFans) {

@@ -83,7 +83,8 @@ TEST(PartFile, EnvelopeReading) {
         {"{\n  \"format_version\": 2\n}", "missing field `document` at line 3 column 1"},
         {"[12]", "invalid length 1, expected struct PartFile with 2 elements at line 1 column 4"},
         {"[]", "invalid length 0, expected struct PartFile with 2 elements at line 1 column 2"},
-        {"{\"format_version\": 1, \"document\": 5}", "invalid type: integer `5`, expected struct Document at line 1 column 35"},
+        {"{\"format_version\": 1, \"document\": 5}",
+         "invalid type: integer `5`, expected struct Document at line 1 column 35"},
         {"{}", "missing field `format_version` at line 1 column 2"},
         {"{\"format_version\": 1, \"format_version\": 1}", "duplicate field `format_version` at line 1 column 38"},
     };
@@ -103,7 +104,8 @@ TEST(PartFile, VersionProbe) {
     const std::pair<std::string, std::string> refused[] = {
         {R"({"document": {}})", "serialization: missing field `format_version` at line 1 column 16"},
         {R"({"format_version": -1})", "serialization: invalid value: integer `-1`, expected u32 at line 1 column 21"},
-        {R"({"format_version": 1.5})", "serialization: invalid type: floating point `1.5`, expected u32 at line 1 column 22"},
+        {R"({"format_version": 1.5})",
+         "serialization: invalid type: floating point `1.5`, expected u32 at line 1 column 22"},
         {R"({"format_version": 4294967296})",
          "serialization: invalid value: integer `4294967296`, expected u32 at line 1 column 29"},
     };
@@ -211,10 +213,8 @@ TEST(PartFile, MigrationsOfOlderVersions) {
         EdgeFlangePosition inside_becomes;
     };
     const Case cases[] = {
-        {1, 14, EdgeFlangePosition::BendOutside},
-        {2, 14, EdgeFlangePosition::BendOutside},
-        {3, 10, EdgeFlangePosition::BendOutside},
-        {4, 10, EdgeFlangePosition::MaterialInside},
+        {1, 14, EdgeFlangePosition::BendOutside},     {2, 14, EdgeFlangePosition::BendOutside},
+        {3, 10, EdgeFlangePosition::BendOutside},     {4, 10, EdgeFlangePosition::MaterialInside},
         {12, 10, EdgeFlangePosition::MaterialInside},
     };
     for (const auto& c : cases) {
@@ -312,7 +312,8 @@ TEST_F(PartFileOnDisk, FailedSavesLeaveTheOldFile) {
     const std::string before = read_all(path);
 
     Document bad_path = new_part_document("New");
-    bad_path.reference_meshes[fixed_id<MeshRefId>(1)] = MeshRef{"m", std::filesystem::path(std::string("x\xfe.stl")), true};
+    bad_path.reference_meshes[fixed_id<MeshRefId>(1)] =
+        MeshRef{"m", std::filesystem::path(std::string("x\xfe.stl")), true};
     Document bad_number = new_part_document("New");
     bad_number.parameters[fixed_id<ParameterId>(1)] = Parameter{"p", std::numeric_limits<double>::infinity()};
     for (const Document* d : {&bad_path, &bad_number}) {
@@ -321,7 +322,8 @@ TEST_F(PartFileOnDisk, FailedSavesLeaveTheOldFile) {
         EXPECT_EQ(saved.error().kind(), CadError::Kind::Serialization) << saved.error().to_string();
         EXPECT_EQ(read_all(path), before);
     }
-    EXPECT_EQ(save_part_file(bad_path, path).error().to_string(), "serialization: path contains invalid UTF-8 characters");
+    EXPECT_EQ(save_part_file(bad_path, path).error().to_string(),
+              "serialization: path contains invalid UTF-8 characters");
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 1u);

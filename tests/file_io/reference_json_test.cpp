@@ -35,17 +35,26 @@ PlaneRef xy() { return plane_ref::Reference{RefPlane::XY}; }
 PlaneRef offset(PlaneRef base, double d) { return plane_ref::Offset{Box<PlaneRef>(std::move(base)), d}; }
 
 TEST(ReferenceJson, DescriptionsAreSound) {
-    for (const auto& problems :
-         {json::description_problems<TopoKind>(), json::description_problems<SurfaceKind>(),
-          json::description_problems<CurveKind>(), json::description_problems<TopoHint>(),
-          json::description_problems<GeometryRef>(), json::description_problems<VertexFace>(),
-          json::description_problems<VertexEdge>(), json::description_problems<VertexRef>(),
-          json::description_problems<Plane>(), json::description_problems<SectionStep>(),
-          json::description_problems<ContourFingerprint>(), json::description_problems<RefPlane>(),
-          json::description_problems<PlaneRef>(), json::description_problems<LineRef>(),
-          json::description_problems<ModelPointRef>(), json::description_problems<AxisPoint>(),
-          json::description_problems<AxisSource>(), json::description_problems<CurvePosition>(),
-          json::description_problems<ReferencePointSource>(), json::description_problems<CoordinateSystemDef>()})
+    for (const auto& problems : {json::description_problems<TopoKind>(),
+                                 json::description_problems<SurfaceKind>(),
+                                 json::description_problems<CurveKind>(),
+                                 json::description_problems<TopoHint>(),
+                                 json::description_problems<GeometryRef>(),
+                                 json::description_problems<VertexFace>(),
+                                 json::description_problems<VertexEdge>(),
+                                 json::description_problems<VertexRef>(),
+                                 json::description_problems<Plane>(),
+                                 json::description_problems<SectionStep>(),
+                                 json::description_problems<ContourFingerprint>(),
+                                 json::description_problems<RefPlane>(),
+                                 json::description_problems<PlaneRef>(),
+                                 json::description_problems<LineRef>(),
+                                 json::description_problems<ModelPointRef>(),
+                                 json::description_problems<AxisPoint>(),
+                                 json::description_problems<AxisSource>(),
+                                 json::description_problems<CurvePosition>(),
+                                 json::description_problems<ReferencePointSource>(),
+                                 json::description_problems<CoordinateSystemDef>()})
         EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
@@ -140,7 +149,8 @@ TEST(ReferenceJson, AlternativeFormsRead) {
                                    line_ref::ReferenceAxis{id_of<FeatureId>(5)},
                                    line_ref::ReferenceAxis{id_of<FeatureId>(6)}}));
     // Unknown members of a body are skipped, however nested.
-    EXPECT_EQ(read_ok<PlaneRef>(R"({"Offset": {"note": {"a": [1, {"b": null}]}, "base": {"Reference": "XY"}, "distance": 1}})"),
+    EXPECT_EQ(read_ok<PlaneRef>(
+                  R"({"Offset": {"note": {"a": [1, {"b": null}]}, "base": {"Reference": "XY"}, "distance": 1}})"),
               offset(xy(), 1));
 }
 
@@ -153,10 +163,11 @@ TEST(ReferenceJson, RefusalTexts) {
         {R"("Face")", "invalid type: unit variant, expected newtype variant"},
         {R"("Offset")", "invalid type: unit variant, expected struct variant"},
         {R"({"Datum": 5})", "invalid type: integer `5`, expected a formatted UUID string"},
-                {R"({"Offset": {}})", "missing field `base`"},
+        {R"({"Offset": {}})", "missing field `base`"},
         {R"({"Offset": {"base": {"Reference": "XY"}}})", "missing field `distance`"},
         {R"({"Offset": {"base": {"Reference": "XY"}, "distance": null}})", "invalid type: null, expected f64"},
-        {R"({"Offset": [{"Reference": "XY"}]})", "invalid length 1, expected struct variant PlaneRef::Offset with 2 elements"},
+        {R"({"Offset": [{"Reference": "XY"}]})",
+         "invalid length 1, expected struct variant PlaneRef::Offset with 2 elements"},
         {R"({"Offset": []})", "invalid length 0, expected struct variant PlaneRef::Offset with 2 elements"},
         {R"({"Offset": "XY"})", "invalid type: string \"XY\", expected struct variant PlaneRef::Offset"},
         {R"({"AtAngle": {"base": {"Reference": "XY"}, "axis": {"ReferenceAxis": "05000000-0000-0000-0000-000000000042"}}})",
@@ -170,15 +181,18 @@ TEST(ReferenceJson, RefusalTexts) {
 
     EXPECT_EQ(read_error<PlaneRef>(R"({"Datum": "nope"})").rfind("UUID parsing failed: ", 0), 0u);
     EXPECT_EQ(read_error<AxisSource>(R"({"TwoPoints": {"A": 1, "B": 2}})"), "missing field `a`");
-    EXPECT_EQ(read_error<ModelPointRef>(
-                  R"({"SketchPoint": {"sketch": "01000000-0000-0000-0000-000000000042", "sketch": "01000000-0000-0000-0000-000000000042"}})"),
-              "duplicate field `sketch`");
-    EXPECT_EQ(read_error<ReferencePointSource>(
-                  R"({"Offset": {"point": {"ReferencePoint": "04000000-0000-0000-0000-000000000042"}, "offset": [1, 2]}})"),
-              "invalid length 2, expected struct DVec3");
-    EXPECT_EQ(read_error<ReferencePointSource>(
-                  R"({"Offset": {"point": {"ReferencePoint": "04000000-0000-0000-0000-000000000042"}, "offset": [1, 2, 3, 4]}})"),
-              "trailing characters");
+    EXPECT_EQ(
+        read_error<ModelPointRef>(
+            R"({"SketchPoint": {"sketch": "01000000-0000-0000-0000-000000000042", "sketch": "01000000-0000-0000-0000-000000000042"}})"),
+        "duplicate field `sketch`");
+    EXPECT_EQ(
+        read_error<ReferencePointSource>(
+            R"({"Offset": {"point": {"ReferencePoint": "04000000-0000-0000-0000-000000000042"}, "offset": [1, 2]}})"),
+        "invalid length 2, expected struct DVec3");
+    EXPECT_EQ(
+        read_error<ReferencePointSource>(
+            R"({"Offset": {"point": {"ReferencePoint": "04000000-0000-0000-0000-000000000042"}, "offset": [1, 2, 3, 4]}})"),
+        "trailing characters");
     EXPECT_EQ(read_error<LineRef>(R"({"Edge": 1})"), "invalid type: integer `1`, expected struct GeometryRef");
     EXPECT_EQ(read_error<CurvePosition>(R"("Percent")"), "invalid type: unit variant, expected newtype variant");
 }
@@ -233,13 +247,15 @@ TEST(ReferenceJson, GeometryRefLayoutAndForms) {
         {"5", "invalid type: integer `5`, expected struct GeometryRef"},
     };
     for (const auto& [text, message] : cases) EXPECT_EQ(read_error<GeometryRef>(text), message) << text;
-    EXPECT_EQ(read_error<TopoHint>("[[0, 0, 0], null, 1]"), "invalid length 3, expected struct TopoHint with 4 elements");
+    EXPECT_EQ(read_error<TopoHint>("[[0, 0, 0], null, 1]"),
+              "invalid length 3, expected struct TopoHint with 4 elements");
     for (const char* index : {"-1", "4294967296", "1.5"})
-        EXPECT_FALSE(json::parse_text<TopoHint>(std::string(R"({"point": [0, 0, 0], "measure": 1, "index_at_creation": )") +
-                                                index + "}"))
+        EXPECT_FALSE(json::parse_text<TopoHint>(
+            std::string(R"({"point": [0, 0, 0], "measure": 1, "index_at_creation": )") + index + "}"))
             << index;
-    EXPECT_EQ(read_ok<TopoHint>(R"({"point": [0, 0, 0], "measure": 1, "index_at_creation": 4294967295})").index_at_creation,
-              4294967295u);
+    EXPECT_EQ(
+        read_ok<TopoHint>(R"({"point": [0, 0, 0], "measure": 1, "index_at_creation": 4294967295})").index_at_creation,
+        4294967295u);
 }
 
 TEST(ReferenceJson, VertexRefForms) {
@@ -258,9 +274,12 @@ TEST(ReferenceJson, VertexRefForms) {
     EXPECT_LT(c.find("\"owning_feature\""), c.find("\"position\""));
     EXPECT_NE(c.find("{\"normal\":null,\"surface\":\"Cylinder\"}"), std::string::npos) << c;
 
-    auto bare = read_ok<VertexRef>(R"({"owning_feature": "11000000-0000-0000-0000-000000000042", "position": [1, 2, 3], "index_at_creation": 7})");
+    auto bare = read_ok<VertexRef>(
+        R"({"owning_feature": "11000000-0000-0000-0000-000000000042", "position": [1, 2, 3], "index_at_creation": 7})");
     EXPECT_TRUE(bare.faces.empty() && bare.edges.empty());
-    EXPECT_EQ(read_ok<VertexRef>(R"(["11000000-0000-0000-0000-000000000042", [1, 2, 3], 7, [["Plane", null]]])").faces.size(), 1u);
+    EXPECT_EQ(
+        read_ok<VertexRef>(R"(["11000000-0000-0000-0000-000000000042", [1, 2, 3], 7, [["Plane", null]]])").faces.size(),
+        1u);
     EXPECT_EQ(read_error<VertexEdge>(R"(["Line"])"), "invalid length 1, expected struct VertexEdge with 2 elements");
     EXPECT_EQ(read_error<VertexFace>(R"({"surface": "Plane", "surface": "Cone"})"), "duplicate field `surface`");
     EXPECT_EQ(read_error<VertexRef>(R"(["11000000-0000-0000-0000-000000000042", [1, 2, 3]])"),
@@ -273,7 +292,8 @@ TEST(ReferenceJson, SmallGeometryRecords) {
     EXPECT_EQ(read_error<Plane>(R"({"origin": [0, 0, 0], "origin": [0, 0, 0]})"), "duplicate field `origin`");
     EXPECT_EQ(round_trip(SectionStep{2.5, -1}), (SectionStep{2.5, -1}));
     EXPECT_EQ(round_trip(ContourFingerprint{{1.5, -2}, 40}), (ContourFingerprint{{1.5, -2}, 40}));
-    EXPECT_EQ(read_error<ContourFingerprint>(R"({"centroid": [1], "area": 2})"), "invalid length 1, expected struct DVec2");
+    EXPECT_EQ(read_error<ContourFingerprint>(R"({"centroid": [1], "area": 2})"),
+              "invalid length 1, expected struct DVec2");
     EXPECT_EQ(read_error<ContourFingerprint>(R"({"centroid": [1, 2, 3], "area": 2})"), "trailing characters");
 }
 

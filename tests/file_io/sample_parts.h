@@ -71,9 +71,8 @@ inline Document sample_document() {
     d.custom_materials = {CustomMaterial{"Blue", {0.62f, 0.64f, 0.68f}, 2.7}};
     d.assigned_custom_material = "Blue";
     d.parameters[fixed_id<ParameterId>(0x20, 1)] = Parameter{"width", 40};
-    d.sketches[fixed_id<SketchId>(0xb1)] =
-        SketchNode{"Sketch2", sample_sketch(0xb1), plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10},
-                   true};
+    d.sketches[fixed_id<SketchId>(0xb1)] = SketchNode{
+        "Sketch2", sample_sketch(0xb1), plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10}, true};
     sketch::Sketch bare;
     bare.origin = fixed_id<SketchEntityId>(0x2c, 9);
     bare.entities[bare.origin] = sketch::Entity{sketch::Point{{0, 0}}, true, true};

@@ -132,9 +132,8 @@ TEST_F(StepConversionTest, SeveralBodiesBecomeAFolderWithAnAssembly) {
         EXPECT_TRUE(built.report.errors.empty()) << label;
         ASSERT_EQ(built.state.body_shapes.size(), 1u) << label;
         EXPECT_NEAR(total_volume(*kernel, built.state), volumes[i], 1e-6) << label;
-        manifest_components.push_back(StepAssemblyComponent{c.id, c.name, fs::path(file).stem().string(),
-                                                            built.state.body_shapes.front(), std::nullopt,
-                                                            c.transform});
+        manifest_components.push_back(StepAssemblyComponent{
+            c.id, c.name, fs::path(file).stem().string(), built.state.body_shapes.front(), std::nullopt, c.transform});
     }
 
     const fs::path manifest = dir / "manifest" / "gear.json";
@@ -250,7 +249,8 @@ TEST_F(StepConversionTest, KernelFailuresAreKernelErrors) {
     auto missing = import_step_file_with_metadata(*kernel, dir / "absent.step");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().kind(), CadError::Kind::Kernel);
-    EXPECT_TRUE(missing.error().to_string().starts_with("geometry kernel: io: STEP read failed")) << missing.error().to_string();
+    EXPECT_TRUE(missing.error().to_string().starts_with("geometry kernel: io: STEP read failed"))
+        << missing.error().to_string();
     kernel->fail_next("export_step_with_metadata", KernelError::invalid_input("no shapes"));
     auto written = export_step_file_with_metadata(*kernel, {}, dir / "x.step");
     ASSERT_FALSE(written);

@@ -144,8 +144,8 @@ TEST_F(StepManifestTest, KeysAndPartFilesThatAreNotPlainNamesAreRefused) {
     const std::string good = read_all(inside / "robot.json");
     fs::copy_file(inside / "robot.part-A.step", dir / "outside.step");
     for (ShapeHandle shape : kernel->live_handles()) kernel->release_shape(shape);
-    const std::string files[] = {"../outside.step", (dir / "outside.step").string(), "sub/../robot.part-A.step",
-                                 "..\\outside.step", "", "."};
+    const std::string files[] = {
+        "../outside.step", (dir / "outside.step").string(), "sub/../robot.part-A.step", "..\\outside.step", "", "."};
     const auto refused = [&](const std::string& file) {
         std::string text = good;
         const std::string from = "\"robot.part-v1..2.step\"";
@@ -201,8 +201,8 @@ TEST_F(StepManifestTest, ReadRefusals) {
         EXPECT_EQ(kernel->live_shapes(), 0u) << c.why;
     }
     // Names the manifest does not know are passed over.
-    auto extra = read_step_manifest(*kernel, dir.write("extra.json", replaced("\"part_key\": \"B\",",
-                                                                              "\"part_key\": \"B\", \"note\": [1],")));
+    auto extra = read_step_manifest(
+        *kernel, dir.write("extra.json", replaced("\"part_key\": \"B\",", "\"part_key\": \"B\", \"note\": [1],")));
     ASSERT_TRUE(extra) << extra.error().to_string();
     EXPECT_EQ(extra->size(), 3u);
 }

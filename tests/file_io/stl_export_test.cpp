@@ -54,7 +54,8 @@ TEST(StlTriangles, RefusedMeshes) {
         {triangle_mesh({0, 0, 0}, {0, 0, 0}, {1, 0, 0}), std::nullopt, "cannot export m: degenerate triangle"},
         {triangle_mesh({0, 0, 0}, {1, 1, 1}, {2, 2, 2}), std::nullopt, "cannot export m: degenerate triangle"},
         {kTriangle, Transform{{0, 0, 0, 0}, {}}, "cannot export m: transformed vertex 0 is outside STL range"},
-        {triangle_mesh({0, 0, 0}, {1e38f, 0, 0}, {0, 1, 0}), Transform{{0, 0, 0, 1}, {3e38, 0, 0}}, "cannot export m: transformed vertex 1 is outside STL range"},
+        {triangle_mesh({0, 0, 0}, {1e38f, 0, 0}, {0, 1, 0}), Transform{{0, 0, 0, 1}, {3e38, 0, 0}},
+         "cannot export m: transformed vertex 1 is outside STL range"},
     };
     for (const auto& c : cases) {
         auto r = mesh_to_stl_triangles(c.mesh, c.placement, "m");
@@ -66,7 +67,8 @@ TEST(StlTriangles, RefusedMeshes) {
 class StlWrite : public test::TempDirTest {};
 
 TEST_F(StlWrite, AsciiTextOfOneTriangle) {
-    ASSERT_TRUE(export_mesh_stl(triangle_mesh({0, 0, 0}, {1, 0, 0}, {0, -0.0f, 0.5f}), dir / "a.stl", StlFormat::Ascii));
+    ASSERT_TRUE(
+        export_mesh_stl(triangle_mesh({0, 0, 0}, {1, 0, 0}, {0, -0.0f, 0.5f}), dir / "a.stl", StlFormat::Ascii));
     EXPECT_EQ(test::read_all(dir / "a.stl"),
               "solid cad\n"
               "  facet normal 0.000000000 -1.000000000 -0.000000000\n"

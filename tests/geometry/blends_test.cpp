@@ -92,7 +92,8 @@ TEST_F(BlendTest, BlendsOfOneCubeEdge) {
                 1000 - 0.5 * 2 * 2 * std::tan(kPi / 3) * 10, 1e-6);
     auto fails = kernel.fillet(cube, {0, 1, 2, 3}, {4.9, 4.9, 4.9, 6});
     if (!fails) {
-        EXPECT_EQ(fails.error().to_string(), "operation failed: fillet failed: radius infeasible for the selected edges");
+        EXPECT_EQ(fails.error().to_string(),
+                  "operation failed: fillet failed: radius infeasible for the selected edges");
     }
 }
 

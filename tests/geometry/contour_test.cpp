@@ -32,8 +32,8 @@ TEST(ProfileTest, ContourEndpoints) {
     ASSERT_TRUE(line);
     EXPECT_EQ(line->first, (Vec2{1, 2}));
     EXPECT_EQ(line->second, (Vec2{3, 4}));
-    auto chain = contour_endpoints(Contour{{CurveSeg::Spline{{{0, 0}, {1, 1}, {2, 0}}},
-                                            CurveSeg::Arc{{3, 0}, {2, 0}, {4, 0}}}});
+    auto chain =
+        contour_endpoints(Contour{{CurveSeg::Spline{{{0, 0}, {1, 1}, {2, 0}}}, CurveSeg::Arc{{3, 0}, {2, 0}, {4, 0}}}});
     ASSERT_TRUE(chain);
     EXPECT_EQ(chain->first, (Vec2{0, 0}));
     EXPECT_EQ(chain->second, (Vec2{4, 0}));
@@ -150,8 +150,8 @@ TEST(FingerprintMatchTest, Tolerances) {
 class ResolveSelectionTest : public ::testing::Test {
 protected:
     // Four disjoint squares of areas 1, 4, 9 and 16.
-    Profile profile = profile_of({rect_contour(0, 0, 1, 1), rect_contour(10, 0, 12, 2), rect_contour(20, 0, 23, 3),
-                                  rect_contour(30, 0, 34, 4)});
+    Profile profile = profile_of(
+        {rect_contour(0, 0, 1, 1), rect_contour(10, 0, 12, 2), rect_contour(20, 0, 23, 3), rect_contour(30, 0, 34, 4)});
     ContourFingerprint print(std::size_t i) const { return contour_fingerprint(profile.contours[i]); }
 };
 
@@ -186,7 +186,8 @@ TEST_F(ResolveSelectionTest, Errors) {
         {{{{0.5, 0.5}, inf}}, invalid},
         // An invalid print is refused even after a valid one.
         {{print(0), {{0.5, 0.5}, -1.0}}, invalid},
-        {{{{100, 100}, 2}}, "extrude contour fingerprint (100.000000, 100.000000, area 2.000000) no longer matches the sketch"},
+        {{{{100, 100}, 2}},
+         "extrude contour fingerprint (100.000000, 100.000000, area 2.000000) no longer matches the sketch"},
     };
     for (const Case& c : cases) {
         auto r = resolve_selected_contours(profile, c.selection);

@@ -40,7 +40,8 @@ protected:
 
 TEST_F(FaceOpsTest, ShellChecks) {
     const ShapeHandle stale(777);
-    EXPECT_EQ(kernel.shell_inward(stale, {0}, 0).error().to_string(), "invalid input: shell thickness must be positive");
+    EXPECT_EQ(kernel.shell_inward(stale, {0}, 0).error().to_string(),
+              "invalid input: shell thickness must be positive");
     EXPECT_EQ(kernel.shell_outward(stale, {0}, kNan).error().to_string(),
               "invalid input: shell thickness must be positive");
     EXPECT_EQ(kernel.shell_inward(stale, {}, 1).error().to_string(),
@@ -70,14 +71,16 @@ TEST_F(FaceOpsTest, DraftChecksAndTaper) {
     const ShapeHandle stale(777);
     const Vec3 z{0, 0, 1};
     const Vec3 o{0, 0, 0};
-    EXPECT_EQ(kernel.draft(stale, {}, z, 0.1, o, z).error().to_string(), "invalid input: draft requires at least one face");
+    EXPECT_EQ(kernel.draft(stale, {}, z, 0.1, o, z).error().to_string(),
+              "invalid input: draft requires at least one face");
     EXPECT_EQ(kernel.draft(stale, {0}, {0, 0, 1e-10}, 0.1, o, z).error().to_string(),
               "invalid input: draft pull direction must be a finite non-zero vector");
     EXPECT_EQ(kernel.draft(stale, {0}, {kNan, 0, 1}, 0.1, o, z).error().to_string(),
               "invalid input: draft pull direction must be a finite non-zero vector");
     EXPECT_EQ(kernel.draft(stale, {0}, z, 0.1, o, {0, 0, 0}).error().to_string(),
               "invalid input: draft neutral plane normal must be a finite non-zero vector");
-    EXPECT_EQ(kernel.draft(stale, {0}, z, kInf, o, z).error().to_string(), "invalid input: draft angle must not be NaN");
+    EXPECT_EQ(kernel.draft(stale, {0}, z, kInf, o, z).error().to_string(),
+              "invalid input: draft angle must not be NaN");
     EXPECT_EQ(kernel.draft(stale, {0}, z, 0.1, o, z).error().to_string(), "stale shape handle ShapeHandle(777)");
     EXPECT_EQ(kernel.draft(cube, {top, 40}, z, 0.1, o, z).error().to_string(),
               "invalid input: draft: face " + std::to_string(top) +

@@ -57,10 +57,9 @@ TEST(HlrViewFrame, AxesAreOrthonormalAndRefusalsAreReported) {
         HlrView view;
         std::string text;
     };
-    for (const Case& c : {Case{{{kNaN, 0, 0}, {1, 0, 0}, {0, 0, -1}}, bad_view},
-                          Case{{{0, 0, 0}, {1, 0, 0}, {0, 0, -1e-13}}, bad_view},
-                          Case{{{0, 0, 0}, {0, 0, 1}, {0, 0, 1}}, parallel},
-                          Case{{{0, 0, 0}, {0, 0, 0}, {0, 0, 1}}, parallel}}) {
+    for (const Case& c :
+         {Case{{{kNaN, 0, 0}, {1, 0, 0}, {0, 0, -1}}, bad_view}, Case{{{0, 0, 0}, {1, 0, 0}, {0, 0, -1e-13}}, bad_view},
+          Case{{{0, 0, 0}, {0, 0, 1}, {0, 0, 1}}, parallel}, Case{{{0, 0, 0}, {0, 0, 0}, {0, 0, 1}}, parallel}}) {
         EXPECT_FALSE(orthonormal_view_frame(c.view).has_value());
         auto result = kernel.hlr_project(cube, c.view);
         ASSERT_FALSE(result.has_value());
@@ -101,7 +100,8 @@ TEST(HlrProject, CubeAlongItsDiagonalHidesTheThreeFarEdges) {
 TEST(HlrProject, CylinderFromTheSideHasTwoVisibleSilhouettesAndNoHiddenPiece) {
     OcctKernel kernel;
     // Axis along z, seam at +x, seen from +x: the seam faces the viewer.
-    const ShapeHandle cylinder = store_shape(kernel, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 5, 20).Shape());
+    const ShapeHandle cylinder =
+        store_shape(kernel, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 5, 20).Shape());
     const HlrView side{{0, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
     const auto lines = ok(kernel.hlr_project(cylinder, side));
     expect_clean(lines);
@@ -225,10 +225,10 @@ std::size_t hidden_pieces_with_curved_faces(std::size_t curved) {
     builder.Add(parts, BRepPrimAPI_MakeBox(gp_Pnt(10, -10, -10), 2, 20, 30).Shape());
     builder.Add(parts, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 3, 5).Shape());
     for (std::size_t i = 1; i < curved; ++i) {
-        builder.Add(parts, BRepPrimAPI_MakeSphere(gp_Pnt(-50.0 - 3.0 * static_cast<double>(i % 20),
-                                                         40 + 3.0 * static_cast<double>(i / 20), 0),
-                                                  1)
-                               .Shape());
+        builder.Add(parts,
+                    BRepPrimAPI_MakeSphere(
+                        gp_Pnt(-50.0 - 3.0 * static_cast<double>(i % 20), 40 + 3.0 * static_cast<double>(i / 20), 0), 1)
+                        .Shape());
     }
     const ShapeHandle all = store_shape(kernel, parts);
     const auto lines = ok(kernel.hlr_project(all, HlrView{{0, 0, 0}, {0, 1, 0}, {-1, 0, 0}}));

@@ -20,7 +20,9 @@ inline ShapeHandle store_box(OcctKernel& kernel, Vec3 lo, Vec3 size) {
     return store_shape(kernel, BRepPrimAPI_MakeBox(gp_Pnt(lo[0], lo[1], lo[2]), size[0], size[1], size[2]).Shape());
 }
 
-inline ShapeHandle store_cube(OcctKernel& kernel, double edge = 10) { return store_box(kernel, {0, 0, 0}, {edge, edge, edge}); }
+inline ShapeHandle store_cube(OcctKernel& kernel, double edge = 10) {
+    return store_box(kernel, {0, 0, 0}, {edge, edge, edge});
+}
 
 inline double volume(OcctKernel& kernel, ShapeHandle h) {
     auto mp = kernel.mass_properties(h);

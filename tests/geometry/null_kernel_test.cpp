@@ -38,23 +38,38 @@ TEST(NullKernelTest, EveryGeometricOperationRefusesWithItsLabel) {
     const std::vector<std::pair<std::string, std::function<std::string()>>> cases = {
         {"extrude (null kernel)", [&] { return err(k.extrude(p, test::distance(1))); }},
         {"Up to Next", [&] { return err(k.extrude_up_to_next(p, h, false)); }},
-        {"loft (null kernel)", [&] { return err(k.loft({p, p}, false)); }},
-        {"revolve (null kernel)", [&] { return err(k.revolve(p, {0, 0, 0}, {0, 1, 0}, 1.0)); }},
+        {"loft (null kernel)",
+         [&] {
+             return err(k.loft({p, p}, false));
+         }},
+        {"revolve (null kernel)",
+         [&] {
+             return err(k.revolve(p, {0, 0, 0}, {0, 1, 0}, 1.0));
+         }},
         {"sweep (null kernel)", [&] { return err(k.sweep(p, p)); }},
         {"sweep along wire", [&] { return err(k.sweep_along_wire(p, h)); }},
         {"boolean (null kernel)", [&] { return err(k.boolean(h, h, BooleanOp::Cut)); }},
         {"typed empty intersection", [&] { return err(k.intersect_solids(h, h)); }},
         {"boolean (null kernel)", [&] { return err(k.boolean_with_report(h, h, BooleanOp::Union)); }},
-        {"split-line projection", [&] { return err(k.split_line_by_projection(h, {0}, p, {0, 0, 1})); }},
+        {"split-line projection",
+         [&] {
+             return err(k.split_line_by_projection(h, {0}, p, {0, 0, 1}));
+         }},
         {"split-line intersection", [&] { return err(k.split_line_by_plane(h, Plane::xy())); }},
-        {"split-line silhouette", [&] { return err(k.split_line_by_silhouette(h, {0, 0, 1})); }},
+        {"split-line silhouette",
+         [&] {
+             return err(k.split_line_by_silhouette(h, {0, 0, 1}));
+         }},
         {"section view", [&] { return err(k.section_cut(h, Plane::xy(), false)); }},
         {"section view", [&] { return err(k.section_cut_raw(h, Plane::xy(), false)); }},
         {"stepped section view", [&] { return err(k.stepped_section_cut(h, Plane::xy(), {}, false)); }},
         {"stepped section view", [&] { return err(k.stepped_section_cut_raw(h, Plane::xy(), {}, false)); }},
         {"fillet (null kernel)", [&] { return err(k.fillet(h, {0}, {1})); }},
         {"variable-radius fillet", [&] { return err(k.variable_fillet(h, {0}, {1}, {2})); }},
-        {"draft (null kernel)", [&] { return err(k.draft(h, {0}, {0, 0, 1}, 0.1, {0, 0, 0}, {0, 0, 1})); }},
+        {"draft (null kernel)",
+         [&] {
+             return err(k.draft(h, {0}, {0, 0, 1}, 0.1, {0, 0, 0}, {0, 0, 1}));
+         }},
         {"chamfer (null kernel)", [&] { return err(k.chamfer(h, {0}, 1)); }},
         {"distance-angle chamfer", [&] { return err(k.chamfer_distance_angle(h, {0}, 1, 0.5)); }},
         {"shell (null kernel)", [&] { return err(k.shell_inward(h, {0}, 1)); }},
@@ -62,7 +77,10 @@ TEST(NullKernelTest, EveryGeometricOperationRefusesWithItsLabel) {
         {"move face", [&] { return err(k.move_face(h, 0, 1)); }},
         {"transform (null kernel)", [&] { return err(k.transform_shape(h, Matrix4::identity())); }},
         {"extrude surface", [&] { return err(k.extrude_surface(p, test::distance(1))); }},
-        {"revolve surface", [&] { return err(k.revolve_surface(p, {0, 0, 0}, {0, 1, 0}, 1)); }},
+        {"revolve surface",
+         [&] {
+             return err(k.revolve_surface(p, {0, 0, 0}, {0, 1, 0}, 1));
+         }},
         {"offset surface", [&] { return err(k.offset_surface(h, 0, 1)); }},
         {"knit", [&] { return err(k.knit({h}, 0.1)); }},
         {"thicken", [&] { return err(k.thicken(h, 1, false)); }},
@@ -72,11 +90,17 @@ TEST(NullKernelTest, EveryGeometricOperationRefusesWithItsLabel) {
         {"topology (null kernel)", [&] { return err(k.topology(h)); }},
         {"tessellate (null kernel)", [&] { return err(k.tessellate(h, 0.1)); }},
         {"tessellate (null kernel)", [&] { return err(k.tessellate_with_edge_deflection(h, 0.1, 0.01)); }},
-        {"multi-body hidden-line projection", [&] { return err(k.hlr_project_many({h, h, h}, HlrView{})); }},
+        {"multi-body hidden-line projection",
+         [&] {
+             return err(k.hlr_project_many({h, h, h}, HlrView{}));
+         }},
         {"mass properties (null kernel)", [&] { return err(k.mass_properties(h)); }},
         {"STEP import (null kernel)", [&] { return err(k.import_step(path)); }},
         {"STEP export (null kernel)", [&] { return err(k.export_step({h}, path)); }},
-        {"STEP export (null kernel)", [&] { return err(k.export_step_with_metadata({StepExportBody{h, "a", {}}}, path)); }},
+        {"STEP export (null kernel)",
+         [&] {
+             return err(k.export_step_with_metadata({StepExportBody{h, "a", {}}}, path));
+         }},
         {"STEP import (null kernel)", [&] { return err(k.import_step_with_metadata(path)); }},
         {"STEP import (null kernel)", [&] { return err(k.import_step_bodies(path)); }},
         {"import_step_text", [&] { return err(k.import_step_text("ISO-10303-21;")); }},

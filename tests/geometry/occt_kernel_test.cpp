@@ -31,7 +31,8 @@ TEST(OcctKernelTest, NameAndCapability) {
 TEST(OcctKernelTest, HandlesCountFromOneAndAreNeverReused) {
     OcctKernel k;
     // The first shape comes from another thread: numbering is per kernel, not per thread.
-    ShapeHandle first = std::async(std::launch::async, [&] { return ok(k.extrude(unit_square(), test::distance(1))); }).get();
+    ShapeHandle first =
+        std::async(std::launch::async, [&] { return ok(k.extrude(unit_square(), test::distance(1))); }).get();
     EXPECT_EQ(first, ShapeHandle(1));
     EXPECT_EQ(ok(k.extrude(unit_square(), test::distance(1))), ShapeHandle(2));
     k.release_shape(ShapeHandle(1));
@@ -235,8 +236,7 @@ TEST(PoisonMutexTest, UnwindingHolderPoisonsAndOrdinaryFailuresDoNot) {
     try {
         PoisonGuard guard(lock);
         throw std::runtime_error("fault while holding the lock");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_TRUE(lock.poisoned());
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(lock.lock(), "test lock is poisoned");

@@ -29,7 +29,9 @@ protected:
     ShapeHandle unit = store_box(kernel, {0, 0, 0}, {1, 1, 1});
     ShapeHandle offset = store_box(kernel, {1, 2, 3}, {1, 1, 1});
 
-    ShapeBounds placed(ShapeHandle h, const Matrix4& m) { return ok(kernel.conservative_bounds(ok(kernel.transform_shape(h, m)))); }
+    ShapeBounds placed(ShapeHandle h, const Matrix4& m) {
+        return ok(kernel.conservative_bounds(ok(kernel.transform_shape(h, m))));
+    }
 };
 
 TEST_F(TransformTest, SimilaritiesArePlaced) {

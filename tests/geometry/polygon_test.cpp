@@ -356,10 +356,15 @@ TEST(PolygonTriangulationTest, ManyHolesCoverTheRegionExactly) {
     const Case cases[] = {
         {"round holes in rows",
          plate(rect(0, 0, 210, 110), 20, 10,
-               [](int c, int r) { return circle({10.0 + 10 * c, 10.0 + 10 * r}, 3, 64); }),
+               [](int c, int r) {
+                   return circle({10.0 + 10 * c, 10.0 + 10 * r}, 3, 64);
+               }),
          false},
         {"round holes, union checked",
-         plate(rect(0, 0, 60, 40), 5, 3, [](int c, int r) { return circle({10.0 + 10 * c, 10.0 + 10 * r}, 3, 16); }),
+         plate(rect(0, 0, 60, 40), 5, 3,
+               [](int c, int r) {
+                   return circle({10.0 + 10 * c, 10.0 + 10 * r}, 3, 16);
+               }),
          true},
         // Every bridge ray runs along hole corners and horizontal edges of the holes to its left.
         {"square holes on one line per row",

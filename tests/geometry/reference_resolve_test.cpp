@@ -30,9 +30,9 @@ TEST(ReferenceResolveTest, GrownBoxKeepsItsTopFace) {
     const auto found = resolve_geometry_ref(ref, after);
     ASSERT_TRUE(found);
     EXPECT_EQ(*found, top_face(after));
-    EXPECT_NEAR(reference_score(ref.hint, after.faces[*found].centroid, after.faces[*found].normal,
-                                after.faces[*found].area),
-                2.0, 1e-9);
+    EXPECT_NEAR(
+        reference_score(ref.hint, after.faces[*found].centroid, after.faces[*found].normal, after.faces[*found].area),
+        2.0, 1e-9);
     for (std::uint32_t i = 0; i < after.faces.size(); ++i) {
         const FaceInfo& f = after.faces[i];
         const double score = reference_score(ref.hint, f.centroid, f.normal, f.area);

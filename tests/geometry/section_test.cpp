@@ -38,7 +38,8 @@ TEST_F(SectionTest, PlaneCutsKeepTheSideTheNormalPointsTo) {
     EXPECT_NEAR(kept(kernel.section_cut_raw(block, through({6, 0, 0}, {0, 1, 0}, {0, 0, 1}), false)).min[0], 6, 1e-6);
 
     const double tilt = std::numbers::pi / 180;
-    auto tilted = kernel.section_cut_raw(block, through({0, 0, 4}, {1, 0, 0}, {0, std::cos(tilt), std::sin(tilt)}), false);
+    auto tilted =
+        kernel.section_cut_raw(block, through({0, 0, 4}, {1, 0, 0}, {0, std::cos(tilt), std::sin(tilt)}), false);
     ASSERT_FALSE(tilted);
     EXPECT_EQ(tilted.error().to_string(),
               "unsupported by this kernel: section view currently supports only XY/YZ/ZX reference planes");
@@ -71,23 +72,31 @@ TEST_F(SectionTest, SteppedCuts) {
     // Steps beyond the body and a first step with offset 0 still work.
     EXPECT_TRUE(kernel.stepped_section_cut_raw(slab, frame, {SectionStep{-50, 0}, SectionStep{50, 2}}, false));
     // Without steps it is the plane cut of the frame.
-    EXPECT_EQ(kernel.stepped_section_cut_raw(slab, through({0, 0, 0}, {1, 0, 0}, {0, 0.5, 1}), {}, false).error().kind(),
-              KernelError::Kind::Unsupported);
+    EXPECT_EQ(
+        kernel.stepped_section_cut_raw(slab, through({0, 0, 0}, {1, 0, 0}, {0, 0.5, 1}), {}, false).error().kind(),
+        KernelError::Kind::Unsupported);
 
     const struct {
         Plane frame;
         std::vector<SectionStep> steps;
         const char* text;
     } refusals[] = {
-        {through({0, 0, 0}, {1, 0, 0}, {1, 0, 0}), {{1, 1}},
+        {through({0, 0, 0}, {1, 0, 0}, {1, 0, 0}),
+         {{1, 1}},
          "invalid input: stepped section plane basis must be finite and non-degenerate"},
-        {through({0, 0, 0}, {1, 0, 0}, {0, 0, 0}), {{1, 1}},
+        {through({0, 0, 0}, {1, 0, 0}, {0, 0, 0}),
+         {{1, 1}},
          "invalid input: stepped section plane basis must be finite and non-degenerate"},
-        {through({kNan, 0, 0}, {1, 0, 0}, {0, 0, 1}), {{1, 1}},
+        {through({kNan, 0, 0}, {1, 0, 0}, {0, 0, 1}),
+         {{1, 1}},
          "invalid input: stepped section plane basis must be finite and non-degenerate"},
         {frame, {{kNan, 1}}, "invalid input: stepped section step values must be finite"},
-        {frame, {{1, 1}, {1, 2}}, "invalid input: stepped section steps must be strictly increasing along the cutting line"},
-        {frame, {{2, 1}, {1, 2}}, "invalid input: stepped section steps must be strictly increasing along the cutting line"},
+        {frame,
+         {{1, 1}, {1, 2}},
+         "invalid input: stepped section steps must be strictly increasing along the cutting line"},
+        {frame,
+         {{2, 1}, {1, 2}},
+         "invalid input: stepped section steps must be strictly increasing along the cutting line"},
     };
     for (const auto& r : refusals) {
         EXPECT_EQ(kernel.stepped_section_cut_raw(slab, r.frame, r.steps, false).error().to_string(), r.text);

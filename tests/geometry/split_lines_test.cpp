@@ -59,12 +59,15 @@ TEST_F(SplitLineTest, ProjectionDividesTheFace) {
         {{0}, circle, {kNan, 0, 1}, "invalid input: split-line projection direction must be finite and non-zero"},
         {{}, circle, {0, 0, 1}, "invalid input: split-line projection requires at least one selected face"},
         {{0}, Profile{}, {0, 0, 1}, "invalid input: split-line projection requires a closed sketch profile"},
-        {{0}, circle, {0, 0.002, 1},
+        {{0},
+         circle,
+         {0, 0.002, 1},
          "invalid input: split-line projection currently requires a direction normal to the sketch plane"},
     };
     for (const auto& r : refusals) {
-        EXPECT_EQ(kernel.split_line_by_projection(ShapeHandle(999), r.faces, r.profile, r.direction).error().to_string(),
-                  r.text);
+        EXPECT_EQ(
+            kernel.split_line_by_projection(ShapeHandle(999), r.faces, r.profile, r.direction).error().to_string(),
+            r.text);
     }
 }
 

@@ -55,9 +55,9 @@ std::string nested(int lists) {
 
 TEST(StepTokenizer, GivesKindsTextsAndBodyOffsets) {
     const auto tokens = tokenize_step_body("#12 = PRODUCT('O''Brien',$) ;");
-    EXPECT_EQ(kinds_of(tokens), (std::vector<Kind>{Kind::Hash, Kind::Word, Kind::Equals, Kind::Word, Kind::OpenParen,
-                                                   Kind::Text, Kind::Comma, Kind::Word, Kind::CloseParen,
-                                                   Kind::Semicolon}));
+    EXPECT_EQ(kinds_of(tokens),
+              (std::vector<Kind>{Kind::Hash, Kind::Word, Kind::Equals, Kind::Word, Kind::OpenParen, Kind::Text,
+                                 Kind::Comma, Kind::Word, Kind::CloseParen, Kind::Semicolon}));
     EXPECT_EQ(tokens[1].chars, "12");
     EXPECT_EQ(tokens[3].chars, "PRODUCT");
     EXPECT_EQ(tokens[5].text(), "O'Brien");
@@ -141,8 +141,8 @@ TEST(StepParam, ParsesEveryKindOfValue) {
 }
 
 TEST(StepParam, RejectsMalformedValues) {
-    for (std::string_view text : {"#", "#-1", "#x", "#4294967296", "#1.5", ")", ",", "=", ";", "(1 2)", "(,)",
-                                  "(1,,2)", "FOO(1", "(1"}) {
+    for (std::string_view text :
+         {"#", "#-1", "#x", "#4294967296", "#1.5", ")", ",", "=", ";", "(1 2)", "(,)", "(1,,2)", "FOO(1", "(1"}) {
         const auto tokens = tokenize_step_body(text);
         std::size_t pos = 0;
         EXPECT_FALSE(parse_step_param(tokens, pos, 0).has_value()) << text;
@@ -196,8 +196,8 @@ TEST(StepScan, FindsTheSectionAndEveryInstanceWithItsExtent) {
 
 TEST(StepScan, CommentsAndStrayTokensBetweenInstancesChangeNothing) {
     const auto plain = scan_ok(step_file("#1=A('x',(1.,2.));\n#2=B(#1,);\n#3=C();\n"));
-    const auto busy = scan_ok(step_file(
-        "/* Bob's part */\n#1=A('x',(1.,2.));\nstray words ; 12 ;\n#2=B(#1,);/* it's */#3=C();\n"));
+    const auto busy =
+        scan_ok(step_file("/* Bob's part */\n#1=A('x',(1.,2.));\nstray words ; 12 ;\n#2=B(#1,);/* it's */#3=C();\n"));
     ASSERT_EQ(busy.entities.size(), plain.entities.size());
     for (std::size_t i = 0; i < plain.entities.size(); ++i) {
         EXPECT_EQ(busy.entities[i].id, plain.entities[i].id);
@@ -216,22 +216,22 @@ TEST(StepScan, AStringOpenAtTheEndKeepsTheInstancesBeforeIt) {
 
 TEST(StepScan, RejectsTextsItCannotParse) {
     const std::vector<std::string> cases = {
-        "ISO-10303-21;\nDATA;\n#1=A();\n",                        // no ENDSEC;
-        "ISO-10303-21;\nHEADER;\nENDSEC;\n",                      // no DATA; before it
-        "ENDSEC;\nDATA;\n#1=A();\n",                              // DATA; only after the last ENDSEC;
-        step_file("#1 A();\n"),                                        // no equals sign
-        step_file("#1=A;\n"),                                          // no parameter list
-        step_file("#1=A(1;\n#2=B();\n"),                               // ";" inside the list
-        step_file("#1=A(1) X;\n"),                                     // something before the ";"
-        step_file("#1=A(1)\n"),                                        // no ";"
-        step_file("#1=(A(1) B(2)) #2=C();\n"),                         // complex instance without ";"
-        step_file("#1=(A(1) B(2);\n"),                                 // complex instance never closed
-        step_file("#x=A();\n"),                                        // number not a number
-        step_file("#-1=A();\n"),                                       // negative number
-        step_file("#4294967296=A();\n"),                               // number too large
-        step_file("#1='A'();\n"),                                      // a string as entity name
-        step_file("#1=A();\n#2=B(#3\n"),                               // the last instance unfinished
-        step_file("#1=A(#2);\n#2=B(#);\n"),                            // "#" without a number
+        "ISO-10303-21;\nDATA;\n#1=A();\n",      // no ENDSEC;
+        "ISO-10303-21;\nHEADER;\nENDSEC;\n",    // no DATA; before it
+        "ENDSEC;\nDATA;\n#1=A();\n",            // DATA; only after the last ENDSEC;
+        step_file("#1 A();\n"),                 // no equals sign
+        step_file("#1=A;\n"),                   // no parameter list
+        step_file("#1=A(1;\n#2=B();\n"),        // ";" inside the list
+        step_file("#1=A(1) X;\n"),              // something before the ";"
+        step_file("#1=A(1)\n"),                 // no ";"
+        step_file("#1=(A(1) B(2)) #2=C();\n"),  // complex instance without ";"
+        step_file("#1=(A(1) B(2);\n"),          // complex instance never closed
+        step_file("#x=A();\n"),                 // number not a number
+        step_file("#-1=A();\n"),                // negative number
+        step_file("#4294967296=A();\n"),        // number too large
+        step_file("#1='A'();\n"),               // a string as entity name
+        step_file("#1=A();\n#2=B(#3\n"),        // the last instance unfinished
+        step_file("#1=A(#2);\n#2=B(#);\n"),     // "#" without a number
     };
     for (const auto& text : cases) EXPECT_FALSE(scan_step_data_section(text).has_value()) << text;
 }
@@ -239,25 +239,25 @@ TEST(StepScan, RejectsTextsItCannotParse) {
 // ------------------------------------------------------------------------------------------------
 
 TEST(StepChains, FollowDefinitionsToTheirProducts) {
-    auto s = scan_ok(step_file(
-        "#1=SHAPE_DEFINITION_REPRESENTATION(#2,#10);\n"              // two parameters
-        "#2=PRODUCT_DEFINITION_SHAPE('','',#3);\n"
-        "#3=PRODUCT_DEFINITION('design','',#4,#9);\n"
-        "#4=PRODUCT_DEFINITION_FORMATION('','',#5);\n"
-        "#5=PRODUCT('p5','p5','',());\n"
-        "#11=SHAPE_DEFINITION_REPRESENTATION('sdr',#12,#20);\n"      // three parameters, a definition
-        "#12=PRODUCT_DEFINITION('design','',#13,#9);\n"              // given directly
-        "#13=PRODUCT_DEFINITION_FORMATION('','',#14);\n"
-        "#21=SHAPE_DEFINITION_REPRESENTATION((#2,#99,#12),#30);\n"   // a list: each reference a candidate
-        "#31=SHAPE_DEFINITION_REPRESENTATION(#32,#40);\n"            // a formation of another type
-        "#32=PRODUCT_DEFINITION('design','',#33,#9);\n"
-        "#33=PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE('','',#5,.MADE.);\n"
-        "#41=SHAPE_DEFINITION_REPRESENTATION(#42,#50);\n"            // shape definitions in a cycle
-        "#42=PRODUCT_DEFINITION_SHAPE('','',#43);\n"
-        "#43=PRODUCT_DEFINITION_SHAPE('','',#42);\n"
-        "#51=SHAPE_DEFINITION_REPRESENTATION(#2,'rep');\n"           // representation not a reference
-        "#52=SHAPE_DEFINITION_REPRESENTATION(#2);\n"                 // wrong parameter count
-        "#53=SHAPE_DEFINITION_REPRESENTATION('a',#2,#54,#55);\n"));
+    auto s = scan_ok(
+        step_file("#1=SHAPE_DEFINITION_REPRESENTATION(#2,#10);\n"  // two parameters
+                  "#2=PRODUCT_DEFINITION_SHAPE('','',#3);\n"
+                  "#3=PRODUCT_DEFINITION('design','',#4,#9);\n"
+                  "#4=PRODUCT_DEFINITION_FORMATION('','',#5);\n"
+                  "#5=PRODUCT('p5','p5','',());\n"
+                  "#11=SHAPE_DEFINITION_REPRESENTATION('sdr',#12,#20);\n"  // three parameters, a definition
+                  "#12=PRODUCT_DEFINITION('design','',#13,#9);\n"          // given directly
+                  "#13=PRODUCT_DEFINITION_FORMATION('','',#14);\n"
+                  "#21=SHAPE_DEFINITION_REPRESENTATION((#2,#99,#12),#30);\n"  // a list: each reference a candidate
+                  "#31=SHAPE_DEFINITION_REPRESENTATION(#32,#40);\n"           // a formation of another type
+                  "#32=PRODUCT_DEFINITION('design','',#33,#9);\n"
+                  "#33=PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE('','',#5,.MADE.);\n"
+                  "#41=SHAPE_DEFINITION_REPRESENTATION(#42,#50);\n"  // shape definitions in a cycle
+                  "#42=PRODUCT_DEFINITION_SHAPE('','',#43);\n"
+                  "#43=PRODUCT_DEFINITION_SHAPE('','',#42);\n"
+                  "#51=SHAPE_DEFINITION_REPRESENTATION(#2,'rep');\n"  // representation not a reference
+                  "#52=SHAPE_DEFINITION_REPRESENTATION(#2);\n"        // wrong parameter count
+                  "#53=SHAPE_DEFINITION_REPRESENTATION('a',#2,#54,#55);\n"));
     EXPECT_EQ(find_product_chains(s.entities),
               (std::vector<ProductChain>{{10, 5, 3}, {20, 14, 12}, {30, 5, 3}, {30, 14, 12}}));
 }
@@ -423,8 +423,8 @@ TEST(StepPatch, WithoutAContextEightRecordsReferOnlyToEachOther) {
 TEST(StepPatch, AComplexInstanceCountsForTheFirstFreeNumber) {
     const std::string original =
         step_file(std::string(kTwoBodies) + "#140=( NAMED_UNIT(*) SI_UNIT($,.RADIAN.) PLANE_ANGLE_UNIT() );\n");
-    auto patched = patch_step_text_for_bodies(original, std::vector<StepExportBody>{
-                                                            {ShapeHandle(1), std::nullopt, Rgb{0.5f, 0.5f, 0.5f}}});
+    auto patched = patch_step_text_for_bodies(
+        original, std::vector<StepExportBody>{{ShapeHandle(1), std::nullopt, Rgb{0.5f, 0.5f, 0.5f}}});
     ASSERT_TRUE(patched.has_value());
     EXPECT_NE(patched->find("#141=MECHANICAL_DESIGN"), std::string::npos);
     EXPECT_NE(patched->find("#152=COLOUR_RGB('',0.500000,0.500000,0.500000);\nENDSEC;"), std::string::npos);
@@ -439,10 +439,10 @@ TEST(StepPatch, ChainsAndBodiesOfDifferentCounts) {
     EXPECT_EQ(product_name_by_id(s1.entities, 7), "A");
     EXPECT_EQ(product_name_by_id(s1.entities, 27), "second");
     // Three bodies for two chains: the third gets nothing, and no records are numbered for it.
-    auto three = patch_step_text_for_bodies(original, std::vector<StepExportBody>{
-                                                          {ShapeHandle(1), "A", std::nullopt},
-                                                          {ShapeHandle(2), "B", std::nullopt},
-                                                          {ShapeHandle(3), "C", Rgb{1.0f, 1.0f, 1.0f}}});
+    auto three =
+        patch_step_text_for_bodies(original, std::vector<StepExportBody>{{ShapeHandle(1), "A", std::nullopt},
+                                                                         {ShapeHandle(2), "B", std::nullopt},
+                                                                         {ShapeHandle(3), "C", Rgb{1.0f, 1.0f, 1.0f}}});
     ASSERT_TRUE(three.has_value());
     auto s3 = scan_ok(*three);
     EXPECT_EQ(product_name_by_id(s3.entities, 27), "B");
@@ -586,9 +586,9 @@ TEST(StepMetadata, ColourInstancesCountOnlyWithThreeRealComponents) {
         {"('',1.2,-0.5,0.25)", Rgb{1.0f, 0.0f, 0.25f}},
         {"('',.5,1.,1.E-1)", Rgb{0.5f, 1.0f, 0.1f}},
         {"($,0.5,0.5,0.5,'extra')", Rgb{0.5f, 0.5f, 0.5f}},
-        {"('',1,0,0.5)", std::nullopt},       // integers
-        {"('',0.5,0.5)", std::nullopt},       // too few parameters
-        {"('',nan,0.5,0.5)", std::nullopt},   // not a number
+        {"('',1,0,0.5)", std::nullopt},      // integers
+        {"('',0.5,0.5)", std::nullopt},      // too few parameters
+        {"('',nan,0.5,0.5)", std::nullopt},  // not a number
         {"('',0.5,$,0.5)", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -600,12 +600,12 @@ TEST(StepMetadata, ColourInstancesCountOnlyWithThreeRealComponents) {
 }
 
 TEST(StepMetadata, WithoutChainsTheFirstProductAndTheFirstColourThatCounts) {
-    auto s = scan_ok(step_file(
-        "#1=COLOUR_RGB('',1,1,1);\n"
-        "#2=PRODUCT('first','x','',());\n"
-        "#3=PRODUCT('second','y','',());\n"
-        "#4=COLOUR_RGB('',0.25,0.5,0.75);\n"
-        "#5=COLOUR_RGB('',1.,1.,1.);\n"));
+    auto s =
+        scan_ok(step_file("#1=COLOUR_RGB('',1,1,1);\n"
+                          "#2=PRODUCT('first','x','',());\n"
+                          "#3=PRODUCT('second','y','',());\n"
+                          "#4=COLOUR_RGB('',0.25,0.5,0.75);\n"
+                          "#5=COLOUR_RGB('',1.,1.,1.);\n"));
     EXPECT_EQ(read_step_metadata(s.entities), (StepMetadata{"first", Rgb{0.25f, 0.5f, 0.75f}}));
     auto no_text = scan_ok(step_file("#2=PRODUCT($,'x','',());\n#3=PRODUCT('later','y','',());\n"));
     EXPECT_EQ(read_step_metadata(no_text.entities), StepMetadata{});
@@ -617,20 +617,19 @@ TEST(StepMetadata, OnlyTheFirstStyledItemOfTheFirstChainIsSearched) {
         "#5=PRODUCT_DEFINITION('design','',#6,$);\n#6=PRODUCT_DEFINITION_FORMATION('','',#7);\n"
         "#10=SHAPE_REPRESENTATION('',(),$);\n";
     // The first STYLED_ITEM of #10 leads to no colour; a later one does.
-    auto s = scan_ok(step_file(chain +
-                          "#7=PRODUCT(42,'x','',());\n"
-                          "#20=STYLED_ITEM('',(#21),#10);\n#21=PRESENTATION_STYLE_ASSIGNMENT(());\n"
-                          "#30=STYLED_ITEM('',(#31),#10);\n#31=COLOUR_RGB('',0.5,0.5,0.5);\n"));
+    auto s = scan_ok(step_file(chain + "#7=PRODUCT(42,'x','',());\n"
+                                       "#20=STYLED_ITEM('',(#21),#10);\n#21=PRESENTATION_STYLE_ASSIGNMENT(());\n"
+                                       "#30=STYLED_ITEM('',(#31),#10);\n#31=COLOUR_RGB('',0.5,0.5,0.5);\n"));
     EXPECT_EQ(read_step_metadata(s.entities), StepMetadata{});
 
     // The item (#10 and what it refers to) is searched before the styles, and the reference from
     // #10 back to the styled item ends there.
-    auto below_item = scan_ok(step_file(
-        "#3=SHAPE_DEFINITION_REPRESENTATION(#4,#10);\n#4=PRODUCT_DEFINITION_SHAPE('','',#5);\n"
-        "#5=PRODUCT_DEFINITION('design','',#6,$);\n#6=PRODUCT_DEFINITION_FORMATION('','',#7);\n"
-        "#7=PRODUCT('p','x','',());\n#10=SHAPE_REPRESENTATION('',(#11,#20),$);\n"
-        "#20=STYLED_ITEM('',(#21),#10);\n#21=PRESENTATION_STYLE_ASSIGNMENT((#22));\n"
-        "#22=COLOUR_RGB('',0.,0.,1.);\n#11=COLOUR_RGB('',1.,0.,0.);\n"));
+    auto below_item =
+        scan_ok(step_file("#3=SHAPE_DEFINITION_REPRESENTATION(#4,#10);\n#4=PRODUCT_DEFINITION_SHAPE('','',#5);\n"
+                          "#5=PRODUCT_DEFINITION('design','',#6,$);\n#6=PRODUCT_DEFINITION_FORMATION('','',#7);\n"
+                          "#7=PRODUCT('p','x','',());\n#10=SHAPE_REPRESENTATION('',(#11,#20),$);\n"
+                          "#20=STYLED_ITEM('',(#21),#10);\n#21=PRESENTATION_STYLE_ASSIGNMENT((#22));\n"
+                          "#22=COLOUR_RGB('',0.,0.,1.);\n#11=COLOUR_RGB('',1.,0.,0.);\n"));
     EXPECT_EQ(colour_of_representation(below_item.entities, 10), (Rgb{1.0f, 0.0f, 0.0f}));
 }
 

@@ -124,8 +124,9 @@ TEST(ExtrudeSurfaceTest, RefusesBadArguments) {
         EXPECT_EQ(kernel.extrude_surface(square, test::distance(d)).error().to_string(),
                   "invalid input: extrude surface distance must be positive");
     }
-    EXPECT_EQ(kernel.extrude_surface(profile_of({rect_contour(0, 0, 1, 1)}, Plane{{0, 0, 0}, {1, 0, 0}, {1, 0, 0}}),
-                                     test::distance(1))
+    EXPECT_EQ(kernel
+                  .extrude_surface(profile_of({rect_contour(0, 0, 1, 1)}, Plane{{0, 0, 0}, {1, 0, 0}, {1, 0, 0}}),
+                                   test::distance(1))
                   .error()
                   .to_string(),
               "invalid input: profile plane axes are parallel");
@@ -212,16 +213,14 @@ TEST(ThickenTest, ShellsAndLooseFacesThickenWithClosedCorners) {
     EXPECT_NEAR(volume(kernel, ok(kernel.thicken(open_box, -1, false))), 1000 - 8 * 8 * 9, 1e-6);
 
     // Two tiles of one plane, knitted: the edge between them has no crease to join along.
-    const ShapeHandle tiles = ok(kernel.knit({store_shape(kernel, rect_face(0, 0, 10, 10)),
-                                              store_shape(kernel, rect_face(10, 0, 20, 10))},
-                                             0.001));
+    const ShapeHandle tiles = ok(kernel.knit(
+        {store_shape(kernel, rect_face(0, 0, 10, 10)), store_shape(kernel, rect_face(10, 0, 20, 10))}, 0.001));
     EXPECT_NEAR(volume(kernel, ok(kernel.thicken(tiles, 2, false))), 20 * 10 * 2, 1e-6);
 
     // A revolved surface comes as a compound of faces: a cylinder wall of radius 5, 10 high.
     const Contour line{{CurveSeg::Line{{5, 0}, {5, 10}}}};
-    const ShapeHandle wall =
-        ok(kernel.revolve_surface(profile_of({line}, Plane{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}), {0, 0, 0}, {0, 0, 1},
-                                  2 * std::numbers::pi));
+    const ShapeHandle wall = ok(kernel.revolve_surface(profile_of({line}, Plane{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}),
+                                                       {0, 0, 0}, {0, 0, 1}, 2 * std::numbers::pi));
     const double thickened = volume(kernel, ok(kernel.thicken(wall, 1, false)));
     const double pi = std::numbers::pi;
     EXPECT_TRUE(std::abs(thickened - pi * (36 - 25) * 10) < 1e-3 || std::abs(thickened - pi * (25 - 16) * 10) < 1e-3)

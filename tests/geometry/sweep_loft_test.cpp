@@ -54,7 +54,8 @@ TEST_F(SweepTest, Refusals) {
     const Profile square = profile_of({rect_contour(-1, -1, 1, 1)});
     const Profile line = path_of({CurveSeg::Line{{0, 0}, {0, 10}}});
     EXPECT_EQ(kernel.sweep(Profile{}, line).error().to_string(), "invalid input: profile has no contours");
-    EXPECT_EQ(kernel.sweep(square, Profile{}).error().to_string(), "invalid input: sweep path must be a single contour");
+    EXPECT_EQ(kernel.sweep(square, Profile{}).error().to_string(),
+              "invalid input: sweep path must be a single contour");
     EXPECT_EQ(kernel.sweep(square, path_of({})).error().to_string(), "invalid input: sweep path has no segments");
     EXPECT_EQ(kernel.sweep(square, path_of({CurveSeg::Line{{0, 0}, {0, 0}}, CurveSeg::Circle{{0, 0}, 2}}))
                   .error()
@@ -91,14 +92,14 @@ TEST_F(SweepTest, Lofts) {
                   .error()
                   .to_string(),
               "invalid input: loft requires exactly one contour per profile");
-    const std::string coplanar =
-        "invalid input: loft profiles must not be coplanar (two sketches on the same plane)";
+    const std::string coplanar = "invalid input: loft profiles must not be coplanar (two sketches on the same plane)";
     const Profile a = profile_of({rect_contour(0, 0, 2, 2)}, at_height(0));
     EXPECT_EQ(kernel.loft({a, profile_of({rect_contour(0, 0, 1, 1)}, at_height(1e-7))}, false).error().to_string(),
               coplanar);
-    EXPECT_EQ(kernel.loft({a, profile_of({rect_contour(0, 0, 1, 1)}, at_height(5)),
-                           profile_of({rect_contour(0, 0, 1, 1)}, at_height(0))},
-                          false)
+    EXPECT_EQ(kernel
+                  .loft({a, profile_of({rect_contour(0, 0, 1, 1)}, at_height(5)),
+                         profile_of({rect_contour(0, 0, 1, 1)}, at_height(0))},
+                        false)
                   .error()
                   .to_string(),
               coplanar)

@@ -176,7 +176,8 @@ TEST(TessellateTest, ReversedFacesPointOutOfTheSolid) {
         const Vec3f& a = m.positions[m.indices[3 * tri]];
         const Vec3f& b = m.positions[m.indices[3 * tri + 1]];
         const Vec3f& c = m.positions[m.indices[3 * tri + 2]];
-        const Vec3 wind = cross(Vec3{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, Vec3{c[0] - a[0], c[1] - a[1], c[2] - a[2]});
+        const Vec3 wind =
+            cross(Vec3{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, Vec3{c[0] - a[0], c[1] - a[1], c[2] - a[2]});
         EXPECT_GT(dot(wind, Vec3{n[0], n[1], n[2]}), 0);
         ++checked;
     }

@@ -113,9 +113,7 @@ TEST(TopologyTest, EdgeKindsOfArcsAndSplines) {
     TopoDS_Compound c;
     b.MakeCompound(c);
     b.Add(c, BRepBuilderAPI_MakeEdge(circ, 0, kPi / 2).Edge());
-    b.Add(c, BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(10, 0, 0), gp_Dir(0, 0, 1)), 1), 0,
-                                     2 * kPi - 1e-6)
-                 .Edge());
+    b.Add(c, BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(10, 0, 0), gp_Dir(0, 0, 1)), 1), 0, 2 * kPi - 1e-6).Edge());
     TColgp_Array1OfPnt pts(1, 5);
     pts.SetValue(1, gp_Pnt(20, 0, 0));
     pts.SetValue(2, gp_Pnt(21, 1, 0));
@@ -141,9 +139,9 @@ TEST(TopologyTest, EdgeKindsOfArcsAndSplines) {
 
 TEST(TopologyTest, CoplanarNeighboursMeetAtSmoothEdges) {
     // Two boxes side by side, fused without merging their top faces.
-    TopoDS_Shape fused = BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(1, 1, 1).Shape(),
-                                          BRepPrimAPI_MakeBox(gp_Pnt(1, 0, 0), 1, 1, 1).Shape())
-                             .Shape();
+    TopoDS_Shape fused =
+        BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(1, 1, 1).Shape(), BRepPrimAPI_MakeBox(gp_Pnt(1, 0, 0), 1, 1, 1).Shape())
+            .Shape();
     TopologyDescription t = describe_topology(fused);
     const auto smooth = std::count_if(t.edges.begin(), t.edges.end(),
                                       [](const EdgeInfo& e) { return e.edge_class == EdgeClass::Smooth; });
@@ -179,7 +177,6 @@ TEST(TopologyTest, SphereFace) {
     EXPECT_EQ(t.faces[0].surface, SurfaceKind::Sphere);
     EXPECT_NEAR(t.faces[0].area, 4 * kPi * 9, 1e-6);
     EXPECT_NEAR(norm(t.faces[0].normal), 1.0, 1e-9);
-
 }
 
 TEST(TopologyTest, CoincidentEdgesReportTheLowerIndex) {
@@ -199,8 +196,8 @@ TEST(TopologyTest, CoincidentEdgesReportTheLowerIndex) {
     for (std::size_t e = 12; e < 24; ++e) listed_high += listed[e] ? 1 : 0;
     EXPECT_EQ(listed_high, 8u);  // the four edges of the shared square map to box one's edges
     // The edges that only the second box has see no faces of the first.
-    const auto four_faced = std::count_if(t.edges.begin(), t.edges.end(),
-                                          [](const EdgeInfo& e) { return e.faces.size() == 4; });
+    const auto four_faced =
+        std::count_if(t.edges.begin(), t.edges.end(), [](const EdgeInfo& e) { return e.faces.size() == 4; });
     EXPECT_EQ(four_faced, 4);
 }
 

@@ -61,7 +61,8 @@ TEST_F(UpToNextTest, RefusalsAndNoLeftovers) {
     const std::size_t before = kernel.stored_shape_count();
     // A torus crossing the sweep is a terminating surface the operation cannot resolve.
     TopoDS_Shape ring = BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(20, 20, 20), gp_Dir(1, 0, 0)), 10, 3).Shape();
-    const ShapeHandle with_torus = store_shape(kernel, BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(40, 40, 5).Shape(), ring).Shape());
+    const ShapeHandle with_torus =
+        store_shape(kernel, BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(40, 40, 5).Shape(), ring).Shape());
     auto torus = kernel.extrude_up_to_next(on_top, with_torus, true);
     ASSERT_FALSE(torus);
     EXPECT_EQ(torus.error().to_string(),
@@ -74,7 +75,8 @@ TEST_F(UpToNextTest, RefusalsAndNoLeftovers) {
     // A profile beside the block: no face covers it.
     auto beside = kernel.extrude_up_to_next(profile_of({rect_contour(100, 100, 110, 110)}, xy_at(40)), block, true);
     ASSERT_FALSE(beside);
-    EXPECT_EQ(beside.error().to_string(), "operation failed: Up to Next: no forward surface covers the complete profile");
+    EXPECT_EQ(beside.error().to_string(),
+              "operation failed: Up to Next: no forward surface covers the complete profile");
     EXPECT_EQ(kernel.stored_shape_count(), before + 1);
 }
 

@@ -66,8 +66,8 @@ TEST(VertexRef, BoxCornerIsFoundAfterTheBoxGrowsAndLostWhenItsFacesTurnTooFar) {
 TEST(VertexRef, CylinderSeamVertexIsConstrainedByItsTopFaceAndSeam) {
     OcctKernel kernel;
     auto cylinder = [&](double height) {
-        return ok(kernel.topology(
-            store_shape(kernel, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 5, height).Shape())));
+        return ok(kernel.topology(store_shape(
+            kernel, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 5, height).Shape())));
     };
     const auto before = cylinder(10);
     const std::uint32_t top = vertex_near(before, {5, 0, 10});

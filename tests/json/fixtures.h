@@ -48,7 +48,9 @@ constexpr auto json_description(json::Tag<Units>) {
 }
 
 enum class Series : std::uint8_t { Coarse, Fine };
-constexpr auto json_description(json::Tag<Series>) { return json::enumeration<Series>("ThreadSeries", "Coarse", "Fine"); }
+constexpr auto json_description(json::Tag<Series>) {
+    return json::enumeration<Series>("ThreadSeries", "Coarse", "Fine");
+}
 
 enum class Orientation : std::uint8_t { Front, Top, Right, Isometric };
 // A name table kept beside the enumeration serves its description.
@@ -84,7 +86,8 @@ struct GeometryRef {
 };
 constexpr auto json_description(json::Tag<GeometryRef>) {
     return json::record<GeometryRef>("GeometryRef", json::required("owning_feature", &GeometryRef::owning_feature),
-                                     json::required("kind", &GeometryRef::kind), json::required("hint", &GeometryRef::hint));
+                                     json::required("kind", &GeometryRef::kind),
+                                     json::required("hint", &GeometryRef::hint));
 }
 
 // The version probe: one member, everything else skipped.
@@ -126,8 +129,9 @@ struct Row {
     friend bool operator==(const Row&, const Row&) = default;
 };
 constexpr auto json_description(json::Tag<Row>) {
-    return json::record<Row>("Row", json::defaulted_to("spacing", &Row::spacing, 1.0), json::required("count", &Row::count),
-                             json::optional("angle", &Row::angle), json::optional_defaulted("radius", &Row::radius));
+    return json::record<Row>("Row", json::defaulted_to("spacing", &Row::spacing, 1.0),
+                             json::required("count", &Row::count), json::optional("angle", &Row::angle),
+                             json::optional_defaulted("radius", &Row::radius));
 }
 
 struct Sample {
@@ -150,22 +154,22 @@ struct Sample {
 };
 constexpr auto json_description(json::Tag<Sample>) {
     using namespace json;
-    return record<Sample>("Sample", required("name", &Sample::name), defaulted("visibility", &Sample::visibility),
-                          defaulted("globals", &Sample::globals),
-                          defaulted("origins", &Sample::origins).omit_when(is_empty),
-                          defaulted("cells", &Sample::cells), defaulted("bodies", &Sample::bodies),
-                          defaulted("refs", &Sample::refs), optional("radius", &Sample::radius),
-                          optional_defaulted("label", &Sample::label).omit_when(is_none),
-                          defaulted("units", &Sample::units).omit_when(equals<Units::Millimeters>),
-                          required("color", &Sample::color), defaulted_to("precision", &Sample::precision, 2),
-                          defaulted("file", &Sample::file).omit_when(is_empty), defaulted_to("mark", &Sample::mark, U'A'),
-                          optional_defaulted("series", &Sample::series));
+    return record<Sample>(
+        "Sample", required("name", &Sample::name), defaulted("visibility", &Sample::visibility),
+        defaulted("globals", &Sample::globals), defaulted("origins", &Sample::origins).omit_when(is_empty),
+        defaulted("cells", &Sample::cells), defaulted("bodies", &Sample::bodies), defaulted("refs", &Sample::refs),
+        optional("radius", &Sample::radius), optional_defaulted("label", &Sample::label).omit_when(is_none),
+        defaulted("units", &Sample::units).omit_when(equals<Units::Millimeters>), required("color", &Sample::color),
+        defaulted_to("precision", &Sample::precision, 2), defaulted("file", &Sample::file).omit_when(is_empty),
+        defaulted_to("mark", &Sample::mark, U'A'), optional_defaulted("series", &Sample::series));
 }
 
 // ---- a recursive variant with unit, newtype and struct alternatives ----
 
 enum class RefPlane : std::uint8_t { XY, YZ, XZ };
-constexpr auto json_description(json::Tag<RefPlane>) { return json::enumeration<RefPlane>("RefPlane", "XY", "YZ", "XZ"); }
+constexpr auto json_description(json::Tag<RefPlane>) {
+    return json::enumeration<RefPlane>("RefPlane", "XY", "YZ", "XZ");
+}
 
 struct PlaneRef;
 struct PlaneReference {
@@ -189,11 +193,10 @@ struct PlaneRef : std::variant<PlaneSketch, PlaneReference, GeometryRef, PlaneOf
 };
 constexpr auto json_description(json::Tag<PlaneRef>) {
     using namespace json;
-    return variant_of<PlaneRef>("PlaneRef", unit("SketchPlane"), newtype("Reference", &PlaneReference::plane),
-                                newtype("Face"),
-                                struct_variant("Offset", required("base", &PlaneOffset::base),
-                                               required("distance", &PlaneOffset::distance)),
-                                newtype("Datum", &PlaneDatum::feature));
+    return variant_of<PlaneRef>(
+        "PlaneRef", unit("SketchPlane"), newtype("Reference", &PlaneReference::plane), newtype("Face"),
+        struct_variant("Offset", required("base", &PlaneOffset::base), required("distance", &PlaneOffset::distance)),
+        newtype("Datum", &PlaneDatum::feature));
 }
 
 // ---- lower-case spellings beside declared names ----
@@ -261,5 +264,6 @@ using Shape = std::variant<shapes::Dot, shapes::Ring>;
 template <>
 struct cad::json::Description<cad::jtest::Shape> {
     static constexpr auto value = json::variant_of<cad::jtest::Shape>(
-        "Shape", json::unit("Dot"), json::struct_variant("Ring", json::required("radius", &cad::jtest::shapes::Ring::radius)));
+        "Shape", json::unit("Dot"),
+        json::struct_variant("Ring", json::required("radius", &cad::jtest::shapes::Ring::radius)));
 };

@@ -74,8 +74,7 @@ TEST(JsonReader, SyntaxErrorsOfGenericValues) {
 
 TEST(JsonReader, GenericValuesKeepNumberKindsAndTheLastOfRepeatedKeys) {
     const Case cases[] = {
-        {" {\"b\": [1, -2, 3.0, -0, 18446744073709551616], \"a\": null, \"b\": true } ",
-         "ok: {\"a\":null,\"b\":true}"},
+        {" {\"b\": [1, -2, 3.0, -0, 18446744073709551616], \"a\": null, \"b\": true } ", "ok: {\"a\":null,\"b\":true}"},
         {"[1, -2, 3.0, -0, 18446744073709551615, 18446744073709551616, 1e-400]",
          "ok: [1,-2,3.0,-0.0,18446744073709551615,1.8446744073709552e+19,0.0]"},
         {"\"\\u0046eet \\ud83d\\ude00 \\/\"", "ok: \"Feet \xF0\x9F\x98\x80 /\""},
@@ -91,7 +90,8 @@ TEST(JsonReader, ByteInputChecksUtf8InsideStrings) {
 }
 
 TEST(JsonReader, ObjectRootRequiredByParseJsonObject) {
-    EXPECT_EQ(parse_json_object("[1]").error().to_string(), "invalid type: sequence, expected a map at line 1 column 0");
+    EXPECT_EQ(parse_json_object("[1]").error().to_string(),
+              "invalid type: sequence, expected a map at line 1 column 0");
     EXPECT_EQ(parse_json_object("{} {}").error().to_string(), "trailing characters at line 1 column 4");
     EXPECT_TRUE(parse_json_object(" {\"a\": 1} "));
 }
@@ -105,7 +105,8 @@ TEST(JsonReader, NestingAllows127OpenContainersAndRefusesThe128th) {
 
 TEST(JsonReader, SkippedValuesUseNoBudgetAndAreSkippedWithoutRecursion) {
     // A million levels would overflow the stack of a recursive skipper.
-    std::string deep = "{\"junk\": " + std::string(1000000, '[') + std::string(1000000, ']') + ", \"format_version\": 7}";
+    std::string deep =
+        "{\"junk\": " + std::string(1000000, '[') + std::string(1000000, ']') + ", \"format_version\": 7}";
     auto v = parse_text<jtest::Envelope>(deep);
     ASSERT_TRUE(v) << v.error().to_string();
     EXPECT_EQ(v->format_version, 7u);
@@ -134,8 +135,13 @@ TEST(JsonReader, NumbersConvertCorrectlyRounded) {
         double want;
     };
     const NumCase cases[] = {
-        {"1", 1.0},         {"-0", -0.0},   {"1e-400", 0.0},     {"-1e-400", -0.0},
-        {"5e-324", 5e-324}, {"0.1", 0.1},   {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"1", 1.0},
+        {"-0", -0.0},
+        {"1e-400", 0.0},
+        {"-1e-400", -0.0},
+        {"5e-324", 5e-324},
+        {"0.1", 0.1},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
         {"1e-99999999999999999999", 0.0},
     };
     for (const auto& c : cases) {

@@ -94,7 +94,8 @@ TEST(RecordRead, NumberKindsAndTheirTexts) {
         {"1.0", "invalid type: floating point `1.0`, expected usize at line 1 column 3"},
         {"-0", "invalid type: floating point `-0.0`, expected usize at line 1 column 2"},
         {"1e3", "invalid type: floating point `1000.0`, expected usize at line 1 column 3"},
-        {"18446744073709551616", "invalid type: floating point `1.8446744073709552e19`, expected usize at line 1 column 20"},
+        {"18446744073709551616",
+         "invalid type: floating point `1.8446744073709552e19`, expected usize at line 1 column 20"},
         {"\"1\"", "invalid type: string \"1\", expected usize at line 1 column 3"},
     });
     for (const auto& c : std::vector<Case>{
@@ -104,7 +105,8 @@ TEST(RecordRead, NumberKindsAndTheirTexts) {
         auto v = parse_text<std::uint64_t, AsU64>(c.text);
         EXPECT_EQ(v ? std::string("ok") : v.error().to_string(), c.result);
     }
-    check<std::uint32_t>({{"4294967295", "ok"}, {"4294967296", "invalid value: integer `4294967296`, expected u32 at line 1 column 10"}});
+    check<std::uint32_t>({{"4294967295", "ok"},
+                          {"4294967296", "invalid value: integer `4294967296`, expected u32 at line 1 column 10"}});
     check<double>({
         {"2", "ok"},
         {"null", "invalid type: null, expected f64 at line 1 column 4"},
@@ -119,7 +121,8 @@ TEST(RecordRead, NumberKindsAndTheirTexts) {
         {"True", "expected value at line 1 column 1"},
         {"fals", "EOF while parsing a value at line 1 column 4"},
     });
-    check<std::string>({{"\"\\ud83d\\ude00\"", "ok"}, {"{}", "invalid type: map, expected a string at line 1 column 0"}});
+    check<std::string>(
+        {{"\"\\ud83d\\ude00\"", "ok"}, {"{}", "invalid type: map, expected a string at line 1 column 0"}});
 }
 
 TEST(RecordRead, StatedDefaultsApplyToAbsentMembersOnly) {
@@ -135,13 +138,15 @@ TEST(RecordRead, StatedDefaultsApplyToAbsentMembersOnly) {
 }
 
 TEST(RecordRead, UnknownKeysAreSkippedAndCaseMatters) {
-    auto g = parse_text<GeometryRef>(R"({"comment": [1, {"x": null}], "owning_feature": "ab000000-0000-0000-0000-000000000042",
+    auto g = parse_text<GeometryRef>(
+        R"({"comment": [1, {"x": null}], "owning_feature": "ab000000-0000-0000-0000-000000000042",
         "Kind": "Vertex", "kind": "Edge", "comment": 2, "hint": {"point": [0, 0, 1], "measure": 2.5, "index_at_creation": 3}})");
     ASSERT_TRUE(g) << g.error().to_string();
     EXPECT_EQ(g->kind, TopoKind::Edge);
     EXPECT_FALSE(g->hint.direction);
-    check<GeometryRef>({{R"({"owning_feature": "ab000000-0000-0000-0000-000000000042", "Kind": "Edge", "hint": [[0,0,1], null, 1, 0]})",
-                         "missing field `kind` at line 1 column 105"}});
+    check<GeometryRef>(
+        {{R"({"owning_feature": "ab000000-0000-0000-0000-000000000042", "Kind": "Edge", "hint": [[0,0,1], null, 1, 0]})",
+          "missing field `kind` at line 1 column 105"}});
 }
 
 TEST(RecordRead, ValueForms) {
@@ -179,7 +184,8 @@ TEST(RecordRead, ValueForms) {
         {with("\"bodies\": [\"01000000-0000-0000-0000-000000000000\" \"x\"]"),
          "expected `,` or `]` at line 1 column 85"},
         {with("\"units\": \"millimeters\""),
-         "unknown variant `millimeters`, expected one of `Millimeters`, `Centimeters`, `Meters`, `Inches`, `Feet` at line 1 "
+         "unknown variant `millimeters`, expected one of `Millimeters`, `Centimeters`, `Meters`, `Inches`, `Feet` at "
+         "line 1 "
          "column 56"},
         {with("\"units\": \"\\u0046eet\""), "ok"},
         {with("\"units\": {\"Feet\": null}"), "ok"},
@@ -188,8 +194,7 @@ TEST(RecordRead, ValueForms) {
         {with("\"units\": {}"), "expected value at line 1 column 45"},
         {with("\"units\": 3"), "expected value at line 1 column 44"},
         {with("\"units\": null"), "expected value at line 1 column 44"},
-        {with("\"series\": \"Fine \""),
-         "unknown variant `Fine `, expected `Coarse` or `Fine` at line 1 column 51"},
+        {with("\"series\": \"Fine \""), "unknown variant `Fine `, expected `Coarse` or `Fine` at line 1 column 51"},
         {with("\"series\": {\"Close\": null}"),
          "unknown variant `Close`, expected `Coarse` or `Fine` at line 1 column 52"},
         {with("\"series\": {\"Fine\" null}"), "expected `:` at line 1 column 53"},
@@ -217,24 +222,28 @@ TEST(RecordRead, MapsAndSets) {
          "unknown variant `front`, expected one of `Front`, `Top`, `Right`, `Isometric` at line 1 column 51"},
         {with("\"origins\": {\"0\": [1, 2], \"12\": [3, 4]}"), "ok"},
         {with("\"origins\": {\"007\": [1, 2]}"), "invalid number at line 1 column 49"},
-        {with("\"origins\": {\" 7\": [1, 2]}"), "invalid value: expected key to be a number in quotes at line 1 column 47"},
+        {with("\"origins\": {\" 7\": [1, 2]}"),
+         "invalid value: expected key to be a number in quotes at line 1 column 47"},
         {with("\"origins\": {\"7 \": [1, 2]}"), "expected `\"` at line 1 column 49"},
         {with("\"origins\": {\"-1\": [1, 2]}"), "invalid value: integer `-1`, expected usize at line 1 column 49"},
-        {with("\"origins\": {\"1.5\": [1, 2]}"), "invalid type: floating point `1.5`, expected usize at line 1 column 50"},
+        {with("\"origins\": {\"1.5\": [1, 2]}"),
+         "invalid type: floating point `1.5`, expected usize at line 1 column 50"},
         {with("\"bodies\": [5]"), "invalid type: integer `5`, expected a formatted UUID string at line 1 column 46"},
         {with("\"bodies\": [\"\"]"), "UUID parsing failed: invalid length: found 0 at line 1 column 47"},
         {with("\"bodies\": [\"00112233-4455-6677-88990-abbccddeeff\"]"),
          "UUID parsing failed: invalid group length in group 3: expected 4, found 5 at line 1 column 83"},
     });
     auto s = parse_text<Sample>(with(
-        "\"visibility\": {\"02000000-0000-0000-0000-000000000000\": true, \"{02000000-0000-0000-0000-000000000000}\": false, "
+        "\"visibility\": {\"02000000-0000-0000-0000-000000000000\": true, \"{02000000-0000-0000-0000-000000000000}\": "
+        "false, "
         "\"00000000000000000000000000000000\": true}, \"globals\": {\"b\": \"1\", \"a\": \"2\", \"\\u0061\": \"3\"}, "
         "\"bodies\": [\"02000000-0000-0000-0000-000000000000\", \"01000000-0000-0000-0000-000000000000\", "
         "\"URN:uuid:01000000-0000-0000-0000-000000000000\"]"));
     ASSERT_FALSE(s);
     EXPECT_EQ(s.error().message, "UUID parsing failed: invalid character: found `U` at 0");
     auto t = parse_text<Sample>(with(
-        "\"visibility\": {\"02000000-0000-0000-0000-000000000000\": true, \"{02000000-0000-0000-0000-000000000000}\": false, "
+        "\"visibility\": {\"02000000-0000-0000-0000-000000000000\": true, \"{02000000-0000-0000-0000-000000000000}\": "
+        "false, "
         "\"00000000000000000000000000000000\": true}, \"globals\": {\"b\": \"1\", \"a\": \"2\", \"\\u0061\": \"3\"}, "
         "\"bodies\": [\"02000000-0000-0000-0000-000000000000\", \"01000000-0000-0000-0000-000000000000\", "
         "\"urn:uuid:01000000-0000-0000-0000-000000000000\"]"));
@@ -265,14 +274,16 @@ TEST(RecordRead, VariantForms) {
         {"{\"Offset\": 5}", "invalid type: integer `5`, expected struct variant PlaneRef::Offset at line 1 column 12"},
         {"{\"Offset\": {\"base\": \"SketchPlane\"}}", "missing field `distance` at line 1 column 34"},
         {"{\"Extrude\": {}}",
-         "unknown variant `Extrude`, expected one of `SketchPlane`, `Reference`, `Face`, `Offset`, `Datum` at line 1 column 10"},
+         "unknown variant `Extrude`, expected one of `SketchPlane`, `Reference`, `Face`, `Offset`, `Datum` at line 1 "
+         "column 10"},
         {"{}", "expected value at line 1 column 2"},
         {"[]", "expected value at line 1 column 1"},
         {"{\"Datum\": \"x\"}", "UUID parsing failed: invalid character: found `x` at 0 at line 1 column 13"},
         {"{\"Face\": {\"owning_feature\": \"ab000000-0000-0000-0000-000000000042\", \"kind\": \"Vertex\", "
          "\"hint\": {\"point\": [1, 2, 3], \"direction\": [0, 0, 1], \"measure\": 0, \"index_at_creation\": 1}}}",
          "ok"},
-        {"{\"Face\": {\"owning_feature\": \"ab000000-0000-0000-0000-000000000042\", \"kind\": \"vertex\", \"hint\": 1}}",
+        {"{\"Face\": {\"owning_feature\": \"ab000000-0000-0000-0000-000000000042\", \"kind\": \"vertex\", \"hint\": "
+         "1}}",
          "unknown variant `vertex`, expected one of `Face`, `Edge`, `Vertex` at line 1 column 84"},
         {"{\"Face\": {\"owning_feature\": \"ab000000-0000-0000-0000-000000000042\", \"kind\": \"Face\", \"hint\": "
          "{\"point\": {\"x\": 1}}}}",
@@ -283,11 +294,13 @@ TEST(RecordRead, VariantForms) {
     });
     check<MateKind>({
         {"\"coincident\"", "ok"},
-        {"\"Coincident\"", "unknown variant `Coincident`, expected one of `coincident`, `distance`, `rack_pinion` at line 1 column 12"},
+        {"\"Coincident\"",
+         "unknown variant `Coincident`, expected one of `coincident`, `distance`, `rack_pinion` at line 1 column 12"},
         {"{\"distance\": 2}", "ok"},
         {"{\"rack_pinion\": [1.5]}",
          "invalid length 1, expected struct variant MateKind::RackPinion with 2 elements at line 1 column 21"},
-        {"{\"rack_pinion\": 2}", "invalid type: integer `2`, expected struct variant MateKind::RackPinion at line 1 column 17"},
+        {"{\"rack_pinion\": 2}",
+         "invalid type: integer `2`, expected struct variant MateKind::RackPinion at line 1 column 17"},
         {"{\"rack_pinion\": {}}", "missing field `pitch_radius` at line 1 column 18"},
     });
 }
@@ -297,7 +310,8 @@ TEST(RecordRead, StructAlternativeWithTheFieldsOfItsRecord) {
     EXPECT_EQ(to_compact_text(to_value(painted).value()), "{\"Painted\":{\"color\":[0.5,0.25,1.0],\"roughness\":0.5}}");
     EXPECT_EQ(parse_text<Finish>("{\"Painted\": {\"color\": [0.5, 0.25, 1]}}").value(), painted);
     check<Finish>({
-        {"{\"Painted\": []}", "invalid length 0, expected struct variant Finish::Painted with 2 elements at line 1 column 14"},
+        {"{\"Painted\": []}",
+         "invalid length 0, expected struct variant Finish::Painted with 2 elements at line 1 column 14"},
         {"\"Painted\"", "invalid type: unit variant, expected struct variant at line 1 column 9"},
     });
 }
@@ -315,7 +329,8 @@ TEST(RecordRead, IntegerCodesByTheirNames) {
     EXPECT_EQ(parse_text<VertexFace>(to_pretty_text(f).value()).value(), f);
     check<VertexFace>({
         {"{\"surface\": {\"Cylinder\": null}, \"normal\": null}", "ok"},
-        {"{\"surface\": {\"Cylinder\": 1}, \"normal\": null}", "invalid type: integer `1`, expected unit at line 1 column 26"},
+        {"{\"surface\": {\"Cylinder\": 1}, \"normal\": null}",
+         "invalid type: integer `1`, expected unit at line 1 column 26"},
         {"{\"surface\": {\"Cylinder\": nul}, \"normal\": null}", "expected ident at line 1 column 29"},
         {"{\"surface\": {\"Cylinder\": null, \"Cone\": null}, \"normal\": null}", "expected value at line 1 column 30"},
         {"{\"surface\": {}, \"normal\": null}", "expected value at line 1 column 14"},

@@ -211,11 +211,14 @@ TEST(RecordWrite, EnvelopeMembersThroughTheStreamingWriter) {
     ASSERT_TRUE(write_member(w, root, "format_version", std::uint32_t{1}));
     ASSERT_TRUE(write_member(w, root, "document", Configuration{}));
     w.close(root);
-    EXPECT_EQ(out, "{\n  \"format_version\": 1,\n  \"document\": {\n    \"suppressed\": [],\n    \"global_overrides\": {}\n  }\n}");
+    EXPECT_EQ(out,
+              "{\n  \"format_version\": 1,\n  \"document\": {\n    \"suppressed\": [],\n    \"global_overrides\": {}\n "
+              " }\n}");
 }
 
 TEST(RecordWrite, NonFiniteNumberFailsTheSaveNamingTheMember) {
-    const double bad[] = {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    const double bad[] = {std::nan(""), std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity()};
     for (double x : bad) {
         GeometryRef g = edge_ref();
         g.hint.measure = x;
@@ -229,13 +232,15 @@ TEST(RecordWrite, NonFiniteNumberFailsTheSaveNamingTheMember) {
     g.hint.point[1] = std::nan("");
     EXPECT_EQ(to_pretty_text(g).error().message, "cannot write a non-finite number in member `point` of TopoHint");
     PlaneRef p = PlaneOffset{Box<PlaneRef>(PlaneRef{PlaneSketch{}}), std::numeric_limits<double>::infinity()};
-    EXPECT_EQ(to_pretty_text(p).error().message, "cannot write a non-finite number in member `distance` of PlaneRef::Offset");
+    EXPECT_EQ(to_pretty_text(p).error().message,
+              "cannot write a non-finite number in member `distance` of PlaneRef::Offset");
     EXPECT_EQ(to_pretty_text(MateKind{Distance{std::nan("")}}).error().message,
               "cannot write a non-finite number in member `Distance` of MateKind");
     // An optional number that is not finite is written as absent and reads back as none.
     Row row;
     row.angle = std::nan("");
-    EXPECT_EQ(to_pretty_text(row).value(), "{\n  \"spacing\": 1.0,\n  \"count\": 0,\n  \"angle\": null,\n  \"radius\": null\n}");
+    EXPECT_EQ(to_pretty_text(row).value(),
+              "{\n  \"spacing\": 1.0,\n  \"count\": 0,\n  \"angle\": null,\n  \"radius\": null\n}");
     Appearance a;
     a.color[2] = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(to_pretty_text(a).error().message, "cannot write a non-finite number in member `color` of Appearance");

@@ -28,10 +28,14 @@ TEST(UserFiles, TemplateDisplayName) {
         const char* expected;
     };
     const Row rows[] = {
-        {"..", "Template.cadpart"},      {".", "Template.cadpart"},
-        {"", "Template.cadpart"},        {"bad\xFFname.cadpart", "Template.cadpart"},
-        {"gear.rev.cadpart", "gear.rev.cadpart"}, {".hidden", ".hidden.cadpart"},
-        {"/elsewhere/dir/Plate.cadpart", "Plate.cadpart"}, {"Bracket", "Bracket.cadpart"},
+        {"..", "Template.cadpart"},
+        {".", "Template.cadpart"},
+        {"", "Template.cadpart"},
+        {"bad\xFFname.cadpart", "Template.cadpart"},
+        {"gear.rev.cadpart", "gear.rev.cadpart"},
+        {".hidden", ".hidden.cadpart"},
+        {"/elsewhere/dir/Plate.cadpart", "Plate.cadpart"},
+        {"Bracket", "Bracket.cadpart"},
     };
     for (const auto& r : rows) EXPECT_EQ(template_display_name(t, r.chosen), t / r.expected) << r.chosen;
 }
@@ -95,8 +99,7 @@ TEST_F(UserFilesDir, RecoveryCandidates) {
 
     auto doubled = fs::path(dir.path().string() + "//a.cadpart");
     auto got = recovery_candidates(autosave, {doc_a, doc_b, gone_doc, doubled});
-    std::vector<RecoveryCandidate> expected = {
-        {backup_gone, gone_doc}, {backup_a, doc_a}, {untitled, std::nullopt}};
+    std::vector<RecoveryCandidate> expected = {{backup_gone, gone_doc}, {backup_a, doc_a}, {untitled, std::nullopt}};
     EXPECT_EQ(got, expected);
 }
 

@@ -107,7 +107,6 @@ struct ConvertedBox {
     const FeatureNode& converting() const { return document.features[position]; }
 };
 
-
 std::string entry_error(const Document& document, const FeatureOutcomes& results) {
     auto result = flatten_converted_part(document, results);
     if (result) return "(flattened)";

@@ -104,7 +104,8 @@ TEST(ConvertSheetBends, InnerOrReversedFacesBendInside) {
     ConvertSheetSpec reversed = convert_request({box.bottom_edge(1)});
     reversed.reverse_thickness = true;
 
-    for (auto [topology, request] : {std::pair{inner.topo, convert_request({edge})}, std::pair{box.hand.topo, reversed}}) {
+    for (auto [topology, request] :
+         {std::pair{inner.topo, convert_request({edge})}, std::pair{box.hand.topo, reversed}}) {
         auto sheet = find_bend_and_rip_edges(topology, request);
         ASSERT_TRUE(sheet.has_value()) << sheet.error().to_string();
         ASSERT_EQ(sheet->bends.size(), 1u);

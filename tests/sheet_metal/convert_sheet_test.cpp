@@ -78,8 +78,8 @@ std::vector<RefusalCase> search_refusals() {
         TopologyDescription arc = box.hand.topo;
         const std::uint32_t corner = box.hand.edge({100, 0, 0}, {100, 0, 40});
         arc.edges[corner].curve = CurveKind::Circle;
-        cases.push_back(
-            {"listed edge out of range", box.hand.topo, convert_request({edges[0], 999}), "bend edge 2 no longer exists"});
+        cases.push_back({"listed edge out of range", box.hand.topo, convert_request({edges[0], 999}),
+                         "bend edge 2 no longer exists"});
         cases.push_back({"listed curved edge", arc, convert_request({edges[0], corner}),
                          "bend edge 2 is curved; bends need straight edges"});
         cases.push_back({"listed rim edge", box.hand.topo, convert_request({box.hand.edge({0, 0, 40}, {100, 0, 40})}),
@@ -197,7 +197,7 @@ std::vector<RefusalCase> rip_and_outline_refusals() {
         t.face({{0, d, 0}, {0, 0, 0}, {0, 0, h}, {0, d, h}});
         t.face({{0, 0, 0}, {0, d, 0}, {w, d, 0}, {w, 0, 0}});
         ConvertSheetSpec request = convert_request({t.edge({0, 0, 0}, {w, 0, 0}), t.edge({w, 0, 0}, {w, 0, h}),
-                                              t.edge({w, d, 0}, {0, d, 0}), t.edge({0, d, 0}, {0, 0, 0})});
+                                                    t.edge({w, d, 0}, {0, d, 0}), t.edge({0, d, 0}, {0, 0, 0})});
         request.fixed_face = 4;
         cases.push_back({"rip between flanges of different faces", t.topo, request,
                          "the rip between faces 2 and 3 separates flanges of different faces; version 1 rips only "
@@ -273,7 +273,8 @@ std::vector<RefusalCase> rip_and_outline_refusals() {
         ConvertSheetSpec request = convert_request(box.bottom_edges());
         request.relief = Relief::Rect;
         request.relief_width_mm = 8;
-        cases.push_back({"reliefs overlapping", box.hand.topo, request, "face 1 is too small for its bends and reliefs"});
+        cases.push_back(
+            {"reliefs overlapping", box.hand.topo, request, "face 1 is too small for its bends and reliefs"});
     }
     return cases;
 }

@@ -198,7 +198,6 @@ double loop_area(const FlatLoop& loop) {
     return a / 2;
 }
 
-
 double distance_to_ring(const FlatLoop& loop, Vec2 p) {
     double best = 1e300;
     const auto& q = loop.points;

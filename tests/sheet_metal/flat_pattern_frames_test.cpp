@@ -165,14 +165,11 @@ TEST(FlatPatternFrames, VectorsInPlane) {
         bool in_plane;
     };
     const std::vector<Case> cases{
-        {{0, 3, -4}, true},
-        {{5e-8, 0, 1}, true},     // tilted by 5e-8 of its length
-        {{2e-7, 0, 1}, false},    // and by 2e-7
-        {{5e-5, 0, 1e3}, true},   // the test scales with the vector
-        {{1, 0, 0}, false},
-        {{0, 0, 0}, false},
-        {{0, nan, 1}, false},
-        {{0, std::numeric_limits<double>::infinity(), 0}, false},
+        {{0, 3, -4}, true},     {{5e-8, 0, 1}, true},  // tilted by 5e-8 of its length
+        {{2e-7, 0, 1}, false},                         // and by 2e-7
+        {{5e-5, 0, 1e3}, true},                        // the test scales with the vector
+        {{1, 0, 0}, false},     {{0, 0, 0}, false},
+        {{0, nan, 1}, false},   {{0, std::numeric_limits<double>::infinity(), 0}, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(vector_in_plane(frame, c.v), c.in_plane) << c.v[0] << ", " << c.v[1] << ", " << c.v[2];

@@ -225,7 +225,8 @@ TEST_F(Analysis, JacobianMatchesFullEvaluationExactly) {
         ref.col(j) = (4.0 * (r1 - r0) - (r2 - r0)) / (2.0 * h2);
     }
     std::vector<double> signs;
-    for (const SignedMeasure& m : signed_dimension_measures(sys, x)) signs.push_back(m.applies && m.value < 0 ? -1.0 : 1.0);
+    for (const SignedMeasure& m : signed_dimension_measures(sys, x))
+        signs.push_back(m.applies && m.value < 0 ? -1.0 : 1.0);
     apply_orientation_signs(*sys.constraints, ref, signs);
 
     ASSERT_EQ(J.rows(), ref.rows());

@@ -169,7 +169,8 @@ TEST_F(BuildersTest, SnapToModelVertexAddsAndReusesItsPoint) {
     const auto l = add(line({0, 0}, {3, 4}));
     const FeatureId f = FeatureId::new_id();
     std::vector<SnapRelation> rels;
-    rels.push_back(snap::AtModelVertex{NewPointRef::role(PointRoleKind::End), std::make_shared<const VertexRef>(vertex(f))});
+    rels.push_back(
+        snap::AtModelVertex{NewPointRef::role(PointRoleKind::End), std::make_shared<const VertexRef>(vertex(f))});
     apply_snap_relations(s, rels, {l});
     ASSERT_EQ(s.entities.size(), 2u);
     ASSERT_EQ(s.vertex_links.size(), 1u);

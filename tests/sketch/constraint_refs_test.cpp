@@ -14,8 +14,7 @@ TEST(ConstraintRefs, SubjectsInOrder) {
     const SketchEntityId a(cad::test::SeededIds::nth(4, 0));
     const SketchEntityId b(cad::test::SeededIds::nth(4, 1));
     const SketchEntityId c(cad::test::SeededIds::nth(4, 2));
-    EXPECT_EQ(constraint_point_refs(Symmetric{pos(a), end(b), c}),
-              (std::vector<RelationSubject>{pos(a), end(b), c}));
+    EXPECT_EQ(constraint_point_refs(Symmetric{pos(a), end(b), c}), (std::vector<RelationSubject>{pos(a), end(b), c}));
     EXPECT_EQ(constraint_point_refs(Radius{a, 1}), std::vector<RelationSubject>{a});
     EXPECT_EQ(constraint_point_refs(PointOnLine{pos(a), b}), (std::vector<RelationSubject>{pos(a), b}));
     EXPECT_EQ(constraint_entity_ids(Coincident{start(a), end(a)}), (std::vector<SketchEntityId>{a, a}));
@@ -62,7 +61,8 @@ TEST_F(Check, RelationsThatFit) {
     for (const Constraint& r : std::vector<Constraint>{
              Tangent{l, e}, Tangent{e, l}, Tangent{l, c}, Concentric{l, c}, Concentric{e, c}, Equal{l, sp},
              Coincident{center(e), {e, PointRoleKind::MajorAxisEnd}}, Coincident{{k, PointRole::control(0)}, pos(p)},
-             PointOnCurve{pos(p), e}, PointOnCircle{pos(p), a}, Parallel{l, gone}, Radius{c, 1}, Symmetric{pos(p), pos(p), l}}) {
+             PointOnCurve{pos(p), e}, PointOnCircle{pos(p), a}, Parallel{l, gone}, Radius{c, 1},
+             Symmetric{pos(p), pos(p), l}}) {
         SCOPED_TRACE(kConstraintNames[r.index()]);
         EXPECT_EQ(check(r), std::nullopt);
     }
@@ -79,8 +79,10 @@ TEST_F(Check, Refusals) {
         {Distance{pos(p), {k, PointRole::control(1)}, 1}, "A conic has no such control point"},
         {Parallel{l, k}, "Parallel needs two lines; a conic has no straight direction"},
         {Angle{e, l, 1}, "Angle needs two lines; an ellipse has no straight direction"},
-        {Tangent{e, c}, "Tangent between an ellipse and a circle is not supported; only a line can be tangent to an ellipse"},
-        {Tangent{c, e}, "Tangent between an ellipse and a circle is not supported; only a line can be tangent to an ellipse"},
+        {Tangent{e, c},
+         "Tangent between an ellipse and a circle is not supported; only a line can be tangent to an ellipse"},
+        {Tangent{c, e},
+         "Tangent between an ellipse and a circle is not supported; only a line can be tangent to an ellipse"},
         {Tangent{k, l}, "Tangent to a conic is not supported; only a line can be tangent to an ellipse"},
         {Equal{e, k}, "Equal is not supported for ellipses; dimension the major and minor radii instead"},
         {Equal{l, k}, "Equal is not supported for conics; a conic has no single length or radius"},
@@ -89,12 +91,16 @@ TEST_F(Check, Refusals) {
         {Concentric{p, e}, "Concentric needs circles, arcs or ellipses; a point has no center"},
         {PointOnCircle{pos(p), e}, "Point on circle needs a circle or arc; use Point on curve for an ellipse"},
         {PointOnCurve{center(e), e}, "A curve's own point cannot be held on the same curve"},
-        {PointOnCurve{pos(p), gone}, "Point on curve supports ellipses and conics; use On line or Point on circle for a missing entity"},
-        {PointOnCurve{pos(p), a}, "Point on curve supports ellipses and conics; use On line or Point on circle for an arc"},
+        {PointOnCurve{pos(p), gone},
+         "Point on curve supports ellipses and conics; use On line or Point on circle for a missing entity"},
+        {PointOnCurve{pos(p), a},
+         "Point on curve supports ellipses and conics; use On line or Point on circle for an arc"},
         {PointOnLine{pos(p), k}, "On line needs a line; use Point on curve to hold a point on a conic"},
         {Midpoint{pos(p), e}, "Midpoint needs a line; use Point on curve to hold a point on an ellipse"},
         {Symmetric{pos(p), pos(p), e}, "Symmetric needs a line to mirror about, not an ellipse"},
-        {Radius{e, 1}, "Radius does not apply to an ellipse, which has two radii; dimension from its center to a major or minor axis point instead"},
+        {Radius{e, 1},
+         "Radius does not apply to an ellipse, which has two radii; dimension from its center to a major or minor axis "
+         "point instead"},
         {Diameter{k, 1}, "Diameter does not apply to a conic, which has no radius"},
     };
     for (const Case& c : cases) {

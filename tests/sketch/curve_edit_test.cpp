@@ -18,7 +18,9 @@ using namespace cad::sketch::test;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-std::string error_of(const std::expected<SolveReport, CadError>& r) { return r ? std::string("<ok>") : r.error().to_string(); }
+std::string error_of(const std::expected<SolveReport, CadError>& r) {
+    return r ? std::string("<ok>") : r.error().to_string();
+}
 
 TEST_F(SketchFixture, HandleChecksComeInOrder) {
     const SketchEntityId free_line = add(line({0, 0}, {1, 0}));
@@ -36,7 +38,8 @@ TEST_F(SketchFixture, HandleChecksComeInOrder) {
     EXPECT_EQ(error_of(drag_ellipse_major_axis(s, missing, {0, 0})), "no ellipse entity " + short_id);
     EXPECT_EQ(error_of(drag_ellipse_major_axis(s, fixed_line, {0, 0})), "cannot drag a fixed ellipse");
     EXPECT_EQ(error_of(drag_ellipse_major_axis(s, free_line, {0, 0})), "entity is not an ellipse");
-    EXPECT_EQ(error_of(drag_ellipse_minor_radius(s, missing, {-kInf, 0})), "ellipse minor-radius target must be finite");
+    EXPECT_EQ(error_of(drag_ellipse_minor_radius(s, missing, {-kInf, 0})),
+              "ellipse minor-radius target must be finite");
     EXPECT_EQ(error_of(drag_ellipse_minor_radius(s, free_line, {0, 0})), "entity is not an ellipse");
 
     for (double w : {0.0, -1.0, kInf, kNaN})

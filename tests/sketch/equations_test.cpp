@@ -36,19 +36,19 @@ TEST_F(Equations, EmptySketchHasNoRowsExceptDrag) {
 TEST_F(Equations, RowCountsPerKindAndBlockOrder) {
     SketchEntityId l = add(line({0, 0}, {1, 0}));
     add(arc({0, 0}, {1, 0}, {0, 2}, true));
-    rel(Coincident{start(l), end(l)});  // 2 rows
-    rel(Parallel{l, l});                // 1 row
+    rel(Coincident{start(l), end(l)});    // 2 rows
+    rel(Parallel{l, l});                  // 1 row
     rel(Symmetric{start(l), end(l), l});  // 2 rows
     Eigen::VectorXd r = rows(false, DragTarget{end(l), {1, 1}},
-                             {HoldPoint{start(l), {0, 0}}, HoldDistance{start(l), end(l), 1},
-                              HoldParam{l, 2, 0.5}, HoldOnLine{end(l), {0, 0}, {0, 1}}});
+                             {HoldPoint{start(l), {0, 0}}, HoldDistance{start(l), end(l), 1}, HoldParam{l, 2, 0.5},
+                              HoldOnLine{end(l), {0, 0}, {0, 1}}});
     ASSERT_EQ(r.size(), 5 + 1 + 2 + 1 + 1 + 1 + 2);
-    EXPECT_DOUBLE_EQ(r[5], -1.0);    // the fixed arc's own row: radius 1 at the start, 2 at the end
-    EXPECT_DOUBLE_EQ(r[6], 0.0);     // HoldPoint x
-    EXPECT_DOUBLE_EQ(r[8], 0.0);     // HoldDistance
-    EXPECT_DOUBLE_EQ(r[9], 0.5);     // HoldParam: end x 1 minus 0.5
-    EXPECT_DOUBLE_EQ(r[10], 0.0);    // HoldOnLine: end y 0 on the x axis
-    EXPECT_DOUBLE_EQ(r[11], 0.0);    // drag rows: 0.001 times the offset
+    EXPECT_DOUBLE_EQ(r[5], -1.0);  // the fixed arc's own row: radius 1 at the start, 2 at the end
+    EXPECT_DOUBLE_EQ(r[6], 0.0);   // HoldPoint x
+    EXPECT_DOUBLE_EQ(r[8], 0.0);   // HoldDistance
+    EXPECT_DOUBLE_EQ(r[9], 0.5);   // HoldParam: end x 1 minus 0.5
+    EXPECT_DOUBLE_EQ(r[10], 0.0);  // HoldOnLine: end y 0 on the x axis
+    EXPECT_DOUBLE_EQ(r[11], 0.0);  // drag rows: 0.001 times the offset
     EXPECT_DOUBLE_EQ(r[12], -0.001);
 }
 

@@ -25,13 +25,19 @@ TEST(SketchFileForm, EveryEntityKindAndRelationRoundTrips) {
     cad::test::SeededIds ids(21);
     const SketchEntityId a = SketchEntityId::new_id(), b = SketchEntityId::new_id();
     const std::vector<Entity> entities = {
-        text({1, 2}, 5, "M8"), spline({{0, 0}, {1, 2.5}}), point({0.1, -3}), line({0, 0}, {1e-7, 1e15}),
-        circle({1, 1}, 2), arc({0, 0}, {1, 0}, {0, 1}, true), ellipse({0, 0}, {2, 0}, 1), conic({0, 0}, {1, 1}, {2, 0}, 0.5),
+        text({1, 2}, 5, "M8"),      spline({{0, 0}, {1, 2.5}}),
+        point({0.1, -3}),           line({0, 0}, {1e-7, 1e15}),
+        circle({1, 1}, 2),          arc({0, 0}, {1, 0}, {0, 1}, true),
+        ellipse({0, 0}, {2, 0}, 1), conic({0, 0}, {1, 1}, {2, 0}, 0.5),
     };
     for (const Entity& e : entities) EXPECT_EQ(round_trip(e), e);
     const std::vector<Constraint> relations = {
-        Coincident{start(a), end(b)}, Symmetric{pos(a), {b, PointRole::control(2)}, a}, PointOnCurve{center(a), b},
-        Angle{a, b, 1.25}, Radius{a, 3}, HorizontalDistance{{a, PointRoleKind::TextTop}, pos(b), -2},
+        Coincident{start(a), end(b)},
+        Symmetric{pos(a), {b, PointRole::control(2)}, a},
+        PointOnCurve{center(a), b},
+        Angle{a, b, 1.25},
+        Radius{a, 3},
+        HorizontalDistance{{a, PointRoleKind::TextTop}, pos(b), -2},
     };
     for (const Constraint& c : relations) EXPECT_EQ(round_trip(c), c);
 }
@@ -66,7 +72,8 @@ TEST(SketchFileForm, ControlIndexIsACount) {
     for (const Case& c : std::vector<Case>{
              {"-1", "invalid value: integer `-1`, expected usize at line 1 column 73"},
              {"4.0", "invalid type: floating point `4.0`, expected usize at line 1 column 74"},
-             {"18446744073709551616", "invalid type: floating point `1.8446744073709552e19`, expected usize at line 1 column 91"},
+             {"18446744073709551616",
+              "invalid type: floating point `1.8446744073709552e19`, expected usize at line 1 column 91"},
          }) {
         auto r = json::parse_text<PointRef>(head + c.index + "}}");
         ASSERT_FALSE(r) << c.index;

@@ -58,9 +58,14 @@ TEST_F(Labels, VertexLinkedEntities) {
 
 TEST_F(Labels, KindNamesFollowTheVariantOrder) {
     const std::vector<std::pair<Entity, std::string>> kinds = {
-        {text({0, 0}, 1), "Text"},          {spline({}), "Spline"},           {point({0, 0}), "Point"},
-        {line({0, 0}, {1, 0}), "Line"},     {circle({0, 0}, 1), "Circle"},    {arc({0, 0}, {1, 0}, {0, 1}), "Arc"},
-        {ellipse({0, 0}, {1, 0}, 1), "Ellipse"}, {conic({0, 0}, {1, 1}, {2, 0}, 1), "Conic"},
+        {text({0, 0}, 1), "Text"},
+        {spline({}), "Spline"},
+        {point({0, 0}), "Point"},
+        {line({0, 0}, {1, 0}), "Line"},
+        {circle({0, 0}, 1), "Circle"},
+        {arc({0, 0}, {1, 0}, {0, 1}), "Arc"},
+        {ellipse({0, 0}, {1, 0}, 1), "Ellipse"},
+        {conic({0, 0}, {1, 1}, {2, 0}, 1), "Conic"},
     };
     for (const auto& [e, name] : kinds) EXPECT_EQ(entity_kind_name(s, add(e)), name);
     EXPECT_EQ(entity_kind_name(s, SketchEntityId::new_id()), "?");

@@ -37,10 +37,12 @@ TEST_F(MotionAnalysisTest, FreePointSlidesAlongXThenY) {
     ASSERT_EQ(motions.size(), 2u);
     EXPECT_TRUE(is<motion_kind::SlideX>(motions[0]));
     EXPECT_EQ(motions[0].label, "Slides along X");
-    EXPECT_EQ(motions[0].advice, "Add a Horizontal distance from the origin, or a Vertical relation to fixed geometry.");
+    EXPECT_EQ(motions[0].advice,
+              "Add a Horizontal distance from the origin, or a Vertical relation to fixed geometry.");
     EXPECT_TRUE(is<motion_kind::SlideY>(motions[1]));
     EXPECT_EQ(motions[1].label, "Slides along Y");
-    EXPECT_EQ(motions[1].advice, "Add a Vertical distance from the origin, or a Horizontal relation to fixed geometry.");
+    EXPECT_EQ(motions[1].advice,
+              "Add a Vertical distance from the origin, or a Horizontal relation to fixed geometry.");
     for (std::size_t i = 0; i < motions.size(); ++i) {
         EXPECT_EQ(motions[i].index, i);
         ASSERT_EQ(motions[i].arrows.size(), 1u);
@@ -55,8 +57,8 @@ TEST_F(MotionAnalysisTest, UntouchedLineSlidesTurnsAndGrowsAboutItsMidpoint) {
     const auto l = add(line({1, 1}, {3, 1}));
     const std::vector<SketchMotion> motions = analyse_motion(s);
     ASSERT_EQ(motions.size(), 4u);
-    EXPECT_EQ(labels(motions), (std::vector<std::string>{"Slides along X", "Slides along Y", "Rotates about (2.00, 1.00)",
-                                                         "Scales about (2.00, 1.00)"}));
+    EXPECT_EQ(labels(motions), (std::vector<std::string>{"Slides along X", "Slides along Y",
+                                                         "Rotates about (2.00, 1.00)", "Scales about (2.00, 1.00)"}));
     const auto& turn = std::get<motion_kind::Rotate>(motions[2].kind);
     expect_near(turn.centre, {2, 1}, 1e-9);
     EXPECT_FALSE(turn.centre_point);
@@ -87,10 +89,12 @@ TEST_F(MotionAnalysisTest, CircleHeldAtFixedPointOnlyChangesSize) {
 
 TEST_F(MotionAnalysisTest, FreeCircleAndTextSlideAndChangeSize) {
     add(circle({5, 5}, 2));
-    EXPECT_EQ(labels(analyse_motion(s)), (std::vector<std::string>{"Slides along X", "Slides along Y", "Changes size"}));
+    EXPECT_EQ(labels(analyse_motion(s)),
+              (std::vector<std::string>{"Slides along X", "Slides along Y", "Changes size"}));
     s = new_sketch();
     add(text({1, 2}, 3.5));
-    EXPECT_EQ(labels(analyse_motion(s)), (std::vector<std::string>{"Slides along X", "Slides along Y", "Changes size"}));
+    EXPECT_EQ(labels(analyse_motion(s)),
+              (std::vector<std::string>{"Slides along X", "Slides along Y", "Changes size"}));
 }
 
 TEST_F(MotionAnalysisTest, LinePinnedAtOriginTurnsAndGrowsAboutTheOrigin) {

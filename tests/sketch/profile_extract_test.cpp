@@ -210,7 +210,9 @@ TEST(SketchProfile, LongOutlineStaysWithinSearchCap) {
     // Found only at the deepest depth limit, after every shallower limit was tried.
     const int n = 480;  // above the size a flat cap of 200000 steps would reject
     std::vector<Entity> es;
-    auto at = [&](int k) { return Vec2{100 * std::cos(6.283185307179586 * k / n), 100 * std::sin(6.283185307179586 * k / n)}; };
+    auto at = [&](int k) {
+        return Vec2{100 * std::cos(6.283185307179586 * k / n), 100 * std::sin(6.283185307179586 * k / n)};
+    };
     for (int k = 0; k < n; ++k) es.push_back(line(at(k), at(k + 1)));
     auto p = sketch_profile(ordered(es), Plane::xy());
     ASSERT_TRUE(p) << p.error().to_string();

@@ -59,9 +59,12 @@ TEST(ProjectEdge, CirclesArcsAndTilt) {
         EXPECT_EQ(std::get<Entity>(full).geo, (EntityGeo{Circle{{0, 3}, 2}}));
     }
     const Vec3 tilted{0, std::sin(0.01), std::cos(0.01)};
-    EXPECT_EQ(refusal(project_edge_geometry(kPlane, circle_edge(c, 2, tilted, true), {})), ProjectionRefusal::TiltedCircle);
-    EXPECT_EQ(refusal(project_edge_geometry(kPlane, circle_edge(c, 0, {0, 0, 1}, true), {})), ProjectionRefusal::Degenerate);
-    EXPECT_EQ(refusal(project_edge_geometry(kPlane, circle_edge(c, 2, {0, 0, 0}, true), {})), ProjectionRefusal::Degenerate);
+    EXPECT_EQ(refusal(project_edge_geometry(kPlane, circle_edge(c, 2, tilted, true), {})),
+              ProjectionRefusal::TiltedCircle);
+    EXPECT_EQ(refusal(project_edge_geometry(kPlane, circle_edge(c, 0, {0, 0, 1}, true), {})),
+              ProjectionRefusal::Degenerate);
+    EXPECT_EQ(refusal(project_edge_geometry(kPlane, circle_edge(c, 2, {0, 0, 0}, true), {})),
+              ProjectionRefusal::Degenerate);
     EdgeInfo bare;
     bare.curve = CurveKind::Circle;
     EXPECT_EQ(refusal(project_edge_geometry(kPlane, bare, {})), ProjectionRefusal::NoEndpointGeometry);

@@ -42,13 +42,16 @@ TEST_F(Reselect, RefusalsInOrder) {
     EXPECT_EQ(refusal(parallel, {l1}), "This relation needs 2 replacement subject(s); 1 were picked.");
     EXPECT_EQ(refusal(coincident, {l1, start(l3)}), "Subject 1: pick a point.");
     EXPECT_EQ(refusal(parallel, {l1, start(l3)}), "Subject 2: pick an entity.");
-    EXPECT_EQ(refusal(coincident, {start(l3), PointRef{gone, PointRoleKind::Start}}), "Subject 2: pick a point on an entity.");
+    EXPECT_EQ(refusal(coincident, {start(l3), PointRef{gone, PointRoleKind::Start}}),
+              "Subject 2: pick a point on an entity.");
     EXPECT_EQ(refusal(coincident, {start(l3), center(l1)}), "Subject 2: pick a point on an entity.");
     EXPECT_EQ(refusal(parallel, {gone, l3}), "Subject 1: pick an entity in this sketch.");
     EXPECT_EQ(refusal(parallel, {l1, c}), "Subject 2: needs a Line, not a Circle.");
     EXPECT_EQ(refusal(parallel, {l3, l3}), "Cannot use the same entity for two subjects of this relation.");
-    EXPECT_EQ(refusal(coincident, {start(l3), start(l3)}), "Cannot use the same point for two subjects of this relation.");
-    EXPECT_NE(refusal(coincident, {control1, control2}), "Cannot use the same point for two subjects of this relation.");
+    EXPECT_EQ(refusal(coincident, {start(l3), start(l3)}),
+              "Cannot use the same point for two subjects of this relation.");
+    EXPECT_NE(refusal(coincident, {control1, control2}),
+              "Cannot use the same point for two subjects of this relation.");
     EXPECT_EQ(refusal(coincident, {pos(fa), pos(fb)}), "Cannot reselect: every replacement subject is fixed geometry.");
 }
 

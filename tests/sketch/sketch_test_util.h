@@ -23,7 +23,9 @@ inline Entity arc(Vec2 c, Vec2 s, Vec2 e, bool fixed = false) { return Entity{Ar
 inline Entity ellipse(Vec2 c, Vec2 major, double minor, bool fixed = false) {
     return Entity{Ellipse{c, major, minor}, false, fixed};
 }
-inline Entity conic(Vec2 s, Vec2 k, Vec2 e, double w, bool fixed = false) { return Entity{Conic{s, k, e, w}, false, fixed}; }
+inline Entity conic(Vec2 s, Vec2 k, Vec2 e, double w, bool fixed = false) {
+    return Entity{Conic{s, k, e, w}, false, fixed};
+}
 inline Entity text(Vec2 p, double h, std::string t = "A") { return Entity{Text{p, h, std::move(t)}, false, false}; }
 inline Entity spline(std::vector<Vec2> pts) { return Entity{Spline{std::move(pts)}, false, false}; }
 

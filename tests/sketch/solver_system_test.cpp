@@ -63,9 +63,14 @@ TEST_F(System, WritingBackLeavesFixedEntitiesAlone) {
 
 TEST(EntityParameters, OrderRoundTripsForEveryKind) {
     const std::vector<EntityGeo> kinds = {
-        Text{{1, 2}, 3, "abc"},        Spline{{{1, 2}, {3, 4}}},      Point{{1, 2}},
-        Line{{1, 2}, {3, 4}},          Circle{{1, 2}, 3},             Arc{{1, 2}, {3, 4}, {5, 6}},
-        Ellipse{{1, 2}, {3, 4}, 5},    Conic{{1, 2}, {3, 4}, {5, 6}, 7},
+        Text{{1, 2}, 3, "abc"},
+        Spline{{{1, 2}, {3, 4}}},
+        Point{{1, 2}},
+        Line{{1, 2}, {3, 4}},
+        Circle{{1, 2}, 3},
+        Arc{{1, 2}, {3, 4}, {5, 6}},
+        Ellipse{{1, 2}, {3, 4}, 5},
+        Conic{{1, 2}, {3, 4}, {5, 6}, 7},
     };
     const std::vector<std::size_t> counts = {3, 4, 2, 4, 3, 6, 5, 7};
     for (std::size_t k = 0; k < kinds.size(); ++k) {

@@ -45,8 +45,7 @@ void CountingKernel::fail_next(std::string_view operation, KernelError error, st
     failures_.insert_or_assign(std::string(operation), Injection{std::move(error), times, 0});
 }
 
-void CountingKernel::fail_after(std::string_view operation, std::size_t passes, KernelError error,
-                                std::size_t times) {
+void CountingKernel::fail_after(std::string_view operation, std::size_t passes, KernelError error, std::size_t times) {
     std::lock_guard lock(mutex_);
     failures_.insert_or_assign(std::string(operation), Injection{std::move(error), times, passes});
 }
@@ -81,8 +80,8 @@ void CountingKernel::issued(ShapeHandle handle) {
 
 template <class T>
 KernelResult<T> CountingKernel::track(KernelResult<T> result) {
-    inner_ns_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - call_started)
-                     .count();
+    inner_ns_ +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - call_started).count();
     if (!result) return result;
     if constexpr (std::is_same_v<T, ShapeHandle>) {
         issued(*result);
@@ -128,7 +127,8 @@ KernelResult<ShapeHandle> CountingKernel::loft(const std::vector<Profile>& profi
     return track(inner_->loft(profiles, ruled));
 }
 
-KernelResult<ShapeHandle> CountingKernel::revolve(const Profile& profile, const Vec3& axis_origin, const Vec3& axis_direction, double angle) {
+KernelResult<ShapeHandle> CountingKernel::revolve(const Profile& profile, const Vec3& axis_origin,
+                                                  const Vec3& axis_direction, double angle) {
     if (auto e = enter("revolve")) return std::unexpected(*e);
     return track(inner_->revolve(profile, axis_origin, axis_direction, angle));
 }
@@ -158,7 +158,8 @@ KernelResult<BooleanOutcome> CountingKernel::boolean_with_report(ShapeHandle bod
     return track(inner_->boolean_with_report(body, tool, op));
 }
 
-KernelResult<ShapeHandle> CountingKernel::split_line_by_projection(ShapeHandle body, const IndexList& faces, const Profile& profile, const Vec3& direction) {
+KernelResult<ShapeHandle> CountingKernel::split_line_by_projection(ShapeHandle body, const IndexList& faces,
+                                                                   const Profile& profile, const Vec3& direction) {
     if (auto e = enter("split_line_by_projection")) return std::unexpected(*e);
     return track(inner_->split_line_by_projection(body, faces, profile, direction));
 }
@@ -178,32 +179,40 @@ KernelResult<ShapeHandle> CountingKernel::section_cut(ShapeHandle body, const Pl
     return track(inner_->section_cut(body, plane, flip));
 }
 
-KernelResult<std::optional<ShapeHandle>> CountingKernel::section_cut_raw(ShapeHandle body, const Plane& plane, bool flip) {
+KernelResult<std::optional<ShapeHandle>> CountingKernel::section_cut_raw(ShapeHandle body, const Plane& plane,
+                                                                         bool flip) {
     if (auto e = enter("section_cut_raw")) return std::unexpected(*e);
     return track(inner_->section_cut_raw(body, plane, flip));
 }
 
-KernelResult<ShapeHandle> CountingKernel::stepped_section_cut(ShapeHandle body, const Plane& frame, const std::vector<SectionStep>& steps, bool flip) {
+KernelResult<ShapeHandle> CountingKernel::stepped_section_cut(ShapeHandle body, const Plane& frame,
+                                                              const std::vector<SectionStep>& steps, bool flip) {
     if (auto e = enter("stepped_section_cut")) return std::unexpected(*e);
     return track(inner_->stepped_section_cut(body, frame, steps, flip));
 }
 
-KernelResult<std::optional<ShapeHandle>> CountingKernel::stepped_section_cut_raw(ShapeHandle body, const Plane& frame, const std::vector<SectionStep>& steps, bool flip) {
+KernelResult<std::optional<ShapeHandle>> CountingKernel::stepped_section_cut_raw(ShapeHandle body, const Plane& frame,
+                                                                                 const std::vector<SectionStep>& steps,
+                                                                                 bool flip) {
     if (auto e = enter("stepped_section_cut_raw")) return std::unexpected(*e);
     return track(inner_->stepped_section_cut_raw(body, frame, steps, flip));
 }
 
-KernelResult<ShapeHandle> CountingKernel::fillet(ShapeHandle body, const IndexList& edges, const std::vector<double>& radii) {
+KernelResult<ShapeHandle> CountingKernel::fillet(ShapeHandle body, const IndexList& edges,
+                                                 const std::vector<double>& radii) {
     if (auto e = enter("fillet")) return std::unexpected(*e);
     return track(inner_->fillet(body, edges, radii));
 }
 
-KernelResult<ShapeHandle> CountingKernel::variable_fillet(ShapeHandle body, const IndexList& edges, const std::vector<double>& start_radii, const std::vector<double>& end_radii) {
+KernelResult<ShapeHandle> CountingKernel::variable_fillet(ShapeHandle body, const IndexList& edges,
+                                                          const std::vector<double>& start_radii,
+                                                          const std::vector<double>& end_radii) {
     if (auto e = enter("variable_fillet")) return std::unexpected(*e);
     return track(inner_->variable_fillet(body, edges, start_radii, end_radii));
 }
 
-KernelResult<ShapeHandle> CountingKernel::draft(ShapeHandle body, const IndexList& faces, const Vec3& pull_direction, double angle, const Vec3& neutral_point, const Vec3& neutral_normal) {
+KernelResult<ShapeHandle> CountingKernel::draft(ShapeHandle body, const IndexList& faces, const Vec3& pull_direction,
+                                                double angle, const Vec3& neutral_point, const Vec3& neutral_normal) {
     if (auto e = enter("draft")) return std::unexpected(*e);
     return track(inner_->draft(body, faces, pull_direction, angle, neutral_point, neutral_normal));
 }
@@ -213,7 +222,8 @@ KernelResult<ShapeHandle> CountingKernel::chamfer(ShapeHandle body, const IndexL
     return track(inner_->chamfer(body, edges, distance));
 }
 
-KernelResult<ShapeHandle> CountingKernel::chamfer_distance_angle(ShapeHandle body, const IndexList& edges, double distance, double angle) {
+KernelResult<ShapeHandle> CountingKernel::chamfer_distance_angle(ShapeHandle body, const IndexList& edges,
+                                                                 double distance, double angle) {
     if (auto e = enter("chamfer_distance_angle")) return std::unexpected(*e);
     return track(inner_->chamfer_distance_angle(body, edges, distance, angle));
 }
@@ -243,7 +253,8 @@ KernelResult<ShapeHandle> CountingKernel::extrude_surface(const Profile& profile
     return track(inner_->extrude_surface(profile, params));
 }
 
-KernelResult<ShapeHandle> CountingKernel::revolve_surface(const Profile& profile, const Vec3& axis_origin, const Vec3& axis_direction, double angle) {
+KernelResult<ShapeHandle> CountingKernel::revolve_surface(const Profile& profile, const Vec3& axis_origin,
+                                                          const Vec3& axis_direction, double angle) {
     if (auto e = enter("revolve_surface")) return std::unexpected(*e);
     return track(inner_->revolve_surface(profile, axis_origin, axis_direction, angle));
 }
@@ -263,7 +274,8 @@ KernelResult<ShapeHandle> CountingKernel::thicken(ShapeHandle body, double thick
     return track(inner_->thicken(body, thickness, symmetric));
 }
 
-KernelResult<ShapeHandle> CountingKernel::helix(const Plane& frame, double radius, double pitch, double revolutions, bool left_handed) {
+KernelResult<ShapeHandle> CountingKernel::helix(const Plane& frame, double radius, double pitch, double revolutions,
+                                                bool left_handed) {
     if (auto e = enter("helix")) return std::unexpected(*e);
     return track(inner_->helix(frame, radius, pitch, revolutions, left_handed));
 }
@@ -298,7 +310,8 @@ KernelResult<BodyMesh> CountingKernel::tessellate(ShapeHandle shape, double defl
     return track(inner_->tessellate(shape, deflection));
 }
 
-KernelResult<BodyMesh> CountingKernel::tessellate_with_edge_deflection(ShapeHandle shape, double deflection, double edge_deflection) {
+KernelResult<BodyMesh> CountingKernel::tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
+                                                                       double edge_deflection) {
     if (auto e = enter("tessellate_with_edge_deflection")) return std::unexpected(*e);
     return track(inner_->tessellate_with_edge_deflection(shape, deflection, edge_deflection));
 }
@@ -308,7 +321,8 @@ KernelResult<std::vector<HlrPolyline>> CountingKernel::hlr_project(ShapeHandle s
     return track(inner_->hlr_project(shape, view));
 }
 
-KernelResult<std::vector<HlrPolyline>> CountingKernel::hlr_project_many(const std::vector<ShapeHandle>& shapes, const HlrView& view) {
+KernelResult<std::vector<HlrPolyline>> CountingKernel::hlr_project_many(const std::vector<ShapeHandle>& shapes,
+                                                                        const HlrView& view) {
     if (auto e = enter("hlr_project_many")) return std::unexpected(*e);
     return track(inner_->hlr_project_many(shapes, view));
 }
@@ -333,7 +347,8 @@ KernelStatus CountingKernel::export_step(const std::vector<ShapeHandle>& shapes,
     return inner_->export_step(shapes, path);
 }
 
-KernelStatus CountingKernel::export_step_with_metadata(const std::vector<StepExportBody>& bodies, const std::filesystem::path& path) {
+KernelStatus CountingKernel::export_step_with_metadata(const std::vector<StepExportBody>& bodies,
+                                                       const std::filesystem::path& path) {
     if (auto e = enter("export_step_with_metadata")) return std::unexpected(*e);
     return inner_->export_step_with_metadata(bodies, path);
 }

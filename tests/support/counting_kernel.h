@@ -129,7 +129,7 @@ public:
 private:
     struct Injection {
         KernelError error;
-        std::size_t remaining;  // 0: forever
+        std::size_t remaining;   // 0: forever
         std::size_t passes = 0;  // calls still let through before the failures start
     };
 

@@ -12,8 +12,7 @@ std::filesystem::path fixture_path(std::string_view relative) {
     std::filesystem::path root;
     if (const char* source = std::getenv("KORVEX_SOURCE_DIR"); source && *source)
         root = std::filesystem::path(source) / "tests";
-    else
-        root = std::filesystem::path(KORVEX_TEST_SOURCE_DIR) / "tests";
+    else root = std::filesystem::path(KORVEX_TEST_SOURCE_DIR) / "tests";
     return root / "fixtures" / std::filesystem::path(relative);
 }
 

@@ -36,12 +36,12 @@ struct BuildCall {
 // What one feature answers. Unset fields: a new box through the kernel, no delay.
 struct FeatureScript {
     using Answer = std::function<FeatureBuildResult(const FeatureBuildContext&, const FeatureNode&)>;
-    Answer answer;                          // replaces the default answer when set
-    std::optional<std::string> failure;     // answer a feature error with this message
-    std::chrono::microseconds delay{0};     // slept before answering
-    std::vector<BodyId> removed;            // added to the answer's removed bodies
-    std::size_t extra_boxes = 0;            // extra bodies made through the kernel
-    bool pass_input = false;                // answer no new body (the input stays the feature's shape)
+    Answer answer;                       // replaces the default answer when set
+    std::optional<std::string> failure;  // answer a feature error with this message
+    std::chrono::microseconds delay{0};  // slept before answering
+    std::vector<BodyId> removed;         // added to the answer's removed bodies
+    std::size_t extra_boxes = 0;         // extra bodies made through the kernel
+    bool pass_input = false;             // answer no new body (the input stays the feature's shape)
 };
 
 class ScriptedBuilder final : public FeatureBuilder {
@@ -51,9 +51,9 @@ public:
     static KernelResult<ShapeHandle> make_box(GeometryKernel& kernel, double size) {
         Profile profile;
         profile.plane = Plane::xy();
-        profile.contours.push_back(Contour{{CurveSeg::Line{{0, 0}, {size, 0}}, CurveSeg::Line{{size, 0}, {size, size}},
-                                            CurveSeg::Line{{size, size}, {0, size}},
-                                            CurveSeg::Line{{0, size}, {0, 0}}}});
+        profile.contours.push_back(
+            Contour{{CurveSeg::Line{{0, 0}, {size, 0}}, CurveSeg::Line{{size, 0}, {size, size}},
+                     CurveSeg::Line{{size, size}, {0, size}}, CurveSeg::Line{{0, size}, {0, 0}}}});
         return kernel.extrude(profile, ExtrudeParams{size, false, false});
     }
 

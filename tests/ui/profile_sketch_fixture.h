@@ -33,8 +33,8 @@ inline SketchId add_shape_sketch(Document& part, std::string name, SketchShape s
         case SketchShape::Empty: break;
     }
     const SketchId id = SketchId::new_id();
-    part.sketches.emplace(id, SketchNode{.name = std::move(name), .sketch = std::move(s), .plane = std::move(plane),
-                                         .visible = true});
+    part.sketches.emplace(
+        id, SketchNode{.name = std::move(name), .sketch = std::move(s), .plane = std::move(plane), .visible = true});
     return id;
 }
 

@@ -94,8 +94,8 @@ TEST(BoxSelect, ModeAllOrdersFacesVerticesBodiesEdges) {
     scene.push_back(hidden);
     auto hits = box_select(scene, cam, 0, 0, W, H, W, H, PickFilter::All);
     using E = PickElement;
-    std::vector<E> expected{E::Face, E::Face, E::Vertex, E::Vertex, E::Vertex, E::Vertex, E::Vertex, E::Vertex,
-                            E::Vertex, E::Vertex, E::Body, E::Body, E::Edge, E::Edge};
+    std::vector<E> expected{E::Face,   E::Face,   E::Vertex, E::Vertex, E::Vertex, E::Vertex, E::Vertex,
+                            E::Vertex, E::Vertex, E::Vertex, E::Body,   E::Body,   E::Edge,   E::Edge};
     EXPECT_EQ(elements(hits), expected);
     EXPECT_EQ(hits[2].index, 0u);
     EXPECT_EQ(hits[5].index, 3u);
@@ -124,9 +124,9 @@ TEST(BoxSelect, VerticesAreNeverMergedAndCornersBehindTheEyeAreLeftOut) {
     auto hits = box_select(scene, cam, W, H, 0, 0, W, H, PickFilter::All);  // crossing, whole view
     std::vector<std::pair<PickElement, std::uint32_t>> got;
     for (const auto& h : hits) got.emplace_back(h.element, h.index);
-    std::vector<std::pair<PickElement, std::uint32_t>> expected{
-        {PickElement::Face, 2}, {PickElement::Vertex, 0}, {PickElement::Vertex, 1}, {PickElement::Vertex, 3},
-        {PickElement::Body, 0}, {PickElement::Edge, 8}};
+    std::vector<std::pair<PickElement, std::uint32_t>> expected{{PickElement::Face, 2},   {PickElement::Vertex, 0},
+                                                                {PickElement::Vertex, 1}, {PickElement::Vertex, 3},
+                                                                {PickElement::Body, 0},   {PickElement::Edge, 8}};
     EXPECT_EQ(got, expected);
 }
 

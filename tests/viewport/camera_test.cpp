@@ -297,11 +297,8 @@ TEST(CameraLod, DeflectionsTable) {
     struct Case {
         double size, ppu, base, edge;
     } cases[] = {
-        {100, 10, 0.03, 0.0125},
-        {100, 0, 1, 1},
-        {100, std::nan(""), 1, 1},
-        {1, 1000, 0.02, 0.001},
-        {100000, 1, 1, 0.125},
+        {100, 10, 0.03, 0.0125}, {100, 0, 1, 1},        {100, std::nan(""), 1, 1},
+        {1, 1000, 0.02, 0.001},  {100000, 1, 1, 0.125},
     };
     for (auto c : cases) {
         EXPECT_NEAR(lod_base_deflection(c.size, c.ppu), c.base, 1e-15) << c.size << " " << c.ppu;

@@ -88,7 +88,8 @@ TEST(ViewportFrame, CameraUniformAndViewVector) {
     Matrix4 vp;
     for (int i = 0; i < 16; ++i) vp.m[static_cast<std::size_t>(i)] = f.camera.view_proj[i];
     auto got = transform_homogeneous(vp, {30, 40, -50, 1});
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[static_cast<std::size_t>(i)] / got[3], expect[static_cast<std::size_t>(i)] / expect[3], 1e-5);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(got[static_cast<std::size_t>(i)] / got[3], expect[static_cast<std::size_t>(i)] / expect[3], 1e-5);
 
     EXPECT_FALSE(f.view.orthographic);
     EXPECT_NEAR(f.view.vector[1], cam.target[1] - 400, 1e-6);  // the eye

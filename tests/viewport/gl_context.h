@@ -28,7 +28,7 @@ bool may_skip_without_display();
 
 // Opens a context into `var` or ends the test: skipped on a developer machine without a display,
 // failed otherwise.
-#define CAD_OPEN_GL_CONTEXT(var)                                                   \
+#define CAD_OPEN_GL_CONTEXT(var)                                                  \
     std::string var##_error;                                                      \
     auto var = ::cad::test::GlTestContext::open(var##_error);                     \
     if (!var) {                                                                   \

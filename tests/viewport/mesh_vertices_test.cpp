@@ -14,7 +14,7 @@ Vec3f v3(const float (&a)[3]) { return {a[0], a[1], a[2]}; }
 TEST(FaceVertices, TriangleSoupWithDefaultsForShortLists) {
     BodyMesh m;
     m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
-    m.normals = {{1, 0, 0}, {0, 1, 0}};  // shorter than the positions
+    m.normals = {{1, 0, 0}, {0, 1, 0}};    // shorter than the positions
     m.indices = {0, 1, 2, 2, 1, 3, 0, 1};  // two whole triangles and two trailing indices
     m.face_ids = {7};                      // shorter than the triangles
     auto out = build_face_vertices(m);
@@ -54,8 +54,11 @@ TEST(FaceVertices, IndexedCornersAreSharedWithinAFaceAndSplitBetweenFaces) {
 TEST(EdgeVertices, ClosedPolylineWrapsItsNeighboursOpenOneCapsBothEnds) {
     const Vec3f a{0, 0, 0}, b{1, 0, 0}, c{0.5f, 0.866f, 0};
     BodyMesh m;
-    m.edges = {{{a, b, c, a}, 5, EdgeClass::Sharp}, {{a, b}, 6, EdgeClass::Sharp},
-               {{a, b, c}, 7, EdgeClass::Smooth}, {{a, c}, 8, EdgeClass::Seam}, {{a}, 9, EdgeClass::Sharp}};
+    m.edges = {{{a, b, c, a}, 5, EdgeClass::Sharp},
+               {{a, b}, 6, EdgeClass::Sharp},
+               {{a, b, c}, 7, EdgeClass::Smooth},
+               {{a, c}, 8, EdgeClass::Seam},
+               {{a}, 9, EdgeClass::Sharp}};
     auto out = build_edge_vertices(m);
     ASSERT_EQ(out.size(), 6u * 3 + 6u);
     // Segment 0 of the closed triangle: its previous point is p[n-2] = c, not a itself.

@@ -121,7 +121,6 @@ TEST_F(CaptureTest, GuiFrameWithTheViewportInItsRectangle) {
     EXPECT_GE(count_distinct_colors(*img), 4u);
 }
 
-
 TEST_F(CaptureTest, ViewIsClippedLikeAnyDrawCommandAndNeedsARenderer) {
     GuiContext gui(320, 200);
     apply_capture_textures(*capture_, *ImGui::GetIO().Fonts);

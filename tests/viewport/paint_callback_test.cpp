@@ -73,8 +73,8 @@ TEST(PaintCallbackOnScreen, ToolkitRendererDrawsTheViewInItsRectangle) {
     };
     EXPECT_EQ(at(15, 15), (std::array<int, 3>{255, 255, 255}));
     EXPECT_EQ(at(50, 100), (std::array<int, 3>{10, 20, 30}));
-    EXPECT_EQ(at(229, 45), (std::array<int, 3>{0, 255, 0}));    // a grid line of the view
-    EXPECT_EQ(at(230, 45), (std::array<int, 3>{10, 20, 30}));   // the panel shows through
+    EXPECT_EQ(at(229, 45), (std::array<int, 3>{0, 255, 0}));     // a grid line of the view
+    EXPECT_EQ(at(230, 45), (std::array<int, 3>{10, 20, 30}));    // the panel shows through
     EXPECT_EQ(at(205, 100), (std::array<int, 3>{220, 80, 80}));  // the triad's +X axis
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -131,15 +131,13 @@ TEST(PickEdges, PixelToleranceIsScaledByDepthInPerspectiveOnly) {
         Camera cam = top_camera(proj);
         double px = camera_world_pixel(cam, H);  // one pixel at the target depth (400)
         struct Case {
-            float z;         // depth 400 - z
-            double pixels;   // offset from the cursor ray in screen pixels at that depth
+            float z;        // depth 400 - z
+            double pixels;  // offset from the cursor ray in screen pixels at that depth
             bool perspective_hit, ortho_hit;
         } cases[] = {
-            {0, 5, true, true},
-            {0, 7, false, false},
-            {-400, 5, true, false},  // twice as deep: 5 px there is 10 px of target-depth world
-            {-400, 7, false, false},
-            {200, 5, true, true},    // half as deep
+            {0, 5, true, true},      {0, 7, false, false},
+            {-400, 5, true, false},                         // twice as deep: 5 px there is 10 px of target-depth world
+            {-400, 7, false, false}, {200, 5, true, true},  // half as deep
         };
         for (const auto& c : cases) {
             // The world offset that appears as `pixels` on screen at this depth in perspective.
@@ -178,8 +176,8 @@ TEST(PickAll, PrecedenceOfVertexEdgeAndFace) {
     face->positions.push_back({0, 0, -300});  // unused by triangles
     struct Case {
         const char* name;
-        float edge_z;          // an edge under the cursor at this height (NaN: none)
-        bool vertex_behind;    // a vertex under the cursor behind the face
+        float edge_z;        // an edge under the cursor at this height (NaN: none)
+        bool vertex_behind;  // a vertex under the cursor behind the face
         double tolerance;
         PickElement expected;
     } cases[] = {
@@ -192,10 +190,12 @@ TEST(PickAll, PrecedenceOfVertexEdgeAndFace) {
     for (const auto& c : cases) {
         SceneInstance inst = instance_of(face, 1);
         std::vector<SceneInstance> scene{inst};
-        if (!std::isnan(c.edge_z)) scene.push_back(instance_of(segment_mesh({-50, 0, c.edge_z}, {50, 0, c.edge_z}, 3), 2));
+        if (!std::isnan(c.edge_z))
+            scene.push_back(instance_of(segment_mesh({-50, 0, c.edge_z}, {50, 0, c.edge_z}, 3), 2));
         std::vector<Vec3f> verts = {c.vertex_behind ? Vec3f{0, 0, -5} : Vec3f{40, 40, 0}};
         scene[0].vertex_points = std::make_shared<std::vector<Vec3f>>(verts);
-        if (scene.size() > 1) scene[1].vertex_points = std::make_shared<std::vector<Vec3f>>(std::vector<Vec3f>{{-50, 40, 0}});
+        if (scene.size() > 1)
+            scene[1].vertex_points = std::make_shared<std::vector<Vec3f>>(std::vector<Vec3f>{{-50, 40, 0}});
         auto hit = pick_any(scene, cam, W / 2, H / 2, W, H, c.tolerance);
         ASSERT_TRUE(hit) << c.name;
         EXPECT_EQ(hit->element, c.expected) << c.name;

@@ -18,9 +18,9 @@ using namespace test::render;
 
 TEST(PipelineStates, TableOrderBlendDepthAndBias) {
     const auto& p = viewport_pipeline_states();
-    const char* labels[6] = {"viewport_face_pipeline", "viewport_edge_pipeline", "viewport_ghost_face_pipeline",
-                             "viewport_ghost_edge_pipeline", "viewport_line_pipeline",
-                             "viewport_annotation_line_pipeline"};
+    const char* labels[6] = {"viewport_face_pipeline",       "viewport_edge_pipeline",
+                             "viewport_ghost_face_pipeline", "viewport_ghost_edge_pipeline",
+                             "viewport_line_pipeline",       "viewport_annotation_line_pipeline"};
     const bool opaque[6] = {true, true, false, false, false, true};
     const float bias[6] = {2, -1, 2, -1, 0, -1};
     for (int i = 0; i < 6; ++i) {
@@ -102,7 +102,9 @@ TEST_F(RendererTest, FaceHighlightsCapsAndShading) {
         {"selected cap", {5, kNoHighlight}, false, opaque(kSelectedColor)},
         {"hovered and selected", {5, 5}, false, opaque(kHoverColor)},
         {"selected other", {2, kNoHighlight}, false, cap},
-        {"ghost hovered", {5}, true,
+        {"ghost hovered",
+         {5},
+         true,
          {to8(0.35f * kHoverColor[0]), to8(0.35f * kHoverColor[1]), to8(0.35f * kHoverColor[2]), to8(0.35f)}},
     };
     for (const auto& c : cases) {
@@ -138,11 +140,11 @@ TEST_F(RendererTest, GhostEdgesFadeOverHalfAPixelAndEndInRoundCaps) {
                                                    look, {float(kSize), float(kSize)});
     Image img = render(f);
     auto alpha = [&](int c, int r) { return img.at(c, r).a; };
-    EXPECT_NEAR(alpha(110, 79), to8(0.35f), 2);        // on the centre line: full coverage
+    EXPECT_NEAR(alpha(110, 79), to8(0.35f), 2);         // on the centre line: full coverage
     EXPECT_NEAR(alpha(110, 78), to8(0.35f * 0.5f), 2);  // one pixel beside it: half
     EXPECT_NEAR(alpha(110, 80), to8(0.35f * 0.5f), 2);
-    EXPECT_NEAR(alpha(110, 77), 0, 1);                 // beyond the padded quad
-    EXPECT_GT(alpha(120, 79), to8(0.35f * 0.8f));      // half a pixel past the end: inside the cap
+    EXPECT_NEAR(alpha(110, 77), 0, 1);             // beyond the padded quad
+    EXPECT_GT(alpha(120, 79), to8(0.35f * 0.8f));  // half a pixel past the end: inside the cap
     EXPECT_NEAR(alpha(121, 79), 0, 1);
     // Round caps: beside the line just past either end, coverage is lower than beside its middle.
     EXPECT_LT(alpha(120, 78), alpha(110, 78) - 5);

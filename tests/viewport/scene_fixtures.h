@@ -22,8 +22,8 @@ inline InstanceKey key_of(std::uint8_t b) {
 inline std::shared_ptr<BodyMesh> square_mesh(float half, float z, std::uint32_t face_id = 1, float cx = 0,
                                              float cy = 0) {
     auto m = std::make_shared<BodyMesh>();
-    m->positions = {{cx - half, cy - half, z}, {cx + half, cy - half, z}, {cx + half, cy + half, z},
-                    {cx - half, cy + half, z}};
+    m->positions = {
+        {cx - half, cy - half, z}, {cx + half, cy - half, z}, {cx + half, cy + half, z}, {cx - half, cy + half, z}};
     m->normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
     m->indices = {0, 1, 2, 0, 2, 3};
     m->face_ids = {face_id, face_id};
@@ -43,7 +43,8 @@ inline std::shared_ptr<BodyMesh> box_mesh(Vec3f lo, Vec3f hi) {
         m->positions.push_back({(i & 1) ? hi[0] : lo[0], (i & 2) ? hi[1] : lo[1], (i & 4) ? hi[2] : lo[2]});
     }
     // Quads as corner indices, counter-clockwise seen from outside.
-    const std::uint32_t quads[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    const std::uint32_t quads[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                       {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
     for (std::uint32_t f = 0; f < 6; ++f) {
         const auto& q = quads[f];
         for (std::uint32_t v : {q[0], q[1], q[2], q[0], q[2], q[3]}) m->indices.push_back(v);

@@ -56,7 +56,7 @@ TEST(SectionClip, DropsDegenerateBrokenAndTrailingTriangles) {
     EXPECT_EQ(face_ids(out), (std::vector<std::uint32_t>{100, 103}));
 
     BodyMesh bad = triangles_at({{1, 1}, {1, 1}});
-    bad.indices[4] = 99;  // out of range
+    bad.indices[4] = 99;    // out of range
     bad.normals.resize(1);  // fewer normals than positions
     bad.face_ids.clear();   // fewer face ids than triangles
     out = clip_mesh_by_plane(bad, kXY, true);

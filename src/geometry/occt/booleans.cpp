@@ -241,8 +241,9 @@ KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& 
     const TopoDS_Shape& body = **body_ref;
     const TopoDS_Shape& tool = **tool_ref;
 
-    const char* label = op == BooleanOp::Union ? "boolean union" : op == BooleanOp::Cut ? "boolean cut"
-                                                                                         : "boolean intersect";
+    const char* label = op == BooleanOp::Union ? "boolean union"
+                        : op == BooleanOp::Cut ? "boolean cut"
+                                               : "boolean intersect";
     auto run = [&]() -> KernelResult<BooleanRun> {
         if (body.IsNull() || tool.IsNull()) return std::unexpected(KernelError::step_failed(label));
         if (op == BooleanOp::Union && !has_solid(tool) &&
@@ -255,8 +256,7 @@ KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& 
             return BooleanRun{compound, {}, {}};
         }
         switch (op) {
-            case BooleanOp::Union:
-                return run_algorithm<BRepAlgoAPI_Fuse>(body, tool, label);
+            case BooleanOp::Union: return run_algorithm<BRepAlgoAPI_Fuse>(body, tool, label);
             case BooleanOp::Cut: {
                 auto encloses = cut_tool_encloses_body(body, tool);
                 if (!encloses) return std::unexpected(encloses.error());
@@ -266,8 +266,7 @@ KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& 
                 }
                 return run_algorithm<BRepAlgoAPI_Cut>(body, tool, label);
             }
-            case BooleanOp::Intersect:
-                return run_algorithm<BRepAlgoAPI_Common>(body, tool, label);
+            case BooleanOp::Intersect: return run_algorithm<BRepAlgoAPI_Common>(body, tool, label);
         }
         return std::unexpected(KernelError::invalid_input("unknown boolean operation"));
     };
@@ -393,7 +392,8 @@ KernelResult<std::optional<TopoDS_Shape>> solid_common(const TopoDS_Shape& a, co
         algo.Build();
         if (!algo.IsDone()) return std::unexpected(KernelError::step_failed("boolean intersect"));
         TopoDS_Shape result = algo.Shape();
-        if (result.IsNull()) return std::unexpected(KernelError::step_failed("boolean intersect returned a null result"));
+        if (result.IsNull())
+            return std::unexpected(KernelError::step_failed("boolean intersect returned a null result"));
         if (auto box = edge_sampled_bounds(result)) {
             for (int k = 0; k < 3; ++k) {
                 if (!std::isfinite(box->min[k]) || !std::isfinite(box->max[k])) {

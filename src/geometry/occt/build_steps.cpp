@@ -69,9 +69,8 @@ KernelResult<TopoDS_Shape> boolean_step(const TopoDS_Shape& a, const TopoDS_Shap
         return algo.Shape();
     });
     if (!result) return result;
-    auto box = occt_guarded(empty_label, [&]() -> KernelResult<std::optional<SampledBox>> {
-        return edge_sampled_bounds(*result);
-    });
+    auto box = occt_guarded(empty_label,
+                            [&]() -> KernelResult<std::optional<SampledBox>> { return edge_sampled_bounds(*result); });
     if (!box) return std::unexpected(box.error());
     if (!box->has_value()) return std::unexpected(KernelError::empty_result(empty_label));
     return result;

@@ -70,7 +70,8 @@ KernelResult<ShapeHandle> occt_shell(OcctKernel& kernel, OcctKernel::Impl& impl,
         TopExp::MapShapes(body, TopAbs_FACE, face_map);
         const int n = face_map.Extent();
         const std::set<std::uint32_t> distinct(faces.begin(), faces.end());
-        if (static_cast<std::size_t>(n) <= distinct.size()) return invalid("shell cannot remove every face of the body");
+        if (static_cast<std::size_t>(n) <= distinct.size())
+            return invalid("shell cannot remove every face of the body");
         TopTools_ListOfShape removed;
         for (std::uint32_t k : faces) {
             if (k >= static_cast<std::uint32_t>(n)) return face_out_of_range(k, n);
@@ -101,9 +102,8 @@ KernelResult<ShapeHandle> OcctKernel::shell_outward(ShapeHandle body, const Inde
     return occt_shell(*this, *impl_, body, faces_to_remove, thickness, true);
 }
 
-KernelResult<ShapeHandle> OcctKernel::draft(ShapeHandle body_handle, const IndexList& faces,
-                                            const Vec3& pull_direction, double angle, const Vec3& neutral_point,
-                                            const Vec3& neutral_normal) {
+KernelResult<ShapeHandle> OcctKernel::draft(ShapeHandle body_handle, const IndexList& faces, const Vec3& pull_direction,
+                                            double angle, const Vec3& neutral_point, const Vec3& neutral_normal) {
     PoisonGuard occt(impl_->occt_lock);
     if (faces.empty()) return invalid("draft requires at least one face");
     if (!usable_direction(pull_direction)) return invalid("draft pull direction must be a finite non-zero vector");

@@ -102,9 +102,8 @@ KernelResult<ShapeHandle> OcctKernel::revolve(const Profile& profile, const Vec3
     if (!std::isfinite(angle) || std::abs(angle) <= 1e-9) {
         return std::unexpected(KernelError::invalid_input("revolve angle must be nonzero"));
     }
-    auto solid = combine_by_depth(profile, [&](const TopoDS_Face& face) {
-        return revolve_face(face, axis_origin, axis_direction, angle);
-    });
+    auto solid = combine_by_depth(
+        profile, [&](const TopoDS_Face& face) { return revolve_face(face, axis_origin, axis_direction, angle); });
     if (!solid) return std::unexpected(solid.error());
     return OcctKernelAccess::insert_shape(*this, std::move(*solid));
 }

@@ -50,7 +50,8 @@ KernelResult<ShapeHandle> OcctKernel::move_face(ShapeHandle body_handle, std::ui
         TopTools_IndexedMapOfShape face_map;
         TopExp::MapShapes(body, TopAbs_FACE, face_map);
         const int n = face_map.Extent();
-        if (face_index >= static_cast<std::uint32_t>(n)) return face_out_of_range(face_index, static_cast<std::size_t>(n));
+        if (face_index >= static_cast<std::uint32_t>(n))
+            return face_out_of_range(face_index, static_cast<std::size_t>(n));
         const TopoDS_Face& face = TopoDS::Face(face_map(static_cast<int>(face_index) + 1));
         if (face_surface_kind(face) != SurfaceKind::Plane) {
             return invalid("move face requires a planar face (cylindrical/curved faces are not supported)");

@@ -178,8 +178,8 @@ KernelResult<ShapeHandle> OcctKernel::chamfer(ShapeHandle body, const IndexList&
         "chamfer failed: distance infeasible for the selected edges");
 }
 
-KernelResult<ShapeHandle> OcctKernel::chamfer_distance_angle(ShapeHandle body, const IndexList& edges,
-                                                             double distance, double angle) {
+KernelResult<ShapeHandle> OcctKernel::chamfer_distance_angle(ShapeHandle body, const IndexList& edges, double distance,
+                                                             double angle) {
     PoisonGuard occt(impl_->occt_lock);
     if (!positive(distance)) return invalid("chamfer distance must be positive");
     if (!std::isfinite(angle) || !(angle > 0.0) || !(angle < std::numbers::pi / 2.0)) {

@@ -52,8 +52,7 @@ KernelResult<ShapeHandle> OcctKernel::helix(const Plane& frame, double radius, d
     const double sense = left_handed ? -1.0 : 1.0;
     const Vec3 raw_axis = cross(frame.x_axis, frame.y_axis);
     const Vec3 axis = raw_axis * (1.0 / norm(raw_axis));
-    const auto segments =
-        static_cast<std::uint32_t>(std::clamp(std::ceil(16.0 * revolutions), 2.0, 20000.0));
+    const auto segments = static_cast<std::uint32_t>(std::clamp(std::ceil(16.0 * revolutions), 2.0, 20000.0));
     const std::vector<Vec3> points = helix_points(frame, radius, pitch, revolutions, sense, axis, segments);
 
     auto wire = occt_guarded("interpolate helix curve", [&]() -> KernelResult<TopoDS_Shape> {

@@ -45,8 +45,8 @@ public:
     std::vector<KernelResult<bool>> shapes_may_touch(const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs,
                                                      double relative_deflection) override;
     KernelResult<BooleanOutcome> boolean_with_report(ShapeHandle body, ShapeHandle tool, BooleanOp op) override;
-    KernelResult<ShapeHandle> split_line_by_projection(ShapeHandle body, const IndexList& faces,
-                                                       const Profile& profile, const Vec3& direction) override;
+    KernelResult<ShapeHandle> split_line_by_projection(ShapeHandle body, const IndexList& faces, const Profile& profile,
+                                                       const Vec3& direction) override;
     KernelResult<ShapeHandle> split_line_by_plane(ShapeHandle body, const Plane& plane) override;
     KernelResult<ShapeHandle> split_line_by_silhouette(ShapeHandle body, const Vec3& view_direction) override;
     KernelResult<std::optional<ShapeHandle>> section_cut_raw(ShapeHandle body, const Plane& plane, bool flip) override;

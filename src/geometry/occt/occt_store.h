@@ -56,9 +56,7 @@ private:
 // Holds a PoisonMutex for a scope; poisons it when the scope is left by an exception.
 class PoisonGuard {
 public:
-    explicit PoisonGuard(PoisonMutex& mutex) : mutex_(&mutex), exceptions_(std::uncaught_exceptions()) {
-        mutex.lock();
-    }
+    explicit PoisonGuard(PoisonMutex& mutex) : mutex_(&mutex), exceptions_(std::uncaught_exceptions()) { mutex.lock(); }
     ~PoisonGuard() { unlock(); }
     PoisonGuard(const PoisonGuard&) = delete;
     PoisonGuard& operator=(const PoisonGuard&) = delete;

@@ -106,7 +106,8 @@ KernelResult<TopoDS_Wire> single_edge_wire(const TopoDS_Edge& edge, const char* 
 KernelResult<TopoDS_Wire> circle_wire(const Plane& plane, const CurveSeg::Circle& circle) {
     if (!(circle.radius > 0.0)) return invalid("circle radius must be positive");
     if (circle.radius < 1e-6) {
-        return invalid(fmt::format("circle radius {} is below OCCT resolution (must be >= 1e-6 mm)", num(circle.radius)));
+        return invalid(
+            fmt::format("circle radius {} is below OCCT resolution (must be >= 1e-6 mm)", num(circle.radius)));
     }
     auto edge = occt_guarded("build circle edge", [&]() -> KernelResult<TopoDS_Edge> {
         const gp_Ax2 axis = make_axis_placement(plane.to_3d(circle.center), cross(plane.x_axis, plane.y_axis));
@@ -206,8 +207,8 @@ KernelResult<TopoDS_Wire> build_contour_wire(const Plane& plane, const Contour& 
     TopExp::MapShapes(*wire, TopAbs_EDGE, map);
     const auto joined = static_cast<std::size_t>(map.Extent());
     if (joined != contour.segments.size()) {
-        return invalid(fmt::format("profile wire is not connected: {} of {} edges joined", joined,
-                                   contour.segments.size()));
+        return invalid(
+            fmt::format("profile wire is not connected: {} of {} edges joined", joined, contour.segments.size()));
     }
     return wire;
 }

@@ -39,7 +39,7 @@ struct Prepared {
     Bnd_Box box;
     Handle(BRepExtrema_TriangleSet) triangles;
     std::unique_ptr<BRepClass3d_SolidClassifier> classifier;  // made on first use
-    std::optional<gp_Pnt> probe;                               // a vertex of the shape
+    std::optional<gp_Pnt> probe;                              // a vertex of the shape
 };
 
 void prepare(Prepared& shape, double relative_deflection) {

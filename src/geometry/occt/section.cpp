@@ -60,7 +60,8 @@ KernelResult<std::optional<ShapeHandle>> OcctKernel::section_cut_raw(ShapeHandle
         if (std::abs(n[i]) >= std::abs(n[k])) k = i;
     }
     if (!(std::abs(n[k]) >= 0.999999)) {
-        return std::unexpected(KernelError::unsupported("section view currently supports only XY/YZ/ZX reference planes"));
+        return std::unexpected(
+            KernelError::unsupported("section view currently supports only XY/YZ/ZX reference planes"));
     }
     auto cut = occt_guarded("section cut", [&]() -> KernelResult<std::optional<TopoDS_Shape>> {
         const auto bounds = edge_sampled_bounds(body);

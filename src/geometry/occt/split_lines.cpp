@@ -42,7 +42,8 @@ Imprint finish_split(BRepFeat_SplitShape& splitter) {
     }
     TopTools_IndexedMapOfShape solids;
     TopExp::MapShapes(splitter.Shape(), TopAbs_SOLID, solids);
-    if (solids.Extent() != 1) return std::unexpected(std::string("Split Line: the imprint did not leave exactly one solid"));
+    if (solids.Extent() != 1)
+        return std::unexpected(std::string("Split Line: the imprint did not leave exactly one solid"));
     return splitter.Shape();
 }
 
@@ -77,7 +78,8 @@ Imprint split_line_projection(const TopoDS_Shape& body, const TopoDS_Shape& wire
                 }
             }
         }
-        if (count == 0) return std::unexpected(std::string("Split Line: the sketch does not project onto the selected faces"));
+        if (count == 0)
+            return std::unexpected(std::string("Split Line: the sketch does not project onto the selected faces"));
         return finish_split(splitter);
     });
 }
@@ -101,7 +103,8 @@ Imprint split_line_plane(const TopoDS_Shape& body, const Vec3& point, const Vec3
                 ++count;
             }
         }
-        if (count == 0) return std::unexpected(std::string("Split Line: the plane does not cross any face of the body"));
+        if (count == 0)
+            return std::unexpected(std::string("Split Line: the plane does not cross any face of the body"));
         return finish_split(splitter);
     });
 }
@@ -120,7 +123,8 @@ Imprint split_line_silhouette(const TopoDS_Shape& body, const Vec3& eye, const V
         if (!outline.IsNull()) {
             for (TopExp_Explorer ex(outline, TopAbs_EDGE); ex.More(); ex.Next()) edges.Append(ex.Current());
         }
-        if (edges.IsEmpty()) return std::unexpected(std::string("Split Line: the body has no silhouette in this direction"));
+        if (edges.IsEmpty())
+            return std::unexpected(std::string("Split Line: the body has no silhouette in this direction"));
         BRepFeat_SplitShape splitter(body);
         if (!splitter.Add(edges)) {
             return std::unexpected(std::string("Split Line: the silhouette does not lie on the body's faces"));
@@ -141,7 +145,8 @@ KernelResult<ShapeHandle> store_imprint(OcctKernel& kernel, StoreView& store, Im
 KernelResult<ShapeHandle> OcctKernel::split_line_by_projection(ShapeHandle body, const IndexList& faces,
                                                                const Profile& profile, const Vec3& direction) {
     if (!finite_nonzero(direction)) {
-        return std::unexpected(KernelError::invalid_input("split-line projection direction must be finite and non-zero"));
+        return std::unexpected(
+            KernelError::invalid_input("split-line projection direction must be finite and non-zero"));
     }
     if (faces.empty()) {
         return std::unexpected(KernelError::invalid_input("split-line projection requires at least one selected face"));
@@ -190,7 +195,8 @@ KernelResult<ShapeHandle> OcctKernel::split_line_by_plane(ShapeHandle body, cons
 
 KernelResult<ShapeHandle> OcctKernel::split_line_by_silhouette(ShapeHandle body, const Vec3& view_direction) {
     if (!finite_nonzero(view_direction)) {
-        return std::unexpected(KernelError::invalid_input("split-line silhouette direction must be finite and non-zero"));
+        return std::unexpected(
+            KernelError::invalid_input("split-line silhouette direction must be finite and non-zero"));
     }
     auto bounds = conservative_bounds(body);
     if (!bounds) return std::unexpected(bounds.error());

@@ -116,8 +116,8 @@ KernelResult<std::string> step_write_bytes(OcctKernel& kernel, const std::vector
         for (std::size_t i = 0; i < shapes.size(); ++i) {
             const IFSelect_ReturnStatus status = writer.Transfer(*shapes[i], STEPControl_AsIs, Standard_True);
             if (status != IFSelect_RetDone) {
-                return std::unexpected(KernelError::io(fmt::format("STEP transfer failed for {}: {}",
-                                                                   handles[i].debug(), step_status_name(status))));
+                return std::unexpected(KernelError::io(
+                    fmt::format("STEP transfer failed for {}: {}", handles[i].debug(), step_status_name(status))));
             }
         }
         const IFSelect_ReturnStatus status = writer.Write(staged.string().c_str());
@@ -132,7 +132,8 @@ KernelResult<std::string> step_write_bytes(OcctKernel& kernel, const std::vector
     occt.unlock();
     auto bytes = read_file_bounded(staged, kDocumentReadLimit);
     if (!bytes) {
-        return std::unexpected(KernelError::io(fmt::format("STEP write failed for {}: {}", quoted, bytes.error().text())));
+        return std::unexpected(
+            KernelError::io(fmt::format("STEP write failed for {}: {}", quoted, bytes.error().text())));
     }
     return std::move(*bytes);
 }

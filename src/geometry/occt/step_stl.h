@@ -31,7 +31,6 @@ KernelResult<TopoDS_Shape> step_read_text(std::string_view text, const std::stri
 
 // The stored shapes into one STEP file, written atomically (the old file stays whole until the
 // new content is complete).
-KernelStatus step_write(OcctKernel& kernel, const std::vector<ShapeHandle>& handles,
-                        const std::filesystem::path& path);
+KernelStatus step_write(OcctKernel& kernel, const std::vector<ShapeHandle>& handles, const std::filesystem::path& path);
 
 }  // namespace cad

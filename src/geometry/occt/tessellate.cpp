@@ -32,7 +32,7 @@ Vec3f to_f(const Vec3& v) { return {static_cast<float>(v[0]), static_cast<float>
 
 // Averages the (area-weighted) normals of the triangles around each node, in the surface's
 // natural orientation; (0, 0, 1) for a node no triangle spans.
-std::vector<Vec3> averaged_triangle_normals(const Handle(Poly_Triangulation)& tri) {
+std::vector<Vec3> averaged_triangle_normals(const Handle(Poly_Triangulation) & tri) {
     std::vector<Vec3> sums(static_cast<std::size_t>(tri->NbNodes()), Vec3{0, 0, 0});
     for (int t = 1; t <= tri->NbTriangles(); ++t) {
         int n1 = 0, n2 = 0, n3 = 0;
@@ -40,9 +40,10 @@ std::vector<Vec3> averaged_triangle_normals(const Handle(Poly_Triangulation)& tr
         const gp_Pnt a = tri->Node(n1);
         const gp_Pnt b = tri->Node(n2);
         const gp_Pnt c = tri->Node(n3);
-        const Vec3 n = cross(Vec3{b.X() - a.X(), b.Y() - a.Y(), b.Z() - a.Z()},
-                             Vec3{c.X() - a.X(), c.Y() - a.Y(), c.Z() - a.Z()});
-        for (int node : {n1, n2, n3}) sums[static_cast<std::size_t>(node - 1)] = sums[static_cast<std::size_t>(node - 1)] + n;
+        const Vec3 n =
+            cross(Vec3{b.X() - a.X(), b.Y() - a.Y(), b.Z() - a.Z()}, Vec3{c.X() - a.X(), c.Y() - a.Y(), c.Z() - a.Z()});
+        for (int node : {n1, n2, n3})
+            sums[static_cast<std::size_t>(node - 1)] = sums[static_cast<std::size_t>(node - 1)] + n;
     }
     for (Vec3& s : sums) {
         const double len = norm(s);
@@ -53,7 +54,7 @@ std::vector<Vec3> averaged_triangle_normals(const Handle(Poly_Triangulation)& tr
 
 }  // namespace
 
-std::vector<Vec3> triangulation_node_normals(const TopoDS_Face& face, const Handle(Poly_Triangulation)& tri) {
+std::vector<Vec3> triangulation_node_normals(const TopoDS_Face& face, const Handle(Poly_Triangulation) & tri) {
     const auto count = static_cast<std::size_t>(tri->NbNodes());
     std::vector<Vec3> normals(count);
     std::vector<bool> found(count, false);
@@ -71,8 +72,7 @@ std::vector<Vec3> triangulation_node_normals(const TopoDS_Face& face, const Hand
                     found[k] = true;
                     continue;
                 }
-            } catch (const Standard_Failure&) {
-            }
+            } catch (const Standard_Failure&) {}
             all = false;
         }
     } else {
@@ -174,8 +174,8 @@ KernelResult<BodyMesh> tessellate_shape(const TopoDS_Shape& shape, double face_d
             const TopoDS_Face face = TopoDS::Face(faces(k));
             // The centroid (a surface integration) is needed only for a face without vertices.
             const bool has_vertex = TopExp_Explorer(face, TopAbs_VERTEX).More();
-            const Vec3 sample = has_vertex ? face_sample_point(face, Vec3{0, 0, 0})
-                                           : face_area_and_centroid(face).centroid;
+            const Vec3 sample =
+                has_vertex ? face_sample_point(face, Vec3{0, 0, 0}) : face_area_and_centroid(face).centroid;
             face_normals.push_back(face_normal_at(face, sample));
             face_kinds.push_back(face_surface_kind(face));
             const auto i = static_cast<std::uint32_t>(k - 1);

@@ -22,7 +22,7 @@ MeshDeflections mesh_deflections(double face_deflection, double edge_deflection)
 // Node normals of a face's triangulation in the surface's natural orientation (the caller flips
 // them for a reversed face): from the surface at each node's UV parameters, else the average of
 // the adjacent triangles' normals.
-std::vector<Vec3> triangulation_node_normals(const TopoDS_Face& face, const Handle(Poly_Triangulation)& triangulation);
+std::vector<Vec3> triangulation_node_normals(const TopoDS_Face& face, const Handle(Poly_Triangulation) & triangulation);
 
 // Keeps every z-th point (z = ceil(n / 2000)) and the last one, so at most 2001 points remain.
 std::vector<Vec3f> decimate_polyline(const std::vector<Vec3f>& points);

@@ -70,7 +70,8 @@ EdgeSignature edge_signature(const TopoDS_Edge& edge) {
 }
 
 bool signatures_match(const EdgeSignature& a, const EdgeSignature& b) {
-    const bool ends = (near(a.first, b.first) && near(a.last, b.last)) || (near(a.first, b.last) && near(a.last, b.first));
+    const bool ends =
+        (near(a.first, b.first) && near(a.last, b.last)) || (near(a.first, b.last) && near(a.last, b.first));
     return ends && near(a.midpoint, b.midpoint);
 }
 
@@ -344,16 +345,14 @@ std::vector<SeamPolyline> seam_polylines(const TopoDS_Shape& shape) {
         for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
             const TopoDS_Edge edge = TopoDS::Edge(ex.Current());
             const EdgeSignature sig = edge_signature(edge);
-            const bool seen = std::any_of(met.begin(), met.end(), [&](const EdgeSignature& m) {
-                return signatures_match(m, sig);
-            });
+            const bool seen =
+                std::any_of(met.begin(), met.end(), [&](const EdgeSignature& m) { return signatures_match(m, sig); });
             if (!seen) {
                 met.push_back(sig);
                 continue;
             }
-            const bool known = std::any_of(seams.begin(), seams.end(), [&](const EdgeSignature& s) {
-                return signatures_match(s, sig);
-            });
+            const bool known = std::any_of(seams.begin(), seams.end(),
+                                           [&](const EdgeSignature& s) { return signatures_match(s, sig); });
             if (known) continue;
             std::vector<Vec3> points = sample_edge_polyline(edge);
             if (points.size() < 2) continue;

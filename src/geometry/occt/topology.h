@@ -66,8 +66,7 @@ bool signatures_match(const EdgeSignature& a, const EdgeSignature& b);
 
 // Linear geometric look-ups over a map: the first key that matches, 0-based.
 std::optional<std::uint32_t> find_edge_index(const TopTools_IndexedMapOfShape& edges, const TopoDS_Edge& edge);
-std::optional<std::uint32_t> find_vertex_index(const TopTools_IndexedMapOfShape& vertices,
-                                               const TopoDS_Vertex& vertex);
+std::optional<std::uint32_t> find_vertex_index(const TopTools_IndexedMapOfShape& vertices, const TopoDS_Vertex& vertex);
 
 // Points bucketed on a grid whose cells (1e-3 mm) are far larger than the match distances used
 // with it (1e-6 mm and less), so any match of a query lies in the query's cell or one of its 26

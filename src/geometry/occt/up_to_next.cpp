@@ -93,11 +93,11 @@ ToolResult build_tool(const TopoDS_Shape& body, const TopoDS_Shape& sweep, const
                 }
                 case GeomAbs_Cylinder:
                 case GeomAbs_Cone:
-                case GeomAbs_Sphere:
-                    break;
+                case GeomAbs_Sphere: break;
                 default:
-                    return std::unexpected(std::string(
-                        "Up to Next cannot resolve this complex terminating surface; select an explicit end condition"));
+                    return std::unexpected(
+                        std::string("Up to Next cannot resolve this complex terminating surface; select an explicit "
+                                    "end condition"));
             }
             gp_Pnt point;
             gp_Vec du, dv;
@@ -149,8 +149,8 @@ ToolResult build_tool(const TopoDS_Shape& body, const TopoDS_Shape& sweep, const
     return *best;
 }
 
-ToolResult up_to_next_tool(const TopoDS_Shape& body, const TopoDS_Shape& sweep, const TopoDS_Shape& seed,
-                           const Vec3& v, const Vec3& p) {
+ToolResult up_to_next_tool(const TopoDS_Shape& body, const TopoDS_Shape& sweep, const TopoDS_Shape& seed, const Vec3& v,
+                           const Vec3& p) {
     try {
         return build_tool(body, sweep, seed, v, p);
     } catch (const Standard_Failure& failure) {

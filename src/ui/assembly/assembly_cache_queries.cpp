@@ -62,7 +62,8 @@ namespace {
 constexpr MateEntityKind kPreferredKinds[] = {MateEntityKind::Plane, MateEntityKind::Axis, MateEntityKind::Cylinder};
 
 const MateEntityGeometry* first_of_kind(const std::vector<MateEntityGeometry>& candidates, MateEntityKind kind) {
-    auto it = std::find_if(candidates.begin(), candidates.end(), [&](const MateEntityGeometry& e) { return e.kind == kind; });
+    auto it =
+        std::find_if(candidates.begin(), candidates.end(), [&](const MateEntityGeometry& e) { return e.kind == kind; });
     return it == candidates.end() ? nullptr : &*it;
 }
 
@@ -184,9 +185,10 @@ std::optional<FaceMateEntity> mate_entity_at_face(const AppState& state, const C
                 return FaceMateEntity{offer->component, preferred->signature, preferred->kind};
             auto list = state.mate_candidates.find(component);
             if (list == state.mate_candidates.end()) return std::nullopt;
-            const bool offered = std::any_of(list->second.begin(), list->second.end(), [&](const MateEntityGeometry& e) {
-                return e.kind == preferred->kind && e.signature == preferred->signature;
-            });
+            const bool offered =
+                std::any_of(list->second.begin(), list->second.end(), [&](const MateEntityGeometry& e) {
+                    return e.kind == preferred->kind && e.signature == preferred->signature;
+                });
             if (!offered) return std::nullopt;
             return FaceMateEntity{component, preferred->signature, preferred->kind};
         }
@@ -246,8 +248,8 @@ std::optional<ComponentId> component_id_of_body(const AppState& state, const Bod
         });
         if (!shown) continue;
         const auto& patterns = state.assembly.patterns;
-        auto found = std::find_if(patterns.begin(), patterns.end(),
-                                  [&](const ComponentPattern& p) { return p.id == pattern; });
+        auto found =
+            std::find_if(patterns.begin(), patterns.end(), [&](const ComponentPattern& p) { return p.id == pattern; });
         if (found == patterns.end()) return std::nullopt;
         return found->seed;
     }
@@ -272,7 +274,8 @@ std::optional<FlexibleSubassembly> subassembly_solver_input(const AppState& stat
     return input;
 }
 
-std::optional<FlexibleSubassembly> flexible_subassembly_record(const AppState& state, const ComponentInstance& component) {
+std::optional<FlexibleSubassembly> flexible_subassembly_record(const AppState& state,
+                                                               const ComponentInstance& component) {
     if (!component.flexible || component.suppressed) return std::nullopt;
     std::optional<FlexibleSubassembly> record = subassembly_solver_input(state, component);
     if (!record) return std::nullopt;
@@ -314,7 +317,8 @@ std::map<UuidBytes, Matrix4> flexible_body_corrections(const AppState& state, co
     if (by_component.empty()) return corrections;
     auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
     for (const auto& [body, owner] : model->second.body_components) {
-        if (auto found = by_component.find(owner); found != by_component.end()) corrections.emplace(body, found->second);
+        if (auto found = by_component.find(owner); found != by_component.end())
+            corrections.emplace(body, found->second);
     }
     return corrections;
 }
@@ -360,7 +364,8 @@ std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const AppState& sta
 }
 
 std::optional<std::pair<ComponentId, std::uint64_t>> drawing_source_for_component(
-    const std::filesystem::path& assembly_folder, const std::map<ComponentModelKey, std::size_t, ComponentModelKeyLess>& model_index,
+    const std::filesystem::path& assembly_folder,
+    const std::map<ComponentModelKey, std::size_t, ComponentModelKeyLess>& model_index,
     std::span<const std::uint64_t> model_references, const ComponentInstance& component) {
     const ComponentModelKey key{resolve_relative_path(component.part_path.path.string(), assembly_folder),
                                 component.configuration};

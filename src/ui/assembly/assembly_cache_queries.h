@@ -81,14 +81,16 @@ std::optional<FlexibleSubassembly> subassembly_solver_input(const AppState& stat
 // sub-assembly: subassembly_solver_input, each inner component starting from the pose the last
 // solve stored for it so a re-solve goes on from where the previous one left the inside. None
 // for a rigid or suppressed component and for one that is no loaded sub-assembly.
-std::optional<FlexibleSubassembly> flexible_subassembly_record(const AppState& state, const ComponentInstance& component);
+std::optional<FlexibleSubassembly> flexible_subassembly_record(const AppState& state,
+                                                               const ComponentInstance& component);
 // One such record per component of `assembly` that has one, in document order.
 std::vector<FlexibleSubassembly> flexible_subassembly_records(const AppState& state, const AssemblyDoc& assembly);
 
 // Where a flexible sub-assembly's solved poses move its own components, in its frame: per inner
 // component with a stored pose, the change from where its document places it to that pose.
 // Empty for a rigid component and while nothing is stored.
-std::map<ComponentId, Matrix4> flexible_component_corrections(const AppState& state, const ComponentInstance& component);
+std::map<ComponentId, Matrix4> flexible_component_corrections(const AppState& state,
+                                                              const ComponentInstance& component);
 
 // The own component of a sub-assembly model that each of its exact body copies
 // (`shapes.placed_shapes`, in order) was placed for; none for the copies of a pattern inside it.
@@ -117,7 +119,8 @@ std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const AppState& sta
 // `assembly_folder` with its configuration, looked up in `model_index`; the result pairs the
 // component with the reference kept for that model in `model_references`.
 std::optional<std::pair<ComponentId, std::uint64_t>> drawing_source_for_component(
-    const std::filesystem::path& assembly_folder, const std::map<ComponentModelKey, std::size_t, ComponentModelKeyLess>& model_index,
+    const std::filesystem::path& assembly_folder,
+    const std::map<ComponentModelKey, std::size_t, ComponentModelKeyLess>& model_index,
     std::span<const std::uint64_t> model_references, const ComponentInstance& component);
 
 // Every cached part's properties by resolved path, sub-assemblies left out. The cache's order

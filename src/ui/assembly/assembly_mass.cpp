@@ -43,7 +43,6 @@ MeasureReport message_only(std::string text) {
     return report;
 }
 
-
 }  // namespace
 
 MeasureReport assembly_mass_report(const AppState& state) {

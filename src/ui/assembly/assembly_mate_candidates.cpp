@@ -130,7 +130,8 @@ MateCandidates build_mate_candidates(const AppState& state, const AssemblyDoc& a
         for (const ComponentInstance& inner : model->second.assembly->components) {
             if (inner.suppressed || candidates.contains(inner.id)) continue;
             std::vector<MateEntityGeometry> list;
-            if (auto found = model->second.inner_candidates.find(inner.id); found != model->second.inner_candidates.end())
+            if (auto found = model->second.inner_candidates.find(inner.id);
+                found != model->second.inner_candidates.end())
                 list = found->second;
             if (!has_origin_candidate(list)) list.insert(list.end(), origin.begin(), origin.end());
             candidates.emplace(inner.id, std::move(list));
@@ -159,8 +160,8 @@ MateCandidates build_mate_candidates(const AppState& state, const AssemblyDoc& a
 void refresh_mate_candidates(AppState& state) { state.mate_candidates = build_mate_candidates(state, state.assembly); }
 
 void refresh_mates_and_placements(AppState& state) {
-    AssemblySolveReport report = solve_cached_mates(state.assembly, state.mate_candidates,
-                                                    flexible_subassembly_records(state, state.assembly));
+    AssemblySolveReport report =
+        solve_cached_mates(state.assembly, state.mate_candidates, flexible_subassembly_records(state, state.assembly));
     const int status = mate_solve_status(report);
     if (!state.component_errors.empty() || !report.unresolved_names.empty() || status == 2) {
         state.status_text = fmt::format(
@@ -186,9 +187,9 @@ std::optional<AssemblySolveReport> mates_need_solve_message(AppState& state) {
         solve_cached_mates(assembly, state.mate_candidates, flexible_subassembly_records(state, assembly));
     const int status = mate_solve_status(report);
     if (status == 0 || status == 1) {
-        const std::size_t live = static_cast<std::size_t>(std::count_if(
-            assembly.components.begin(), assembly.components.end(),
-            [](const ComponentInstance& c) { return !c.suppressed; }));
+        const std::size_t live =
+            static_cast<std::size_t>(std::count_if(assembly.components.begin(), assembly.components.end(),
+                                                   [](const ComponentInstance& c) { return !c.suppressed; }));
         // Pattern instances are solved as fixed parts and report where they stand; they are no
         // components.
         std::size_t records = 0;
@@ -209,8 +210,8 @@ std::optional<AssemblySolveReport> mates_need_solve_message(AppState& state) {
         return report;
     }
     if (!report.unresolved_names.empty()) {
-        state.status_text = fmt::format("Mates need Solve — unavailable entities: {}",
-                                        fmt::join(report.unresolved_names, ", "));
+        state.status_text =
+            fmt::format("Mates need Solve — unavailable entities: {}", fmt::join(report.unresolved_names, ", "));
     }
     return std::nullopt;
 }

@@ -62,7 +62,9 @@ double rotation_determinant(const Matrix4& m) {
 }
 
 bool mesh_is_finite(const BodyMesh& mesh) {
-    const auto finite = [](const Vec3f& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); };
+    const auto finite = [](const Vec3f& p) {
+        return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+    };
     if (!std::all_of(mesh.positions.begin(), mesh.positions.end(), finite)) return false;
     if (!std::all_of(mesh.normals.begin(), mesh.normals.end(), finite)) return false;
     return std::all_of(mesh.edges.begin(), mesh.edges.end(), [&](const EdgePolyline& edge) {
@@ -120,7 +122,8 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
             return std::unexpected(fmt::format("circular sub-assembly reference through {}", path_text(path)));
         }
     }
-    if (stack.size() >= kMaxNestingDepth) return std::unexpected(std::string("sub-assembly nesting deeper than 8 levels"));
+    if (stack.size() >= kMaxNestingDepth)
+        return std::unexpected(std::string("sub-assembly nesting deeper than 8 levels"));
     auto read = load_assembly_file(path);
     if (!read) return std::unexpected(read.error().to_string());
     const AssemblyDoc& assembly = *read;
@@ -167,11 +170,11 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
                 model.flat_bodies.reset();
             }
         } else {
-            const bool hidden_body = std::any_of(
-                child->shapes.rebuild.bodies.begin(), child->shapes.rebuild.bodies.end(),
-                [&](const BodyEntry& entry) { return !is_body_visible(child->document, entry.body); });
-            const bool stale = !std::all_of(child->document.features.begin(), child->document.features.end(),
-                                            feature_is_current);
+            const bool hidden_body =
+                std::any_of(child->shapes.rebuild.bodies.begin(), child->shapes.rebuild.bodies.end(),
+                            [&](const BodyEntry& entry) { return !is_body_visible(child->document, entry.body); });
+            const bool stale =
+                !std::all_of(child->document.features.begin(), child->document.features.end(), feature_is_current);
             if (hidden_body || stale) model.flat_bodies.reset();
             if (const FeatureNode* failed = first_failed_feature(child->document)) {
                 failure = fmt::format("{}: {}: {}", path_text(key.path), failed->name,
@@ -198,10 +201,11 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
                 color = it->second;
             }
             for (std::size_t i = 0; i < placements.size() && !failure; ++i) {
-                BodyMesh copy = i == 0 ? transform_mesh(component.transform, *mesh) : mesh_by_matrix(*mesh, placements[i]);
+                BodyMesh copy =
+                    i == 0 ? transform_mesh(component.transform, *mesh) : mesh_by_matrix(*mesh, placements[i]);
                 if (!mesh_is_finite(copy)) {
-                    failure = fmt::format("{}: invalid component pattern placement for {}", path_text(path),
-                                          component.name);
+                    failure =
+                        fmt::format("{}: invalid component pattern placement for {}", path_text(path), component.name);
                     break;
                 }
                 const UuidBytes id = next_uuid();
@@ -211,8 +215,8 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
                 if (i == 0) {
                     model.body_components.emplace(id, component.id);
                     model.nested_references.emplace(
-                        id, place_mesh_references(child_mesh_references(*child, body_key), component,
-                                                  placements[0], path_text(key.path)));
+                        id, place_mesh_references(child_mesh_references(*child, body_key), component, placements[0],
+                                                  path_text(key.path)));
                 }
             }
         }
@@ -233,13 +237,14 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
             for (std::size_t i = 0; i < sources.size(); ++i) {
                 auto copy = kernel.transform_shape(sources[i].shape, placement);
                 if (!copy) {
-                    failure = fmt::format("{}: exact geometry copy failed: {}", path_text(path), copy.error().to_string());
+                    failure =
+                        fmt::format("{}: exact geometry copy failed: {}", path_text(path), copy.error().to_string());
                     break;
                 }
                 model.shapes.placed_shapes.push_back({*copy, multiply_transforms(placement, sources[i].placement)});
                 if (model.flat_bodies) {
-                    const BodyId body = child->is_assembly ? (*child->flat_bodies)[i].body
-                                                           : child->shapes.rebuild.bodies[i].body;
+                    const BodyId body =
+                        child->is_assembly ? (*child->flat_bodies)[i].body : child->shapes.rebuild.bodies[i].body;
                     model.flat_bodies->push_back(BodyEntry{next_uuid(), body, *copy});
                 }
             }

@@ -52,7 +52,7 @@ std::optional<FileStamp> current_stamp(const std::filesystem::path& path) {
 }  // namespace
 
 ComponentModelKey component_model_key(const std::optional<std::filesystem::path>& assembly_file,
-                                       const ComponentInstance& component) {
+                                      const ComponentInstance& component) {
     const std::filesystem::path base = assembly_file ? assembly_file->parent_path() : std::filesystem::path();
     return ComponentModelKey{resolve_relative_path(component.part_path.path.string(), base), component.configuration};
 }
@@ -75,7 +75,8 @@ void refresh_assembly(AppState& state) {
     const AssemblyDoc& assembly = state.assembly;
     std::vector<ComponentModelKey> keys;  // per component, in document order
     keys.reserve(assembly.components.size());
-    for (const ComponentInstance& component : assembly.components) keys.push_back(component_model_key(state.file_path, component));
+    for (const ComponentInstance& component : assembly.components)
+        keys.push_back(component_model_key(state.file_path, component));
 
     // The distinct keys the cache misses, first use first: parts rebuild side by side, then the
     // sub-assemblies load one after another and may reuse the parts just cached.
@@ -116,9 +117,8 @@ void refresh_assembly(AppState& state) {
     }
 
     // Models no component uses any more go, and their shapes with them.
-    std::erase_if(state.component_model_cache, [&](const auto& entry) {
-        return std::find(keys.begin(), keys.end(), entry.first) == keys.end();
-    });
+    std::erase_if(state.component_model_cache,
+                  [&](const auto& entry) { return std::find(keys.begin(), keys.end(), entry.first) == keys.end(); });
 
     state.component_meshes.clear();
     for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -45,8 +45,8 @@ void select_picked_component(AppState& state, const std::optional<ComponentId>& 
 
 void drop_missing_component_selection(AppState& state) { drop_missing_component_picks(state); }
 
-void update_component_hover(AppState& state, const AssemblyScene& scene, std::optional<Pos2> pointer,
-                            Pos2 view_size, bool pointer_held) {
+void update_component_hover(AppState& state, const AssemblyScene& scene, std::optional<Pos2> pointer, Pos2 view_size,
+                            bool pointer_held) {
     if (!pointer || pointer_held) {
         state.hovered_component.reset();
         return;
@@ -55,8 +55,7 @@ void update_component_hover(AppState& state, const AssemblyScene& scene, std::op
     state.hovered_component = pick ? std::optional<ComponentId>(pick->owner.component) : std::nullopt;
 }
 
-void component_selection_click(AppState& state, const AssemblyScene& scene, Pos2 click, Pos2 view_size,
-                               bool additive) {
+void component_selection_click(AppState& state, const AssemblyScene& scene, Pos2 click, Pos2 view_size, bool additive) {
     const std::optional<ComponentUnderPointer> pick = component_at_point(state, scene, click, view_size);
     select_picked_component(state, pick ? std::optional<ComponentId>(pick->owner.component) : std::nullopt, additive);
     // STAND-IN: record_component_pick (clearance measurement): the picked component and its hit
@@ -69,7 +68,8 @@ AssemblyScene assembly_pointer_step(AppState& state, AssemblyScene scene, const 
     const std::set<ComponentId> further_before = state.selected_components;
     update_component_hover(state, scene, input.blocked ? std::nullopt : input.hover, input.view_size,
                            input.holds_pointer);
-    if (input.click && !input.blocked) component_selection_click(state, scene, *input.click, input.view_size, input.additive);
+    if (input.click && !input.blocked)
+        component_selection_click(state, scene, *input.click, input.view_size, input.additive);
     const bool changed = hovered_before != state.hovered_component || selected_before != state.selected_component ||
                          further_before != state.selected_components;
     return changed ? build_assembly_scene(state) : scene;

@@ -83,7 +83,6 @@ std::string count_text(std::size_t n, std::string_view one, std::string_view man
 
 // ---- seams
 
-
 std::optional<AssemblySolveReport> solve_component_edit(AppState& state, AssemblyDoc& edited) {
     // A flexible sub-assembly's own mates are solved with the assembly's, so they alone are
     // reason enough to solve.
@@ -144,8 +143,8 @@ std::optional<ComponentPartTab> component_part_tab(const AppState& state, const 
             tab->editor_mode == EditorMode::Drawing ? std::nullopt : tab->file_path;
         std::string title = path ? lossy_path_text(path->filename()) : std::string();
         if (title.empty() || title.find_first_not_of(" \t") == std::string::npos) title = document_kind_label(*tab);
-        const bool unsaved = tab->restored_from_backup.has_value() ||
-                             tab->part_history.current_revision != tab->part_saved_revision;
+        const bool unsaved =
+            tab->restored_from_backup.has_value() || tab->part_history.current_revision != tab->part_saved_revision;
         return ComponentPartTab{std::move(title), unsaved};
     }
     return std::nullopt;
@@ -231,8 +230,7 @@ void suppress_component(AppState& state, const std::vector<ComponentId>& ids, bo
     std::vector<ComponentId> targets;
     for (const ComponentId& id : ids) {
         const ComponentInstance* component = find_component(state.assembly, id);
-        if (component && component->suppressed != suppress &&
-            std::ranges::find(targets, id) == targets.end())
+        if (component && component->suppressed != suppress && std::ranges::find(targets, id) == targets.end())
             targets.push_back(id);
     }
     if (targets.empty()) return;
@@ -277,12 +275,10 @@ void drop_missing_component_picks(AppState& state) {
     std::vector<ComponentId> gone;
     const ComponentSessionState& components = component_session(state);
     const auto missing = [&](const ComponentId& id) { return !find_component(state.assembly, id); };
-    if (state.selected_component && missing(*state.selected_component))
-        gone.push_back(*state.selected_component);
+    if (state.selected_component && missing(*state.selected_component)) gone.push_back(*state.selected_component);
     for (const ComponentId& id : state.selected_components)
         if (missing(id)) gone.push_back(id);
-    if (state.hovered_component && missing(*state.hovered_component))
-        gone.push_back(*state.hovered_component);
+    if (state.hovered_component && missing(*state.hovered_component)) gone.push_back(*state.hovered_component);
     if (components.isolated_components)
         for (const ComponentId& id : *components.isolated_components)
             if (missing(id)) gone.push_back(id);

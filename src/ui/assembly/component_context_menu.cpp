@@ -55,12 +55,14 @@ std::vector<ContextMenuEntry> component_context_entries(const AppState& state, c
     rows.push_back(row(state.assembly.exploded_view.exploded ? "Collapse View" : "Explode View", A::ToggleExploded,
                        K::BeginExplodedView));
     ContextMenuEntry fix = row(f.fixed ? "Float" : "Fix", A::FixOrFloat);
-    fix.hover = f.fixed ? "Let this part move again, where its mates allow" : "Hold this part where it is in the assembly";
+    fix.hover =
+        f.fixed ? "Let this part move again, where its mates allow" : "Hold this part where it is in the assembly";
     rows.push_back(std::move(fix));
     rows.push_back(row("Duplicate", A::Duplicate));
     ContextMenuEntry mate = row("Mate to Origin", A::MateToOrigin, K::MateToOrigin);
-    mate.hover = "Coincident-mate this part's Front/Top/Right planes to the assembly origin planes \u2014 anchored by "
-                 "mates, not Fix";
+    mate.hover =
+        "Coincident-mate this part's Front/Top/Right planes to the assembly origin planes \u2014 anchored by "
+        "mates, not Fix";
     rows.push_back(std::move(mate));
     rows.push_back(row(f.is_subassembly ? "Open Sub-assembly" : "Open Part", A::Open, K::Open));
     ContextMenuEntry edit = row("Edit Part", A::EditPart, K::EditPart);
@@ -73,16 +75,18 @@ std::vector<ContextMenuEntry> component_context_entries(const AppState& state, c
         rows.push_back(row("Exit Isolate", A::IsolateOrExit, K::ExitIsolate));
     } else {
         ContextMenuEntry isolate = row("Isolate" + suffix, A::IsolateOrExit, K::IsolateComponents);
-        isolate.hover = "Show only this selection until Exit Isolate \u2014 a view filter, nothing is hidden in the "
-                        "document";
+        isolate.hover =
+            "Show only this selection until Exit Isolate \u2014 a view filter, nothing is hidden in the "
+            "document";
         rows.push_back(std::move(isolate));
     }
     ContextMenuEntry suppress = row((f.suppressed ? "Unsuppress" : "Suppress") + suffix, A::SuppressOrUnsuppress);
-    suppress.hover = "Suppressed components are excluded from the scene, mates, and interference checks (hiding only "
-                     "affects display)";
+    suppress.hover =
+        "Suppressed components are excluded from the scene, mates, and interference checks (hiding only "
+        "affects display)";
     rows.push_back(std::move(suppress));
-    rows.push_back(row(targets > 1 ? fmt::format("Delete ({} selected)", targets) : std::string("Delete"), A::Delete,
-                       K::Delete));
+    rows.push_back(
+        row(targets > 1 ? fmt::format("Delete ({} selected)", targets) : std::string("Delete"), A::Delete, K::Delete));
     return rows;
 }
 
@@ -113,7 +117,8 @@ void run_component_context_action(AppState& state, const ComponentMenuFacts& f, 
             return suppress_component(state, component_menu_targets(state, f.id), !f.suppressed);
         case A::Delete: {
             std::vector<DeleteTarget> targets;
-            for (const ComponentId& id : component_menu_targets(state, f.id)) targets.push_back({DeleteTargetKind::Component, id.bytes()});
+            for (const ComponentId& id : component_menu_targets(state, f.id))
+                targets.push_back({DeleteTargetKind::Component, id.bytes()});
             (void)collect_delete_candidates(state, targets);
             return;
         }

@@ -104,7 +104,8 @@ void component_display_pane(UiContext& ctx, AppState& state, std::span<const Com
         component_colour_row(ctx, state, row.id, row.color);
 
         ImGui::TableNextColumn();
-        const Response toggle = atlas_icon_button(ctx, kTransparencyCell, "##display_pane_transparency", row.transparent);
+        const Response toggle =
+            atlas_icon_button(ctx, kTransparencyCell, "##display_pane_transparency", row.transparent);
         if (ctx.access().active()) ctx.access().node(toggle.id, current_window_id()).label = "Change transparency";
         hover(ctx, toggle, "Change transparency");
         if (toggle.clicked) set_component_transparency_ui(state, row.id, !row.transparent);

@@ -27,8 +27,7 @@ std::string_view component_display_mode_name(const std::optional<ComponentDispla
 
 // The four style choices in the order they are offered: none first, then the three modes.
 inline constexpr std::array<std::optional<ComponentDisplayMode>, 4> kComponentDisplayModeChoices{
-    std::nullopt, ComponentDisplayMode::Shaded, ComponentDisplayMode::ShadedWithEdges,
-    ComponentDisplayMode::Wireframe};
+    std::nullopt, ComponentDisplayMode::Shaded, ComponentDisplayMode::ShadedWithEdges, ComponentDisplayMode::Wireframe};
 
 // What one row of the pane shows, read through the display state when one is active.
 struct DisplayPaneRow {

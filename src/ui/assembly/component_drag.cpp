@@ -78,8 +78,8 @@ bool transform_differs(const Transform& a, const Transform& b) {
     return minus > 1e-12 && plus > 1e-12;
 }
 
-std::optional<std::pair<ComponentId, Transform>> moved_component_start(
-    const AssemblyDoc& assembly, bool skip, const std::pair<ComponentId, Transform>& moved) {
+std::optional<std::pair<ComponentId, Transform>> moved_component_start(const AssemblyDoc& assembly, bool skip,
+                                                                       const std::pair<ComponentId, Transform>& moved) {
     const ComponentInstance* component = find_component(assembly, moved.first);
     if (!component || skip || !transform_differs(moved.second, component->transform)) return std::nullopt;
     return std::pair{moved.first, component->transform};
@@ -88,7 +88,8 @@ std::optional<std::pair<ComponentId, Transform>> moved_component_start(
 // ---- the pending move ---------------------------------------------------------------------------
 
 void commit_pending_component_move(AppState& state) {
-    std::optional<PendingComponentMove> pending = std::exchange(state.component_drag.pending_component_move, std::nullopt);
+    std::optional<PendingComponentMove> pending =
+        std::exchange(state.component_drag.pending_component_move, std::nullopt);
     if (!pending) return;
     ComponentInstance* component = find_component(state.assembly, pending->component);
     if (!component) {
@@ -147,8 +148,7 @@ void begin_component_move(AppState& state, MoveHandleKind kind, std::uint8_t axi
     const ComponentInstance* component = find_component(state.assembly, *state.selected_component);
     if (!component) return;
     ComponentDragSession& drag = state.component_drag;
-    drag.move_handle =
-        move_handle_drag_start(kind, axis, component->transform.translation, component->transform, ray);
+    drag.move_handle = move_handle_drag_start(kind, axis, component->transform.translation, component->transform, ray);
     drag.move_group_poses.clear();
     for (const ComponentId& id : state.selected_components) {
         if (id == component->id) continue;

@@ -30,8 +30,8 @@ bool transform_differs(const Transform& a, const Transform& b);
 
 // (component, its current placement) when the component exists, `skip` is off and `moved.second`
 // differs from where it is now.
-std::optional<std::pair<ComponentId, Transform>> moved_component_start(
-    const AssemblyDoc& assembly, bool skip, const std::pair<ComponentId, Transform>& moved);
+std::optional<std::pair<ComponentId, Transform>> moved_component_start(const AssemblyDoc& assembly, bool skip,
+                                                                       const std::pair<ComponentId, Transform>& moved);
 
 // ---- the pending move ---------------------------------------------------------------------------
 

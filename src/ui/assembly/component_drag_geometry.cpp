@@ -108,7 +108,8 @@ Transform component_drag_transform(const DragState& state, const PointerRay& ray
                 angle = std::atan2(dot(a, cross(u, w)), dot(u, w));
             }
             const Transform turn{quaternion_about_axis(a, angle), {}};
-            result.rotation = normalized_quaternion(compose_transforms(turn, Transform{state.start.rotation, {}}).rotation);
+            result.rotation =
+                normalized_quaternion(compose_transforms(turn, Transform{state.start.rotation, {}}).rotation);
             break;
         }
     }
@@ -138,7 +139,8 @@ MoveHandleState move_handle_drag_start(MoveHandleKind kind, std::uint8_t axis, c
         case MoveHandleKind::Arrow:
             drag.mode = ComponentDragMode::AlongAxis;
             drag.axis = world_axis(axis);
-            drag.start_point = start_translation + component_drag_target(drag.mode, axis, ray, start_translation, start).value;
+            drag.start_point =
+                start_translation + component_drag_target(drag.mode, axis, ray, start_translation, start).value;
             break;
         case MoveHandleKind::Square:
             // Square c spans axis c and the next; its plane's normal is the remaining axis.
@@ -149,7 +151,8 @@ MoveHandleState move_handle_drag_start(MoveHandleKind kind, std::uint8_t axis, c
         case MoveHandleKind::Ring:
             drag.mode = ComponentDragMode::Rotate;
             drag.axis = world_axis(axis);
-            drag.start_point = start_translation + component_drag_target(drag.mode, axis, ray, start_translation, start).value;
+            drag.start_point =
+                start_translation + component_drag_target(drag.mode, axis, ray, start_translation, start).value;
             break;
     }
     return state;

@@ -70,7 +70,8 @@ std::vector<FlexibleSubassembly> records_after_frames(const AppState& state) {
         const auto poses = solved.find(record.component);
         if (poses == solved.end()) continue;
         for (SolverPart& part : record.parts)
-            if (const auto pose = poses->second.find(part.id); pose != poses->second.end()) part.placement = pose->second;
+            if (const auto pose = poses->second.find(part.id); pose != poses->second.end())
+                part.placement = pose->second;
     }
     return records;
 }
@@ -126,19 +127,18 @@ void active_body_drag(AppState& state, const PointerRay& ray) {
     const auto hit = drag_plane_hit(ray, record->plane_point, record->plane_normal);
     if (!hit) return;
     const Vec3 target = *hit - record->grab_offset;
-    const AssemblySolveReport report = drag_solve_toward(state.assembly, state.component_drag.entity_cache,
-                                                         record->component, target,
-                                                         flexible_subassembly_records(state, state.assembly));
+    const AssemblySolveReport report =
+        drag_solve_toward(state.assembly, state.component_drag.entity_cache, record->component, target,
+                          flexible_subassembly_records(state, state.assembly));
     const std::string name = component_name(state.assembly, record->component);
     const int status = mate_solve_status(report);
     if (!report.unresolved_names.empty() || status == 2) {
         write_back(state.assembly, record->poses_before);
         record->blocked = true;
         state.mate_solve_report.reset();
-        state.status_text = report.unresolved_names.empty()
-                                ? fmt::format("{} cannot move — mates conflict", name)
-                                : fmt::format("{} cannot move — unavailable entities: {}", name,
-                                              joined(report.unresolved_names));
+        state.status_text = report.unresolved_names.empty() ? fmt::format("{} cannot move — mates conflict", name)
+                                                            : fmt::format("{} cannot move — unavailable entities: {}",
+                                                                          name, joined(report.unresolved_names));
         return;
     }
     record->blocked = false;
@@ -179,7 +179,8 @@ void drag_component_command(AppState& state) {
             if (moved(before)) moves.emplace_back(before.id, find_component(state.assembly, before.id)->transform);
         for (const auto& [id, poses] : inside_before) {
             const ComponentInstance* component = find_component(state.assembly, id);
-            if (component && component->flexible_poses != poses) inside_moves.emplace_back(id, component->flexible_poses);
+            if (component && component->flexible_poses != poses)
+                inside_moves.emplace_back(id, component->flexible_poses);
         }
     }
     write_back(state.assembly, record->poses_before);

@@ -25,7 +25,9 @@ ComponentEntityCache component_entity_cache(const AppState& state, const Assembl
     return build_mate_candidates(state, assembly);
 }
 
-ComponentEntityCache component_entity_cache(const AppState& state) { return component_entity_cache(state, state.assembly); }
+ComponentEntityCache component_entity_cache(const AppState& state) {
+    return component_entity_cache(state, state.assembly);
+}
 
 std::vector<SolverPart> solver_parts_from_cache(const AssemblyDoc& assembly, const ComponentEntityCache& entities) {
     std::vector<SolverPart> parts;

@@ -71,9 +71,9 @@ bool component_drag_step(AppState& state, const AssemblyScene& scene, Pos2 view_
             cancel_smart_mate(state);
         } else {
             if (input.pointer)
-                update_smart_mate_drag(state, pointer_ray(state, view_size, *input.pointer),
-                                       face_under_pointer(state, scene, view_size, *input.pointer,
-                                                          drag.smart_mate_drag->component_a));
+                update_smart_mate_drag(
+                    state, pointer_ray(state, view_size, *input.pointer),
+                    face_under_pointer(state, scene, view_size, *input.pointer, drag.smart_mate_drag->component_a));
             if (input.drag_stopped) smart_mate(state);
         }
         return true;
@@ -95,8 +95,8 @@ bool component_drag_step(AppState& state, const AssemblyScene& scene, Pos2 view_
         begin_active_body_drag(state, under->owner.component, under->hit.point, normal);
     }
     if (!drag.active_body_drag && !drag.smart_mate_drag) return false;  // refused: a grounded component
-    return component_drag_step(state, scene, view_size, GizmoPointer{input.pointer, {}, false, true, false, false, false},
-                               alt);
+    return component_drag_step(state, scene, view_size,
+                               GizmoPointer{input.pointer, {}, false, true, false, false, false}, alt);
 }
 
 bool component_gizmo_visible(const AppState& state) { return gizmo_component(state) != nullptr; }
@@ -120,7 +120,8 @@ bool component_gizmo_step(AppState& state, Pos2 view_size, const GizmoPointer& i
     const Vec3 origin = component->transform.translation;
     const bool rotate = drag.component_drag_rotates;
     if (input.drag_started && input.press) {
-        const GizmoHandle grabbed = gizmo_hit_test(rotate, state.camera, view_size.x, view_size.y, origin, *input.press);
+        const GizmoHandle grabbed =
+            gizmo_hit_test(rotate, state.camera, view_size.x, view_size.y, origin, *input.press);
         if (grabbed.kind == GizmoHandleKind::None) return false;
         begin_component_move(state, handle_kind(grabbed.kind), grabbed.axis,
                              pointer_ray(state, view_size, *input.press));
@@ -128,9 +129,9 @@ bool component_gizmo_step(AppState& state, Pos2 view_size, const GizmoPointer& i
         if (input.pointer) update_component_move(state, pointer_ray(state, view_size, *input.pointer));
         return true;
     }
-    drag.gizmo_hover = input.pointer ? gizmo_hit_test(rotate, state.camera, view_size.x, view_size.y, origin,
-                                                      *input.pointer)
-                                     : GizmoHandle{};
+    drag.gizmo_hover = input.pointer
+                           ? gizmo_hit_test(rotate, state.camera, view_size.x, view_size.y, origin, *input.pointer)
+                           : GizmoHandle{};
     return false;
 }
 

@@ -79,9 +79,8 @@ void clear_component_selection(AppState& state) {
 
 void cmd_insert_assembly_component(AppState& state) {
     platform::FileDialogRequest request;
-    request.filters = {{"CAD Part or Assembly", {"cadpart", "cadasm"}},
-                       {"CAD Part", {"cadpart"}},
-                       {"CAD Assembly", {"cadasm"}}};
+    request.filters = {
+        {"CAD Part or Assembly", {"cadpart", "cadasm"}}, {"CAD Part", {"cadpart"}}, {"CAD Assembly", {"cadasm"}}};
     const platform::DialogResult chosen = open_file_dialog(state, std::move(request));
     if (!chosen) {
         state.status_text = "The open dialog could not be opened: " + chosen.error();
@@ -120,8 +119,7 @@ void place_pending_component(AppState& state, const std::optional<Vec3>& point) 
         commit_pending_component_move(state);
         clear_component_selection(state);
         clear_assembly_measurements(state);
-        state.status_text =
-            fmt::format("Placed {} — click to place another, Esc to finish", placing->placed);
+        state.status_text = fmt::format("Placed {} — click to place another, Esc to finish", placing->placed);
     } else {
         placing.reset();
     }
@@ -244,9 +242,8 @@ void cmd_return_to_assembly(AppState& state) {
     if (target.session) {
         if (const std::optional<std::size_t> tab = other_tab_with_session(state, *target.session)) {
             switch_to_tab(state, *tab);
-            state.status_text =
-                "Switched to " + (target.assembly_path ? lossy_path_text(*target.assembly_path)
-                                                       : session_tab_title(state.active_session()));
+            state.status_text = "Switched to " + (target.assembly_path ? lossy_path_text(*target.assembly_path)
+                                                                       : session_tab_title(state.active_session()));
             return;
         }
     }

@@ -60,8 +60,8 @@ void set_component_color_ui(AppState& state, const ComponentId& id, const std::o
             if (!color) {
                 component->appearance.reset();
             } else {
-                const float roughness = component->appearance ? component->appearance->roughness
-                                                              : kDefaultComponentAppearance.roughness;
+                const float roughness =
+                    component->appearance ? component->appearance->roughness : kDefaultComponentAppearance.roughness;
                 component->appearance = Appearance{*color, roughness};
             }
         }
@@ -238,8 +238,8 @@ void new_configuration_from_panel(AppState& state) {
 void switch_assembly_configuration_ui(AppState& state, const std::optional<std::string>& name) {
     const std::string label = name ? fmt::format("switch to assembly configuration '{}'", *name)
                                    : std::string("switch to default assembly configuration");
-    if (auto error = edit_if_changed(state, label,
-                                     [&](AssemblyDoc& d) { return switch_assembly_configuration(d, name); })) {
+    if (auto error =
+            edit_if_changed(state, label, [&](AssemblyDoc& d) { return switch_assembly_configuration(d, name); })) {
         state.status_text = *error;
         return;
     }

@@ -33,8 +33,7 @@ void component_properties_section(UiContext& ctx, AppState& state) {
     if (!section_header(ctx, "Component properties", false)) return;
     if (state.selected_component && find_component(state.assembly, *state.selected_component))
         component_override_body(ctx, state, *state.selected_component);
-    else
-        component_override_hint(ctx);
+    else component_override_hint(ctx);
 }
 
 }  // namespace cad::ui

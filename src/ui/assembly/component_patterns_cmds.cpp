@@ -195,8 +195,7 @@ void reorder_explode_steps(AppState& state, std::size_t from, std::size_t to) {
 }
 
 void toggle_exploded_view(AppState& state) {
-    (void)undo_explode_or_collapse_view(state.assembly_history, state.assembly,
-                                        !state.assembly.exploded_view.exploded);
+    (void)undo_explode_or_collapse_view(state.assembly_history, state.assembly, !state.assembly.exploded_view.exploded);
 }
 
 void cmd_begin_exploded_view(AppState& state) {
@@ -233,15 +232,13 @@ std::optional<ResolvedMateEntity> resolve_mate_entity_ref(
     Transform placement;  // the identity: pattern instances and the origin carry their own frame
     if (const ComponentInstance* found = find_component(assembly, component)) {
         placement = found->transform;
-    } else if (component != ASSEMBLY_ORIGIN_ID &&
-               !pattern_seed_of_instance(assembly.patterns, component).has_value()) {
+    } else if (component != ASSEMBLY_ORIGIN_ID && !pattern_seed_of_instance(assembly.patterns, component).has_value()) {
         return std::nullopt;
     }
     const auto entities = cache.find(component);
     if (entities == cache.end()) return std::nullopt;
     for (const MateEntityGeometry& entity : entities->second) {
-        if (entity.kind == ref.kind && entity.signature == ref.signature)
-            return ResolvedMateEntity{entity, placement};
+        if (entity.kind == ref.kind && entity.signature == ref.signature) return ResolvedMateEntity{entity, placement};
     }
     return std::nullopt;
 }
@@ -258,7 +255,8 @@ std::string component_pattern_label(const AppState& state, const ComponentId& id
     if (const auto nested = state.interference.nested_owners.find(id); nested != state.interference.nested_owners.end())
         return nested->second;
     // So is a pattern instance it placed; its pattern or seed may have gone since.
-    if (const auto placed = state.interference.pattern_owners.find(id); placed != state.interference.pattern_owners.end()) {
+    if (const auto placed = state.interference.pattern_owners.find(id);
+        placed != state.interference.pattern_owners.end()) {
         const ComponentInstance* seed = find_component(state.assembly, placed->second.seed);
         const ComponentPattern* pattern = find_component_pattern(state.assembly, placed->second.pattern);
         return pattern_instance_label(seed ? std::string_view(seed->name) : "(deleted seed)",

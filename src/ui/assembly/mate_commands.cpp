@@ -150,7 +150,9 @@ std::string entity_label(const AppState& state, const ComponentId& component, co
     const ComponentInstance* instance = find_component(state.assembly, component);
     const std::optional<FlexibleInnerComponent> inner =
         instance ? std::nullopt : flexible_inner_component(state, state.assembly, component);
-    const std::string name = instance ? instance->name : inner ? flexible_inner_name(*inner) : std::string("(component)");
+    const std::string name = instance ? instance->name
+                             : inner  ? flexible_inner_name(*inner)
+                                      : std::string("(component)");
     if (const auto origin = origin_entity_label(entity)) return name + " · " + *origin;
     const auto label_in = [&](std::span<const MateEntityGeometry> entities) -> std::optional<std::string> {
         for (const MateEntityGeometry& e : entities)
@@ -670,7 +672,8 @@ MateSense mate_current_sense(const AppState& state, const MateKind& kind, const 
         const ComponentInstance* component = find_component(state.assembly, side.first);
         if (!component) {
             // An own component of a flexible sub-assembly, where the last solve left it.
-            const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, state.assembly, side.first);
+            const std::optional<FlexibleInnerComponent> inner =
+                flexible_inner_component(state, state.assembly, side.first);
             if (!inner) return std::nullopt;
             if (auto e = match(component_origin_entities())) return std::pair{*e, inner->pose};
             const std::vector<MateEntityGeometry> entities(inner->entities.begin(), inner->entities.end());

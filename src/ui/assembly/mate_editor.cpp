@@ -44,8 +44,8 @@ std::optional<EntityRef> MateEditorState::*slot_member(int slot) {
 }
 
 void tinted_label(UiContext& ctx, std::string_view text, std::uint8_t colour) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(to_imgui_color(
-                                             sketch_status_color(colour, ctx.dark_mode()))));
+    ImGui::PushStyleColor(ImGuiCol_Text,
+                          ImGui::ColorConvertU32ToFloat4(to_imgui_color(sketch_status_color(colour, ctx.dark_mode()))));
     ImGui::PushTextWrapPos(0.0f);
     label(ctx, text);
     ImGui::PopTextWrapPos();
@@ -135,8 +135,9 @@ void kind_parameters(UiContext& ctx, MateEditorState& d) {
     } else if (std::holds_alternative<RackPinion>(kind)) {
         number_row(ctx, "Pitch radius (mm)", d.pitch_radius, 0.1f, kSmallest, kFieldLimit);
         checkbox_with_hover(ctx, "Reverse", d.rack_reverse, "Reverse the rack travel sense");
-        weak_label(ctx, "Pinion A uses an axis. Rack B uses an axis or plane direction. Apply captures the current "
-                        "phase.");
+        weak_label(ctx,
+                   "Pinion A uses an axis. Rack B uses an axis or plane direction. Apply captures the current "
+                   "phase.");
     } else if (std::holds_alternative<Screw>(kind)) {
         number_row(ctx, "Pitch (mm/rev)", d.screw_pitch, 0.1f, kSmallest, kFieldLimit);
         checkbox_with_hover(ctx, "Left hand", d.left_hand, "Reverse axial travel for a left-hand thread");
@@ -145,8 +146,9 @@ void kind_parameters(UiContext& ctx, MateEditorState& d) {
         weak_label(ctx, "Each side uses an axis and a perpendicular face. Limits measure signed swing from Apply.");
     } else if (std::holds_alternative<Slot>(kind)) {
         label(ctx, "Slot centerline (component B local frame)", kHeadingStyle);
-        weak_label(ctx, "The pin axis rides this centerline. Enter the slot origin, direction, length, and plane "
-                        "normal.");
+        weak_label(ctx,
+                   "The pin axis rides this centerline. Enter the slot origin, direction, length, and plane "
+                   "normal.");
         vector_row(ctx, "Origin", d.slot_centerline.origin);
         vector_row(ctx, "Direction", d.slot_centerline.dir);
         number_row(ctx, "Length (mm)", d.slot_centerline.length, 1.0f, kSmallest, kFieldLimit);
@@ -213,8 +215,8 @@ void sides(UiContext& ctx, AppState& state, MateEditorState& d) {
     const MateKind& kind = d.kind;
     const bool lock = std::holds_alternative<Lock>(kind);
     const bool slot = std::holds_alternative<Slot>(kind);
-    const bool filtered = !lock && !slot && !std::holds_alternative<Width>(kind) &&
-                          !std::holds_alternative<Symmetric>(kind);
+    const bool filtered =
+        !lock && !slot && !std::holds_alternative<Width>(kind) && !std::holds_alternative<Symmetric>(kind);
     if (filtered) {
         std::optional<PickFilter> chosen;
         mate_combo(ctx, "Pick filter", pick_filter_name(state.pick_filter), "assembly_mate_pick_filter", [&] {
@@ -296,7 +298,8 @@ void choose_mate_kind(MateEditorState& d, const MateKind& chosen) {
 std::string slot_mode_text(const SlotMode& mode) {
     if (const auto* along = std::get_if<slot_mode::AlongDistance>(&mode))
         return fmt::format("Distance ({:.3f} mm)", along->value);
-    if (const auto* percent = std::get_if<slot_mode::Percent>(&mode)) return fmt::format("Percent ({:.1f}%)", percent->value);
+    if (const auto* percent = std::get_if<slot_mode::Percent>(&mode))
+        return fmt::format("Percent ({:.1f}%)", percent->value);
     return std::holds_alternative<slot_mode::Center>(mode) ? "Center" : "Free";
 }
 
@@ -380,8 +383,8 @@ std::vector<MateRequirement> mate_requirements(const MateEditorState& d) {
         out.push_back({"Hinge Face B", is(d.entity_b2, {E::Plane})});
     } else if (std::holds_alternative<Slot>(kind)) {
         out.push_back({"Pin Axis A", is(d.entity_a, {E::Axis})});
-        out.push_back({"Slot centerline geometry",
-                       std::isfinite(d.slot_centerline.length) && d.slot_centerline.length > 0});
+        out.push_back(
+            {"Slot centerline geometry", std::isfinite(d.slot_centerline.length) && d.slot_centerline.length > 0});
     } else {
         out.push_back({"Entity A", d.entity_a.has_value()});
         out.push_back({"Entity B", d.entity_b.has_value()});
@@ -399,8 +402,8 @@ std::optional<std::string> mate_limits_message(const MateEditorState& d) {
 MateApplyState mate_apply_state(const AppState& state, const MateEditorState& d) {
     const std::optional<std::string> limits = mate_limits_message(d);
     const std::vector<MateRequirement> requirements = mate_requirements(d);
-    const auto missing = std::find_if(requirements.begin(), requirements.end(),
-                                      [](const MateRequirement& r) { return !r.done; });
+    const auto missing =
+        std::find_if(requirements.begin(), requirements.end(), [](const MateRequirement& r) { return !r.done; });
     const std::vector<int> unavailable = unavailable_mate_picks(state.mate_candidates, d);
     if (missing != requirements.end()) return {false, "Choose " + missing->text};
     if (!unavailable.empty())
@@ -487,7 +490,8 @@ void mate_editor(UiContext& ctx, AppState& state) {
     }
     if (const std::vector<int> unavailable = unavailable_mate_picks(state.mate_candidates, d); !unavailable.empty()) {
         ImGui::Dummy(ImVec2(0, 4));
-        for (int slot : unavailable) tinted_label(ctx, fmt::format("⚠ {} is unavailable", mate_slot_name(slot)), kAmber);
+        for (int slot : unavailable)
+            tinted_label(ctx, fmt::format("⚠ {} is unavailable", mate_slot_name(slot)), kAmber);
     }
     // The preview is compared with the draft as the user sees it now: write the copy back first.
     const MateEditorState before = std::exchange(state.mate_editor, d);

@@ -144,7 +144,8 @@ bool mate_component_row(UiContext& ctx, std::string_view label, std::optional<Co
     const std::string id_source = fmt::format("assembly_mate_component{}", label);
     mate_combo(ctx, label, mate_component_closed_text(state.assembly, component), id_source, [&] {
         for (const auto& [id, entry] : mate_component_entries(state.assembly, component)) {
-            ImGui::PushID(reinterpret_cast<const char*>(id.bytes().data()), reinterpret_cast<const char*>(id.bytes().data() + id.bytes().size()));
+            ImGui::PushID(reinterpret_cast<const char*>(id.bytes().data()),
+                          reinterpret_cast<const char*>(id.bytes().data() + id.bytes().size()));
             const bool clicked = selectable(ctx, entry.label, entry.selected).clicked;
             ImGui::PopID();
             if (clicked && !chosen) {

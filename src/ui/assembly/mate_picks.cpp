@@ -233,9 +233,9 @@ std::string mate_pick_mismatch(const MateKind& kind, std::string_view label_a, M
             else names.push_back(mate_display_label(k));
         }
     }
-    const std::string advice = names.empty()
-                                   ? std::string("pick a different entity")
-                                   : fmt::format("pick a different entity or change the mate to {}", fmt::join(names, "/"));
+    const std::string advice =
+        names.empty() ? std::string("pick a different entity")
+                      : fmt::format("pick a different entity or change the mate to {}", fmt::join(names, "/"));
     return fmt::format("{} can't be mated to {} with {} — {}", label_b, label_a, mate_display_label(kind), advice);
 }
 
@@ -349,8 +349,8 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
     std::shared_ptr<const TopologyDescription> topology;
     for (const ComponentBodyTopology& t : component_body_topologies(state, *component))
         if (t.body == body) topology = t.topology;
-    const std::vector<MateEntityGeometry> listed = topology ? list_mate_entities(*topology)
-                                                            : std::vector<MateEntityGeometry>{};
+    const std::vector<MateEntityGeometry> listed =
+        topology ? list_mate_entities(*topology) : std::vector<MateEntityGeometry>{};
 
     ComponentPick pick;
     std::string element_label;
@@ -372,12 +372,12 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
         }
         const auto plane = first_of(candidates, E::Plane);
         const auto cylinder = first_of(candidates, E::Cylinder);
-        element_label = plane      ? plane->label
-                        : cylinder ? cylinder->label
+        element_label = plane                 ? plane->label
+                        : cylinder            ? cylinder->label
                         : !candidates.empty() ? candidates.front().label
                                               : std::string("That face");
         if (element_label.empty()) element_label = "That face";
-        pick.pick_class = plane ? MatePickClass::FlatFace
+        pick.pick_class = plane                                      ? MatePickClass::FlatFace
                           : (holds(candidates, E::Axis) || cylinder) ? MatePickClass::CylindricalFace
                                                                      : MatePickClass::Curve;
         pick.element_entities = std::move(candidates);
@@ -386,13 +386,13 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
         if (!topology) return hint("That component has no topology to mate yet");
         pick.edge_or_vertex = true;
         if (picked.kind == PickTargetKind::Vertex) {
-            const bool corner =
-                picked.index < topology->vertices.size() &&
-                std::any_of(topology->edges.begin(), topology->edges.end(), [&](const EdgeInfo& edge) {
-                    return !edge_hidden(edge) &&
-                           std::find(edge.vertices.begin(), edge.vertices.end(), picked.index) != edge.vertices.end();
-                });
-            if (!corner) return hint("That point is not a corner of the part — pick a corner vertex, an edge or a face");
+            const bool corner = picked.index < topology->vertices.size() &&
+                                std::any_of(topology->edges.begin(), topology->edges.end(), [&](const EdgeInfo& edge) {
+                                    return !edge_hidden(edge) && std::find(edge.vertices.begin(), edge.vertices.end(),
+                                                                           picked.index) != edge.vertices.end();
+                                });
+            if (!corner)
+                return hint("That point is not a corner of the part — pick a corner vertex, an edge or a face");
             auto point = point_entity_key(*topology, picked.index);
             if (point) point = labelled(listed, *point, picked.index);
             if (!point) return hint("That point is not a corner of the part — pick a corner vertex, an edge or a face");
@@ -461,9 +461,9 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
     }
 
     if (*editor.component_a == *owner) return hint("Mate entity B must belong to another component");
-    const ComponentPick pick_a = editor.pick_a ? pick_of(*editor.pick_a)
-                                               : ComponentPick{editor.label_a.value_or(""), {}, {}, false,
-                                                               MatePickClass::Curve};
+    const ComponentPick pick_a = editor.pick_a
+                                     ? pick_of(*editor.pick_a)
+                                     : ComponentPick{editor.label_a.value_or(""), {}, {}, false, MatePickClass::Curve};
     std::vector<MateKind> kinds;
     if (!editor.kind_chosen) {
         if (auto inferred = inferred_kind(pick_a.pick_class, pick.pick_class)) kinds.push_back(*inferred);
@@ -487,8 +487,9 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
         editor.entity_b = EntityRef{entity_b->kind, entity_b->signature};
         editor.label_b = pick.label;
         editor.pick_b = record_of(pick);
-        hint(same_kind ? fmt::format("Mate B: {}; click Apply", pick.label)
-                       : fmt::format("Mate B: {}; {} inferred — click Apply", pick.label, mate_display_label(editor.kind)));
+        hint(same_kind
+                 ? fmt::format("Mate B: {}; click Apply", pick.label)
+                 : fmt::format("Mate B: {}; {} inferred — click Apply", pick.label, mate_display_label(editor.kind)));
         commit_pending_component_move(state);
         return;
     }
@@ -523,7 +524,8 @@ std::vector<SceneInstance> mate_pick_instances(const AppState& state) {
             instance.mesh = mesh.mesh;
             instance.key = mesh.pick_id.bytes();
             const auto inside = moved_inside.find(mesh.body);
-            const Matrix4 drawn = inside == moved_inside.end() ? placement : multiply_transforms(placement, inside->second);
+            const Matrix4 drawn =
+                inside == moved_inside.end() ? placement : multiply_transforms(placement, inside->second);
             instance.placement = drawn;
             std::vector<Vec3f> corners;
             for (const ComponentBodyTopology& t : topologies)

@@ -110,7 +110,8 @@ bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveRepor
     for (const auto& [id, pose] : report.placements) {
         ComponentInstance* component = find_component(assembly, id);
         if (!component || component->fixed) continue;
-        if (solved_pose_moved(pose, component->transform) && set_component_transform(assembly, id, pose)) changed = true;
+        if (solved_pose_moved(pose, component->transform) && set_component_transform(assembly, id, pose))
+            changed = true;
     }
     for (auto& [flexible, poses] : group_flexible_poses(report)) {
         ComponentInstance* component = find_component(assembly, flexible);

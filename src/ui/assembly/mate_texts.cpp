@@ -34,7 +34,8 @@ struct DirectLookup {
     const AppState& state;
     std::string name(const ComponentId& id) const {
         if (!find_component(state.assembly, id)) {
-            if (const auto inner = flexible_inner_component(state, state.assembly, id)) return flexible_inner_name(*inner);
+            if (const auto inner = flexible_inner_component(state, state.assembly, id))
+                return flexible_inner_name(*inner);
         }
         return component_display_name(state.assembly, id);
     }
@@ -66,7 +67,8 @@ std::optional<std::pair<const MateEntityGeometry*, Transform>> posed_side(const 
     const MateEntityGeometry* found = look.candidate(side.first, side.second);
     if (!found) return std::nullopt;
     if (side.first != ASSEMBLY_ORIGIN_ID) {
-        if (const ComponentInstance* component = look.component(side.first)) return std::pair{found, component->transform};
+        if (const ComponentInstance* component = look.component(side.first))
+            return std::pair{found, component->transform};
         // An own component of a flexible sub-assembly stands where the last solve left it inside.
         if (const auto inner = flexible_inner_component(look.state, look.state.assembly, side.first))
             return std::pair{found, inner->pose};
@@ -112,7 +114,8 @@ std::string side_text(const Lookup& look, const MateKind& kind, const MateSide& 
 // directly are answered at once; a pattern instance (or a side that is gone) asks the assembly.
 template <class Lookup>
 std::optional<ComponentId> suppressing_component(const Lookup& look, const MateDef& mate) {
-    const ComponentId* sides[] = {&mate.a.first, &mate.b.first, mate.mirror_plane ? &mate.mirror_plane->first : nullptr};
+    const ComponentId* sides[] = {&mate.a.first, &mate.b.first,
+                                  mate.mirror_plane ? &mate.mirror_plane->first : nullptr};
     for (const ComponentId* side : sides) {
         if (!side || *side == ASSEMBLY_ORIGIN_ID) continue;
         const ComponentInstance* component = look.component(*side);
@@ -184,7 +187,8 @@ MateTextIndex::MateTextIndex(const AppState& state) : state_(state) {
     const AssemblyDoc& assembly = state.assembly;
     components_.reserve(assembly.components.size());
     std::size_t i = 0;
-    for (auto& [id, label] : component_labels(assembly)) components_.emplace(id, std::pair{&assembly.components[i++], std::move(label)});
+    for (auto& [id, label] : component_labels(assembly))
+        components_.emplace(id, std::pair{&assembly.components[i++], std::move(label)});
     mates_.reserve(assembly.mates.size());
     for (const MateDef& mate : assembly.mates) mates_.emplace(mate.id, &mate);
 }

@@ -39,7 +39,8 @@ double segment_distance_squared(Pos2 p, Pos2 a, Pos2 b) {
     return dx * dx + dy * dy;
 }
 
-std::vector<Pos2> visible_projections(const Camera& camera, double width, double height, const std::vector<Vec3>& points) {
+std::vector<Pos2> visible_projections(const Camera& camera, double width, double height,
+                                      const std::vector<Vec3>& points) {
     std::vector<Pos2> out;
     out.reserve(points.size());
     for (const Vec3& p : points)
@@ -123,7 +124,8 @@ std::vector<Vec3> gizmo_ring_points(const Vec3& origin, const Vec3& axis, double
 }
 
 std::array<Vec3, 4> gizmo_square_corners(const Vec3& origin, std::uint8_t square, double pixel_size) {
-    const Vec3 u = axis_vector(square) * pixel_size, v = axis_vector(static_cast<std::uint8_t>(square + 1)) * pixel_size;
+    const Vec3 u = axis_vector(square) * pixel_size,
+               v = axis_vector(static_cast<std::uint8_t>(square + 1)) * pixel_size;
     const double n = kGizmoSquareNear, f = kGizmoSquareFar;
     return {origin + u * n + v * n, origin + u * f + v * n, origin + u * f + v * f, origin + u * n + v * f};
 }
@@ -165,7 +167,8 @@ GizmoHandle gizmo_hit_test(bool rotate, const Camera& camera, double width, doub
     }
     if (best.kind != GizmoHandleKind::None) return best;
     for (std::uint8_t axis = 0; axis < 3; ++axis) {
-        const auto tip = project_to_screen(camera, width, height, origin + axis_vector(axis) * (kGizmoArrowLength * px));
+        const auto tip =
+            project_to_screen(camera, width, height, origin + axis_vector(axis) * (kGizmoArrowLength * px));
         if (!tip) continue;
         const double d2 = segment_distance_squared(pointer, *centre, *tip);
         if (d2 <= kGizmoPickSquared) offer(GizmoHandleKind::Arrow, axis, d2);
@@ -199,7 +202,8 @@ void paint_move_gizmo(Painter& painter, const Rect& viewport, const Camera& came
             painter.convex_fill(points, square_color(square, lit(GizmoHandleKind::Square, square)));
         }
         for (std::uint8_t axis = 0; axis < 3; ++axis) {
-            const auto tip = project_to_screen(camera, width, height, origin + axis_vector(axis) * (kGizmoArrowLength * px));
+            const auto tip =
+                project_to_screen(camera, width, height, origin + axis_vector(axis) * (kGizmoArrowLength * px));
             if (!tip) continue;
             const bool on = lit(GizmoHandleKind::Arrow, axis);
             const Color32 color = gizmo_axis_color(axis, on);

@@ -94,9 +94,8 @@ std::optional<FaceSample> sample_face(const BodyMesh& mesh, std::span<const std:
 }
 
 bool lies_on_plane(const FaceSample& face, const MatePlane& plane) {
-    return std::all_of(face.points.begin(), face.points.end(), [&](const Vec3& p) {
-        return std::abs(dot(p - plane.origin, plane.normal)) <= face.tolerance;
-    });
+    return std::all_of(face.points.begin(), face.points.end(),
+                       [&](const Vec3& p) { return std::abs(dot(p - plane.origin, plane.normal)) <= face.tolerance; });
 }
 
 // The common distance of the face's points from the axis, provided the face wraps around it:
@@ -111,8 +110,7 @@ std::optional<double> radius_about(const FaceSample& face, const Vec3& origin, c
         const double r = norm(radial);
         low = std::min(low, r);
         high = std::max(high, r);
-        if (!face.normals.empty() && r > face.tolerance &&
-            norm(cross(radial * (1.0 / r), face.normals[i])) > 1e-3)
+        if (!face.normals.empty() && r > face.tolerance && norm(cross(radial * (1.0 / r), face.normals[i])) > 1e-3)
             return std::nullopt;
     }
     if (!(high - low <= 2 * face.tolerance) || low <= face.tolerance) return std::nullopt;
@@ -141,9 +139,8 @@ std::optional<FlexibleInnerComponent> flexible_inner_component(const AppState& s
         if (const auto entities = model->inner_candidates.find(id); entities != model->inner_candidates.end())
             found.entities = entities->second;
         const auto stored = component.flexible_poses.find(id);
-        found.pose =
-            compose_transforms(component.transform, stored == component.flexible_poses.end() ? inner->transform
-                                                                                             : stored->second);
+        found.pose = compose_transforms(component.transform,
+                                        stored == component.flexible_poses.end() ? inner->transform : stored->second);
         return found;
     }
     return std::nullopt;
@@ -156,7 +153,8 @@ std::string flexible_inner_name(const FlexibleInnerComponent& inner) {
 namespace {
 
 std::vector<MateEntityGeometry> face_entities(const BodyMesh& mesh, std::span<const std::size_t> triangles,
-                                              const Transform& to_offered, std::span<const MateEntityGeometry> offered) {
+                                              const Transform& to_offered,
+                                              std::span<const MateEntityGeometry> offered) {
     std::vector<MateEntityGeometry> out;
     const std::optional<FaceSample> sample = sample_face(mesh, triangles, to_offered);
     if (!sample) return out;
@@ -200,7 +198,8 @@ std::optional<BodyOffer> body_offer(const AppState& state, const ComponentInstan
     if (subassembly.flexible && !subassembly.suppressed) {
         const auto owner = model->body_components.find(mesh.body);
         if (owner == model->body_components.end()) return std::nullopt;
-        const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, state.assembly, owner->second);
+        const std::optional<FlexibleInnerComponent> inner =
+            flexible_inner_component(state, state.assembly, owner->second);
         if (!inner || inner->subassembly->id != subassembly.id) return std::nullopt;
         offer.component = inner->inner->id;
         offer.component_name = flexible_inner_name(*inner);
@@ -214,7 +213,8 @@ std::optional<BodyOffer> body_offer(const AppState& state, const ComponentInstan
     offer.component_name = subassembly.name;
     // Only what this body published, and only the keys that name one target.
     std::set<std::string> keys;
-    if (const auto references = model->nested_references.find(mesh.body); references != model->nested_references.end()) {
+    if (const auto references = model->nested_references.find(mesh.body);
+        references != model->nested_references.end()) {
         for (const NestedReference& r : references->second.planes) keys.insert(nested_plane_target(r).key);
         for (const NestedReference& r : references->second.axes) keys.insert(nested_axis_target(r).key);
     }

@@ -28,7 +28,6 @@ struct ButtonLayout {
     float label_centre_y = 0;  // from the bottom edge
 };
 
-
 ButtonLayout layout_of(UiContext& ctx, const CommandSpec& row, CommandButtonKind kind, float width, bool arrow) {
     switch (kind) {
         case CommandButtonKind::Bar: {
@@ -170,7 +169,8 @@ bool command_popup_button(UiContext& ctx, const AppState& state, const AppComman
     const ButtonFace face{command, title, available, false};
     const ButtonLayout lay{{36.0f, 36.0f}, 24.0f, 18.0f, 0.0f, 0.0f};
     return command_button_with(ctx, state, face, lay, false, [&] {
-        return available ? label_with_shortcut(title, command) : std::string(command_unavailable_reason(state, command));
+        return available ? label_with_shortcut(title, command)
+                         : std::string(command_unavailable_reason(state, command));
     });
 }
 

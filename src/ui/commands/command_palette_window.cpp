@@ -123,7 +123,8 @@ void command_palette_window(UiContext& ctx, AppState& state) {
         const float row_height = ImGui::GetFrameHeightWithSpacing();
         const float list_height = std::min(kPaletteListHeight, row_height * static_cast<float>(rows.size() + 2));
         if (ImGui::BeginChild("palette_rows", ImVec2(kPaletteFieldWidth, list_height))) {
-            if (auto clicked = palette_result_rows(ctx, rows, p.highlighted, theme_palette(state.theme == ThemeMode::dark))) {
+            if (auto clicked =
+                    palette_result_rows(ctx, rows, p.highlighted, theme_palette(state.theme == ThemeMode::dark))) {
                 p.highlighted = *clicked;
                 outcome.picked = rows[*clicked].command;
                 outcome.close = true;

@@ -92,9 +92,8 @@ bool has_exportable_bodies(const AppState& s) {
     if (mode_is(s, EditorMode::Assembly)) {
         if (!assembly_has_visible_parts(s)) return false;
         return std::ranges::any_of(s.component_meshes, [](const auto& entry) {
-            return std::ranges::any_of(entry.second, [](const ComponentMesh& m) {
-                return m.mesh && m.mesh->indices.size() >= 3;
-            });
+            return std::ranges::any_of(entry.second,
+                                       [](const ComponentMesh& m) { return m.mesh && m.mesh->indices.size() >= 3; });
         });
     }
     if (!s.rebuild_messages.empty()) return false;

@@ -122,7 +122,8 @@ constexpr std::array<GuideContent, 3> kGuides{{
       {"Finish the same command",
        "Exit Sketch, set the depth, inspect the preview, and accept. You never need to restart Extrude."}}},
     {"Constraints preserve design intent when dimensions change.",
-     {{"Draw the shape", "Use Line, Rectangle, Circle, Arc, Slot, or Polygon. Keep the first profile simple and closed."},
+     {{"Draw the shape",
+       "Use Line, Rectangle, Circle, Arc, Slot, or Polygon. Keep the first profile simple and closed."},
       {"Lock the intent",
        "Add dimensions for size, then use horizontal, vertical, coincident, tangent, equal, and symmetry relations "
        "for behavior."},
@@ -131,10 +132,8 @@ constexpr std::array<GuideContent, 3> kGuides{{
        "drift unexpectedly."}}},
     {"A disabled command is missing context; it is not a dead control.",
      {{"Read its tooltip", "Hover the command to see the exact missing selection or mode requirement."},
-      {"Supply the required selection",
-       "Select the plane, sketch, face, edge, feature, or body named by the tooltip."},
-      {"Finish the active task",
-       "Accept or cancel the current sketch or feature if another mode owns the document."}}},
+      {"Supply the required selection", "Select the plane, sketch, face, edge, feature, or body named by the tooltip."},
+      {"Finish the active task", "Accept or cancel the current sketch or feature if another mode owns the document."}}},
 }};
 
 constexpr std::array<std::string_view, 3> kGuideTitles{"Create your first part", "Sketch and constrain",

@@ -6,8 +6,8 @@
 // (a later row of the same frame replaces an earlier one), and the top menu panel dispatches what
 // is left once it has been drawn. A few rows act on the application state directly (check boxes
 // on view flags, the theme, the STL options, the flags that open the help topics, the Combine /
-// Split window, the Equations dialog and the Design Table window). The bodies run on the user-interface thread, only while
-// their menu is open, and keep nothing between frames.
+// Split window, the Equations dialog and the Design Table window). The bodies run on the user-interface thread, only
+// while their menu is open, and keep nothing between frames.
 
 #include <array>
 #include <cstdint>

@@ -96,7 +96,6 @@ void retarget_selection(AppState& state, const SelectionTarget& target) {
     select_only(state, SelectionItem::feature(built.front()));  // it absorbed the sketch
 }
 
-
 bool sketch_exists(const Document& part, const SketchContext& c) {
     return c.kind == SketchContext::Kind::Sketch ? part.sketches.contains(c.id) : part.sketches_3d.contains(c.id);
 }

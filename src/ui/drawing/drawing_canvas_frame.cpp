@@ -59,9 +59,9 @@ void canvas_area(UiContext& ctx, AppState& state) {
     if (width < 1.0f || height < 1.0f) return;
 
     const ImVec2 origin = ImGui::GetCursorScreenPos();
-    ImGui::InvisibleButton("drawing_canvas", ImVec2(width, height),
-                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
-                               ImGuiButtonFlags_MouseButtonMiddle);
+    ImGui::InvisibleButton(
+        "drawing_canvas", ImVec2(width, height),
+        ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight | ImGuiButtonFlags_MouseButtonMiddle);
     const Rect rect{{origin.x, origin.y}, {origin.x + width, origin.y + height}};
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
     const bool active = ImGui::IsItemActive();
@@ -75,13 +75,13 @@ void canvas_area(UiContext& ctx, AppState& state) {
     const bool grabbing = apply_canvas_navigation(mode, rect, canvas_navigation_input(in, hovered, active));
     if (grabbing) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
 
-    const CanvasKeyActions keys = canvas_key_actions(
-        mode, CanvasKeyFacts{.pointer_over_canvas = hovered,
-                             .canvas_has_focus = focused,
-                             .text_field_owns_keyboard = ImGui::GetIO().WantTextInput,
-                             .delete_confirmation_pending = state.pending_delete.has_value(),
-                             .escape_pressed = in.key_pressed(Key::Escape),
-                             .delete_pressed = in.key_pressed(Key::Delete)});
+    const CanvasKeyActions keys =
+        canvas_key_actions(mode, CanvasKeyFacts{.pointer_over_canvas = hovered,
+                                                .canvas_has_focus = focused,
+                                                .text_field_owns_keyboard = ImGui::GetIO().WantTextInput,
+                                                .delete_confirmation_pending = state.pending_delete.has_value(),
+                                                .escape_pressed = in.key_pressed(Key::Escape),
+                                                .delete_pressed = in.key_pressed(Key::Delete)});
     if (keys.cancel_tool) {
         // Taken, so that the frame's own Escape does not cancel a second time.
         ctx.take_key(Modifiers{}, Key::Escape);
@@ -105,8 +105,7 @@ void canvas_area(UiContext& ctx, AppState& state) {
         const std::optional<SheetViewTransform> transform =
             paint_sheet_canvas(painter, rect, picture, view, palette, sheet_fonts_available(ctx.fonts()));
         // The pointer only where the sheet could be shown: a failed picture takes no clicks.
-        if (transform)
-            drawing_canvas_pointer_ui(ctx, state, item, *transform, painter, live_drawing_view_commands());
+        if (transform) drawing_canvas_pointer_ui(ctx, state, item, *transform, painter, live_drawing_view_commands());
         paint_canvas_message(painter, rect, picture, palette);
     }
     list->PopClipRect();
@@ -116,9 +115,9 @@ std::optional<ReturnPromptAnswer> unsaved_drawing_prompt(UiContext& ctx) {
     std::optional<ReturnPromptAnswer> answer;
     const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
     ImGui::SetNextWindowPos(centre, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (ImGui::Begin("Save drawing changes?", nullptr,
-                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-                         ImGuiWindowFlags_NoSavedSettings)) {
+    if (ImGui::Begin(
+            "Save drawing changes?", nullptr,
+            ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
         label(ctx, "Save drawing changes?", kHeadingStyle);
         label(ctx, "The model is kept separately. Save this drawing before returning?");
         if (button(ctx, "Save drawing").clicked) answer = ReturnPromptAnswer::Save;
@@ -184,7 +183,8 @@ std::string_view detail_stage_prompt(const DetailStage& stage) {
 }
 
 std::string_view break_prompt(const DrawingModeState& mode) {
-    return mode.break_first_edge ? "Click the other edge of the break interval." : "Click one edge of the break interval.";
+    return mode.break_first_edge ? "Click the other edge of the break interval."
+                                 : "Click one edge of the break interval.";
 }
 
 std::string section_prompt(const DrawingModeState& mode) {

@@ -29,7 +29,6 @@ namespace {
 
 bool finite_point(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-
 bool same_pick_item(const DrawingPick& a, const DrawingPick& b) {
     return a.kind == b.kind && a.view == b.view && a.edge == b.edge &&
            (a.kind != DrawingPickKind::Vertex || a.point == b.point);
@@ -125,7 +124,8 @@ std::optional<CuttingLinePreview> cutting_line_preview(const DrawingModeState& s
     }
     if (const auto* started = std::get_if<section_line::Started>(&state.section_line_state)) {
         if (!finite_point(pointer)) return std::nullopt;
-        const ViewSnap snap = snap_to_view_feature(state.working.views, started->view, pointer, scaled_pick_radius(state));
+        const ViewSnap snap =
+            snap_to_view_feature(state.working.views, started->view, pointer, scaled_pick_radius(state));
         Point2 end = snap.point;
         if (snap.kind == ViewSnapKind::None) end = square_cutting_line_end(started->start, end);
         return CuttingLinePreview{started->start, end, false};

@@ -204,8 +204,9 @@ void drawing_canvas_pointer_ui(UiContext& ctx, AppState& app, const Response& ca
     if (ImGui::BeginPopup(kContextMenuId)) {
         DrawingModeState& mode = app.drawing_mode;
         // The view may have gone (undo, a delete) while the menu stayed open.
-        const auto view = mode.context_view ? std::ranges::find(mode.working.views, *mode.context_view, &DrawingView::id)
-                                            : mode.working.views.end();
+        const auto view = mode.context_view
+                              ? std::ranges::find(mode.working.views, *mode.context_view, &DrawingView::id)
+                              : mode.working.views.end();
         if (view != mode.working.views.end()) {
             label(ctx, ascii_upper(view->name));
             if (button(ctx, "Delete view").clicked) {

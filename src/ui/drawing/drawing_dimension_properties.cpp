@@ -106,9 +106,7 @@ void set_precision(Dimension& dimension, int decimals) {
     dimension.whole_number = d == 0;
 }
 
-bool uses_document_precision(const Dimension& dimension) {
-    return dimension.precision == 0 && !dimension.whole_number;
-}
+bool uses_document_precision(const Dimension& dimension) { return dimension.precision == 0 && !dimension.whole_number; }
 
 void set_document_precision(Dimension& dimension, bool document_default) {
     if (document_default) {
@@ -170,23 +168,22 @@ void iso_fit_tolerance(UiContext& ctx, Dimension& dimension, std::optional<doubl
     caption("Precision");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(160.0f);
-    const Response precision =
-        number_field(ctx, "Precision",
-                     {.value = &decimals,
-                      .speed = 0.25f,
-                      .min = 0,
-                      .max = 6,
-                      .suffix = shown == 0 ? " decimals (whole number)" : " decimals",
-                      .id = "##precision",
-                      .number_format = "%.0f"});
+    const Response precision = number_field(ctx, "Precision",
+                                            {.value = &decimals,
+                                             .speed = 0.25f,
+                                             .min = 0,
+                                             .max = 6,
+                                             .suffix = shown == 0 ? " decimals (whole number)" : " decimals",
+                                             .id = "##precision",
+                                             .number_format = "%.0f"});
     const int picked = static_cast<int>(std::lround(decimals));
     if (precision.changed && picked != shown) set_precision(dimension, picked);
     ImGui::SameLine();
     bool document_default = uses_document_precision(dimension);
     const Response check = checkbox(ctx, "Document default", document_default);
-    widget_hover_text(ctx, check,
-                      fmt::format("Print at the drawing default of {} decimals, trailing zeros trimmed",
-                                  kDefaultDecimals));
+    widget_hover_text(
+        ctx, check,
+        fmt::format("Print at the drawing default of {} decimals, trailing zeros trimmed", kDefaultDecimals));
     if (check.changed) set_document_precision(dimension, document_default);
 
     caption("ISO 286 fit");

@@ -21,7 +21,7 @@ void drawing_properties_panel(UiContext& ctx, AppState& state,
 
 // The panel as the body of the properties scroll area: runs `drawing_properties_panel` on the
 // captured state and commands, which must outlive the closure (one frame).
-std::function<void(UiContext&)> properties_panel_closure(
-    AppState& state, DrawingViewCommands& commands = live_drawing_view_commands());
+std::function<void(UiContext&)> properties_panel_closure(AppState& state,
+                                                         DrawingViewCommands& commands = live_drawing_view_commands());
 
 }  // namespace cad::ui

@@ -49,9 +49,7 @@ Point2 squared_end(Point2 start, Point2 end) {
 
 }  // namespace
 
-double section_line_tolerance(const DrawingModeState& state) {
-    return scaled_pick_radius(state);
-}
+double section_line_tolerance(const DrawingModeState& state) { return scaled_pick_radius(state); }
 
 SectionLineAnswer section_line_snap(DrawingModeState& state, double x, double y) {
     namespace answer = section_line_answer;

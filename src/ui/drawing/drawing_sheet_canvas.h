@@ -31,7 +31,7 @@ struct CanvasSheetPicture {
     bool engineering = false;            // the engineering presentation: paper drawn under the layers
     std::vector<Layer> layers;           // what is painted: the composed sheet, or the engineering page's
     SheetFillTriangles fills;            // of `layers`
-    SheetFitArea box;                        // what is fitted: the legacy layers' box, or (0, 0) and the paper size
+    SheetFitArea box;                    // what is fitted: the legacy layers' box, or (0, 0) and the paper size
     std::optional<std::string> warning;  // the engineering page's fit warning, worded for the canvas
     // Where a point of the working copy lands in `layers`: p * page_scale + page_offset. The
     // engineering page scales the drawing to paper and moves it clear of its blocks; a legacy

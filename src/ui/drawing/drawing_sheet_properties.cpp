@@ -127,7 +127,8 @@ void drawing_sheet_properties(UiContext& ctx, AppState& state, bool engineering)
                      &projection);
     widget_hover_text(ctx, projection, std::string(kProjectionHover));
 
-    if (sheet_chooser_begin(ctx, paper_caption(engineering), "drawing_pdf_paper", paper_shown_text(page, engineering))) {
+    if (sheet_chooser_begin(ctx, paper_caption(engineering), "drawing_pdf_paper",
+                            paper_shown_text(page, engineering))) {
         for (const PaperChoice& choice : paper_choices(engineering))
             if (selectable(ctx, choice.label, paper_choice_marked(page, engineering, choice)).clicked)
                 apply_paper_choice(page, choice.format);

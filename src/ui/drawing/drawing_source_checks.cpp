@@ -51,7 +51,6 @@ bool is_assembly(const DrawingSource& source) { return std::holds_alternative<dr
 
 std::string_view kind_word(const DrawingSource& source) { return is_assembly(source) ? "assembly" : "part"; }
 
-
 bool live_source_ready(const AppState& state) {
     return state.drawing_mode.source_mode == kLiveAssembly ? assembly_has_visible_parts(state)
                                                            : model_ready_for_drawing(state);

@@ -55,7 +55,6 @@ std::uint64_t source_revision(const AppState& state) {
                                              : state.part_history.current_revision;
 }
 
-
 // The source record the live model would give now; none when the model has no file or the
 // record cannot be made.
 std::optional<DrawingSource> live_source_record(const AppState& state) {
@@ -269,7 +268,8 @@ void enter_drawing_mode(AppState& state, std::string message) {
     const bool recorded = mode.live_source_link && mode.live_source_link->session_id == state.id;
     if (live && !recorded && mode.working.source) {
         const auto now = live_source_record(state);
-        if (now && source_record_fingerprint(*now) == source_record_fingerprint(*mode.working.source)) mark_in_sync(state);
+        if (now && source_record_fingerprint(*now) == source_record_fingerprint(*mode.working.source))
+            mark_in_sync(state);
     }
     if (views_in_sync(state)) {
         state.status_text = std::move(message);

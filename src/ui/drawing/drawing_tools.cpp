@@ -9,9 +9,7 @@ namespace cad::ui {
 
 namespace {
 
-bool trimmed_empty(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
-}
+bool trimmed_empty(const std::string& text) { return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
 
 // The tools that leave the selected note alone, so the annotation editor stays on it.
 bool keeps_selected_note(DrawingToolKind kind) {
@@ -110,10 +108,10 @@ std::string first_free_section_label(const DrawingModeState& state) {
 
 const char* drawing_tool_name(DrawingToolKind kind) {
     static constexpr std::array<const char*, kDrawingToolKindCount> names{
-        "Select",     "Dimension", "Note",     "Detail",   "Bom",      "Balloon",
-        "Section",    "Projected", "FlatPattern", "Auxiliary", "Break", "CenterMark",
-        "Centerline", "Angular",   "Baseline", "Ordinate", "Chained",  "FeatureControlFrame",
-        "DatumFeature", "SurfaceFinish", "WeldSymbol", "ModelView"};
+        "Select",       "Dimension",     "Note",        "Detail",    "Bom",     "Balloon",
+        "Section",      "Projected",     "FlatPattern", "Auxiliary", "Break",   "CenterMark",
+        "Centerline",   "Angular",       "Baseline",    "Ordinate",  "Chained", "FeatureControlFrame",
+        "DatumFeature", "SurfaceFinish", "WeldSymbol",  "ModelView"};
     const auto i = static_cast<std::size_t>(kind);
     return i < names.size() ? names[i] : "Unknown";
 }

@@ -30,9 +30,7 @@ constexpr float kSheetNameFieldWidth = 120.0f;
 Color32 amber(bool dark) { return dark ? Color32::opaque(230, 194, 122) : Color32::opaque(122, 80, 0); }
 Color32 error_red(bool dark) { return dark ? Color32::opaque(244, 160, 151) : Color32::opaque(163, 38, 27); }
 
-ImVec4 im_colour(Color32 c) {
-    return ImGui::ColorConvertU32ToFloat4(IM_COL32(c.r, c.g, c.b, c.a));
-}
+ImVec4 im_colour(Color32 c) { return ImGui::ColorConvertU32ToFloat4(IM_COL32(c.r, c.g, c.b, c.a)); }
 
 Response coloured_label(UiContext& ctx, std::string_view text, Color32 colour) {
     ImGui::PushStyleColor(ImGuiCol_Text, im_colour(colour));
@@ -81,7 +79,8 @@ std::optional<RepairRequest> repair_buttons(UiContext& ctx, const std::string& r
     if (named_button(ctx, "Reattach", "Reattach " + row_name).clicked)
         out = RepairRequest{RepairRequest::Action::Reattach, 0};
     ImGui::SameLine();
-    if (named_button(ctx, "Delete", "Delete " + row_name).clicked) out = RepairRequest{RepairRequest::Action::Delete, 0};
+    if (named_button(ctx, "Delete", "Delete " + row_name).clicked)
+        out = RepairRequest{RepairRequest::Action::Delete, 0};
     return out;
 }
 
@@ -123,8 +122,9 @@ std::string unresolved_heading(std::size_t count) {
 
 std::optional<DrawingSourceNote> drawing_source_note(const DrawingModeState& state) {
     if (state.working.source_stale)
-        return DrawingSourceNote{true, "Model changed after this sheet was created. This drawing retains its saved "
-                                       "geometry."};
+        return DrawingSourceNote{true,
+                                 "Model changed after this sheet was created. This drawing retains its saved "
+                                 "geometry."};
     if (!state.source_mode && state.working.source)
         return DrawingSourceNote{false, "Snapshot drawing: use Load source model to add section or projected views."};
     return std::nullopt;
@@ -178,8 +178,8 @@ void drawing_item_rename_bar(UiContext& ctx, DrawingModeState& state, std::size_
     const std::string& name = state.document.sheets[index].name;
     ImGui::PushID(static_cast<int>(index));
     if (state.sheet_name_edit.sheet == index) {
-        const Response field = text_field(ctx, "##sheet_name", state.sheet_name_edit.buffer, "Sheet name",
-                                          kSheetNameFieldWidth);
+        const Response field =
+            text_field(ctx, "##sheet_name", state.sheet_name_edit.buffer, "Sheet name", kSheetNameFieldWidth);
         name_node(ctx, field, "Name of " + name);
         ImGui::SameLine();
         if (named_button(ctx, "OK", "OK rename of " + name).clicked) out.commit_rename = true;

@@ -145,24 +145,23 @@ void detail_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
 
 void section_section(UiContext& ctx, AppState& state, ViewEditFields& fields, DrawingViewCommands& commands) {
     DrawingModeState& dm = state.drawing_mode;
-    in_place_edit_section(
-        ctx, dm, fields,
-        {"section_view_edit", "Section view", "section_view_edit_target", "Edit section", 160.0f,
-         "Choose section view"},
-        section_edit_candidates, dm.section_edit_target, sync_section_edit, fields.section,
-        [&](SectionEditFields& f, const DrawingView* view, bool editable) {
-            SectionOptionValues values{f.plane, f.offset, f.flip, f.hatch_spacing, f.label};
-            if (section_view_options(ctx, values, editable)) {
-                f.plane = values.plane;
-                f.offset = values.offset;
-                f.flip = values.flip;
-                f.hatch_spacing = values.hatch_spacing;
-                f.label = std::move(values.label);
-            }
-            const bool changed = view && section_edit_changed(*view, f);
-            if (button(ctx, "Apply section edit", editable && changed).clicked)
-                state.status_text = commands.refresh_section_views(state, f);
-        });
+    in_place_edit_section(ctx, dm, fields,
+                          {"section_view_edit", "Section view", "section_view_edit_target", "Edit section", 160.0f,
+                           "Choose section view"},
+                          section_edit_candidates, dm.section_edit_target, sync_section_edit, fields.section,
+                          [&](SectionEditFields& f, const DrawingView* view, bool editable) {
+                              SectionOptionValues values{f.plane, f.offset, f.flip, f.hatch_spacing, f.label};
+                              if (section_view_options(ctx, values, editable)) {
+                                  f.plane = values.plane;
+                                  f.offset = values.offset;
+                                  f.flip = values.flip;
+                                  f.hatch_spacing = values.hatch_spacing;
+                                  f.label = std::move(values.label);
+                              }
+                              const bool changed = view && section_edit_changed(*view, f);
+                              if (button(ctx, "Apply section edit", editable && changed).clicked)
+                                  state.status_text = commands.refresh_section_views(state, f);
+                          });
 }
 
 void broken_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
@@ -202,13 +201,9 @@ void projected_section(UiContext& ctx, AppState& state, ViewEditFields& fields) 
             ImGui::TextUnformatted(kDistance.data(), kDistance.data() + kDistance.size());
             ImGui::SameLine();
             double distance = fields.projected.distance;
-            if (number_field(ctx, kDistance,
-                             {.value = &distance,
-                              .speed = 0.5f,
-                              .min = 0,
-                              .max = 100000,
-                              .suffix = " mm",
-                              .id = "##distance"})
+            if (number_field(
+                    ctx, kDistance,
+                    {.value = &distance, .speed = 0.5f, .min = 0, .max = 100000, .suffix = " mm", .id = "##distance"})
                     .changed &&
                 dm.projected_move_target)
                 fields.projected.distance = distance;

@@ -195,9 +195,9 @@ std::optional<double> sync_projected_edit(std::span<const DrawingView> views, Vi
 
 void sync_projected_move(DrawingModeState& state, ViewEditFields& fields) {
     ProjectedMoveFields& move = fields.projected;
-    const std::optional<double> measured =
-        state.projected_move_target ? sync_projected_edit(state.working.views, *state.projected_move_target)
-                                    : std::nullopt;
+    const std::optional<double> measured = state.projected_move_target
+                                               ? sync_projected_edit(state.working.views, *state.projected_move_target)
+                                               : std::nullopt;
     if (!measured) {
         state.projected_move_target.reset();
         move = {};

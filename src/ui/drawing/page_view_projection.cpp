@@ -23,7 +23,6 @@ namespace {
 
 namespace de = drawing_entity;
 
-
 struct Box2 {
     Point2 min;
     Point2 max;

@@ -42,7 +42,6 @@ constexpr std::array<Orientation, 4> kOrientations{{
 constexpr double kLabelDrop = 22.0;  // paper millimetres between a view's lowest point and its label
 constexpr double kLabelHeight = 2.5;
 
-
 bool any_component_exploded(const AppState& state) {
     if (state.editor_mode != EditorMode::Assembly) return false;
     const ExplodedView& view = state.assembly.exploded_view;
@@ -110,7 +109,8 @@ std::expected<StandardViewSet, std::string> standard_view_layout(const AppState&
     const std::vector<ShapeHandle> list(shapes.begin(), shapes.end());
     StandardViewSet set;
     for (const Orientation& o : kOrientations) {
-        auto lines = kernel.hlr_project_many(list, standard_projection_frame(o.orientation, depth.centre, depth.distance));
+        auto lines =
+            kernel.hlr_project_many(list, standard_projection_frame(o.orientation, depth.centre, depth.distance));
         if (!lines) return std::unexpected(fmt::format("Drawing projection failed: {}", lines.error().to_string()));
         set.views.push_back(typed_view(o, *lines));
     }

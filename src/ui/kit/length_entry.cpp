@@ -43,9 +43,7 @@ std::optional<double> LengthEntry::operator()(std::string_view text) const {
     return *v * mm_per_unit;
 }
 
-std::optional<double> parse_length_in_units(std::string_view text, UnitSystem unit) {
-    return LengthEntry(unit)(text);
-}
+std::optional<double> parse_length_in_units(std::string_view text, UnitSystem unit) { return LengthEntry(unit)(text); }
 
 namespace {
 // IEEE 754 totalOrder as an integer key: -NaN < -inf < ... < -0 < +0 < ... < +inf < +NaN.

@@ -38,7 +38,9 @@ std::expected<std::vector<std::uint32_t>, std::string> parse_instance_numbers(st
         const std::size_t at = pos;
         const auto c = decode_utf8(text, pos);
         if (c && (*c == U',' || is_unicode_whitespace(*c))) {
-            if (!take(at)) return std::unexpected(fmt::format("'{}' is not an instance number", text.substr(piece_start, at - piece_start)));
+            if (!take(at))
+                return std::unexpected(
+                    fmt::format("'{}' is not an instance number", text.substr(piece_start, at - piece_start)));
             piece_start = pos;
         }
     }
@@ -61,7 +63,8 @@ std::optional<std::string_view> next_frame_cell(std::string_view& rest) {
 std::expected<std::vector<std::string>, std::string> parse_feature_control_frame(std::string_view text) {
     std::vector<std::string> cells;
     while (const auto cell = next_frame_cell(text)) cells.emplace_back(*cell);
-    if (cells.empty()) return std::unexpected(std::string("Feature control frame: enter one or more cells separated by |"));
+    if (cells.empty())
+        return std::unexpected(std::string("Feature control frame: enter one or more cells separated by |"));
     return cells;
 }
 

@@ -107,8 +107,8 @@ bool point_row(UiContext& ctx, std::string_view label_text, double& x, double& y
         std::string format = fmt::format("{} %.3f", letters[i]);
         for (char c : tail) format += c == '%' ? std::string("%%") : std::string(1, c);
         const std::string id = fmt::format("##{}", letters[i]);
-        const bool moved = ImGui::DragScalar(id.c_str(), ImGuiDataType_Double, values[i], 1.0f, nullptr, nullptr,
-                                             format.c_str());
+        const bool moved =
+            ImGui::DragScalar(id.c_str(), ImGuiDataType_Double, values[i], 1.0f, nullptr, nullptr, format.c_str());
         Response r = last_item_response(ctx, true, true);
         r.changed = moved;
         changed = changed || moved;

@@ -35,9 +35,8 @@ bool drag_row(UiContext& ctx, std::string_view label_text, T& value, ImGuiDataTy
         typed = read != value;
         value = read;
     }
-    const bool moved = ImGui::DragScalar("##value", type, &value, speed, min, max, format,
-                                         ImGuiSliderFlags_AlwaysClamp) ||
-                       typed;
+    const bool moved =
+        ImGui::DragScalar("##value", type, &value, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp) || typed;
     Response r = last_item_response(ctx, true, true);
     ImGui::PopID();
     if (ctx.access().active()) {
@@ -65,7 +64,8 @@ std::optional<double> take_set_value_number(UiContext& ctx, WidgetId id) {
         else if (const std::string* text = std::get_if<std::string>(&r.data)) {
             double read = 0;
             const char* end = text->data() + text->size();
-            if (auto [ptr, ec] = std::from_chars(text->data(), end, read); ec == std::errc() && ptr == end) number = read;
+            if (auto [ptr, ec] = std::from_chars(text->data(), end, read); ec == std::errc() && ptr == end)
+                number = read;
         }
         break;
     }

@@ -51,8 +51,7 @@ bool plane_ref_missing(const PlaneRef& plane, const FeatureOutcomes* results) {
 }
 
 std::vector<SelectionBoxItemRow> selection_box_item_labels(std::span<const BoxItemView> items,
-                                                           std::string_view box_title,
-                                                           const FeatureOutcomes* results) {
+                                                           std::string_view box_title, const FeatureOutcomes* results) {
     std::vector<SelectionBoxItemRow> rows;
     rows.reserve(items.size());
     std::size_t faces = 0, edges = 0, vertices = 0;

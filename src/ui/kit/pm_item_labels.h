@@ -53,8 +53,7 @@ bool box_faces_mean_all_edges(std::string_view box_title);
 // missing only when it names a face that the results cannot resolve. `results` is none before
 // the first rebuild.
 std::vector<SelectionBoxItemRow> selection_box_item_labels(std::span<const BoxItemView> items,
-                                                           std::string_view box_title,
-                                                           const FeatureOutcomes* results);
+                                                           std::string_view box_title, const FeatureOutcomes* results);
 
 // Whether a plane reference names a face that the results do not resolve.
 bool plane_ref_missing(const PlaneRef& plane, const FeatureOutcomes* results);

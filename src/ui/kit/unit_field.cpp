@@ -69,7 +69,8 @@ Response unit_field(UiContext& ctx, std::string_view label, double& value_mm, co
                         min.y + style.FramePadding.y);
         const std::string suffix(unit_suffix(o.units));
         ImDrawList* draw = ImGui::GetWindowDrawList();
-        draw->PushClipRect(min, ImVec2(min.x + frame_width - style.FramePadding.x, min.y + ImGui::GetFrameHeight()), true);
+        draw->PushClipRect(min, ImVec2(min.x + frame_width - style.FramePadding.x, min.y + ImGui::GetFrameHeight()),
+                           true);
         draw->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), suffix.c_str());
         draw->PopClipRect();
     }

@@ -104,8 +104,7 @@ void sweep_path_section(UiContext& ctx, AppState& state, const SketchId& sketch)
     repair_pane_choice(choice, candidates);
     section_start(ctx, "Sweep along a sketch path");
     choice_row(ctx, "Path sketch", "sweep-path-target", choice, candidates);
-    if (button(ctx, "Create Sweep").clicked && choice)
-        begin_sweep(state, sketch, SweepPath{*choice});
+    if (button(ctx, "Create Sweep").clicked && choice) begin_sweep(state, sketch, SweepPath{*choice});
 }
 
 void helix_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
@@ -115,8 +114,7 @@ void helix_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
     repair_pane_choice(choice, candidates);
     section_start(ctx, "Sweep along a helix");
     choice_row(ctx, "Path helix", "sweep-helix-target", choice, candidates);
-    if (button(ctx, "Create Sweep along Helix").clicked && choice)
-        begin_sweep(state, sketch, SweepPath{*choice});
+    if (button(ctx, "Create Sweep along Helix").clicked && choice) begin_sweep(state, sketch, SweepPath{*choice});
 }
 
 void hole_section(UiContext& ctx, AppState& state, const SketchId& sketch) {

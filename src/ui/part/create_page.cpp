@@ -108,7 +108,8 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 label(ctx, "Base Flange", kHeadingStyle);
                 direction_thickness_section(ctx, sketch_is_open_flange_profile(state, d.sketch), d.direction,
                                             d.open_profile, units);
-                SheetParams params = out.pending.value_or(effective_sheet_params(part, state.feature_draft->sheet_params));
+                SheetParams params =
+                    out.pending.value_or(effective_sheet_params(part, state.feature_draft->sheet_params));
                 sheet_metal_setup_section(ctx, params, state.feature_draft->auto_relief, units);
                 out.pending = params;
             } else if constexpr (std::is_same_v<T, EdgeFlange>) {
@@ -139,7 +140,8 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 sketched_jog_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), units);
             } else if constexpr (std::is_same_v<T, SketchedBend>) {
                 label(ctx, "Sketched Bend", kHeadingStyle);
-                sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), part_bend_radius(part), units);
+                sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), part_bend_radius(part),
+                                      units);
             } else if constexpr (std::is_same_v<T, Revolve>) {
                 revolve_block(ctx, d);
             } else if constexpr (std::is_same_v<T, Sweep>) {
@@ -153,8 +155,9 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 pm_length_row(ctx, "Radius", d.radius, units);
             } else if constexpr (std::is_same_v<T, FullRoundFillet>) {
                 label(ctx, "Full Round Fillet", kHeadingStyle);
-                weak_text(ctx, "The first and third selected faces are the parallel sides; the middle face is "
-                               "replaced by the round.");
+                weak_text(ctx,
+                          "The first and third selected faces are the parallel sides; the middle face is "
+                          "replaced by the round.");
             } else if constexpr (std::is_same_v<T, Rib>) {
                 label(ctx, "Rib", kHeadingStyle);
                 pm_length_row(ctx, "Thickness", d.thickness_mm, units);
@@ -163,10 +166,10 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
             } else if constexpr (std::is_same_v<T, Hole>) {
                 out.closed = hole_draft_block(ctx, state, d);
             } else if constexpr (std::is_same_v<T, ExtrudeBoss> || std::is_same_v<T, ExtrudeCut> ||
-                                 std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> ||
-                                 std::is_same_v<T, Draft> || std::is_same_v<T, Shell> ||
-                                 std::is_same_v<T, SplitLine> || std::is_same_v<T, ConvertToSheetMetal> ||
-                                 std::is_same_v<T, InsertBends> || std::is_same_v<T, Rip>) {
+                                 std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> || std::is_same_v<T, Draft> ||
+                                 std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine> ||
+                                 std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
+                                 std::is_same_v<T, Rip>) {
                 // The upper sections are the whole page.
             } else {
                 // No create page.

@@ -292,8 +292,7 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
         case K::SketchPlanePick:
         case K::ExtrudePlanePick:
         case K::HolePositionSketch:
-        case K::RevolvePlanePick:
-        {
+        case K::RevolvePlanePick: {
             // The command's own cancel, which also takes away a sketch it made; the panel names
             // the command by its title.
             const std::string title = edit_target_title(state, target);

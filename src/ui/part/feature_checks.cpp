@@ -220,7 +220,8 @@ CheckMessage check_loft_profiles(const Document& document, const std::vector<Ske
         const SketchNode* node = find_sketch(document, profiles[i]);
         if (!node) return fmt::format("Loft profile {} references a sketch that no longer exists", i + 1);
         for (std::size_t j = 0; j < i; ++j) {
-            if (profiles[j] == profiles[i]) return fmt::format("Loft profile '{}' is listed more than once", node->name);
+            if (profiles[j] == profiles[i])
+                return fmt::format("Loft profile '{}' is listed more than once", node->name);
         }
     }
     for (const SketchId& id : profiles) {
@@ -228,7 +229,8 @@ CheckMessage check_loft_profiles(const Document& document, const std::vector<Ske
         const auto count = contour_count(document, id);
         if (!count || *count == 0) return fmt::format("Loft profile '{}' is not a closed contour", name);
         if (*count > 1) {
-            return fmt::format("Loft profile '{}' has {} closed contours; each profile needs exactly one", name, *count);
+            return fmt::format("Loft profile '{}' has {} closed contours; each profile needs exactly one", name,
+                               *count);
         }
     }
     struct Placed {
@@ -268,8 +270,7 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
             if constexpr (std::is_same_v<T, BaseFlange> || std::is_same_v<T, ConvertToSheetMetal> ||
                           std::is_same_v<T, InsertBends>) {
                 const SheetParams sheet = effective_sheet_params(document, typed);
-                const bool bends =
-                    any_active_feature_matches(document, def, std::nullopt);
+                const bool bends = any_active_feature_matches(document, def, std::nullopt);
                 if (auto m = validate_sheet_params_ui(sheet, document.gauge_table, bends)) return m;
                 if constexpr (std::is_same_v<T, BaseFlange>) {
                     return check_base_flange_sketch(document, def, sheet.thickness_mm, sheet.bend_radius_mm);

@@ -49,8 +49,8 @@ struct FeatureCheckServices {
     // The prompt of the next pick a page's definition still needs, or none.
     std::function<std::optional<std::string>(const FeatureDef&)> end_condition_prompt;
     // A Convert to Sheet Metal or Insert Bends evaluated at the history position.
-    std::function<std::expected<SheetEdgeCounts, std::string>(const Document&, std::size_t position,
-                                                              const FeatureDef&, const SheetParams&)>
+    std::function<std::expected<SheetEdgeCounts, std::string>(const Document&, std::size_t position, const FeatureDef&,
+                                                              const SheetParams&)>
         convert_to_sheet_metal;
     // A Rip with edges at the history position: its sheet body looked up in the rebuild results
     // before the position, each edge resolved on it ("edge {} no longer matches the model"), the

@@ -174,7 +174,8 @@ void remember_pattern_values(AppState& state, PmCommandKind kind, const PmPatter
     } else if (kind == PmCommandKind::CircularPattern) {
         memory.circular_pattern_count = values.count;
         const double gaps = values.count == 0 ? 0.0 : static_cast<double>(values.count - 1);
-        memory.circular_pattern_angle_deg = values.equal_spacing ? values.spacing_or_angle : values.spacing_or_angle * gaps;
+        memory.circular_pattern_angle_deg =
+            values.equal_spacing ? values.spacing_or_angle : values.spacing_or_angle * gaps;
     }
 }
 

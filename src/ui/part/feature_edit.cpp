@@ -94,8 +94,8 @@ bool edit_feature_from_tree(AppState& state, const FeatureId& feature) {
     if (!node) return false;
     if (state.feature_edit && state.feature_edit->feature != feature) {
         const FeatureNode* open = find_feature(state.part, state.feature_edit->feature);
-        state.status_text = "Edit Feature: finish or cancel the open " + (open ? open->name : state.feature_edit->name) +
-                            " edit before editing " + node->name;
+        state.status_text = "Edit Feature: finish or cancel the open " +
+                            (open ? open->name : state.feature_edit->name) + " edit before editing " + node->name;
         return false;
     }
     if (!feature_kind_editable(node->def)) return false;
@@ -106,8 +106,8 @@ bool edit_feature_from_tree(AppState& state, const FeatureId& feature) {
     edit.definition = node->def;
     fold_legacy_extrude_flags(edit.definition);
     if (has_allowance_text(node->def)) {
-        const BendRecord* bend = std::holds_alternative<EdgeFlange>(node->def) ? bend_record_of(state.part, feature)
-                                                                                : nullptr;
+        const BendRecord* bend =
+            std::holds_alternative<EdgeFlange>(node->def) ? bend_record_of(state.part, feature) : nullptr;
         edit.allowance_text =
             bend && bend->allowance_override_mm ? format_number(*bend->allowance_override_mm) : std::string();
     }
@@ -146,10 +146,10 @@ bool commit_feature_edit(AppState& state, const FeatureId& feature) {
         return false;
     }
 
-    const std::optional<double> typed_override = edit.allowance_text ? allowance_of(*edit.allowance_text) : std::nullopt;
+    const std::optional<double> typed_override =
+        edit.allowance_text ? allowance_of(*edit.allowance_text) : std::nullopt;
     const BendRecord* bend = bend_record_of(state.part, feature);
-    const bool override_changed =
-        edit.allowance_text && bend && bend->allowance_override_mm != typed_override;
+    const bool override_changed = edit.allowance_text && bend && bend->allowance_override_mm != typed_override;
     FeatureDef stored = node->def;
     fold_legacy_extrude_flags(stored);
     const bool changed = node->name != edit.name || override_changed || !feature_defs_equal(stored, edit.definition) ||

@@ -37,7 +37,8 @@ bool labelled_text_field(UiContext& ctx, std::string_view label_text, std::strin
 template <class Id>
 void push_id_of(const Id& id) {
     const auto& bytes = id.bytes();
-    ImGui::PushID(reinterpret_cast<const char*>(bytes.data()), reinterpret_cast<const char*>(bytes.data()) + bytes.size());
+    ImGui::PushID(reinterpret_cast<const char*>(bytes.data()),
+                  reinterpret_cast<const char*>(bytes.data()) + bytes.size());
 }
 
 void reference_drop_down(UiContext& ctx, std::string_view id, std::string_view label_text, std::string_view none_text,
@@ -101,8 +102,8 @@ bool vector_component_field(UiContext& ctx, std::size_t axis, double& value, flo
     ImGui::PushID(static_cast<int>(axis));
     ImGui::SetNextItemWidth(90);
     const std::string format = fmt::format("{}%.4g", kPrefixes[axis]);
-    const bool moved = ImGui::DragScalar("##component", ImGuiDataType_Double, &value, speed, nullptr, nullptr,
-                                         format.c_str());
+    const bool moved =
+        ImGui::DragScalar("##component", ImGuiDataType_Double, &value, speed, nullptr, nullptr, format.c_str());
     const Response r = last_item_response(ctx, true, true);
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(r.id, current_window_id());
@@ -141,7 +142,8 @@ std::string reference_shown_text(std::span<const FeatureCandidate> candidates, c
 
 void pattern_axis_refs(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
                        bool& changed) {
-    reference_drop_down(ctx, "edit-linear-pattern-axis-ref", "Axis source", "World direction", candidates, ref, changed);
+    reference_drop_down(ctx, "edit-linear-pattern-axis-ref", "Axis source", "World direction", candidates, ref,
+                        changed);
 }
 void circular_axis_ref(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
                        bool& changed) {
@@ -159,8 +161,9 @@ std::vector<FeatureCandidate> sketch_pattern_sources(const Document& part, const
         const FeatureNode& node = part.features[i];
         if (node.id == pattern) break;
         if (node.suppressed || i >= bar) continue;
-        const bool kind = std::holds_alternative<ExtrudeBoss>(node.def) || std::holds_alternative<ExtrudeCut>(node.def) ||
-                          std::holds_alternative<Revolve>(node.def) || std::holds_alternative<Hole>(node.def);
+        const bool kind = std::holds_alternative<ExtrudeBoss>(node.def) ||
+                          std::holds_alternative<ExtrudeCut>(node.def) || std::holds_alternative<Revolve>(node.def) ||
+                          std::holds_alternative<Hole>(node.def);
         if (kind) out.push_back({node.id, node.name});
     }
     return out;

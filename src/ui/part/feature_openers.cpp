@@ -85,8 +85,7 @@ std::optional<double> preview_convert_to_sheet_metal(const AppState& state, cons
         const auto edited = std::ranges::find(features, state.feature_edit->feature, &FeatureNode::id);
         if (edited != features.end()) position = static_cast<std::size_t>(edited - features.begin());
     }
-    auto thickness =
-        insert_bends_thickness(state.part, state.rebuild_result.feature_results, position, *fixed_face);
+    auto thickness = insert_bends_thickness(state.part, state.rebuild_result.feature_results, position, *fixed_face);
     if (!thickness) return std::nullopt;
     return *thickness;
 }
@@ -100,10 +99,12 @@ void open_page(AppState& state, FeatureDef def, std::string_view prefix, std::op
 // The page prompt of a sheet-metal page, or none when it asks for no further pick.
 std::optional<std::string_view> sheet_metal_prompt(const FeatureDef& def) {
     if (const auto* ib = std::get_if<InsertBends>(&def)) {
-        if (ib->fixed_face == GeometryRef{}) return "Select the fixed face: a planar face of the thin-walled part that stays put";
+        if (ib->fixed_face == GeometryRef{})
+            return "Select the fixed face: a planar face of the thin-walled part that stays put";
     } else if (const auto* c = std::get_if<ConvertToSheetMetal>(&def)) {
         if (c->fixed_face == GeometryRef{}) return "Select the fixed face: a planar face of the solid that stays put";
-        if (c->bend_edges.empty()) return "Select the bend edges: edges of the fixed face, or of the faces that bend from it";
+        if (c->bend_edges.empty())
+            return "Select the bend edges: edges of the fixed face, or of the faces that bend from it";
     } else if (const auto* r = std::get_if<Rip>(&def)) {
         if (r->edges.empty()) return "Select at least one edge to rip";
     }
@@ -280,8 +281,7 @@ void begin_shell(AppState& state) {
     FeatureDef def = Shell{.faces = {}, .thickness = state.tool_memory.shell_thickness_mm, .outward = false};
     for (const SelectionItem& item : state.selection) {
         if (!is_model_item(item)) continue;
-        if (auto ref = box_entry(state, def, kFacesToRemove, item))
-            add_box_entry(state, def, kFacesToRemove, *ref);
+        if (auto ref = box_entry(state, def, kFacesToRemove, item)) add_box_entry(state, def, kFacesToRemove, *ref);
     }
     const bool empty = selection_box_is_empty(def, box_of(kFacesToRemove));
     open_page(state, std::move(def), "Shell", kFacesToRemove);
@@ -333,18 +333,18 @@ void begin_split_line(AppState& state) {
             break;
         }
     }
-    SplitLine split{.body = {}, .faces = {}, .mode = split_line_mode::Projection{sketch.value_or(SketchId{}), {0, 0, 1}}};
+    SplitLine split{
+        .body = {}, .faces = {}, .mode = split_line_mode::Projection{sketch.value_or(SketchId{}), {0, 0, 1}}};
     FeatureDef def = split;
     for (const SelectionItem& item : state.selection) {
         if (!is_model_item(item)) continue;
-        if (auto ref = box_entry(state, def, kFacesToSplit, item))
-            add_box_entry(state, def, kFacesToSplit, *ref);
+        if (auto ref = box_entry(state, def, kFacesToSplit, item)) add_box_entry(state, def, kFacesToSplit, *ref);
     }
     split_line_sketch_plane(state, std::get<SplitLine>(def), false);
     const bool no_faces = selection_box_is_empty(def, box_of(kFacesToSplit));
-    state.status_text = !sketch     ? "Split Line: Select a sketch to project"
-                        : no_faces  ? "Split Line: Select at least one face to split"
-                                    : "Split Line: check the preview, then OK";
+    state.status_text = !sketch    ? "Split Line: Select a sketch to project"
+                        : no_faces ? "Split Line: Select at least one face to split"
+                                   : "Split Line: check the preview, then OK";
     open_page(state, std::move(def), "Split Line", kFacesToSplit);
 }
 
@@ -354,10 +354,9 @@ void begin_insert_bends(AppState& state) {
 }
 
 void begin_convert_to_sheet_metal(AppState& state) {
-    begin_sheet_metal(state,
-                      ConvertToSheetMetal{
-                          .fixed_face = {}, .bend_edges = {}, .reverse_thickness = false, .rip_gap_mm = 0.1},
-                      "Convert to Sheet Metal", "Convert-Solid", kBendEdges, {kFixedFace, kBendEdges});
+    begin_sheet_metal(
+        state, ConvertToSheetMetal{.fixed_face = {}, .bend_edges = {}, .reverse_thickness = false, .rip_gap_mm = 0.1},
+        "Convert to Sheet Metal", "Convert-Solid", kBendEdges, {kFixedFace, kBendEdges});
 }
 
 void begin_rip(AppState& state) {

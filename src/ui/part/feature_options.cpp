@@ -44,9 +44,7 @@ const TopologyDescription* topology_of_feature(const AppState& state, const Feat
     return found->second.topology.get();
 }
 
-PlaneRef standard_plane_ref(std::uint8_t index) {
-    return PlaneRef(plane_ref::Reference{static_cast<RefPlane>(index)});
-}
+PlaneRef standard_plane_ref(std::uint8_t index) { return PlaneRef(plane_ref::Reference{static_cast<RefPlane>(index)}); }
 
 // The normal the rebuild gives the standard plane (the Front plane's points to -Y).
 Vec3 standard_plane_normal(const AppState& state, std::uint8_t index) {
@@ -191,9 +189,9 @@ bool draft_section(UiContext& ctx, AppState& state, FeatureDef& def, const std::
     // The pull and the plane as the rebuild will take them, once a plane is chosen.
     Vec3 pull = draft.pull_direction, normal = draft.neutral_plane_normal;
     if (draft.neutral_plane) {
-        const auto resolved = neutral_plane_for_draft(state.rebuild_result.feature_results, draft.pull_direction,
-                                                      draft.neutral_plane_origin, draft.neutral_plane_normal,
-                                                      draft.neutral_plane);
+        const auto resolved =
+            neutral_plane_for_draft(state.rebuild_result.feature_results, draft.pull_direction,
+                                    draft.neutral_plane_origin, draft.neutral_plane_normal, draft.neutral_plane);
         if (resolved) {
             pull = resolved->pull_direction;
             normal = resolved->normal;
@@ -273,7 +271,8 @@ bool split_line_section(UiContext& ctx, AppState& state, FeatureDef& def, const 
         auto& projection = std::get<split_line_mode::Projection>(split.mode);
         const bool has_sketch = projection.sketch != SketchId{};
         label(ctx, "Sketch to Project");
-        const std::string shown = has_sketch ? sketch_name(state.part, projection.sketch) : "Choose a closed sketch below";
+        const std::string shown =
+            has_sketch ? sketch_name(state.part, projection.sketch) : "Choose a closed sketch below";
         bool sketch_changed = false;
         if (selectable(ctx, fmt::format("{}##sketch-to-project", shown), has_sketch).clicked && has_sketch) {
             projection.sketch = SketchId{};
@@ -313,7 +312,8 @@ bool already_listed(const AppState& state, std::span<const GeometryRef> list, co
     const auto& results = state.rebuild_result.feature_results;
     for (const GeometryRef& item : list) {
         if (item.kind == found.kind && item.owning_feature == found.owning_feature &&
-            norm(item.hint.point - found.hint.point) <= 1e-9 && std::abs(item.hint.measure - found.hint.measure) <= 1e-9)
+            norm(item.hint.point - found.hint.point) <= 1e-9 &&
+            std::abs(item.hint.measure - found.hint.measure) <= 1e-9)
             return true;
         if (!found_at) continue;
         const auto at = resolve_selection_item(results, item);
@@ -332,7 +332,8 @@ OptionSectionsAnswer feature_option_sections(UiContext& ctx, AppState& state, Fe
     else if (std::holds_alternative<Chamfer>(definition)) changed = chamfer_section(ctx, state, definition, edited);
     else if (std::holds_alternative<Draft>(definition)) changed = draft_section(ctx, state, definition, edited);
     else if (std::holds_alternative<Shell>(definition)) changed = shell_section(ctx, state, definition, edited);
-    else if (std::holds_alternative<SplitLine>(definition)) changed = split_line_section(ctx, state, definition, edited);
+    else if (std::holds_alternative<SplitLine>(definition))
+        changed = split_line_section(ctx, state, definition, edited);
     else return OptionSectionsAnswer::NotHandled;
     return changed ? OptionSectionsAnswer::Changed : OptionSectionsAnswer::Unchanged;
 }

@@ -70,14 +70,14 @@ WorkingCopy working_copy(const AppState& state, const FeatureNode& node) {
     w.id = node.id;
     w.name = node.name;
     w.definition = node.def;
-    const FeatureEdit* edit = state.feature_edit && state.feature_edit->feature == node.id ? &*state.feature_edit : nullptr;
+    const FeatureEdit* edit =
+        state.feature_edit && state.feature_edit->feature == node.id ? &*state.feature_edit : nullptr;
     if (edit) {
         w.name = edit->name;
         w.definition = edit->definition;
     }
     if (page_types_sheet_params(node.def)) {
-        w.sheet = edit && edit->sheet_working ? *edit->sheet_working
-                                              : effective_sheet_params(state.part, std::nullopt);
+        w.sheet = edit && edit->sheet_working ? *edit->sheet_working : effective_sheet_params(state.part, std::nullopt);
         w.relief_follows_thickness = edit ? edit->relief_follows_thickness
                                           : near(w.sheet->relief_width_mm, w.sheet->thickness_mm) &&
                                                 near(w.sheet->relief_depth_mm, w.sheet->thickness_mm);
@@ -87,7 +87,9 @@ WorkingCopy working_copy(const AppState& state, const FeatureNode& node) {
     return w;
 }
 
-double document_bend_radius(const Document& part) { return part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0; }
+double document_bend_radius(const Document& part) {
+    return part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0;
+}
 
 bool sweep_profile_chooser(UiContext& ctx, const Document& part, Sweep& s) {
     bool changed = false;
@@ -171,14 +173,16 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                 c |= pm_angle_row(ctx, "Bend angle", d.angle_deg, 90, 90);
                 c |= pm_positive_length_row(ctx, "Offset", d.offset_mm, units);
                 c |= pm_positive_length_row(ctx, "Return length", d.length_mm, units);
-                weak_text(ctx, "A jog from an older part: two 90 degree bends and a wall appended to an edge. New "
-                               "jogs form along a sketched line.");
+                weak_text(ctx,
+                          "A jog from an older part: two 90 degree bends and a wall appended to an edge. New "
+                          "jogs form along a sketched line.");
             } else if constexpr (std::is_same_v<T, SketchedJog>) {
                 label(ctx, "Jog", kHeadingStyle);
                 c |= sketched_jog_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), units);
             } else if constexpr (std::is_same_v<T, SketchedBend>) {
                 label(ctx, "Sketched Bend", kHeadingStyle);
-                c |= sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), document_bend_radius(part), units);
+                c |= sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch),
+                                           document_bend_radius(part), units);
             } else if constexpr (std::is_same_v<T, Loft>) {
                 label(ctx, "Loft", kHeadingStyle);
                 c |= checkbox(ctx, "Ruled", d.ruled).changed;
@@ -226,9 +230,10 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                 c |= pm_length_row(ctx, "Radius", d.radius, units);
             } else if constexpr (std::is_same_v<T, FullRoundFillet>) {
                 label(ctx, "Full round", kHeadingStyle);
-                label(ctx, fmt::format("Side 1: face {}  \u2022  Centre: face {}  \u2022  Side 2: face {}",
-                                       d.side_face1.hint.index_at_creation + 1, d.center_face.hint.index_at_creation + 1,
-                                       d.side_face2.hint.index_at_creation + 1));
+                label(ctx,
+                      fmt::format("Side 1: face {}  \u2022  Centre: face {}  \u2022  Side 2: face {}",
+                                  d.side_face1.hint.index_at_creation + 1, d.center_face.hint.index_at_creation + 1,
+                                  d.side_face2.hint.index_at_creation + 1));
                 weak_text(ctx, "Radius is derived from half the separation of the parallel side faces.");
             } else if constexpr (std::is_same_v<T, MoveFace>) {
                 label(ctx, "Move Face", kHeadingStyle);
@@ -241,8 +246,7 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
             } else if constexpr (std::is_same_v<T, ExtrudeBoss> || std::is_same_v<T, ExtrudeCut> ||
                                  std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
                                  std::is_same_v<T, Rip> || std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> ||
-                                 std::is_same_v<T, Draft> || std::is_same_v<T, Shell> ||
-                                 std::is_same_v<T, SplitLine>) {
+                                 std::is_same_v<T, Draft> || std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine>) {
                 // Everything is in the shared sections.
             } else {
                 // Patterns, bodies, surfaces and reference geometry.
@@ -406,7 +410,8 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
     FeatureEdit probe = as_edit(w);
     std::optional<std::string> error = check_feature_edit_state(state.part, probe, w.sheet);
     if (!error)
-        error = cached_sheet_conversion_message(state, w.definition, effective_sheet_params(state.part, w.sheet), index);
+        error =
+            cached_sheet_conversion_message(state, w.definition, effective_sheet_params(state.part, w.sheet), index);
     if (error && panel_reason(state, feature) != error) value_error_text(ctx, "Value error: " + *error);
     const bool follow_ups = std::holds_alternative<ExtrudeBoss>(w.definition) ||
                             std::holds_alternative<ExtrudeCut>(w.definition) ||

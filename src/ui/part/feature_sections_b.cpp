@@ -115,8 +115,8 @@ bool circular_axis_chooser(UiContext& ctx, const std::vector<Named>& axes, Circu
     return changed;
 }
 
-bool whole_number_row(UiContext& ctx, std::string_view label_text, std::string_view id, std::uint32_t& value,
-                      int lo, int hi) {
+bool whole_number_row(UiContext& ctx, std::string_view label_text, std::string_view id, std::uint32_t& value, int lo,
+                      int hi) {
     label(ctx, label_text);
     ImGui::SameLine();
     const std::string sid = fmt::format("##{}", id);
@@ -194,10 +194,11 @@ std::string split_plane_text(const Document& part, const PlaneRef& plane, UnitSy
         return feature_name_or(part, datum->value, "(deleted feature)");
     if (std::holds_alternative<plane_ref::Face>(v)) return "(face)";
     if (const auto* offset = std::get_if<plane_ref::Offset>(&v)) {
-        const std::string base = std::holds_alternative<plane_ref::Datum>(offset->base->as_variant())
-                                     ? feature_name_or(part, std::get<plane_ref::Datum>(offset->base->as_variant()).value,
-                                                       "(deleted feature)")
-                                     : std::string("(face)");
+        const std::string base =
+            std::holds_alternative<plane_ref::Datum>(offset->base->as_variant())
+                ? feature_name_or(part, std::get<plane_ref::Datum>(offset->base->as_variant()).value,
+                                  "(deleted feature)")
+                : std::string("(face)");
         return fmt::format("{}, offset {}", base, format_length(offset->distance, units));
     }
     return plane_definition_summary(plane);
@@ -289,14 +290,15 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                     ImGui::PopID();
                 }
                 name_row(ctx, "Plane",
-                         d.plane_face ? std::string("(face)")
+                         d.plane_face  ? std::string("(face)")
                          : d.plane_ref ? feature_name_or(part, *d.plane_ref, "(deleted feature)")
                                        : standard_plane_label(d.plane));
                 body_target_note(ctx, d.target_body);
             } else if constexpr (std::is_same_v<T, SketchPattern>) {
                 label(ctx, "Sketch Pattern", kHeadingStyle);
                 const auto sketch = part.sketches.find(d.sketch);
-                name_row(ctx, "Driving sketch", sketch != part.sketches.end() ? sketch->second.name : "(missing sketch)");
+                name_row(ctx, "Driving sketch",
+                         sketch != part.sketches.end() ? sketch->second.name : "(missing sketch)");
                 name_row(ctx, "Source feature", feature_name_or(part, d.feature, "(missing feature)"));
             } else if constexpr (std::is_same_v<T, ImportedBody>) {
                 label(ctx, "Imported STEP Body", kHeadingStyle);
@@ -318,8 +320,9 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 ImGui::PopID();
                 name_row(ctx, "Target", result_body_name(part, state.rebuild_result.bodies, d.target_body));
                 name_row(ctx, "Tools", body_list_names(state, d.tool_bodies));
-                weak_text(ctx, "Tool bodies are consumed: their geometry merges into the target and they disappear "
-                               "from the Bodies list.");
+                weak_text(ctx,
+                          "Tool bodies are consumed: their geometry merges into the target and they disappear "
+                          "from the Bodies list.");
             } else if constexpr (std::is_same_v<T, SplitBody>) {
                 label(ctx, "Split", kHeadingStyle);
                 name_row(ctx, "Body", result_body_name(part, state.rebuild_result.bodies, d.body));
@@ -392,7 +395,8 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                     if (auto* base = std::get_if<plane_ref::Reference>(&*offset->base)) {
                         ImGui::PushID("edit-plane-base");
                         for (RefPlane p : {RefPlane::XZ, RefPlane::XY, RefPlane::YZ}) {
-                            if (selectable(ctx, standard_plane_label(p), base->value == p).clicked && base->value != p) {
+                            if (selectable(ctx, standard_plane_label(p), base->value == p).clicked &&
+                                base->value != p) {
                                 base->value = p;
                                 c = true;
                             }
@@ -422,8 +426,9 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 datum_visible_toggle(ctx, state, feature);
             } else if constexpr (std::is_same_v<T, CoordinateSystem>) {
                 label(ctx, "Coordinate System", kHeadingStyle);
-                weak_text(ctx, "Origin plus X and Y direction references; axes are rebuilt orthonormal and "
-                               "right-handed.");
+                weak_text(ctx,
+                          "Origin plus X and Y direction references; axes are rebuilt orthonormal and "
+                          "right-handed.");
                 datum_visible_toggle(ctx, state, feature);
             } else {
                 // Kinds without editable parameters, and those whose sections the feature page draws itself.

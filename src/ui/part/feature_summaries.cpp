@@ -119,9 +119,12 @@ HoleKind hole_kind_with_end(const HoleKind& kind, std::uint8_t end, double depth
     // The depth the hole keeps: its own when it has one.
     double depth = depth_mm;
     if (const auto* b = std::get_if<hole_kind::Blind>(&h)) depth = b->depth;
-    else if (const auto* cb = std::get_if<hole_kind::Counterbore>(&h); cb && cb->depth_or_through) depth = *cb->depth_or_through;
-    else if (const auto* cs = std::get_if<hole_kind::Countersink>(&h); cs && cs->depth_or_through) depth = *cs->depth_or_through;
-    else if (const auto* sl = std::get_if<hole_kind::Slot>(&h); sl && sl->depth_or_through) depth = *sl->depth_or_through;
+    else if (const auto* cb = std::get_if<hole_kind::Counterbore>(&h); cb && cb->depth_or_through)
+        depth = *cb->depth_or_through;
+    else if (const auto* cs = std::get_if<hole_kind::Countersink>(&h); cs && cs->depth_or_through)
+        depth = *cs->depth_or_through;
+    else if (const auto* sl = std::get_if<hole_kind::Slot>(&h); sl && sl->depth_or_through)
+        depth = *sl->depth_or_through;
 
     const std::optional<double> depth_or_through = end == 0 ? std::optional<double>(depth) : std::nullopt;
     if (auto* t = std::get_if<hole_kind::Through>(&h)) {

@@ -341,7 +341,7 @@ void flat_pattern_row(TreeFrame& frame, AppState& state) {
                                  available ? std::nullopt : std::optional<std::string_view>(reason), chosen);
         ImGui::EndPopup();
     }
-    
+
     tree_row_end(frame, row);
     if (chosen) flat_pattern_row_action(state);
 }

@@ -118,7 +118,9 @@ CheckMessage plane_walk_rules(const PlaneRef& plane) {
 
 // ---- one overload per kind with rules
 
-CheckMessage rules(const EdgeFlange& f) { return flange_rules(f.length_mm, f.angle_deg, f.options.radius_mm, f.position); }
+CheckMessage rules(const EdgeFlange& f) {
+    return flange_rules(f.length_mm, f.angle_deg, f.options.radius_mm, f.position);
+}
 CheckMessage rules(const MiterFlange& f) { return flange_rules(f.length_mm, f.angle_deg, f.radius_mm, f.position); }
 
 CheckMessage rules(const Hem& h) {
@@ -228,13 +230,15 @@ CheckMessage rules(const Chamfer& c) {
     if (auto m = check_positive("Chamfer distance", c.distance)) return m;
     if (c.angle) {
         const double deg = *c.angle * kRadToDeg;
-        if (!(std::isfinite(deg) && deg > 0 && deg < 90)) return "Chamfer angle must be finite and between 0 and 90 degrees";
+        if (!(std::isfinite(deg) && deg > 0 && deg < 90))
+            return "Chamfer angle must be finite and between 0 and 90 degrees";
     }
     return std::nullopt;
 }
 
 CheckMessage rules(const MoveFace& m) {
-    if (!(std::isfinite(m.offset) && std::abs(m.offset) >= 1e-9)) return "Move Face offset must be a finite non-zero distance";
+    if (!(std::isfinite(m.offset) && std::abs(m.offset) >= 1e-9))
+        return "Move Face offset must be a finite non-zero distance";
     return std::nullopt;
 }
 
@@ -308,8 +312,7 @@ CheckMessage rules(const ReferencePlane& p) { return plane_walk_rules(p.plane); 
 
 // The kinds whose values need no rule.
 template <class T>
-concept AlwaysPasses =
-    std::is_same_v<T, BaseFlange> || std::is_same_v<T, Weldment> || std::is_same_v<T, Dome> ||
+concept AlwaysPasses = std::is_same_v<T, BaseFlange> || std::is_same_v<T, Weldment> || std::is_same_v<T, Dome> ||
     std::is_same_v<T, WrapFeature> || std::is_same_v<T, SketchPattern> || std::is_same_v<T, CurvePattern> ||
     std::is_same_v<T, FillPattern> || std::is_same_v<T, TablePattern> || std::is_same_v<T, ImportedBody> ||
     std::is_same_v<T, EmbeddedStep> || std::is_same_v<T, DerivedBody> || std::is_same_v<T, Combine> ||
@@ -400,7 +403,8 @@ CheckMessage check_hole_kind(const HoleKind& kind) {
                 }
                 if (auto m = check_positive("Countersink diameter", h.cs_diameter)) return m;
                 if (h.cs_diameter <= h.diameter) return "Countersink diameter must exceed hole diameter";
-                if (!open_half_turn(h.cs_angle)) return "Countersink angle must be finite and between 0 and 180 degrees";
+                if (!open_half_turn(h.cs_angle))
+                    return "Countersink angle must be finite and between 0 and 180 degrees";
                 return std::nullopt;
             } else if constexpr (std::is_same_v<T, hole_kind::Tapped>) {
                 if (auto m = check_positive("Tap drill diameter", h.tap_drill)) return m;

@@ -50,8 +50,7 @@ void hole_fit_list(UiContext& ctx, ClearanceFit& fit, bool& changed) {
     }
 }
 
-void thread_series_list(UiContext& ctx, HoleStandard standard, bool has_fine, bool has_unc, bool& fine,
-                        bool& changed) {
+void thread_series_list(UiContext& ctx, HoleStandard standard, bool has_fine, bool has_unc, bool& fine, bool& changed) {
     if (standard == HoleStandard::AnsiNpt) return;
     const bool metric = standard == HoleStandard::IsoMetric;
     for (int series = 0; series < 2; ++series) {
@@ -76,9 +75,8 @@ void reference_list(UiContext& ctx, std::span<const ChoiceCandidate> candidates,
     }
 }
 
-void optional_reference_list(UiContext& ctx, std::string_view none_entry,
-                             std::span<const ChoiceCandidate> candidates, std::optional<UuidBytes>& value,
-                             bool& changed) {
+void optional_reference_list(UiContext& ctx, std::string_view none_entry, std::span<const ChoiceCandidate> candidates,
+                             std::optional<UuidBytes>& value, bool& changed) {
     if (entry(ctx, none_entry, !value.has_value(), -1) && value) {
         value.reset();
         changed = true;

@@ -29,8 +29,7 @@ void hole_size_list(UiContext& ctx, HoleStandard standard, std::uint8_t& size, b
 void hole_fit_list(UiContext& ctx, ClearanceFit& fit, bool& changed);
 // ISO metric: "Coarse", then "Fine" when the size has a fine pitch; ANSI inch: "UNC" when the size
 // has one, then "UNF"; nothing for the pipe standard.
-void thread_series_list(UiContext& ctx, HoleStandard standard, bool has_fine, bool has_unc, bool& fine,
-                        bool& changed);
+void thread_series_list(UiContext& ctx, HoleStandard standard, bool has_fine, bool has_unc, bool& fine, bool& changed);
 
 // A candidate of a reference list: its identifier and the name shown.
 struct ChoiceCandidate {
@@ -45,8 +44,7 @@ void reference_list(UiContext& ctx, std::span<const ChoiceCandidate> candidates,
                     bool& changed);
 // The optional references (linear direction, circular axis, mirror plane): `none_entry` first
 // ("World direction", "World axis", "Base plane") for none, then the candidates.
-void optional_reference_list(UiContext& ctx, std::string_view none_entry,
-                             std::span<const ChoiceCandidate> candidates, std::optional<UuidBytes>& value,
-                             bool& changed);
+void optional_reference_list(UiContext& ctx, std::string_view none_entry, std::span<const ChoiceCandidate> candidates,
+                             std::optional<UuidBytes>& value, bool& changed);
 
 }  // namespace cad::ui

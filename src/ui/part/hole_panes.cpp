@@ -233,8 +233,8 @@ bool optional_depth_row(UiContext& ctx, std::optional<double>& depth, bool zero_
         changed = true;
     }
     if (depth)
-        changed |= length_field_row(ctx, text, *depth, units,
-                                    zero_allowed ? LengthRange::NonNegative : LengthRange::Positive);
+        changed |=
+            length_field_row(ctx, text, *depth, units, zero_allowed ? LengthRange::NonNegative : LengthRange::Positive);
     ImGui::PopID();
     return changed;
 }

@@ -41,21 +41,18 @@ HoleKind kind_without_flag(const HoleWizardState& s) {
     switch (type_of(s)) {
         case HoleWizardType::Through: return hole_kind::Through{s.diameter};
         case HoleWizardType::Blind: return hole_kind::Blind{s.diameter, s.plain_depth};
-        case HoleWizardType::Counterbore:
-            return hole_kind::Counterbore{s.diameter, s.depth, s.cb_diameter, s.cb_depth};
-        case HoleWizardType::Countersink:
-            return hole_kind::Countersink{s.diameter, s.depth, s.cs_diameter, s.cs_angle};
+        case HoleWizardType::Counterbore: return hole_kind::Counterbore{s.diameter, s.depth, s.cb_diameter, s.cb_depth};
+        case HoleWizardType::Countersink: return hole_kind::Countersink{s.diameter, s.depth, s.cs_diameter, s.cs_angle};
         case HoleWizardType::Tapped: {
             const ThreadRow row = thread_of(s);
-            return hole_kind::Tapped{.tap_drill = s.diameter,
-                                     .thread = ThreadSpec{row.standard, row.form, row.designation,
-                                                          row.major_diameter, row.pitch},
-                                     .thread_depth = s.thread_depth,
-                                     .drill_depth = s.drill_depth,
-                                     .cosmetic = s.cosmetic};
+            return hole_kind::Tapped{
+                .tap_drill = s.diameter,
+                .thread = ThreadSpec{row.standard, row.form, row.designation, row.major_diameter, row.pitch},
+                .thread_depth = s.thread_depth,
+                .drill_depth = s.drill_depth,
+                .cosmetic = s.cosmetic};
         }
-        case HoleWizardType::Slot:
-            return hole_kind::Slot{s.diameter, s.slot_length, s.slot_angle, s.depth, s.recess};
+        case HoleWizardType::Slot: return hole_kind::Slot{s.diameter, s.slot_length, s.slot_angle, s.depth, s.recess};
     }
     return hole_kind::Through{s.diameter};
 }

@@ -37,7 +37,8 @@ struct StandardPlaneButton {
     std::string_view label;
     std::uint8_t plane;
 };
-constexpr std::array<StandardPlaneButton, 3> kStandardPlanes{{{"Front Plane", 2}, {"Top Plane", 0}, {"Right Plane", 1}}};
+constexpr std::array<StandardPlaneButton, 3> kStandardPlanes{
+    {{"Front Plane", 2}, {"Top Plane", 0}, {"Right Plane", 1}}};
 
 struct PageTexts {
     std::string_view instruction;
@@ -110,14 +111,14 @@ std::vector<FeatureId> offerable_reference_planes(const Document& part) {
 }
 
 void sketch_plane_section(UiContext& ctx, AppState& state, bool cut) {
-    plane_page(ctx, state,
-               PageTexts{
-                   cut ? "Select a plane or a planar face to sketch the cut profile on, or an existing sketch."
-                       : "Select a plane or a planar face to sketch the profile on, or an existing sketch.",
-                   cut ? "The view turns to face the plane. Sketch a closed profile, then Exit Sketch to set the cut."
-                       : "The view turns to face the plane. Sketch a closed profile, then Exit Sketch to set the "
-                         "depth.",
-                   true, true});
+    plane_page(
+        ctx, state,
+        PageTexts{cut ? "Select a plane or a planar face to sketch the cut profile on, or an existing sketch."
+                      : "Select a plane or a planar face to sketch the profile on, or an existing sketch.",
+                  cut ? "The view turns to face the plane. Sketch a closed profile, then Exit Sketch to set the cut."
+                      : "The view turns to face the plane. Sketch a closed profile, then Exit Sketch to set the "
+                        "depth.",
+                  true, true});
 }
 
 void sketch_plane_page(UiContext& ctx, AppState& state) {

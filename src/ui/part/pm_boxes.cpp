@@ -225,7 +225,8 @@ std::vector<BoxItem> selection_box_items(const FeatureDef& def, SelectionBox box
     } else if (const GeometryRef* end = end_reference(def, box)) {
         if (geometry_ref_is_set(*end)) out.push_back({*end});
     } else if (box == SelectionBox::FixedFace) {
-        if (const GeometryRef* fixed = fixed_face_of(def); fixed && geometry_ref_is_set(*fixed)) out.push_back({*fixed});
+        if (const GeometryRef* fixed = fixed_face_of(def); fixed && geometry_ref_is_set(*fixed))
+            out.push_back({*fixed});
     } else if (box == SelectionBox::NeutralPlane) {
         if (const auto* d = as<Draft>(def))
             if (auto plane = neutral_plane_entry(*d)) out.push_back({*plane});
@@ -332,8 +333,10 @@ std::optional<std::string> missing_selection_prompt(const FeatureDef& def) {
     if (const auto* m = as<MiterFlange>(def); m && m->edges.empty())
         return "Select at least one straight edge to flange";
     if (const auto* c = as<ConvertToSheetMetal>(def)) {
-        if (!geometry_ref_is_set(c->fixed_face)) return "Select the fixed face: a planar face of the solid that stays put";
-        if (c->bend_edges.empty()) return "Select the bend edges: edges of the fixed face, or of the faces that bend from it";
+        if (!geometry_ref_is_set(c->fixed_face))
+            return "Select the fixed face: a planar face of the solid that stays put";
+        if (c->bend_edges.empty())
+            return "Select the bend edges: edges of the fixed face, or of the faces that bend from it";
     }
     if (const auto* i = as<InsertBends>(def); i && !geometry_ref_is_set(i->fixed_face))
         return "Select the fixed face: a planar face of the thin-walled part that stays put";
@@ -344,7 +347,8 @@ std::optional<std::string> missing_selection_prompt(const FeatureDef& def) {
         const ExtrudeEnd* end = extrude_end_of(def, box);
         if (geometry_ref_is_set(*end_reference(def, box))) continue;
         if (std::holds_alternative<extrude_end::UpToVertex>(*end)) return "Up To Vertex: select a vertex";
-        if (std::holds_alternative<extrude_end::OffsetFromSurface>(*end)) return "Offset From Surface: select a planar face";
+        if (std::holds_alternative<extrude_end::OffsetFromSurface>(*end))
+            return "Offset From Surface: select a planar face";
         return "Up To Surface: select a planar face";
     }
     if (const auto* d = as<Draft>(def)) {

@@ -116,9 +116,7 @@ std::expected<BoxItem, std::string> resolve_box_pick(const AppState& state, cons
     const FeatureDef& def = *target.definition;
     const std::string title = selection_box_title(def, box);
     const BoxClass cls = selection_box_class(def, box);
-    const auto refuse = [&](std::string_view reason) {
-        return std::unexpected(fmt::format("{}: {}", title, reason));
-    };
+    const auto refuse = [&](std::string_view reason) { return std::unexpected(fmt::format("{}: {}", title, reason)); };
     const FeatureId picked(item.id);
 
     // The sheet-metal edits see the model as it stands before them: what they and later features
@@ -139,7 +137,7 @@ std::expected<BoxItem, std::string> resolve_box_pick(const AppState& state, cons
         return BoxItem{PlaneRef(plane_ref::Reference{static_cast<RefPlane>(item.plane)})};
 
     const TopologyDescription* topology = cached_topology(state, picked);
-    const std::size_t count = !topology                              ? 0
+    const std::size_t count = !topology                          ? 0
                               : item.kind == SelectionKind::Face ? topology->faces.size()
                               : item.kind == SelectionKind::Edge ? topology->edges.size()
                                                                  : topology->vertices.size();
@@ -245,7 +243,8 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
     if (!list) return false;
     auto* fillet = std::get_if<Fillet>(&def);
     const auto listed = [&](const GeometryRef& r) {
-        return std::find_if(list->begin(), list->end(), [&](const GeometryRef& l) { return same_box_item(state, l, r); });
+        return std::find_if(list->begin(), list->end(),
+                            [&](const GeometryRef& l) { return same_box_item(state, l, r); });
     };
     if (auto it = listed(ref); it != list->end()) {
         const auto at = static_cast<std::size_t>(it - list->begin());
@@ -302,7 +301,8 @@ void remove_box_item(FeatureDef& def, SelectionBox box, std::size_t index) {
     }
     if (index >= list->size()) return;
     list->erase(list->begin() + static_cast<std::ptrdiff_t>(index));
-    if (auto* fillet = std::get_if<Fillet>(&def); fillet && fillet->per_edge_radii && index < fillet->per_edge_radii->size())
+    if (auto* fillet = std::get_if<Fillet>(&def);
+        fillet && fillet->per_edge_radii && index < fillet->per_edge_radii->size())
         fillet->per_edge_radii->erase(fillet->per_edge_radii->begin() + static_cast<std::ptrdiff_t>(index));
 }
 

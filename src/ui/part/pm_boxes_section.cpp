@@ -11,9 +11,8 @@ bool selection_box_section(UiContext& ctx, AppState& state, const BoxTarget& tar
     const bool active = active_selection_box(def, state.active_box) == box;
     std::vector<SelectionBoxItem> items;
     for (BoxRow& row : selection_box_rows(state, target, box)) items.push_back({std::move(row.label), row.missing});
-    const SelectionBoxRequests requests =
-        pm_selection_box_widget(ctx, selection_box_title(def, box), box_class_prompt(selection_box_class(def, box)),
-                                active, items);
+    const SelectionBoxRequests requests = pm_selection_box_widget(
+        ctx, selection_box_title(def, box), box_class_prompt(selection_box_class(def, box)), active, items);
     bool changed = false;
     if (requests.remove && *requests.remove < items.size()) {
         if (is_single_entry_box(box)) {

@@ -29,7 +29,6 @@ const TopologyDescription* cached_topology(const AppState& state, const FeatureI
 // The feature's place in the history, or none.
 std::optional<std::size_t> history_position(const AppState& state, const FeatureId& feature);
 
-
 // The selection item that shows a reference in the view.
 std::optional<SelectionItem> selection_item_of_ref(const AppState& state, const GeometryRef& ref);
 

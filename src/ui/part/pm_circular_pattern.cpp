@@ -48,9 +48,7 @@ public:
     [[nodiscard]] std::expected<FeatureDef, std::string> finish(const PmPickContext& context) const override {
         return finish_circular_pattern(state_, context.state.part, context.results.feature_results);
     }
-    void prune_references(PmPickContext& context) override {
-        prune_circular_pattern_state(state_, context.state.part);
-    }
+    void prune_references(PmPickContext& context) override { prune_circular_pattern_state(state_, context.state.part); }
     void page(UiContext& ctx, AppState& state) override;
     [[nodiscard]] std::optional<PmPatternValues> pattern_values() const override {
         return PmPatternValues{
@@ -110,7 +108,8 @@ std::string circular_pattern_pick(CircularPatternPm& state, const SelectionItem&
             return set_circular_axis(state,
                                      {.kind = CircularAxisChoice::Kind::Geometric,
                                       .label = edge_item_label(document, results, owner, item.index),
-                                      .origin = axis->point, .direction = axis->direction},
+                                      .origin = axis->point,
+                                      .direction = axis->direction},
                                      document);
         }
         case SelectionKind::Face: {
@@ -121,12 +120,14 @@ std::string circular_pattern_pick(CircularPatternPm& state, const SelectionItem&
                 state,
                 {.kind = CircularAxisChoice::Kind::Geometric,
                  .label = topology_item_label(document, results, "Face", TopoKind::Face, owner, item.index),
-                 .origin = axis->point, .direction = axis->direction},
+                 .origin = axis->point,
+                 .direction = axis->direction},
                 document);
         }
         default: break;
     }
-    return "Circular Pattern: pick an axis, cylindrical face or circular edge for the axis, and the features to pattern";
+    return "Circular Pattern: pick an axis, cylindrical face or circular edge for the axis, and the features to "
+           "pattern";
 }
 
 double circular_total_angle_deg(const CircularPatternPm& state) {
@@ -135,8 +136,7 @@ double circular_total_angle_deg(const CircularPatternPm& state) {
     return state.angle * static_cast<double>(state.count - 1);
 }
 
-std::expected<FeatureDef, std::string> finish_circular_pattern(const CircularPatternPm& state,
-                                                               const Document& document,
+std::expected<FeatureDef, std::string> finish_circular_pattern(const CircularPatternPm& state, const Document& document,
                                                                const FeatureOutcomes& results) {
     if (state.seeds.empty()) return std::unexpected(std::string("Select the features to pattern"));
     if (!state.axis)
@@ -236,8 +236,8 @@ void CircularPatternCommand::page(UiContext& ctx, AppState& state) {
     if (remove_seed(copy.seeds, seed_frame.action)) copy.active_box = 1;
     std::optional<std::string> message;
     if (origin_axis)
-        message = set_circular_axis(copy, {.kind = CircularAxisChoice::Kind::OriginAxis, .axis = *origin_axis},
-                                    document);
+        message =
+            set_circular_axis(copy, {.kind = CircularAxisChoice::Kind::OriginAxis, .axis = *origin_axis}, document);
 
     if (auto* open = open_command<CircularPatternCommand>(state, PmCommandKind::CircularPattern))
         open->state_ = std::move(copy);

@@ -54,9 +54,7 @@ public:
     [[nodiscard]] std::expected<FeatureDef, std::string> finish(const PmPickContext& context) const override {
         return finish_linear_pattern(state_, context.state.part, context.results.feature_results);
     }
-    void prune_references(PmPickContext& context) override {
-        prune_linear_pattern_state(state_, context.state.part);
-    }
+    void prune_references(PmPickContext& context) override { prune_linear_pattern_state(state_, context.state.part); }
     void page(UiContext& ctx, AppState& state) override;
     [[nodiscard]] std::optional<PmPatternValues> pattern_values() const override {
         return PmPatternValues{.count = state_.count, .spacing_or_angle = state_.spacing, .equal_spacing = false};
@@ -153,7 +151,8 @@ std::string linear_pattern_pick(LinearPatternPm& state, const SelectionItem& ite
             auto axis = straight_edge_axis(results, owner, item.index);
             if (!axis) return "Linear Pattern: pick a straight edge for the direction";
             return store_direction(state,
-                                   {.kind = PatternDirectionRef::Kind::Edge, .vector = axis->direction,
+                                   {.kind = PatternDirectionRef::Kind::Edge,
+                                    .vector = axis->direction,
                                     .label = edge_item_label(document, results, owner, item.index)},
                                    document);
         }
@@ -171,10 +170,10 @@ std::string linear_pattern_pick(LinearPatternPm& state, const SelectionItem& ite
         }
         case SelectionKind::ReferencePlane:
             if (item.plane <= 2)
-                return store_direction(state,
-                                       {.kind = PatternDirectionRef::Kind::StandardPlane,
-                                        .plane = static_cast<RefPlane>(item.plane)},
-                                       document);
+                return store_direction(
+                    state,
+                    {.kind = PatternDirectionRef::Kind::StandardPlane, .plane = static_cast<RefPlane>(item.plane)},
+                    document);
             break;
         default: break;
     }
@@ -204,14 +203,16 @@ std::expected<FeatureDef, std::string> finish_linear_pattern(const LinearPattern
         if (!d2) return std::unexpected(d2.error());
         const Vec3 c = cross(*d1, *d2);
         if (std::sqrt(dot(c, c)) < 1e-6)
-            return std::unexpected(std::string("Direction 2 is parallel to Direction 1; pick a reference that crosses it"));
+            return std::unexpected(
+                std::string("Direction 2 is parallel to Direction 1; pick a reference that crosses it"));
         PatternDirection2 second;
         second.direction = state.reverse_2 ? *d2 * -1.0 : *d2;
         second.count = state.count_2;
         second.spacing = state.spacing_2;
         // The evaluator follows the stored direction's sign, so a reversed Direction 2 may keep
         // following its axis.
-        if (state.direction_2->kind == PatternDirectionRef::Kind::AxisFeature) second.axis_ref = state.direction_2->feature;
+        if (state.direction_2->kind == PatternDirectionRef::Kind::AxisFeature)
+            second.axis_ref = state.direction_2->feature;
         p.direction_2 = second;
     }
     return FeatureDef(std::move(p));
@@ -228,8 +229,8 @@ std::string linear_pattern_prompt(const LinearPatternPm& state) {
 void prune_linear_pattern_state(LinearPatternPm& state, const Document& document) {
     auto prune = [&](std::optional<PatternDirectionRef>& ref) {
         if (!ref) return;
-        const bool feature_ref = ref->kind == PatternDirectionRef::Kind::AxisFeature ||
-                                 ref->kind == PatternDirectionRef::Kind::PlaneFeature;
+        const bool feature_ref =
+            ref->kind == PatternDirectionRef::Kind::AxisFeature || ref->kind == PatternDirectionRef::Kind::PlaneFeature;
         if (feature_ref && !find_feature(document, ref->feature)) ref.reset();
     };
     prune(state.direction_1);
@@ -237,8 +238,8 @@ void prune_linear_pattern_state(LinearPatternPm& state, const Document& document
     drop_deleted(state.seeds, document);
 }
 
-std::vector<ListEntry> direction_reference_row(const std::optional<PatternDirectionRef>& ref,
-                                               const Document& document, const FeatureOutcomes& results) {
+std::vector<ListEntry> direction_reference_row(const std::optional<PatternDirectionRef>& ref, const Document& document,
+                                               const FeatureOutcomes& results) {
     if (!ref) return {};
     ListEntry entry{pattern_direction_label(*ref, document), std::nullopt};
     if (auto resolved = resolve_pattern_direction(*ref, document, results); !resolved) entry.note = resolved.error();
@@ -266,9 +267,9 @@ void LinearPatternCommand::page(UiContext& ctx, AppState& state) {
         else picks.push_back(SelectionItem::feature(reference_ids[chosen - 3]));
     };
 
-    const SelectionFrameResult d1_frame = pm_selection_frame(ctx, "Direction 1", kPrompt, copy.active_box == 0,
-                                                             direction_reference_row(copy.direction_1, document, results),
-                                                             false);
+    const SelectionFrameResult d1_frame =
+        pm_selection_frame(ctx, "Direction 1", kPrompt, copy.active_box == 0,
+                           direction_reference_row(copy.direction_1, document, results), false);
     if (copy.active_box == 0) {
         if (auto chosen = pm_choice_list(ctx, "References:", references)) queue_reference(*chosen);
         label(ctx, "Or pick a straight edge or planar face in the graphics area.");

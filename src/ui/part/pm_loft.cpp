@@ -150,7 +150,8 @@ void loft_page(UiContext& ctx, AppState& state) {
         labels.push_back(tree_row_label(part, id));
     }
     std::vector<SelectionItem> picks;
-    if (auto clicked = pm_choice_list(ctx, "Sketches:", labels)) picks.push_back(SelectionItem::sketch(candidates[*clicked]));
+    if (auto clicked = pm_choice_list(ctx, "Sketches:", labels))
+        picks.push_back(SelectionItem::sketch(candidates[*clicked]));
 
     spaced_separator(6.0f);
     const Response ruled = checkbox(ctx, "Ruled", loft.ruled);

@@ -63,8 +63,7 @@ SeedPick add_seed_feature(std::vector<FeatureId>& seeds, const FeatureId& featur
         return {false, fmt::format("{}: {} is already in the list", label, name)};
     const FeatureNode* node = find_feature(document, feature);
     if (!node || !patternable_feature(*node))
-        return {false,
-                fmt::format("{}: {} cannot be re-applied; pick an extrude, cut, revolve or hole", label, name)};
+        return {false, fmt::format("{}: {} cannot be re-applied; pick an extrude, cut, revolve or hole", label, name)};
     seeds.push_back(feature);
     return {true, fmt::format("{}: added {}", label, name)};
 }
@@ -102,8 +101,8 @@ std::string mirror_pick(MirrorPm& state, const SelectionItem& item, PmPickContex
         case SelectionKind::Face: {
             auto face = planar_face_plane(document, context.results.feature_results, FeatureId(item.id), item.index);
             if (!face) return "Mirror: pick a planar face or a plane to mirror about";
-            MirrorPlaneChoice choice{.kind = MirrorPlaneChoice::Kind::Face, .face = face->face,
-                                     .face_label = face->label};
+            MirrorPlaneChoice choice{
+                .kind = MirrorPlaneChoice::Kind::Face, .face = face->face, .face_label = face->label};
             return set_mirror_plane(state, std::move(choice), document);
         }
         case SelectionKind::Feature: {
@@ -182,9 +181,9 @@ void MirrorCommand::page(UiContext& ctx, AppState& state) {
         label(ctx, "Or pick a planar face in the graphics area.");
     }
     space(4);
-    const SelectionFrameResult seed_frame = pm_selection_frame(
-        ctx, "Features to Mirror", "Select the features to mirror.", copy.active_box == 1,
-        seed_entries(document, copy.seeds), false);
+    const SelectionFrameResult seed_frame =
+        pm_selection_frame(ctx, "Features to Mirror", "Select the features to mirror.", copy.active_box == 1,
+                           seed_entries(document, copy.seeds), false);
     if (copy.active_box == 1) {
         Candidates features = seed_candidates(document, copy.seeds);
         if (auto chosen = pm_choice_list(ctx, "Features:", features.labels))
@@ -207,11 +206,11 @@ void MirrorCommand::page(UiContext& ctx, AppState& state) {
 // ---- the opener -----------------------------------------------------------------------------
 
 bool begin_mirror(AppState& state) {
-    return open_with_selection<MirrorCommand>(state, MirrorPm{}, [](MirrorPm& s, const SelectionItem& item,
-                                                                    PmPickContext& context) {
-        mirror_pick(s, item, context);
-        s.active_box = s.plane ? 1 : 0;
-    });
+    return open_with_selection<MirrorCommand>(state, MirrorPm{},
+                                              [](MirrorPm& s, const SelectionItem& item, PmPickContext& context) {
+                                                  mirror_pick(s, item, context);
+                                                  s.active_box = s.plane ? 1 : 0;
+                                              });
 }
 
 MirrorPm* open_mirror_state(AppState& state) {
@@ -224,9 +223,8 @@ MirrorPm* open_mirror_state(AppState& state) {
 bool mirror_face_section(UiContext& ctx, const AppState& state, std::optional<GeometryRef>& plane_face) {
     if (!plane_face) return false;
     label(ctx, fmt::format("Mirror face: {}",
-                           topology_item_label(state.part, state.rebuild_result.feature_results, "Face",
-                                               TopoKind::Face, plane_face->owning_feature,
-                                               plane_face->hint.index_at_creation)));
+                           topology_item_label(state.part, state.rebuild_result.feature_results, "Face", TopoKind::Face,
+                                               plane_face->owning_feature, plane_face->hint.index_at_creation)));
     label(ctx, "The face wins over the plane settings below.");
     if (!button(ctx, "Mirror about the plane below instead").clicked) return false;
     plane_face.reset();

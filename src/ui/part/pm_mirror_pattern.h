@@ -22,7 +22,6 @@
 #include "geometry/reference.h"
 #include "ui/state/pm_command.h"
 
-
 namespace cad::ui {
 
 struct AppState;
@@ -46,10 +45,10 @@ SeedPick add_seed_feature(std::vector<FeatureId>& seeds, const FeatureId& featur
 
 struct MirrorPlaneChoice {
     enum class Kind : std::uint8_t { Face = 0, StandardPlane = 1, PlaneFeature = 2 } kind = Kind::StandardPlane;
-    GeometryRef face{};           // Face
-    std::string face_label{};     // Face: "Face {} of {}"
+    GeometryRef face{};             // Face
+    std::string face_label{};       // Face: "Face {} of {}"
     RefPlane plane = RefPlane::XY;  // StandardPlane
-    FeatureId feature{};          // PlaneFeature
+    FeatureId feature{};            // PlaneFeature
     friend bool operator==(const MirrorPlaneChoice&, const MirrorPlaneChoice&) = default;
 };
 
@@ -110,18 +109,18 @@ std::string linear_pattern_prompt(const LinearPatternPm& state);
 void prune_linear_pattern_state(LinearPatternPm& state, const Document& document);
 // The entries of a direction frame: none without a reference, else its label with the
 // resolution's message as the note when it does not resolve.
-std::vector<ListEntry> direction_reference_row(const std::optional<PatternDirectionRef>& ref,
-                                               const Document& document, const FeatureOutcomes& results);
+std::vector<ListEntry> direction_reference_row(const std::optional<PatternDirectionRef>& ref, const Document& document,
+                                               const FeatureOutcomes& results);
 
 // ---- Circular Pattern -----------------------------------------------------------------------
 
 struct CircularAxisChoice {
     enum class Kind : std::uint8_t { AxisFeature = 0, Geometric = 1, OriginAxis = 2 } kind = Kind::OriginAxis;
-    FeatureId feature{};     // AxisFeature
-    std::string label{};     // Geometric
-    Vec3 origin{0, 0, 0};    // Geometric
+    FeatureId feature{};      // AxisFeature
+    std::string label{};      // Geometric
+    Vec3 origin{0, 0, 0};     // Geometric
     Vec3 direction{0, 0, 1};  // Geometric, unit
-    std::uint8_t axis = 2;   // OriginAxis: 0 X, 1 Y, 2 Z
+    std::uint8_t axis = 2;    // OriginAxis: 0 X, 1 Y, 2 Z
     friend bool operator==(const CircularAxisChoice&, const CircularAxisChoice&) = default;
 };
 
@@ -141,8 +140,7 @@ std::string circular_pattern_pick(CircularPatternPm& state, const SelectionItem&
 std::string set_circular_axis(CircularPatternPm& state, CircularAxisChoice choice, const Document& document);
 // The angle from the seed to the last instance, in degrees.
 double circular_total_angle_deg(const CircularPatternPm& state);
-std::expected<FeatureDef, std::string> finish_circular_pattern(const CircularPatternPm& state,
-                                                               const Document& document,
+std::expected<FeatureDef, std::string> finish_circular_pattern(const CircularPatternPm& state, const Document& document,
                                                                const FeatureOutcomes& results);
 std::string circular_pattern_prompt(const CircularPatternPm& state);
 void prune_circular_pattern_state(CircularPatternPm& state, const Document& document);

@@ -171,7 +171,8 @@ std::expected<std::string, std::string> sweep_pick(SweepPm& sweep, const Selecti
                                                node ? std::string_view(node->name) : kDeletedFeature));
         }
         case SelectionKind::Edge:
-            return std::unexpected(std::string("Sweep: a model edge cannot be the path yet; sketch the path, or use a helix"));
+            return std::unexpected(
+                std::string("Sweep: a model edge cannot be the path yet; sketch the path, or use a helix"));
         default:
             return std::unexpected(
                 std::string("Sweep: pick a closed sketch for the profile and an open sketch or helix for the path"));
@@ -186,15 +187,17 @@ std::string sweep_prompt(const SweepPm& sweep) {
 
 std::expected<FeatureDef, std::string> finish_sweep(const SweepPm& sweep, const PmPickContext& context) {
     const Document& part = context.state.part;
-    if (!sweep.profile) return std::unexpected(std::string("Select the sweep profile: a sketch with one closed contour"));
-    if (!path_is_set(sweep.path)) return std::unexpected(std::string("Select the sweep path: an open sketch or a helix"));
+    if (!sweep.profile)
+        return std::unexpected(std::string("Select the sweep profile: a sketch with one closed contour"));
+    if (!path_is_set(sweep.path))
+        return std::unexpected(std::string("Select the sweep path: an open sketch or a helix"));
     const auto* path_sketch = std::get_if<SketchId>(&sweep.path);
     const auto* helix = std::get_if<FeatureId>(&sweep.path);
     if (helix && !find_feature(part, *helix)) return std::unexpected(std::string("The path helix no longer exists"));
     if (path_sketch && !part.sketches.contains(*path_sketch))
         return std::unexpected(std::string("The path sketch no longer exists"));
-    if (auto refusal = check_sweep_profile(part, *sweep.profile, path_sketch != nullptr,
-                                           path_sketch ? *path_sketch : SketchId{}))
+    if (auto refusal =
+            check_sweep_profile(part, *sweep.profile, path_sketch != nullptr, path_sketch ? *path_sketch : SketchId{}))
         return std::unexpected(std::move(*refusal));
     Sweep def;
     def.profile_sketch = *sweep.profile;

@@ -45,8 +45,7 @@ std::optional<std::vector<SelectionItem>> start_profile_command(AppState& state,
 
 // Opens the Sweep command, on the start list's picks when nothing is preset; the Create pane
 // presets a profile and a path (taken untested: finishing tests them). True when it opened.
-bool begin_sweep(AppState& state, std::optional<SketchId> preset_profile = std::nullopt,
-                 SweepPath preset_path = {});
+bool begin_sweep(AppState& state, std::optional<SketchId> preset_profile = std::nullopt, SweepPath preset_path = {});
 
 // One pick: the accepted text, or why it was refused (the state then unchanged).
 std::expected<std::string, std::string> sweep_pick(SweepPm& sweep, const SelectionItem& item,

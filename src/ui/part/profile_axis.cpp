@@ -107,5 +107,4 @@ bool sketch_has_closed_profile(const Document& document, const SketchId& sketch)
     return profile && !profile->contours.empty();
 }
 
-
 }  // namespace cad::ui

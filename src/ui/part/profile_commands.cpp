@@ -128,8 +128,7 @@ void open_extrude_page(AppState& state, Kind kind, const SketchId& sketch, const
     } else {
         // A cut drawn on a model face goes into the material behind the face, away from its
         // outward normal; on a standard plane the sketch's own normal is the natural side.
-        const bool on_face =
-            std::holds_alternative<plane_ref::Face>(state.part.sketches.at(sketch).plane.as_variant());
+        const bool on_face = std::holds_alternative<plane_ref::Face>(state.part.sketches.at(sketch).plane.as_variant());
         ExtrudeCut cut;
         cut.sketch = sketch;
         cut.distance = 10.0;
@@ -225,8 +224,8 @@ std::optional<std::string> feature_busy_refusal(AppState& state, ProfileCommandK
         active = "Hem";
     }
     if (!active) return std::nullopt;
-    return fmt::format("{}: finish or cancel the active {} before starting another feature",
-                       profile_command_name(kind), *active);
+    return fmt::format("{}: finish or cancel the active {} before starting another feature", profile_command_name(kind),
+                       *active);
 }
 
 bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
@@ -257,7 +256,8 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
         set_pick_filter(state, PickFilter::Faces);
         state.tree.scroll_to_key.reset();
         const bool sketch_selected = !state.selection.empty() && state.selection.front().kind == SelectionKind::Sketch;
-        if (!create_profile_sketch(state) && !sketch_selected) state.status_text = hole_wizard_face_prompt(state.hole_wizard);
+        if (!create_profile_sketch(state) && !sketch_selected)
+            state.status_text = hole_wizard_face_prompt(state.hole_wizard);
         return true;
     }
     // A selected sketch or plane is taken at once; a refusal of the pick stands as the prompt.
@@ -422,7 +422,8 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
             }
             end_profile_step(state);
             part_mode_selecting(state, sketch);
-            open_property_manager(state, hole_from_wizard(state.hole_wizard, sketch), next_feature_name(state.part, "Hole"));
+            open_property_manager(state, hole_from_wizard(state.hole_wizard, sketch),
+                                  next_feature_name(state.part, "Hole"));
             if (state.feature_draft) state.feature_draft->origin_revision = origin;
             state.status_text = "Hole Wizard: preview ready; review the hole settings, then accept to create";
             return true;
@@ -455,7 +456,8 @@ bool edit_feature_source_sketch(AppState& state, const FeatureId& feature) {
         return false;
     }
     // The open edit of this feature is kept, not lost, before its sketch takes the panel.
-    if (state.feature_edit && state.feature_edit->feature == feature && !commit_feature_edit(state, feature)) return false;
+    if (state.feature_edit && state.feature_edit->feature == feature && !commit_feature_edit(state, feature))
+        return false;
 
     cancel_feature_preview(state);
     state.feature_edit.reset();

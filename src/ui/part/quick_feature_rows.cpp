@@ -118,7 +118,8 @@ void new_sketch_row(UiContext& ctx, AppState& state, const SelectionItem& face) 
     for (int i = 0; i < static_cast<int>(kSketchBases.size()); ++i) {
         if (i > 0) wrap_same_line(kSketchBases[i]);
         const bool usable = i != kSketchOnFace || planar.has_value();
-        const ImVec2 text = ImGui::CalcTextSize(kSketchBases[i].data(), kSketchBases[i].data() + kSketchBases[i].size());
+        const ImVec2 text =
+            ImGui::CalcTextSize(kSketchBases[i].data(), kSketchBases[i].data() + kSketchBases[i].size());
         if (selectable(ctx, kSketchBases[i], choice == i, usable, Pos2{text.x, 0}).clicked) choice = i;
     }
     storage->SetInt(choice_id, choice);

@@ -177,7 +177,8 @@ std::optional<SelectionItem> first_flange_edge(const AppState& state, std::span<
 bool create_cylinder_axis(AppState& state, const SelectionItem& face) {
     const std::vector<GeometryRef> refs = selection_to_face_refs(state, std::span(&face, 1));
     if (refs.empty()) return false;
-    add_feature(state, ReferenceAxis{axis_source::CylindricalFace{refs.front()}}, next_feature_name(state.part, "Axis"));
+    add_feature(state, ReferenceAxis{axis_source::CylindricalFace{refs.front()}},
+                next_feature_name(state.part, "Axis"));
     return true;
 }
 

@@ -35,5 +35,4 @@ std::optional<CoordinateSystemDef> coordinate_system_def(const AppState& state);
 bool create_reference_point(AppState& state);
 bool create_coordinate_system(AppState& state);
 
-
 }  // namespace cad::ui

@@ -23,7 +23,6 @@ namespace cad::ui {
 struct AppState;
 class UiContext;
 
-
 // The window's state of the active session.
 SheetMetalTablesState& sheet_metal_tables_state(AppState& state);
 

@@ -36,12 +36,10 @@ bool path_candidate(const std::optional<SketchId>& profile, const SweepPathChoic
     return !contours || *contours == 0;
 }
 
-
 }  // namespace
 
-
-bool is_sweep_path_candidate(const std::optional<SketchId>& profile, const SweepPathChoice& path,
-                             const Document& part, const SketchId& sketch) {
+bool is_sweep_path_candidate(const std::optional<SketchId>& profile, const SweepPathChoice& path, const Document& part,
+                             const SketchId& sketch) {
     return path_candidate(profile, path, part, sketch, sketch_contour_count);
 }
 

@@ -131,8 +131,8 @@ void qa_raw_input_hook(QaInputState& input, RawInput& raw, bool real_input, std:
     raw.events = std::move(kept);
 
     if (!key_kinds.empty())
-        qa_append_log(
-            log_path, fmt::format("frame {}: dropped platform keyboard input: {}", frame, fmt::join(key_kinds, ", ")));
+        qa_append_log(log_path,
+                      fmt::format("frame {}: dropped platform keyboard input: {}", frame, fmt::join(key_kinds, ", ")));
     if (tracked) {
         std::vector<std::string>& dropped = input.tracking.dropped;
         dropped.insert(dropped.end(), pointer_texts.begin(), pointer_texts.end());

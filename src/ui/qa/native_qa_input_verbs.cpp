@@ -170,9 +170,9 @@ std::expected<QaStep, std::string> qa_click_on(QaVerbContext& cx, std::span<cons
             return std::unexpected(*refusal);
         }
     }
-    const auto pos =
-        accessible_target_click_point(*node, access_role_title(request.role), qa_selector_text(selector_of(request.target)),
-                                      cx.ui.widget_rects(false), kQaClipMargin);
+    const auto pos = accessible_target_click_point(*node, access_role_title(request.role),
+                                                   qa_selector_text(selector_of(request.target)),
+                                                   cx.ui.widget_rects(false), kQaClipMargin);
     if (!pos) return std::unexpected(pos.error());
     return qa_inject_click(cx.channel, cx.command, *pos, request.button, {});
 }

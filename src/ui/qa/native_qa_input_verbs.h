@@ -29,7 +29,6 @@ namespace cad::ui {
 // The error of a verb that needs the tree in a frame that kept none.
 inline constexpr std::string_view kQaNoAccessTreeText = "the accessibility tree is not available in this frame";
 
-
 // ---- injected input ----------------------------------------------------------------------------
 // Each resets the click tracking (a click is expected only of qa_inject_click), marks that this
 // command delivered input, and answers `AwaitInput { Settle { Finish } }`.
@@ -86,6 +85,5 @@ std::expected<QaStep, std::string> qa_mate_entities_verb(QaVerbContext& cx, cons
 std::expected<QaStep, std::string> qa_project_circle_in(QaVerbContext& cx, const UiQaBounds& viewport,
                                                         const qa::ProjectCircle& request);
 std::expected<QaStep, std::string> qa_rollback_bar_verb(QaVerbContext& cx, const qa::RollbackBar& request);
-
 
 }  // namespace cad::ui

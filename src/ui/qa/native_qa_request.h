@@ -82,7 +82,7 @@ struct Click {
 };
 struct PickWorld {
     QaPoint point{};
-    Modifiers modifiers;  // mac_cmd always false, command always equal to ctrl
+    Modifiers modifiers;      // mac_cmd always false, command always equal to ctrl
     std::uint8_t clicks = 1;  // 2: a double click, both clicks on consecutive frames
 };
 struct HoverWorld {

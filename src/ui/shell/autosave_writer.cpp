@@ -73,9 +73,9 @@ std::vector<DocumentKind> unsaved_document_kinds(const DocumentSession& session)
     if (session.editor_mode == EditorMode::Drawing) {
         std::vector<DocumentKind> kinds;
         const bool assembly_model = session.drawing_mode.source_mode == std::uint8_t{3};
-        const bool model_unsaved =
-            assembly_model ? session.assembly_history.current_revision != session.assembly_saved_revision
-                           : session.part_history.current_revision != session.part_saved_revision;
+        const bool model_unsaved = assembly_model
+                                       ? session.assembly_history.current_revision != session.assembly_saved_revision
+                                       : session.part_history.current_revision != session.part_saved_revision;
         if (model_unsaved) kinds.push_back(assembly_model ? DocumentKind::Assembly : DocumentKind::Part);
         if (drawing_is_unsaved(session)) kinds.push_back(DocumentKind::Drawing);
         return kinds;

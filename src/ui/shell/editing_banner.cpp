@@ -22,9 +22,9 @@ constexpr float kPadX = 4.0f;
 constexpr float kPadY = 1.0f;
 constexpr float kButtonGap = 6.0f;  // between the pill and its button
 
-constexpr std::array<std::string_view, 6> kCancelCaptions{
-    "Cancel Boss/Base",   "Cancel Cut",     "Cancel Hole Wizard",
-    "Cancel Base Flange", "Cancel Revolve", "Cancel Revolved Cut"};
+constexpr std::array<std::string_view, 6> kCancelCaptions{"Cancel Boss/Base",   "Cancel Cut",
+                                                          "Cancel Hole Wizard", "Cancel Base Flange",
+                                                          "Cancel Revolve",     "Cancel Revolved Cut"};
 static_assert(kCancelCaptions.size() == static_cast<std::size_t>(ProfileCommandKind::Sketch));
 
 float pill_width(UiContext& ctx, std::string_view text) { return status_text_width(ctx, text) + 2.0f * kPadX; }
@@ -86,8 +86,8 @@ float editing_banner_width(UiContext& ctx, const AppState& state) {
 void editing_context_banner(UiContext& ctx, AppState& state, const StatusBarPalette& palette) {
     const std::string text = editing_banner_text(state);
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const Rect pill = Rect::from_min_size({at.x, at.y},
-                                          {pill_width(ctx, text), ImGui::GetTextLineHeight() + 2.0f * kPadY});
+    const Rect pill =
+        Rect::from_min_size({at.x, at.y}, {pill_width(ctx, text), ImGui::GetTextLineHeight() + 2.0f * kPadY});
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
     painter.rect_filled(pill, 1.0f, kCornerAll, palette[palette_entry::kPillFill]);
     painter.rect_stroke(pill, 1.0f, kCornerAll, Stroke{1.0f, palette[palette_entry::kAccent]});
@@ -97,8 +97,7 @@ void editing_context_banner(UiContext& ctx, AppState& state, const StatusBarPale
     const std::optional<EditingBannerButton> button = editing_banner_button(state);
     if (!button) return;
     ImGui::SetCursorScreenPos({pill.max.x + kButtonGap, at.y});
-    if (!status_button(ctx, button->caption, palette[palette_entry::kPrimaryText], true, button->hover).clicked)
-        return;
+    if (!status_button(ctx, button->caption, palette[palette_entry::kPrimaryText], true, button->hover).clicked) return;
     switch (button->action) {
         case EditingBannerButton::Action::ReturnToAssembly:
             dispatch_app_command(state, AppCommand(CommandKind::ReturnToAssembly));

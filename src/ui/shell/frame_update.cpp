@@ -101,7 +101,7 @@ bool prompt_or_window_open(const AppState& state, const FrameServices& services)
     if (state.close_prompt_open || state.equations_dialog_open || state.command_palette.open) return true;
     if (state.design_table.open) return true;
     if (state.combine_split_open) return true;  // its window closes on Escape
-    if (state.pending_delete) return true;  // "Confirm Delete" reads Escape and Enter itself
+    if (state.pending_delete) return true;      // "Confirm Delete" reads Escape and Enter itself
     return services.new_document_window_open && services.new_document_window_open(state);
 }
 
@@ -235,12 +235,11 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
 
     // Keys the frame reads itself.
     const bool prompt_open = prompt_or_window_open(state, sv);
-    const bool captured = keyboard_captured(
-        KeyboardGateInputs{.widget_has_focus = widget_focus,
-                           .focus_on_tree_row = tree_owns_keyboard(ctx, state),
-                           .prompt_or_window_open = prompt_open,
-                           .popup_at_start = popup_at_start},
-        [&] { return ctx_popup_open(ctx); });
+    const bool captured = keyboard_captured(KeyboardGateInputs{.widget_has_focus = widget_focus,
+                                                               .focus_on_tree_row = tree_owns_keyboard(ctx, state),
+                                                               .prompt_or_window_open = prompt_open,
+                                                               .popup_at_start = popup_at_start},
+                                            [&] { return ctx_popup_open(ctx); });
     const bool busy = captured;  // the tree's selection, which also makes the keyboard busy, is not kept yet
     // A window selection under way in the view holds Space back.
     const bool space_blocked = busy || widget_focus || state.box_selection.active;

@@ -33,7 +33,6 @@ bool unsolved(const sketch::ConstraintState& s) {
 
 RelationsPanelState& panel(AppState& state) { return state.sketch_mode.relations; }
 
-
 void select_whole_entities(AppState& state, const std::vector<SketchEntityId>& ids) {
     set_active_sketch_tool(state, SketchTool::Select);
     auto& selection = state.sketch_mode.sketch_selection;

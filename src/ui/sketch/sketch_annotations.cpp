@@ -62,7 +62,8 @@ void paint_inferred_relation_strip(Painter& painter, Pos2 pointer, std::span<con
         if (const std::optional<G> glyph = strip_glyph(relations[i])) {
             paint_glyph_strokes(painter, box.center(), 5.0f, kStripGlyph, *glyph, 1.6f);
         } else {
-            painter.text(box.center(), TextAlign::Center, "T", FontSpec{11.0f, FontFamily::proportional()}, kStripGlyph);
+            painter.text(box.center(), TextAlign::Center, "T", FontSpec{11.0f, FontFamily::proportional()},
+                         kStripGlyph);
         }
     }
 }
@@ -87,7 +88,8 @@ std::optional<std::pair<Vec2, double>> round_of(const sketch::Sketch& sketch, co
     const auto it = sketch.entities.find(id);
     if (it == sketch.entities.end()) return std::nullopt;
     if (const auto* c = std::get_if<sketch::Circle>(&it->second.geo)) return std::pair{c->center, c->radius};
-    if (const auto* a = std::get_if<sketch::Arc>(&it->second.geo)) return std::pair{a->center, norm(a->start - a->center)};
+    if (const auto* a = std::get_if<sketch::Arc>(&it->second.geo))
+        return std::pair{a->center, norm(a->start - a->center)};
     return std::nullopt;
 }
 
@@ -183,7 +185,8 @@ std::optional<std::pair<Vec2, Vec2>> dimension_measure_points(const sketch::Sket
         if (!pa || !pb) return std::nullopt;
         return std::pair{*pa, *pb};
     };
-    if (const auto* d = std::get_if<sketch::LineDistance>(&dimension)) return sketch::line_distance_points(sketch, d->a, d->b);
+    if (const auto* d = std::get_if<sketch::LineDistance>(&dimension))
+        return sketch::line_distance_points(sketch, d->a, d->b);
     if (const auto* d = std::get_if<sketch::Distance>(&dimension)) return pair_of(d->a, d->b);
     if (const auto* d = std::get_if<sketch::HorizontalDistance>(&dimension)) return pair_of(d->a, d->b);
     if (const auto* d = std::get_if<sketch::VerticalDistance>(&dimension)) return pair_of(d->a, d->b);
@@ -313,8 +316,7 @@ std::vector<Vec2> hole_preview_outline(const HolePreviewShape& shape, Vec2 centr
 }
 
 void paint_hole_outlines(Painter& painter, const Rect& view, const AppState& state, const Plane& frame,
-                         const sketch::Sketch& sketch, const HolePreviewShape& shape,
-                         std::optional<Vec2> hovered) {
+                         const sketch::Sketch& sketch, const HolePreviewShape& shape, std::optional<Vec2> hovered) {
     const bool dark = state.theme == ThemeMode::dark;
     const Color32 base = dark ? Color32::opaque(169, 139, 255) : Color32::opaque(91, 31, 209);
     const Color32 fill = dark ? Color32::from_straight(169, 139, 255, 26) : Color32::from_straight(91, 31, 209, 26);

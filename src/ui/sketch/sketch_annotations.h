@@ -82,7 +82,6 @@ std::vector<Vec2> hole_preview_outline(const HolePreviewShape& shape, Vec2 centr
 // Every point of the sketch that is not construction geometry gets the outline, filled lightly;
 // the one under the pointer is drawn again in orange.
 void paint_hole_outlines(Painter& painter, const Rect& view, const AppState& state, const Plane& frame,
-                         const sketch::Sketch& sketch, const HolePreviewShape& shape,
-                         std::optional<Vec2> hovered);
+                         const sketch::Sketch& sketch, const HolePreviewShape& shape, std::optional<Vec2> hovered);
 
 }  // namespace cad::ui

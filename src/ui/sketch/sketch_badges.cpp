@@ -63,7 +63,9 @@ struct KindSpotKey {
     bool operator==(const KindSpotKey&) const = default;
 };
 struct KindSpotHash {
-    std::size_t operator()(const KindSpotKey& k) const { return SpotHash{}(k.spot) * 31u + static_cast<unsigned>(k.kind); }
+    std::size_t operator()(const KindSpotKey& k) const {
+        return SpotHash{}(k.spot) * 31u + static_cast<unsigned>(k.kind);
+    }
 };
 
 std::optional<SpotKey> spot_of(Vec2 p) {
@@ -154,7 +156,9 @@ void places_of(const sketch::Sketch& sketch, const sketch::Constraint& c, std::v
         c);
 }
 
-const BadgeTheme& badge_theme(const AppState& state) { return state.theme == ThemeMode::dark ? kDarkBadge : kLightBadge; }
+const BadgeTheme& badge_theme(const AppState& state) {
+    return state.theme == ThemeMode::dark ? kDarkBadge : kLightBadge;
+}
 
 Rect square(Pos2 c, float half) { return {{c.x - half, c.y - half}, {c.x + half, c.y + half}}; }
 
@@ -171,9 +175,11 @@ std::optional<TextureId> atlas_texture(UiContext& ctx, const Painter& painter, c
     if (!ctx.images().has_bytes(uri)) {
         const auto bytes = atlas_image_bytes(theme, atlas_size_for(cell));
         if (!bytes.empty())
-            ctx.images().include_bytes(uri, std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
+            ctx.images().include_bytes(uri,
+                                       std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
     }
-    const TexturePoll t = ctx.images().texture(uri, TextureOptions{}, atlas_pixel_size(cell, painter.pixels_per_point()));
+    const TexturePoll t =
+        ctx.images().texture(uri, TextureOptions{}, atlas_pixel_size(cell, painter.pixels_per_point()));
     if (const auto* ready = std::get_if<TextureReady>(&t)) return ready->id;
     return std::nullopt;
 }
@@ -346,17 +352,17 @@ std::vector<PlacedBadge> place_badges(const BadgeLayout& layout, const AppState&
 ConstraintId next_badge_relation(const BadgeGroup& group, const std::optional<ConstraintId>& selected) {
     if (selected) {
         const auto it = std::ranges::find(group.relations, *selected);
-        if (it != group.relations.end()) return std::next(it) == group.relations.end() ? group.relations.front() : *std::next(it);
+        if (it != group.relations.end())
+            return std::next(it) == group.relations.end() ? group.relations.front() : *std::next(it);
     }
     return group.relations.front();
 }
 
 std::string_view relation_explanation(const sketch::Constraint& relation) {
     // By the relation's own kind: the variant order of Constraint, geometric relations only.
-    static constexpr std::array<G, 14> kByVariant{G::Coincident,    G::Horizontal, G::Vertical,      G::Parallel,
-                                                  G::Perpendicular, G::Tangent,    G::Equal,         G::Concentric,
-                                                  G::PointOnCircle, G::OnCurve,    G::OnLine,        G::Midpoint,
-                                                  G::Collinear,     G::Symmetric};
+    static constexpr std::array<G, 14> kByVariant{
+        G::Coincident, G::Horizontal,    G::Vertical, G::Parallel, G::Perpendicular, G::Tangent,   G::Equal,
+        G::Concentric, G::PointOnCircle, G::OnCurve,  G::OnLine,   G::Midpoint,      G::Collinear, G::Symmetric};
     if (relation.index() >= kByVariant.size()) return {};
     return relation_glyph_explanation(kByVariant[relation.index()]);
 }
@@ -370,7 +376,8 @@ void select_badge_relation(AppState& state, const sketch::Sketch& sketch, const 
     m.selected_relation = chosen;
     const auto it = sketch.constraints.find(chosen);
     const std::string_view explanation = it == sketch.constraints.end() ? "" : relation_explanation(it->second);
-    std::string text = fmt::format("{} \u2014 {}. Delete removes it", sketch::constraint_label(sketch, chosen), explanation);
+    std::string text =
+        fmt::format("{} \u2014 {}. Delete removes it", sketch::constraint_label(sketch, chosen), explanation);
     if (group.relations.size() > 1) {
         const auto position = std::ranges::find(group.relations, chosen) - group.relations.begin() + 1;
         text = fmt::format("{} ({} of {} on this badge; click it again for the next)", text, position,
@@ -396,7 +403,8 @@ void paint_relation_glyph(UiContext& ctx, Painter& painter, Pos2 centre, float s
                           RelationGlyphKind glyph, bool dark) {
     const float half = size * 0.5f;
     const int icon = kGlyphIcons[static_cast<std::size_t>(glyph)];
-    if (paint_symbol_icon(ctx, painter, square(centre, half), icon, dark ? 1 : 0, Color32::opaque(255, 255, 255))) return;
+    if (paint_symbol_icon(ctx, painter, square(centre, half), icon, dark ? 1 : 0, Color32::opaque(255, 255, 255)))
+        return;
     paint_glyph_strokes(painter, centre, half, colour, glyph, 1.4f);
 }
 
@@ -428,7 +436,8 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, AppState& state, con
         if (badge.group) {
             const BadgeGroup& g = layout.groups[*badge.group];
             const bool is_selected = selected && std::ranges::find(g.relations, *selected) != g.relations.end();
-            const WidgetId id = badge_id("sketch_relation_badge", {static_cast<std::int64_t>(g.kind), g.key[0], g.key[1]});
+            const WidgetId id =
+                badge_id("sketch_relation_badge", {static_cast<std::int64_t>(g.kind), g.key[0], g.key[1]});
             const bool badge_clicked = badge_widget(ctx, id, hit, hovered, clicked, [&] {
                 return describe_relation_badge(static_cast<int>(g.kind), is_selected).value_or(WidgetDescription{});
             });
@@ -437,9 +446,11 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, AppState& state, con
             if (is_selected) outline = {1.5f, kSelectedGlyph};
             else if (hovered && select_tool) outline = {1.5f, kHoveredGlyph};
             painter.rect_stroke(box.expand(-outline.width * 0.5f), 3.0f, kCornerAll, outline);
-            const Color32 glyph_colour = is_selected ? kSelectedGlyph : (hovered && select_tool ? kHoveredGlyph : theme.glyph);
+            const Color32 glyph_colour =
+                is_selected ? kSelectedGlyph : (hovered && select_tool ? kHoveredGlyph : theme.glyph);
             if (atlas) {
-                painter.image(*atlas, square(badge.centre, 6.0f), atlas_cell_uv(kGlyphIcons[static_cast<std::size_t>(g.kind)]),
+                painter.image(*atlas, square(badge.centre, 6.0f),
+                              atlas_cell_uv(kGlyphIcons[static_cast<std::size_t>(g.kind)]),
                               Color32::opaque(255, 255, 255));
             } else {
                 paint_glyph_strokes(painter, badge.centre, 6.0f, glyph_colour, g.kind, 1.4f);
@@ -470,7 +481,8 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, AppState& state, con
             const Stroke outline = hovered && select_tool ? Stroke{1.5f, kHoveredGlyph} : Stroke{1.0f, theme.border};
             painter.rect_stroke(box.expand(-outline.width * 0.5f), 3.0f, kCornerAll, outline);
             if (atlas) {
-                painter.image(*atlas, square(badge.centre, 6.0f), atlas_cell_uv(kFixedIcon), Color32::opaque(255, 255, 255));
+                painter.image(*atlas, square(badge.centre, 6.0f), atlas_cell_uv(kFixedIcon),
+                              Color32::opaque(255, 255, 255));
             } else {
                 // Two short strokes: a pin driven into the ground.
                 const Pos2 c = badge.centre;

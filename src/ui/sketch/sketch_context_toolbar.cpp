@@ -40,8 +40,8 @@ using A = ContextToolbarItem;
 constexpr float kFade = 160.0f;
 
 // The symbol of each action, by code.
-constexpr std::array<int, kContextToolbarItemCount> kActionIcons{18, 19, 20, 21, 23, 22, 12, 16, 17, 13, 14,
-                                                                 15, 24, 25, 25, 127, 35, 36, 3, 101, 135};
+constexpr std::array<int, kContextToolbarItemCount> kActionIcons{18, 19, 20, 21, 23,  22, 12, 16, 17,  13, 14,
+                                                                 15, 24, 25, 25, 127, 35, 36, 3,  101, 135};
 
 const SketchEntityId& item_entity(const SketchSelectionItem& item) {
     if (const PointRef* p = std::get_if<PointRef>(&item)) return p->entity;
@@ -79,10 +79,8 @@ std::optional<RelationCommand> command_of(ContextToolbarItem action) {
 bool segment_touches(Pos2 a, Pos2 b, const Rect& r) {
     float t0 = 0.0f, t1 = 1.0f;
     const float dx = b.x - a.x, dy = b.y - a.y;
-    const std::array<std::pair<float, float>, 4> sides{{{-dx, a.x - r.min.x},
-                                                         {dx, r.max.x - a.x},
-                                                         {-dy, a.y - r.min.y},
-                                                         {dy, r.max.y - a.y}}};
+    const std::array<std::pair<float, float>, 4> sides{
+        {{-dx, a.x - r.min.x}, {dx, r.max.x - a.x}, {-dy, a.y - r.min.y}, {dy, r.max.y - a.y}}};
     for (const auto& [p, q] : sides) {
         if (p == 0.0f) {
             if (q < 0.0f) return false;
@@ -287,7 +285,8 @@ void sketch_context_toolbar(UiContext& ctx, Painter& painter, Pos2 origin, Conte
         const Rect icon = b.expand(-std::max(b.width() - 24.0f, 0.0f) * 0.5f);
         paint_symbol_icon(ctx, painter, icon, kActionIcons[static_cast<std::size_t>(item)], request.dark ? 1 : 0,
                           Color32::opaque(255, 255, 255));
-        if (item == A::Unfix) painter.line({icon.min.x, icon.max.y}, {icon.max.x, icon.min.y}, {1.5f, request.slash_color});
+        if (item == A::Unfix)
+            painter.line({icon.min.x, icon.max.y}, {icon.max.x, icon.min.y}, {1.5f, request.slash_color});
         if (hovered) ImGui::SetTooltip("%s", label.c_str());
         label_command_button_node(ctx, r.id, label, b, true);
         describe_widget(ctx, r, [&] {
@@ -318,7 +317,8 @@ std::optional<Rect> context_toolbar_step(UiContext& ctx, AppState& state, const 
     const bool same_selection = m.context_toolbar && m.context_toolbar->selection.size() == m.sketch_selection.size() &&
                                 std::ranges::equal(m.context_toolbar->selection, m.sketch_selection);
     if (!same_selection) {
-        ToolbarPlacement placing{.anchor = view.center(), .view = view, .size = grid.size, .selected = {}, .others = {}};
+        ToolbarPlacement placing{
+            .anchor = view.center(), .view = view, .size = grid.size, .selected = {}, .others = {}};
         const bool at_pointer = pointer && view.contains(*pointer);
         std::vector<SketchEntityId> selected;
         for (const SketchSelectionItem& item : m.sketch_selection)

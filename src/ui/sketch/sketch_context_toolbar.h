@@ -66,10 +66,10 @@ struct ContextToolbarRequest {
     float opacity = 1.0f;  // clamped to 0..1; not finite: left as it is
     Pos2 size;             // of the background
     std::vector<ContextToolbarItem> items;
-    std::vector<Rect> item_rects;  // one button per item, paired by index; the shorter list decides
-    Color32 slash_color;           // over the Unfix icon
-    Color32 hover_color;           // fill of the button under the pointer
-    bool dark = false;             // the atlas variant
+    std::vector<Rect> item_rects;              // one button per item, paired by index; the shorter list decides
+    Color32 slash_color;                       // over the Unfix icon
+    Color32 hover_color;                       // fill of the button under the pointer
+    bool dark = false;                         // the atlas variant
     std::optional<ContextToolbarItem> chosen;  // written when a button was clicked
 };
 // Draws the toolbar inside the current window: the background, one icon button per item with

@@ -36,8 +36,8 @@ constexpr Vec2 kDefaultOffset{12.0, -12.0};
 constexpr float kCellSize = 64.0f;
 constexpr int kRings = 8;
 constexpr double kDoubleClick = 0.3;
-constexpr std::array<Vec2, 8> kDirections = {
-    Vec2{1, -1}, Vec2{0, -1}, Vec2{-1, -1}, Vec2{1, 0}, Vec2{-1, 0}, Vec2{1, 1}, Vec2{0, 1}, Vec2{-1, 1}};
+constexpr std::array<Vec2, 8> kDirections = {Vec2{1, -1}, Vec2{0, -1}, Vec2{-1, -1}, Vec2{1, 0},
+                                             Vec2{-1, 0}, Vec2{1, 1},  Vec2{0, 1},   Vec2{-1, 1}};
 
 struct LabelColours {
     Color32 text, driven, fill, selected_fill, selected_text, waiting;
@@ -46,8 +46,8 @@ LabelColours label_colours(bool dark) {
     if (dark)
         return {Color32::opaque(230, 233, 238), Color32::opaque(147, 156, 171), Color32::opaque(32, 39, 51),
                 Color32::opaque(46, 31, 102),   Color32::opaque(230, 233, 238), Color32::opaque(169, 139, 255)};
-    return {Color32::opaque(53, 60, 71),    Color32::opaque(85, 94, 107),  Color32::opaque(255, 255, 255),
-            Color32::opaque(219, 211, 241), Color32::opaque(17, 20, 25),   Color32::opaque(91, 31, 209)};
+    return {Color32::opaque(53, 60, 71),    Color32::opaque(85, 94, 107), Color32::opaque(255, 255, 255),
+            Color32::opaque(219, 211, 241), Color32::opaque(17, 20, 25),  Color32::opaque(91, 31, 209)};
 }
 
 // One screen point in sketch units at the camera target.
@@ -181,8 +181,8 @@ std::vector<LaidOutLabel> layout_dimension_labels(const AppState& state, const R
     LabelRectGrid placed;
     for (const Entry& e : order) {
         const bool driven = sketch->driven.contains(*e.id);
-        std::optional<std::string> text = format_dimension_value(*e.relation, state.part.units,
-                                                                 has_equation(state, sketch_id, *e.id), driven);
+        std::optional<std::string> text =
+            format_dimension_value(*e.relation, state.part.units, has_equation(state, sketch_id, *e.id), driven);
         if (!text) continue;
         const std::optional<Vec2> anchor = dimension_anchor_points(*sketch, *e.relation);
         if (!anchor) continue;
@@ -253,8 +253,8 @@ void label_drag_step(UiContext& ctx, AppState& state, const Rect& view, const Pl
 
 // Marks what the waiting dimension measures: its two points, a circle's disc, else its anchor.
 void paint_measured_markers(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
-                            const sketch::Sketch& sketch, const DimensionTarget& target,
-                            const sketch::Constraint& made, Vec2 anchor, Color32 colour) {
+                            const sketch::Sketch& sketch, const DimensionTarget& target, const sketch::Constraint& made,
+                            Vec2 anchor, Color32 colour) {
     constexpr std::uint8_t kMarkerAlpha = 40;
     const auto mark = [&](Vec2 at, double radius) {
         dimension_label_paint(state, view, frame, at, colour, kMarkerAlpha, std::nullopt, radius, painter);
@@ -283,8 +283,8 @@ void paint_waiting_label(UiContext& ctx, Painter& painter, const AppState& state
     const std::optional<Vec2> pointer = pointer_to_sketch_ray(state, view, frame, *hover);
     if (!pointer) return;
     const Modifiers& mods = ctx.input().modifiers();
-    const DimensionOrientation orientation =
-        dimension_orientation_flags(sketch, *m.dimension_target, *pointer, {mods.alt, mods.ctrl || mods.command, mods.shift});
+    const DimensionOrientation orientation = dimension_orientation_flags(
+        sketch, *m.dimension_target, *pointer, {mods.alt, mods.ctrl || mods.command, mods.shift});
     const auto made = make_dimension_constraint(sketch, *m.dimension_target, orientation);
     if (!made) return;
     std::optional<std::string> text;
@@ -316,9 +316,10 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, AppState& state, con
     if (!sketch) return false;
     const LabelColours colours = label_colours(state.theme == ThemeMode::dark);
     const double u = sketch_units_per_point(state, view);
-    const std::vector<LaidOutLabel> labels = layout_dimension_labels(
-        state, view, frame, sketch_id,
-        [&](std::string_view text) { return Pos2{ctx_text_width(ctx, text, kLabelFontSize), kLabelFontSize * 1.25f}; });
+    const std::vector<LaidOutLabel> labels =
+        layout_dimension_labels(state, view, frame, sketch_id, [&](std::string_view text) {
+            return Pos2{ctx_text_width(ctx, text, kLabelFontSize), kLabelFontSize * 1.25f};
+        });
 
     const InputState& in = ctx.input();
     const ButtonFrame& primary = in.button(PointerButton::Primary);
@@ -331,8 +332,7 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, AppState& state, con
     for (const LaidOutLabel& label : labels) {
         const sketch::Constraint& relation = sketch->constraints.at(label.dimension);
         const bool selected = state.sketch_mode.selected_dimension == label.dimension;
-        const Color32 text_colour =
-            selected ? colours.selected_text : (label.driven ? colours.driven : colours.text);
+        const Color32 text_colour = selected ? colours.selected_text : (label.driven ? colours.driven : colours.text);
         const auto centre =
             paint_dimension_graphics(painter, view, state, frame, *sketch, relation, label.position,
                                      DimensionLook{label.text_size, 10.0 * u, u, Stroke{1.0f, text_colour}});
@@ -354,7 +354,8 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, AppState& state, con
         node.rect = box;
         node.hovered = hovered;
         describe_widget(ctx, node, [&] { return describe_dimension_label(label.text, selected); });
-        if (AccessNode* n = ctx.access().active() ? ctx.access().find(node.id) : nullptr) n->add_action(AccessAction::Click);
+        if (AccessNode* n = ctx.access().active() ? ctx.access().find(node.id) : nullptr)
+            n->add_action(AccessAction::Click);
         if (ctx.access().take_request(node.id, AccessAction::Click)) {
             state.sketch_mode.selected_dimension = label.dimension;
             clicked_label = true;

@@ -90,8 +90,7 @@ DimensionTarget ellipse_target(const SketchEntityId& id, const sketch::Ellipse& 
                                     PointRef{id, PointRoleKind::MajorAxisEnd}};
 }
 
-bool same_pair(const SketchEntityId& a1, const SketchEntityId& b1, const SketchEntityId& a2,
-               const SketchEntityId& b2) {
+bool same_pair(const SketchEntityId& a1, const SketchEntityId& b1, const SketchEntityId& a2, const SketchEntityId& b2) {
     return (a1 == a2 && b1 == b2) || (a1 == b2 && b1 == a2);
 }
 
@@ -145,9 +144,9 @@ void preview_label_move(AppState& state, const SketchId& sketch_id, const sketch
     const auto stored = sketch.label_offsets.find(id);
     if (stored != sketch.label_offsets.end() && stored->second == offset) return;
     DimensionUiState& d = state.sketch_mode.dimensions;
-    d.pending_label_move = PendingLabelMove{stored != sketch.label_offsets.end(),
-                                            stored != sketch.label_offsets.end() ? stored->second : Vec2{}, sketch_id,
-                                            id, offset};
+    d.pending_label_move =
+        PendingLabelMove{stored != sketch.label_offsets.end(),
+                         stored != sketch.label_offsets.end() ? stored->second : Vec2{}, sketch_id, id, offset};
     d.label_preview[sketch_id][id] = single_precision(offset);
 }
 

@@ -94,8 +94,7 @@ std::string status_with_items(std::string_view message, const sketch::RelationLa
         labels += label;
     }
     const std::size_t n = removed.size();
-    return fmt::format("{}; removed {} constraint{} that no longer applied: {}", message, n, n == 1 ? "" : "s",
-                       labels);
+    return fmt::format("{}; removed {} constraint{} that no longer applied: {}", message, n, n == 1 ? "" : "s", labels);
 }
 
 void deselect_sketch_items(AppState& state, const SketchId& sketch) {
@@ -142,9 +141,9 @@ void trim_at_click(AppState& state, const SketchId& id, Vec2 click, double toler
     if (!live) return;
     const std::optional<SketchEntityId> target = nearest_sketch_curve(*live, click, tolerance);
     if (!target) return;
-    auto outcome = edit_on_copy(state, id, "trim entities",
-                                [&](sketch::Sketch& s) { return sketch::trim_entities(s, *target, click[0], click[1]); },
-        undo_trim_entities);
+    auto outcome = edit_on_copy(
+        state, id, "trim entities",
+        [&](sketch::Sketch& s) { return sketch::trim_entities(s, *target, click[0], click[1]); }, undo_trim_entities);
     if (!outcome) return;
     if (!*outcome) {
         state.status_text = outcome->error();
@@ -170,9 +169,10 @@ void extend_at_click(AppState& state, const SketchId& id, Vec2 click, double tol
     if (!live) return;
     const std::optional<SketchEntityId> target = nearest_sketch_curve(*live, click, tolerance);
     if (!target) return;
-    auto outcome = edit_on_copy(state, id, "extend entity", [&](sketch::Sketch& s) {
-        return sketch::extend_entity_to(s, *target, click[0], click[1]);
-    }, undo_trim_entities);
+    auto outcome = edit_on_copy(
+        state, id, "extend entity",
+        [&](sketch::Sketch& s) { return sketch::extend_entity_to(s, *target, click[0], click[1]); },
+        undo_trim_entities);
     if (!outcome) return;
     if (!*outcome) {
         state.status_text = outcome->error();
@@ -186,9 +186,12 @@ void extend_at_click(AppState& state, const SketchId& id, Vec2 click, double tol
 std::expected<sketch::RelationLabels, std::string> sketch_offset(AppState& state, const SketchId& id,
                                                                  const std::vector<SketchEntityId>& entities) {
     const SketchModeState& m = state.sketch_mode;
-    auto outcome = edit_on_copy(state, id, "offset entities", [&](sketch::Sketch& s) {
-        return sketch::add_chain_entities(s, entities, m.offset_distance, m.offset_add_dimensions);
-    }, undo_trim_entities);
+    auto outcome = edit_on_copy(
+        state, id, "offset entities",
+        [&](sketch::Sketch& s) {
+            return sketch::add_chain_entities(s, entities, m.offset_distance, m.offset_add_dimensions);
+        },
+        undo_trim_entities);
     if (!outcome) return std::unexpected(std::string("offset: sketch no longer exists"));
     if (!*outcome) return std::unexpected(outcome->error());
     std::vector<SketchSelectionItem>& selection = state.sketch_mode.sketch_selection;

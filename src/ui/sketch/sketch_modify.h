@@ -55,8 +55,8 @@ struct ModifySelection {
     std::vector<SketchEntityId> entities;  // each selected entity once, in selection order
     std::vector<SketchEntityId> offset_chain;
     std::vector<SketchEntityId> construction_lines;
-    bool corner = false;               // exactly two entities, two lines that meet at an end
-    std::optional<std::string> hint;   // the corner-selection prompt of Fillet and Chamfer
+    bool corner = false;              // exactly two entities, two lines that meet at an end
+    std::optional<std::string> hint;  // the corner-selection prompt of Fillet and Chamfer
 };
 ModifySelection modify_selection(const sketch::Sketch& sketch, const std::vector<SketchSelectionItem>& selection);
 // Mirror needs the axis (exactly one construction line) and at least one more entity.

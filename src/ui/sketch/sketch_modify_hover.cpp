@@ -42,8 +42,9 @@ std::optional<TrimHover> trim_hover_at(AppState& state, const SketchId& id, Vec2
     auto it = cache.trim.find(*target);
     if (it == cache.trim.end() || it->second.source != geo) {
         auto cuts = sketch::trim_cuts(*sketch, *target);
-        it = cache.trim.insert_or_assign(*target, ModifyHoverCache::Cuts{geo, cuts ? std::optional(std::move(*cuts))
-                                                                                    : std::nullopt})
+        it = cache.trim
+                 .insert_or_assign(*target,
+                                   ModifyHoverCache::Cuts{geo, cuts ? std::optional(std::move(*cuts)) : std::nullopt})
                  .first;
     }
     if (!it->second.cuts) return std::nullopt;
@@ -69,8 +70,8 @@ std::optional<ExtendHover> extend_hover_at(AppState& state, const SketchId& id, 
     if (it == cache.extend.end() || it->second.source != geo) {
         auto extended = sketch::extend_entity(*sketch, *target, pointer[0], pointer[1]);
         it = cache.extend
-                 .insert_or_assign(key, ModifyHoverCache::Extension{
-                                            geo, extended ? std::optional(std::move(*extended)) : std::nullopt})
+                 .insert_or_assign(key, ModifyHoverCache::Extension{geo, extended ? std::optional(std::move(*extended))
+                                                                                  : std::nullopt})
                  .first;
     }
     if (!it->second.extended) return std::nullopt;

@@ -24,8 +24,7 @@ std::optional<TrimHover> trim_hover_at(AppState& state, const SketchId& sketch, 
 std::optional<ExtendHover> extend_hover_at(AppState& state, const SketchId& sketch, Vec2 pointer, double tolerance);
 // The hover results of the frame for the active tool: recomputed while the pointer is on the
 // sketch, the Trim result kept while it is not; the Extend result is never kept.
-void refresh_trim_extend_hover(AppState& state, const SketchId& sketch, std::optional<Vec2> pointer,
-                               double tolerance);
+void refresh_trim_extend_hover(AppState& state, const SketchId& sketch, std::optional<Vec2> pointer, double tolerance);
 
 // The two lines and the fillet arc or chamfer line the Fillet or Chamfer tool would leave at the
 // selected corner; nothing for another tool, another selection or a refused corner.

@@ -75,7 +75,8 @@ std::optional<double> offset_pointer_distance(const sketch::Sketch& sketch, cons
         if (it == sketch.entities.end()) continue;
         std::optional<Measure> m = entity_measure(it->second.geo, p);
         if (!m) continue;
-        if (const auto r = reversed.find(id); r != reversed.end() && r->second) m->signed_distance = -m->signed_distance;
+        if (const auto r = reversed.find(id); r != reversed.end() && r->second)
+            m->signed_distance = -m->signed_distance;
         if (!best || m->unsigned_distance < best->unsigned_distance) best = m;
     }
     if (!best) return std::nullopt;
@@ -143,7 +144,8 @@ bool offset_drag_frame(AppState& state, const Rect& view, const ViewportResponse
                                 : m.offset_distance;
         double distance = raw;
         if (live) {
-            const double mm_per_pixel = 2.0 * camera_half_height(state.camera) / std::max(static_cast<double>(view.height()), 1.0);
+            const double mm_per_pixel =
+                2.0 * camera_half_height(state.camera) / std::max(static_cast<double>(view.height()), 1.0);
             const double snapped = snap_offset_distance(raw, state.part.units, mm_per_pixel);
             sketch::Sketch trial = *live;
             if (sketch::offset_chain_checked(trial, session->entities, snapped)) distance = snapped;

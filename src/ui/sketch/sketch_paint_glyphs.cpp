@@ -13,7 +13,6 @@
 
 namespace cad::ui {
 
-
 std::string_view relation_glyph_kind_name(std::uint8_t kind) {
     return relation_glyph_name(static_cast<RelationGlyphKind>(kind));
 }

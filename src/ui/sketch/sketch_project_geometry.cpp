@@ -38,10 +38,11 @@ bool picked_before(const PickedEdge& a, const PickedEdge& b) {
 }
 
 GeometryRef edge_source(const FeatureId& feature, const EdgeInfo& edge, std::uint32_t index) {
-    return GeometryRef{.owning_feature = feature,
-                       .kind = TopoKind::Edge,
-                       .hint = TopoHint{.point = edge.midpoint, .direction = std::nullopt, .measure = edge.length,
-                                        .index_at_creation = index}};
+    return GeometryRef{
+        .owning_feature = feature,
+        .kind = TopoKind::Edge,
+        .hint = TopoHint{
+            .point = edge.midpoint, .direction = std::nullopt, .measure = edge.length, .index_at_creation = index}};
 }
 
 // The edge of the topology a stored source names now, as the rebuild's edge matching finds it.
@@ -149,7 +150,8 @@ ProjectionPlan plan_projection(const AppState& state, const SketchId& sketch_id)
             plan.errors.push_back(fmt::format("edge {}: {}", edge.index, sketch::projection_refusal_text(*refusal)));
             continue;
         }
-        plan.entities.emplace_back(std::get<sketch::Entity>(std::move(made)), edge_source(edge.feature, info, edge.index));
+        plan.entities.emplace_back(std::get<sketch::Entity>(std::move(made)),
+                                   edge_source(edge.feature, info, edge.index));
     }
     return plan;
 }
@@ -164,12 +166,14 @@ std::expected<RepairPlan, std::string> plan_edge_repair(const AppState& state, c
     if (auto refusal = check_source_upstream(state.part, sketch_id, edge.feature)) return std::unexpected(*refusal);
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
     const auto it = sketch ? sketch->entities.find(entity) : decltype(sketch->entities.end()){};
-    if (!sketch || it == sketch->entities.end()) return std::unexpected(std::string("the projected entity no longer exists"));
+    if (!sketch || it == sketch->entities.end())
+        return std::unexpected(std::string("the projected entity no longer exists"));
     const TopologyDescription* topology = topology_of(state, edge.feature);
     if (!topology) return std::unexpected(std::string("the picked feature has no rebuilt geometry"));
     if (edge.index >= topology->edges.size()) return std::unexpected(std::string("the picked edge no longer exists"));
     const EdgeInfo& info = topology->edges[edge.index];
-    std::optional<sketch::EntityGeo> geo = sketch::project_source_edge(*plane, info, topology->vertices, it->second.geo);
+    std::optional<sketch::EntityGeo> geo =
+        sketch::project_source_edge(*plane, info, topology->vertices, it->second.geo);
     if (!geo) return std::unexpected(std::string("the picked edge does not convert to the same kind of entity"));
     sketch::Entity replacement = it->second;
     replacement.geo = std::move(*geo);
@@ -199,7 +203,8 @@ bool apply_project_geometry(AppState& state, const SketchId& sketch_id) {
         auto plan = session->projected ? plan_edge_repair(state, sketch_id, *session->projected)
                                        : std::unexpected(std::string("the projected entity no longer exists"));
         if (!plan) {
-            if (state.sketch_mode.project_geometry) state.sketch_mode.project_geometry->message = "Cannot relink: " + plan.error();
+            if (state.sketch_mode.project_geometry)
+                state.sketch_mode.project_geometry->message = "Cannot relink: " + plan.error();
             state.status_text = "Reselect edge: " + plan.error();
             return false;
         }
@@ -207,7 +212,8 @@ bool apply_project_geometry(AppState& state, const SketchId& sketch_id) {
         edited.entities.at(plan->entity).geo = plan->replacement.geo;
         edited.projected_sources.insert_or_assign(plan->entity, plan->source);
         (void)sketch::solve_sketch_after_edit(edited);
-        undo_sketch_edit(state.part_history, state.part, "reselect projected entity edge", sketch_id, std::move(edited));
+        undo_sketch_edit(state.part_history, state.part, "reselect projected entity edge", sketch_id,
+                         std::move(edited));
         state.status_text = "Missing projected reference repaired: relinked to the picked edge";
     } else {
         ProjectionPlan plan = plan_projection(state, sketch_id);
@@ -216,7 +222,8 @@ bool apply_project_geometry(AppState& state, const SketchId& sketch_id) {
         if (plan.entities.empty() || !sketch) return refuse(state, std::string(kAllProjected), "Project Geometry: ");
         const std::size_t n = plan.entities.size();
         sketch::Sketch edited = *sketch;
-        for (auto& [entity, source] : plan.entities) sketch::add_projected_entity(edited, std::move(entity), std::move(source));
+        for (auto& [entity, source] : plan.entities)
+            sketch::add_projected_entity(edited, std::move(entity), std::move(source));
         (void)sketch::solve_sketch_after_edit(edited);
         undo_sketch_edit(state.part_history, state.part, "project geometry", sketch_id, std::move(edited));
         state.status_text = fmt::format("Projected {} linked sketch entit{}", n, n == 1 ? "y" : "ies");
@@ -244,9 +251,11 @@ void paint_project_geometry_preview(Painter& painter, const AppState& state, con
     std::vector<sketch::EntityGeo> geos;
     if (session->mode == 1) {
         if (!session->projected) return;
-        if (auto plan = plan_edge_repair(state, session->sketch, *session->projected)) geos.push_back(plan->replacement.geo);
+        if (auto plan = plan_edge_repair(state, session->sketch, *session->projected))
+            geos.push_back(plan->replacement.geo);
     } else {
-        for (const auto& [entity, source] : plan_projection(state, session->sketch).entities) geos.push_back(entity.geo);
+        for (const auto& [entity, source] : plan_projection(state, session->sketch).entities)
+            geos.push_back(entity.geo);
     }
     if (!geos.empty()) paint_sketch_preview(painter, state, view, frame, geos);
 }

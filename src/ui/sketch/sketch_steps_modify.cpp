@@ -32,9 +32,7 @@ void paint_transform_preview(Painter& painter, const AppState& state, const Rect
     if (!geometry.empty()) paint_sketch_preview(painter, state, view, frame, geometry);
 }
 
-bool transform_session_running(const AppState& state) {
-    return state.sketch_mode.modify.transform_session.has_value();
-}
+bool transform_session_running(const AppState& state) { return state.sketch_mode.modify.transform_session.has_value(); }
 
 void transform_interaction(UiContext& ctx, AppState& state, const Rect& view, const ViewportResponse& response,
                            const SketchId& sketch) {

@@ -126,11 +126,9 @@ void modify_panel_body(UiContext& ctx, ModifyPanelRequest& q) {
     label(ctx, q.text.title, kHeadingStyle);
     label(ctx, q.text.hint);
     if (q.show_offset) offset_row(ctx, q);
-    if (q.show_fillet)
-        q.apply_fillet = length_row(ctx, "Fillet radius", q.fillet_radius, q.unit, "Apply Fillet");
+    if (q.show_fillet) q.apply_fillet = length_row(ctx, "Fillet radius", q.fillet_radius, q.unit, "Apply Fillet");
     if (q.show_chamfer)
-        q.apply_chamfer =
-            length_row(ctx, "Chamfer distance", q.chamfer_distance, q.unit, "Apply Chamfer");
+        q.apply_chamfer = length_row(ctx, "Chamfer distance", q.chamfer_distance, q.unit, "Apply Chamfer");
     if (q.status) {
         status_label(ctx, *q.status, q.dark ? Color32::opaque(230, 194, 122) : Color32::opaque(122, 80, 0));
         q.clear_selection = small_button(ctx, "Clear selection").clicked;
@@ -207,8 +205,8 @@ void show_sketch_tool_panels(UiContext& ctx, AppState& state, const Rect& view, 
     if (!text || !sketch) return;
     const ModifySelection facts = modify_selection(*sketch, m.sketch_selection);
     const SketchTool tool = state.active_tool;
-    ModifyPanelRequest q{*text, state.part.units, m.offset_distance, m.offset_add_dimensions, m.fillet_radius,
-                         m.chamfer_distance};
+    ModifyPanelRequest q{*text,           state.part.units,  m.offset_distance, m.offset_add_dimensions,
+                         m.fillet_radius, m.chamfer_distance};
     q.show_offset = tool == SketchTool::Offset && !facts.entities.empty();
     q.show_fillet = tool == SketchTool::Fillet && facts.corner;
     q.show_chamfer = tool == SketchTool::Chamfer && facts.corner;
@@ -221,7 +219,8 @@ void show_sketch_tool_panels(UiContext& ctx, AppState& state, const Rect& view, 
         m.sketch_selection.clear();
         deselect_sketch_items(state, id);
     }
-    if (q.apply_offset && !facts.offset_chain.empty()) apply_offset(state, id, offset_entity_list(*sketch, m.sketch_selection));
+    if (q.apply_offset && !facts.offset_chain.empty())
+        apply_offset(state, id, offset_entity_list(*sketch, m.sketch_selection));
     if (q.apply_fillet) apply_fillet(state, id);
     if (q.apply_chamfer) apply_chamfer(state, id);
     if (q.apply_mirror) apply_mirror(state, id);

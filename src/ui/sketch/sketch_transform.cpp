@@ -54,7 +54,8 @@ void begin_transform_session(AppState& state, const SketchId& sketch, const sket
 
 std::string transform_row_prompt(const TransformSession& session) {
     if (std::holds_alternative<Move>(session.parameters))
-        return session.step == 1 ? "Click the destination" : "Click the base point in the sketch, or type Delta X and Delta Y";
+        return session.step == 1 ? "Click the destination"
+                                 : "Click the base point in the sketch, or type Delta X and Delta Y";
     if (std::holds_alternative<Rotate>(session.parameters)) {
         if (session.step == 3) return "Click where the angle ends";
         if (session.step == 2) return "Click where the angle starts";
@@ -142,8 +143,8 @@ void apply_transform_session(AppState& state) {
         state.status_text = trial.error().to_string();
         return;
     }
-    undo_transform_sketch_entities(state.part_history, state.part, session.sketch, session.entities,
-                                   session.parameters, session.copy);
+    undo_transform_sketch_entities(state.part_history, state.part, session.sketch, session.entities, session.parameters,
+                                   session.copy);
     state.status_text = session.copy ? "Entities copied" : "Entities transformed";
     request_rebuild(state);
 }

@@ -120,7 +120,9 @@ bool dimension_editor_type(AppState& state, const SketchId& sketch, const Editor
         cancel_dimension_editor(state);
         return true;
     }
-    const auto replacing = [&] { return d.seed && d.editor && d.seed->dimension == d.editor->dimension && d.seed->replace; };
+    const auto replacing = [&] {
+        return d.seed && d.editor && d.seed->dimension == d.editor->dimension && d.seed->replace;
+    };
     if (!keys.text.empty()) {
         if (!d.editor && m.selected_dimension &&
             (state.active_tool == SketchTool::Select || state.active_tool == SketchTool::Dimension)) {

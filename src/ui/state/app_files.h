@@ -64,8 +64,8 @@ struct SaveError {
 // drawing's file and its baseline.
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target);
 
-// Save (Ctrl+S): to the tab's file (the drawing's own in drawing mode), or Save As while untitled. A failure shows "Save failed: {}"
-// and keeps it as the save failure; the document stays unsaved.
+// Save (Ctrl+S): to the tab's file (the drawing's own in drawing mode), or Save As while untitled. A failure shows
+// "Save failed: {}" and keeps it as the save failure; the document stays unsaved.
 void cmd_save_document(AppState& state);
 // Save As: the save dialog proposing "{title}.cadpart" (".cadasm" for an assembly, ".caddraw"
 // for a drawing, each dialog offering only its kind's filter), then write_document_to_path. A cancelled

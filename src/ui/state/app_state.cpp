@@ -20,7 +20,6 @@ std::optional<std::string> appdata_from_environment() {
     return std::nullopt;
 }
 
-
 // A setting that reports nothing on success.
 template <class T>
 void store_and_save(AppState& state, T& field, T value) {
@@ -102,9 +101,9 @@ void set_autosave_setting(AppState& state, bool enabled) {
     state.autosave_enabled = enabled;
     state.last_autosave = std::chrono::steady_clock::now();
     const UiSettings saved = current_ui_settings(state);
-    save_ui_settings_or_report(state,
-                            enabled ? fmt::format("Autosave enabled every {} minutes", saved.autosave_interval_minutes)
-                                    : std::string("Autosave disabled"));
+    save_ui_settings_or_report(
+        state, enabled ? fmt::format("Autosave enabled every {} minutes", saved.autosave_interval_minutes)
+                       : std::string("Autosave disabled"));
 }
 
 std::expected<void, CadError> save_ui_settings_now(const AppState& state) {

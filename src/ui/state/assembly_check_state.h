@@ -38,7 +38,7 @@ struct InterferenceCheck {
     std::map<ComponentId, ComponentId> instance_table;
     std::map<ComponentId, PatternInstanceOwner> pattern_owners;
     std::map<ComponentId, std::string> nested_owners;  // owner -> label of a body inside a sub-assembly
-    std::uint64_t revision = 0;  // the assembly's edit revision when the check ran
+    std::uint64_t revision = 0;                        // the assembly's edit revision when the check ran
 };
 
 // The closest pair of bodies of two components, in assembly coordinates.

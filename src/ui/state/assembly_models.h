@@ -98,7 +98,7 @@ public:
     // Gives every shape back now; both lists are empty afterwards.
     void release();
 
-    RebuildState rebuild = new_rebuild_state();  // a part's rebuild; empty for a sub-assembly
+    RebuildState rebuild = new_rebuild_state();   // a part's rebuild; empty for a sub-assembly
     std::vector<PlacedExactShape> placed_shapes;  // a sub-assembly's body copies; empty for a part
 
 private:

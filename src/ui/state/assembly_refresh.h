@@ -42,7 +42,7 @@ struct ComponentError {
 // The cache key of a component of the active assembly: its path resolved against the folder of
 // the assembly's file (against nothing while untitled) and its configuration.
 ComponentModelKey component_model_key(const std::optional<std::filesystem::path>& assembly_file,
-                                       const ComponentInstance& component);
+                                      const ComponentInstance& component);
 
 // The next frame refreshes the assembly. An edit that must recheck the mates sets
 // `mate_status_check_pending` after calling this.

@@ -77,7 +77,7 @@ struct ComponentUnderPointer {
     PickHit hit;
 };
 std::optional<ComponentUnderPointer> component_at_point(const AppState& state, const AssemblyScene& scene, Pos2 pointer,
-                                                Pos2 view_size);
+                                                        Pos2 view_size);
 
 // Zoom to Fit in an assembly: the part tab's own meshes as they are, and every mesh of every
 // component that is still in the assembly moved by the component's placement.

@@ -33,13 +33,12 @@ void drop_missing_component_selection(AppState& state);
 
 // The view's hover in assembly mode: the component under the pointer (relative to the view's
 // top-left corner), or none when the pointer is elsewhere or something holds it.
-void update_component_hover(AppState& state, const AssemblyScene& scene, std::optional<Pos2> pointer,
-                            Pos2 view_size, bool pointer_held);
+void update_component_hover(AppState& state, const AssemblyScene& scene, std::optional<Pos2> pointer, Pos2 view_size,
+                            bool pointer_held);
 
 // A primary click in the view of an assembly that no other tool takes: selects the component
 // under the click, a pattern instance selecting its seed.
-void component_selection_click(AppState& state, const AssemblyScene& scene, Pos2 click, Pos2 view_size,
-                               bool additive);
+void component_selection_click(AppState& state, const AssemblyScene& scene, Pos2 click, Pos2 view_size, bool additive);
 
 // One frame of the pointer over an assembly: the hover, then a click, over the scene built for
 // this frame. Positions are relative to the view's top-left corner. The scene comes back built
@@ -48,8 +47,8 @@ struct AssemblyPointerInput {
     std::optional<Pos2> hover;  // none: the pointer is not over the model
     std::optional<Pos2> click;  // a primary click this frame
     Pos2 view_size{};
-    bool additive = false;  // Ctrl or Command held
-    bool blocked = false;   // the toolbar, the view cube or the explorer holds the pointer
+    bool additive = false;       // Ctrl or Command held
+    bool blocked = false;        // the toolbar, the view cube or the explorer holds the pointer
     bool holds_pointer = false;  // navigation is under way
 };
 AssemblyScene assembly_pointer_step(AppState& state, AssemblyScene scene, const AssemblyPointerInput& input);

@@ -47,8 +47,7 @@ void report_inserted_component(AppState& state);
 // go to the point. A path inside the saved assembly's folder is stored relative to it; others,
 // and every path of an assembly never saved, as given. The new component is selected and
 // shown even under isolation; "Inserted {label}".
-ComponentId insert_component_file(AppState& state, const std::filesystem::path& path,
-                                  const std::optional<Vec3>& point);
+ComponentId insert_component_file(AppState& state, const std::filesystem::path& path, const std::optional<Vec3>& point);
 
 // The panel's toolbox fastener: writes the fastener's part file into the toolbox folder of the
 // assembly and inserts it. "Toolbox fasteners are available in an assembly" outside one;

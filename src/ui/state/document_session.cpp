@@ -109,7 +109,8 @@ std::string session_tab_title(const DocumentSession& session) {
 bool session_has_unsaved_changes(const DocumentSession& session) {
     // A part edited in context sits in front of the tab's assembly: both count.
     if (session.in_context_edit) return part_unsaved(session) || assembly_unsaved(session);
-    if (session.editor_mode == EditorMode::Drawing) return drawing_is_unsaved(session) || drawing_model_unsaved(session);
+    if (session.editor_mode == EditorMode::Drawing)
+        return drawing_is_unsaved(session) || drawing_model_unsaved(session);
     return session.editor_mode == EditorMode::Assembly ? assembly_unsaved(session) : part_unsaved(session);
 }
 
@@ -122,8 +123,8 @@ std::vector<std::string> collect_unsaved_documents(const DocumentSession& sessio
     }
     if (session.editor_mode == EditorMode::Drawing) {
         if (drawing_model_unsaved(session)) {
-            labels.push_back(main_label(session, drawing_model_is_assembly(session) ? session.assembly.meta.name
-                                                                                     : session.part.meta.name));
+            labels.push_back(main_label(
+                session, drawing_model_is_assembly(session) ? session.assembly.meta.name : session.part.meta.name));
         }
         if (drawing_is_unsaved(session)) {
             const auto path = drawing_path_of(session);
@@ -140,9 +141,8 @@ std::vector<std::string> collect_unsaved_documents(const DocumentSession& sessio
 
 bool session_is_blank(const DocumentSession& session) {
     return session.editor_mode != EditorMode::Drawing && !session.in_context_edit && !session.file_path &&
-           !session_has_unsaved_changes(session) &&
-           session.part.features.empty() && session.part.sketches.empty() && session.part.sketches_3d.empty() &&
-           session.assembly.components.empty();
+           !session_has_unsaved_changes(session) && session.part.features.empty() && session.part.sketches.empty() &&
+           session.part.sketches_3d.empty() && session.assembly.components.empty();
 }
 
 }  // namespace cad::ui

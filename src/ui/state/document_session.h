@@ -161,10 +161,10 @@ struct PartRebuildResult {
 
 // The unfolded sheet shown in place of the folded part (flat_pattern_display.h).
 struct FlatPatternDisplay {
-    bool shown = false;  // the user turned Flat Pattern on
+    bool shown = false;                    // the user turned Flat Pattern on
     std::shared_ptr<const BodyMesh> mesh;  // replaced whole by each build, released when turned off
-    std::uint64_t generation = 0;  // the applied rebuild generation `mesh` was built from
-    std::uint64_t unfolds = 0;     // how many times the display ran the unfold
+    std::uint64_t generation = 0;          // the applied rebuild generation `mesh` was built from
+    std::uint64_t unfolds = 0;             // how many times the display ran the unfold
 };
 
 struct DocumentSession {

@@ -29,7 +29,9 @@ std::optional<std::filesystem::path> drawing_path_of(const DocumentSession& sess
 std::string drawing_title(const DrawingModeState& mode) {
     const std::string& title = mode.working.title_block.part;
     constexpr std::string_view kLink = "$PRP:";
-    const auto blank = [](std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; };
+    const auto blank = [](std::string_view text) {
+        return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    };
     if (title.size() >= kLink.size() && title.starts_with(kLink)) {
         if (mode.working.source_properties) {
             const auto it = mode.working.source_properties->find(title.substr(kLink.size()));

@@ -65,8 +65,8 @@ struct FeatureEdit {
 // A drag of an in-view dimension handle, from press to release: of an existing feature (its
 // `feature`) or of the open page's definition. Released, it is one undo step or none.
 struct HandleDragState {
-    std::uint8_t dimension = 0;      // the dimension index (feature_edit.h names them)
-    std::array<double, 6> start{};   // the viewport's start values: where the drag began
+    std::uint8_t dimension = 0;     // the dimension index (feature_edit.h names them)
+    std::array<double, 6> start{};  // the viewport's start values: where the drag began
     FeatureDef initial;
     FeatureDef working;
     bool existing = false;

@@ -19,7 +19,14 @@
 namespace cad::ui {
 
 // The wizard's hole types; the byte values are the ones the pages and the state store.
-enum class HoleWizardType : std::uint8_t { Through = 0, Blind = 1, Counterbore = 2, Countersink = 3, Tapped = 4, Slot = 5 };
+enum class HoleWizardType : std::uint8_t {
+    Through = 0,
+    Blind = 1,
+    Counterbore = 2,
+    Countersink = 3,
+    Tapped = 4,
+    Slot = 5
+};
 
 struct HoleWizardState {
     std::uint8_t hole_type = 0;  // HoleWizardType
@@ -52,13 +59,12 @@ HoleWizardState hole_wizard_state_default();
 
 // ---- standard words
 
-inline constexpr std::array<std::string_view, 13> kMetricSizeNames{
-    "M1.6", "M2", "M2.5", "M3", "M4", "M5", "M6", "M8", "M10", "M12", "M14", "M16", "M20"};
+inline constexpr std::array<std::string_view, 13> kMetricSizeNames{"M1.6", "M2",  "M2.5", "M3",  "M4",  "M5", "M6",
+                                                                   "M8",   "M10", "M12",  "M14", "M16", "M20"};
 inline constexpr std::array<std::string_view, 15> kInchSizeNames{
     "#0", "#2", "#4", "#6", "#8", "#10", "1/4", "5/16", "3/8", "7/16", "1/2", "5/8", "3/4", "7/8", "1"};
 inline constexpr std::array<std::string_view, 6> kPipeSizeNames{"1/8", "1/4", "3/8", "1/2", "3/4", "1"};
-inline constexpr std::array<std::string_view, 3> kHoleStandardNames{"ISO metric", "ANSI inch",
-                                                                    "ANSI inch pipe (NPT)"};
+inline constexpr std::array<std::string_view, 3> kHoleStandardNames{"ISO metric", "ANSI inch", "ANSI inch pipe (NPT)"};
 inline constexpr std::array<std::string_view, 3> kFitNames{"Close", "Normal", "Loose"};
 
 // The sizes of a standard, in index order.

@@ -17,11 +17,11 @@
 namespace cad::ui {
 
 // The editor's value fields start here and return here after every Apply or Cancel.
-inline constexpr double kDefaultMateValue = 10.0;       // mm or degrees, by kind
+inline constexpr double kDefaultMateValue = 10.0;  // mm or degrees, by kind
 inline constexpr double kDefaultGearRatio = 1.0;
-inline constexpr double kDefaultPitchRadius = 10.0;     // mm
-inline constexpr double kDefaultScrewPitch = 10.0;      // mm per turn
-inline constexpr double kDefaultSlotLength = 40.0;      // mm
+inline constexpr double kDefaultPitchRadius = 10.0;  // mm
+inline constexpr double kDefaultScrewPitch = 10.0;   // mm per turn
+inline constexpr double kDefaultSlotLength = 40.0;   // mm
 
 // What one click in the view offered for a mate side: the entities of the picked face, edge or
 // vertex, how it is classed (0 flat face, 1 cylindrical face, 2 straight line, 3 circle, 4 point,

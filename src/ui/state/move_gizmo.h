@@ -17,7 +17,6 @@
 
 namespace cad::ui {
 
-
 enum class GizmoHandleKind : std::uint8_t { Arrow = 0, Square = 1, Ring = 2, None = 255 };
 
 struct GizmoHandle {

@@ -29,7 +29,14 @@ struct AppState;
 class UiContext;
 
 // What a box accepts, which also decides its prompt and its refusals.
-enum class BoxClass : std::uint8_t { EdgesOrFaces = 0, Faces = 1, Plane = 2, PlanarFace = 3, Vertex = 4, StraightEdges = 5 };
+enum class BoxClass : std::uint8_t {
+    EdgesOrFaces = 0,
+    Faces = 1,
+    Plane = 2,
+    PlanarFace = 3,
+    Vertex = 4,
+    StraightEdges = 5
+};
 
 // One entry of a box: a face, edge or vertex of a feature's rebuilt result with its hints, or,
 // in the Neutral Plane, a plane reference.

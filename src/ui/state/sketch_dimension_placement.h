@@ -30,8 +30,7 @@ struct DimensionOrientation {
 };
 
 // What the tool finds under the pointer, given what it has picked and what waits.
-DimensionPick dimension_pick(const sketch::Sketch& sketch, const SketchModeState& mode, Vec2 pointer,
-                             double tolerance);
+DimensionPick dimension_pick(const sketch::Sketch& sketch, const SketchModeState& mode, Vec2 pointer, double tolerance);
 std::optional<PointRef> nearest_dimension_point(const sketch::Sketch& sketch, Vec2 pointer, double tolerance);
 // What a click on one entity measures: a length, a circle's size, an ellipse axis (the one the
 // pointer lies nearer to; the major one without a pointer), a text's height; none for a point.

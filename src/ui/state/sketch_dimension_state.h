@@ -42,7 +42,7 @@ struct LabelDrag {
     SketchId sketch;
     ConstraintId dimension;
     Vec2 start_offset{};
-    Vec2 grab{};  // the sketch point pressed
+    Vec2 grab{};                 // the sketch point pressed
     std::optional<Vec2> stored;  // the stored offset when the drag began
 };
 

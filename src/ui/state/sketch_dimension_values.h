@@ -30,11 +30,10 @@ std::optional<std::string> format_dimension_value(const sketch::Constraint& rela
                                                   bool has_equation, bool driven);
 // What the editor opens with: "=" and the bound expression, else the value in the unit (angles
 // in degrees); empty for a relation that carries no value.
-std::string dimension_editor_text(const sketch::Constraint& relation, UnitSystem units,
-                                  const std::string* equation);
+std::string dimension_editor_text(const sketch::Constraint& relation, UnitSystem units, const std::string* equation);
 
 struct ParsedDimensionInput {
-    double value = 0.0;  // millimetres or radians
+    double value = 0.0;                   // millimetres or radians
     std::optional<std::string> equation;  // the trimmed text after "="
     friend bool operator==(const ParsedDimensionInput&, const ParsedDimensionInput&) = default;
 };
@@ -43,8 +42,8 @@ using DimensionScope = std::expected<EquationValues, std::string>;
 DimensionScope evaluate_dimension_expression(const Document& document);
 // Reads typed text; the error is the text shown after "Dimension input rejected: ".
 std::expected<ParsedDimensionInput, std::string> parse_dimension_input(std::string_view text, UnitSystem units,
-                                                                      DimensionValueClass kind,
-                                                                      const DimensionScope& scope);
+                                                                       DimensionValueClass kind,
+                                                                       const DimensionScope& scope);
 
 // The top-left corner that keeps a box of `size` at least 4 points inside `view`.
 Pos2 clamp_editor_position(const Rect& view, Pos2 wanted, Pos2 size);

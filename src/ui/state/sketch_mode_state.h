@@ -123,7 +123,7 @@ struct SketchModeState {
     std::vector<SketchPoint> conic_points;
     LineChain line_chain;
     std::optional<SketchPoint> last_click;
-    double last_click_time = 0.0;  // seconds
+    double last_click_time = 0.0;            // seconds
     std::vector<SketchPoint> anchor_points;  // inference anchors of the cursor snapping
 
     // ---- tool options, kept for the session

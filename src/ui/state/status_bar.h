@@ -116,7 +116,8 @@ StatusLine status_message_line(const AppState& state, const StatusBarSnapshot& s
 
 // The prompt and status lines at the foot of the left panel, top to bottom: the selection in part
 // mode, the status message (as the status line words it), then the mode's own line: the 3D
-// sketch's prompt, the sketch tool's prompt, or what the pointer hovers in part mode. The caller puts separators between.
+// sketch's prompt, the sketch tool's prompt, or what the pointer hovers in part mode. The caller puts separators
+// between.
 enum class ModeLineRole : std::uint8_t { Prompt = 0, Status = 1 };
 struct ModeStatusLine {
     std::string text;

@@ -200,13 +200,9 @@ std::expected<ShortcutBarSettings, json::JsonReadError> shortcut_bar_settings_fr
     return bars;
 }
 
-void write_theme_mode(json::PrettyJsonWriter& w, ThemeMode theme) {
-    w.string(theme_mode_name(theme));
-}
+void write_theme_mode(json::PrettyJsonWriter& w, ThemeMode theme) { w.string(theme_mode_name(theme)); }
 
-void write_display_mode(json::PrettyJsonWriter& w, DisplayMode mode) {
-    w.string(display_mode_name(mode));
-}
+void write_display_mode(json::PrettyJsonWriter& w, DisplayMode mode) { w.string(display_mode_name(mode)); }
 
 void unit_system_label(UnitSystem units, json::PrettyJsonWriter& w) { w.string(unit_system_name(units)); }
 

@@ -63,8 +63,8 @@ bool set_hole_value(HoleKind& kind, std::uint8_t parameter, double value) {
                 if (!k.drill_depth) return false;
                 k.drill_depth = value;
                 return true;
-            } else if constexpr (std::is_same_v<K, hole_kind::Counterbore> || std::is_same_v<K, hole_kind::Countersink> ||
-                                 std::is_same_v<K, hole_kind::Slot>) {
+            } else if constexpr (std::is_same_v<K, hole_kind::Counterbore> ||
+                                 std::is_same_v<K, hole_kind::Countersink> || std::is_same_v<K, hole_kind::Slot>) {
                 if (!k.depth_or_through) return false;
                 k.depth_or_through = value;
                 return true;
@@ -192,7 +192,8 @@ std::optional<FeatureDef> apply_handle_value(const FeatureDef& definition, std::
     bool set = false;
     if (auto* boss = std::get_if<ExtrudeBoss>(&def)) set = extrude(*boss);
     else if (auto* cut = std::get_if<ExtrudeCut>(&def)) set = extrude(*cut);
-    else if (auto* flange = std::get_if<EdgeFlange>(&def); flange && parameter == 2) set = (flange->length_mm = magnitude, true);
+    else if (auto* flange = std::get_if<EdgeFlange>(&def); flange && parameter == 2)
+        set = (flange->length_mm = magnitude, true);
     else if (auto* hole = std::get_if<Hole>(&def)) {
         set = set_hole_value(hole->kind, parameter, magnitude);
         // A hole taken off its standard size forgets the size.
@@ -201,15 +202,16 @@ std::optional<FeatureDef> apply_handle_value(const FeatureDef& definition, std::
                 return hole_kind_for_spec(current, wizard, false);
             }))
             hole->wizard.reset();
-    }
-    else if (auto* fillet = std::get_if<Fillet>(&def); fillet && parameter == 5) {
+    } else if (auto* fillet = std::get_if<Fillet>(&def); fillet && parameter == 5) {
         fillet->radius = magnitude;
         if (fillet->per_edge_radii) std::ranges::fill(*fillet->per_edge_radii, magnitude);
         set = true;
     } else if (auto* face_fillet = std::get_if<FaceFillet>(&def); face_fillet && parameter == 5)
         set = (face_fillet->radius = magnitude, true);
-    else if (auto* chamfer = std::get_if<Chamfer>(&def); chamfer && parameter == 6) set = (chamfer->distance = magnitude, true);
-    else if (auto* shell = std::get_if<Shell>(&def); shell && parameter == 7) set = (shell->thickness = magnitude, true);
+    else if (auto* chamfer = std::get_if<Chamfer>(&def); chamfer && parameter == 6)
+        set = (chamfer->distance = magnitude, true);
+    else if (auto* shell = std::get_if<Shell>(&def); shell && parameter == 7)
+        set = (shell->thickness = magnitude, true);
     if (!set) return std::nullopt;
     return def;
 }
@@ -220,7 +222,8 @@ std::optional<HandleAnchor> edge_anchor(const FeatureOutcomes& outcomes, const s
     if (!topology || topology->edges.empty()) return std::nullopt;
     std::size_t index = 0;
     if (edge)
-        if (auto found = resolve_geometry_ref(*edge, *topology); found && *found < topology->edges.size()) index = *found;
+        if (auto found = resolve_geometry_ref(*edge, *topology); found && *found < topology->edges.size())
+            index = *found;
     const EdgeInfo& info = topology->edges[index];
     if (info.faces.empty() || info.faces.front() >= topology->faces.size()) return std::nullopt;
     const auto direction = unit(topology->faces[info.faces.front()].normal);
@@ -234,7 +237,8 @@ std::optional<HandleAnchor> face_anchor(const FeatureOutcomes& outcomes, const s
     if (!topology || topology->faces.empty()) return std::nullopt;
     std::size_t index = 0;
     if (face)
-        if (auto found = resolve_geometry_ref(*face, *topology); found && *found < topology->faces.size()) index = *found;
+        if (auto found = resolve_geometry_ref(*face, *topology); found && *found < topology->faces.size())
+            index = *found;
     const FaceInfo& info = topology->faces[index];
     const auto direction = unit(info.normal);
     if (!direction || !finite(info.centroid)) return std::nullopt;
@@ -274,8 +278,7 @@ namespace {
 // The length handle sits at the middle of the flange's free end, where the build puts it, on the
 // edge as the body had it before the flange.
 void edge_flange_handle(const AppState& state, const EdgeFlange& flange, std::vector<FeatureHandle>& out) {
-    const TopologyDescription* topology =
-        topology_of(state.rebuild_result.feature_results, flange.edge.owning_feature);
+    const TopologyDescription* topology = topology_of(state.rebuild_result.feature_results, flange.edge.owning_feature);
     if (!topology) return;
     const auto index = resolve_geometry_ref(flange.edge, *topology);
     if (!index || *index >= topology->edges.size()) return;
@@ -298,13 +301,13 @@ std::vector<FeatureHandle> feature_drag_handles(const AppState& state, const std
     else if (const auto* fillet = std::get_if<Fillet>(&definition))
         anchored(out, edge_anchor(outcomes, feature, first_edge_ref(fillet->edges)), 5, fillet->radius);
     else if (const auto* face_fillet = std::get_if<FaceFillet>(&definition))
-        anchored(out,
-                 face_anchor(outcomes, feature, face_fillet->face_set1.empty() ? nullptr : &face_fillet->face_set1.front()),
-                 5, face_fillet->radius);
+        anchored(
+            out,
+            face_anchor(outcomes, feature, face_fillet->face_set1.empty() ? nullptr : &face_fillet->face_set1.front()),
+            5, face_fillet->radius);
     else if (const auto* chamfer = std::get_if<Chamfer>(&definition))
         anchored(out, edge_anchor(outcomes, feature, first_edge_ref(chamfer->edges)), 6, chamfer->distance);
-    else if (const auto* flange = std::get_if<EdgeFlange>(&definition))
-        edge_flange_handle(state, *flange, out);
+    else if (const auto* flange = std::get_if<EdgeFlange>(&definition)) edge_flange_handle(state, *flange, out);
     else if (const auto* shell = std::get_if<Shell>(&definition))
         anchored(out, face_anchor(outcomes, feature, shell->faces.empty() ? nullptr : &shell->faces.front()), 7,
                  shell->thickness);
@@ -409,9 +412,9 @@ const std::vector<FeatureHandle>& feature_handles(AppState& state) {
     // A new hole has no result yet: only a selected point of its positions sketch places it.
     if (const auto* h = std::get_if<Hole>(&subject->definition))
         hole = hole_placement(state, subject->existing ? subject->feature : FeatureId{}, h->sketch, state.selection);
-    cache.handles = feature_drag_handles(state, subject->existing ? std::optional<FeatureId>(subject->feature)
-                                                                   : std::nullopt,
-                                         subject->definition, hole);
+    cache.handles =
+        feature_drag_handles(state, subject->existing ? std::optional<FeatureId>(subject->feature) : std::nullopt,
+                             subject->definition, hole);
     cache.valid = true;
     cache.generation = generation;
     cache.key = std::move(key);

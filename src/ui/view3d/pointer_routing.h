@@ -29,14 +29,14 @@ struct PartPointerInput {
 
 // What may lie over the view and take the pointer from it.
 struct PointerBlockInput {
-    Pos2 pointer;                  // window coordinates
-    Rect viewport;                 // the view's rectangle
-    std::optional<Rect> hint_rect{}; // the hint text of the view, while shown
-    bool over_view_cube = false;   // as the view cube reports it
-    float pixels_per_point = 1.0f; // the GUI zoom factor
+    Pos2 pointer;                     // window coordinates
+    Rect viewport;                    // the view's rectangle
+    std::optional<Rect> hint_rect{};  // the hint text of the view, while shown
+    bool over_view_cube = false;      // as the view cube reports it
+    float pixels_per_point = 1.0f;    // the GUI zoom factor
     bool explorer_open = false;
     float explorer_width = 0.0f;
-    bool other_layer_on_top = false; // the topmost GUI layer under the pointer is not the view's
+    bool other_layer_on_top = false;  // the topmost GUI layer under the pointer is not the view's
 };
 
 // True when the hint, the view cube, the explorer's strip along the right edge of the view or

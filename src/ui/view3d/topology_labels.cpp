@@ -84,8 +84,8 @@ std::string feature_name_or_deleted(const Document& document, const FeatureId& f
 
 }  // namespace
 
-std::optional<std::uint32_t> match_topology_item(TopoKind kind, const TopologyDescription& source,
-                                                 std::uint32_t index, const TopologyDescription& target) {
+std::optional<std::uint32_t> match_topology_item(TopoKind kind, const TopologyDescription& source, std::uint32_t index,
+                                                 const TopologyDescription& target) {
     switch (kind) {
         case TopoKind::Vertex: {
             if (index >= source.vertices.size()) return std::nullopt;
@@ -222,7 +222,8 @@ LabelOrigin label_origin(const Document& document, const FeatureOutcomes& result
     const WalkKey key{feature, kind, index};
     if (const auto cached = walks.find(key); cached != walks.end()) {
         const auto& seen = cached->second.seen;
-        if (std::all_of(seen.begin(), seen.end(), [&](const SeenResult& s) { return still_seen(document, results, s); }))
+        if (std::all_of(seen.begin(), seen.end(),
+                        [&](const SeenResult& s) { return still_seen(document, results, s); }))
             return cached->second.origin;
     }
     const auto position = feature_position(document, feature);
@@ -262,9 +263,9 @@ std::optional<FacePlane> planar_face_plane(const Document& document, const Featu
     if (f.surface != SurfaceKind::Plane || !finite(f.normal) || dot(f.normal, f.normal) < 1e-18) return std::nullopt;
     const Vec3 normal = normalized(f.normal);
     FacePlane out;
-    out.face = GeometryRef{feature, TopoKind::Face,
-                           TopoHint{.point = f.centroid, .direction = f.normal, .measure = f.area,
-                                    .index_at_creation = face}};
+    out.face =
+        GeometryRef{feature, TopoKind::Face,
+                    TopoHint{.point = f.centroid, .direction = f.normal, .measure = f.area, .index_at_creation = face}};
     out.label = topology_item_label(document, results, "Face", TopoKind::Face, feature, face);
     out.normal = normal;
     return out;
@@ -314,7 +315,8 @@ std::optional<PickAxis> cylindrical_face_axis(const FeatureOutcomes& results, co
     for (const std::uint32_t e : f.edges) {
         if (e >= topology->edges.size() || !topology->edges[e].circle) continue;
         const Vec3& c = topology->edges[e].circle->center;
-        const bool known = std::any_of(centres.begin(), centres.end(), [&](const Vec3& k) { return norm(k - c) <= 1e-7; });
+        const bool known =
+            std::any_of(centres.begin(), centres.end(), [&](const Vec3& k) { return norm(k - c) <= 1e-7; });
         if (!known) centres.push_back(c);
     }
     if (centres.size() < 2) return std::nullopt;

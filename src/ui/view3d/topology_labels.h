@@ -36,12 +36,12 @@ std::string tree_row_label(const Document& document, const SketchId& sketch);
 // The index in `target` of the entity that agrees in geometry with `source`'s entity `index`
 // (relative tolerance 1e-6). A planar face with no exact match also matches the nearest larger
 // coplanar face of the same orientation, the face a later feature merged it into.
-std::optional<std::uint32_t> match_topology_item(TopoKind kind, const TopologyDescription& source,
-                                                 std::uint32_t index, const TopologyDescription& target);
+std::optional<std::uint32_t> match_topology_item(TopoKind kind, const TopologyDescription& source, std::uint32_t index,
+                                                 const TopologyDescription& target);
 
 struct FacePlane {
-    GeometryRef face;   // the picked face with its hints
-    std::string label;  // "Face {} of {}"
+    GeometryRef face;      // the picked face with its hints
+    std::string label;     // "Face {} of {}"
     Vec3 normal{0, 0, 1};  // unit
 };
 

@@ -26,8 +26,8 @@ using cad::operator*;
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kLabelWords{"Depth",  "Depth 2", "Flange",  "Diameter",
-                                                      "Depth",  "Radius",  "Chamfer", "Thickness"};
+constexpr std::array<std::string_view, 8> kLabelWords{"Depth", "Depth 2", "Flange",  "Diameter",
+                                                      "Depth", "Radius",  "Chamfer", "Thickness"};
 
 constexpr Color32 kHandleColor = Color32::opaque(255, 210, 60);
 constexpr Color32 kHoverColor = Color32::opaque(80, 180, 255);
@@ -81,7 +81,8 @@ std::optional<SectionHandle> section_handle_position(const AppState& state, cons
 std::optional<double> section_drag_offset(double start, Pos2 moved, Pos2 per_mm) {
     const double sq = static_cast<double>(per_mm.x) * per_mm.x + static_cast<double>(per_mm.y) * per_mm.y;
     if (!(sq > 1e-6)) return std::nullopt;
-    const double offset = start + (static_cast<double>(moved.x) * per_mm.x + static_cast<double>(moved.y) * per_mm.y) / sq;
+    const double offset =
+        start + (static_cast<double>(moved.x) * per_mm.x + static_cast<double>(moved.y) * per_mm.y) / sq;
     if (!std::isfinite(offset)) return std::nullopt;
     return offset;
 }
@@ -99,7 +100,8 @@ bool section_handle_step(AppState& state, const Rect& view, const HandlePointer&
         state.section_drag_start_offset = state.section_offset;
     }
     if (handle && input.pointer && input.press)
-        if (auto offset = section_drag_offset(state.section_drag_start_offset, *input.pointer - *input.press, handle->per_mm))
+        if (auto offset =
+                section_drag_offset(state.section_drag_start_offset, *input.pointer - *input.press, handle->per_mm))
             set_section_offset(state, *offset);
     if (input.drag_stopped) state.section_drag_active = false;
     return true;

@@ -68,7 +68,7 @@ struct ScreenHandle {
     float grab_size = 11.0f;
     std::uint8_t label_kind = 0;
     FeatureHandle handle;
-    double scale = 1.0;  // screen points per millimetre along the handle
+    double scale = 1.0;        // screen points per millimetre along the handle
     float label_width = 0.0f;  // about how wide its label is: the label takes the pointer too
 };
 

@@ -147,11 +147,13 @@ std::vector<ContextMenuEntry> isolate_menu_entries(const ComponentMenuInputs& in
     ContextMenuEntry isolate = in.isolation_active ? entry("Exit Isolate", code(A::ExitIsolate), K::ExitIsolate)
                                                    : entry("Isolate", code(A::Isolate), K::IsolateComponents);
     if (!in.isolation_active)
-        isolate.hover = "Show only this selection until Exit Isolate \u2014 a view filter, nothing is hidden in the "
-                        "document";
+        isolate.hover =
+            "Show only this selection until Exit Isolate \u2014 a view filter, nothing is hidden in the "
+            "document";
     ContextMenuEntry mate = entry("Mate to Origin", code(A::MateToOrigin), K::MateToOrigin);
-    mate.hover = "Coincident-mate this part's Front/Top/Right planes to the assembly origin planes \u2014 anchored by "
-                 "mates, not Fix";
+    mate.hover =
+        "Coincident-mate this part's Front/Top/Right planes to the assembly origin planes \u2014 anchored by "
+        "mates, not Fix";
     return {open, edit, show, isolate, mate};
 }
 

@@ -119,7 +119,7 @@ TEST_F(CacheQueriesTest, HighlightedFacesFollowThePicksAndTheMateKind) {
         bool highlighted;
     };
     const Case cases[] = {
-        {mate_kind::Coincident{}, true}, {mate_kind::Distance{5}, true}, {mate_kind::Parallel{}, true},
+        {mate_kind::Coincident{}, true}, {mate_kind::Distance{5}, true},   {mate_kind::Parallel{}, true},
         {mate_kind::Tangent{}, true},    {mate_kind::Concentric{}, false}, {mate_kind::Width{}, false},
         {mate_kind::Symmetric{}, false}, {mate_kind::Slot{}, false},       {mate_kind::Lock{}, false},
         {mate_kind::Hinge{}, false},

@@ -81,9 +81,8 @@ protected:
 
     std::size_t count_with_prefix(const ComponentId& id, std::string_view prefix) const {
         const auto& list = state.mate_candidates.at(id);
-        return static_cast<std::size_t>(std::count_if(list.begin(), list.end(), [&](const MateEntityGeometry& e) {
-            return e.signature.starts_with(prefix);
-        }));
+        return static_cast<std::size_t>(std::count_if(
+            list.begin(), list.end(), [&](const MateEntityGeometry& e) { return e.signature.starts_with(prefix); }));
     }
 };
 
@@ -169,7 +168,9 @@ TEST_F(AssemblyMateRefreshTest, FullRefreshKeepsPlacementsAndSaysWhy) {
         const ComponentId a = add(assembly, {0, 0, 0});
         const ComponentId b = add(assembly, {50, 0, 30});
         if (c.missing_component) add(assembly, {0, 50, 0}, "gone.cadpart");
-        if (c.mate) assembly.mates.push_back(coincident(a, "origin:top", b, c.bogus_signature ? "plane:nowhere" : "origin:top"));
+        if (c.mate)
+            assembly.mates.push_back(
+                coincident(a, "origin:top", b, c.bogus_signature ? "plane:nowhere" : "origin:top"));
         state.assembly_history = {};
         show(std::move(assembly));
         cmd_refresh_assembly(state);

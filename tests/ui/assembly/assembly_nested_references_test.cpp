@@ -82,9 +82,8 @@ TEST_F(NestedReferencesTest, TwoLevelsDownTheKeysAndLabelsNameEveryComponent) {
                                [](const auto& a, const auto& b) { return a.signature < b.signature; }));
 
     // The block's top face stands in mid.cadasm's frame: moved by both placements.
-    const auto top_face = std::find_if(nested.begin(), nested.end(), [](const MateEntityGeometry& e) {
-        return e.plane && e.plane->normal[2] > 0.5;
-    });
+    const auto top_face = std::find_if(nested.begin(), nested.end(),
+                                       [](const MateEntityGeometry& e) { return e.plane && e.plane->normal[2] > 0.5; });
     ASSERT_NE(top_face, nested.end());
     EXPECT_NEAR(top_face->plane->origin[0], 105, 1e-9);
     EXPECT_NEAR(top_face->plane->origin[2], 15, 1e-9);
@@ -99,14 +98,13 @@ TEST_F(NestedReferencesTest, AMateOntoANestedFaceIsSolved) {
     show(std::move(top));
 
     const std::vector<MateEntityGeometry> nested = nested_of(mid);
-    const auto top_face = std::find_if(nested.begin(), nested.end(), [](const MateEntityGeometry& e) {
-        return e.plane && e.plane->normal[2] > 0.5;
-    });
+    const auto top_face = std::find_if(nested.begin(), nested.end(),
+                                       [](const MateEntityGeometry& e) { return e.plane && e.plane->normal[2] > 0.5; });
     ASSERT_NE(top_face, nested.end());
-    const auto bottom = std::find_if(state.mate_candidates.at(lid).begin(), state.mate_candidates.at(lid).end(),
-                                     [](const MateEntityGeometry& e) {
-                                         return e.plane && e.signature.starts_with("plane:") && e.plane->normal[2] < -0.5;
-                                     });
+    const auto bottom = std::find_if(
+        state.mate_candidates.at(lid).begin(), state.mate_candidates.at(lid).end(), [](const MateEntityGeometry& e) {
+            return e.plane && e.signature.starts_with("plane:") && e.plane->normal[2] < -0.5;
+        });
     ASSERT_NE(bottom, state.mate_candidates.at(lid).end());
 
     state.mate_entity_picks = {{mid, EntityRef{MateEntityKind::Plane, top_face->signature}},
@@ -141,7 +139,8 @@ TEST_F(NestedReferencesTest, HiddenBodiesAndPatternCopiesPublishNothing) {
     EXPECT_EQ(planes, 6) << "the seed's faces only, not its copies'";
 
     // The block a sub-assembly would take in: its faces, until its body is hidden in the part.
-    ComponentModel& block = state.component_model_cache.at(component_model_key(state.file_path, *find_component(state.assembly, part)));
+    ComponentModel& block =
+        state.component_model_cache.at(component_model_key(state.file_path, *find_component(state.assembly, part)));
     ASSERT_FALSE(block.is_assembly);
     const UuidBytes mesh = state.component_meshes.at(part).at(0).body;
     EXPECT_EQ(child_mesh_references(block, mesh).planes.size(), 6u);

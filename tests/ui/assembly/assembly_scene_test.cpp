@@ -163,8 +163,7 @@ TEST_F(AssemblySceneTest, PatternInstancesRepeatTheSeedAndTheExplodedViewMovesOn
     AssemblyDoc assembly = new_assembly_document("Top");
     const ComponentId seed = add(assembly, {0, 0, 0});
     const ComponentId other = add(assembly, {0, 50, 0});
-    const PatternId pattern =
-        add_component_pattern(assembly, "Row", seed, LinearPatternDef{{1, 0, 0}, 30, 3});
+    const PatternId pattern = add_component_pattern(assembly, "Row", seed, LinearPatternDef{{1, 0, 0}, 30, 3});
     assembly.exploded_view.steps.push_back(ExplodedStep{"Lift", {seed, other}, {0, 0, 1}, 25});
     assembly.exploded_view.exploded = true;
     show(std::move(assembly));

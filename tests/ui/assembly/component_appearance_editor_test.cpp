@@ -117,10 +117,11 @@ TEST_F(AppearanceEditorTest, ConfigurationChoicesAndChange) {
     model.document.configurations["Short"];
     model.document.configurations["Long"];
     model.document.configurations["long"];
-    state.component_model_cache.emplace(ComponentModelKey{component_model_key(state.file_path, component(1)).path,
-                                                          std::string("Long")},
-                                        std::move(model));
-    EXPECT_EQ(component_configuration_choices(state, ids[0]), (std::vector<std::string>{"Long", "Short", "long", "Custom"}));
+    state.component_model_cache.emplace(
+        ComponentModelKey{component_model_key(state.file_path, component(1)).path, std::string("Long")},
+        std::move(model));
+    EXPECT_EQ(component_configuration_choices(state, ids[0]),
+              (std::vector<std::string>{"Long", "Short", "long", "Custom"}));
 
     choose_component_configuration(state, ids[0], std::string("Short"));
     EXPECT_EQ(component(0).configuration, "Short");

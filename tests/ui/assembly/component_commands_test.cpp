@@ -173,8 +173,8 @@ TEST_F(ComponentCommandsTest, SubassemblyIsTheCadasmExtensionInAnyCase) {
     const struct {
         const char* path;
         bool subassembly;
-    } cases[] = {{"sub.cadasm", true}, {"SUB.CADASM", true}, {"sub.cadasm2", false}, {"sub.cadpart", false},
-                 {"cadasm", false}};
+    } cases[] = {
+        {"sub.cadasm", true}, {"SUB.CADASM", true}, {"sub.cadasm2", false}, {"sub.cadpart", false}, {"cadasm", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const ComponentId id = new_component_instance(state.assembly, "C", RelativePath{c.path});

@@ -77,9 +77,9 @@ TEST_F(ComponentMenuTest, RowsFollowTheComponentsState) {
     f.visible = false;
     state.assembly.exploded_view.exploded = true;
     std::vector<ContextMenuEntry> rows = component_context_entries(state, f);
-    EXPECT_EQ(labels(rows), (std::vector<std::string>{"Collapse View", "Float", "Duplicate", "Mate to Origin",
-                                                      "Open Part", "Edit Part", "Show", "Isolate", "Unsuppress",
-                                                      "Delete"}));
+    EXPECT_EQ(labels(rows),
+              (std::vector<std::string>{"Collapse View", "Float", "Duplicate", "Mate to Origin", "Open Part",
+                                        "Edit Part", "Show", "Isolate", "Unsuppress", "Delete"}));
     EXPECT_EQ(entry(rows, "Float").hover, "Let this part move again, where its mates allow");
     EXPECT_EQ(entry(rows, "Edit Part").disabled_hover, "Unsuppress the part to edit it in context");
 

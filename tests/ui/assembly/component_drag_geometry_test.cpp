@@ -85,7 +85,8 @@ TEST(ComponentDragTarget, ConstrainsByModeAndFallsBackWhenTheRayIsParallel) {
     const DragTarget perpendicular = component_drag_target(ComponentDragMode::Rotate, 2, down, start, placement);
     EXPECT_EQ(perpendicular.kind, DragTargetKind::PerpendicularToAxis);
     expect_near(perpendicular.value, {3, 4, 0});
-    const DragTarget parallel = component_drag_target(ComponentDragMode::Rotate, 0, {{0, 0, 9}, {0, 1, 0}}, start, placement);
+    const DragTarget parallel =
+        component_drag_target(ComponentDragMode::Rotate, 0, {{0, 0, 9}, {0, 1, 0}}, start, placement);
     EXPECT_NEAR(norm(parallel.value), 1, 1e-12);
     EXPECT_NEAR(dot(parallel.value, {1, 0, 0}), 0, 1e-12);
 }

@@ -202,8 +202,8 @@ TEST_F(ComponentDragTest, GizmoMovesRecordOneStepWithTheTextsOfTheCase) {
     const std::vector<Case> cases{
         {"alone", false, false, false, "Moved component", "move component"},
         {"with a group", false, false, true, "Moved 3 components", "move components"},
-        {"mates not solved", true, false, false,
-         "Component moved — mates not re-solved. Use the Mates panel to solve.", "move component"},
+        {"mates not solved", true, false, false, "Component moved — mates not re-solved. Use the Mates panel to solve.",
+         "move component"},
         {"mates solved", true, true, false, "Moved components — mates resolved", "move component"},
     };
     for (const Case& c : cases) {
@@ -337,7 +337,7 @@ TEST_F(ComponentDragTest, MoveComponentToRecordsOnlyAChange) {
 
 TEST(TransformDiffers, TolerancesAndTheDoubleCoverOfRotations) {
     const Transform a{{0, 0, 0, 1}, {1, 2, 3}};
-    EXPECT_FALSE(transform_differs(a, Transform{{0, 0, 0, -1}, {1, 2, 3}}));      // q and -q
+    EXPECT_FALSE(transform_differs(a, Transform{{0, 0, 0, -1}, {1, 2, 3}}));        // q and -q
     EXPECT_FALSE(transform_differs(a, Transform{{0, 0, 0, 2}, {1, 2, 3 + 5e-7}}));  // lengths, sub-micron
     EXPECT_TRUE(transform_differs(a, Transform{{0, 0, 0, 1}, {1, 2, 3 + 2e-6}}));
     EXPECT_TRUE(transform_differs(a, Transform{{0, 0, 0.01, 1}, {1, 2, 3}}));

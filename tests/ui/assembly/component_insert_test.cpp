@@ -47,9 +47,8 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
     titled("top.cadasm");
     choose(block);
     ASSERT_EQ(dialogs->requests.size(), 1u);
-    const std::vector<platform::FileDialogFilter> filters{{"CAD Part or Assembly", {"cadpart", "cadasm"}},
-                                                          {"CAD Part", {"cadpart"}},
-                                                          {"CAD Assembly", {"cadasm"}}};
+    const std::vector<platform::FileDialogFilter> filters{
+        {"CAD Part or Assembly", {"cadpart", "cadasm"}}, {"CAD Part", {"cadpart"}}, {"CAD Assembly", {"cadasm"}}};
     EXPECT_EQ(dialogs->requests[0].filters, filters);
     EXPECT_EQ(dialogs->kinds[0], platform::DialogKind::Open);
     EXPECT_EQ(state.status_text, "Click in the viewport to place Block at the origin — Esc to cancel");
@@ -187,7 +186,8 @@ TEST_F(ComponentInsertTest, FastenerOfAnUnsavedAssemblyIsRebasedWhenSaved) {
     ::setenv("APPDATA", appdata.c_str(), 1);
     state.assembly_windows_state.fastener_window.fastener = FastenerSpec{FastenerKind::Nut, FastenerSize::M8, 0.0};
     insert_toolbox_fastener(state);
-    if (kept) ::setenv("APPDATA", kept->c_str(), 1); else ::unsetenv("APPDATA");
+    if (kept) ::setenv("APPDATA", kept->c_str(), 1);
+    else ::unsetenv("APPDATA");
     ASSERT_EQ(state.assembly.components.size(), 1u);
     const fs::path written = last().part_path.path;
     EXPECT_TRUE(written.is_absolute()) << written;

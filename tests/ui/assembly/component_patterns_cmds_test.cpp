@@ -54,21 +54,27 @@ TEST_F(ComponentPatternsTest, RefusesValuesThatMakeNoPattern) {
         return d;
     };
     const Case cases[] = {
-        {"linear without direction", with([](auto& d) { d.direction = {0, 0, 0}; }), not_finite},
+        {"linear without direction", with([](auto& d) {
+             d.direction = {0, 0, 0};
+         }),
+         not_finite},
         {"linear spacing not a number", with([&](auto& d) { d.spacing = nan; }), not_finite},
         {"linear count 1", with([](auto& d) { d.count = 1; }), count},
         {"circular axis 1e-11 long", with([](auto& d) {
              d.kind = PatternDialogKind::Circular;
              d.axis_dir = {1e-11, 0, 0};
-         }), not_finite},
+         }),
+         not_finite},
         {"circular angle infinite", with([](auto& d) {
              d.kind = PatternDialogKind::Circular;
              d.total_angle_deg = std::numeric_limits<double>::infinity();
-         }), not_finite},
+         }),
+         not_finite},
         {"mirror plane point not a number", with([&](auto& d) {
              d.kind = PatternDialogKind::Mirror;
              d.plane_point = {0, nan, 0};
-         }), not_finite},
+         }),
+         not_finite},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,8 +135,7 @@ TEST_F(ComponentPatternsTest, NewPatternsAreNumberedByCountAndEditsRecordOnlyCha
 }
 
 TEST_F(ComponentPatternsTest, MirrorEditorOpensWithCountThreeAndDefaults) {
-    const PatternId id = add_component_pattern(state.assembly, "Mirror", seed,
-                                               MirrorPatternDef{{5, 0, 0}, {0, 1, 0}});
+    const PatternId id = add_component_pattern(state.assembly, "Mirror", seed, MirrorPatternDef{{5, 0, 0}, {0, 1, 0}});
     open_pattern_for_edit(state, id);
     ComponentPatternDialog expected;
     expected.kind = PatternDialogKind::Mirror;
@@ -161,9 +166,8 @@ TEST_F(ComponentPatternsTest, ExplodeStepsRecordOnlyWhatChanges) {
     toggle_exploded_view(state);
     delete_explode_step(state, 0);
     EXPECT_EQ(state.status_text, "Deleted explode step");
-    EXPECT_EQ(undo_labels(), (std::vector<std::string>{"add explode step", "add explode step",
-                                                       "reorder explode steps", "explode view", "collapse view",
-                                                       "delete explode step"}));
+    EXPECT_EQ(undo_labels(), (std::vector<std::string>{"add explode step", "add explode step", "reorder explode steps",
+                                                       "explode view", "collapse view", "delete explode step"}));
 
     state.assembly_windows_state.explode_editor.components = {seed};
     execute_app_command(state, AppCommand(CommandKind::BeginExplodedView));
@@ -179,8 +183,8 @@ TEST_F(ComponentPatternsTest, LabelsNameComponentsAndGeneratedInstances) {
     EXPECT_EQ(component_pattern_label(state, ComponentId::new_id()), "(deleted)");
     std::vector<std::string> labels;
     for (std::uint64_t copy = 2; copy <= 4; ++copy) labels.push_back(pattern_instance_label("Bolt", "Row", copy));
-    EXPECT_EQ(labels, (std::vector<std::string>{"Bolt (Row, instance 2)", "Bolt (Row, instance 3)",
-                                                "Bolt (Row, instance 4)"}));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"Bolt (Row, instance 2)", "Bolt (Row, instance 3)", "Bolt (Row, instance 4)"}));
     // A pattern whose seed went keeps labelling its instances.
     find_component(state.assembly, seed)->id = ComponentId::new_id();
     EXPECT_EQ(component_pattern_label(state, pack_ref_key(instances[0])), "(deleted seed) (Row, instance 2)");

@@ -251,10 +251,11 @@ TEST_F(ComponentTreeFrame, ClickSelectsAndCtrlAdds) {
 TEST_F(ComponentTreeFrame, RightClickOpensTheComponentMenu) {
     add("Plate");
     frame();
-    ui.click(centre("Name of Plate"), [&](UiContext& ctx) { draw(ctx); }, PointerButton::Secondary);
+    ui.click(
+        centre("Name of Plate"), [&](UiContext& ctx) { draw(ctx); }, PointerButton::Secondary);
     frame();
-    for (const char* row : {"Appearance", "Explode View", "Fix", "Duplicate", "Mate to Origin", "Open Part", "Edit Part",
-                            "Hide", "Isolate", "Suppress", "Delete"})
+    for (const char* row : {"Appearance", "Explode View", "Fix", "Duplicate", "Mate to Origin", "Open Part",
+                            "Edit Part", "Hide", "Isolate", "Suppress", "Delete"})
         EXPECT_TRUE(node(row)) << row;
     ASSERT_TRUE(ui.request_click("Duplicate"));
     frame();
@@ -267,7 +268,8 @@ TEST_F(ComponentTreeFrame, AppearanceSubmenuClearsTheOverrideAndClosesTheMenu) {
     const ComponentId id = add("Plate");
     component(id).appearance = Appearance{{1, 0, 0}, 0.3f};
     frame();
-    ui.click(centre("Name of Plate"), [&](UiContext& ctx) { draw(ctx); }, PointerButton::Secondary);
+    ui.click(
+        centre("Name of Plate"), [&](UiContext& ctx) { draw(ctx); }, PointerButton::Secondary);
     frame();
     ASSERT_TRUE(ui.request_click("Appearance"));
     frame();

@@ -86,10 +86,21 @@ TEST_F(MateEditorFixture, TheKindListShowsTheFifteenKindsWithTheDraftsNumbers) {
     ASSERT_TRUE(kind);
     EXPECT_EQ(kind->value, "Coincident");
     click(AccessRole::ComboBox, "Kind");
-    const std::vector<std::string> expected = {
-        "Coincident", "Concentric", "Distance (10 mm)", "Angle (10°)", "Parallel",
-        "Perpendicular", "Width", "Symmetric", "Tangent", "Lock",
-        "Gear (1:1)", "Rack and Pinion (r=10)", "Screw (pitch=10 mm)", "Hinge", "Slot"};
+    const std::vector<std::string> expected = {"Coincident",
+                                               "Concentric",
+                                               "Distance (10 mm)",
+                                               "Angle (10°)",
+                                               "Parallel",
+                                               "Perpendicular",
+                                               "Width",
+                                               "Symmetric",
+                                               "Tangent",
+                                               "Lock",
+                                               "Gear (1:1)",
+                                               "Rack and Pinion (r=10)",
+                                               "Screw (pitch=10 mm)",
+                                               "Hinge",
+                                               "Slot"};
     EXPECT_EQ(popup_entries(), expected);
 
     // Both kinds share the value: 25 typed for a distance shows as an angle of 25.

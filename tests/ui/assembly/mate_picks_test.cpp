@@ -31,7 +31,9 @@ const MateEntityGeometry kAxis = entity(E::Axis, "axis:a");
 const MateEntityGeometry kCylinder = entity(E::Cylinder, "cylinder:c");
 const MateEntityGeometry kPoint = entity(E::Point, "point:v");
 
-ComponentPick face_pick(std::vector<MateEntityGeometry> entities, C c) { return {"Block · Face", entities, {}, false, c}; }
+ComponentPick face_pick(std::vector<MateEntityGeometry> entities, C c) {
+    return {"Block · Face", entities, {}, false, c};
+}
 ComponentPick edge_pick(std::vector<MateEntityGeometry> entities, std::vector<MateEntityGeometry> fallback, C c) {
     return {"Block · Edge", entities, fallback, true, c};
 }
@@ -67,12 +69,14 @@ TEST(MatePickRules, DefaultEntityOfEachKind) {
 }
 
 TEST(MatePickRules, HintMismatchAndShortLabels) {
-    EXPECT_EQ(mate_pick_hint(Concentric{}, face_pick({kPlane}, C::FlatFace)),
-              "Block · Face is a flat face; Concentric needs an axis (a cylindrical face, a circular edge or a straight "
-              "edge) — pick another face or change the mate to Coincident/Parallel");
-    EXPECT_EQ(mate_pick_hint(Distance{4}, edge_pick({}, {}, C::Curve)),
-              "Block · Edge is a curve with no mate reference; Distance (4 mm) needs a face, an edge or a vertex — pick a "
-              "face or change the mate to Coincident");
+    EXPECT_EQ(
+        mate_pick_hint(Concentric{}, face_pick({kPlane}, C::FlatFace)),
+        "Block · Face is a flat face; Concentric needs an axis (a cylindrical face, a circular edge or a straight "
+        "edge) — pick another face or change the mate to Coincident/Parallel");
+    EXPECT_EQ(
+        mate_pick_hint(Distance{4}, edge_pick({}, {}, C::Curve)),
+        "Block · Edge is a curve with no mate reference; Distance (4 mm) needs a face, an edge or a vertex — pick a "
+        "face or change the mate to Coincident");
 
     EXPECT_EQ(mate_pick_mismatch(Concentric{}, "A · Face", C::FlatFace, "B · Vertex 2", C::Point),
               "B · Vertex 2 can't be mated to A · Face with Concentric — pick a different entity or change the mate to "

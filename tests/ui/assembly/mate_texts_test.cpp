@@ -35,8 +35,8 @@ TEST(MateTexts, KindLabelsCarryTheirNumbersInTheShortestExactForm) {
 
 TEST(MateTexts, NumbersHaveAtMostTwoDecimalsAndNoNegativeZero) {
     const std::pair<double, std::string_view> cases[] = {
-        {10, "10"},   {100, "100"},   {12.30, "12.3"}, {0.004, "0"},      {-0.001, "0"},
-        {-2.5, "-2.5"}, {1234.5678, "1234.57"}, {0.999, "1"}, {-0.0, "0"}, {1e6, "1000000"},
+        {10, "10"},     {100, "100"},           {12.30, "12.3"}, {0.004, "0"}, {-0.001, "0"},
+        {-2.5, "-2.5"}, {1234.5678, "1234.57"}, {0.999, "1"},    {-0.0, "0"},  {1e6, "1000000"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(format_mate_number(value), text) << value;
 }
@@ -93,9 +93,8 @@ TEST_F(MateTextFixture, ComponentsAndSidesAreNamedEvenWhenGoneOrSuppressed) {
     const EntityRef front{MateEntityKind::Plane, "origin:front"};
     const EntityRef unknown{MateEntityKind::Plane, "plane:9,9,9;0,0,1"};
     const auto& listed = state.mate_candidates.at(base);
-    const auto top_face = std::find_if(listed.begin(), listed.end(), [&](const MateEntityGeometry& e) {
-        return e.signature == top(base).signature;
-    });
+    const auto top_face = std::find_if(listed.begin(), listed.end(),
+                                       [&](const MateEntityGeometry& e) { return e.signature == top(base).signature; });
     ASSERT_NE(top_face, listed.end());
     EXPECT_FALSE(top_face->label.empty());
     find_component(state.assembly, lid)->suppressed = true;
@@ -109,7 +108,9 @@ TEST_F(MateTextFixture, ComponentsAndSidesAreNamedEvenWhenGoneOrSuppressed) {
     const Case cases[] = {
         {"a listed face", Coincident{}, {base, top(base)}, "Base · " + top_face->label},
         {"a standard plane", Parallel{}, {base, front}, "Base · Front Plane (XZ)"},
-        {"the assembly origin", Coincident{}, {ASSEMBLY_ORIGIN_ID, {MateEntityKind::Axis, "asm-origin:z"}},
+        {"the assembly origin",
+         Coincident{},
+         {ASSEMBLY_ORIGIN_ID, {MateEntityKind::Axis, "asm-origin:z"}},
          "Assembly Origin · Z Axis"},
         {"a face that is gone", Coincident{}, {base, unknown}, "Base · (unresolved)"},
         {"a component that is gone", Coincident{}, {gone, front}, "(missing) · Front Plane (XZ)"},
@@ -164,13 +165,21 @@ TEST_F(MateTextFixture, ARefusalNamesTheOtherMatesWithTheirComponents) {
         std::string text;
     };
     const Case cases[] = {
-        {"another mate and the refused one", {"Coincident1", "Distance1"}, {},
+        {"another mate and the refused one",
+         {"Coincident1", "Distance1"},
+         {},
          "Mate rejected - inconsistent with Coincident1 (Base ↔ Lid)"},
-        {"a name no mate has", {"Ghost", "Coincident1"}, {},
+        {"a name no mate has",
+         {"Ghost", "Coincident1"},
+         {},
          "Mate rejected - inconsistent with Ghost, Coincident1 (Base ↔ Lid)"},
-        {"only the refused mate", {"Distance1"}, {},
+        {"only the refused mate",
+         {"Distance1"},
+         {},
          "Mate rejected - inconsistent: no position of the free parts satisfies it"},
-        {"a component thrown away", {"Coincident1"}, {lid},
+        {"a component thrown away",
+         {"Coincident1"},
+         {lid},
          "Mate rejected - solving it would throw Lid far outside the assembly; nothing was changed"},
     };
     for (const Case& c : cases) {

@@ -109,9 +109,9 @@ TEST(MeshFaceEntities, AFaceTakesTheEntitiesItsPointsLieOn) {
         std::uint32_t face;
         std::vector<std::string> keys;
     } cases[] = {
-        {0, {"axis", "r5"}},        // the side: its axis and cylinder, in the list's order
-        {1, {"cap", "cap-far"}},    // the cap: its planes only, the one centred on it first
-        {7, {}},                    // no triangles
+        {0, {"axis", "r5"}},      // the side: its axis and cylinder, in the list's order
+        {1, {"cap", "cap-far"}},  // the cap: its planes only, the one centred on it first
+        {7, {}},                  // no triangles
     };
     for (const auto& c : cases) {
         EXPECT_EQ(keys_of(mesh_face_entities(mesh, c.face, to_offered, offered)), c.keys) << c.face;
@@ -171,7 +171,8 @@ protected:
     double inner_top_height() {
         const ComponentInstance& s = *find_component(state.assembly, sub);
         const auto stored = s.flexible_poses.find(inner);
-        const Transform in_sub = stored == s.flexible_poses.end() ? Transform{{0, 0, 0, 1}, {0, 0, 30}} : stored->second;
+        const Transform in_sub =
+            stored == s.flexible_poses.end() ? Transform{{0, 0, 0, 1}, {0, 0, 30}} : stored->second;
         return transform_point(compose_transforms(s.transform, in_sub), {5, 10, 10})[2];
     }
 
@@ -253,7 +254,8 @@ TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart
     EXPECT_EQ(*at, (FaceMateEntity{inner, face(base, {1, 0, 0}, 10).signature, E::Plane}));
 
     // The picked face is highlighted on the body that draws it, and on no other.
-    EXPECT_EQ(mate_highlight_faces(state, mesh_of(inner).pick_id), std::vector<std::uint32_t>{inner_face({0, 0, 1}).index});
+    EXPECT_EQ(mate_highlight_faces(state, mesh_of(inner).pick_id),
+              std::vector<std::uint32_t>{inner_face({0, 0, 1}).index});
     EXPECT_TRUE(mate_highlight_faces(state, mesh_of(peg).pick_id).empty());
 
     // Entity B on another part of the same sub-assembly is on another component; on the same

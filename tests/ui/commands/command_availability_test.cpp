@@ -100,8 +100,7 @@ TEST_F(Availability, AssemblyCommandsFollowTheTabsAssembly) {
     EXPECT_FALSE(available(K::AsmMoveComponent));
     EXPECT_FALSE(available(K::Undo));
 
-    undo_insert_component(state.assembly_history, state.assembly, {"bracket.cadpart"}, "Bracket", true,
-                          std::nullopt);
+    undo_insert_component(state.assembly_history, state.assembly, {"bracket.cadpart"}, "Bracket", true, std::nullopt);
     EXPECT_TRUE(available(K::AsmMoveComponent));
     EXPECT_FALSE(available(K::BeginMate));
     EXPECT_EQ(reason(K::BeginMate), "Insert at least two components to mate");

@@ -188,8 +188,7 @@ TEST_F(CommandManager, ShortcutAndHoverTexts) {
         {command::standard_view(StandardView::Front), "F1"},
         {command::standard_view(StandardView::Isometric), "F7"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(shortcut_text(c.command), c.shortcut) << command_debug_text(c.command);
+    for (const auto& c : cases) EXPECT_EQ(shortcut_text(c.command), c.shortcut) << command_debug_text(c.command);
     EXPECT_EQ(label_with_shortcut("Zoom to Fit", K::ZoomToFit), "Zoom to Fit (F)");
     EXPECT_EQ(label_with_shortcut("Sketch", K::NewSketchXY), "Sketch");
 

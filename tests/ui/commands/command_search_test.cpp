@@ -84,8 +84,8 @@ TEST_F(CommandSearch, EnterOnAnUnavailableRowExplainsAndKeepsTheQuery) {
     frame();
     EXPECT_FALSE(slot.has_value());
     EXPECT_EQ(state.command_search.query, "Edge Flange");
-    EXPECT_EQ(state.status_text, "Edge Flange is unavailable: " +
-                                     std::string(command_unavailable_reason(state, K::BeginEdgeFlange)));
+    EXPECT_EQ(state.status_text,
+              "Edge Flange is unavailable: " + std::string(command_unavailable_reason(state, K::BeginEdgeFlange)));
 }
 
 TEST_F(CommandSearch, ABlankQueryOpensNoResultsAndArrowsSkipUnavailableRows) {
@@ -142,8 +142,8 @@ TEST_F(CommandSearch, GuideButtonQueuesItsCommandOnlyWhileEnabled) {
     for (const bool enabled : {false, true}) {
         const auto body = [&](UiContext& ctx) {
             ImGui::Begin("guide");
-            getting_started_guide(ctx, state, GuideKind::FirstPart, "Start Extrude Boss/Base", enabled,
-                                  K::BeginExtrude, slot);
+            getting_started_guide(ctx, state, GuideKind::FirstPart, "Start Extrude Boss/Base", enabled, K::BeginExtrude,
+                                  slot);
             ImGui::End();
         };
         slot.reset();

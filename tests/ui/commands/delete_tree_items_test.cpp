@@ -36,8 +36,7 @@ TEST(DeleteNeighbour, TheNextRowThatStaysElseThePreviousElseNone) {
     const BodyId other = BodyId::new_id();
     const SketchId s3 = SketchId::new_id(), t1 = SketchId::new_id();
     const TreeKey B1 = TreeKey::body(BodyId(e1.bytes())), B2 = TreeKey::body(other), E = TreeKey::feature(e1),
-                  F = TreeKey::feature(f1), H = TreeKey::feature(h1), S = TreeKey::sketch(s3),
-                  T = TreeKey::sketch(t1);
+                  F = TreeKey::feature(f1), H = TreeKey::feature(h1), S = TreeKey::sketch(s3), T = TreeKey::sketch(t1);
     const std::vector<TreeKey> rows{B1, B2, E, F, H, S, T};
     struct Case {
         const char* what;
@@ -111,8 +110,8 @@ TEST_F(DeleteTreeItems, ConfirmedDeleteCountsDependantsSelectsTheNextRowAndUndoe
     EXPECT_EQ(state.status_text, "Deleted 1 item; 2 dependent features now report rebuild errors");
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_TRUE(same_selection_item(state.selection.front(), SelectionItem::feature(f1)));
-    for (const std::optional<TreeKey>* key : {&state.tree.anchor, &state.tree.scroll_to_key, &state.tree.focus_key,
-                                              &state.tree.current_key})
+    for (const std::optional<TreeKey>* key :
+         {&state.tree.anchor, &state.tree.scroll_to_key, &state.tree.focus_key, &state.tree.current_key})
         EXPECT_EQ(*key, TreeKey::feature(f1));
     EXPECT_TRUE(state.rebuild_pending);
     ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
@@ -175,8 +174,7 @@ TEST_F(DeleteTreeItems, DeletingEveryRowLeavesNothingSelected) {
     state.tree.anchor = TreeKey::feature(f2);
     state.tree.current_key = TreeKey::feature(f2);
     state.tree.scroll_to_key = TreeKey::sketch(s3);
-    delete_tree_items(state, {.features = {e1, f1, f2}, .sketches = {s1, s3}, .sketches_3d = {t1}},
-                      "delete 6 items");
+    delete_tree_items(state, {.features = {e1, f1, f2}, .sketches = {s1, s3}, .sketches_3d = {t1}}, "delete 6 items");
     EXPECT_TRUE(state.part.features.empty());
     EXPECT_TRUE(state.selection.empty());
     EXPECT_FALSE(state.hovered);

@@ -61,7 +61,9 @@ protected:
     }
 
     void set_flexible(bool flexible) { find_component(state.assembly, sub)->flexible = flexible; }
-    const std::map<ComponentId, Transform>& stored_poses() { return find_component(state.assembly, sub)->flexible_poses; }
+    const std::map<ComponentId, Transform>& stored_poses() {
+        return find_component(state.assembly, sub)->flexible_poses;
+    }
 };
 
 TEST_F(FlexibleSubassemblySolve, RecordsOnlyForFlexibleUnsuppressedSubassemblies) {
@@ -192,7 +194,8 @@ TEST_F(FlexibleSubassemblySolve, TheDraftsLiveSolveShowsTheInsideWhereApplyWould
     EXPECT_NEAR(high, 20.0, 1e-6);
 
     reset_mate_editor(state);
-    EXPECT_EQ(drawn_height(build_assembly_scene(state), sub), (std::pair{30.0, 40.0})) << "the draft gone, the inside too";
+    EXPECT_EQ(drawn_height(build_assembly_scene(state), sub), (std::pair{30.0, 40.0}))
+        << "the draft gone, the inside too";
 }
 
 TEST_F(FlexibleSubassemblySolve, TheInterferenceCheckTakesTheInsideWhereItIsDrawn) {

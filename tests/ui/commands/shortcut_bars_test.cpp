@@ -281,10 +281,14 @@ TEST(ShortcutBarRows, CommandGroupsOfTheCustomiserFollowTheGivenTabs) {
 TEST(UndoRedoKeys, EachHolderBlocksTheKeys) {
     EXPECT_FALSE(shortcut_keys_blocked(ShortcutBlockers{}));
     bool ShortcutBlockers::*const holders[] = {
-        &ShortcutBlockers::widget_focus,     &ShortcutBlockers::save_changes_prompt,
-        &ShortcutBlockers::save_part_changes_window, &ShortcutBlockers::new_document_dialog,
-        &ShortcutBlockers::tool_window,      &ShortcutBlockers::modal,
-        &ShortcutBlockers::customize_window, &ShortcutBlockers::toolkit_wants_text,
+        &ShortcutBlockers::widget_focus,
+        &ShortcutBlockers::save_changes_prompt,
+        &ShortcutBlockers::save_part_changes_window,
+        &ShortcutBlockers::new_document_dialog,
+        &ShortcutBlockers::tool_window,
+        &ShortcutBlockers::modal,
+        &ShortcutBlockers::customize_window,
+        &ShortcutBlockers::toolkit_wants_text,
     };
     for (auto holder : holders) {
         ShortcutBlockers b;

@@ -65,14 +65,17 @@ TEST(DrawingCanvasFrame, ReserveKeeps44PixelsInPoints) {
         float panel;
         float points;
     } cases[] = {
-        {1.0f, 800, 44},  {0.5f, 800, 88},   {2.0f, 800, 32},  // 22 points is below the minimum
+        {1.0f, 800, 44},
+        {0.5f, 800, 88},
+        {2.0f, 800, 32},                                     // 22 points is below the minimum
         {0.1f, 800, 176},                                    // the factor counts as at least 0.25
         {std::numeric_limits<float>::quiet_NaN(), 800, 44},  // and as 1 when not finite
         {1.0f, 20, 20},                                      // never wider than the panel
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(canvas_reserve_width(c.ppp, c.panel), c.points) << c.ppp;
     // Wherever the strip is above its minimum it covers at least 44 physical pixels.
-    for (float ppp = 0.25f; ppp < 1.375f; ppp += 0.0137f) EXPECT_GE(canvas_reserve_width(ppp, 1e4f) * ppp, 44.0f) << ppp;
+    for (float ppp = 0.25f; ppp < 1.375f; ppp += 0.0137f)
+        EXPECT_GE(canvas_reserve_width(ppp, 1e4f) * ppp, 44.0f) << ppp;
     EXPECT_EQ(canvas_width(30, canvas_reserve_width(1.0f, 30)), 0.0f);
     EXPECT_EQ(canvas_width(500, 44), 456.0f);
 }
@@ -94,16 +97,25 @@ TEST(DrawingCanvasFrame, KeysActOnlyWhereAndWhenTheCanvasHasThem) {
         {"esc over", &nothing, {.pointer_over_canvas = true, .escape_pressed = true}, true, false},
         {"esc focused", &nothing, {.canvas_has_focus = true, .escape_pressed = true}, true, false},
         {"esc elsewhere", &nothing, {.escape_pressed = true}, false, false},
-        {"esc typing", &nothing, {.pointer_over_canvas = true, .text_field_owns_keyboard = true, .escape_pressed = true},
-         false, false},
+        {"esc typing",
+         &nothing,
+         {.pointer_over_canvas = true, .text_field_owns_keyboard = true, .escape_pressed = true},
+         false,
+         false},
         {"esc prompt", &prompt, {.pointer_over_canvas = true, .escape_pressed = true}, false, false},
         {"delete", &selected, {.pointer_over_canvas = true, .delete_pressed = true}, false, true},
         {"delete nothing selected", &nothing, {.pointer_over_canvas = true, .delete_pressed = true}, false, false},
-        {"delete pending", &selected,
-         {.pointer_over_canvas = true, .delete_confirmation_pending = true, .delete_pressed = true}, false, false},
+        {"delete pending",
+         &selected,
+         {.pointer_over_canvas = true, .delete_confirmation_pending = true, .delete_pressed = true},
+         false,
+         false},
         {"delete focused only", &selected, {.canvas_has_focus = true, .delete_pressed = true}, false, false},
-        {"delete typing", &selected,
-         {.pointer_over_canvas = true, .text_field_owns_keyboard = true, .delete_pressed = true}, false, false},
+        {"delete typing",
+         &selected,
+         {.pointer_over_canvas = true, .text_field_owns_keyboard = true, .delete_pressed = true},
+         false,
+         false},
         {"delete prompt", &prompt, {.pointer_over_canvas = true, .delete_pressed = true}, false, false},
     };
     for (const Case& c : cases) {
@@ -187,8 +199,10 @@ TEST(DrawingCanvasFrame, ToolPrompts) {
               "Cuts at Z = 0 mm, keeping the +Z side. Click blank paper to place this cut, or place it to the right. "
               "Offset is measured along the reference plane normal.");
     EXPECT_EQ(detail_stage_prompt(detail_stage::Idle{}), "Click the detail center inside the selected parent view.");
-    EXPECT_EQ(detail_stage_prompt(detail_stage::CentrePicked{}), "Click to set the circle radius; it must include an edge.");
-    EXPECT_EQ(detail_stage_prompt(detail_stage::RadiusPicked{}), "Click the enlarged view center, or use Place to right.");
+    EXPECT_EQ(detail_stage_prompt(detail_stage::CentrePicked{}),
+              "Click to set the circle radius; it must include an edge.");
+    EXPECT_EQ(detail_stage_prompt(detail_stage::RadiusPicked{}),
+              "Click the enlarged view center, or use Place to right.");
     EXPECT_EQ(break_prompt(s), "Click one edge of the break interval.");
     s.break_first_edge = Point2{1, 1};
     EXPECT_EQ(break_prompt(s), "Click the other edge of the break interval.");

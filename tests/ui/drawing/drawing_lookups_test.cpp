@@ -76,7 +76,7 @@ UiQaNode node(std::string name, std::optional<UiQaBounds> bounds) {
 TEST(DrawingLookupsTest, FirstNodeInARowBand) {
     const std::vector<UiQaNode> nodes = {
         node("no bounds", std::nullopt),
-        node("above", UiQaBounds{0, 0, 50, 10}),      // ends where the band starts
+        node("above", UiQaBounds{0, 0, 50, 10}),  // ends where the band starts
         node("inside", UiQaBounds{0, 12, 50, 4}),
         node("straddles", UiQaBounds{0, 5, 50, 30}),  // later in the list
         node("below", UiQaBounds{0, 30, 50, 10}),     // starts where the band ends

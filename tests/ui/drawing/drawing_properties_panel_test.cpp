@@ -91,9 +91,9 @@ TEST(DrawingSheetProperties, PaperShownOfferedAndPicked) {
 
 TEST(DrawingSheetProperties, EveryFormatHasItsLabel) {
     const std::pair<SheetFormat, std::string_view> cases[] = {
-        {SheetFormat::A4Landscape, "A4 landscape"},        {SheetFormat::A4Portrait, "A4 portrait"},
-        {SheetFormat::A3Landscape, "A3 landscape"},        {SheetFormat::A3Portrait, "A3 portrait"},
-        {SheetFormat::AnsiALandscape, "Letter landscape"}, {SheetFormat::AnsiAPortrait, "Letter portrait"},
+        {SheetFormat::A4Landscape, "A4 landscape"},         {SheetFormat::A4Portrait, "A4 portrait"},
+        {SheetFormat::A3Landscape, "A3 landscape"},         {SheetFormat::A3Portrait, "A3 portrait"},
+        {SheetFormat::AnsiALandscape, "Letter landscape"},  {SheetFormat::AnsiAPortrait, "Letter portrait"},
         {SheetFormat::AnsiBLandscape, "Tabloid landscape"}, {SheetFormat::AnsiBPortrait, "Tabloid portrait"},
     };
     for (const auto& [format, text] : cases) EXPECT_EQ(sheet_format_label(format), text);
@@ -201,7 +201,8 @@ TEST(DrawingDimensionProperties, ApplyingAFit) {
 
     // Refusals report and leave the tolerance as it was.
     s.working.dimensions[0].tolerance = dt::Symmetric{0.1};
-    EXPECT_EQ(apply_fit_to_dimension(s, 0, "Q99"), "ISO fit Q99 is not an ISO 286 tolerance class such as H7, g6 or JS7");
+    EXPECT_EQ(apply_fit_to_dimension(s, 0, "Q99"),
+              "ISO fit Q99 is not an ISO 286 tolerance class such as H7, g6 or JS7");
     s.working.dimensions.push_back(radius_dimension());
     EXPECT_EQ(apply_fit_to_dimension(s, 2, "H7"),
               "ISO fit: a radius is not a size a fit applies to; dimension the diameter");

@@ -45,11 +45,21 @@ TEST(DrawingTools, ToolChangeClearsEveryPickAndKeepsTheNoteOnlyForAnnotationTool
         bool keeps_note;
     };
     using K = DrawingToolKind;
-    const Case cases[] = {{K::Select, false},     {K::Detail, false},   {K::Bom, false},
-                          {K::Balloon, false},    {K::Section, false},  {K::Projected, false},
-                          {K::Auxiliary, false},  {K::Break, false},    {K::ModelView, false},
-                          {K::Note, true},        {K::Dimension, true}, {K::CenterMark, true},
-                          {K::FeatureControlFrame, true}, {K::Chained, true}, {K::FlatPattern, true}};
+    const Case cases[] = {{K::Select, false},
+                          {K::Detail, false},
+                          {K::Bom, false},
+                          {K::Balloon, false},
+                          {K::Section, false},
+                          {K::Projected, false},
+                          {K::Auxiliary, false},
+                          {K::Break, false},
+                          {K::ModelView, false},
+                          {K::Note, true},
+                          {K::Dimension, true},
+                          {K::CenterMark, true},
+                          {K::FeatureControlFrame, true},
+                          {K::Chained, true},
+                          {K::FlatPattern, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(drawing_tool_name(c.kind));
         DrawingModeState s = with_every_pick();

@@ -79,12 +79,11 @@ TEST(DrawingTree, CountLinesAreAlwaysPlural) {
 
 TEST(DrawingTree, RepairRowsListOnlyLostAttachments) {
     const DrawingModeState state = two_sheets();
-    EXPECT_EQ(unresolved_dimension_rows(state.working),
-              (std::vector<UnresolvedTreeRow>{{2, "Dimension 3: edge gone"}}))
+    EXPECT_EQ(unresolved_dimension_rows(state.working), (std::vector<UnresolvedTreeRow>{{2, "Dimension 3: edge gone"}}))
         << "k counts all dimensions, not the listed ones";
-    EXPECT_EQ(unresolved_annotation_rows(state.working),
-              (std::vector<UnresolvedTreeRow>{{0, "Note leader: leader edge gone"},
-                                              {2, "Centerline: second edge gone"}}));
+    EXPECT_EQ(
+        unresolved_annotation_rows(state.working),
+        (std::vector<UnresolvedTreeRow>{{0, "Note leader: leader edge gone"}, {2, "Centerline: second edge gone"}}));
 
     DrawingSheetPage marks;
     a::CenterMark mark;
@@ -102,8 +101,9 @@ TEST(DrawingTree, SourceNoteFollowsStaleFlagThenLiveSource) {
         std::optional<std::uint8_t> source_mode;
         std::optional<DrawingSourceNote> note;
     };
-    const DrawingSourceNote stale{true, "Model changed after this sheet was created. This drawing retains its saved "
-                                        "geometry."};
+    const DrawingSourceNote stale{true,
+                                  "Model changed after this sheet was created. This drawing retains its saved "
+                                  "geometry."};
     const DrawingSourceNote snapshot{false,
                                      "Snapshot drawing: use Load source model to add section or projected views."};
     const Case cases[] = {
@@ -274,11 +274,11 @@ protected:
 
 TEST_F(DrawingTreeFrame, DrawsSheetsViewsCountsAndRepairRows) {
     frame();
-    for (const char* label : {"Drawing", "Sheet1", "Rename Sheet1", "Remove Sheet1", "Sheet2", "Remove Sheet2",
-                              "Views", "A", "B", "3 dimensions", "3 annotations",
-                              "3 item(s) could not be reattached by the last refresh", "Dimension 3: edge gone",
-                              "Reattach Dimension 3", "Delete Dimension 3", "Note leader: leader edge gone",
-                              "Delete Note leader 1", "Centerline: second edge gone", "Reattach Centerline 3"})
+    for (const char* label :
+         {"Drawing", "Sheet1", "Rename Sheet1", "Remove Sheet1", "Sheet2", "Remove Sheet2", "Views", "A", "B",
+          "3 dimensions", "3 annotations", "3 item(s) could not be reattached by the last refresh",
+          "Dimension 3: edge gone", "Reattach Dimension 3", "Delete Dimension 3", "Note leader: leader edge gone",
+          "Delete Note leader 1", "Centerline: second edge gone", "Reattach Centerline 3"})
         EXPECT_TRUE(node(label)) << label;
     EXPECT_FALSE(node("Cancel reattach")) << "no reattach is under way";
     EXPECT_FALSE(node("Snapshot drawing: use Load source model to add section or projected views."));

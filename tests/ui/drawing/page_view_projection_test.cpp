@@ -490,9 +490,8 @@ TEST(PageViewProjection, CuttingASectionAgainLeavesTheLinesOfTheViewsBesideIt) {
     ASSERT_FALSE(neighbours.empty());
     ASSERT_GT(lines_within(*layer_named(sheet, "SECTION_HATCH"), {160, 70}, {240, 130}), own)
         << "some of the neighbours' hatch lies within 10 mm of A-A's box";
-    const std::vector<DrawingEntity> neighbour_edges{
-        de::Polyline{views[1].edges[0].points, false, std::nullopt, {}},
-        de::Polyline{views[2].edges[0].points, false, std::nullopt, {}}};
+    const std::vector<DrawingEntity> neighbour_edges{de::Polyline{views[1].edges[0].points, false, std::nullopt, {}},
+                                                     de::Polyline{views[2].edges[0].points, false, std::nullopt, {}}};
 
     const std::vector<HlrPolyline> smaller{rectangle({-20, -10}, {20, 10})};
     ASSERT_TRUE(recut_section_view(sheet, views, {}, views[0].id, "SECTION A-A", smaller,
@@ -505,8 +504,7 @@ TEST(PageViewProjection, CuttingASectionAgainLeavesTheLinesOfTheViewsBesideIt) {
     std::vector<DrawingEntity> expected_hatch = neighbours;
     const auto& recut_hatch = layer_named(alone, "SECTION_HATCH")->entities;
     expected_hatch.insert(expected_hatch.end(), recut_hatch.begin(), recut_hatch.end());
-    EXPECT_EQ(layer_named(sheet, "SECTION_HATCH")->entities, expected_hatch)
-        << "only A-A's own hatch was replaced";
+    EXPECT_EQ(layer_named(sheet, "SECTION_HATCH")->entities, expected_hatch) << "only A-A's own hatch was replaced";
     std::vector<DrawingEntity> expected_edges = neighbour_edges;
     expected_edges.push_back(de::Polyline{views[0].edges[0].points, false, std::nullopt, {}});
     EXPECT_EQ(layer_named(sheet, "VISIBLE")->entities, expected_edges);

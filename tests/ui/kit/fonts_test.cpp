@@ -85,8 +85,8 @@ TEST_F(InstalledFonts, TheAssemblyPanelsMarksHaveRealGlyphs) {
     // Ellipsis, arrow, check mark, circle, warning sign, gear, middle dot, both dashes, cubed
     // and the two comparison signs; the warning sign, gear and check mark sit outside the blocks
     // the drafting texts need.
-    const ImWchar marks[] = {0x2026, 0x2194, 0x2714, 0x25CB, 0x26A0, 0x2699, 0x00B7,
-                             0x2013, 0x2014, 0x00B3, 0x2265, 0x2264};
+    const ImWchar marks[] = {0x2026, 0x2194, 0x2714, 0x25CB, 0x26A0, 0x2699,
+                             0x00B7, 0x2013, 0x2014, 0x00B3, 0x2265, 0x2264};
     for (const auto& family : {FontFamily::proportional(), FontFamily::monospace()}) {
         ImFont* font = font_of(family);
         ui.frame();

@@ -29,9 +29,19 @@ TEST(PmText, NumberTrimmed) {
         const char* text;
     };
     const Case cases[] = {
-        {2.5, 3, "2.5"},      {3.0, 3, "3"},      {-0.0004, 3, "0"},    {1200, 0, "1200"}, {0.1 + 0.2, 6, "0.3"},
-        {kInf, 3, ""},        {-kInf, 3, ""},     {kNaN, 3, ""},        {-2.5, 2, "-2.5"}, {100, 3, "100"},
-        {0.0005, 3, "0.001"}, {-0.0, 3, "0"},     {12.3456789, 4, "12.3457"},
+        {2.5, 3, "2.5"},
+        {3.0, 3, "3"},
+        {-0.0004, 3, "0"},
+        {1200, 0, "1200"},
+        {0.1 + 0.2, 6, "0.3"},
+        {kInf, 3, ""},
+        {-kInf, 3, ""},
+        {kNaN, 3, ""},
+        {-2.5, 2, "-2.5"},
+        {100, 3, "100"},
+        {0.0005, 3, "0.001"},
+        {-0.0, 3, "0"},
+        {12.3456789, 4, "12.3457"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_number_trimmed(c.value, c.decimals), c.text) << c.value;
 }
@@ -68,9 +78,9 @@ TEST(PmText, DisplayLengthKeepsMinusZeroAndNonFiniteWords) {
         const char* text;
     };
     const Case cases[] = {
-        {25.4, 25.4, "1"},      {12.5, 10, "1.25"},     {1, 304.8, "0.0033"}, {0.00001, 1, "0"},
-        {-0.00001, 1, "-0"},    {100, 1, "100"},        {kNaN, 1, "NaN"},     {kInf, 1, "inf"},
-        {-kInf, 25.4, "-inf"},  {1000000, 1000, "1000"}, {0.00005, 1, "0.0001"},
+        {25.4, 25.4, "1"},     {12.5, 10, "1.25"},      {1, 304.8, "0.0033"},   {0.00001, 1, "0"},
+        {-0.00001, 1, "-0"},   {100, 1, "100"},         {kNaN, 1, "NaN"},       {kInf, 1, "inf"},
+        {-kInf, 25.4, "-inf"}, {1000000, 1000, "1000"}, {0.00005, 1, "0.0001"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_display_length(c.mm, c.factor), c.text) << c.mm << " / " << c.factor;
 }
@@ -172,9 +182,7 @@ TEST(LengthEntry, FieldClampsToItsRangeAndNeverBeyondAMillionMillimetres) {
         UnitFieldOptions options;
         std::optional<double> mm;
     };
-    const UnitFieldOptions open{.units = UnitSystem::Millimeters,
-                                .min_mm = -kInf,
-                                .max_mm = kInf};
+    const UnitFieldOptions open{.units = UnitSystem::Millimeters, .min_mm = -kInf, .max_mm = kInf};
     const Case cases[] = {
         {"2000000", UnitFieldOptions{}, 1000000.0},
         {"-2000000", UnitFieldOptions{}, -1000000.0},
@@ -211,15 +219,12 @@ TEST(LengthEntry, LargestPlanarFaceOfAnEdge) {
         const FaceInfo* want;
     };
     const Case cases[] = {
-        {{0, 1}, &faces[1]},            // planar beats a larger cylinder
-        {{1, 2}, &faces[2]},            // equal areas: the one listed last
-        {{2, 1}, &faces[1]},
-        {{3, 1, 2}, &faces[3]},
-        {{1, 99, 3}, &faces[3]},        // an index beyond the table is passed over
-        {{99, 100}, nullptr},
-        {{0, 4}, nullptr},
-        {{}, nullptr},
-        {{6, 5}, &faces[6]},            // -0 orders below +0
+        {{0, 1}, &faces[1]},  // planar beats a larger cylinder
+        {{1, 2}, &faces[2]},  // equal areas: the one listed last
+        {{2, 1}, &faces[1]},     {{3, 1, 2}, &faces[3]},
+        {{1, 99, 3}, &faces[3]},  // an index beyond the table is passed over
+        {{99, 100}, nullptr},    {{0, 4}, nullptr},
+        {{}, nullptr},           {{6, 5}, &faces[6]},  // -0 orders below +0
         {{5, 6}, &faces[6]},
     };
     for (const auto& c : cases) EXPECT_EQ(largest_planar_face(c.edge_faces, faces), c.want) << c.edge_faces.size();

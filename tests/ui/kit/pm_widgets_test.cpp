@@ -91,7 +91,9 @@ TEST(PmSelectionBox, ButtonsNameTheBoxAndReportRequests) {
 TEST(PmSelectionBox, AnEmptyBoxShowsItsPromptAndKeepsItsHeight) {
     TestUi ui(true);
     const auto body = [&](UiContext& ctx) {
-        in_panel(ctx, [&] { pm_selection_box_widget(ctx, "Faces to Draft", "Select faces in the graphics area", true, {}); });
+        in_panel(ctx, [&] {
+            pm_selection_box_widget(ctx, "Faces to Draft", "Select faces in the graphics area", true, {});
+        });
     };
     ui.frame(body);
     ui.frame(body);
@@ -254,14 +256,14 @@ TEST(PmReaders, ScaledAndPercentNumbers) {
         std::string_view text;
         double factor;
         std::optional<double> value;
-    } scaled[] = {{"2.5", 10, 25}, {" 1 ", 25.4, 25.4}, {"12 mm", 1, std::nullopt}, {"", 1, std::nullopt},
-                  {"inf", 1, std::nullopt}, {"1e2", 1000, 100000}};
+    } scaled[] = {{"2.5", 10, 25},       {" 1 ", 25.4, 25.4},      {"12 mm", 1, std::nullopt},
+                  {"", 1, std::nullopt}, {"inf", 1, std::nullopt}, {"1e2", 1000, 100000}};
     for (const auto& s : scaled) EXPECT_EQ(parse_scaled_number(s.text, s.factor), s.value) << s.text;
 
     const struct {
         std::string_view text;
         std::optional<double> value;
-    } percent[] = {{"35%", 0.35},         {"  35 % ", 0.35},   {"0.35", 0.35},          {"%", std::nullopt},
+    } percent[] = {{"35%", 0.35},         {"  35 % ", 0.35},     {"0.35", 0.35},         {"%", std::nullopt},
                    {"abc", std::nullopt}, {"inf", std::nullopt}, {"nan%", std::nullopt}, {"", std::nullopt}};
     for (const auto& p : percent) EXPECT_EQ(number_with_percent_parser(p.text), p.value) << p.text;
 }

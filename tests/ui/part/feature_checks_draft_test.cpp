@@ -94,7 +94,9 @@ GeometryRef as_face(GeometryRef ref) {
     return ref;
 }
 
-PlaneRef offset_plane(double d) { return plane_ref::Offset{Box<PlaneRef>(PlaneRef{plane_ref::Reference{RefPlane::XY}}), d}; }
+PlaneRef offset_plane(double d) {
+    return plane_ref::Offset{Box<PlaneRef>(PlaneRef{plane_ref::Reference{RefPlane::XY}}), d};
+}
 
 TEST(FeatureDraftChecks, ExtrudesNeedAClosedProfile) {
     Part p;
@@ -112,8 +114,7 @@ TEST(FeatureDraftChecks, ExtrudesNeedAClosedProfile) {
     for (const Row& r : {Row{rect, true}, Row{open, false}, Row{empty, false}, Row{fixed_id<SketchId>(9), false}}) {
         boss.sketch = r.sketch;
         cut.sketch = r.sketch;
-        const CheckMessage expected =
-            r.passes ? CheckMessage{} : CheckMessage{"A closed sketch profile is required"};
+        const CheckMessage expected = r.passes ? CheckMessage{} : CheckMessage{"A closed sketch profile is required"};
         EXPECT_EQ(check_feature_draft(p.doc, boss, std::nullopt, {}), expected);
         EXPECT_EQ(check_feature_draft(p.doc, cut, std::nullopt, {}), expected);
     }
@@ -130,7 +131,8 @@ TEST(FeatureDraftChecks, ExtrudesNeedAClosedProfile) {
 
     // Values come first: a bad depth is reported before the open profile.
     boss.distance = 0;
-    EXPECT_EQ(check_feature_draft(p.doc, boss, std::nullopt, {}), "Extrude distance must be finite and greater than zero");
+    EXPECT_EQ(check_feature_draft(p.doc, boss, std::nullopt, {}),
+              "Extrude distance must be finite and greater than zero");
 }
 
 TEST(FeatureDraftChecks, JogOffsetAgainstBendRadiusAndThickness) {
@@ -186,7 +188,8 @@ TEST(FeatureDraftChecks, DuplicateReferencesReportTheEarliestRepeat) {
     fillet.radius = 1;
     // Positions 2, 4 and 5 name one edge: the earliest repeat is 4 of 2.
     fillet.edges = {edge(1, 0), edge(1, 5), edge(1, 7), edge(1, 5 + 1e-10), edge(1, 5)};
-    EXPECT_EQ(check_feature_draft(p.doc, fillet, std::nullopt, {}), "Edge 2 is the same as Edge 4; remove the duplicate");
+    EXPECT_EQ(check_feature_draft(p.doc, fillet, std::nullopt, {}),
+              "Edge 2 is the same as Edge 4; remove the duplicate");
     struct Row {
         const char* what;
         GeometryRef other;
@@ -207,7 +210,8 @@ TEST(FeatureDraftChecks, DuplicateReferencesReportTheEarliestRepeat) {
         EXPECT_EQ(references_duplicate(base, r.other), r.duplicate);
     }
 
-    FaceFillet ff{{as_face(edge(1, 0)), as_face(edge(1, 1))}, {as_face(edge(1, 2)), as_face(edge(1, 3)), as_face(edge(1, 2))}, 1};
+    FaceFillet ff{
+        {as_face(edge(1, 0)), as_face(edge(1, 1))}, {as_face(edge(1, 2)), as_face(edge(1, 3)), as_face(edge(1, 2))}, 1};
     EXPECT_EQ(check_duplicate_references(ff), "Face 1 is the same as Face 3 in face set 2; remove the duplicate");
     ff.face_set1.push_back(as_face(edge(1, 0)));
     EXPECT_EQ(check_duplicate_references(ff), "Face 1 is the same as Face 3 in face set 1; remove the duplicate");
@@ -217,7 +221,8 @@ TEST(FeatureDraftChecks, DuplicateReferencesReportTheEarliestRepeat) {
     EXPECT_EQ(check_duplicate_references(rip), "Edge 1 is the same as Edge 2; remove the duplicate");
     // A value failure is reported before the duplicate.
     fillet.radius = 0;
-    EXPECT_EQ(check_feature_draft(p.doc, fillet, std::nullopt, {}), "Fillet radius must be finite and greater than zero");
+    EXPECT_EQ(check_feature_draft(p.doc, fillet, std::nullopt, {}),
+              "Fillet radius must be finite and greater than zero");
 }
 
 TEST(FeatureDraftChecks, RevolveAxisAndProfile) {
@@ -244,10 +249,8 @@ TEST(FeatureDraftChecks, RevolveAxisAndProfile) {
         bool crosses;
     };
     const Row rows[] = {
-        {"along the left edge", {0, 0}, {0, 1}, false},
-        {"outside", {-5, 0}, {0, 1}, false},
-        {"through the middle", {5, 0}, {0, 1}, true},
-        {"diagonal", {0, 0}, {1, 1}, true},
+        {"along the left edge", {0, 0}, {0, 1}, false},  {"outside", {-5, 0}, {0, 1}, false},
+        {"through the middle", {5, 0}, {0, 1}, true},    {"diagonal", {0, 0}, {1, 1}, true},
         {"along the top edge", {0, 10}, {-3, 0}, false},
     };
     for (const Row& r : rows) {
@@ -280,7 +283,9 @@ TEST(FeatureDraftChecks, LoftProfiles) {
         {"crossing planes", {base, side}, std::nullopt},
         {"missing second", {base, missing}, "Loft profile 2 references a sketch that no longer exists"},
         {"repeat before contours", {empty, empty}, "Loft profile 'Empty' is listed more than once"},
-        {"missing after a repeat is still first", {base, base, missing}, "Loft profile 'Base' is listed more than once"},
+        {"missing after a repeat is still first",
+         {base, base, missing},
+         "Loft profile 'Base' is listed more than once"},
         {"not closed", {base, empty}, "Loft profile 'Empty' is not a closed contour"},
         {"two contours", {two, base}, "Loft profile 'Two' has 2 closed contours; each profile needs exactly one"},
         {"same plane", {top, base, near_base}, "Loft profiles 'Base' and 'NearBase' lie on the same plane"},
@@ -293,7 +298,8 @@ TEST(FeatureDraftChecks, LoftProfiles) {
     EXPECT_EQ(check_feature_draft(p.doc, Loft{{base, near_base}, false}, std::nullopt, {}),
               "Loft profiles 'Base' and 'NearBase' lie on the same plane");
     EXPECT_EQ(check_feature_edit(p.doc, Loft{{base}, false}, {}), "Loft needs at least two profile sketches");
-    EXPECT_EQ(check_feature_edit(p.doc, Loft{{empty, base}, false}, {}), "Loft profile 'Empty' is not a closed contour");
+    EXPECT_EQ(check_feature_edit(p.doc, Loft{{empty, base}, false}, {}),
+              "Loft profile 'Empty' is not a closed contour");
 }
 
 TEST(FeatureEditChecks, SweepAndSketchPatternSources) {
@@ -306,7 +312,8 @@ TEST(FeatureEditChecks, SweepAndSketchPatternSources) {
     sweep.path_sketch = path;
     EXPECT_EQ(check_feature_edit(p.doc, sweep, {}), std::nullopt);
     sweep.profile_sketch = path;
-    EXPECT_EQ(check_feature_edit(p.doc, sweep, {}), "Sweep profile 'Path' is the path sketch; choose a different profile");
+    EXPECT_EQ(check_feature_edit(p.doc, sweep, {}),
+              "Sweep profile 'Path' is the path sketch; choose a different profile");
     sweep.path_sketch.reset();
     sweep.helix_path = fixed_id<FeatureId>(7);
     EXPECT_EQ(check_feature_edit(p.doc, sweep, {}), "Sweep profile 'Path' is not a closed contour");
@@ -388,7 +395,8 @@ TEST(FeatureDraftChecks, BaseFlangeSheetParametersAndSketch) {
     p.doc.gauge_table.clear();
 
     flange.sketch = chain;
-    EXPECT_EQ(check_feature_draft(p.doc, flange, std::nullopt, services), "The Base Flange profile is open: set its depth");
+    EXPECT_EQ(check_feature_draft(p.doc, flange, std::nullopt, services),
+              "The Base Flange profile is open: set its depth");
     flange.open_profile = OpenProfileFlange{-0.0, false};
     EXPECT_EQ(check_feature_draft(p.doc, flange, std::nullopt, services),
               "Base Flange depth must be finite and greater than zero");
@@ -416,7 +424,8 @@ TEST(FeatureEditStateChecks, OrderAndAllowanceText) {
     FeatureEdit edit;
     edit.feature = p.feature(1, flange_on(chain));
     edit.definition = flange_on(chain);
-    EXPECT_EQ(check_feature_edit_state(p.doc, edit, std::nullopt, services), "The Base Flange profile is open: set its depth");
+    EXPECT_EQ(check_feature_edit_state(p.doc, edit, std::nullopt, services),
+              "The Base Flange profile is open: set its depth");
 
     // A failure of the edit's own checks comes before the sheet rules.
     ConvertToSheetMetal convert;
@@ -430,10 +439,18 @@ TEST(FeatureEditStateChecks, OrderAndAllowanceText) {
         CheckMessage expected;
     };
     const CheckMessage refused{"Allowance override must be blank or a finite non-negative value"};
-    const Row rows[] = {{std::nullopt, std::nullopt}, {"", std::nullopt},  {"  ", std::nullopt},
-                        {" 0.5 ", std::nullopt},      {"0", std::nullopt}, {"-0", std::nullopt},
-                        {"-1", refused},              {"abc", refused},    {"1,5", refused},
-                        {"inf", refused},             {"nan", refused},    {"2mm", refused}};
+    const Row rows[] = {{std::nullopt, std::nullopt},
+                        {"", std::nullopt},
+                        {"  ", std::nullopt},
+                        {" 0.5 ", std::nullopt},
+                        {"0", std::nullopt},
+                        {"-0", std::nullopt},
+                        {"-1", refused},
+                        {"abc", refused},
+                        {"1,5", refused},
+                        {"inf", refused},
+                        {"nan", refused},
+                        {"2mm", refused}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text.value_or("(none)"));
         edit.allowance_text = r.text;
@@ -530,7 +547,9 @@ TEST(SheetConversionChecks, PositionModeAndMessages) {
               "Rip: select the edges to rip");
 
     // A page still waiting for a pick is silent.
-    services.end_condition_prompt = [](const FeatureDef&) -> std::optional<std::string> { return "Select at least one edge to rip"; };
+    services.end_condition_prompt = [](const FeatureDef&) -> std::optional<std::string> {
+        return "Select at least one edge to rip";
+    };
     EXPECT_EQ(sheet_edge_candidates(p.doc, Rip{}, SheetParams{}, 0, services), SheetEdgeAnswer{});
     services.end_condition_prompt = nullptr;
     const SheetEdgeAnswer counts{SheetEdgeCounts{4, 2}};

@@ -54,8 +54,8 @@ TEST(FeatureValueChecks, PositiveAndFiniteTestsAtTheirBoundaries) {
         bool positive;
         bool finite;
     };
-    const Row rows[] = {{1, true, true},      {kTiny, true, true},   {0.0, false, true},    {-0.0, false, true},
-                        {-kTiny, false, true}, {-1, false, true},     {kNaN, false, false},  {kInf, false, false},
+    const Row rows[] = {{1, true, true},       {kTiny, true, true}, {0.0, false, true},   {-0.0, false, true},
+                        {-kTiny, false, true}, {-1, false, true},   {kNaN, false, false}, {kInf, false, false},
                         {-kInf, false, false}, {1e308, true, true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.value);
@@ -128,25 +128,67 @@ TEST(FeatureValueChecks, SheetMetalFlangesHemsAndJogs) {
          "Tangent to bend needs a flange angle of at least 90 degrees; use a virtual sharp position"},
         {"miter with negative-zero radius", miter, "Bend radius must be finite and greater than zero"},
         {"open hem", hem, std::nullopt},
-        {"hem with negative-zero gap", [&] { Hem h = hem; h.gap_mm = -0.0; return FeatureDef{h}; }(), std::nullopt},
-        {"hem with negative gap", [&] { Hem h = hem; h.gap_mm = -0.1; return FeatureDef{h}; }(),
+        {"hem with negative-zero gap",
+         [&] {
+             Hem h = hem;
+             h.gap_mm = -0.0;
+             return FeatureDef{h};
+         }(),
+         std::nullopt},
+        {"hem with negative gap",
+         [&] {
+             Hem h = hem;
+             h.gap_mm = -0.1;
+             return FeatureDef{h};
+         }(),
          "Hem opening must be finite and non-negative"},
-        {"hem without length", [&] { Hem h = hem; h.length_mm = 0; return FeatureDef{h}; }(),
+        {"hem without length",
+         [&] {
+             Hem h = hem;
+             h.length_mm = 0;
+             return FeatureDef{h};
+         }(),
          "Hem return length must be finite and greater than zero"},
         {"tear drop", tear, std::nullopt},
         {"tear drop leaving no leg: capitalised", tear_short,
          "Tear drop hem angle leaves no leg; use an angle between 180 and 270 degrees"},
         {"rolled at 360", rolled, "Rolled hem angle must be greater than 0 and less than 360 degrees"},
-        {"edge jog at 90.0000009", [&] { Jog j = jog; j.angle_deg = 90.0000009; return FeatureDef{j}; }(),
+        {"edge jog at 90.0000009",
+         [&] {
+             Jog j = jog;
+             j.angle_deg = 90.0000009;
+             return FeatureDef{j};
+         }(),
          std::nullopt},
-        {"edge jog at 90.00001", [&] { Jog j = jog; j.angle_deg = 90.00001; return FeatureDef{j}; }(),
+        {"edge jog at 90.00001",
+         [&] {
+             Jog j = jog;
+             j.angle_deg = 90.00001;
+             return FeatureDef{j};
+         }(),
          "Jog currently supports only 90 degree bends"},
-        {"edge jog without return", [&] { Jog j = jog; j.length_mm = kTiny * 0; return FeatureDef{j}; }(),
+        {"edge jog without return",
+         [&] {
+             Jog j = jog;
+             j.length_mm = kTiny * 0;
+             return FeatureDef{j};
+         }(),
          "Jog return length must be finite and greater than zero"},
         {"sketched jog at 90", sjog, std::nullopt},
-        {"sketched jog beyond 90", [&] { SketchedJog j = sjog; j.angle_deg = 90.5; return FeatureDef{j}; }(),
+        {"sketched jog beyond 90",
+         [&] {
+             SketchedJog j = sjog;
+             j.angle_deg = 90.5;
+             return FeatureDef{j};
+         }(),
          "Jog angle must be greater than zero and at most 90 degrees"},
-        {"sketched jog offset first", [&] { SketchedJog j = sjog; j.offset_mm = kNaN; j.angle_deg = 0; return FeatureDef{j}; }(),
+        {"sketched jog offset first",
+         [&] {
+             SketchedJog j = sjog;
+             j.offset_mm = kNaN;
+             j.angle_deg = 0;
+             return FeatureDef{j};
+         }(),
          "Jog offset must be finite and greater than zero"},
     });
 }
@@ -164,9 +206,19 @@ TEST(FeatureValueChecks, SketchedBendsAndRipGaps) {
 
     expect_cases({
         {"bend at exactly 180", bend, std::nullopt},
-        {"bend at 180.000001", [&] { SketchedBend b = bend; b.angle_deg = 180.000001; return FeatureDef{b}; }(),
+        {"bend at 180.000001",
+         [&] {
+             SketchedBend b = bend;
+             b.angle_deg = 180.000001;
+             return FeatureDef{b};
+         }(),
          "Sketched Bend angle must be greater than zero and at most 180 degrees"},
-        {"bend at -0", [&] { SketchedBend b = bend; b.angle_deg = -0.0; return FeatureDef{b}; }(),
+        {"bend at -0",
+         [&] {
+             SketchedBend b = bend;
+             b.angle_deg = -0.0;
+             return FeatureDef{b};
+         }(),
          "Sketched Bend angle must be greater than zero and at most 180 degrees"},
         {"material inside near 180", inside,
          "Sketched Bend Material Inside / Material Outside needs an angle below 180 degrees; use Bend Centerline or "
@@ -176,9 +228,19 @@ TEST(FeatureValueChecks, SketchedBendsAndRipGaps) {
         {"rip gap 0.001", Rip{{}, 0.001}, std::nullopt},
         {"rip gap 0.0009", Rip{{}, 0.0009}, "Rip gap must be at least 0.001 mm"},
         {"rip gap NaN", Rip{{}, kNaN}, "Rip gap must be at least 0.001 mm"},
-        {"convert gap", [] { ConvertToSheetMetal c; c.rip_gap_mm = 0; return FeatureDef{c}; }(),
+        {"convert gap",
+         [] {
+             ConvertToSheetMetal c;
+             c.rip_gap_mm = 0;
+             return FeatureDef{c};
+         }(),
          "Rip gap must be at least 0.001 mm"},
-        {"insert bends gap", [] { InsertBends c; c.rip_gap_mm = kInf; return FeatureDef{c}; }(),
+        {"insert bends gap",
+         [] {
+             InsertBends c;
+             c.rip_gap_mm = kInf;
+             return FeatureDef{c};
+         }(),
          "Rip gap must be at least 0.001 mm"},
     });
 }
@@ -283,9 +345,19 @@ TEST(FeatureValueChecks, LoftsRevolvesSweepsAndHelices) {
         {"loft with one profile", Loft{{fixed_id<SketchId>(1)}}, "Loft needs at least two profile sketches"},
         {"loft with two", Loft{{fixed_id<SketchId>(1), fixed_id<SketchId>(2)}}, std::nullopt},
         {"revolve a full turn", revolve, std::nullopt},
-        {"revolve beyond a turn", [&] { Revolve r = revolve; r.angle = 6.2832; return FeatureDef{r}; }(),
+        {"revolve beyond a turn",
+         [&] {
+             Revolve r = revolve;
+             r.angle = 6.2832;
+             return FeatureDef{r};
+         }(),
          "Revolve angle must be finite and between 0 and 360 degrees"},
-        {"revolve of zero", [&] { Revolve r = revolve; r.angle = 0; return FeatureDef{r}; }(),
+        {"revolve of zero",
+         [&] {
+             Revolve r = revolve;
+             r.angle = 0;
+             return FeatureDef{r};
+         }(),
          "Revolve angle must be finite and between 0 and 360 degrees"},
         {"200 and 160", two_directions(200, 160), std::nullopt},
         {"200 and 161", two_directions(200, 161), "Revolve angles together must not exceed 360 degrees"},
@@ -295,7 +367,8 @@ TEST(FeatureValueChecks, LoftsRevolvesSweepsAndHelices) {
         {"sweep with a helix", one_path, std::nullopt},
         {"helix radius first", Helix{RefPlane::XY, 0, 0, 0}, "Helix radius must be finite and greater than zero"},
         {"helix pitch", Helix{RefPlane::XY, 1, kNaN, 0}, "Helix pitch must be finite and greater than zero"},
-        {"helix revolutions", Helix{RefPlane::XY, 1, 1, -0.0}, "Helix revolutions must be finite and greater than zero"},
+        {"helix revolutions", Helix{RefPlane::XY, 1, 1, -0.0},
+         "Helix revolutions must be finite and greater than zero"},
         {"helix tiny", Helix{RefPlane::XY, kTiny, kTiny, kTiny}, std::nullopt},
     });
 }
@@ -311,38 +384,66 @@ TEST(FeatureValueChecks, FilletsChamfersAndFaceEdits) {
     expect_cases({
         {"fillet", fillet, std::nullopt},
         {"fillet without edges", Fillet{{}, 1, {}, {}}, "Select at least one edge or face to fillet"},
-        {"fillet radius", [&] { Fillet f = fillet; f.radius = 0; return FeatureDef{f}; }(),
+        {"fillet radius",
+         [&] {
+             Fillet f = fillet;
+             f.radius = 0;
+             return FeatureDef{f};
+         }(),
          "Fillet radius must be finite and greater than zero"},
-        {"per-edge radii replace the radius", [&] {
+        {"per-edge radii replace the radius",
+         [&] {
              Fillet f = fillet;
              f.radius = kNaN;
              f.per_edge_radii = std::vector<double>{1, 2, 3};
              return FeatureDef{f};
          }(),
          std::nullopt},
-        {"second per-edge radius zero", [&] {
+        {"second per-edge radius zero",
+         [&] {
              Fillet f = fillet;
              f.per_edge_radii = std::vector<double>{1, 0, -1};
              return FeatureDef{f};
          }(),
          "Fillet edge 1 radius must be finite and greater than zero"},
-        {"end radius", [&] { Fillet f = fillet; f.end_radius = kInf; return FeatureDef{f}; }(),
+        {"end radius",
+         [&] {
+             Fillet f = fillet;
+             f.end_radius = kInf;
+             return FeatureDef{f};
+         }(),
          "Fillet end radius must be finite and greater than zero"},
         {"face fillet", face_fillet, std::nullopt},
         {"face fillet set 1", FaceFillet{{}, {}, 0}, "Face fillet needs at least one face in set 1"},
         {"face fillet set 2", FaceFillet{{face(1, 0)}, {}, 0}, "Face fillet needs at least one face in set 2"},
-        {"face fillet radius", FaceFillet{{face(1, 0)}, {face(1, 0)}, 0}, "Face fillet radius must be finite and greater than zero"},
+        {"face fillet radius", FaceFillet{{face(1, 0)}, {face(1, 0)}, 0},
+         "Face fillet radius must be finite and greater than zero"},
         {"full round distinct", FullRoundFillet{face(1, 0), face(1, 1), face(1, 2)}, std::nullopt},
         {"full round same sides", FullRoundFillet{face(1, 0), face(1, 1), face(1, 0)},
          "Full round fillet needs three distinct faces"},
         {"full round other owner is distinct", FullRoundFillet{face(1, 0), face(1, 1), face(2, 0)}, std::nullopt},
         {"chamfer", chamfer, std::nullopt},
         {"chamfer without edges", Chamfer{}, "Select at least one edge or face to chamfer"},
-        {"chamfer distance", [&] { Chamfer c = chamfer; c.distance = kNaN; return FeatureDef{c}; }(),
+        {"chamfer distance",
+         [&] {
+             Chamfer c = chamfer;
+             c.distance = kNaN;
+             return FeatureDef{c};
+         }(),
          "Chamfer distance must be finite and greater than zero"},
-        {"chamfer at 90 degrees", [&] { Chamfer c = chamfer; c.angle = 90 * kDeg; return FeatureDef{c}; }(),
+        {"chamfer at 90 degrees",
+         [&] {
+             Chamfer c = chamfer;
+             c.angle = 90 * kDeg;
+             return FeatureDef{c};
+         }(),
          "Chamfer angle must be finite and between 0 and 90 degrees"},
-        {"chamfer at 45 degrees", [&] { Chamfer c = chamfer; c.angle = 45 * kDeg; return FeatureDef{c}; }(),
+        {"chamfer at 45 degrees",
+         [&] {
+             Chamfer c = chamfer;
+             c.angle = 45 * kDeg;
+             return FeatureDef{c};
+         }(),
          std::nullopt},
         {"move face 1e-9", MoveFace{face(1, 0), 1e-9}, std::nullopt},
         {"move face -1e-9", MoveFace{face(1, 0), -1e-9}, std::nullopt},
@@ -350,9 +451,19 @@ TEST(FeatureValueChecks, FilletsChamfersAndFaceEdits) {
         {"offset surface 1e-9", OffsetSurface{face(1, 0), 1e-9}, "Offset surface distance must be finite and non-zero"},
         {"offset surface -2", OffsetSurface{face(1, 0), -2}, std::nullopt},
         {"draft of zero", Draft{}, std::nullopt},
-        {"draft at 90", [] { Draft d; d.angle = std::numbers::pi / 2; return FeatureDef{d}; }(),
+        {"draft at 90",
+         [] {
+             Draft d;
+             d.angle = std::numbers::pi / 2;
+             return FeatureDef{d};
+         }(),
          "Draft angle must be finite and between -90 and 90 degrees"},
-        {"draft at -90", [] { Draft d; d.angle = -std::numbers::pi / 2; return FeatureDef{d}; }(),
+        {"draft at -90",
+         [] {
+             Draft d;
+             d.angle = -std::numbers::pi / 2;
+             return FeatureDef{d};
+         }(),
          "Draft angle must be finite and between -90 and 90 degrees"},
         {"shell without faces", Shell{}, "Select at least one face to remove"},
         {"shell thickness", Shell{{face(1, 0)}, -0.0, false}, "Shell thickness must be finite and greater than zero"},
@@ -386,15 +497,23 @@ TEST(FeatureValueChecks, PatternsAndMirrors) {
         {"linear", linear, std::nullopt},
         {"linear count 1", linear_with([](LinearPattern& p) { p.count = 1; }),
          "Linear pattern needs at least two instances"},
-        {"linear tiny direction", linear_with([](LinearPattern& p) { p.direction = {1e-10, 0, 0}; }),
+        {"linear tiny direction", linear_with([](LinearPattern& p) {
+             p.direction = {1e-10, 0, 0};
+         }),
          "Linear pattern direction must be finite and non-zero"},
         {"linear spacing", linear_with([](LinearPattern& p) { p.spacing = 0; }),
          "Linear pattern spacing must be finite and greater than zero"},
-        {"skip out of range", linear_with([](LinearPattern& p) { p.skipped = {2, 5}; }),
+        {"skip out of range", linear_with([](LinearPattern& p) {
+             p.skipped = {2, 5};
+         }),
          "Linear pattern skip index 5 is out of range: instances are numbered 1 to 3"},
-        {"skip twice", linear_with([](LinearPattern& p) { p.skipped = {3, 3}; }),
+        {"skip twice", linear_with([](LinearPattern& p) {
+             p.skipped = {3, 3};
+         }),
          "Linear pattern skips instance 3 more than once"},
-        {"skip the seed", linear_with([](LinearPattern& p) { p.skipped = {5, 0}; }),
+        {"skip the seed", linear_with([](LinearPattern& p) {
+             p.skipped = {5, 0};
+         }),
          "Linear pattern cannot skip instance 0: it is the seed feature"},
         {"skip 3", linear_with([](LinearPattern& p) { p.skipped = {3}; }), std::nullopt},
         {"extra repeats the seed before direction 2", linear_with([](LinearPattern& p) {
@@ -426,22 +545,28 @@ TEST(FeatureValueChecks, PatternsAndMirrors) {
          "The pattern lists the same feature twice"},
         {"circular count", circular_with([](CircularPattern& p) { p.count = 0; }),
          "Circular pattern needs at least two instances"},
-        {"circular axis point", circular_with([](CircularPattern& p) { p.axis_origin = {0, kNaN, 0}; }),
+        {"circular axis point", circular_with([](CircularPattern& p) {
+             p.axis_origin = {0, kNaN, 0};
+         }),
          "Circular pattern axis point must be finite"},
-        {"circular axis", circular_with([](CircularPattern& p) { p.axis_dir = {0, 0, 0}; }),
+        {"circular axis", circular_with([](CircularPattern& p) {
+             p.axis_dir = {0, 0, 0};
+         }),
          "Circular pattern axis direction must be finite and non-zero"},
         {"circular angle", circular_with([](CircularPattern& p) { p.total_angle = 6.2832; }),
          "Circular pattern angle must be finite and between 0 and 360 degrees"},
         {"circular skips", circular_with([](CircularPattern& p) { p.skipped = {6}; }),
          "Circular pattern skip index 6 is out of range: instances are numbered 1 to 5"},
         {"mirror empty", Mirror{}, "Mirror needs at least one feature to mirror"},
-        {"mirror twice", [] {
+        {"mirror twice",
+         [] {
              Mirror m;
              m.features = {fixed_id<FeatureId>(1), fixed_id<FeatureId>(2), fixed_id<FeatureId>(1)};
              return FeatureDef{m};
          }(),
          "Mirror lists the same feature twice"},
-        {"ids differing in the last byte only are different", [] {
+        {"ids differing in the last byte only are different",
+         [] {
              Mirror m;
              m.features = {fixed_id<FeatureId>(1, 1), fixed_id<FeatureId>(1, 2)};
              return FeatureDef{m};
@@ -472,7 +597,8 @@ TEST(FeatureValueChecks, HoleFormsAndTheirRecesses) {
         {"counterbore diameter", Counterbore{5, std::nullopt, kInf, 5},
          "Counterbore diameter must be finite and greater than zero"},
         {"counterbore not wider", Counterbore{5, std::nullopt, 5, 5}, "Counterbore diameter must exceed hole diameter"},
-        {"counterbore depth", Counterbore{5, std::nullopt, 8, 0}, "Counterbore depth must be finite and greater than zero"},
+        {"counterbore depth", Counterbore{5, std::nullopt, 8, 0},
+         "Counterbore depth must be finite and greater than zero"},
         {"countersink", Countersink{5, std::nullopt, 10, pi / 2}, std::nullopt},
         {"countersink at pi", Countersink{5, std::nullopt, 10, pi},
          "Countersink angle must be finite and between 0 and 180 degrees"},
@@ -481,10 +607,10 @@ TEST(FeatureValueChecks, HoleFormsAndTheirRecesses) {
         {"countersink depth", Countersink{5, kNaN, 10, 1}, "Hole depth must be finite and greater than zero"},
         {"tapped", Tapped{5, {HoleStandard::IsoMetric, ThreadForm::Straight, "M6", 6, 1}, 12.0, 10.0, false},
          "Thread depth must not exceed drill depth"},
-        {"tapped no drill depth", Tapped{5, {HoleStandard::IsoMetric, ThreadForm::Straight, "M6", 6, 1}, 12.0, {}, false},
-         std::nullopt},
-        {"tapped equal depths", Tapped{5, {HoleStandard::IsoMetric, ThreadForm::Straight, "M6", 6, 1}, 10.0, 10.0, false},
-         std::nullopt},
+        {"tapped no drill depth",
+         Tapped{5, {HoleStandard::IsoMetric, ThreadForm::Straight, "M6", 6, 1}, 12.0, {}, false}, std::nullopt},
+        {"tapped equal depths",
+         Tapped{5, {HoleStandard::IsoMetric, ThreadForm::Straight, "M6", 6, 1}, 10.0, 10.0, false}, std::nullopt},
         {"tap drill", Tapped{0, {}, {}, {}, false}, "Tap drill diameter must be finite and greater than zero"},
         {"thread major", Tapped{5, {HoleStandard::IsoMetric, ThreadForm::Straight, "", 0, 1}, {}, {}, false},
          "Thread major diameter must be finite and greater than zero"},
@@ -495,7 +621,8 @@ TEST(FeatureValueChecks, HoleFormsAndTheirRecesses) {
         {"drill depth", Tapped{5, {HoleStandard::IsoMetric, ThreadForm::Straight, "", 6, 1}, {}, kInf, false},
          "Drill depth must be finite and greater than zero"},
         {"slot", Slot{8, 20, 0, std::nullopt, hole_recess::None{}}, std::nullopt},
-        {"slot width", Slot{0, 20, 0, std::nullopt, hole_recess::None{}}, "Slot width must be finite and greater than zero"},
+        {"slot width", Slot{0, 20, 0, std::nullopt, hole_recess::None{}},
+         "Slot width must be finite and greater than zero"},
         {"slot length", Slot{8, kNaN, 0, std::nullopt, hole_recess::None{}},
          "Slot length must be finite and greater than zero"},
         {"slot angle", Slot{8, 20, kInf, std::nullopt, hole_recess::None{}}, "Slot angle must be finite"},
@@ -528,17 +655,20 @@ TEST(FeatureValueChecks, HoleFormsAndTheirRecesses) {
 }
 
 TEST(FeatureValueChecks, PlanesAndSurfacesAndKindsWithoutRules) {
-    auto offset = [](PlaneRef base, double d) { return PlaneRef{plane_ref::Offset{Box<PlaneRef>(std::move(base)), d}}; };
+    auto offset = [](PlaneRef base, double d) {
+        return PlaneRef{plane_ref::Offset{Box<PlaneRef>(std::move(base)), d}};
+    };
     const PlaneRef xy = plane_ref::Reference{RefPlane::XY};
     expect_cases({
         {"plane offset once", ReferencePlane{offset(xy, 5)}, std::nullopt},
         {"offsets whose sum overflows", ReferencePlane{offset(offset(xy, 1e308), 1e308)},
          "Reference plane offset must be finite"},
-        {"deep NaN offset", ReferencePlane{offset(offset(offset(xy, kNaN), 1), 1)}, "Reference plane offset must be finite"},
+        {"deep NaN offset", ReferencePlane{offset(offset(offset(xy, kNaN), 1), 1)},
+         "Reference plane offset must be finite"},
         {"angle NaN", ReferencePlane{PlaneRef{plane_ref::AtAngle{Box<PlaneRef>(xy), line_ref::ReferenceAxis{}, kNaN}}},
          "Reference plane angle must be finite"},
-        {"angle ends the walk", ReferencePlane{PlaneRef{plane_ref::AtAngle{Box<PlaneRef>(offset(xy, kNaN)),
-                                                                            line_ref::ReferenceAxis{}, 30}}},
+        {"angle ends the walk",
+         ReferencePlane{PlaneRef{plane_ref::AtAngle{Box<PlaneRef>(offset(xy, kNaN)), line_ref::ReferenceAxis{}, 30}}},
          std::nullopt},
         {"trim plane offset", TrimSurface{{}, offset(xy, kInf), false}, "Trim plane offset must be finite"},
         {"trim looks at one level only", TrimSurface{{}, offset(offset(xy, kInf), 1), false}, std::nullopt},

@@ -262,7 +262,8 @@ TEST_F(FeatureOptions, SplitLineModesStartAfreshAndTheProjectionPointsAtItsFaces
     // Faces below the Top plane: the projection from Sketch1 points down.
     GeometryRef below = face_ref(top_face());
     below.hint.point = {5, 5, -5};
-    FeatureDef def = SplitLine{.body = {}, .faces = {below}, .mode = split_line_mode::Projection{SketchId{}, {0, 0, 1}}};
+    FeatureDef def =
+        SplitLine{.body = {}, .faces = {below}, .mode = split_line_mode::Projection{SketchId{}, {0, 0, 1}}};
     frame(def);
     EXPECT_TRUE(node("Choose a closed sketch below"));
     click(def, "Use Sketch1");

@@ -36,9 +36,9 @@ protected:
         install_fonts(ui.ctx());
         Document part;
         block = cad::test::add_block(part, {0, 0}, {10, 10}, 5);
-        helix = insert_feature_node(part, "Helix1",
-                                    Helix{.plane = RefPlane::XY, .radius = 10, .pitch = 5, .revolutions = 3,
-                                          .handedness = Handedness::Right});
+        helix = insert_feature_node(
+            part, "Helix1",
+            Helix{.plane = RefPlane::XY, .radius = 10, .pitch = 5, .revolutions = 3, .handedness = Handedness::Right});
         datum = insert_feature_node(part, "Plane1", ReferencePlane{});
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
@@ -64,7 +64,8 @@ protected:
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
     std::size_t nodes_labelled(std::string_view label) {
         const auto& nodes = ui.access().nodes();
-        return static_cast<std::size_t>(std::ranges::count_if(nodes, [&](const AccessNode& n) { return n.label == label; }));
+        return static_cast<std::size_t>(
+            std::ranges::count_if(nodes, [&](const AccessNode& n) { return n.label == label; }));
     }
     std::uint64_t previews() const { return app.state.preview_generations.requested; }
     std::size_t undo_count() const { return app.state.part_history.undo_entries.size(); }

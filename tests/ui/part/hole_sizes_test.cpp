@@ -159,11 +159,8 @@ TEST(HoleSizes, StoredHolesComeBackAsTheirState) {
 
 TEST(HoleSizes, KindForSpecKeepsOrResetsDepths) {
     const HoleWizardSpec m6{HoleStandard::IsoMetric, "M6", std::nullopt, ThreadSeries::Coarse};
-    const hole_kind::Tapped stored{.tap_drill = 1,
-                                   .thread = {},
-                                   .thread_depth = 7.0,
-                                   .drill_depth = std::nullopt,
-                                   .cosmetic = false};
+    const hole_kind::Tapped stored{
+        .tap_drill = 1, .thread = {}, .thread_depth = 7.0, .drill_depth = std::nullopt, .cosmetic = false};
     const auto kept = hole_kind_for_spec(stored, m6, false);
     ASSERT_TRUE(kept);
     const auto& k = std::get<hole_kind::Tapped>(*kept);

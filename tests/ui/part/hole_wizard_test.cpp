@@ -367,7 +367,8 @@ TEST_F(HolePositions, FinishWaitsForACentreAndTheHintNamesSlotsOnly) {
 }
 
 TEST_F(HolePositions, EditRowsWriteKindAndWizardBack) {
-    Hole hole{.sketch = sketch, .kind = hole_kind::Through{6.6},
+    Hole hole{.sketch = sketch,
+              .kind = hole_kind::Through{6.6},
               .wizard = HoleWizardSpec{HoleStandard::IsoMetric, "M6", ClearanceFit::Normal, std::nullopt}};
     bool changed = false;
     const auto body = [&](UiContext& ctx) {

@@ -37,7 +37,8 @@ TEST(LoftProfileFrames, StandardPlanesAndTheirOffsets) {
         {"Right", plane_ref::Reference{RefPlane::YZ}, {true, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
         {"Front", plane_ref::Reference{RefPlane::XZ}, {true, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}}},
         {"Top by 10 then by -4", offsets(top(), {10, -4}), {true, {0, 0, 6}, {1, 0, 0}, {0, 1, 0}}},
-        {"Front by 5: its normal is -Y", offsets(plane_ref::Reference{RefPlane::XZ}, {5}),
+        {"Front by 5: its normal is -Y",
+         offsets(plane_ref::Reference{RefPlane::XZ}, {5}),
          {true, {0, -5, 0}, {1, 0, 0}, {0, 0, 1}}},
         {"Right by 2.5", offsets(plane_ref::Reference{RefPlane::YZ}, {2.5}), {true, {2.5, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
         {"63 offsets", offsets(top(), std::vector<double>(63, 1.0)), {true, {0, 0, 63}, {1, 0, 0}, {0, 1, 0}}},
@@ -72,8 +73,8 @@ TEST(LoftProfileFrames, OnlyValidFramesTakePartInTheSamePlaneTest) {
     using test::SketchShape;
     const SketchId low = test::add_shape_sketch(part, "Low", SketchShape::Circle, offsets(top(), {10, -4}));
     const SketchId same = test::add_shape_sketch(part, "Same", SketchShape::Circle, offsets(top(), {6}));
-    const SketchId front = test::add_shape_sketch(part, "Front", SketchShape::Circle,
-                                                  offsets(plane_ref::Reference{RefPlane::XZ}, {6}));
+    const SketchId front =
+        test::add_shape_sketch(part, "Front", SketchShape::Circle, offsets(plane_ref::Reference{RefPlane::XZ}, {6}));
     const SketchId datum1 = test::add_shape_sketch(part, "Datum1", SketchShape::Circle, plane_ref::Datum{});
     const SketchId datum2 = test::add_shape_sketch(part, "Datum2", SketchShape::Circle, plane_ref::Datum{});
     EXPECT_EQ(check_loft_profiles(part, {low, front, same}), "Loft profiles 'Low' and 'Same' lie on the same plane");

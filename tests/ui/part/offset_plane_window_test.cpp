@@ -34,9 +34,7 @@ protected:
         state.rebuild_result.feature_results[boss].topology = std::move(topology);
     }
     void frame() {
-        ui.frame([&](UiContext& ctx) {
-            offset_plane_dialog(state, ctx);
-        });
+        ui.frame([&](UiContext& ctx) { offset_plane_dialog(state, ctx); });
     }
     void open() {
         cmd_new_sketch_on_offset_plane(state);

@@ -57,9 +57,9 @@ TEST_F(PartCommands, ConfigurationCommandsReportTrimAndRebuild) {
     struct Case {
         const char* what;
         std::function<void(AppState&)> run;
-        std::string status;                        // "Ready": untouched
-        std::optional<std::string> label;          // the undo step, none when none is recorded
-        std::optional<std::string> active;         // the active configuration after
+        std::string status;                 // "Ready": untouched
+        std::optional<std::string> label;   // the undo step, none when none is recorded
+        std::optional<std::string> active;  // the active configuration after
         bool rebuild;
     };
     const Case cases[] = {

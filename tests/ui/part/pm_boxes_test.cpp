@@ -114,8 +114,8 @@ TEST_F(Boxes, EachKindHasItsBoxesTitlesAndFilter) {
     const struct {
         FeatureDef def;
         std::optional<PickFilter> filter;
-    } filters[] = {{Fillet{}, PickFilter::All},   {two_ends, PickFilter::Vertices}, {Shell{}, PickFilter::Faces},
-                   {Rip{}, PickFilter::Edges},    {Draft{}, PickFilter::Faces},     {Loft{}, std::nullopt},
+    } filters[] = {{Fillet{}, PickFilter::All},       {two_ends, PickFilter::Vertices}, {Shell{}, PickFilter::Faces},
+                   {Rip{}, PickFilter::Edges},        {Draft{}, PickFilter::Faces},     {Loft{}, std::nullopt},
                    {MiterFlange{}, PickFilter::Edges}};
     for (const auto& f : filters) {
         draft(f.def);
@@ -181,10 +181,10 @@ TEST_F(Boxes, CurvedGeometryIsRefusedWhereStraightOrPlanarIsWanted) {
                                  }));
     h.build(disc);
     publish();
-    const std::uint32_t curved_face = cad::test::first_index(
-        topo(disc).faces, [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; });
-    const std::uint32_t circle = cad::test::first_index(
-        topo(disc).edges, [](const EdgeInfo& e) { return e.curve == CurveKind::Circle; });
+    const std::uint32_t curved_face =
+        cad::test::first_index(topo(disc).faces, [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; });
+    const std::uint32_t circle =
+        cad::test::first_index(topo(disc).edges, [](const EdgeInfo& e) { return e.curve == CurveKind::Circle; });
     const struct {
         FeatureDef def;
         SelectionBox box;
@@ -396,7 +396,8 @@ TEST(BoxTexts, MissingSelectionPromptsByKind) {
         {cleared, "Select a neutral plane: a plane or a planar face"},
         {Draft{}, "Select at least one face to draft"},
         {SplitLine{}, "Select a sketch to project"},
-        {made<SplitLine>([](SplitLine& l) { l.mode = split_line_mode::Silhouette{}; }), "Select at least one face to split"},
+        {made<SplitLine>([](SplitLine& l) { l.mode = split_line_mode::Silhouette{}; }),
+         "Select at least one face to split"},
         {Shell{}, std::nullopt},
     };
     for (const auto& c : cases) {

@@ -72,8 +72,8 @@ TEST_F(PmFrame, EveryActivityInTheWayRefusesWithItsLabelInOrder) {
         {"a feature edit", [](AppState& s) { s.feature_edit = FeatureEdit{.feature = FeatureId::new_id()}; },
          "feature edit"},
         {"Edge Flange waits", [](AppState& s) { s.panel_edit.edge_flange_waiting = true; }, "Edge Flange"},
-        {"Miter Flange waits",
-         [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange; }, "Miter Flange"},
+        {"Miter Flange waits", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange; },
+         "Miter Flange"},
         {"Hem waits", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; }, "Hem"},
         // Earlier entries of the order win over later ones.
         {"a draft and a feature edit",
@@ -119,8 +119,7 @@ TEST_F(PmFrame, AnOpenCommandRefusesTheNextByItsDisplayNameAndStaysUntouched) {
 
     auto [command, script] = scripted_pm_command(sweep());
     EXPECT_FALSE(begin_pm_command(state, std::move(command)));
-    EXPECT_EQ(state.status_text,
-              "Sweep: finish or cancel the active Revolved Cut before starting another feature");
+    EXPECT_EQ(state.status_text, "Sweep: finish or cancel the active Revolved Cut before starting another feature");
     ASSERT_TRUE(state.pm_command);
     EXPECT_EQ(state.pm_command->feature_name, "Revolved Cut1");
     EXPECT_EQ(state.pm_command->command->display_name(), "Revolved Cut");

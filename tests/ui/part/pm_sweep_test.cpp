@@ -165,7 +165,8 @@ TEST_F(SweepCommandTest, WithThePathBoxActiveAClosedSketchBecomesThePathUnlessIt
     state.selection = {SelectionItem::sketch(circle)};
     ASSERT_TRUE(begin_sweep(state));
     ASSERT_TRUE(open().path_box_active);
-    EXPECT_EQ(pick(SelectionItem::sketch(circle)), "Sweep: Sketch1 is the profile; pick a different sketch for the path");
+    EXPECT_EQ(pick(SelectionItem::sketch(circle)),
+              "Sweep: Sketch1 is the profile; pick a different sketch for the path");
     EXPECT_EQ(open().path, SweepPath{});
     EXPECT_EQ(pick(SelectionItem::sketch(square)), "Sweep: path Sketch3");
     EXPECT_EQ(open().path, SweepPath{square});
@@ -188,16 +189,19 @@ TEST_F(SweepCommandTest, FinishingRefusesInOrderAndBuildsTheSweep) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"no profile", {std::nullopt, false, true, SweepPath{path}},
+        {"no profile",
+         {std::nullopt, false, true, SweepPath{path}},
          "Select the sweep profile: a sketch with one closed contour"},
         {"no path", {circle, true, true, {}}, "Select the sweep path: an open sketch or a helix"},
         {"the helix left", {circle, true, true, SweepPath{FeatureId::new_id()}}, "The path helix no longer exists"},
         {"the path sketch left", {circle, true, true, SweepPath{gone}}, "The path sketch no longer exists"},
         {"the profile left", {gone, true, true, SweepPath{path}}, "Sweep profile sketch no longer exists"},
-        {"the profile is the path", {path, true, true, SweepPath{path}},
+        {"the profile is the path",
+         {path, true, true, SweepPath{path}},
          "Sweep profile 'Sketch2' is the path sketch; choose a different profile"},
         {"an open profile", {empty, true, true, SweepPath{path}}, "Sweep profile 'Sketch5' is not a closed contour"},
-        {"two contours", {twin, true, true, SweepPath{path}},
+        {"two contours",
+         {twin, true, true, SweepPath{path}},
          "Sweep profile 'Sketch4' has 2 closed contours; a sweep profile needs exactly one"},
     };
     for (const Case& c : cases) {
@@ -317,8 +321,7 @@ TEST_F(SweepPageTest, BoxesActivateAndClearAndMergeResultFollowsItsBox) {
 
 TEST_F(SweepPageTest, DrawsNothingWhileAnotherCommandIsOpen) {
     ASSERT_TRUE(begin_loft(state));
-    for (int i = 0; i < 2; ++i)
-        ui.frame([&](UiContext& ctx) { in_panel(ctx, [&] { sweep_path_page(ctx, state); }); });
+    for (int i = 0; i < 2; ++i) ui.frame([&](UiContext& ctx) { in_panel(ctx, [&] { sweep_path_page(ctx, state); }); });
     EXPECT_FALSE(shown("Profile"));
     EXPECT_FALSE(shown("Merge result"));
 }

@@ -149,7 +149,8 @@ TEST_F(ProfileCommands, StartingWithNothingSelectedWaitsWithThePromptOfTheKind) 
     const Case cases[] = {
         {Kind::Boss, "Extruded Boss/Base: select a plane, face or sketch"},
         {Kind::Cut, "Extruded Cut: select a plane, face or sketch"},
-        {Kind::BaseFlange, "Base Flange: select a plane or planar face to sketch the profile on, or an existing sketch"},
+        {Kind::BaseFlange,
+         "Base Flange: select a plane or planar face to sketch the profile on, or an existing sketch"},
         {Kind::Revolve, "Revolve: select a plane, face or sketch"},
         {Kind::RevolvedCut, "Revolved Cut: select a plane, face or sketch"},
     };
@@ -196,8 +197,7 @@ TEST_F(ProfileCommands, TheBusyRuleNamesTheFirstActivityThatHoldsThePanel) {
         const char* active;
     };
     const Case cases[] = {
-        {"a pending profile command",
-         [](AppState& s) { s.panel_edit.profile_step = waiting_step(Kind::RevolvedCut); },
+        {"a pending profile command", [](AppState& s) { s.panel_edit.profile_step = waiting_step(Kind::RevolvedCut); },
          "Revolved Cut"},
         {"a profile being drawn, before the draft",
          [&](AppState& s) {
@@ -241,9 +241,8 @@ TEST_F(ProfileCommands, TheBusyRuleNamesTheFirstActivityThatHoldsThePanel) {
             continue;
         }
         ASSERT_TRUE(refusal);
-        EXPECT_EQ(*refusal,
-                  std::string("Extruded Cut: finish or cancel the active ") + c.active +
-                      " before starting another feature");
+        EXPECT_EQ(*refusal, std::string("Extruded Cut: finish or cancel the active ") + c.active +
+                                " before starting another feature");
         // The refusal changes nothing and is what the command shows.
         const std::size_t steps = s.part_history.undo_entries.size();
         EXPECT_FALSE(begin_extrude_feature(s, Kind::Cut));
@@ -305,8 +304,7 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
          "new Hole Wizard positions sketch", Phase::DrawingProfile},
         {Kind::Sketch, Pick::Edge, false, nullptr, nullptr, Phase::WaitingForPick},
         {Kind::Sketch, Pick::Sketch, false,
-         "Sketch: select a plane or planar face; Edit Sketch opens an existing sketch", nullptr,
-         Phase::WaitingForPick},
+         "Sketch: select a plane or planar face; Edit Sketch opens an existing sketch", nullptr, Phase::WaitingForPick},
         {Kind::Sketch, Pick::TopPlane, true, "Sketch on Top", "new sketch on plane", std::nullopt},
         {Kind::Sketch, Pick::Datum, true, "Sketch on Plane1", "new sketch on plane", std::nullopt},
     };
@@ -592,8 +590,8 @@ TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
 }
 
 TEST_F(ProfileCommands, RevolveAndBaseFlangeKeepTheUserDrawingUntilTheSketchGivesAProfile) {
-    const SketchId empty = add_sketch(state.part, SketchNode{"Sketch9", sketch::new_sketch(),
-                                                             plane_ref::Reference{RefPlane::XY}, true});
+    const SketchId empty =
+        add_sketch(state.part, SketchNode{"Sketch9", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
     struct Case {
         Kind kind;
         const char* prompt;

@@ -140,8 +140,10 @@ TEST(QuickRowsOnACylinder, NoSketchOnACurvedFace) {
     sketch::Sketch s = sketch::new_sketch();
     sketch::add_entity(s, sketch::Entity{sketch::Circle{{0, 0}, 20}});
     const SketchId id = SketchId::new_id();
-    part.sketches.emplace(id, SketchNode{.name = "Sketch1", .sketch = std::move(s),
-                                         .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
+    part.sketches.emplace(
+        id,
+        SketchNode{
+            .name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
     ExtrudeBoss boss;
     boss.sketch = id;
     boss.distance = 30;

@@ -41,10 +41,10 @@ FeatureId add_cylinder(Document& part) {
     sketch::Sketch s = sketch::new_sketch();
     sketch::add_entity(s, sketch::Entity{sketch::Circle{{0, 0}, 20}});
     const SketchId id = SketchId::new_id();
-    part.sketches.emplace(id, SketchNode{.name = "Sketch1",
-                                         .sketch = std::move(s),
-                                         .plane = plane_ref::Reference{RefPlane::XY},
-                                         .visible = false});
+    part.sketches.emplace(
+        id,
+        SketchNode{
+            .name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
     ExtrudeBoss boss;
     boss.sketch = id;
     boss.distance = 30;
@@ -151,7 +151,8 @@ TEST_F(QuickSections, FacesOfGeometryThatIsGoneOfferNothing) {
     EXPECT_TRUE(shown("2 face(s) selected"));
     EXPECT_TRUE(shown("Wall thickness"));
     EXPECT_TRUE(shown("No valid faces selected"));
-    for (std::string_view gone : {"Create Shell", "Create Offset Surface", "Create Draft", "Create Projected Split Line"})
+    for (std::string_view gone :
+         {"Create Shell", "Create Offset Surface", "Create Draft", "Create Projected Split Line"})
         EXPECT_FALSE(shown(gone)) << gone;
 }
 
@@ -170,8 +171,7 @@ TEST_F(QuickSections, OneCylindricalFaceOffersItsAxis) {
     const std::size_t steps = undo_steps();
     frame(face_section, "Create Reference Axis");
     ASSERT_EQ(state->part.features.back().name, "Axis1");
-    EXPECT_EQ(state->part.features.back().def,
-              FeatureDef(ReferenceAxis{axis_source::CylindricalFace{face_ref(side)}}));
+    EXPECT_EQ(state->part.features.back().def, FeatureDef(ReferenceAxis{axis_source::CylindricalFace{face_ref(side)}}));
     EXPECT_EQ(undo_steps(), steps + 1);
     EXPECT_EQ(state->part_history.undo_entries.back().label, "add feature");
 
@@ -259,7 +259,8 @@ TEST_F(QuickSections, EdgesAndTheirAxis) {
     const EdgeInfo& e = edges[rim];
     EXPECT_EQ(state->part.features.back().name, "Axis1");
     EXPECT_EQ(state->part.features.back().def,
-              FeatureDef(ReferenceAxis{axis_source::Edge{{owner, TopoKind::Edge, {e.midpoint, std::nullopt, e.length, rim}}}}));
+              FeatureDef(ReferenceAxis{
+                  axis_source::Edge{{owner, TopoKind::Edge, {e.midpoint, std::nullopt, e.length, rim}}}}));
     EXPECT_EQ(undo_steps(), steps + 1);
 }
 

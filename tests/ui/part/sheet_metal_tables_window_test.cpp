@@ -281,11 +281,12 @@ TEST_F(SheetMetalTablesWindow, OnlySheetMetalPartsGetTheTables) {
         bool sheet_body;
     };
     const BodyId body = *state.part.sheet_bodies.begin();
-    for (const Case c : {Case{"plain part", EditorMode::Part, false, false},
-                         // A suppressed or failed Base Flange leaves the parameters without a body.
-                         Case{"parameters without a sheet body", EditorMode::Part, true, false},
-                         Case{"sketch", EditorMode::Sketch, true, true}, Case{"assembly", EditorMode::Assembly, true, true},
-                         Case{"drawing", EditorMode::Drawing, true, true}}) {
+    for (const Case c :
+         {Case{"plain part", EditorMode::Part, false, false},
+          // A suppressed or failed Base Flange leaves the parameters without a body.
+          Case{"parameters without a sheet body", EditorMode::Part, true, false},
+          Case{"sketch", EditorMode::Sketch, true, true}, Case{"assembly", EditorMode::Assembly, true, true},
+          Case{"drawing", EditorMode::Drawing, true, true}}) {
         SCOPED_TRACE(c.name);
         state.editor_mode = EditorMode::Part;
         state.part.sheet_params = sheet(1.0);

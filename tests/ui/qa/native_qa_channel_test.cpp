@@ -3,9 +3,9 @@
 // the second frame, the frame timing's nearest ranks, the closing decision, settling and the
 // deadline texts, the step machine (resize, files, screenshots, input), the window closing under
 // a command, the viewport layout, screenshots as PNG files, F12's numbered screenshots (a lost
-// one holds up no later one), and all of it run by the application's own frame. The driver's handling of command files (order, gaps,
-// duplicates, the second read of a file that is not JSON yet) needs the command-file reader and
-// the answer writer; those cases skip until both are in the tree.
+// one holds up no later one), and all of it run by the application's own frame. The driver's handling of command files
+// (order, gaps, duplicates, the second read of a file that is not JSON yet) needs the command-file reader and the
+// answer writer; those cases skip until both are in the tree.
 
 #include "ui/qa/native_qa_channel.h"
 

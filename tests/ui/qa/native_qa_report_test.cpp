@@ -236,9 +236,9 @@ TEST(QaStateReport, PromptsWindowsAndModalFlags) {
         node("Window", "Options"),
     };
     const JsonValue report = qa_state_snapshot(state, nodes, std::nullopt);
-    EXPECT_EQ(report["modal_flags"], JsonValue({"recovery_prompt", "close_prompt", "unsaved_changes_prompt",
-                                                "equations", "sheet_metal_tables", "command_palette", "whats_wrong",
-                                                "measure"}));
+    EXPECT_EQ(report["modal_flags"],
+              JsonValue({"recovery_prompt", "close_prompt", "unsaved_changes_prompt", "equations", "sheet_metal_tables",
+                         "command_palette", "whats_wrong", "measure"}));
     EXPECT_EQ(report["pending_unsaved_action"], "OpenRecent(2)");
     EXPECT_EQ(report["open_dialogs"], JsonValue({"Save Changes Before Closing", "Options", "Options"}));
     EXPECT_EQ(report["dialogs"],

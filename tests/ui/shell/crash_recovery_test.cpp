@@ -195,9 +195,8 @@ TEST_F(Recovery, AnUntitledAssemblyBackupComesBackAsAnAssemblyAndKeepsItsFile) {
     EXPECT_TRUE(session_has_unsaved_changes(state)) << "a restored assembly counts as unsaved";
     ASSERT_TRUE(fs::exists(backup));
 
-    record_undo_and_apply(state.assembly_history, "add component", state.assembly, [](AssemblyDoc& a) {
-        new_component_instance(a, "Cover", RelativePath{"cover.cadpart"});
-    });
+    record_undo_and_apply(state.assembly_history, "add component", state.assembly,
+                          [](AssemblyDoc& a) { new_component_instance(a, "Cover", RelativePath{"cover.cadpart"}); });
     auto written = autosave_now(state);
     ASSERT_TRUE(written);
     EXPECT_NE(std::ranges::find(*written, backup), written->end()) << "later backups go to the same file";

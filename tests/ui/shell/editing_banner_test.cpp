@@ -97,9 +97,12 @@ TEST_F(EditingBanner, TheButtonFitsTheSituation) {
 
 TEST(EditingBannerCaption, EachProfileCommandHasItsCancelAndPlainSketchNone) {
     const std::pair<Kind, std::optional<std::string_view>> cases[] = {
-        {Kind::Boss, "Cancel Boss/Base"},        {Kind::Cut, "Cancel Cut"},
-        {Kind::HoleWizard, "Cancel Hole Wizard"}, {Kind::BaseFlange, "Cancel Base Flange"},
-        {Kind::Revolve, "Cancel Revolve"},       {Kind::RevolvedCut, "Cancel Revolved Cut"},
+        {Kind::Boss, "Cancel Boss/Base"},
+        {Kind::Cut, "Cancel Cut"},
+        {Kind::HoleWizard, "Cancel Hole Wizard"},
+        {Kind::BaseFlange, "Cancel Base Flange"},
+        {Kind::Revolve, "Cancel Revolve"},
+        {Kind::RevolvedCut, "Cancel Revolved Cut"},
         {Kind::Sketch, std::nullopt},
     };
     for (const auto& [kind, caption] : cases) EXPECT_EQ(profile_cancel_caption(kind), caption);

@@ -220,14 +220,14 @@ TEST(FramePanels, SizesFollowTheWindowWidth) {
     struct Case {
         float width;
         EditorMode mode;
-        float left, right;  // 0: the right panel is hidden
+        float left, right;        // 0: the right panel is hidden
         bool panel_shown = true;  // cleared by the Properties panel's "Hide panel"
     };
     const Case cases[] = {
-        {1440, EditorMode::Part, 240, 260},     {1440, EditorMode::Part, 240, 0, false},
-        {1440, EditorMode::Sketch, 240, 260},
-        {800, EditorMode::Sketch, 210, 150},    {500, EditorMode::Sketch, 210, 120},
-        {1440, EditorMode::Assembly, 240, 260}, {800, EditorMode::Assembly, 210, 150},
+        {1440, EditorMode::Part, 240, 260},    {1440, EditorMode::Part, 240, 0, false},
+        {1440, EditorMode::Sketch, 240, 260},  {800, EditorMode::Sketch, 210, 150},
+        {500, EditorMode::Sketch, 210, 120},   {1440, EditorMode::Assembly, 240, 260},
+        {800, EditorMode::Assembly, 210, 150},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " mode " << static_cast<int>(c.mode));
@@ -348,7 +348,8 @@ TEST_F(FrameKeys, DeleteInASketchDeletesOnce) {
     const SketchEntityId line = sketch::add_entity(s, {sketch::Line{{0, 0}, {10, 0}}});
     const SketchEntityId circle = sketch::add_entity(s, {sketch::Circle{{30, 0}, 5}});
     const ConstraintId radius = sketch::add_constraint(s, sketch::Radius{circle, 5});
-    const SketchId id = add_sketch(app.state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    const SketchId id =
+        add_sketch(app.state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     app.state.editor_mode = EditorMode::Sketch;
     app.state.active_sketch = id;
     frame();

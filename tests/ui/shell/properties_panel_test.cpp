@@ -202,7 +202,7 @@ TEST_F(PropertiesPanel, BaseFlangeSketchTestsNeedTheSketch) {
     EXPECT_TRUE(sketch_suits_base_flange(state, closed));
     EXPECT_FALSE(sketch_is_open_flange_profile(state, closed));
     state.part.sketches.at(sketch).sketch.entities.emplace(SketchEntityId::new_id(),
-                                                             sketch::Entity{sketch::Line{{0, 5}, {10, 5}}});
+                                                           sketch::Entity{sketch::Line{{0, 5}, {10, 5}}});
     EXPECT_FALSE(sketch_suits_base_flange(state, sketch));
 }
 

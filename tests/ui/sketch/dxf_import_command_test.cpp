@@ -37,9 +37,7 @@ public:
     std::vector<platform::FileDialogRequest> requests;
 };
 
-std::string dxf(const std::string& entities) {
-    return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
-}
+std::string dxf(const std::string& entities) { return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n"; }
 const std::string kLine = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n";
 const std::string kCircle = "0\nCIRCLE\n8\n0\n10\n3\n20\n4\n40\n2\n";
 const std::string kText = "0\nTEXT\n8\n0\n1\nnote\n";
@@ -67,8 +65,8 @@ TEST_F(DxfImportCommandTest, ImportsANamedSketchOnXyInOneUndoStep) {
 
     ASSERT_EQ(dialogs->kinds, std::vector<DialogKind>{DialogKind::Open});
     EXPECT_EQ(dialogs->requests.at(0).filters, (std::vector<platform::FileDialogFilter>{{"DXF", {"dxf"}}}));
-    EXPECT_EQ(state.status_text, "Imported DXF sketch " + path.string() +
-                                     " (2 entities; skipped 1: TEXT (TEXT is not sketch geometry))");
+    EXPECT_EQ(state.status_text,
+              "Imported DXF sketch " + path.string() + " (2 entities; skipped 1: TEXT (TEXT is not sketch geometry))");
     ASSERT_EQ(state.part.sketches.size(), sketches_before + 1);
     ASSERT_TRUE(state.active_sketch);
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch);

@@ -185,8 +185,9 @@ TEST_F(AnnotationTest, HoleOutlinesMarkEveryPointThatIsNotConstruction) {
 
 TEST_F(AnnotationTest, TheInferredStripRunsRightOfThePointer) {
     const SketchEntityId curve = add(sketch::Circle{{0, 0}, 5});
-    const std::vector<sketch::SnapRelation> relations{sketch::snap::LineAxis{sketch::SnapAxis::Horizontal},
-                                                      sketch::snap::TangentTo{sketch::NewPointRef::role(PointRoleKind::Start), curve}};
+    const std::vector<sketch::SnapRelation> relations{
+        sketch::snap::LineAxis{sketch::SnapAxis::Horizontal},
+        sketch::snap::TangentTo{sketch::NewPointRef::role(PointRoleKind::Start), curve}};
     paint_inferred_relation_strip(painter, {100, 50}, relations);
     const auto boxes = painter.all<R::RectFilled>();
     ASSERT_EQ(boxes.size(), 2u);

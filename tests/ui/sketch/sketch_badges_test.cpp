@@ -44,9 +44,8 @@ TEST_F(BadgeTest, WhichRelationsGiveBadges) {
     const BadgeLayout l = layout();
     ASSERT_EQ(l.groups.size(), 3u);
     const auto at = [&](RelationGlyphKind kind, Vec2 p) -> const BadgeGroup& {
-        const auto it = std::ranges::find_if(l.groups, [&](const BadgeGroup& g) {
-            return g.kind == kind && norm(g.position - p) < 1e-12;
-        });
+        const auto it = std::ranges::find_if(
+            l.groups, [&](const BadgeGroup& g) { return g.kind == kind && norm(g.position - p) < 1e-12; });
         EXPECT_NE(it, l.groups.end());
         return *it;
     };
@@ -121,14 +120,10 @@ TEST(BadgeCentre, StandsOffTheCurveOnOneSideAndStacksAlongIt) {
     };
     const Pos2 at{100, 100};
     const std::vector<Case> cases{
-        {"no tangent", std::nullopt, 0, 1, {110, 90}},
-        {"no tangent, third", std::nullopt, 2, 3, {146, 90}},
-        {"rightwards", Pos2{3, 0}, 0, 1, {100, 90}},
-        {"leftwards turns round", Pos2{-3, 0}, 0, 1, {100, 90}},
-        {"down the screen", Pos2{0, 2}, 0, 1, {110, 100}},
-        {"up the screen turns round", Pos2{0, -2}, 0, 1, {110, 100}},
-        {"second of two", Pos2{1, 0}, 1, 2, {109, 90}},
-        {"too short", Pos2{0.0001f, 0}, 1, 2, {128, 90}},
+        {"no tangent", std::nullopt, 0, 1, {110, 90}},     {"no tangent, third", std::nullopt, 2, 3, {146, 90}},
+        {"rightwards", Pos2{3, 0}, 0, 1, {100, 90}},       {"leftwards turns round", Pos2{-3, 0}, 0, 1, {100, 90}},
+        {"down the screen", Pos2{0, 2}, 0, 1, {110, 100}}, {"up the screen turns round", Pos2{0, -2}, 0, 1, {110, 100}},
+        {"second of two", Pos2{1, 0}, 1, 2, {109, 90}},    {"too short", Pos2{0.0001f, 0}, 1, 2, {128, 90}},
     };
     for (const Case& c : cases) {
         const Pos2 got = badge_centre(at, c.direction, c.slot, c.stack);
@@ -177,8 +172,9 @@ TEST_F(BadgeTest, HoverTextsByTool) {
     const BadgeLayout l = layout();
     const BadgeGroup& one =
         *std::ranges::find_if(l.groups, [](const BadgeGroup& g) { return g.kind == RelationGlyphKind::Horizontal; });
-    EXPECT_EQ(badge_hover_text(sk(), one, true),
-              "Horizontal relation\nthe line stays level with the sketch X axis\n\nClick to select it; Delete removes it.");
+    EXPECT_EQ(
+        badge_hover_text(sk(), one, true),
+        "Horizontal relation\nthe line stays level with the sketch X axis\n\nClick to select it; Delete removes it.");
     EXPECT_EQ(badge_hover_text(sk(), one, false), "Horizontal relation\nthe line stays level with the sketch X axis");
     const auto shared = std::ranges::find_if(l.groups, [](const BadgeGroup& g) { return g.relations.size() == 2; });
     ASSERT_NE(shared, l.groups.end());

@@ -97,7 +97,8 @@ TEST_F(SketchCommands, TheGateNamesTheEditThatBlocks) {
          "Revolved Cut"},
         {"feature page open", [](AppState& s) { s.feature_draft = FeatureDraft{.name = "Extrude1"}; },
          "feature creation"},
-        {"feature edit", [](AppState& s) { s.feature_edit = FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)}; },
+        {"feature edit",
+         [](AppState& s) { s.feature_edit = FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)}; },
          "feature edit"},
         {"edge flange", [](AppState& s) { s.panel_edit.edge_flange_waiting = true; }, "Edge Flange"},
         {"miter flange", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange; },
@@ -308,8 +309,10 @@ TEST_F(SketchCommands, LeavingASketchMarksItsConsumersForRebuild) {
 TEST_F(SketchCommands, ACommandWaitingForTheSketchTakesOverWhenItCloses) {
     const SketchId sketch = add_sketch_named("Sketch1");
     const SketchId other = add_sketch_named("Sketch2");
-    state.panel_edit.profile_step = PanelEditState::ProfileStep{
-        .phase = PanelEditState::ProfileStep::Phase::DrawingProfile, .kind = ProfileCommandKind::Boss, .sketch = sketch};
+    state.panel_edit.profile_step =
+        PanelEditState::ProfileStep{.phase = PanelEditState::ProfileStep::Phase::DrawingProfile,
+                                    .kind = ProfileCommandKind::Boss,
+                                    .sketch = sketch};
 
     enter_sketch_mode(state, other);
     exit_sketch(state);

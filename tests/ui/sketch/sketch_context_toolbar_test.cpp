@@ -57,15 +57,17 @@ TEST_F(ContextToolbarTest, ButtonsPerSelection) {
         {"nothing", {}, {}},
         {"one free line", {line}, with_tail({A::MakeHorizontal, A::MakeVertical, A::SmartDimension, A::Fix})},
         {"one circle", {circle}, with_tail({A::Radius, A::Diameter, A::Fix})},
-        {"one fixed line", {fixed_line},
-         with_tail({A::MakeHorizontal, A::MakeVertical, A::SmartDimension, A::Unfix})},
-        {"fixed and free", {fixed_line, line},
+        {"one fixed line", {fixed_line}, with_tail({A::MakeHorizontal, A::MakeVertical, A::SmartDimension, A::Unfix})},
+        {"fixed and free",
+         {fixed_line, line},
          with_tail({A::MakeHorizontal, A::MakeVertical, A::MakeParallel, A::MakePerpendicular, A::MakeCollinear,
                     A::MakeEqual, A::Fix})},
         {"a point entity", {point}, with_tail({A::Fix})},
-        {"a point and a line", {PointRef{point, PointRoleKind::Position}, other},
+        {"a point and a line",
+         {PointRef{point, PointRoleKind::Position}, other},
          with_tail({A::MakeOnLine, A::MakeMidpoint, A::Fix})},
-        {"two end points", {PointRef{line, PointRoleKind::End}, PointRef{other, PointRoleKind::Start}},
+        {"two end points",
+         {PointRef{line, PointRoleKind::End}, PointRef{other, PointRoleKind::Start}},
          with_tail({A::MakeHorizontal, A::MakeVertical, A::MakeCoincident, A::Fix})},
         {"a gone entity", {SketchEntityId::new_id()}, {A::Construction, A::Delete, A::ExitSketch}},
     };
@@ -117,7 +119,7 @@ TEST(ContextToolbarFade, OpacityByDistance) {
         float want;
     };
     const std::vector<Case> cases{
-        {std::nullopt, 0.5f}, {Pos2{150, 120}, 1.0f}, {Pos2{200, 160}, 0.5f - 0.35f * 10 / 160},
+        {std::nullopt, 0.5f},    {Pos2{150, 120}, 1.0f},    {Pos2{200, 160}, 0.5f - 0.35f * 10 / 160},
         {Pos2{360, 125}, 0.15f}, {Pos2{1000, 1000}, 0.15f},
     };
     for (const Case& c : cases) EXPECT_NEAR(context_toolbar_opacity(c.pointer, r), c.want, 1e-6);

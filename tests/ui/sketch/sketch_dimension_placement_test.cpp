@@ -48,7 +48,8 @@ TEST_F(DimensionPlacement, ALineLengthLandsDrivingAndOpensTheEditor) {
     ASSERT_TRUE(m().dimension_target);
     click({20, 10});
     ASSERT_EQ(dimensions().size(), 1u);
-    EXPECT_EQ(dimensions()[0], (sketch::Constraint{sketch::Distance{{l, PointRoleKind::Start}, {l, PointRoleKind::End}, 40}}));
+    EXPECT_EQ(dimensions()[0],
+              (sketch::Constraint{sketch::Distance{{l, PointRoleKind::Start}, {l, PointRoleKind::End}, 40}}));
     EXPECT_TRUE(sk().driven.empty());
     EXPECT_EQ(state.status_text, "Dimension placed — type a value, then press Enter");
     ASSERT_EQ(steps(), 1u);
@@ -176,15 +177,16 @@ TEST_F(DimensionPlacement, SecondClicksThatGiveNothingKeepTheFirstPick) {
     EXPECT_EQ(state.status_text, "Select a different point for the second Smart Dimension pick");
     EXPECT_EQ(m().dimension_first_pick, (DimensionPick{PointRef{p, PointRoleKind::Position}}));
     click({40, 0});
-    EXPECT_EQ(m().dimension_target,
-              (std::optional<DimensionTarget>{dimension_target::Points{{p, PointRoleKind::Position}, {a, PointRoleKind::End}}}));
+    EXPECT_EQ(m().dimension_target, (std::optional<DimensionTarget>{dimension_target::Points{
+                                        {p, PointRoleKind::Position}, {a, PointRoleKind::End}}}));
     EXPECT_EQ(steps(), 0u);
 }
 
 TEST_F(DimensionPlacement, TheLabelPositionChoosesTheOrientation) {
     const SketchEntityId a = add(sketch::Point{{0, 0}});
     const SketchEntityId b = add(sketch::Point{{3, 3}});
-    const DimensionTarget diagonal = dimension_target::Points{{a, PointRoleKind::Position}, {b, PointRoleKind::Position}};
+    const DimensionTarget diagonal =
+        dimension_target::Points{{a, PointRoleKind::Position}, {b, PointRoleKind::Position}};
     const SketchEntityId c = add(sketch::Point{{10, 0}});
     const DimensionTarget level = dimension_target::Points{{a, PointRoleKind::Position}, {c, PointRoleKind::Position}};
     struct Case {
@@ -194,8 +196,8 @@ TEST_F(DimensionPlacement, TheLabelPositionChoosesTheOrientation) {
         bool horizontal, vertical;
     };
     const Case cases[] = {
-        {&diagonal, {1.5, 10}, {}, true, false},   // straight above, within the x range
-        {&diagonal, {10, 1.5}, {}, false, true},   // to the right, within the y range
+        {&diagonal, {1.5, 10}, {}, true, false},    // straight above, within the x range
+        {&diagonal, {10, 1.5}, {}, false, true},    // to the right, within the y range
         {&diagonal, {1.5, 1.5}, {}, false, false},  // inside the box: aligned
         {&diagonal, {10, 10}, {}, false, false},    // off a corner: aligned
         {&level, {5, 10}, {}, false, false},        // level points: always aligned

@@ -94,8 +94,7 @@ TEST(DimensionLabelText, ShowsUnitsPrefixesEquationsAndDrivenState) {
         {sketch::LineDistance{e, e, 50}, UnitSystem::Millimeters, true, false, "Σ 50"},
         {sketch::HorizontalDistance{a, b, 50}, UnitSystem::Centimeters, true, true, "(Σ 5)"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(format_dimension_value(c.relation, c.units, c.equation, c.driven), c.text);
+    for (const Case& c : cases) EXPECT_EQ(format_dimension_value(c.relation, c.units, c.equation, c.driven), c.text);
     EXPECT_FALSE(format_dimension_value(sketch::Parallel{e, e}, UnitSystem::Millimeters, false, false));
 }
 
@@ -216,7 +215,8 @@ TEST(EditorPosition, StaysFourPointsInsideTheView) {
     const Rect view{{0, 0}, {400, 300}};
     EXPECT_EQ(clamp_editor_position(view, {-50, 500}, {220, 110}), (Pos2{4, 186}));
     EXPECT_EQ(clamp_editor_position(view, {100, 100}, {220, 110}), (Pos2{100, 100}));
-    EXPECT_EQ(clamp_editor_position(view, {100, 100}, {500, 400}), (Pos2{4, 4})) << "a box too large keeps its corner in";
+    EXPECT_EQ(clamp_editor_position(view, {100, 100}, {500, 400}), (Pos2{4, 4}))
+        << "a box too large keeps its corner in";
 }
 
 }  // namespace

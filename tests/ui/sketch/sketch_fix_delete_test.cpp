@@ -94,11 +94,11 @@ TEST_F(FixDeleteTest, DeleteTakesWhatNamesTheEntityAndKeepsTheRest) {
     const SketchEntityId gone = add(sketch::Line{{0, 0}, {10, 0}});
     const SketchEntityId kept = add(sketch::Line{{0, 5}, {10, 5}});
     const SketchEntityId other = add(sketch::Line{{0, 9}, {10, 12}});
-    const ConstraintId level = sketch::add_constraint(sk(), sketch::Horizontal{{gone, PointRoleKind::Start},
-                                                                                {gone, PointRoleKind::End}});
+    const ConstraintId level =
+        sketch::add_constraint(sk(), sketch::Horizontal{{gone, PointRoleKind::Start}, {gone, PointRoleKind::End}});
     const ConstraintId parallel = sketch::add_constraint(sk(), sketch::Parallel{gone, kept});
-    const ConstraintId length = sketch::add_constraint(
-        sk(), sketch::Distance{{gone, PointRoleKind::Start}, {gone, PointRoleKind::End}, 10.0});
+    const ConstraintId length =
+        sketch::add_constraint(sk(), sketch::Distance{{gone, PointRoleKind::Start}, {gone, PointRoleKind::End}, 10.0});
     sk().label_offsets[length] = {5, 5};
     const ConstraintId stays = sketch::add_constraint(sk(), sketch::Perpendicular{kept, other});
     sk().revolve_axis = gone;

@@ -117,7 +117,8 @@ TEST_F(OffsetDragTest, DragPreviewsAndReleaseCreatesOneStep) {
     EXPECT_DOUBLE_EQ(state.sketch_mode.offset_distance, -20.0);
     EXPECT_EQ(state.status_text, "Offset created");
     ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
-    const auto& copy = std::get<Line>(sk().entities.at(std::get<SketchEntityId>(state.sketch_mode.sketch_selection[0])).geo);
+    const auto& copy =
+        std::get<Line>(sk().entities.at(std::get<SketchEntityId>(state.sketch_mode.sketch_selection[0])).geo);
     EXPECT_NEAR(copy.start[1], -20.0, 1e-9);
 }
 
@@ -142,8 +143,8 @@ TEST(ToolPanels, ModifyPanelTakesLengthsInTheDisplayUnit) {
     TestUi ui;
     double offset = 25.4, fillet = 5.0, chamfer = 3.0;
     bool dimensions = true;
-    ModifyPanelRequest q{*modify_tool_text(SketchTool::Offset), UnitSystem::Inches, offset, dimensions, fillet,
-                         chamfer};
+    ModifyPanelRequest q{
+        *modify_tool_text(SketchTool::Offset), UnitSystem::Inches, offset, dimensions, fillet, chamfer};
     q.show_offset = true;
     const auto body = [&](UiContext& ctx) { modify_panel_body(ctx, q); };
     panel_frame(ui, body);

@@ -91,8 +91,8 @@ TEST_F(SketchModifyTest, TrimRemovesThePieceUnderTheClickAndReselectsThePieces) 
     EXPECT_NEAR(kept.start[0], -10, 1e-9);
     EXPECT_NEAR(kept.end[0], 0, 1e-6);
     EXPECT_EQ(selection()[1], SketchSelectionItem(up));
-    EXPECT_TRUE(same_items(state.selection,
-                           {SelectionItem::sketch_entity(id, piece), SelectionItem::sketch_entity(id, up)}));
+    EXPECT_TRUE(
+        same_items(state.selection, {SelectionItem::sketch_entity(id, piece), SelectionItem::sketch_entity(id, up)}));
 }
 
 TEST_F(SketchModifyTest, RefusedTrimKeepsDocumentHistoryAndSelection) {
@@ -229,7 +229,8 @@ TEST_F(SketchModifyTest, MirrorCopiesAboutTheConstructionLineAndKeepsTheSelectio
     EXPECT_EQ(selection().size(), 3u);
     bool mirrored_circle = false;
     for (const auto& [eid, e] : sk().entities)
-        if (auto* c = std::get_if<sketch::Circle>(&e.geo); c && std::abs(c->center[0] + 4) < 1e-6) mirrored_circle = true;
+        if (auto* c = std::get_if<sketch::Circle>(&e.geo); c && std::abs(c->center[0] + 4) < 1e-6)
+            mirrored_circle = true;
     EXPECT_TRUE(mirrored_circle);
 }
 
@@ -249,7 +250,9 @@ TEST_F(SketchModifyTest, PanelReadsCornerAndMirrorFromTheSelection) {
     const std::vector<Case> cases = {
         {{}, false, std::nullopt, false},
         {{a}, false, "Pick the second line of the corner, or click its corner point.", false},
-        {{a, PointRef{a, PointRoleKind::End}}, false, "Pick the second line of the corner, or click its corner point.",
+        {{a, PointRef{a, PointRoleKind::End}},
+         false,
+         "Pick the second line of the corner, or click its corner point.",
          false},
         {{a, b}, true, std::nullopt, false},
         {{a, apart}, false, "These two lines do not meet at a corner.", false},

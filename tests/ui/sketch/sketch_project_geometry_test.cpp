@@ -62,9 +62,12 @@ protected:
     }
     void record(const FeatureId& feature, ShapeHandle shape) {
         state.rebuild_result.feature_results[feature] = FeatureOutcome{
-            .body = shape, .topology = std::make_shared<const TopologyDescription>(cad::test::ok(kernel->topology(shape)))};
+            .body = shape,
+            .topology = std::make_shared<const TopologyDescription>(cad::test::ok(kernel->topology(shape)))};
     }
-    const TopologyDescription& topology(const FeatureId& f) { return *state.rebuild_result.feature_results.at(f).topology; }
+    const TopologyDescription& topology(const FeatureId& f) {
+        return *state.rebuild_result.feature_results.at(f).topology;
+    }
     std::uint32_t edge_where(const FeatureId& f, const std::function<bool(const EdgeInfo&)>& pred) {
         const auto& t = topology(f);
         for (std::uint32_t i = 0; i < t.edges.size(); ++i)
@@ -83,7 +86,9 @@ protected:
         return edge_where(f, [](const EdgeInfo& e) { return e.curve == CurveKind::Circle && e.midpoint[2] > 4; });
     }
     std::uint32_t upright(const FeatureId& f) {
-        return edge_where(f, [](const EdgeInfo& e) { return e.curve == CurveKind::Line && e.length > 9 && std::abs(e.midpoint[2] - 5) < 1e-6; });
+        return edge_where(f, [](const EdgeInfo& e) {
+            return e.curve == CurveKind::Line && e.length > 9 && std::abs(e.midpoint[2] - 5) < 1e-6;
+        });
     }
     void pick(std::vector<SelectionItem> items) { state.selection = std::move(items); }
     SelectionItem edge(const FeatureId& f, std::uint32_t i) { return SelectionItem::edge(f.bytes(), i); }
@@ -94,8 +99,10 @@ protected:
 TEST_F(ProjectGeometryTest, AFaceGivesItsEdgesOnceAndEveryKindBecomesALinkedEntity) {
     const std::uint32_t top = face_where(block, [](const FaceInfo& f) { return f.centroid[2] > 9.9; });
     const std::uint32_t one_of_them = topology(block).faces[top].edges.front();
-    const std::uint32_t arc = edge_where(dome, [](const EdgeInfo& e) { return e.curve == CurveKind::Circle && e.midpoint[2] > 4; });
-    pick({SelectionItem::face(block.bytes(), top), edge(block, one_of_them), edge(pin, top_circle(pin)), edge(dome, arc)});
+    const std::uint32_t arc =
+        edge_where(dome, [](const EdgeInfo& e) { return e.curve == CurveKind::Circle && e.midpoint[2] > 4; });
+    pick({SelectionItem::face(block.bytes(), top), edge(block, one_of_them), edge(pin, top_circle(pin)),
+          edge(dome, arc)});
     EXPECT_EQ(collect_picked_edges(state).size(), 6u);
     EXPECT_EQ(project_geometry_problem(state, sketch_id), std::nullopt);
 
@@ -129,7 +136,8 @@ TEST_F(ProjectGeometryTest, AFaceGivesItsEdgesOnceAndEveryKindBecomesALinkedEnti
     EXPECT_EQ(steps(), 1u);
 
     // One new edge reads in the singular.
-    pick({edge(dome, edge_where(dome, [](const EdgeInfo& e) { return e.curve == CurveKind::Line && e.midpoint[2] > 4; }))});
+    pick({edge(dome,
+               edge_where(dome, [](const EdgeInfo& e) { return e.curve == CurveKind::Line && e.midpoint[2] > 4; }))});
     ASSERT_TRUE(apply_project_geometry(state, sketch_id));
     EXPECT_EQ(state.status_text, "Projected 1 linked sketch entity");
 }
@@ -143,7 +151,9 @@ TEST_F(ProjectGeometryTest, OneEdgeThatCannotBeProjectedRefusesTheWholeSet) {
     const std::vector<Case> cases{
         {"seen end-on", [&] { return edge(block, upright(block)); }, "the projected edge is degenerate"},
         {"tilted circle",
-         [&] { return edge(tilted, edge_where(tilted, [](const EdgeInfo& e) { return e.curve == CurveKind::Circle; })); },
+         [&] {
+             return edge(tilted, edge_where(tilted, [](const EdgeInfo& e) { return e.curve == CurveKind::Circle; }));
+         },
          "a tilted circular edge would project as an ellipse"},
     };
     for (const Case& c : cases) {
@@ -184,7 +194,8 @@ TEST_F(ProjectGeometryTest, ARepairKeepsTheEntityAndItsRelations) {
     ASSERT_TRUE(apply_project_geometry(state, sketch_id));
     const SketchEntityId line = sk().projected_sources.begin()->first;
     const SketchEntityId point = sketch::add_entity(sk(), sketch::Entity{sketch::Point{{5, 3}}});
-    const ConstraintId on = sketch::add_constraint(sk(), sketch::PointOnLine{{point, sketch::PointRoleKind::Position}, line});
+    const ConstraintId on =
+        sketch::add_constraint(sk(), sketch::PointOnLine{{point, sketch::PointRoleKind::Position}, line});
 
     begin_reselect_projected_edge(state, sketch_id, line);
     pick({edge(pin, top_circle(pin))});

@@ -28,7 +28,6 @@ using sketch::PointRoleKind;
 
 class SketchSelection_ : public test::OpenSketchTest {
 protected:
-
     void SetUp() override {
         sketch_id = test::open_sketch_on_top(
             state, {{line, sketch::Line{{10, 0}, {30, 0}}}, {circle, sketch::Circle{{50, 0}, 10}}});

@@ -102,9 +102,10 @@ TEST_F(SketchTransformTest, CommandsOpenTheirSessionOnAMovableSelection) {
         sketch::SketchTransform parameters;
         bool copy;
     };
-    for (const Opens& c : {Opens{CommandKind::MoveEntities, Move{}, false}, Opens{CommandKind::CopyEntities, Move{}, true},
-                           Opens{CommandKind::RotateEntities, Rotate{}, false},
-                           Opens{CommandKind::ScaleEntities, Scale{1, 0, 0}, false}}) {
+    for (const Opens& c :
+         {Opens{CommandKind::MoveEntities, Move{}, false}, Opens{CommandKind::CopyEntities, Move{}, true},
+          Opens{CommandKind::RotateEntities, Rotate{}, false},
+          Opens{CommandKind::ScaleEntities, Scale{1, 0, 0}, false}}) {
         session().reset();
         execute_app_command(state, c.command);
         ASSERT_TRUE(session()) << static_cast<int>(c.command);

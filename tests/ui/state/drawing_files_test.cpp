@@ -106,8 +106,8 @@ TEST_F(DrawingFilesTest, BrokenAndStaleDrawings) {
     d.sheets[0].source = DrawingSource{drawing_source::Part{dir.path() / "docs" / "gone.cadpart", "f00"}};
     const fs::path stale = drawing_file("stale", d);
     open_or_activate_files(state, stale, false);
-    EXPECT_EQ(state.status_text,
-              "Opened drawing " + stale.string() + " \u2014 source changed or unavailable; saved drawing geometry retained");
+    EXPECT_EQ(state.status_text, "Opened drawing " + stale.string() +
+                                     " \u2014 source changed or unavailable; saved drawing geometry retained");
     EXPECT_TRUE(state.drawing_mode.working.source_stale);
 }
 
@@ -130,8 +130,9 @@ TEST_F(DrawingFilesTest, SaveWritesTheCanvasAndReopensEqual) {
 }
 
 TEST_F(DrawingFilesTest, SaveAsOfAnUntitledDrawing) {
-    enter_drawing_state(state, drawing_mode_from_views(one_view_drawing().sheets[0].sheet.layers,
-                                                       one_view_drawing().sheets[0].views, std::nullopt),
+    enter_drawing_state(state,
+                        drawing_mode_from_views(one_view_drawing().sheets[0].sheet.layers,
+                                                one_view_drawing().sheets[0].views, std::nullopt),
                         std::nullopt);
     state.drawing_mode.working.title_block.part = "Bracket";
     EXPECT_TRUE(session_has_unsaved_changes(state)) << "a generated drawing has something to lose";
@@ -142,7 +143,8 @@ TEST_F(DrawingFilesTest, SaveAsOfAnUntitledDrawing) {
     ASSERT_EQ(dialogs->requests[0].filters.size(), 1u);
     EXPECT_EQ(dialogs->requests[0].filters[0].name, "CAD Drawing");
     EXPECT_EQ(dialogs->requests[0].default_file_name, "Bracket.caddraw");
-    EXPECT_EQ(state.status_text, "Save failed: Save drawings with the .caddraw extension; model files are saved separately");
+    EXPECT_EQ(state.status_text,
+              "Save failed: Save drawings with the .caddraw extension; model files are saved separately");
     EXPECT_FALSE(fs::exists(dir.path() / "docs" / "bracket.cadpart"));
     EXPECT_TRUE(session_has_unsaved_changes(state));
 

@@ -185,8 +185,8 @@ TEST_F(BlockHandles, EdgeAndFaceHandlesSitOnTheTopology) {
     expect_near(handles[0].origin, first.midpoint);
     expect_near(handles[0].direction, topology.faces[first.faces.front()].normal);
 
-    const auto shell = feature_drag_handles(state(), std::nullopt, Shell{.faces = {GeometryRef{block}}, .thickness = 1},
-                                            std::nullopt);
+    const auto shell =
+        feature_drag_handles(state(), std::nullopt, Shell{.faces = {GeometryRef{block}}, .thickness = 1}, std::nullopt);
     ASSERT_EQ(shell.size(), 1u);
     EXPECT_EQ(shell[0].parameter, 7);
     EXPECT_NEAR(std::sqrt(dot(shell[0].direction, shell[0].direction)), 1, 1e-12);
@@ -256,8 +256,9 @@ TEST_F(BlockHandles, AHoleHasHandlesOnlyAtAPlacement) {
 TEST_F(BlockHandles, ANewHoleIsPlacedAtASelectedPointOfItsPositionsSketch) {
     sketch::Sketch points = sketch::new_sketch();
     const SketchEntityId centre = sketch::add_entity(points, {.geo = sketch::Point{{3, 4}}});
-    const SketchId positions = add_sketch(
-        state().part, SketchNode{"Sketch2", std::move(points), plane_ref::Offset{PlaneRef{plane_ref::Reference{RefPlane::XY}}, 10}, true});
+    const SketchId positions =
+        add_sketch(state().part, SketchNode{"Sketch2", std::move(points),
+                                            plane_ref::Offset{PlaneRef{plane_ref::Reference{RefPlane::XY}}, 10}, true});
     open_property_manager(state(), Hole{.sketch = positions, .kind = hole_kind::Blind{6, 8}}, "Hole1");
     state().selection.clear();
     EXPECT_TRUE(feature_handles(state()).empty()) << "no point selected";

@@ -30,7 +30,9 @@ FaceInfo face(SurfaceKind kind, Vec3 centroid, double area, Vec3 normal, std::ve
     return f;
 }
 
-FaceInfo plane_face(Vec3 centroid, double area, Vec3 normal) { return face(SurfaceKind::Plane, centroid, area, normal); }
+FaceInfo plane_face(Vec3 centroid, double area, Vec3 normal) {
+    return face(SurfaceKind::Plane, centroid, area, normal);
+}
 
 EdgeInfo line_edge(Vec3 midpoint, double length, std::vector<std::uint32_t> vertices = {}) {
     EdgeInfo e;
@@ -176,9 +178,15 @@ TEST(TopologyLabels, GeometricMatching) {
         std::optional<std::uint32_t> want;
     };
     const Case cases[] = {
-        {"exact, within 1e-6 relative", {plane_face({1, 1, 1}, 1, {1, 0, 0}), plane_face({5, 5, 10.000001}, 100.00001, {0, 0, 1})}, 0, 1},
+        {"exact, within 1e-6 relative",
+         {plane_face({1, 1, 1}, 1, {1, 0, 0}), plane_face({5, 5, 10.000001}, 100.00001, {0, 0, 1})},
+         0,
+         1},
         {"merged with a coplanar neighbour: the nearest larger",
-         {plane_face({20, 5, 10}, 300, {0, 0, 2}), plane_face({8, 5, 10}, 200, {0, 0, 1}), plane_face({5, 5, 10}, 50, {0, 0, 1})}, 0, 1},
+         {plane_face({20, 5, 10}, 300, {0, 0, 2}), plane_face({8, 5, 10}, 200, {0, 0, 1}),
+          plane_face({5, 5, 10}, 50, {0, 0, 1})},
+         0,
+         1},
         {"larger coplanar face facing the other way", {plane_face({8, 5, 10}, 200, {0, 0, -1})}, 0, std::nullopt},
         {"larger parallel face in another plane", {plane_face({8, 5, 11}, 200, {0, 0, 1})}, 0, std::nullopt},
         {"larger only by the tolerance", {plane_face({8, 5, 10}, 100.00005, {0, 0, 1})}, 0, std::nullopt},
@@ -206,9 +214,7 @@ TEST(TopologyLabels, FacePlaneAndAxes) {
         line_edge({3, 3, 3}, 0, {2, 3}),        // its ends coincide
         line_edge({0.5, 0.5, 0}, 1.4, {4, 5}),  // (-1, 1, 0): x wins the tie
         line_edge({0, 0, 0}, 1, {0, 99}),       // one vertex beyond the list
-        circle_edge({0, 0, 0}, {0, 0, 3}),
-        circle_edge({0, 0, 10}, {0, 0, -1}),
-        circle_edge({0, 0, 0}, {0, 0, 0}),
+        circle_edge({0, 0, 0}, {0, 0, 3}),     circle_edge({0, 0, 10}, {0, 0, -1}), circle_edge({0, 0, 0}, {0, 0, 0}),
     };
     t.faces = {
         plane_face({1, 2, 3}, 40, {0, 0, 2}),
@@ -260,12 +266,14 @@ TEST(TopologyLabels, ResolvingAReference) {
     History h;
     EXPECT_FALSE(resolve_selection_item(h.results, GeometryRef{h.extrude, TopoKind::Face, {}})) << "empty cache";
     h.results[h.extrude] = outcome(cube());
-    const GeometryRef top{h.extrude, TopoKind::Face, TopoHint{.point = {5, 5, 10}, .direction = Vec3{0, 0, 1}, .measure = 100}};
+    const GeometryRef top{h.extrude, TopoKind::Face,
+                          TopoHint{.point = {5, 5, 10}, .direction = Vec3{0, 0, 1}, .measure = 100}};
     const auto face = resolve_selection_item(h.results, top);
     ASSERT_TRUE(face);
     EXPECT_EQ(face->point, (Vec3{5, 5, 10}));
     EXPECT_EQ(face->measure, 100.0);
-    const auto vertex = resolve_selection_item(h.results, GeometryRef{h.extrude, TopoKind::Vertex, TopoHint{.point = {10, 0, 0}, .direction = std::nullopt}});
+    const auto vertex = resolve_selection_item(
+        h.results, GeometryRef{h.extrude, TopoKind::Vertex, TopoHint{.point = {10, 0, 0}, .direction = std::nullopt}});
     ASSERT_TRUE(vertex);
     EXPECT_EQ(vertex->point, (Vec3{10, 0, 0}));
     EXPECT_EQ(vertex->measure, 0.0);

@@ -23,11 +23,17 @@ TEST(ViewportMenus, FacesSquareToAStandardPlane) {
         std::optional<std::uint8_t> plane;
     };
     const Case cases[] = {
-        {{0, 0, 1}, 0}, {{0, 0, -3}, 0}, {{1, 0, 0}, 1}, {{0, -1, 0}, 2},
-        {{0, 1, 1}, std::nullopt}, {{0, 0, 0}, std::nullopt}, {{0, 1e-3, 1}, std::nullopt},
+        {{0, 0, 1}, 0},
+        {{0, 0, -3}, 0},
+        {{1, 0, 0}, 1},
+        {{0, -1, 0}, 2},
+        {{0, 1, 1}, std::nullopt},
+        {{0, 0, 0}, std::nullopt},
+        {{0, 1e-3, 1}, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(reference_plane_direction(c.normal), c.plane) << c.normal[0] << " " << c.normal[1] << " " << c.normal[2];
+        EXPECT_EQ(reference_plane_direction(c.normal), c.plane)
+            << c.normal[0] << " " << c.normal[1] << " " << c.normal[2];
 }
 
 std::vector<std::string> labels(const std::vector<ContextMenuEntry>& entries) {

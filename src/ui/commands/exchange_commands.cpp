@@ -20,6 +20,7 @@
 #include "ui/state/command_predicates.h"
 #include "ui/state/dialog_paths.h"
 #include "ui/state/sketch_mode_switch.h"
+#include "ui/state/feature_commit.h"
 #include "viewport/mesh_routines.h"
 
 namespace cad::ui {

@@ -216,4 +216,15 @@ bool record_feature_page_change(AppState& state, const FeatureId& feature, const
     return true;
 }
 
+void add_feature(AppState& state, FeatureDef def, std::string_view name) {
+    const std::vector<SketchId> consumed = feature_sketch_ids(def);
+    cancel_feature_preview(state);
+    state.feature_draft.reset();
+    end_profile_step(state);
+    state.feature_edit.reset();
+    const FeatureId id = undo_add_feature(state.part_history, state.part, name, std::move(def), consumed);
+    set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
+    request_rebuild(state);
+}
+
 }  // namespace cad::ui

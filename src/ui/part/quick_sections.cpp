@@ -24,6 +24,7 @@
 #include "ui/state/requests.h"
 #include "ui/part/sheet_metal_panes.h"
 #include "ui/state/sketch_mode_switch.h"
+#include "ui/state/feature_commit.h"
 #include "ui/state/status_texts.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"

@@ -22,6 +22,7 @@
 #include "ui/state/sheet_metal_commands.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/sketch_mode_switch.h"
+#include "ui/state/feature_commit.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {

@@ -22,6 +22,7 @@
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/state/sketch_commands.h"
 #include "ui/state/sketch_mode_switch.h"
+#include "ui/state/feature_commit.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
 

@@ -56,17 +56,6 @@ bool resume_waiting_command(AppState& state, const SketchId& sketch, const std::
 
 }  // namespace
 
-void add_feature(AppState& state, FeatureDef def, std::string_view name) {
-    const std::vector<SketchId> consumed = feature_sketch_ids(def);
-    cancel_feature_preview(state);
-    state.feature_draft.reset();
-    end_profile_step(state);
-    state.feature_edit.reset();
-    const FeatureId id = undo_add_feature(state.part_history, state.part, name, std::move(def), consumed);
-    set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
-    request_rebuild(state);
-}
-
 void enter_sketch_mode(AppState& state, const SketchId& sketch) {
     state.sketch_entry.sketch_from_feature.reset();
     if (state.editor_mode != EditorMode::Sketch) state.sketch_entry.saved_projection = state.camera.projection;

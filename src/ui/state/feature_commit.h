@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "document/feature_def.h"
 #include "ui/state/feature_page_state.h"
@@ -18,6 +19,10 @@
 namespace cad::ui {
 
 struct AppState;
+
+// Commits a new feature: the page and any preview close, the sketches it consumes are hidden
+// and the feature is inserted at the rollback position, all in one undo step "add feature".
+void add_feature(AppState& state, FeatureDef def, std::string_view name);
 
 // An old file's extrude flags read as the end conditions they meant: a boss's `symmetric` turns a
 // Blind end into Mid Plane, a cut's `through_all` turns a Blind end (and a Blind second end while

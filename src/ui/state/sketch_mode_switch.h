@@ -16,9 +16,6 @@ namespace cad::ui {
 
 struct AppState;
 
-// Commits a new feature: the page and any preview close, the sketches it consumes are hidden
-// and the feature is inserted at the rollback position, all in one undo step "add feature".
-void add_feature(AppState& state, FeatureDef def, std::string_view name);
 // Opens sketch mode on a sketch with the view normal to it (orthographic).
 void enter_sketch_mode(AppState& state, const SketchId& sketch);
 // Leaves sketch or 3D sketch mode, keeping what was drawn, and requests a rebuild.

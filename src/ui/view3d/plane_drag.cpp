@@ -17,6 +17,7 @@
 #include "ui/state/requests.h"
 #include "ui/state/sketch_commands.h"
 #include "ui/state/sketch_mode_switch.h"
+#include "ui/state/feature_commit.h"
 #include "viewport/mesh_routines.h"
 #include "viewport/view_math.h"
 

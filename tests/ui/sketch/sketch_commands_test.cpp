@@ -23,6 +23,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/part/offset_plane_window.h"
 #include "ui/state/sketch_mode_switch.h"
+#include "ui/state/feature_commit.h"
 #include "ui/state/undo_redo.h"
 
 namespace cad::ui {

@@ -21,7 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path source_root() { return cad::test::fixture_path(".").parent_path().parent_path(); }
+// The fixtures sit in <source>/tests/fixtures.
+fs::path source_root() { return cad::test::fixture_path("x").parent_path().parent_path().parent_path(); }
 
 std::string read_text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -184,9 +185,8 @@ TEST(HouseLayers, NoIncludeUnderSrcPointsUp) {
     ASSERT_GE(layers.module_count(), 14u);
     ASSERT_GE(layers.wing_count(), 11u);
     const fs::path src = source_root() / "src";
-    static const std::regex include(R"(^\s*#\s*include\s+"([^"]+)") ");
-        std::vector<std::string>
-            faults;
+    static const std::regex include(R"re(^\s*#\s*include\s+"([^"]+)")re");
+    std::vector<std::string> faults;
     std::size_t checked = 0;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         const auto ext = entry.path().extension();

@@ -13,19 +13,11 @@
 #include "ui/kit/accessibility.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
+#include "ui/kit/theme_visuals.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/symbol_assets.h"
 
 namespace cad::ui {
-
-namespace {
-
-// The theme's warning text colour.
-Color32 warning_color(bool dark) { return dark ? Color32::opaque(244, 160, 151) : Color32::opaque(163, 38, 27); }
-
-ImVec4 to_vec4(Color32 c) { return ImGui::ColorConvertU32ToFloat4(to_imgui_color(c)); }
-
-}  // namespace
 
 void selection_item_remove_button(UiContext& ctx, std::string_view item_label, SelectionBoxData& box,
                                   std::size_t index) {
@@ -51,7 +43,7 @@ std::string selection_box_item_text(const SelectionBoxItem& item) {
 void selection_box_item_row(UiContext& ctx, const SelectionBoxItem& item, SelectionBoxData& box, std::size_t index) {
     const float right = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
     ImGui::PushID(static_cast<int>(index));
-    if (item.missing) ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(warning_color(is_dark_style(ctx))));
+    if (item.missing) ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_vec4(warning_text_color(is_dark_style(ctx))));
     label(ctx, selection_box_item_text(item));
     if (item.missing) ImGui::PopStyleColor();
     ImGui::PopID();

@@ -16,6 +16,8 @@ ImU32 to_imgui_color(Color32 c) {
     return IM_COL32(un(c.r), un(c.g), un(c.b), c.a);
 }
 
+ImVec4 to_imgui_vec4(Color32 c) { return ImGui::ColorConvertU32ToFloat4(to_imgui_color(c)); }
+
 namespace {
 ImVec2 iv(Pos2 p) { return {p.x, p.y}; }
 ImDrawFlags corner_flags(std::uint8_t c) {

@@ -17,6 +17,8 @@ static_assert(std::is_same_v<ImTextureID, TextureId>, "the painter's texture ids
 
 // The toolkit's straight-alpha colour of a premultiplied one.
 ImU32 to_imgui_color(Color32 c);
+// The same colour as the toolkit's float colour (for its style colour stack).
+ImVec4 to_imgui_vec4(Color32 c);
 
 // Draws into a toolkit draw list, with fonts from the context's font system.
 class DrawListPainter final : public Painter {

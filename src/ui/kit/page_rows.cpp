@@ -18,8 +18,6 @@ namespace cad::ui {
 
 namespace {
 
-ImVec4 to_vec4(Color32 c) { return ImGui::ColorConvertU32ToFloat4(to_imgui_color(c)); }
-
 std::string_view trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -59,7 +57,7 @@ std::optional<RowAction> selection_list_row(UiContext& ctx, const ListRowContext
     std::optional<RowAction> action;
     ImGui::PushID(static_cast<int>(row.index));
     if (row.entry.note) {
-        ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(row.note_color));
+        ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_vec4(row.note_color));
         const Response text = label(ctx, row.entry.label);
         ImGui::PopStyleColor();
         widget_hover_text(ctx, text, *row.entry.note);
@@ -168,7 +166,7 @@ void sketch_status_label(UiContext& ctx, std::string_view text, std::uint8_t ico
                           Color32{255, 255, 255, 255});
         ImGui::SameLine();
     }
-    ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(sketch_status_color(kind, dark)));
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_vec4(sketch_status_color(kind, dark)));
     label(ctx, text);
     ImGui::PopStyleColor();
 }

@@ -12,6 +12,7 @@
 #include "ui/kit/accessibility.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/symbol_assets.h"
+#include "ui/kit/theme_visuals.h"
 #include "ui/kit/unit_field.h"
 
 namespace cad::ui {
@@ -164,7 +165,7 @@ SelectionFrameResult pm_selection_frame(UiContext& ctx, std::string_view title, 
 // ---- the selection box of a feature page --------------------------------------------------------
 
 FrameColors selection_box_colors(bool dark, bool active) {
-    const Color32 note = dark ? Color32::opaque(244, 160, 151) : Color32::opaque(163, 38, 27);
+    const Color32 note = warning_text_color(dark);
     if (dark)
         return active ? FrameColors{Color32::opaque(75, 47, 163), {2.0f, Color32::opaque(169, 139, 255)}, note}
                       : FrameColors{Color32::opaque(22, 27, 35), {1.0f, Color32::opaque(107, 114, 126)}, note};

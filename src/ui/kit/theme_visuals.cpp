@@ -254,4 +254,6 @@ std::pair<Color32, Color32> shadow_pair(bool dark) {
 
 Color32 shadow_single(bool dark) { return dark ? rgb(2, 4, 9) : rgb(200, 207, 215); }
 
+Color32 warning_text_color(bool dark) { return dark ? Color32::opaque(244, 160, 151) : Color32::opaque(163, 38, 27); }
+
 }  // namespace cad::ui

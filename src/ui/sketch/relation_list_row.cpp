@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "ui/kit/draw_list_painter.h"
+#include "ui/kit/theme_visuals.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/sketch/sketch_badges.h"
@@ -14,11 +15,8 @@ namespace cad::ui {
 
 namespace {
 
-// The theme's warning text and badge colours.
-Color32 warning_color(bool dark) { return dark ? Color32::opaque(244, 160, 151) : Color32::opaque(163, 38, 27); }
+// The relation badges' colour.
 Color32 badge_color(bool dark) { return dark ? Color32::opaque(169, 139, 255) : Color32::opaque(91, 31, 209); }
-
-ImVec4 to_vec4(Color32 c) { return ImGui::ColorConvertU32ToFloat4(to_imgui_color(c)); }
 
 }  // namespace
 
@@ -42,7 +40,7 @@ Response relation_row(UiContext& ctx, const RelationListRow& row, std::span<cons
                              static_cast<RelationGlyphKind>(row.badge), dark);
         ImGui::SameLine();
     }
-    if (row.warning) ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(warning_color(dark)));
+    if (row.warning) ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_vec4(warning_text_color(dark)));
     const Response r = selectable(ctx, row.label, selected);
     if (row.warning) ImGui::PopStyleColor();
     widget_hover_text(ctx, r, relation_row_hover_text(row, entity_labels));

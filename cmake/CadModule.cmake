@@ -28,10 +28,10 @@ function(cad_occt_includes target)
   endif()
 endfunction()
 
-# cad_tests(<module> [RECURSE] LIBS <targets>... [LOCK <resource>]): one test program per module from
+# cad_tests(<module> [RECURSE] LIBS <targets>...): one test program per module from
 # tests/<module>/*.cpp (with RECURSE, from its sub-folders too), its cases discovered into CTest.
 function(cad_tests module)
-  cmake_parse_arguments(T "RECURSE" "LOCK" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "RECURSE" "" "LIBS" ${ARGN})
   if(T_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   else()
@@ -45,10 +45,6 @@ function(cad_tests module)
   target_link_libraries(${target} PRIVATE ${T_LIBS} cad_test_support GTest::gmock GTest::gtest_main)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(properties ENVIRONMENT "KORVEX_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
-  if(T_LOCK)
-    # Tests holding one resource (the display's keyboard focus and pointer) run one at a time.
-    list(APPEND properties RESOURCE_LOCK ${T_LOCK})
-  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
@@ -72,4 +68,23 @@ endfunction()
 # line numbers stay. scripts/measure_compile_memory finds the units that need it.
 function(cad_line_tables_only)
   set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS -g1)
+endfunction()
+
+# cad_shared_pch(<owner> HEADERS <header>... USERS <target>...): precompiles the headers in <owner>
+# and lets every target of USERS reuse that one precompiled header instead of parsing the headers
+# in each of its units. Meant for the few project headers that nearly every unit of a floor reads
+# and that cost seconds to parse (the application state above all): parsing them was most of the
+# compile time of the interface and of its tests. All the targets share the compile flags that
+# matter to the compiler's validity check (definitions, optimisation, debug level), so one file
+# serves all of them; -Winvalid-pch makes a mismatch show instead of silently parsing again.
+function(cad_shared_pch owner)
+  cmake_parse_arguments(P "" "" "HEADERS;USERS" ${ARGN})
+  target_precompile_headers(${owner} PRIVATE ${P_HEADERS})
+  target_compile_options(${owner} PRIVATE -Winvalid-pch)
+  foreach(user ${P_USERS})
+    if(TARGET ${user})
+      target_precompile_headers(${user} REUSE_FROM ${owner})
+      target_compile_options(${user} PRIVATE -Winvalid-pch)
+    endif()
+  endforeach()
 endfunction()

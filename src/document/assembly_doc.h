@@ -33,7 +33,7 @@
 #include "document/members.h"
 #include "document/names.h"
 #include "json/error.h"
-#include "json/value.h"
+#include "json/value_fwd.h"
 
 namespace cad {
 

@@ -70,9 +70,9 @@ struct AccessorView {
     std::uint64_t component_type = 0;
 };
 
-class Document {
+class GlbFile {
 public:
-    Document(const JsonValue& root, std::string_view bin, std::string_view source)
+    GlbFile(const JsonValue& root, std::string_view bin, std::string_view source)
         : root_(root), source_(source), opening_(fmt::format("GLB parse error ({})", source)), bin_(bin) {}
 
     std::expected<BodyMesh, CadError> run();
@@ -107,8 +107,8 @@ private:
     BodyMesh out_;
 };
 
-std::expected<std::uint64_t, CadError> Document::primitive_triangles(const JsonValue& primitive,
-                                                                     std::string_view context) {
+std::expected<std::uint64_t, CadError> GlbFile::primitive_triangles(const JsonValue& primitive,
+                                                                    std::string_view context) {
     const std::uint64_t n = accessors_->size();
     std::uint64_t accessor = 0;
     if (auto indices = non_negative(member(primitive, "indices"))) {
@@ -129,7 +129,7 @@ std::expected<std::uint64_t, CadError> Document::primitive_triangles(const JsonV
     return *count / 3;
 }
 
-std::expected<std::vector<Matrix4>, CadError> Document::gltf_node_transforms(const JsonValue& nodes) {
+std::expected<std::vector<Matrix4>, CadError> GlbFile::gltf_node_transforms(const JsonValue& nodes) {
     std::vector<Matrix4> local;
     local.reserve(nodes.size());
     for (const JsonValue& node : nodes) {
@@ -140,7 +140,7 @@ std::expected<std::vector<Matrix4>, CadError> Document::gltf_node_transforms(con
     return local;
 }
 
-std::expected<Matrix4, CadError> Document::gltf_node_transform(const JsonValue& node) {
+std::expected<Matrix4, CadError> GlbFile::gltf_node_transform(const JsonValue& node) {
     auto numbers = [&](const JsonValue& v, std::string_view name, std::size_t expected,
                        double* out) -> std::expected<void, CadError> {
         if (!v.is_array()) return fail(fmt::format("{}: node {} is not an array", opening_, name));
@@ -185,7 +185,7 @@ std::expected<Matrix4, CadError> Document::gltf_node_transform(const JsonValue& 
                    1};
 }
 
-std::expected<AccessorView, CadError> Document::resolve_accessor(std::uint64_t index, std::string_view context) {
+std::expected<AccessorView, CadError> GlbFile::resolve_accessor(std::uint64_t index, std::string_view context) {
     auto bad = [&](std::string text) { return fail(fmt::format("{}: {}", context, text)); };
     if (index >= accessors_->size())
         return bad(fmt::format("references accessor {} but only {} exist", index, accessors_->size()));
@@ -248,8 +248,8 @@ std::expected<AccessorView, CadError> Document::resolve_accessor(std::uint64_t i
     return AccessorView{view_offset + accessor_offset, *length - accessor_offset, *count, components, stride, *type};
 }
 
-std::expected<std::array<float, 3>, CadError> Document::read_vec3(const AccessorView& view,
-                                                                  std::uint64_t element) const {
+std::expected<std::array<float, 3>, CadError> GlbFile::read_vec3(const AccessorView& view,
+                                                                 std::uint64_t element) const {
     if (view.component_type != 5126 || view.components != 3)
         return fail("GLB parse error: read_vec3 called on a non-FLOAT accessor");
     const std::uint64_t at = view.start + element * view.stride;
@@ -260,7 +260,7 @@ std::expected<std::array<float, 3>, CadError> Document::read_vec3(const Accessor
     return out;
 }
 
-std::expected<std::uint64_t, CadError> Document::read_scalar(const AccessorView& view, std::uint64_t element) const {
+std::expected<std::uint64_t, CadError> GlbFile::read_scalar(const AccessorView& view, std::uint64_t element) const {
     if (view.component_type != 5123 && view.component_type != 5125)
         return fail("GLB parse error: read_scalar called on a non-index accessor");
     const std::uint64_t size = view.component_type == 5123 ? 2 : 4;
@@ -294,8 +294,8 @@ std::array<float, 3> normalised(std::array<float, 3> v) {
     return v;
 }
 
-std::expected<Document::Prepared, CadError> Document::prepare_primitive(const JsonValue& primitive,
-                                                                        const std::string& context) {
+std::expected<GlbFile::Prepared, CadError> GlbFile::prepare_primitive(const JsonValue& primitive,
+                                                                      const std::string& context) {
     auto bad = [&](std::string text) { return fail(fmt::format("{}: {}", context, text)); };
     if (auto mode = non_negative(member(primitive, "mode")); mode && *mode != 4)
         return bad(fmt::format("mode {} is not TRIANGLES", *mode));
@@ -335,8 +335,8 @@ std::expected<Document::Prepared, CadError> Document::prepare_primitive(const Js
     return Prepared{*positions, normals, indices};
 }
 
-std::expected<void, CadError> Document::emit_primitive(const Prepared& prepared, std::uint64_t node, std::uint64_t mesh,
-                                                       std::uint64_t p, const Matrix4& world, const Mat3& nm) {
+std::expected<void, CadError> GlbFile::emit_primitive(const Prepared& prepared, std::uint64_t node, std::uint64_t mesh,
+                                                      std::uint64_t p, const Matrix4& world, const Mat3& nm) {
     auto bad = [&](std::string text) { return fail(fmt::format("{}: {}", primitive_context(node, mesh, p), text)); };
     const AccessorView* positions = &prepared.positions;
     const std::optional<AccessorView>& normals = prepared.normals;
@@ -385,7 +385,7 @@ std::expected<void, CadError> Document::emit_primitive(const Prepared& prepared,
     return {};
 }
 
-std::expected<BodyMesh, CadError> Document::run() {
+std::expected<BodyMesh, CadError> GlbFile::run() {
     const JsonValue* asset = member(root_, "asset");
     const JsonValue* version = asset != nullptr ? member(*asset, "version") : nullptr;
     if (version == nullptr || !version->is_string() || version->get_ref<const std::string&>() != "2.0")
@@ -565,7 +565,7 @@ std::expected<BodyMesh, CadError> parse_glb(std::string_view bytes, std::string_
     static constexpr char kEmpty[1] = {0};
     const std::string_view bin =
         bin_chunk ? (bin_chunk->empty() ? std::string_view(kEmpty, 0) : *bin_chunk) : std::string_view();
-    return Document(*document, bin, source).run();
+    return GlbFile(*document, bin, source).run();
 }
 
 std::expected<BodyMesh, CadError> import_gltf(const std::filesystem::path& path) {

@@ -74,20 +74,20 @@ std::expected<Roles, CadError> check_roles(const FlatPattern& pattern) {
     return roles;
 }
 
-struct Box {
+struct TabBounds {
     Vec2 min{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
     Vec2 max{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
     void add(const Vec2& p) {
         min = {std::min(min[0], p[0]), std::min(min[1], p[1])};
         max = {std::max(max[0], p[0]), std::max(max[1], p[1])};
     }
-    bool overlaps(const Box& o) const {
+    bool overlaps(const TabBounds& o) const {
         return min[0] <= o.max[0] && o.min[0] <= max[0] && min[1] <= o.max[1] && o.min[1] <= max[1];
     }
 };
 
-Box box_of(const Polygon& polygon) {
-    Box box;
+TabBounds box_of(const Polygon& polygon) {
+    TabBounds box;
     for (const Vec2& p : polygon.exterior) box.add(p);
     return box;
 }
@@ -97,7 +97,7 @@ Box box_of(const Polygon& polygon) {
 // operations a polygon that meets nothing of the other side passes unchanged). The polygons of
 // each side are already disjoint, so the even-odd reading of the result is the combination.
 std::expected<PolygonSet, CadError> combine_near(PolygonOp op, const PolygonSet& a, const PolygonSet& b) {
-    std::vector<Box> a_boxes, b_boxes;
+    std::vector<TabBounds> a_boxes, b_boxes;
     for (const Polygon& polygon : a) a_boxes.push_back(box_of(polygon));
     for (const Polygon& polygon : b) b_boxes.push_back(box_of(polygon));
     std::vector<bool> a_near(a.size(), false), b_near(b.size(), false);
@@ -143,7 +143,7 @@ std::expected<PolygonSet, CadError> xor_fold(const std::vector<PolygonSet>& poly
 
 // The polygons of `set` whose boxes meet `box`: the only ones a Boolean with a polygon inside
 // `box` can be changed by.
-PolygonSet near(const PolygonSet& set, const Box& box) {
+PolygonSet near(const PolygonSet& set, const TabBounds& box) {
     PolygonSet result;
     for (const Polygon& polygon : set)
         if (box_of(polygon).overlaps(box)) result.push_back(polygon);
@@ -263,7 +263,7 @@ std::expected<PolygonSet, CadError> flat_pattern_material(const FlatPattern& pat
     PolygonSet tabs;
     for (std::size_t index = outline; index < count; ++index) {
         if (roles->cutout[index]) continue;
-        const Box tab_box = box_of(polygons[index].front());
+        const TabBounds tab_box = box_of(polygons[index].front());
         auto tab = polygon_difference(polygons[index], near(cuts, tab_box));
         if (!tab) return std::unexpected(tab.error());
         auto overlap = polygon_intersection(near(tabs, tab_box), *tab);

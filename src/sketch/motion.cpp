@@ -6,11 +6,14 @@
 #include <limits>
 #include <optional>
 
+#include <Eigen/Dense>
+
 #include "cad_core/fatal.h"
 #include "sketch/constraint_refs.h"
 #include "sketch/solve_entry.h"
 #include "sketch/entities.h"
 #include "sketch/motion.h"
+#include "sketch/motion_classify.h"
 #include "sketch/solver.h"
 #include "sketch/sort_orders.h"
 

@@ -11,8 +11,6 @@
 #include <variant>
 #include <vector>
 
-#include <Eigen/Dense>
-
 #include "sketch/sketch.h"
 
 namespace cad::sketch {
@@ -114,14 +112,6 @@ struct MotionPoint {
     Vec2 position{};
     friend bool operator==(const MotionPoint&, const MotionPoint&) = default;
 };
-
-// Names the motion `m` (over the cluster's columns) by a least-squares fit of a translation,
-// a turn and a uniform growth about the centroid. `size` is the cluster's extent (at least 1);
-// `fixed_points` are the points of the sketch's fixed entities; `origin` the sketch's origin
-// entity. The caller sets `index`.
-SketchMotion classify_motion(const std::vector<MotionMember>& members, const std::vector<MotionPoint>& points,
-                             Vec2 centroid, double size, const std::vector<MotionPoint>& fixed_points,
-                             const SketchEntityId& origin, const Eigen::VectorXd& m);
 
 // ---- analysis ----------------------------------------------------------------------------
 

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <type_traits>
 
+#include <Eigen/Dense>
+
 #include <fmt/format.h>
 
 #include "cad_core/fatal.h"
-#include "sketch/motion.h"
+#include "sketch/motion_classify.h"
 
 namespace cad::sketch {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assembly/assembly_bom.h"
+#include "json/value.h"
 #include "support/fixed_ids.h"
 
 namespace cad {

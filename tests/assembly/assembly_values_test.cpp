@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assembly/assembly_values.h"
+#include "json/value.h"
 #include "support/fixed_ids.h"
 
 namespace cad {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "sketch/entities.h"
+#include "sketch/motion_classify.h"
 #include "sketch_test_util.h"
 
 namespace cad::sketch {

@@ -2,6 +2,8 @@
 
 #include "cad_core/format.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace cad::ui {

@@ -4,7 +4,7 @@
 // as the test mode. It stands in for the platform's accessibility tree.
 #include "ui/kit/geometry.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>

@@ -9,12 +9,14 @@ struct Pos2 {
     float x = 0.0f;
     float y = 0.0f;
     bool operator==(const Pos2&) const = default;
-};
 
-inline Pos2 operator+(Pos2 a, Pos2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Pos2 operator-(Pos2 a, Pos2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Pos2 operator*(Pos2 a, float s) { return {a.x * s, a.y * s}; }
-inline float length(Pos2 a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+    // Found only through their Pos2 operands, so they never hide the vector operators and length of an
+    // enclosing namespace from code in this one.
+    friend Pos2 operator+(Pos2 a, Pos2 b) { return {a.x + b.x, a.y + b.y}; }
+    friend Pos2 operator-(Pos2 a, Pos2 b) { return {a.x - b.x, a.y - b.y}; }
+    friend Pos2 operator*(Pos2 a, float s) { return {a.x * s, a.y * s}; }
+    friend float length(Pos2 a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+};
 
 struct Rect {
     Pos2 min;

@@ -15,7 +15,7 @@
 #include "cad_core/error.h"
 #include "cad_core/units.h"
 #include "json/error.h"
-#include "json/value.h"
+#include "json/value_fwd.h"
 #include "viewport/camera.h"
 
 namespace cad::json {

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace cad::ui {
 namespace {

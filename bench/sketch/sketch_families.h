@@ -1,13 +1,14 @@
 #pragma once
 // The sketch families the solver benchmarks share: chains of dimensioned rectangles and
-// polylines held by Equal and Parallel, built with deterministic identifiers.
+// polylines held by Equal and Parallel. Their identifiers are drawn as the program draws them
+// (random), never seeded: the order of the maps the solver walks follows the identifiers, and a
+// seeded order counting up in creation order is the one users never get.
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "sketch/edit.h"
-#include "support/seeded_ids.h"
 
 namespace cad::sketch::bench {
 
@@ -23,7 +24,6 @@ struct Workload {
 // Rectangles side by side, each 10 wide and 6 high, sharing corners; every fourth entity is a
 // line, the last width is left free, the corners start a little off so that the first solve has work to do.
 inline Workload rectangle_chain(int entities) {
-    cad::test::SeededIds ids(1);
     Workload w;
     Sketch& s = w.sketch;
     s = new_sketch();
@@ -64,7 +64,6 @@ inline Workload rectangle_chain(int entities) {
 // A zigzag polyline: consecutive lines joined end to start, each Equal to the one before and
 // Parallel to the one two before; the first line is pinned at the origin.
 inline Workload equal_parallel_polyline(int entities) {
-    cad::test::SeededIds ids(2);
     Workload w;
     Sketch& s = w.sketch;
     s = new_sketch();

@@ -1,16 +1,22 @@
 // Plain sketch solves against sketch size: the solve after an edit, and one preview solve of a
 // drag, over chains of dimensioned rectangles (counted in rectangles) and over polylines held
-// by Equal and Parallel (counted in entities).
+// by Equal and Parallel (counted in entities). Each workload is built several times over, each
+// time with fresh identifiers as the program draws them, and the iterations take the copies in
+// turn: the solver walks its maps in identifier order, and one draw alone can be a lucky or an
+// unlucky one. sketch_solve_anchor.cpp times the same chains in the anchor solver library.
+// BM_drag_step is one frame of a live point drag as the Select tool runs it: the coupled
+// entities only, from where the last frame left them, without the freedom analysis; the pointer
+// sways along the free width so that every frame has somewhere to go.
 // Counters: entities, passes of the last solve, whether it solved.
 //
-//   build/bench/bench_sketch --benchmark_filter='BM_(after_edit|preview_drag)/.*rectangles:(10|50|100)$'
+//   build/bench/bench_sketch --benchmark_filter='BM_(after_edit|preview_drag|drag_step)/.*rectangles:(10|50|100)$'
 
 #include <benchmark/benchmark.h>
 
+#include "sketch/drag_solve.h"
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
 #include "sketch_families.h"
-#include "support/seeded_ids.h"
 
 namespace {
 
@@ -19,33 +25,68 @@ using namespace cad::sketch;
 
 using namespace cad::sketch::bench;
 
+// How many draws of identifiers each workload is built with.
+constexpr int kDraws = 6;
+
+template <Workload (*Make)(int)>
+std::vector<Workload> draws(int size) {
+    std::vector<Workload> out;
+    for (int d = 0; d < kDraws; ++d) out.push_back(Make(size));
+    return out;
+}
+
 template <Workload (*Make)(int)>
 void BM_after_edit(benchmark::State& state) {
-    const Workload w = Make(static_cast<int>(state.range(0)));
+    const std::vector<Workload> ws = draws<Make>(static_cast<int>(state.range(0)));
     SolveReport last;
+    std::size_t turn = 0;
     for (auto _ : state) {
-        Sketch copy = w.sketch;
+        Sketch copy = ws[turn++ % ws.size()].sketch;
         last = solve_sketch_after_edit(copy);
         benchmark::DoNotOptimize(copy.entities);
     }
-    state.counters["entities"] = static_cast<double>(w.sketch.entities.size());
+    state.counters["entities"] = static_cast<double>(ws.front().sketch.entities.size());
     state.counters["passes"] = static_cast<double>(last.iterations);
     state.counters["solved"] = std::holds_alternative<Inconsistent>(last.state) ? 0 : 1;
 }
 
 template <Workload (*Make)(int)>
 void BM_preview_drag(benchmark::State& state) {
-    Workload w = Make(static_cast<int>(state.range(0)));
-    solve_sketch_after_edit(w.sketch);
+    std::vector<Workload> ws = draws<Make>(static_cast<int>(state.range(0)));
+    for (Workload& w : ws) solve_sketch_after_edit(w.sketch);
     SolveReport last;
+    std::size_t turn = 0;
     for (auto _ : state) {
+        const Workload& w = ws[turn++ % ws.size()];
         Sketch copy = w.sketch;
         last = solve_sketch_preview(copy, DragTarget{w.dragged, w.drag_to});
         benchmark::DoNotOptimize(copy.entities);
     }
-    state.counters["entities"] = static_cast<double>(w.sketch.entities.size());
+    state.counters["entities"] = static_cast<double>(ws.front().sketch.entities.size());
     state.counters["passes"] = static_cast<double>(last.iterations);
     state.counters["solved"] = std::holds_alternative<Inconsistent>(last.state) ? 0 : 1;
+}
+
+template <Workload (*Make)(int)>
+void BM_drag_step(benchmark::State& state) {
+    std::vector<Workload> ws = draws<Make>(static_cast<int>(state.range(0)));
+    std::vector<Vec2> from;
+    for (Workload& w : ws) {
+        solve_sketch_after_edit(w.sketch);
+        from.push_back(*entity_point_by_role(w.sketch.entities.at(w.dragged.entity).geo, w.dragged.role));
+    }
+    DragSolveOutcome last;
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        const std::size_t i = turn % ws.size();
+        const Vec2 to = from[i] + Vec2{0.25 * static_cast<double>((turn / ws.size()) % 8), 0.0};
+        ++turn;
+        last = solve_sketch_drag(ws[i].sketch, DragTarget{ws[i].dragged, to}, {});
+        benchmark::DoNotOptimize(ws[i].sketch.entities);
+    }
+    state.counters["entities"] = static_cast<double>(ws.front().sketch.entities.size());
+    state.counters["passes"] = static_cast<double>(last.passes);
+    state.counters["solved"] = last.solved ? 1 : 0;
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -66,6 +107,7 @@ Workload chain_of_rectangles(int rectangles) { return rectangle_chain(4 * rectan
 BENCHMARK(BM_after_edit<chain_of_rectangles>)->Name("BM_after_edit/rectangle_chain")->Apply(rectangles);
 BENCHMARK(BM_after_edit<equal_parallel_polyline>)->Name("BM_after_edit/equal_parallel_polyline")->Apply(sizes);
 BENCHMARK(BM_preview_drag<chain_of_rectangles>)->Name("BM_preview_drag/rectangle_chain")->Apply(rectangles);
+BENCHMARK(BM_drag_step<chain_of_rectangles>)->Name("BM_drag_step/rectangle_chain")->Apply(rectangles);
 BENCHMARK(BM_preview_drag<equal_parallel_polyline>)->Name("BM_preview_drag/equal_parallel_polyline")->Apply(sizes);
 
 }  // namespace

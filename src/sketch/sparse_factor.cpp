@@ -8,7 +8,9 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <optional>
 
+#include "sketch/householder_sparse_qr.h"
 #include "sketch/rank_analysis.h"
 
 namespace cad::sketch {
@@ -189,7 +191,7 @@ SingularValueBounds singular_value_bounds(const SparseJacobian& b) {
 // eliminated, still spreads fill into every later column it meets: a chain of 100 components with
 // twelve rows (of rank six) to each link took 85 ms that way, against a few with the dependent
 // rows dropped first. B = G [B_c; 0] with G orthogonal (the groups' dense factors), then
-// P B_c Π = Q_o R with the rows in the order P, so Q = G diag(Pᵀ Q_o, I).
+// B_c Π = Q_o R (the sparse factorisation chooses its own pivot rows), so Q = G diag(Q_o, I).
 struct OrderedSparseQr::Impl {
     struct RowGroup {
         std::vector<Eigen::Index> rows;                  // of the block, ascending
@@ -199,9 +201,8 @@ struct OrderedSparseQr::Impl {
     };
     Eigen::Index rows = 0, cols = 0, reduced_rows = 0;
     std::vector<RowGroup> groups;
-    std::vector<int> order;               // column k of the factorised matrix is column order[k] of the block
-    std::vector<Eigen::Index> row_order;  // row i of the factorised matrix is reduced row row_order[i]
-    PivotingSparseQr qr;
+    std::vector<int> order;  // column k of the factorised matrix is column order[k] of the block
+    std::optional<HouseholderSparseQr> qr;
     SparseJacobian empty_r;
     double smallest_kept = std::numeric_limits<double>::infinity();
 
@@ -216,38 +217,8 @@ struct OrderedSparseQr::Impl {
         // scatters a chain whose components are laid out at random (a pseudo-inverse of a
         // 100-link chain took 66 ms that way, against 3 in this order).
         order.assign(perm.indices().data(), perm.indices().data() + perm.indices().size());
-        // The factorisation takes row k as the pivot of column k, so the rows follow the columns:
-        // ordered by the first column they read, each pivot row reads its column.
-        std::vector<Eigen::Index> leftmost(static_cast<std::size_t>(reduced_rows), cols);
-        for (std::size_t k = 0; k < order.size(); ++k)
-            for (SparseJacobian::InnerIterator it(reduced, order[k]); it; ++it) {
-                Eigen::Index& l = leftmost[static_cast<std::size_t>(it.row())];
-                l = std::min(l, static_cast<Eigen::Index>(k));
-            }
-        row_order.resize(static_cast<std::size_t>(reduced_rows));
-        std::iota(row_order.begin(), row_order.end(), Eigen::Index{0});
-        std::stable_sort(row_order.begin(), row_order.end(), [&](Eigen::Index a, Eigen::Index b) {
-            return leftmost[static_cast<std::size_t>(a)] < leftmost[static_cast<std::size_t>(b)];
-        });
-        std::vector<Eigen::Index> position(static_cast<std::size_t>(reduced_rows));
-        for (std::size_t i = 0; i < row_order.size(); ++i)
-            position[static_cast<std::size_t>(row_order[i])] = static_cast<Eigen::Index>(i);
-        std::vector<Eigen::Triplet<double>> entries;
-        entries.reserve(static_cast<std::size_t>(reduced.nonZeros()));
-        for (std::size_t k = 0; k < order.size(); ++k)
-            for (SparseJacobian::InnerIterator it(reduced, order[k]); it; ++it)
-                entries.emplace_back(position[static_cast<std::size_t>(it.row())], static_cast<Eigen::Index>(k),
-                                     it.value());
-        SparseJacobian ordered(reduced.rows(), reduced.cols());
-        ordered.setFromTriplets(entries.begin(), entries.end());
-        ordered.makeCompressed();
-        qr.setPivotThreshold(thr);
-        qr.compute(ordered);
-        if (qr.info() == Eigen::Success) {
-            const SparseJacobian& r = qr.matrixR();
-            for (Eigen::Index k = 0; k < qr.rank(); ++k)
-                smallest_kept = std::min(smallest_kept, std::abs(r.coeff(k, k)));
-        }
+        qr.emplace(reduced, order, thr);
+        smallest_kept = std::min(smallest_kept, qr->smallest_kept_pivot());
     }
 
     SparseJacobian reduce_rows(const SparseJacobian& b, double thr) {
@@ -312,15 +283,12 @@ struct OrderedSparseQr::Impl {
         return reduced;
     }
 
-    bool ok() const { return reduced_rows == 0 || qr.info() == Eigen::Success; }
-    Eigen::Index rank() const { return reduced_rows == 0 ? 0 : qr.rank(); }
-    const SparseJacobian& matrix_r() const { return reduced_rows == 0 ? empty_r : qr.matrixR(); }
+    bool ok() const { return true; }
+    Eigen::Index rank() const { return reduced_rows == 0 ? 0 : qr->rank(); }
+    const SparseJacobian& matrix_r() const { return reduced_rows == 0 ? empty_r : qr->matrix_r(); }
 
     // The block column of column k of R.
-    Eigen::Index column_of(Eigen::Index k) const {
-        if (reduced_rows == 0) return k;
-        return order[static_cast<std::size_t>(qr.colsPermutation().indices()[k])];
-    }
+    Eigen::Index column_of(Eigen::Index k) const { return reduced_rows == 0 ? k : qr->column_of(k); }
 
     Eigen::MatrixXd apply_q_transpose(const Eigen::MatrixXd& x) const {
         Eigen::MatrixXd z(rows, x.cols());
@@ -331,23 +299,13 @@ struct OrderedSparseQr::Impl {
             z.middleRows(g.first_kept, g.kept) = w.topRows(g.kept);
             z.middleRows(g.first_dropped, w.rows() - g.kept) = w.bottomRows(w.rows() - g.kept);
         }
-        if (reduced_rows > 0) {
-            Eigen::MatrixXd top(reduced_rows, x.cols());
-            for (Eigen::Index i = 0; i < reduced_rows; ++i) top.row(i) = z.row(row_order[static_cast<std::size_t>(i)]);
-            const Eigen::MatrixXd turned = qr.matrixQ().transpose() * top;
-            z.topRows(reduced_rows) = turned;
-        }
+        if (reduced_rows > 0) z.topRows(reduced_rows) = qr->apply_q_transpose(z.topRows(reduced_rows));
         return z;
     }
 
     Eigen::MatrixXd apply_q(const Eigen::MatrixXd& z) const {
         Eigen::MatrixXd y = z;
-        if (reduced_rows > 0) {
-            const Eigen::MatrixXd top = z.topRows(reduced_rows);
-            const Eigen::MatrixXd turned = qr.matrixQ() * top;
-            for (Eigen::Index i = 0; i < reduced_rows; ++i)
-                y.row(row_order[static_cast<std::size_t>(i)]) = turned.row(i);
-        }
+        if (reduced_rows > 0) y.topRows(reduced_rows) = qr->apply_q(z.topRows(reduced_rows));
         Eigen::MatrixXd x(rows, z.cols());
         for (const RowGroup& g : groups) {
             const auto n = static_cast<Eigen::Index>(g.rows.size());

@@ -8,9 +8,6 @@
 #include <Eigen/Dense>
 #include <Eigen/OrderingMethods>
 #include <Eigen/SparseCore>
-#include <Eigen/SparseQR>
-
-#include "sketch/pivoting_sparse_qr.h"
 
 namespace cad::sketch {
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sketch/householder_sparse_qr.h"
+#include "sketch/pivoting_sparse_qr.h"
 #include "sketch/sparse_factor.h"
 #include "support/sparse_jacobians.h"
 
@@ -122,6 +124,68 @@ TEST(SparseFactor, PivotingQrGivesEigensFactorsExactly) {
     qr.setPivotThreshold(1e-9);
     qr.compute(chain);
     EXPECT_EQ(qr.rank(), 200);
+}
+
+// The Householder factorisation takes its pivot rows from the pattern, so the order of the rows
+// changes neither the columns it sets aside nor R beyond the sign of its rows: the same as
+// Eigen's factorisation in the same column order, and the same again with the rows reversed or
+// shuffled. Q R gives back the matrix.
+TEST(SparseFactor, HouseholderQrDoesNotDependOnTheRowOrder) {
+    MatrixXd repeated_columns = seeded_matrix(12, 9, 21);
+    repeated_columns.col(2) = repeated_columns.col(0);
+    repeated_columns.col(5) = 2.0 * repeated_columns.col(1) - repeated_columns.col(3);
+    repeated_columns.col(8).setZero();
+    MatrixXd wide = seeded_matrix(5, 9, 22);
+    wide.col(0) = wide.col(7) + wide.col(8);
+    const std::vector<std::pair<std::string, Eigen::SparseMatrix<double>>> matrices = {
+        {"chain leaving a turn at every link", cad::test::chain_jacobian(40, 5, 3)},
+        {"chain of full links", cad::test::chain_jacobian(12, 6, 4)},
+        {"repeated and empty columns", sparse(repeated_columns)},
+        {"wide", sparse(wide)},
+    };
+    for (const auto& [name, m] : matrices) {
+        SCOPED_TRACE(name);
+        Eigen::SparseMatrix<double> a = m;
+        a.makeCompressed();
+        const Eigen::Index rows = a.rows(), cols = a.cols();
+        std::vector<int> order(static_cast<std::size_t>(cols));
+        for (int k = 0; k < static_cast<int>(cols); ++k) order[static_cast<std::size_t>(k)] = k;
+        Eigen::SparseQR<Eigen::SparseMatrix<double>, Eigen::NaturalOrdering<int>> eigen;
+        eigen.setPivotThreshold(1e-9);
+        eigen.compute(a);
+        ASSERT_EQ(eigen.info(), Eigen::Success);
+        const MatrixXd eigen_r(eigen.matrixR());
+        // Reversed, and a fixed shuffle (each row i goes to 7 i mod rows, a permutation when
+        // rows is not a multiple of 7).
+        std::vector<std::vector<int>> row_orders(3, std::vector<int>(static_cast<std::size_t>(rows)));
+        for (int i = 0; i < static_cast<int>(rows); ++i) {
+            row_orders[0][static_cast<std::size_t>(i)] = i;
+            row_orders[1][static_cast<std::size_t>(i)] = static_cast<int>(rows) - 1 - i;
+            row_orders[2][static_cast<std::size_t>(i)] = static_cast<int>((7 * i) % rows);
+        }
+        ASSERT_NE(rows % 7, 0);
+        for (const std::vector<int>& to : row_orders) {
+            Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> p(rows);
+            for (Eigen::Index i = 0; i < rows; ++i) p.indices()[i] = to[static_cast<std::size_t>(i)];
+            Eigen::SparseMatrix<double> b = p * a;
+            b.makeCompressed();
+            const HouseholderSparseQr f(b, order, 1e-9);
+            EXPECT_EQ(f.rank(), eigen.rank());
+            for (Eigen::Index k = 0; k < cols; ++k) EXPECT_EQ(f.column_of(k), eigen.colsPermutation().indices()[k]);
+            const MatrixXd r(f.matrix_r());
+            for (Eigen::Index i = 0; i < f.rank(); ++i) {
+                const double sign = (r(i, i) < 0) == (eigen_r(i, i) < 0) ? 1.0 : -1.0;
+                EXPECT_LT((r.row(i).head(cols) - sign * eigen_r.row(i).head(cols)).norm(), 1e-12 * a.norm());
+            }
+            EXPECT_EQ(r.bottomRows(rows - f.rank()).norm(), 0.0);
+            const MatrixXd q = f.apply_q(MatrixXd::Identity(rows, rows));
+            EXPECT_LT((q.transpose() * q - MatrixXd::Identity(rows, rows)).norm(), 1e-12);
+            EXPECT_LT((f.apply_q_transpose(q) - MatrixXd::Identity(rows, rows)).norm(), 1e-12);
+            MatrixXd permuted(rows, cols);
+            for (Eigen::Index k = 0; k < cols; ++k) permuted.col(k) = MatrixXd(b).col(f.column_of(k));
+            EXPECT_LT((q * r - permuted).norm(), 1e-10 * a.norm());
+        }
+    }
 }
 
 TEST(SparseFactor, LargestSingularValueMatchesTheDecomposition) {

@@ -6,7 +6,8 @@
 // unlucky one. sketch_solve_anchor.cpp times the same chains in the anchor solver library.
 // BM_drag_step is one frame of a live point drag as the Select tool runs it: the coupled
 // entities only, from where the last frame left them, without the freedom analysis; the pointer
-// sways along the free width so that every frame has somewhere to go.
+// sways along the free width so that every frame has somewhere to go, for a second's worth of
+// frames on one draw before the next draw's sketch is dragged.
 // Counters: entities, passes of the last solve, whether it solved.
 //
 //   build/bench/bench_sketch --benchmark_filter='BM_(after_edit|preview_drag|drag_step)/.*rectangles:(10|50|100)$'
@@ -27,6 +28,8 @@ using namespace cad::sketch::bench;
 
 // How many draws of identifiers each workload is built with.
 constexpr int kDraws = 6;
+// The frames of one drag, at 60 frames a second.
+constexpr std::size_t kFramesPerDrag = 60;
 
 template <Workload (*Make)(int)>
 std::vector<Workload> draws(int size) {
@@ -78,8 +81,9 @@ void BM_drag_step(benchmark::State& state) {
     DragSolveOutcome last;
     std::size_t turn = 0;
     for (auto _ : state) {
-        const std::size_t i = turn % ws.size();
-        const Vec2 to = from[i] + Vec2{0.25 * static_cast<double>((turn / ws.size()) % 8), 0.0};
+        // A drag is a second of frames on one sketch; then the next draw's sketch is dragged.
+        const std::size_t i = (turn / kFramesPerDrag) % ws.size();
+        const Vec2 to = from[i] + Vec2{0.25 * static_cast<double>(turn % 8), 0.0};
         ++turn;
         last = solve_sketch_drag(ws[i].sketch, DragTarget{ws[i].dragged, to}, {});
         benchmark::DoNotOptimize(ws[i].sketch.entities);

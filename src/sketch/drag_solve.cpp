@@ -26,13 +26,93 @@ struct CoupledPart {
     ConstraintMap constraints;
 };
 
+// The entities of the sketch by their place in its map, and each driving relation's entities
+// by place (-1 for one the sketch does not hold), with the relations on each entity: what the
+// walk of coupled_entities reads, without a search for every step of it.
+struct RelationIndex {
+    std::vector<const SketchEntityId*> ids;                                    // in the map's order
+    std::vector<const Entity*> entities;                                       // same order
+    std::vector<std::pair<const ConstraintId*, const Constraint*>> relations;  // driving, in map order
+    std::vector<int> relation_start{0}, relation_entities;                     // per relation
+    std::vector<int> entity_start, entity_relations;                           // per entity
+
+    explicit RelationIndex(const Sketch& sketch) {
+        ids.reserve(sketch.entities.size());
+        for (const auto& [id, e] : sketch.entities) {
+            ids.push_back(&id);
+            entities.push_back(&e);
+        }
+        std::vector<int> count(ids.size() + 1, 0);
+        for (const auto& [cid, c] : sketch.constraints) {
+            if (sketch.driven.contains(cid)) continue;
+            relations.emplace_back(&cid, &c);
+            for (const SketchEntityId& e : constraint_entity_ids(c)) {
+                const int at = place_of(e);
+                relation_entities.push_back(at);
+                if (at >= 0) ++count[static_cast<std::size_t>(at) + 1];
+            }
+            relation_start.push_back(static_cast<int>(relation_entities.size()));
+        }
+        for (std::size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+        entity_start = count;
+        entity_relations.resize(static_cast<std::size_t>(count.back()));
+        for (std::size_t r = 0; r < relations.size(); ++r)
+            for (int k = relation_start[r]; k < relation_start[r + 1]; ++k)
+                if (const int e = relation_entities[static_cast<std::size_t>(k)]; e >= 0)
+                    entity_relations[static_cast<std::size_t>(count[static_cast<std::size_t>(e)]++)] =
+                        static_cast<int>(r);
+    }
+
+    int place_of(const SketchEntityId& id) const {
+        const auto it = std::lower_bound(ids.begin(), ids.end(), id,
+                                         [](const SketchEntityId* a, const SketchEntityId& b) { return *a < b; });
+        return it != ids.end() && **it == id ? static_cast<int>(it - ids.begin()) : -1;
+    }
+
+    // Whether each entity, by place, is coupled to `moving`, as coupled_entities finds them.
+    std::vector<char> coupled(const std::vector<SketchEntityId>& moving) const {
+        std::vector<char> seen(ids.size(), 0);
+        std::vector<int> todo;
+        for (const SketchEntityId& id : moving)
+            if (const int at = place_of(id); at >= 0 && !seen[static_cast<std::size_t>(at)]) {
+                seen[static_cast<std::size_t>(at)] = 1;
+                todo.push_back(at);
+            }
+        while (!todo.empty()) {
+            const auto at = static_cast<std::size_t>(todo.back());
+            todo.pop_back();
+            if (entities[at]->fixed) continue;
+            for (int k = entity_start[at]; k < entity_start[at + 1]; ++k) {
+                const auto r = static_cast<std::size_t>(entity_relations[static_cast<std::size_t>(k)]);
+                for (int q = relation_start[r]; q < relation_start[r + 1]; ++q)
+                    if (const int e = relation_entities[static_cast<std::size_t>(q)];
+                        e >= 0 && !seen[static_cast<std::size_t>(e)]) {
+                        seen[static_cast<std::size_t>(e)] = 1;
+                        todo.push_back(e);
+                    }
+            }
+        }
+        return seen;
+    }
+};
+
 CoupledPart coupled_part(const Sketch& sketch, const std::vector<SketchEntityId>& moving) {
     CoupledPart part;
-    const std::set<SketchEntityId> ids = coupled_entities(sketch, moving);
-    for (const SketchEntityId& id : ids)
-        if (auto it = sketch.entities.find(id); it != sketch.entities.end()) part.entities.emplace(id, it->second);
-    for (const auto& [cid, c] : sketch.constraints)
-        if (!sketch.driven.contains(cid) && constraint_within_set(ids, c)) part.constraints.emplace(cid, c);
+    const RelationIndex index(sketch);
+    const std::vector<char> seen = index.coupled(moving);
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        if (seen[i]) part.entities.emplace_hint(part.entities.end(), *index.ids[i], *index.entities[i]);
+    // A relation belongs to the part when the part holds every entity it names.
+    for (std::size_t r = 0; r < index.relations.size(); ++r) {
+        bool within = true;
+        for (int q = index.relation_start[r]; q < index.relation_start[r + 1] && within; ++q) {
+            const int e = index.relation_entities[static_cast<std::size_t>(q)];
+            within = e >= 0 && seen[static_cast<std::size_t>(e)];
+        }
+        if (within)
+            part.constraints.emplace_hint(part.constraints.end(), *index.relations[r].first,
+                                          *index.relations[r].second);
+    }
     return part;
 }
 
@@ -78,25 +158,12 @@ Vec2* stored_point(EntityGeo& geo, const PointRole& role) {
 }  // namespace
 
 std::set<SketchEntityId> coupled_entities(const Sketch& sketch, const std::vector<SketchEntityId>& moving) {
-    std::multimap<SketchEntityId, const Constraint*> by_entity;
-    for (const auto& [cid, c] : sketch.constraints) {
-        if (sketch.driven.contains(cid)) continue;
-        for (const SketchEntityId& e : constraint_entity_ids(c)) by_entity.emplace(e, &c);
-    }
-    std::set<SketchEntityId> seen;
-    std::vector<SketchEntityId> todo;
-    for (const SketchEntityId& id : moving)
-        if (sketch.entities.contains(id) && seen.insert(id).second) todo.push_back(id);
-    while (!todo.empty()) {
-        const SketchEntityId id = todo.back();
-        todo.pop_back();
-        if (is_fixed(sketch, id)) continue;
-        auto [first, last] = by_entity.equal_range(id);
-        for (auto it = first; it != last; ++it)
-            for (const SketchEntityId& e : constraint_entity_ids(*it->second))
-                if (sketch.entities.contains(e) && seen.insert(e).second) todo.push_back(e);
-    }
-    return seen;
+    const RelationIndex index(sketch);
+    const std::vector<char> seen = index.coupled(moving);
+    std::set<SketchEntityId> out;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        if (seen[i]) out.emplace_hint(out.end(), *index.ids[i]);
+    return out;
 }
 
 DragSolveOutcome solve_sketch_drag(Sketch& sketch, const std::optional<DragTarget>& drag,

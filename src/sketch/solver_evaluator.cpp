@@ -82,13 +82,27 @@ std::vector<SignedMeasure> Evaluator::measures_loaded() const {
 
 std::vector<Eigen::Index> Evaluator::block_columns(std::size_t bi) const {
     std::vector<Eigen::Index> cols;
-    for (int e : block_entities(blocks_[bi])) {
-        const int li = layout_of_entity_[static_cast<std::size_t>(e)];
+    append_block_columns(bi, cols);
+    return cols;
+}
+
+std::size_t Evaluator::append_block_columns(std::size_t bi, std::vector<Eigen::Index>& out) const {
+    // The block's distinct entities in ascending order, as block_entities gives them.
+    const Block& b = blocks_[bi];
+    int es[3];
+    int n = 0;
+    for (int k = 0; k < 3; ++k)
+        if (b.subject[k] >= 0) es[n++] = b.subject[k];
+    std::sort(es, es + n);
+    n = static_cast<int>(std::unique(es, es + n) - es);
+    const std::size_t before = out.size();
+    for (int i = 0; i < n; ++i) {
+        const int li = layout_of_entity_[static_cast<std::size_t>(es[i])];
         if (li < 0) continue;
         const Col& c = layout_[static_cast<std::size_t>(li)];
-        for (std::size_t q = 0; q < c.count; ++q) cols.push_back(static_cast<Eigen::Index>(c.first + q));
+        for (std::size_t q = 0; q < c.count; ++q) out.push_back(static_cast<Eigen::Index>(c.first + q));
     }
-    return cols;
+    return out.size() - before;
 }
 
 const SparseJacobian& Evaluator::jacobian_pattern() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <Eigen/OrderingMethods>
 #include <Eigen/SparseCholesky>
@@ -31,7 +32,8 @@ namespace {
 // reads).
 class NormalEquations {
 public:
-    NormalEquations(Evaluator& ev, Eigen::Index n) : pattern_(ev.jacobian_pattern()) {
+    NormalEquations(Evaluator& ev, Eigen::Index n, std::vector<Eigen::Index> shape)
+        : pattern_(ev.jacobian_pattern()), shape_(std::move(shape)) {
         const int* outer = pattern_.outerIndexPtr();
         const int* inner = pattern_.innerIndexPtr();
         // Per column of A, the rows at or below the diagonal that some block reaches.
@@ -88,6 +90,23 @@ public:
         row_values_.resize(widest_);
         permute_once();
     }
+
+    // What the set-up reads of the evaluator: the variable count, then each block's first row,
+    // row count, column count and columns. Equal shapes give equal Jacobian patterns and equal
+    // set-ups, number for number.
+    static std::vector<Eigen::Index> shape_of(const Evaluator& ev, Eigen::Index n) {
+        std::vector<Eigen::Index> out{n};
+        out.reserve(8 * ev.block_count() + 1);
+        for (std::size_t bi = 0; bi < ev.block_count(); ++bi) {
+            out.push_back(static_cast<Eigen::Index>(ev.block_first_row(bi)));
+            out.push_back(static_cast<Eigen::Index>(ev.block_rows(bi)));
+            const std::size_t count_at = out.size();
+            out.push_back(0);
+            out[count_at] = static_cast<Eigen::Index>(ev.append_block_columns(bi, out));
+        }
+        return out;
+    }
+    const std::vector<Eigen::Index>& shape() const { return shape_; }
 
     // Whether J has the pattern these equations were set up for, with finite numbers only (a
     // Jacobian with non-finite rows or entries takes the general product, which spreads them as
@@ -160,6 +179,7 @@ private:
         int first_pair = 0, pairs = 0;
     };
     SparseJacobian pattern_;
+    std::vector<Eigen::Index> shape_;
     std::vector<RowBlock> blocks_;
     std::vector<int> starts_;
     std::vector<Pair> pairs_;
@@ -172,13 +192,38 @@ private:
     Eigen::SimplicialLDLT<SparseJacobian, Eigen::Upper, Eigen::NaturalOrdering<int>> ldlt_;
 };
 
+// The set-up of the last sparse solve on this thread, for the next one of the same shape: the
+// frames of a drag and the solves after a value was typed repeat one system with other numbers,
+// and the set-up (the pattern of A, the fill-reducing order, the symbolic factorisation) is most
+// of what a frame costs apart from the passes themselves.
+std::unique_ptr<NormalEquations>& last_normal_equations() {
+    thread_local std::unique_ptr<NormalEquations> last;
+    return last;
+}
+
+// The set-up for this evaluator: the last one when it has the same shape, else a fresh one.
+std::unique_ptr<NormalEquations> reuse_or_set_up(Evaluator& ev, Eigen::Index n) {
+    std::unique_ptr<NormalEquations>& last = last_normal_equations();
+    std::vector<Eigen::Index> shape = NormalEquations::shape_of(ev, n);
+    if (last && last->shape() == shape) return std::move(last);
+    return std::make_unique<NormalEquations>(ev, n, std::move(shape));
+}
+
+// Hands the set-up of a solve on to the next one, however the solve ends.
+struct KeepForNext {
+    std::unique_ptr<NormalEquations>& normal;
+    ~KeepForNext() {
+        if (normal) last_normal_equations() = std::move(normal);
+    }
+};
+
 // The step d of A d = g with A = J^T J damped on its diagonal and g = J^T r; none when the
 // damped matrix has a zero pivot. The damped matrix is positive definite for any positive
 // damping, so the sparse form factors it by LDL^T, and by LU only should that report a
 // numerical failure.
 std::optional<Eigen::VectorXd> damped_step(const Evaluator& ev, const SolverSystem& system, const SparseJacobian& J,
                                            const Eigen::VectorXd& r, double lambda,
-                                           std::optional<NormalEquations>& normal) {
+                                           std::unique_ptr<NormalEquations>& normal) {
     const Eigen::Index n = J.cols();
     auto damp = [&](double& a) { a += system.uniform_damping ? lambda : lambda * (a + 1.0); };
     if (system.algebra == SolverAlgebra::Dense) {
@@ -288,7 +333,8 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
 
     double lambda = kInitialDamping;
     std::size_t k = 0;
-    std::optional<NormalEquations> normal;
+    std::unique_ptr<NormalEquations> normal;
+    const KeepForNext keep{normal};
     while (true) {
         ++k;
         const double t = r.squaredNorm();
@@ -306,7 +352,7 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
         SparseJacobian J = forward_jacobian(ev, x, r1);
         apply_orientation_signs(*system.constraints, J, s);
 
-        if (!normal && system.algebra == SolverAlgebra::Sparse) normal.emplace(ev, n);
+        if (!normal && system.algebra == SolverAlgebra::Sparse) normal = reuse_or_set_up(ev, n);
         const std::optional<Eigen::VectorXd> step = damped_step(ev, system, J, r, lambda, normal);
         if (!step) {
             lambda *= 10.0;  // a singular step: more damping, without the upper restart

@@ -174,12 +174,54 @@ std::vector<int> Evaluator::block_entities(const Block& b) {
 void Evaluator::add_block(const Block& b) {
     const int bi = static_cast<int>(blocks_.size());
     blocks_.push_back(b);
+    if (entity_block_reads_.size() < entity_blocks_.size()) entity_block_reads_.resize(entity_blocks_.size());
     for (int k = 0; k < 3; ++k) {
         const int e = b.subject[k];
         if (e < 0) continue;
         auto& list = entity_blocks_[static_cast<std::size_t>(e)];
-        if (list.empty() || list.back() != bi) list.push_back(bi);
+        if (list.empty() || list.back() != bi) {
+            list.push_back(bi);
+            entity_block_reads_[static_cast<std::size_t>(e)].push_back(block_reads(b, e));
+        }
     }
+}
+
+Evaluator::ParameterMask Evaluator::block_reads(const Block& b, int e) const {
+    // The points the block reads, by subject slot; none known means every parameter counts.
+    const PointRef* points[3] = {nullptr, nullptr, nullptr};
+    if (b.kind == Block::Relation) {
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, Coincident> || std::is_same_v<T, Horizontal> ||
+                              std::is_same_v<T, Vertical> || std::is_same_v<T, Distance> ||
+                              std::is_same_v<T, HorizontalDistance> || std::is_same_v<T, VerticalDistance>) {
+                    points[0] = &v.a;
+                    points[1] = &v.b;
+                }
+            },
+            *b.constraint);
+    } else if (b.kind == Block::Hold) {
+        if (const HoldPoint* h = std::get_if<HoldPoint>(b.hold)) points[0] = &h->point;
+        else if (const HoldDistance* h = std::get_if<HoldDistance>(b.hold)) points[0] = &h->a, points[1] = &h->b;
+    } else if (b.kind == Block::Drag) {
+        points[0] = &drag_->point;
+    }
+    ParameterMask mask = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (b.subject[k] != e) continue;
+        if (!points[k]) return kReadsAll;
+        const EntityGeo& g = geo_[static_cast<std::size_t>(e)];
+        if (std::holds_alternative<Line>(g)) {
+            // (start x, start y, end x, end y); a line gives no other point.
+            const PointRoleKind role = points[k]->role.kind();
+            if (role == PointRoleKind::Start) mask |= 0b0011u;
+            else if (role == PointRoleKind::End) mask |= 0b1100u;
+        } else {
+            return kReadsAll;
+        }
+    }
+    return mask;
 }
 
 void Evaluator::write_block(const Col& c, const Eigen::VectorXd& x, std::size_t first, std::size_t q, double value) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -75,15 +76,20 @@ public:
         for (const Col& c : layout_) {
             const EntityGeo saved = geo_[static_cast<std::size_t>(c.entity)];
             const auto& touching = entity_blocks_[static_cast<std::size_t>(c.entity)];
+            const auto& reads = entity_block_reads_[static_cast<std::size_t>(c.entity)];
             for (std::size_t q = 0; q < c.count; ++q) {
                 const std::size_t j = c.first + q;
                 const double xj = x[static_cast<Eigen::Index>(j)];
                 double xs[2] = {0.0, 0.0};
                 if (!step_of(xj, xs)) continue;
+                // A block that does not read this parameter gives back its r0 rows, bit for bit,
+                // and differences to the exact zero that the rows left at r0 below give.
                 for (int k = 0; k < steps; ++k) {
                     write_block(c, x, c.first, q, xs[k]);
-                    for (int bi : touching)
-                        eval(blocks_[static_cast<std::size_t>(bi)], true, rk[static_cast<std::size_t>(k)].data());
+                    for (std::size_t t = 0; t < touching.size(); ++t)
+                        if (reads_parameter(reads[t], q))
+                            eval(blocks_[static_cast<std::size_t>(touching[t])], true,
+                                 rk[static_cast<std::size_t>(k)].data());
                 }
                 const auto col = static_cast<Eigen::Index>(j);
                 // The pattern lists a column's rows block by block, as they are walked here.
@@ -156,6 +162,15 @@ private:
         const HoldRow* hold;
     };
 
+    // The parameters of one entity a block reads, one bit each (bit q for parameter q); every
+    // parameter from the 32nd on counts as read.
+    using ParameterMask = std::uint32_t;
+    static constexpr ParameterMask kReadsAll = ~ParameterMask{0};
+    static bool reads_parameter(ParameterMask m, std::size_t q) { return q >= 32 || ((m >> q) & 1u) != 0; }
+    // Which parameters of entity e the block reads: for rows that read only named points of
+    // lines and points, the parameters of those points; for any other, all.
+    ParameterMask block_reads(const Block& b, int e) const;
+
     int index_of(const SketchEntityId& id) const {
         auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
         if (it == ids_.end() || !(*it == id)) return -1;
@@ -186,6 +201,7 @@ private:
     std::vector<int> layout_of_entity_;
     std::vector<Block> blocks_;
     std::vector<std::vector<int>> entity_blocks_;
+    std::vector<std::vector<ParameterMask>> entity_block_reads_;  // beside entity_blocks_
     std::vector<double> scratch_;
     std::size_t rows_ = 0;
     std::optional<SparseJacobian> pattern_;

@@ -86,7 +86,7 @@ std::vector<Eigen::Index> Evaluator::block_columns(std::size_t bi) const {
     return cols;
 }
 
-std::size_t Evaluator::append_block_columns(std::size_t bi, std::vector<Eigen::Index>& out) const {
+std::size_t Evaluator::append_block_columns(std::size_t bi, std::vector<Eigen::Index>& out, bool read_only) const {
     // The block's distinct entities in ascending order, as block_entities gives them.
     const Block& b = blocks_[bi];
     int es[3];
@@ -100,7 +100,9 @@ std::size_t Evaluator::append_block_columns(std::size_t bi, std::vector<Eigen::I
         const int li = layout_of_entity_[static_cast<std::size_t>(es[i])];
         if (li < 0) continue;
         const Col& c = layout_[static_cast<std::size_t>(li)];
-        for (std::size_t q = 0; q < c.count; ++q) out.push_back(static_cast<Eigen::Index>(c.first + q));
+        const ParameterMask reads = read_only ? block_reads(b, es[i]) : kReadsAll;
+        for (std::size_t q = 0; q < c.count; ++q)
+            if (reads_parameter(reads, q)) out.push_back(static_cast<Eigen::Index>(c.first + q));
     }
     return out.size() - before;
 }

@@ -136,8 +136,9 @@ public:
     std::size_t block_first_row(std::size_t bi) const { return blocks_[bi].row; }
     std::size_t block_rows(std::size_t bi) const { return blocks_[bi].rows; }
     std::vector<Eigen::Index> block_columns(std::size_t bi) const;
-    // The same appended to `out`; gives how many it appended.
-    std::size_t append_block_columns(std::size_t bi, std::vector<Eigen::Index>& out) const;
+    // The same appended to `out`; gives how many it appended. With `read_only`, only the
+    // columns whose parameters the block's rows read: its other entries are exact zeros.
+    std::size_t append_block_columns(std::size_t bi, std::vector<Eigen::Index>& out, bool read_only = false) const;
 
     // J^T J over the columns each row can touch: every other entry of a row is an exact zero
     // (its relation does not see those variables), so the sum skips only zero products. A

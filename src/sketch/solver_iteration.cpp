@@ -43,7 +43,10 @@ public:
         std::vector<std::vector<Eigen::Index>> block_cols(blocks_.size());
         for (std::size_t bi = 0; bi < blocks_.size(); ++bi) {
             RowBlock& rb = blocks_[bi];
-            const std::vector<Eigen::Index>& cols = block_cols[bi] = ev.block_columns(bi);
+            // Only the columns the block's rows read: its other entries are exact zeros, whose
+            // products would add nothing to A but entries and fill.
+            std::vector<Eigen::Index>& cols = block_cols[bi];
+            ev.append_block_columns(bi, cols, true);
             rb.rows = static_cast<int>(ev.block_rows(bi));
             rb.first_start = static_cast<int>(starts_.size());
             rb.cols = static_cast<int>(cols.size());
@@ -92,17 +95,19 @@ public:
     }
 
     // What the set-up reads of the evaluator: the variable count, then each block's first row,
-    // row count, column count and columns. Equal shapes give equal Jacobian patterns and equal
-    // set-ups, number for number.
+    // row count, its columns and the columns it reads (each list led by its length). Equal shapes give equal Jacobian
+    // patterns and equal set-ups, number for number.
     static std::vector<Eigen::Index> shape_of(const Evaluator& ev, Eigen::Index n) {
         std::vector<Eigen::Index> out{n};
         out.reserve(8 * ev.block_count() + 1);
         for (std::size_t bi = 0; bi < ev.block_count(); ++bi) {
             out.push_back(static_cast<Eigen::Index>(ev.block_first_row(bi)));
             out.push_back(static_cast<Eigen::Index>(ev.block_rows(bi)));
-            const std::size_t count_at = out.size();
-            out.push_back(0);
-            out[count_at] = static_cast<Eigen::Index>(ev.append_block_columns(bi, out));
+            for (const bool read_only : {false, true}) {
+                const std::size_t count_at = out.size();
+                out.push_back(0);
+                out[count_at] = static_cast<Eigen::Index>(ev.append_block_columns(bi, out, read_only));
+            }
         }
         return out;
     }

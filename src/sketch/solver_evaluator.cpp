@@ -109,18 +109,30 @@ std::size_t Evaluator::append_block_columns(std::size_t bi, std::vector<Eigen::I
 
 const SparseJacobian& Evaluator::jacobian_pattern() {
     if (pattern_) return *pattern_;
-    std::vector<Eigen::Triplet<double>> entries;
+    // Written column by column: a column's rows are those of its entity's blocks, which come in
+    // ascending row order and never overlap, so no entry needs sorting or summing.
+    const auto n = static_cast<Eigen::Index>(sys_.variable_count);
+    std::vector<int> count(static_cast<std::size_t>(n) + 1, 0);
+    for (const Col& c : layout_) {
+        int rows = 0;
+        for (int bi : entity_blocks_[static_cast<std::size_t>(c.entity)])
+            rows += static_cast<int>(blocks_[static_cast<std::size_t>(bi)].rows);
+        for (std::size_t q = 0; q < c.count; ++q) count[c.first + q + 1] = rows;
+    }
+    for (std::size_t j = 1; j < count.size(); ++j) count[j] += count[j - 1];
+    SparseJacobian J(static_cast<Eigen::Index>(rows_), n);
+    J.resizeNonZeros(count.back());
+    std::copy(count.begin(), count.end(), J.outerIndexPtr());
+    int* inner = J.innerIndexPtr();
+    std::fill(J.valuePtr(), J.valuePtr() + count.back(), 0.0);
     for (const Col& c : layout_)
-        for (int bi : entity_blocks_[static_cast<std::size_t>(c.entity)]) {
-            const Block& b = blocks_[static_cast<std::size_t>(bi)];
-            for (std::size_t q = 0; q < c.count; ++q)
-                for (std::size_t i = 0; i < b.rows; ++i)
-                    entries.emplace_back(static_cast<Eigen::Index>(b.row + i), static_cast<Eigen::Index>(c.first + q),
-                                         0.0);
+        for (std::size_t q = 0; q < c.count; ++q) {
+            int at = count[c.first + q];
+            for (int bi : entity_blocks_[static_cast<std::size_t>(c.entity)]) {
+                const Block& b = blocks_[static_cast<std::size_t>(bi)];
+                for (std::size_t i = 0; i < b.rows; ++i) inner[at++] = static_cast<int>(b.row + i);
+            }
         }
-    SparseJacobian J(static_cast<Eigen::Index>(rows_), static_cast<Eigen::Index>(sys_.variable_count));
-    J.setFromTriplets(entries.begin(), entries.end());
-    J.makeCompressed();
     pattern_ = std::move(J);
     return *pattern_;
 }

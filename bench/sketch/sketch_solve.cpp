@@ -3,7 +3,7 @@
 // by Equal and Parallel (counted in entities). Each workload is built several times over, each
 // time with fresh identifiers as the program draws them, and the iterations take the copies in
 // turn: the solver walks its maps in identifier order, and one draw alone can be a lucky or an
-// unlucky one. sketch_solve_anchor.cpp times the same chains in the anchor solver library.
+// unlucky one.
 // BM_drag_step is one frame of a live point drag as the Select tool runs it: the coupled
 // entities only, from where the last frame left them, without the freedom analysis; the pointer
 // sways along the free width so that every frame has somewhere to go, for a second's worth of

@@ -304,7 +304,26 @@ FeatureBuildResult dome_feature(const FeatureBuildContext& context, const Featur
     OwnedShape held_dome(kernel, *dome);
     auto combined = kernel.boolean(*target, held_dome.get(), def.reverse ? BooleanOp::Cut : BooleanOp::Union);
     held_dome.reset();
-    return body_answer(node, std::move(combined));
+    if (!combined) return kernel_failure(node, std::move(combined.error()));
+    OwnedShape held_result(kernel, *combined);
+
+    // The kernel can hand the body back unchanged where the cap meets the rim's wall nearly
+    // tangentially (a shallow elliptical dent on the whole end of a cylinder): the answer must
+    // have gained or lost about the cap's volume, else nothing was built.
+    const double cap = def.elliptical ? 2.0 / 3.0 * std::numbers::pi * r * r * h
+                                      : std::numbers::pi * h * h * (3 * ((h * h + r * r) / (2 * h)) - h) / 3;
+    auto before = kernel.mass_properties(*target);
+    if (!before) return kernel_failure(node, std::move(before.error()));
+    auto after = kernel.mass_properties(*combined);
+    if (!after) return kernel_failure(node, std::move(after.error()));
+    const double change = def.reverse ? before->volume - after->volume : after->volume - before->volume;
+    if (!(std::isfinite(change) && change > 0.5 * cap)) {
+        return fail(node, def.reverse ? "dome could not cut the dent into the body; try a spherical dent or a "
+                                        "greater height"
+                                      : "dome could not join the cap to the body; try a spherical dome or a "
+                                        "greater height");
+    }
+    return body_answer(held_result.take());
 }
 
 }  // namespace cad

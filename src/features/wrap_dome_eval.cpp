@@ -1,4 +1,5 @@
 #include "features/wrap_dome_eval.h"
+#include "geometry/contour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -294,8 +295,23 @@ FeatureBuildResult dome_feature(const FeatureBuildContext& context, const Featur
         const double c = h - (h * h + r * r) / (2 * h);
         outline.segments.emplace_back(CurveSeg::Arc{.center = {0, c}, .start = {r, 0}, .end = {0, h}});
     }
-    outline.segments.emplace_back(CurveSeg::Line{{0, h}, {0, 0}});
-    outline.segments.emplace_back(CurveSeg::Line{{0, 0}, {r, 0}});
+    if (def.reverse && def.elliptical) {
+        // A dent's quarter ellipse meets the rim's wall tangentially. Drawn through the conic's
+        // own samples and ending at the rim, the kernel's curve leaves the rim a little off the
+        // vertical and the cut hands a cylinder back uncut when the dent is shallow; one more
+        // sample a step beyond the rim, outside the body, makes the curve pass the rim upright,
+        // and the tool reaches out of the face to that point.
+        std::vector<Vec2> points = conic_polyline({r, 0}, {r, h}, {0, h}, kQuarterEllipseWeight, 31);
+        const double step = h / 30;
+        points.insert(points.begin(), Vec2{r, -step});
+        outline.segments.clear();
+        outline.segments.emplace_back(CurveSeg::Spline{std::move(points)});
+        outline.segments.emplace_back(CurveSeg::Line{{0, h}, {0, -step}});
+        outline.segments.emplace_back(CurveSeg::Line{{0, -step}, {r, -step}});
+    } else {
+        outline.segments.emplace_back(CurveSeg::Line{{0, h}, {0, 0}});
+        outline.segments.emplace_back(CurveSeg::Line{{0, 0}, {r, 0}});
+    }
     const Profile section{.contours = {std::move(outline)},
                           .plane = Plane{.origin = centre, .x_axis = x_axis, .y_axis = normal}};
 
@@ -307,9 +323,9 @@ FeatureBuildResult dome_feature(const FeatureBuildContext& context, const Featur
     if (!combined) return kernel_failure(node, std::move(combined.error()));
     OwnedShape held_result(kernel, *combined);
 
-    // The kernel can hand the body back unchanged where the cap meets the rim's wall nearly
-    // tangentially (a shallow elliptical dent on the whole end of a cylinder): the answer must
-    // have gained or lost about the cap's volume, else nothing was built.
+    // Where the cap meets a wall at the rim nearly tangentially the kernel can hand the body back
+    // unchanged: the answer must have gained or lost about the cap's volume, else nothing was
+    // built and that is said rather than reported as a dome.
     const double cap = def.elliptical ? 2.0 / 3.0 * std::numbers::pi * r * r * h
                                       : std::numbers::pi * h * h * (3 * ((h * h + r * r) / (2 * h)) - h) / 3;
     auto before = kernel.mass_properties(*target);

@@ -355,6 +355,10 @@ TEST_F(WrapDomeEval, DomesAndDentsOnACircularFace) {
              Case{"spherical dent", 4, true, false, -cap4, 20},
              Case{"hemisphere dent", 10, true, false, -2.0 / 3 * kPi * 1000, 20},
              Case{"elliptical dent", 15, true, true, -2.0 / 3 * kPi * 100 * 15, 20},
+             // Shallow elliptical dents, lower than about 0.7 of the rim's radius, once left the
+             // cylinder uncut and were reported as built.
+             Case{"shallow elliptical dent", 2, true, true, -2.0 / 3 * kPi * 100 * 2, 20},
+             Case{"elliptical dent of half the radius", 5, true, true, -2.0 / 3 * kPi * 100 * 5, 20},
              Case{"elliptical dent just under 0.7 of the radius", 6.9, true, true, -2.0 / 3 * kPi * 100 * 6.9, 20},
              Case{"shallow half spheroid", 2, false, true, 2.0 / 3 * kPi * 100 * 2, 22},
          }) {
@@ -379,15 +383,6 @@ TEST_F(WrapDomeEval, DomeRefusals) {
     GeometryRef edge = test::edge_ref(cyl, h.topology_of(cyl), 0);
     expect_refused(dome(edge, 5), "dome requires a face selection");
     expect_refused(dome(side_face(cyl), 5), "dome currently supports only a circular planar face");
-
-    // Shallow elliptical dents over the whole end of a cylinder, whose caps meet the wall at the
-    // rim nearly tangentially: the kernel hands the body back uncut, which is refused rather than
-    // reported as built.
-    for (double height : {2.0, 5.0}) {
-        SCOPED_TRACE(height);
-        expect_refused(dome(top, height, true, true),
-                       "dome could not cut the dent into the body; try a spherical dent or a greater height");
-    }
 
     h.kernel->fail_next("boolean", KernelError::operation_failed("boom"));
     expect_refused(dome(top, 5), "operation failed: boom");

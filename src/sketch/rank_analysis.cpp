@@ -23,6 +23,10 @@ using SparseJacobian = Eigen::SparseMatrix<double>;
 
 // Blocks up to this many columns take the dense decomposition.
 constexpr Eigen::Index kDenseBlockColumns = 64;
+// Up to this many columns a sparse block that the threshold factorisation finds rank deficient
+// has its rank and null space checked by the singular values (a decomposition of a few tenths of
+// a second at most); a larger one keeps the factorisation's decision.
+constexpr Eigen::Index kCheckedBlockColumns = 600;
 
 double nan_ignoring_max_abs(const Eigen::VectorXd& v) {
     double best = 0.0;
@@ -437,7 +441,7 @@ RowRank SparseRankAnalysis::row_rank(bool want_left_null_basis) {
                 // the threshold, which can happen to a set of columns whose smallest singular
                 // value still lies above it (a chain whose links are scaled far apart): short of
                 // full row rank, the singular values decide, as they do for a dense block.
-                if (f.succeeded() && ranks[i] < blocks[i].rows.size()) {
+                if (f.succeeded() && ranks[i] < blocks[i].rows.size() && p.sparse.cols() <= kCheckedBlockColumns) {
                     short_sigma[i] = singular_values(Eigen::MatrixXd(p.sparse));
                     ranks[i] = count_above(*short_sigma[i], thr);
                     settled = settled && w.settles(parts, *short_sigma[i]);
@@ -495,7 +499,7 @@ std::optional<Eigen::MatrixXd> SparseRankAnalysis::Work::null_basis(std::size_t 
     if (!f.succeeded()) return std::nullopt;
     // A factorisation that set a column aside may have done so for columns whose smallest
     // singular value lies above the threshold (see row_rank): the singular values decide.
-    if (f.rank() < std::min(p.sparse.rows(), p.sparse.cols())) {
+    if (f.rank() < std::min(p.sparse.rows(), p.sparse.cols()) && p.sparse.cols() <= kCheckedBlockColumns) {
         const Eigen::MatrixXd matrix = ::cad::sketch::padded(Eigen::MatrixXd(p.sparse));
         const Eigen::VectorXd sigma = singular_values(matrix);
         if (count_above(sigma, thr) > static_cast<std::size_t>(f.rank())) return from_decomposition(matrix, sigma);

@@ -123,6 +123,14 @@ SheetOwners sheet_entity_owners(const DrawingSheetPage& page) {
     }
 
     const std::vector<ViewBox> boxes = view_boxes_from_edges(page.views);
+    // Hatch lines come from section views: a smaller view beside a section, whose box grown by
+    // the hatch tolerance reaches over the section's hatch, must not take them. Only a hatch line
+    // that no section view's box holds goes to whichever view's box does.
+    std::vector<ViewBox> section_boxes;
+    for (const ViewBox& b : boxes) {
+        const auto view = std::ranges::find(page.views, b.view, &DrawingView::id);
+        if (view != page.views.end() && view->section) section_boxes.push_back(b);
+    }
     std::optional<ViewBox> flat_box;
     if (page.flat_pattern_view)
         for (const ViewBox& b : boxes)
@@ -150,7 +158,8 @@ SheetOwners sheet_entity_owners(const DrawingSheetPage& page) {
             } else if (name == "BREAK_LINE") {
                 owner = smallest_containing_view_box(boxes, box->min, box->max, 4.0);
             } else if (name == "SECTION_HATCH") {
-                owner = smallest_containing_view_box(boxes, box->min, box->max, 10.0);
+                owner = smallest_containing_view_box(section_boxes, box->min, box->max, 10.0);
+                if (!owner) owner = smallest_containing_view_box(boxes, box->min, box->max, 10.0);
             }
             if (owner) owners[{l, i}] = *owner;
         }

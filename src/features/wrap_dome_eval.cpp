@@ -1,4 +1,5 @@
 #include "features/wrap_dome_eval.h"
+#include "geometry/contour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -294,8 +295,23 @@ FeatureBuildResult dome_feature(const FeatureBuildContext& context, const Featur
         const double c = h - (h * h + r * r) / (2 * h);
         outline.segments.emplace_back(CurveSeg::Arc{.center = {0, c}, .start = {r, 0}, .end = {0, h}});
     }
-    outline.segments.emplace_back(CurveSeg::Line{{0, h}, {0, 0}});
-    outline.segments.emplace_back(CurveSeg::Line{{0, 0}, {r, 0}});
+    if (def.reverse && def.elliptical) {
+        // A dent's quarter ellipse meets the rim's wall tangentially. Drawn through the conic's
+        // own samples and ending at the rim, the kernel's curve leaves the rim a little off the
+        // vertical and the cut hands a cylinder back uncut when the dent is shallow; one more
+        // sample a step beyond the rim, outside the body, makes the curve pass the rim upright,
+        // and the tool reaches out of the face to that point.
+        std::vector<Vec2> points = conic_polyline({r, 0}, {r, h}, {0, h}, kQuarterEllipseWeight, 31);
+        const double step = h / 30;
+        points.insert(points.begin(), Vec2{r, -step});
+        outline.segments.clear();
+        outline.segments.emplace_back(CurveSeg::Spline{std::move(points)});
+        outline.segments.emplace_back(CurveSeg::Line{{0, h}, {0, -step}});
+        outline.segments.emplace_back(CurveSeg::Line{{0, -step}, {r, -step}});
+    } else {
+        outline.segments.emplace_back(CurveSeg::Line{{0, h}, {0, 0}});
+        outline.segments.emplace_back(CurveSeg::Line{{0, 0}, {r, 0}});
+    }
     const Profile section{.contours = {std::move(outline)},
                           .plane = Plane{.origin = centre, .x_axis = x_axis, .y_axis = normal}};
 
@@ -304,7 +320,26 @@ FeatureBuildResult dome_feature(const FeatureBuildContext& context, const Featur
     OwnedShape held_dome(kernel, *dome);
     auto combined = kernel.boolean(*target, held_dome.get(), def.reverse ? BooleanOp::Cut : BooleanOp::Union);
     held_dome.reset();
-    return body_answer(node, std::move(combined));
+    if (!combined) return kernel_failure(node, std::move(combined.error()));
+    OwnedShape held_result(kernel, *combined);
+
+    // Where the cap meets a wall at the rim nearly tangentially the kernel can hand the body back
+    // unchanged: the answer must have gained or lost about the cap's volume, else nothing was
+    // built and that is said rather than reported as a dome.
+    const double cap = def.elliptical ? 2.0 / 3.0 * std::numbers::pi * r * r * h
+                                      : std::numbers::pi * h * h * (3 * ((h * h + r * r) / (2 * h)) - h) / 3;
+    auto before = kernel.mass_properties(*target);
+    if (!before) return kernel_failure(node, std::move(before.error()));
+    auto after = kernel.mass_properties(*combined);
+    if (!after) return kernel_failure(node, std::move(after.error()));
+    const double change = def.reverse ? before->volume - after->volume : after->volume - before->volume;
+    if (!(std::isfinite(change) && change > 0.5 * cap)) {
+        return fail(node, def.reverse ? "dome could not cut the dent into the body; try a spherical dent or a "
+                                        "greater height"
+                                      : "dome could not join the cap to the body; try a spherical dome or a "
+                                        "greater height");
+    }
+    return body_answer(held_result.take());
 }
 
 }  // namespace cad

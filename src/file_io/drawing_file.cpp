@@ -1,6 +1,7 @@
 #include "file_io/drawing_file.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include "file_io/file_kind.h"
 #include "drawing/sheet_composer.h"
 #include "json/io.h"
+#include "json/value.h"
 #include "platform/atomic_file.h"
 
 namespace cad {
@@ -44,6 +46,37 @@ void each_model_path(DrawingDocument& drawing, F&& f) {
             for (BomRow& row : sheet.bom->rows) f(row.resolved_part_path, true);
         }
     }
+}
+
+// Drawings saved for a while stored a hole callout's text under "callout" instead of its key
+// "specification". Such a text, which the reader refuses for the missing key, is read again with
+// the key put back: the annotation record objects named "HoleCallout" anywhere in the tree that
+// hold "callout" and no "specification". None when there is nothing to put back.
+std::optional<std::string> with_hole_callout_key_restored(std::string_view text) {
+    if (text.find("\"callout\"") == std::string_view::npos) return std::nullopt;
+    json::JsonValue tree = json::JsonValue::parse(text, nullptr, false);
+    if (tree.is_discarded()) return std::nullopt;
+    bool changed = false;
+    const auto walk = [&](auto& self, json::JsonValue& value) -> void {
+        if (value.is_array()) {
+            for (json::JsonValue& item : value) self(self, item);
+            return;
+        }
+        if (!value.is_object()) return;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            json::JsonValue& member = it.value();
+            if (it.key() == "HoleCallout" && member.is_object() && member.contains("callout") &&
+                !member.contains("specification")) {
+                member["specification"] = std::move(member["callout"]);
+                member.erase("callout");
+                changed = true;
+            }
+            self(self, member);
+        }
+    };
+    walk(walk, tree);
+    if (!changed) return std::nullopt;
+    return json::to_compact_text(tree);
 }
 
 // The folder that a drawing's relative model paths start from.
@@ -112,6 +145,11 @@ std::expected<DrawingDocument, CadError> parse_drawing_file(std::string_view tex
     // that tells these apart only runs when the full read fails: a text that reads is refused
     // with the same words below, so a good file is parsed once, not twice.
     auto read = parse_drawing_document(text);
+    if (!read) {
+        if (const std::optional<std::string> restored = with_hole_callout_key_restored(text)) {
+            if (auto again = parse_drawing_document(*restored)) read = std::move(again);
+        }
+    }
     if (!read) {
         if (auto probe = parse_drawing_version_probe(text);
             probe && probe->has_sheets && probe->format_version && !readable_version(*probe->format_version)) {

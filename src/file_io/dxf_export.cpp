@@ -168,18 +168,21 @@ std::expected<std::string, CadError> drawing_dxf_text(const DrawingSheet& sheet,
     for (const Layer& layer : sheet.layers) {
         if (auto ok = check_layer_name(layer.name); !ok) return std::unexpected(ok.error());
         const std::optional<LayerPen> pen = layer_pen(layer.name);
+        // Sheet layers whose names differ only in ASCII case are one DXF layer, as the reader
+        // takes them: the first spelling names the table entry and every entity on it.
         if (d.find_layer(layer.name) == nullptr) d.layers.push_back(layer_entry(d, layer.name, pen));
+        const std::string name = d.find_layer(layer.name)->name;
         const std::int16_t lineweight = pen ? -1 : 0;
         for (const DrawingEntity& entity : layer.entities) {
             if (const auto* p = std::get_if<de::Polyline>(&entity); p != nullptr && p->fill) {
-                auto region = fill_region(layer.name, *p);
+                auto region = fill_region(name, *p);
                 if (!region) return std::unexpected(region.error());
                 fills.push_back(std::move(*region));
                 continue;
             }
             auto shape = shape_of(entity);
             if (!shape) return std::unexpected(shape.error());
-            d.entities.push_back(DxfEntityRecord{layer.name, lineweight, std::move(*shape)});
+            d.entities.push_back(DxfEntityRecord{name, lineweight, std::move(*shape)});
         }
     }
     auto text = write_dxf_text(d);

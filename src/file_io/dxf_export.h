@@ -1,6 +1,7 @@
 #pragma once
 // Drawing sheets written as text DXF files for AutoCAD 2018 in millimetres, coordinates 1:1:
-// each sheet layer one DXF layer with the colour, line type and lineweight of its pen, lines,
+// each sheet layer one DXF layer with the colour, line type and lineweight of its pen (layers
+// whose names differ only in ASCII case share the first one's, as DXF readers take them), lines,
 // arcs, circles, polylines and texts as LINE, ARC, CIRCLE, LWPOLYLINE and TEXT, filled polylines
 // as solid HATCH entities. The whole file is built in memory and written once through
 // write_file_atomically, so a failure leaves no file and an existing target unchanged. The UI

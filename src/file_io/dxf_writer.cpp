@@ -437,7 +437,7 @@ std::expected<void, std::string> check_document(const DxfDocument& d) {
 }  // namespace
 
 const DxfLayerEntry* DxfDocument::find_layer(std::string_view name) const {
-    auto it = std::ranges::find(layers, name, &DxfLayerEntry::name);
+    auto it = std::ranges::find_if(layers, [&](const DxfLayerEntry& layer) { return ascii_iequals(layer.name, name); });
     return it == layers.end() ? nullptr : &*it;
 }
 

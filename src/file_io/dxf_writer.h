@@ -99,7 +99,8 @@ struct DxfDocument {
     std::vector<DxfLayerEntry> layers;         // "0" first
     std::vector<DxfEntityRecord> entities;     // model space, in order
 
-    // Exact, case-sensitive names.
+    // A layer name in DXF is the same name in any ASCII case ("HIDDEN" and "hidden" are one
+    // layer to every reader, ours included); line type names are exact.
     const DxfLayerEntry* find_layer(std::string_view name) const;
     bool has_line_type(std::string_view name) const;
 };

@@ -67,6 +67,12 @@ std::expected<std::string, CadError> export_sheet_pdf(const DrawingDocument& dra
                                 PdfPageOptions{pdf_paper(page), page.pdf_options.scale});
 }
 
+bool active_sheet_exports_as_pdf(const DrawingDocument& drawing) {
+    if (drawing.active_sheet >= drawing.sheets.size()) return false;
+    return sheet_page(drawing.sheets[drawing.active_sheet], drawing.active_sheet + 1, drawing.sheets.size())
+        .has_value();
+}
+
 std::expected<void, CadError> save_drawing_pdf(const DrawingDocument& drawing, const std::filesystem::path& path) {
     return save(export_sheet_pdf(drawing), path);
 }

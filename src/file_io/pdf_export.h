@@ -20,6 +20,9 @@ std::expected<std::string, CadError> export_drawing_pdf(const DrawingDocument& d
 
 // The active sheet alone.
 std::expected<std::string, CadError> export_sheet_pdf(const DrawingDocument& drawing);
+// Whether export_sheet_pdf makes a page of the active sheet, the paper check included: the
+// commands that choose a scale for a new sheet ask it at each scale they try.
+bool active_sheet_exports_as_pdf(const DrawingDocument& drawing);
 std::expected<void, CadError> save_drawing_pdf(const DrawingDocument& drawing, const std::filesystem::path& path);
 
 // One legacy page of a composed sheet. Without options: scale 1 on a page fitted to the drawing,

@@ -23,6 +23,10 @@ using SparseJacobian = Eigen::SparseMatrix<double>;
 
 // Blocks up to this many columns take the dense decomposition.
 constexpr Eigen::Index kDenseBlockColumns = 64;
+// Up to this many columns a sparse block that the threshold factorisation finds rank deficient
+// has its rank and null space checked by the singular values (a decomposition of a few tenths of
+// a second at most); a larger one keeps the factorisation's decision.
+constexpr Eigen::Index kCheckedBlockColumns = 600;
 
 double nan_ignoring_max_abs(const Eigen::VectorXd& v) {
     double best = 0.0;
@@ -421,6 +425,9 @@ RowRank SparseRankAnalysis::row_rank(bool want_left_null_basis) {
         RowRank out;
         const double thr = w.threshold(parts);
         std::vector<std::size_t> ranks(blocks.size(), 0);
+        // The singular values of the sparse blocks that the factorisation found short of full row
+        // rank, which decide their rank and their dependences.
+        std::vector<std::optional<Eigen::VectorXd>> short_sigma(blocks.size());
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             const BlockPart& p = parts[i];
             if (p.dense) {
@@ -430,6 +437,15 @@ RowRank SparseRankAnalysis::row_rank(bool want_left_null_basis) {
                 const OrderedSparseQr& f = w.factorisation(i, p.sparse, thr);
                 ranks[i] = f.succeeded() ? static_cast<std::size_t>(f.rank()) : 0;
                 settled = settled && w.settles(parts, f);
+                // A threshold factorisation sets a column aside when its remainder falls below
+                // the threshold, which can happen to a set of columns whose smallest singular
+                // value still lies above it (a chain whose links are scaled far apart): short of
+                // full row rank, the singular values decide, as they do for a dense block.
+                if (f.succeeded() && ranks[i] < blocks[i].rows.size() && p.sparse.cols() <= kCheckedBlockColumns) {
+                    short_sigma[i] = singular_values(Eigen::MatrixXd(p.sparse));
+                    ranks[i] = count_above(*short_sigma[i], thr);
+                    settled = settled && w.settles(parts, *short_sigma[i]);
+                }
             }
             out.rank += ranks[i];
         }
@@ -443,7 +459,8 @@ RowRank SparseRankAnalysis::row_rank(bool want_left_null_basis) {
                 continue;
             }
             const Eigen::MatrixXd dense = parts[i].dense ? parts[i].matrix : Eigen::MatrixXd(parts[i].sparse);
-            const Eigen::VectorXd sigma = parts[i].dense ? parts[i].sigma : singular_values(dense);
+            const Eigen::VectorXd sigma =
+                parts[i].dense ? parts[i].sigma : short_sigma[i].value_or(singular_values(dense));
             settled = settled && w.settles(parts, sigma);
             for (const Eigen::VectorXd& v : left_null_basis(dense, sigma, thr)) {
                 Eigen::VectorXd full = Eigen::VectorXd::Zero(R.rows());
@@ -463,21 +480,30 @@ std::optional<Eigen::MatrixXd> SparseRankAnalysis::Work::null_basis(std::size_t 
     const std::vector<BlockPart>& of = parts(true);
     const BlockPart& p = of[i];
     const auto nc = static_cast<Eigen::Index>(b.cols.size());
-    Eigen::MatrixXd Z;
-    if (p.dense) {
-        settled = settled && settles(of, p.sigma);
-        Eigen::BDCSVD<Eigen::MatrixXd> svd(p.matrix, Eigen::ComputeThinV);
+    // The null basis from the singular vectors of a (padded) dense block.
+    const auto from_decomposition = [&](const Eigen::MatrixXd& matrix,
+                                        const Eigen::VectorXd& sigma) -> std::optional<Eigen::MatrixXd> {
+        settled = settled && settles(of, sigma);
+        Eigen::BDCSVD<Eigen::MatrixXd> svd(matrix, Eigen::ComputeThinV);
         if (svd.matrixV().cols() == 0) return std::nullopt;
         std::vector<Eigen::Index> dirs;
-        for (Eigen::Index k = 0; k < p.sigma.size(); ++k)
-            if (p.sigma[k] <= thr) dirs.push_back(k);
-        Z.resize(nc, static_cast<Eigen::Index>(dirs.size()));
+        for (Eigen::Index k = 0; k < sigma.size(); ++k)
+            if (sigma[k] <= thr) dirs.push_back(k);
+        Eigen::MatrixXd Z(nc, static_cast<Eigen::Index>(dirs.size()));
         for (std::size_t k = 0; k < dirs.size(); ++k) Z.col(static_cast<Eigen::Index>(k)) = svd.matrixV().col(dirs[k]);
         return Z;
-    }
+    };
+    if (p.dense) return from_decomposition(p.matrix, p.sigma);
     const OrderedSparseQr& f = factorisation(i, p.sparse, thr);
     settled = settled && settles(of, f);
     if (!f.succeeded()) return std::nullopt;
+    // A factorisation that set a column aside may have done so for columns whose smallest
+    // singular value lies above the threshold (see row_rank): the singular values decide.
+    if (f.rank() < std::min(p.sparse.rows(), p.sparse.cols()) && p.sparse.cols() <= kCheckedBlockColumns) {
+        const Eigen::MatrixXd matrix = ::cad::sketch::padded(Eigen::MatrixXd(p.sparse));
+        const Eigen::VectorXd sigma = singular_values(matrix);
+        if (count_above(sigma, thr) > static_cast<std::size_t>(f.rank())) return from_decomposition(matrix, sigma);
+    }
     const Eigen::Index r = f.rank(), d = nc - r;
     // R = [R11 R12; 0 0] in the column order of the factorisation: the null space is
     // spanned by P [-R11^-1 R12; I].
@@ -492,7 +518,7 @@ std::optional<Eigen::MatrixXd> SparseRankAnalysis::Work::null_basis(std::size_t 
     Eigen::MatrixXd unpermuted(nc, d);
     for (Eigen::Index k = 0; k < nc; ++k) unpermuted.row(f.column_of(k)) = N.row(k);
     Eigen::HouseholderQR<Eigen::MatrixXd> orth(unpermuted);
-    Z = orth.householderQ() * Eigen::MatrixXd::Identity(nc, d);
+    const Eigen::MatrixXd Z = orth.householderQ() * Eigen::MatrixXd::Identity(nc, d);
     return Z;
 }
 

@@ -87,6 +87,9 @@ MatrixXd reference_null_projection(const MatrixXd& jn, const MatrixXd& x, double
 // projector's block per component (I − Σ_{i < rank} w_i w_iᵀ), as the dense rank analysis forms them.
 struct ReferenceRank {
     std::uint64_t rank = 0;
+    // How closely another decomposition can give the same subspaces: rounding over the gap
+    // between the kept singular values and the dropped ones (about ε σ_max / σ_rank).
+    double subspace_accuracy = 1e-9;
     std::vector<VectorXd> left_null;
     std::vector<SixBySix> blocks;
 };
@@ -97,6 +100,9 @@ ReferenceRank reference_rank(const MatrixXd& a, const std::vector<std::uint64_t>
     ReferenceRank out;
     for (Eigen::Index i = 0; i < s.sigma.size(); ++i)
         if (s.sigma[i] > tol) ++out.rank;
+    if (out.rank > 0)
+        out.subspace_accuracy = std::max(1e-9, 10 * std::numeric_limits<double>::epsilon() * sigma_max(s) /
+                                                   s.sigma[static_cast<Eigen::Index>(out.rank) - 1]);
     for (Eigen::Index i = 0; i < s.sigma.size(); ++i)
         if (s.sigma[i] <= tol) out.left_null.push_back(s.u.col(i));
     std::vector<VectorXd> basis;
@@ -378,7 +384,8 @@ void expect_rank_analysis_matches(const MatrixXd& a, const std::vector<std::uint
     EXPECT_EQ(got->rank, want.rank);
     ASSERT_EQ(got->left_null_basis.size(), want.left_null.size());
     // Any orthonormal basis of the same space: compare the projectors, and check the basis.
-    EXPECT_LT((projector(got->left_null_basis, a.rows()) - projector(want.left_null, a.rows())).norm(), 1e-9);
+    EXPECT_LT((projector(got->left_null_basis, a.rows()) - projector(want.left_null, a.rows())).norm(),
+              want.subspace_accuracy);
     for (std::size_t i = 0; i < got->left_null_basis.size(); ++i) {
         EXPECT_LT((a.transpose() * got->left_null_basis[i]).norm(), 1e-9 * std::max(1.0, a.norm()));
         for (std::size_t j = 0; j <= i; ++j)
@@ -392,7 +399,7 @@ void expect_rank_analysis_matches(const MatrixXd& a, const std::vector<std::uint
         remaining_dof_per_component(layout, singular_value_decomposition(a, true, true), want.rank);
     for (std::size_t k = 0; k < columns.size(); ++k) {
         SCOPED_TRACE("component at column " + std::to_string(columns[k]));
-        EXPECT_LT((got->null_projector_blocks[k] - want.blocks[k]).norm(), 1e-9);
+        EXPECT_LT((got->null_projector_blocks[k] - want.blocks[k]).norm(), want.subspace_accuracy);
         EXPECT_EQ(free_direction_count(got->null_projector_blocks[k]), dense_free.at(layout[k].component));
     }
 }
@@ -423,8 +430,10 @@ TEST(SolverSparse, RankAnalysisMatchesTheDenseDecomposition) {
     }
     cases.push_back({"long chain with a repeated column a link", repeated});
     // Links shrunk or grown: the columns set aside are then combinations of the kept ones with
-    // coefficients up to 1e7, which the orthonormalisation of the null space must survive.
-    for (const double shrink : {1e3, 1.0, 1e-1, 1e-3, 1e-4}) {
+    // coefficients up to 1e7, which the orthonormalisation of the null space must survive. At
+    // 1e-6 the smallest singular value (4.5e-7) lies just above the threshold (3.9e-7) while the
+    // threshold factorisation sets a column aside: the singular values must decide the rank.
+    for (const double shrink : {1e3, 1.0, 1e-1, 1e-3, 1e-4, 1e-6}) {
         MatrixXd scaled = MatrixXd(chain_jacobian(14, 4, 45));
         for (Eigen::Index c = 6; c < scaled.cols(); c += 12) scaled.middleCols(c, 6) *= shrink;
         cases.push_back({"long chain, every other link scaled by " + std::to_string(shrink), scaled});

@@ -1,4 +1,5 @@
-// Which view owns each sheet entity, the view under a point and the view of an annotation.
+// Which view owns each sheet entity (section hatch going to the section before a smaller view
+// beside it), the view under a point and the view of an annotation.
 
 #include "drawing/view_ownership.h"
 
@@ -72,6 +73,22 @@ TEST(ViewOwnership, DecorationsByEqualityThenBoxesByLayer) {
     EXPECT_EQ(owner(owners, 4, 0), 2u) << "break marks up to 4 beyond";
     EXPECT_FALSE(owner(owners, 4, 1));
     EXPECT_FALSE(owner(owners, 5, 0));
+}
+
+TEST(ViewOwnership, HatchGoesToTheSectionBesideASmallerView) {
+    DrawingSheetPage page;
+    DrawingView section{.id = 1, .name = "SECTION A-A", .edges = {edge({{0, 0}, {100, 60}})}};
+    section.section = SectionViewSpec{};
+    const DrawingView small{.id = 2, .name = "Drawing View2", .edges = {edge({{105, 0}, {115, 10}})}};
+    page.views = {section, small};
+    page.sheet.layers = {{"SECTION_HATCH",
+                          {drawing_entity::Line{{96, 2}, {100, 8}}, drawing_entity::Line{{97, 2}, {103, 5}},
+                           drawing_entity::Line{{112, 2}, {114, 4}}, drawing_entity::Line{{300, 0}, {301, 1}}}}};
+    const SheetOwners owners = sheet_entity_owners(page);
+    EXPECT_EQ(owner(owners, 0, 0), 1u) << "inside the section, within reach of the small view";
+    EXPECT_EQ(owner(owners, 0, 1), 1u) << "on the section's edge, over the gap to the small view";
+    EXPECT_EQ(owner(owners, 0, 2), 2u) << "out of the section's reach: the view that holds it";
+    EXPECT_FALSE(owner(owners, 0, 3));
 }
 
 TEST(ViewOwnership, FlatPatternLayers) {

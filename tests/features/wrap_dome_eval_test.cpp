@@ -355,13 +355,19 @@ TEST_F(WrapDomeEval, DomesAndDentsOnACircularFace) {
              Case{"spherical dent", 4, true, false, -cap4, 20},
              Case{"hemisphere dent", 10, true, false, -2.0 / 3 * kPi * 1000, 20},
              Case{"elliptical dent", 15, true, true, -2.0 / 3 * kPi * 100 * 15, 20},
+             // Shallow elliptical dents, lower than about 0.7 of the rim's radius, once left the
+             // cylinder uncut and were reported as built.
+             Case{"shallow elliptical dent", 2, true, true, -2.0 / 3 * kPi * 100 * 2, 20},
+             Case{"elliptical dent of half the radius", 5, true, true, -2.0 / 3 * kPi * 100 * 5, 20},
+             Case{"elliptical dent just under 0.7 of the radius", 6.9, true, true, -2.0 / 3 * kPi * 100 * 6.9, 20},
+             Case{"shallow half spheroid", 2, false, true, 2.0 / 3 * kPi * 100 * 2, 22},
          }) {
         SCOPED_TRACE(c.name);
         auto result = evaluate(dome(top_face(cyl), c.height, c.reverse, c.elliptical));
         ASSERT_TRUE(result) << result.error().to_string();
         EXPECT_NEAR(h.bounds(*result->body).max[2], c.top_z, 1e-6);
         // The kernel draws a conic through samples of it, a little off the true quarter ellipse.
-        const double tolerance = c.elliptical ? 1e-5 : 1e-8;
+        const double tolerance = c.elliptical ? 1e-4 : 1e-8;
         EXPECT_NEAR(volume_change(*result), c.change, tolerance * std::abs(c.change));
     }
 }

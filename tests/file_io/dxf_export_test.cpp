@@ -1,5 +1,6 @@
 // The DXF export of drawing sheets: the file as another reader (ezdxf) sees and audits it, the
-// layer entries made from the pens, the entity records and their numbers (clockwise arcs, angle
+// layer entries made from the pens (one for each name in any case, as the reader takes it),
+// the entity records and their numbers (clockwise arcs, angle
 // reduction, texts), the refusals with their exact texts and the untouched target, the face fills
 // put into a finished text (handles, seed, loops, line breaks, the scan's trimming) and the entry
 // points for composed pages and sketches.
@@ -238,9 +239,37 @@ TEST(DxfExport, OurReaderReadsTheEntitiesBack) {
 
 // ---- tables and entity records ----
 
-TEST(DxfExport, LayerEntriesFromPensAndExactNames) {
-    const std::string text = dxf_text(DrawingSheet{{Layer{"HIDDEN", {}}, Layer{"hidden", {}}, Layer{"HIDDEN", {}},
-                                                    Layer{"CUTTING_PLANE", {}}, Layer{"Mine", {}}, Layer{"0", {}}}});
+// Layers whose names differ only in case are one layer both ways: the writer makes one table
+// entry and puts every entity, face fills included, on its spelling, so our reader (whose
+// layer filters compare names without case, as DXF does) finds them on that one layer.
+TEST(DxfExport, LayersInAnyCaseAreOneLayerWrittenAndRead) {
+    const std::string text = dxf_text(DrawingSheet{{
+        Layer{"HIDDEN", {Line{{0, 0}, {1, 0}}}},
+        Layer{"hidden", {Line{{0, 1}, {1, 1}}}},
+        Layer{"Visible", {Line{{0, 2}, {1, 2}}}},
+        Layer{"VISIBLE", {Line{{0, 3}, {1, 3}}}},
+        Layer{"face_shading", {Polyline{{{0, 0}, {1, 0}, {1, 1}}, true, FaceTone::End, {}}}},
+        Layer{"FACE_SHADING", {Polyline{{{0, 0}, {2, 0}, {2, 2}}, true, FaceTone::End, {}}}},
+    }});
+    auto drawing = parse_dxf(text);
+    ASSERT_TRUE(drawing) << drawing.error();
+    std::vector<std::string> layers;
+    for (const DxfEntity& e : drawing->entities) layers.push_back(e.kind + " " + e.layer);
+    EXPECT_EQ(layers, (std::vector<std::string>{"LINE HIDDEN", "LINE HIDDEN", "LINE Visible", "LINE Visible",
+                                                "HATCH face_shading", "HATCH face_shading"}));
+    std::vector<std::string> entries;
+    const std::vector<Pair> p = pairs_of(text);
+    for (std::size_t k = 0; k + 1 < p.size(); ++k)
+        if (p[k] == Pair{"0", "LAYER"})
+            for (std::size_t j = k + 1; p[j].code != "0"; ++j)
+                if (p[j].code == "2") entries.push_back(p[j].value);
+    EXPECT_EQ(entries, (std::vector<std::string>{"0", "HIDDEN", "Visible", "face_shading"}));
+}
+
+TEST(DxfExport, LayerEntriesFromPensOneForEachNameInAnyCase) {
+    const std::string text =
+        dxf_text(DrawingSheet{{Layer{"HIDDEN", {}}, Layer{"hidden", {}}, Layer{"HIDDEN", {}},
+                               Layer{"CUTTING_PLANE", {}}, Layer{"Mine", {}}, Layer{"MINE", {}}, Layer{"0", {}}}});
     const std::vector<Pair> p = pairs_of(text);
     struct Entry {
         std::string name, colour, line_type, lineweight;
@@ -265,7 +294,6 @@ TEST(DxfExport, LayerEntriesFromPensAndExactNames) {
     }
     EXPECT_EQ(layers, (std::vector<Entry>{{"0", "7", "CONTINUOUS", "0"},
                                           {"HIDDEN", "7", "DASHED", "25"},
-                                          {"hidden", "7", "DASHED", "25"},
                                           {"CUTTING_PLANE", "7", "PHANTOM", "25"},
                                           {"Mine", "7", "CONTINUOUS", "0"}}));
     EXPECT_EQ(line_types, (std::vector<std::string>{"BYBLOCK", "BYLAYER", "CONTINUOUS", "DASHED", "PHANTOM"}));

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -209,7 +210,12 @@ TEST_F(GlbReaders, OurReaderGetsThePlacedTrianglesBack) {
 }
 
 TEST_F(GlbReaders, ValidatorFindsNoErrorsInPartsAndAssemblies) {
-    if (!have_validator()) GTEST_SKIP() << "the glTF validator is not installed (run scripts/setup)";
+    // On a workstation a missing validator only skips; on CI it means the install step broke.
+    if (!have_validator()) {
+        const char* ci = std::getenv("CI");
+        if (ci && *ci) FAIL() << "the glTF validator is not installed under " << tool.string() << " although CI is set";
+        GTEST_SKIP() << "the glTF validator is not installed (run scripts/setup)";
+    }
     const auto mesh = holed_block();
     ASSERT_TRUE(mesh);
     ASSERT_FALSE(mesh->normals.empty());

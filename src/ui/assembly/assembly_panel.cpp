@@ -193,14 +193,14 @@ void assembly_panel(UiContext& ctx, AppState& state) {
     spaced_separator(6.0f);
 
     if (!model.patterns.empty()) {
-        if (section_header(ctx, model.patterns_title, true)) {
+        if (section_header(ctx, model.patterns_title + "###assembly_patterns", true)) {
             for (const ComponentPatternRow& row : model.patterns) pattern_list_row(ctx, state, row.id, row.label);
         }
         spaced_separator(6.0f);
     }
 
-    // The title is the section's identifier: a new count starts a new remembered state.
-    if (section_header(ctx, model.mates_title, true)) mates_list(ctx, state);
+    // The identifier leaves the count out, so the section stays open or closed as mates come and go.
+    if (section_header(ctx, model.mates_title + "###assembly_mates", true)) mates_list(ctx, state);
     spaced_separator(6.0f);
 
     interference_section(ctx, state);

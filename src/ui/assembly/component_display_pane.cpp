@@ -69,8 +69,12 @@ void component_display_style_row(UiContext& ctx, AppState& state, const Componen
 void component_colour_row(UiContext& ctx, AppState& state, const ComponentId& id, const std::optional<Vec3f>& color) {
     const Vec3f shown = color.value_or(kDefaultComponentAppearance.color);
     float rgb[3] = {shown[0], shown[1], shown[2]};
-    if (ImGui::ColorEdit3("##display_pane_color", rgb, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoAlpha))
-        set_component_color_ui(state, id, Vec3f{rgb[0], rgb[1], rgb[2]});
+    // Every frame of a drag changes the colour; the drag as a whole is one undo step.
+    const bool picked =
+        ImGui::ColorEdit3("##display_pane_color", rgb, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoAlpha);
+    const bool done = ImGui::IsItemDeactivated() || ctx.input().any_released();
+    component_colour_drag_step(state, id, picked ? std::optional<Vec3f>(Vec3f{rgb[0], rgb[1], rgb[2]}) : std::nullopt,
+                               done);
     ImGui::SameLine();
     const Response clear = small_button(ctx, "Clear");
     hover(ctx, clear, display_colour_clear_hover(state.assembly.active_display_state.has_value()));

@@ -69,6 +69,33 @@ void set_component_color_ui(AppState& state, const ComponentId& id, const std::o
     });
 }
 
+void component_colour_drag_step(AppState& state, const ComponentId& id, const std::optional<Vec3f>& picked,
+                                bool gesture_ended) {
+    std::optional<ColourDragPreview>& drag = component_session(state).colour_drag;
+    const auto end_drag = [&] {
+        const std::optional<ColourDragPreview> open = std::exchange(drag, std::nullopt);
+        if (!open) return;
+        // The live assembly shows the last colour; the step is recorded from the one before.
+        AssemblyDoc shown = std::exchange(state.assembly, clone_assembly_document(open->before));
+        if (shown == state.assembly) return;
+        const std::string_view label =
+            state.assembly.active_display_state ? "set display state color" : "set component appearance";
+        undo_assembly_edit(state.assembly_history, state.assembly, label, std::move(shown));
+    };
+    if (drag && drag->component != id) end_drag();
+    if (picked) {
+        if (!drag) drag = ColourDragPreview{id, clone_assembly_document(state.assembly)};
+        if (const std::optional<std::string> active = state.assembly.active_display_state) {
+            (void)set_display_state_color(state.assembly, *active, id, picked);
+        } else if (ComponentInstance* component = find_component(state.assembly, id)) {
+            const float roughness =
+                component->appearance ? component->appearance->roughness : kDefaultComponentAppearance.roughness;
+            component->appearance = Appearance{*picked, roughness};
+        }
+    }
+    if (gesture_ended) end_drag();
+}
+
 void set_component_display_mode_ui(AppState& state, const ComponentId& id,
                                    const std::optional<ComponentDisplayMode>& mode) {
     if (const std::optional<std::string> active = state.assembly.active_display_state) {

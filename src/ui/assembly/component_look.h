@@ -30,6 +30,13 @@ void set_component_display_mode_ui(AppState& state, const ComponentId& id,
 void set_component_transparency_ui(AppState& state, const ComponentId& id, bool transparent);
 void set_component_visibility_ui(AppState& state, const ComponentId& id, bool visible);
 
+// One frame of the display pane's colour picker: a colour picked this frame (none when it did
+// not change) is shown at once without an undo step, and when the gesture ends what it showed
+// becomes one step, under the label of set_component_color_ui, from the colour before the drag.
+// A drag still open on another component is ended first.
+void component_colour_drag_step(AppState& state, const ComponentId& id, const std::optional<Vec3f>& picked,
+                                bool gesture_ended);
+
 // "set component appearance" for the ids whose appearance differs from the given one (made valid
 // first: channels clamped to 0..1, non-finite ones replaced by the defaults).
 void set_component_appearance(AppState& state, const std::vector<ComponentId>& ids,

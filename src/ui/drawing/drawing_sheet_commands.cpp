@@ -14,6 +14,7 @@
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/engineering_page.h"
+#include "file_io/pdf_export.h"
 #include "ui/state/drawing_working_copy.h"
 
 namespace cad::ui {
@@ -142,6 +143,11 @@ bool drawing_sheet_has_views(const DrawingModeState& state) {
 bool sheet_fits_paper(const DrawingModeState& state, const DrawingDocument& document) {
     if (state.working.format_style != SheetFormatStyle::Engineering) return true;
     return active_page_composes(document);
+}
+
+bool sheet_exports_at_its_scale(const DrawingModeState& state, const DrawingDocument& document) {
+    if (state.working.format_style == SheetFormatStyle::Engineering) return active_page_composes(document);
+    return active_sheet_exports_as_pdf(document);
 }
 
 std::string placement_fit_message(const DrawingDocument& document, bool fits_paper, std::string_view text) {

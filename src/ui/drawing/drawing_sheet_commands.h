@@ -61,6 +61,12 @@ bool drawing_sheet_has_views(const DrawingModeState& state);
 // active index + 1 of the sheet count).
 bool sheet_fits_paper(const DrawingModeState& state, const DrawingDocument& document);
 
+// Whether `document`'s active page can be exported as it stands: an Engineering page composes
+// (as sheet_fits_paper says), any other page fits its PDF paper at its PDF scale, which the PDF
+// export otherwise refuses. New Drawing and Standard 3 View take the first scale of their ladder
+// at which it holds.
+bool sheet_exports_at_its_scale(const DrawingModeState& state, const DrawingDocument& document);
+
 // The status text of a placement: `text` while the sheet fits, else "{text}, but the sheet no
 // longer fits its paper at {scale}; move it, or use Fit sheet scale or larger paper" with the
 // scale label of `document`'s active page.

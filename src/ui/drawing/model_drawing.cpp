@@ -84,8 +84,11 @@ std::optional<std::string> fit_standard_views(DrawingModeState& mode, const Stan
         refresh_view_labels(built->sheet, built->views);
         install_sheet(page, std::move(*built));
         page.pdf_options.scale = rung;
-        if (sheet_fits_paper(mode, collect_drawing_sheets(mode))) return std::nullopt;
+        if (sheet_exports_at_its_scale(mode, collect_drawing_sheets(mode))) return std::nullopt;
     }
+    // A sheet too large for its paper at every rung stays at the last one, the smallest, where
+    // the export names the paper it needs; only an Engineering sheet has a scale to fit.
+    if (page.format_style != SheetFormatStyle::Engineering && !page.views.empty()) return std::nullopt;
     page.sheet = saved_sheet;
     page.views = saved_views;
     page.standard_views = saved_standard;

@@ -116,7 +116,7 @@ std::expected<std::string, std::string> cmd_drawing_standard_three_view(AppState
         if (!next) return std::unexpected(std::move(next.error()));
         if (!*next) continue;
         candidate = std::move(**next);
-        fits = sheet_fits_paper(mode, *candidate);
+        fits = sheet_exports_at_its_scale(mode, *candidate);
         if (fits) break;
     }
     if (!candidate)

@@ -149,7 +149,10 @@ bool commit_feature_edit(AppState& state, const FeatureId& feature) {
     const std::optional<double> typed_override =
         edit.allowance_text ? allowance_of(*edit.allowance_text) : std::nullopt;
     const BendRecord* bend = bend_record_of(state.part, feature);
-    const bool override_changed = edit.allowance_text && bend && bend->allowance_override_mm != typed_override;
+    // Only the Edge Flange page shows the override field; the text the other kinds open with is
+    // empty, and taking it would clear an override that a file or the bend table command set.
+    const bool override_changed = edit.allowance_text && std::holds_alternative<EdgeFlange>(edit.definition) && bend &&
+                                  bend->allowance_override_mm != typed_override;
     FeatureDef stored = node->def;
     fold_legacy_extrude_flags(stored);
     const bool changed = node->name != edit.name || override_changed || !feature_defs_equal(stored, edit.definition) ||

@@ -44,6 +44,13 @@ struct AppearancePreview {
     friend bool operator==(const AppearancePreview&, const AppearancePreview&) = default;
 };
 
+// The display pane's colour picker while it is dragged: the component and the assembly as it was
+// when the drag began, from which the colour the drag ends on becomes one undo step.
+struct ColourDragPreview {
+    ComponentId component;
+    AssemblyDoc before;
+};
+
 // Where Return to Assembly goes back to after Open Part.
 struct ReturnTarget {
     std::optional<std::uint64_t> session;                // the assembly tab's session number
@@ -77,6 +84,7 @@ struct ComponentSessionState {
 
     // ---- look and variants
     std::optional<AppearancePreview> appearance_preview;
+    std::optional<ColourDragPreview> colour_drag;
     std::string display_state_name_input;
     std::string configuration_name_input;
 

@@ -81,8 +81,10 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
     for (const FeatureNode& node : document.features) result.feature_states.push_back({node.id, node.status});
     result.stale_features = document.features_to_rebuild;
 
-    // Tessellation pass.
+    // Tessellation pass. Both stores hold this pass's meshes alone: a feature that no longer
+    // owns a body (deleted, merged into a later one, failed) keeps no mesh to send or to pick.
     cache.meshes_by_body.clear();
+    cache.state.meshes.clear();
     for (const BodyEntry& entry : cache.state.bodies) {
         const std::optional<FeatureId> owner = feature_owning_body(cache.state, document, entry.body);
         if (!owner) continue;

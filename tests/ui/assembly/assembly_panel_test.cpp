@@ -1,7 +1,8 @@
 // The assembly task panel: its texts built from the application state (heading, placement,
 // isolate, patterns and mates titles), the panel drawn headless with its clicks (placement
 // Cancel, the pin, the gizmo choice, Exit Isolate, the windows it opens and how Escape closes
-// them), the pattern dialog's commit button, one Measure row with its Copy button, and the
+// them), the patterns and mates sections keeping their closed state when their counts change,
+// the pattern dialog's commit button, one Measure row with its Copy button, and the
 // small shared texts of the palette and of a component's mate rows.
 #include "ui/state/assembly_panel.h"
 #include "ui/assembly/component_pattern_dialog.h"
@@ -133,6 +134,34 @@ TEST_F(AssemblyPanel, PatternsAndMatesTitlesCountTheirItems) {
     frames();
     EXPECT_TRUE(node("Patterns (3)"));
     EXPECT_FALSE(node(kEmptyAssemblyHint));
+}
+
+TEST_F(AssemblyPanel, ClosedSectionsStayClosedWhenTheirCountsChange) {
+    const ComponentId a = add_component("Plate");
+    const ComponentId b = add_component("Pin");
+    state.assembly.patterns.push_back({PatternId::new_id(), "Pattern 1", a, LinearPatternDef{{1, 0, 0}, 10, 4}});
+    frames();
+    for (const char* title : {"Mates (0)", "Patterns (1)"}) {
+        ASSERT_TRUE(node(title)) << title;
+        EXPECT_TRUE(node(title)->toggled) << title << " opens by default";
+        click(title);
+        frames();
+        ASSERT_TRUE(node(title)) << title;
+        EXPECT_FALSE(node(title)->toggled) << title << " closed by the click";
+    }
+    MateDef mate;
+    mate.id = MateId::new_id();
+    mate.name = "Coincident1";
+    mate.kind = mate_kind::Coincident{};
+    mate.a = {a, EntityRef{MateEntityKind::Plane, "origin:top"}};
+    mate.b = {b, EntityRef{MateEntityKind::Plane, "origin:top"}};
+    state.assembly.mates.push_back(mate);
+    state.assembly.patterns.push_back({PatternId::new_id(), "Pattern 2", b, LinearPatternDef{{0, 1, 0}, 10, 2}});
+    frames();
+    for (const char* title : {"Mates (1)", "Patterns (2)"}) {
+        ASSERT_TRUE(node(title)) << title;
+        EXPECT_FALSE(node(title)->toggled) << title << " keeps its closed state under the new count";
+    }
 }
 
 TEST_F(AssemblyPanel, CancelEndsThePlacementWithItsReport) {

@@ -3,12 +3,14 @@
 //   values read through the active display state;
 // - in a real frame: unticking hides the component in the active display state only, "Clear"
 //   says whose colour it removes, "Follow global" is the choice of a component without its own
-//   mode, the transparency toggle is one step.
+//   mode, the transparency toggle is one step;
+// - a drag in the colour picker is one undo step, in a display state too.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
 
 #include "assembly/assembly_edits.h"
+#include "assembly/assembly_undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/component_display_pane.h"
 #include "ui/assembly/component_look.h"
@@ -115,6 +117,48 @@ TEST_F(DisplayPaneTest, StyleChoicesAndTransparency) {
     click("Change transparency", 2);
     EXPECT_TRUE(component(2).transparent);
     EXPECT_EQ(undo_labels().back(), "set component transparency");
+}
+
+// Every frame of a drag in the colour picker picks a colour; the drag is one undo step, started
+// from the colour before it, and the undo brings that colour back.
+TEST_F(DisplayPaneTest, AColourDragIsOneUndoStep) {
+    component(0).appearance = Appearance{{1, 0, 0}, 0.3f};
+    const std::size_t steps = undo_labels().size();
+    component_colour_drag_step(state, ids[0], std::nullopt, true);
+    EXPECT_EQ(undo_labels().size(), steps) << "opening the picker without a pick records nothing";
+    for (int i = 0; i < 60; ++i) {
+        component_colour_drag_step(state, ids[0], Vec3f{0.0f, i / 60.0f, 0.5f}, false);
+        EXPECT_EQ(component(0).appearance->color, (Vec3f{0.0f, i / 60.0f, 0.5f})) << "shown at once";
+    }
+    EXPECT_EQ(undo_labels().size(), steps) << "no step while the drag goes on";
+    component_colour_drag_step(state, ids[0], std::nullopt, true);
+    ASSERT_EQ(undo_labels().size(), steps + 1);
+    EXPECT_EQ(undo_labels().back(), "set component appearance");
+    EXPECT_EQ(component(0).appearance, (Appearance{{0.0f, 59 / 60.0f, 0.5f}, 0.3f})) << "its roughness stays";
+    ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
+    EXPECT_EQ(component(0).appearance, (Appearance{{1, 0, 0}, 0.3f}));
+
+    // A pick on another component ends the open drag as its own step first.
+    component_colour_drag_step(state, ids[0], Vec3f{0, 0, 1}, false);
+    component_colour_drag_step(state, ids[1], Vec3f{0, 1, 0}, false);
+    component_colour_drag_step(state, ids[1], Vec3f{0, 1, 1}, true);
+    EXPECT_EQ(undo_labels().size(), steps + 2);
+    EXPECT_EQ(component(0).appearance, (Appearance{{0, 0, 1}, 0.3f}));
+    EXPECT_EQ(component(1).appearance, (Appearance{{0, 1, 1}, kDefaultComponentAppearance.roughness}));
+
+    // In a display state the drag is one step of the state's colour; the component's own stays.
+    add_display_state(state, "Review");
+    activate_display_state(state, std::string("Review"));
+    const std::size_t in_state = undo_labels().size();
+    for (int i = 0; i < 20; ++i) component_colour_drag_step(state, ids[2], Vec3f{0.5f, 0.5f, i / 20.0f}, false);
+    component_colour_drag_step(state, ids[2], std::nullopt, true);
+    ASSERT_EQ(undo_labels().size(), in_state + 1);
+    EXPECT_EQ(undo_labels().back(), "set display state color");
+    EXPECT_EQ(component_appearance(state.assembly, ids[2])->color, (Vec3f{0.5f, 0.5f, 19 / 20.0f}));
+    EXPECT_EQ(component(2).appearance, std::nullopt);
+    ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
+    const std::optional<Appearance> back = component_appearance(state.assembly, ids[2]);
+    EXPECT_TRUE(!back || back->color != (Vec3f{0.5f, 0.5f, 19 / 20.0f})) << "the undo takes the state's colour back";
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // - New Drawing makes the standard drawing: four views at 1:1, the shaded isometric, centre
 //   marks, centerlines and the "Ø10 THRU" callout, the default title block bound to the part's
 //   properties with their snapshot, the source record (only for a part with a file), the live
-//   link to the tab; no kernel shape is left behind;
+//   link to the tab; no kernel shape is left behind; a large part on the default sheet goes
+//   down the scale ladder to a scale its PDF export takes;
 // - its gates: "No drawing sheet to export" in drawing mode, "Finish the current edit ..." while
 //   a rebuild is pending, and nothing else changes;
 // - a failed projection leaves the tab as it was; a failed shading still gives the drawing;
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "document/hole_callouts.h"
+#include "drawing/drawing_layout.h"
 #include "support/block_feature.h"
 #include "support/counting_kernel.h"
 #include "support/rebuilt_block.h"
@@ -37,6 +39,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/state/document_tabs.h"
 #include "file_io/drawing_sources.h"
+#include "file_io/pdf_export.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/state/drawing_working_copy.h"
@@ -279,6 +282,23 @@ TEST_F(ModelDrawingTest, StandardThreeViewGoesDownTheLadderForALargePart) {
     EXPECT_NE(std::find(ladder.begin(), ladder.end(), scale), ladder.end());
     EXPECT_TRUE(placed->starts_with("Placed Front, Top and Right at 1:")) << *placed;
     EXPECT_NE(*placed, "Placed Front, Top and Right at 1:1");
+}
+
+// On the default sheet too the drawing New Drawing makes is one its PDF export takes: a large
+// part goes down the ladder to a scale at which it fits the sheet's paper.
+TEST_F(ModelDrawingTest, NewDrawingOfALargePartPicksAScaleThePdfExportTakes) {
+    rebuild(drilled_block(900, 700, 400));
+    run(CommandKind::NewDrawing);
+    ASSERT_EQ(s().editor_mode, EditorMode::Drawing) << s().status_text;
+    const DrawingSheetPage& page = s().drawing_mode.working;
+    ASSERT_NE(page.format_style, SheetFormatStyle::Engineering) << "the default sheet";
+    const double scale = page.pdf_options.scale;
+    EXPECT_LT(scale, 1.0);
+    const auto ladder = standard_drawing_scales();
+    EXPECT_NE(std::find(ladder.begin(), ladder.end(), scale), ladder.end());
+    EXPECT_EQ(s().status_text, "Drawing sheet ready at " + format_scale_label(scale));
+    const auto pdf = export_sheet_pdf(collect_drawing_sheets(s().drawing_mode));
+    EXPECT_TRUE(pdf) << pdf.error().to_string();
 }
 
 TEST_F(ModelDrawingTest, HoleCalloutsLabelThePartsHoleFeature) {

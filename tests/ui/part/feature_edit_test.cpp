@@ -1,7 +1,8 @@
 // Editing a feature of the part, on a block rebuilt by the real kernel and evaluator: opening the
 // edit (silent refusals, the second-edit message, the kinds without an edit), accepting it (no
 // change records nothing, a rename or a new value one "edit feature" step, the rebuilt volume
-// follows), cancelling it, a feature deleted while open, the bend-allowance override text, and the
+// follows), cancelling it, a feature deleted while open, the bend-allowance override text (kept by
+// the pages that do not show it), and the
 // in-view handle drag and dimension box with their undo labels and display units.
 #include "ui/state/feature_edit.h"
 
@@ -137,6 +138,30 @@ TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) 
     EXPECT_EQ(state().feature_edit->allowance_text, "");
     EXPECT_TRUE(commit_feature_edit(state(), other));
     EXPECT_EQ(state().status_text, "Feature unchanged");
+}
+
+// The other sheet-metal pages show no override field: accepting one keeps the override the
+// feature's bend record holds.
+TEST_F(FeatureEditing, PagesWithoutTheOverrideFieldKeepTheOverride) {
+    struct Case {
+        const char* name;
+        FeatureDef def;
+    };
+    const Case cases[] = {
+        {"Hem1", Hem{.length_mm = 10}},
+        {"Miter-Flange1", MiterFlange{.length_mm = 10}},
+        {"Jog1", Jog{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FeatureId id = insert_feature_node(state().part, c.name, c.def);
+        state().part.bends.push_back(BendRecord{.feature = id, .allowance_override_mm = 1.25});
+        ASSERT_TRUE(edit_feature_from_tree(state(), id));
+        state().feature_edit->name = std::string(c.name) + " renamed";
+        ASSERT_TRUE(commit_feature_edit(state(), id));
+        EXPECT_EQ(state().status_text, "Feature edit accepted");
+        EXPECT_EQ(state().part.bends.back().allowance_override_mm, 1.25);
+    }
 }
 
 TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitAndRecordsOnlyAChange) {

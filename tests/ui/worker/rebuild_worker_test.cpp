@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -378,6 +379,31 @@ TEST_F(WorkerKernelTest, TwoRebuildsSubmittedWhileTheBuilderIsBusyRunOnceWithThe
     EXPECT_EQ(result.meshes_by_body.size(), 1u);
     EXPECT_TRUE(result.meshes_by_feature.contains(result.meshes[0].owner));
     EXPECT_FALSE(worker.try_recv_worker_result());
+}
+
+// The worker keeps its rebuild state from one request to the next; its meshes are only those of
+// the bodies the last rebuild made, however many features came and went before.
+TEST_F(WorkerKernelTest, TheMeshesSentAreThoseOfTheDocumentAfterAHundredEdits) {
+    Gate gate;
+    RebuildWorker worker = spawn_rebuild_worker({kernel, gated_builder(gate, false), {}});
+    Document part = new_part_document("edited");
+    for (std::uint64_t edit = 1; edit <= 100; ++edit) {
+        // Every edit adds a boss; every third also deletes the oldest one left.
+        insert_feature_node(part, "Boss", boss_on(part));
+        if (edit % 3 == 0) part.features.erase(part.features.begin());
+        worker.submit_rebuild_box(RebuildRequest{part, edit, 0.1, 1.0 / 24.0});
+        auto r = next_result(worker);
+        ASSERT_TRUE(r && std::holds_alternative<RebuildResult>(*r)) << "edit " << edit;
+        const auto& result = std::get<RebuildResult>(*r);
+        ASSERT_FALSE(result.meshes.empty()) << "edit " << edit;
+        std::set<FeatureId> owners;
+        for (const BodyMeshItem& item : result.meshes) owners.insert(item.owner);
+        std::set<FeatureId> sent;
+        for (const auto& [feature, mesh] : result.meshes_by_feature) sent.insert(feature);
+        EXPECT_EQ(sent, owners) << "edit " << edit;
+        EXPECT_EQ(result.meshes_by_body.size(), result.meshes.size()) << "edit " << edit;
+        EXPECT_LE(sent.size(), part.features.size()) << "edit " << edit;
+    }
 }
 
 TEST_F(WorkerKernelTest, APreviewKeepsOnlyThePreviewedShapeAndAFailingOneKeepsNone) {

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "geometry/contour.h"
+#include "sketch/text_layout.h"
 
 namespace cad::sketch {
 
@@ -184,8 +185,7 @@ std::vector<Vec2> spline_polyline(const std::vector<Vec2>& control, std::size_t 
     return out;
 }
 
-std::expected<Profile, CadError> sketch_profile(const Sketch& sketch, const Plane& plane,
-                                                const TextStrokeLayout& text_layout) {
+std::expected<Profile, CadError> sketch_profile(const Sketch& sketch, const Plane& plane) {
     std::vector<Contour> contours;
     std::vector<ProfilePiece> pieces;
 
@@ -201,9 +201,8 @@ std::expected<Profile, CadError> sketch_profile(const Sketch& sketch, const Plan
                         fail = CadError::other("text height must be positive and finite");
                         return;
                     }
-                    if (!text_layout) return;
                     const double w = std::max(0.08 * g.height, 1e-6);
-                    for (const auto& [p0, p1] : text_layout(g.position, g.height, g.text)) {
+                    for (const auto& [p0, p1] : layout_sketch_text(g.position, g.height, g.text)) {
                         const Vec2 d = p1 - p0;
                         const double len = norm(d);
                         if (len < 1e-9) continue;

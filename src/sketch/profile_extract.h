@@ -4,9 +4,6 @@
 
 #include <cstddef>
 #include <expected>
-#include <functional>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "cad_core/error.h"
@@ -15,11 +12,6 @@
 
 namespace cad::sketch {
 
-// Straight strokes (p0, p1) of a text's lettering at position with the given height. The
-// lettering lives above this library, so callers that want text in profiles pass it in.
-using TextStrokeLayout =
-    std::function<std::vector<std::pair<Vec2, Vec2>>(Vec2 position, double height, std::string_view text)>;
-
 // Cap on the steps of one loop or chain search over n pieces. The depth-first searches grow very
 // fast when many pieces meet in one point and they run on the interface thread, so a search that
 // runs out of steps ends as if no loop or chain existed. The n-squared share keeps long simple
@@ -27,10 +19,10 @@ using TextStrokeLayout =
 inline constexpr std::size_t kPieceSearchBaseSteps = 200000;
 inline constexpr std::size_t piece_search_step_limit(std::size_t n) { return kPieceSearchBaseSteps + 4 * n * n; }
 
-// Every closed loop of the sketch's non-construction curves, each as a contour, on plane.
-// Text entities contribute their stroke rectangles only when a layout is given.
-std::expected<Profile, CadError> sketch_profile(const Sketch& sketch, const Plane& plane,
-                                                const TextStrokeLayout& text_layout = {});
+// Every closed loop of the sketch's non-construction curves, each as a contour, on plane. A text
+// contributes one thin rectangle (8 % of its height wide) round each stroke of its lettering
+// (text_layout.h), so what is drawn is what is extruded.
+std::expected<Profile, CadError> sketch_profile(const Sketch& sketch, const Plane& plane);
 
 // Uniform Catmull-Rom curve through the control points, sampled at max(samples, 2) points
 // spread evenly over the whole parameter range.

@@ -207,7 +207,7 @@ std::array<double, 2> camera_look_along_normal(const Vec3& direction, const Vec3
 
 bool camera_view_normal_to(Camera& camera, const Vec3& point, const Vec3& direction, const Vec3& up) {
     if (!all_finite(point) || !all_finite(up) || !all_finite(direction)) return false;
-    if (!(dot(direction, direction) >= 1e-12)) return false;
+    if (!(dot(direction, direction) >= 1e-12) || !(dot(up, up) >= 1e-12)) return false;
     const Vec3 d = normalized(direction);
     const Vec3 eye = point + d * std::max(camera.distance, 1.0);
     const bool vertical = std::sqrt(d[0] * d[0] + d[1] * d[1]) < 1e-9;

@@ -1,7 +1,8 @@
 // The command palette and the part shortcut bar in the real window, driven by key presses sent
 // through the X server: Ctrl+K opens the palette, typed text reaches its query, Enter runs the
 // first result (Wireframe for "wire") and closes it; S opens the part bar with its sixteen
-// buttons as accessibility nodes, Escape closes it again, and so does a change of mode.
+// buttons as accessibility nodes, Escape closes it again, and so does a change of mode; the bar's
+// right-click menu holds "Customize…", which opens the customiser for that bar.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -86,6 +87,30 @@ TEST_F(MainWindow, SShowsThePartBarAndEscapeClosesIt) {
     app->state.editor_mode = ui::EditorMode::Sketch;
     frames(1);
     EXPECT_FALSE(state.command_palette.open);
+}
+
+TEST_F(MainWindow, TheBarsRightClickMenuOpensTheCustomiser) {
+    shell->ui().access().set_enabled(true);
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto found = window_ready_for_keys(x);
+    ASSERT_TRUE(found);
+    const ui::AppState& state = app->state;
+
+    x.tap(*found, XK_s);
+    frames(3);
+    ASSERT_TRUE(state.command_palette.open);
+    ASSERT_TRUE(click(x, *found, "More commands\u2026", Button3));
+    EXPECT_TRUE(state.command_palette.open) << "a right click is no press outside";
+    EXPECT_FALSE(state.customize.open);
+    const ui::AccessNode* entry = nullptr;
+    for (const ui::AccessNode& n : shell->ui().access().nodes())
+        if (n.role == ui::AccessRole::MenuItem && n.label == "Customize\u2026") entry = &n;
+    ASSERT_TRUE(entry) << "the menu's one entry";
+    ASSERT_TRUE(click(x, *found, entry));
+    EXPECT_TRUE(state.customize.open);
+    EXPECT_EQ(state.customize.bar, static_cast<std::uint8_t>(ui::ShortcutBar::Part));
+    EXPECT_FALSE(state.command_palette.open) << "the bar gives way to the customiser";
 }
 
 }  // namespace

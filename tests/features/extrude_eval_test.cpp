@@ -158,6 +158,20 @@ TEST_F(ExtrudeEval, BossWithMergeButNoBodyIsTheNewSolidWithoutACountCheck) {
     EXPECT_EQ(h.kernel->calls("boolean_with_report"), 0u);
 }
 
+// A sketch text is extruded as its lettering: "--" 12 mm high gives two strokes 8 mm long and
+// 0.96 mm wide.
+TEST_F(ExtrudeEval, ATextIsExtrudedAsItsStrokes) {
+    sketch::Sketch s = sketch::new_sketch();
+    s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Text{{0, 0}, 12, "--"}});
+    const FeatureId id = h.add(
+        "Lettering",
+        ExtrudeBoss{.sketch = h.sketch_on(test::xy_plane(), std::move(s)), .distance = 10, .merge_result = false});
+    const FeatureBuildOutput out = build_adding_one_shape(id);
+    ASSERT_TRUE(out.body);
+    EXPECT_NEAR(h.volume(*out.body), 153.6, 1e-6);
+    EXPECT_EQ(*h.kernel->solid_count(*out.body), 2u);
+}
+
 TEST_F(ExtrudeEval, SecondDirectionGrowsTheOtherWayAndItsToolsAreReleased) {
     const FeatureId id = h.add("Boss", ExtrudeBoss{.sketch = h.rect_sketch(test::xy_plane(), {0, 0}, {10, 10}),
                                                    .distance = 10,

@@ -179,17 +179,31 @@ TEST(SketchProfile, MixedLoopWithSplineAndConic) {
     EXPECT_EQ(co->control, (Vec2{2, 3}));
 }
 
+// A text's lettering reaches the profile: one rectangle 8 % of the height wide round each stroke of
+// the stroke font, in character order.
 TEST(SketchProfile, TextStrokesBecomeRectangles) {
-    TextStrokeLayout layout = [](Vec2 at, double, std::string_view) {
-        return std::vector<std::pair<Vec2, Vec2>>{{at, at + Vec2{10, 0}}, {at, at}};
-    };
-    auto p = sketch_profile(ordered({text({0, 0}, 10)}), Plane::xy(), layout);
+    Entity dashes = text({1, 2}, 9);
+    std::get<Text>(dashes.geo).text = "-.";
+    auto p = sketch_profile(ordered({dashes}), Plane::xy());
     ASSERT_TRUE(p) << p.error().to_string();
-    ASSERT_EQ(p->contours.size(), 1u);  // the zero-length stroke is dropped
-    const auto& segs = p->contours[0].segments;
-    ASSERT_EQ(segs.size(), 4u);
-    EXPECT_EQ(ends(segs[0]), (std::pair<Vec2, Vec2>{{0, 0.4}, {10, 0.4}}));
-    EXPECT_EQ(ends(segs[2]).second, (Vec2{0, -0.4}));
+    ASSERT_EQ(p->contours.size(), 2u);
+    const auto& dash = p->contours[0].segments;
+    ASSERT_EQ(dash.size(), 4u);
+    const auto near = [](const CurveSeg& seg, Vec2 a, Vec2 b) {
+        const auto [s, e] = ends(seg);
+        return norm(s - a) < 1e-12 && norm(e - b) < 1e-12;
+    };
+    EXPECT_TRUE(near(dash[0], {1, 6.36}, {7, 6.36}));
+    EXPECT_TRUE(near(dash[2], {7, 5.64}, {1, 5.64}));
+    expect_closed_exactly(p->contours[0]);
+    // The full stop sits in the second cell, 7 units on.
+    EXPECT_TRUE(near(p->contours[1].segments[0], {10, 2.36}, {12, 2.36}));
+
+    // A space draws nothing; a letter brings as many rectangles as it has strokes.
+    std::get<Text>(dashes.geo).text = "A B";
+    p = sketch_profile(ordered({dashes}), Plane::xy());
+    ASSERT_TRUE(p) << p.error().to_string();
+    EXPECT_EQ(p->contours.size(), 3u + 9u);
 }
 
 TEST(SketchProfile, DenseJunctionsEndInOpenChainQuickly) {

@@ -61,6 +61,9 @@ TEST(CameraNormalTo, RefusesWithoutChangingTheCamera) {
         {"tiny direction", {0, 0, 0}, {1e-7, 0, 0}, {0, 1, 0}},
         {"point not finite", {nan, 0, 0}, {0, 0, 1}, {0, 1, 0}},
         {"up not finite", {0, 0, 0}, {0, 0, 1}, {0, INFINITY, 0}},
+        // Straight down the up vector is replaced, but a zero one is still no up vector.
+        {"zero up, looking down", {0, 0, 0}, {0, 0, 1}, {0, 0, 0}},
+        {"tiny up", {0, 0, 0}, {1, 0, 0}, {0, 0, 1e-7}},
     };
     for (const Case& c : cases) {
         Camera cam = default_camera();

@@ -231,14 +231,14 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
         }
         for (const Matrix4& placement : placements) {
             if (!matrix_is_finite(placement) || std::abs(rotation_determinant(placement)) < 1e-12) {
-                failure = fmt::format("{}: invalid exact component placement", path_text(path));
+                failure = fmt::format("{}: invalid exact component placement", component.name);
                 break;
             }
             for (std::size_t i = 0; i < sources.size(); ++i) {
                 auto copy = kernel.transform_shape(sources[i].shape, placement);
                 if (!copy) {
                     failure =
-                        fmt::format("{}: exact geometry copy failed: {}", path_text(path), copy.error().to_string());
+                        fmt::format("{}: exact geometry copy failed: {}", component.name, copy.error().to_string());
                     break;
                 }
                 model.shapes.placed_shapes.push_back({*copy, multiply_transforms(placement, sources[i].placement)});

@@ -16,6 +16,7 @@
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/command_icon_ids.h"
+#include "ui/view3d/viewport_menus.h"
 
 namespace cad::ui {
 
@@ -149,7 +150,7 @@ void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
     const Rect rect = shortcut_bar_popup_rect(state.command_palette.anchor, ctx.input().screen_size(), groups);
 
     std::optional<AppCommand> picked;
-    bool customize = false, more = false;
+    bool customize = false, more = false, menu_open = false;
     ImGui::SetNextWindowPos(ImVec2(rect.min.x, rect.min.y), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(rect.width(), rect.height()), ImGuiCond_Always);
     const std::string id(popup_window_id(bar));
@@ -169,6 +170,12 @@ void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
         ImGui::SameLine();
         if (button(ctx, "Customize\u2026").clicked) customize = true;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Add, remove or reorder the commands on this bar");
+        // The bar's right-click menu: its one entry opens the customisation too.
+        if (ImGui::BeginPopupContextWindow("##shortcut-bar-menu")) {
+            menu_open = true;
+            customize_menu_entry(ctx, state, customize);
+            ImGui::EndPopup();
+        }
     }
     ImGui::End();
 
@@ -181,7 +188,8 @@ void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
     } else if (more) {
         const auto focus = state.command_palette.restore_focus;
         open_command_palette(state, focus);
-    } else if (primary_pressed_outside(ctx, rect)) {
+    } else if (!menu_open && primary_pressed_outside(ctx, rect)) {
+        // A press on the right-click menu, which may reach past the bar, is not a press outside.
         close_and_restore_focus(ctx, state);
     }
 }

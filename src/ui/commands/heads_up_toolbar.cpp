@@ -10,6 +10,7 @@
 #include "ui/kit/access_writers.h"
 #include "ui/commands/command_executor.h"
 #include "ui/kit/command_icons.h"
+#include "ui/view3d/named_view_window.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/view3d/plane_visibility.h"
 #include "ui/state/sketch_mode_switch.h"
@@ -241,9 +242,12 @@ void apply_heads_up_hit(AppState& state, const HeadsUpHit& hit) {
             apply_named_view(state, static_cast<std::size_t>(hit.index));
             return;
         case HeadsUpHitKind::SaveViewRow:
-        case HeadsUpHitKind::RenameSpot:
-            // The save and rename dialogs come with the named-view editing of the document.
             close_menu(state);
+            open_save_view_dialog(state);
+            return;
+        case HeadsUpHitKind::RenameSpot:
+            close_menu(state);
+            named_view_name_at(state, static_cast<std::size_t>(hit.index));
             return;
         case HeadsUpHitKind::DeleteSpot:
             close_menu(state);

@@ -51,10 +51,7 @@ std::vector<Pos2> dashed_points(const DrawingEntity& entity, const SheetViewTran
     auto round_points = [&](Point2 c, double r, double start, double sweep) {
         const int n = sheet_arc_segments(sweep, r, k);
         out.reserve(static_cast<std::size_t>(n) + 1);
-        for (int i = 0; i <= n; ++i) {
-            const double a = start + sweep * i / n;
-            out.push_back(sheet_to_screen(t, {c.x + r * std::cos(a), c.y + r * std::sin(a)}));
-        }
+        canvas_arc_points(out, t, c, r, start, sweep, n, 0, n);
     };
     std::visit(
         [&](const auto& e) {
@@ -143,6 +140,15 @@ std::vector<float> sheet_dash_pattern(const std::optional<LayerPen>& pen, double
 double sheet_arc_sweep(const drawing_entity::Arc& arc) {
     if (arc.clockwise) return -reduce_turn(arc.start_angle - arc.end_angle);
     return reduce_turn(arc.end_angle - arc.start_angle);
+}
+
+void canvas_arc_points(std::vector<Pos2>& out, const SheetViewTransform& t, Point2 centre, double radius, double start,
+                       double sweep, int n, int first, int last) {
+    const double count = static_cast<double>(n);
+    for (int k = first; k <= last; ++k) {
+        const double a = start + static_cast<double>(k) * sweep / count;
+        out.push_back(sheet_to_screen(t, {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)}));
+    }
 }
 
 int sheet_arc_segments(double sweep, double radius, double points_per_mm) {

@@ -82,6 +82,12 @@ double sheet_arc_sweep(const drawing_entity::Arc& arc);
 // within [16, 512], 16 when that product is not finite or not positive.
 int sheet_arc_segments(double sweep, double radius, double points_per_mm);
 
+// The screen points of the steps first..=last (none when last < first) of an arc on the sheet:
+// step k at start + k * sweep / n radians round `centre` (sheet mm), each from its own angle and
+// then mapped by the canvas transform; appended to `out`.
+void canvas_arc_points(std::vector<Pos2>& out, const SheetViewTransform& t, Point2 centre, double radius, double start,
+                       double sweep, int n, int first, int last);
+
 // The font of a text on a layer: its role (Auto resolved from the layer) decides, a family
 // being used only when available.
 SheetFont sheet_text_font(TextRole role, std::string_view layer_name, bool dimension_font, bool label_font);

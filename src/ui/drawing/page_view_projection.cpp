@@ -16,6 +16,7 @@
 #include "drawing/view_section.h"
 #include "drawing/view_section_place.h"
 #include "ui/drawing/drawing_view_projection.h"
+#include "ui/sketch/sketch_paint_points.h"
 
 namespace cad::ui {
 
@@ -326,11 +327,11 @@ std::expected<ViewId, CadError> add_flat_pattern_view(DrawingSheet& sheet, std::
             if (const auto* line = std::get_if<de::Line>(&entity)) {
                 points = {line->start, line->end};
             } else if (const auto* circle = std::get_if<de::Circle>(&entity)) {
-                for (int i = 0; i <= 32; ++i) {
-                    const double a = 2 * std::numbers::pi * i / 32;
-                    points.push_back({circle->center.x + circle->radius * std::cos(a),
-                                      circle->center.y + circle->radius * std::sin(a)});
-                }
+                // A closed outline: the last of the 33 points repeats the first.
+                std::vector<Vec2> round;
+                round.reserve(33);
+                circle_points_32(round, circle->center.x, circle->center.y, circle->radius);
+                for (const Vec2& p : round) points.push_back({p[0], p[1]});
             } else if (const auto* polyline = std::get_if<de::Polyline>(&entity)) {
                 points = polyline->points;
             } else {

@@ -86,14 +86,24 @@ void IconPen::ring(Pos2 c, float r, float k, Ink i) {
     painter_.circle_stroke(grid_.at(c.x, c.y), r * grid_.unit, Stroke{stroke(k), ink(i)});
 }
 
+void icon_arc_points(std::vector<Pos2>& out, Pos2 centre, float radius, float start_deg, float end_deg, std::int32_t n,
+                     std::int32_t first, std::int32_t last) {
+    constexpr float kRadiansPerDegree = 0.017453292f;
+    for (std::int32_t k = first; k <= last; ++k) {
+        const float deg = start_deg + (static_cast<float>(k) / static_cast<float>(n)) * (end_deg - start_deg);
+        const float rad = deg * kRadiansPerDegree;
+        out.push_back({centre.x + radius * std::cos(rad), centre.y + radius * std::sin(rad)});
+    }
+}
+
+void icon_quarter_arc_points(std::vector<Pos2>& out, std::int32_t first, std::int32_t last) {
+    icon_arc_points(out, {11, 12}, 8, -90, 0, 8, first, last);
+}
+
 void IconPen::arc(Pos2 c, float r, float a0, float a1, float k, Ink i) {
     std::vector<Pos2> points;
     points.reserve(25);
-    for (int s = 0; s <= 24; ++s) {
-        const float deg = a0 + (a1 - a0) * static_cast<float>(s) / 24.0f;
-        const float rad = deg * std::numbers::pi_v<float> / 180.0f;
-        points.push_back({c.x + r * std::cos(rad), c.y + r * std::sin(rad)});
-    }
+    icon_arc_points(points, c, r, a0, a1, 24, 0, 24);
     curve(points, false, k, i);
 }
 

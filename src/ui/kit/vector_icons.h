@@ -6,7 +6,9 @@
 // below holds the drawing rules all shapes share (minimum widths, tints, arcs, the arrow). The
 // drawings keep no state; they run on the user-interface thread inside a frame.
 
+#include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "ui/kit/command_icons.h"
 #include "ui/kit/painter.h"
@@ -74,6 +76,14 @@ private:
     IconGrid grid_;
     IconStyle style_;
 };
+
+// The points of an icon arc for the steps first..=last (none when last < first), step k at
+// start + (k / n) * (end - start) degrees, each from its own angle; appended to `out`.
+void icon_arc_points(std::vector<Pos2>& out, Pos2 centre, float radius, float start_deg, float end_deg, std::int32_t n,
+                     std::int32_t first, std::int32_t last);
+// The fillet icon's quarter arc round (11, 12) with radius 8: step k at k * 90 / 8 - 90 degrees,
+// so 0..=8 runs from (11, 4) to (19, 12).
+void icon_quarter_arc_points(std::vector<Pos2>& out, std::int32_t first, std::int32_t last);
 
 // The shape families, each in its own file: each draws the ids it owns and answers false for
 // the others.

@@ -12,10 +12,7 @@ namespace {
 void corner_block(IconPen& p, bool rounded) {
     if (rounded) {
         std::vector<Pos2> shape{{19, 20}, {4, 20}, {4, 4}};
-        for (int i = 0; i <= 8; ++i) {
-            const float a = (-90.0f + 90.0f * static_cast<float>(i) / 8.0f) * 3.14159265f / 180.0f;
-            shape.push_back({11 + 8 * std::cos(a), 12 + 8 * std::sin(a)});
-        }
+        icon_quarter_arc_points(shape, 0, 8);
         p.fill_curve(shape, Ink::Tint18);
     } else {
         p.fill({{19, 20}, {4, 20}, {4, 4}, {11, 4}, {19, 12}}, Ink::Tint18);

@@ -4,8 +4,11 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <utility>
+#include <variant>
 
 #include "cad_core/format.h"
+#include "document/materials.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/menu_items.h"
@@ -60,13 +63,15 @@ void material_menu(UiContext& ctx, const AppState& state, MaterialChoice& choice
     }
 }
 
-const std::vector<Material>& body_material_choices() {
-    static const std::vector<Material> kChoices = [] {
-        std::vector<Material> out;
-        for (const MaterialRow& r : material_density_table()) out.push_back(r.material);
-        return out;
-    }();
-    return kChoices;
+std::vector<Material> body_material_choices(const Document& document, const BodyId& body) {
+    std::vector<Material> out;
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (out.push_back(Material(std::in_place_index<I>)), ...); }
+    (std::make_index_sequence<std::variant_size_v<Material>>{});
+    // Custom carries the density of what the body shows now: choosing it keeps the body's mass
+    // until its data is edited, and a body that is Custom already finds its own entry again.
+    const Material current = body_current_material(document, body);
+    out.back() = is_custom(current) ? current : Material(material::Custom{material_row(current).density_g_cm3});
+    return out;
 }
 
 Material body_current_material(const Document& document, const BodyId& body) {
@@ -84,7 +89,7 @@ void body_material_menu(UiContext& ctx, AppState& state, const BodyId& body) {
                                   : std::string(material_display_name(current)));
     std::optional<Material> chosen;
     if (combo_begin(ctx, "##body_material", preview)) {
-        for (const Material& m : body_material_choices())
+        for (const Material& m : body_material_choices(state.part, body))
             if (selectable(ctx, material_display_name(m), m == current).clicked) chosen = m;
         combo_end();
     }

@@ -34,8 +34,10 @@ std::vector<MaterialListRow> material_list_rows(const Document& document);
 // material fills `choice`.
 void material_menu(UiContext& ctx, const AppState& state, MaterialChoice& choice);
 
-// The materials the body material box offers, in order (ten: no plain Aluminum, no Custom).
-const std::vector<Material>& body_material_choices();
+// The materials the body material box offers: all twelve in their order, plain Aluminum and
+// Custom included. Custom carries the density of the material the body shows now (the body's
+// own Custom as it is).
+std::vector<Material> body_material_choices(const Document& document, const BodyId& body);
 // The material a body shows: its own, else the part's.
 Material body_current_material(const Document& document, const BodyId& body);
 

@@ -12,14 +12,13 @@
 #include "document/feature_hole.h"
 #include "document/feature_refs.h"
 #include "ui/state/pick_candidates.h"
+#include "ui/state/plane_summary.h"
 
 namespace cad::ui {
 
 // "Axis: sketch X axis (horizontal through origin)", "Axis: vertical line at x = 5 mm", ...;
 // lengths in the display unit, up to 6 decimals.
 std::string revolve_axis_description(Vec2 origin, Vec2 direction, UnitSystem units);
-// "On the Top plane.", "Top +10 mm along its normal.", "Through three points.", ...
-std::string plane_definition_summary(const PlaneRef& plane);
 
 // The class a hole's kind shows as: 0 through, 1 blind, 2 counterbore, 3 countersink, 4 tapped,
 // 5 slot; an up-to-next hole is classed by the form it is built as.

@@ -189,7 +189,7 @@ std::expected<QaStep, std::string> qa_pick_world_in(QaVerbContext& cx, const UiQ
     const auto p = qa_world_to_screen(cx.state.camera, viewport, request.point);
     if (!p) return std::unexpected(p.error());
     cx.command.outcome.data = json::JsonValue::object({{"normalized", normalized_json(*p)}});
-    return qa_inject_click(cx.channel, cx.command, p->pos, PointerButton::Primary, request.modifiers, request.clicks);
+    return qa_inject_click(cx.channel, cx.command, p->pos, request.button, request.modifiers, request.clicks);
 }
 
 std::expected<QaStep, std::string> qa_hover_world_in(QaVerbContext& cx, const UiQaBounds& viewport,

@@ -14,6 +14,7 @@
 #include "document/feature_value.h"
 #include "ui/state/app_state.h"
 #include "ui/state/heads_up_toolbar.h"
+#include "ui/state/viewport_windows_state.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/qa/native_qa_assembly_report.h"
 #include "ui/qa/native_qa_drawing_report.h"
@@ -245,8 +246,7 @@ json::JsonValue part_json(const AppState& state, const BodiesSection& bodies) {
 }  // namespace
 
 std::vector<std::string> qa_modal_flags(const AppState& state) {
-    // The surfaces that have no state in this program yet (offset plane, fastener, named-view
-    // editor) are never open.
+    // The surfaces that have no state in this program yet (offset plane, fastener) are never open.
     const std::array<std::pair<std::string_view, bool>, 16> flags{{
         {"recovery_prompt", state.recovery_candidate.has_value()},
         {"close_prompt", state.close_prompt_open},
@@ -261,7 +261,7 @@ std::vector<std::string> qa_modal_flags(const AppState& state) {
         {"fastener", false},
         {"delete_confirmation", state.pending_delete.has_value()},
         {"customize", state.customize.open},
-        {"named_view", false},
+        {"named_view", !std::holds_alternative<std::monostate>(viewport_windows(state).named_view_dialog)},
         {"whats_wrong", state.whats_wrong_open},
         {"measure", state.measure_tool_active},
     }};

@@ -39,7 +39,7 @@ constexpr std::array<std::string_view, 1> kNameKeys{"name"};
 constexpr std::array<std::string_view, 2> kDeltaKeys{"dx", "dy"};
 constexpr std::array<std::string_view, 1> kNotchKeys{"notches"};
 constexpr std::array<std::string_view, 5> kClickKeys{"role", "name", "value", "button", "row"};
-constexpr std::array<std::string_view, 5> kPickKeys{"x", "y", "z", "modifiers", "clicks"};
+constexpr std::array<std::string_view, 6> kPickKeys{"x", "y", "z", "modifiers", "clicks", "button"};
 constexpr std::array<std::string_view, 3> kPointKeys{"x", "y", "z"};
 constexpr std::array<std::string_view, 5> kDragKeys{"x", "y", "z", "dx", "dy"};
 constexpr std::array<std::string_view, 2> kDrawingKeys{"x_mm", "y_mm"};
@@ -201,6 +201,13 @@ Parsed parse_pick_world(std::string_view verb, const JsonValue& args) {
         if (!v->is_number_unsigned() || v->get<std::uint64_t>() < 1 || v->get<std::uint64_t>() > 2)
             return std::unexpected(fmt::format("{}: clicks must be 1 or 2", verb));
         pick.clicks = static_cast<std::uint8_t>(v->get<std::uint64_t>());
+    }
+    // A right click opens the menu of what lies under the point.
+    if (const JsonValue* b = qa_arg(args, "button"); b && !b->is_null()) {
+        if (b->is_string() && b->get_ref<const std::string&>() == "secondary") pick.button = PointerButton::Secondary;
+        else if (!b->is_string() || b->get_ref<const std::string&>() != "primary")
+            return std::unexpected(fmt::format("{}: button must be \"primary\" or \"secondary\", got {}", verb,
+                                               json::to_compact_text(*b)));
     }
     return pick;
 }

@@ -82,8 +82,9 @@ struct Click {
 };
 struct PickWorld {
     QaPoint point{};
-    Modifiers modifiers;      // mac_cmd always false, command always equal to ctrl
-    std::uint8_t clicks = 1;  // 2: a double click, both clicks on consecutive frames
+    Modifiers modifiers;                            // mac_cmd always false, command always equal to ctrl
+    std::uint8_t clicks = 1;                        // 2: a double click, both clicks on consecutive frames
+    PointerButton button = PointerButton::Primary;  // Secondary: a right click
 };
 struct HoverWorld {
     QaPoint point{};

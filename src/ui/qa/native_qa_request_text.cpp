@@ -146,6 +146,7 @@ void request_text(std::string& out, const QaRequest& request) {
                 point(f["point"], r.point);
                 modifiers(f["modifiers"], r.modifiers);
                 if (r.clicks != 1) u64(f["clicks"], r.clicks);
+                if (r.button == PointerButton::Secondary) f["button"].append("Secondary");
             } else if constexpr (std::is_same_v<R, qa::HoverWorld>) point(Fields(out, "HoverWorld")["point"], r.point);
             else if constexpr (std::is_same_v<R, qa::DragViewport>) {
                 Fields f(out, "DragViewport");

@@ -12,6 +12,7 @@
 #include "document/sketch_node_edits.h"
 #include "features/plane_eval.h"
 #include "ui/state/app_state.h"
+#include "ui/state/plane_summary.h"
 #include "ui/state/profile_commands.h"
 #include "ui/state/edit_target.h"
 #include "ui/view3d/normal_to.h"
@@ -61,15 +62,6 @@ std::optional<PlaneRef> non_face_item_plane(const AppState& state, const Selecti
     if (item.kind == SelectionKind::ReferencePlane && item.plane <= 2)
         return PlaneRef(plane_ref::Reference{static_cast<RefPlane>(item.plane)});
     return std::nullopt;
-}
-
-// STAND-IN: plane_mode_label (feature pages)
-std::string_view plane_mode_label(const PlaneRef& plane) {
-    const auto& v = plane.as_variant();
-    if (std::holds_alternative<plane_ref::AtAngle>(v)) return "At an angle to a plane about an axis.";
-    if (std::holds_alternative<plane_ref::ThreePoint>(v)) return "Through three points.";
-    if (std::holds_alternative<plane_ref::MidPlane>(v)) return "Midway between two planes.";
-    return "Parallel to a plane through a point.";
 }
 
 std::string without_trailing_stops(std::string_view text) {
@@ -125,7 +117,7 @@ std::string describe_sketch_plane(const Document& document, const PlaneRef& plan
         const FeatureNode* datum = find_feature(document, d->value);
         return datum ? datum->name : "a deleted datum plane";
     }
-    return without_trailing_stops(plane_mode_label(plane));
+    return without_trailing_stops(plane_definition_summary(plane));
 }
 
 SketchId create_sketch_on_plane(AppState& state, std::string_view label, const PlaneRef& plane) {

@@ -21,6 +21,7 @@
 #include "ui/state/requests.h"
 #include "ui/state/sketch_hit.h"
 #include "ui/sketch/sketch_paint.h"
+#include "ui/sketch/sketch_pointer_services.h"
 #include "ui/sketch/sketch_selection.h"
 #include "ui/sketch/sketch_tools.h"
 #include "ui/kit/widgets.h"
@@ -183,35 +184,6 @@ std::optional<Vec2> handle_position(const sketch::Sketch& sketch, const SketchDr
         drag);
 }
 
-// The drag-start check of an entity under the pointer: the drag list, and why it cannot move.
-struct EntityDragStart {
-    std::vector<SketchEntityId> entities;
-    std::optional<std::string> message;
-};
-
-EntityDragStart entity_drag_start(const sketch::Sketch& sketch, const std::vector<SketchSelectionItem>& selection,
-                                  const SketchEntityId& picked) {
-    EntityDragStart out;
-    for (const SketchSelectionItem& item : selection)
-        if (const auto* id = std::get_if<SketchEntityId>(&item)) out.entities.push_back(*id);
-    if (std::find(out.entities.begin(), out.entities.end(), picked) == out.entities.end()) out.entities = {picked};
-    std::size_t existing = 0;
-    bool any_unfixed = false, any_movable = false;
-    for (const SketchEntityId& id : out.entities) {
-        auto it = sketch.entities.find(id);
-        if (it == sketch.entities.end()) continue;
-        ++existing;
-        any_unfixed = any_unfixed || !it->second.fixed;
-        any_movable = any_movable || can_move(sketch, id);
-    }
-    if (existing == 0 || any_movable) return out;
-    if (any_unfixed)
-        out.message = existing == 1 ? "Fully defined — delete a relation or dimension to move this"
-                                    : "Fully defined — delete a relation or dimension to move these";
-    else out.message = "This geometry is fixed and cannot be dragged";
-    return out;
-}
-
 void start_drag(AppState& state, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
                 const SketchId& sketch_id, double tolerance) {
     // The press is where the user aimed; the drag only starts a few points later.
@@ -224,16 +196,18 @@ void start_drag(AppState& state, const Rect& view, const SketchPointerFrame& fra
     std::optional<SketchDrag> drag;
     if (filter == PickFilter::All || filter == PickFilter::Vertices) drag = sketch_handle_at(*sketch, *grab, tolerance);
     if (!drag) {
-        const std::optional<SketchEntityId> picked =
-            filter == PickFilter::All ? nearest_sketch_curve(*sketch, *grab, tolerance) : std::nullopt;
-        if (!picked) {
+        std::vector<SketchEntityId> selected;
+        for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection)
+            if (const auto* id = std::get_if<SketchEntityId>(&item)) selected.push_back(*id);
+        std::optional<DragCheck> check =
+            filter == PickFilter::All ? sketch_drag_constraints(*grab, tolerance, *sketch, selected) : std::nullopt;
+        if (!check) {
             state.sketch_mode.box_select_active = 1;
             state.sketch_mode.box_select_start = *at;
             return;
         }
-        EntityDragStart start = entity_drag_start(*sketch, state.sketch_mode.sketch_selection, *picked);
-        if (start.message) state.status_text = *start.message;
-        drag = DragEntities{std::move(start.entities), *grab};
+        if (check->message) state.status_text = *check->message;
+        drag = DragEntities{std::move(check->drag_set), *grab};
     }
     begin_sketch_drag(state, sketch_id, std::move(*drag));
     select_item_under_pointer(state, sketch_id, *grab, tolerance, frame.add, frame.toggle);

@@ -43,8 +43,8 @@ std::optional<std::string> sketch_plane_refusal(const Document& part, const Sket
         for (const FeatureId& c : consumers) {
             const std::vector<FeatureId> dependents = dependent_features(part, c);
             if (d == c || std::ranges::find(dependents, d) != dependents.end()) {
-                return fmt::format("That {} depends on a feature this sketch feeds; choose a different {}",
-                                   face ? "face" : "plane", face ? "face" : "plane");
+                return fmt::format("That {} depends on a feature this sketch feeds; choose a different plane",
+                                   face ? "face" : "plane");
             }
         }
         if (first_consumer && *position >= *first_position) {

@@ -68,6 +68,9 @@ void enter_sketch_mode(AppState& state, const SketchId& sketch) {
 void exit_sketch(AppState& state) {
     if (state.editor_mode == EditorMode::Sketch3d) {
         state.sketch_entry.sketch_from_feature.reset();
+        // A line started but not finished ends with the mode, as it does on the way in.
+        state.sketch_mode.sketch3d.line_start.reset();
+        state.sketch_mode.sketch3d.hover.reset();
         state.editor_mode = EditorMode::Part;
         return;
     }

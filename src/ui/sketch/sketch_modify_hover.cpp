@@ -7,6 +7,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/sketch_hit.h"
 #include "ui/sketch/sketch_modify.h"
+#include "ui/sketch/sketch_pointer_services.h"
 
 namespace cad::ui {
 
@@ -68,11 +69,10 @@ std::optional<ExtendHover> extend_hover_at(AppState& state, const SketchId& id, 
     const std::pair key{*target, *moves_start};
     auto it = cache.extend.find(key);
     if (it == cache.extend.end() || it->second.source != geo) {
-        auto extended = sketch::extend_entity(*sketch, *target, pointer[0], pointer[1]);
-        it = cache.extend
-                 .insert_or_assign(key, ModifyHoverCache::Extension{geo, extended ? std::optional(std::move(*extended))
-                                                                                  : std::nullopt})
-                 .first;
+        std::optional<ExtendPreview> preview = sketch_extend_preview(*sketch, pointer, tolerance);
+        std::optional<sketch::EntityGeo> extended;
+        if (preview && preview->entity == *target) extended = std::move(preview->extended);
+        it = cache.extend.insert_or_assign(key, ModifyHoverCache::Extension{geo, std::move(extended)}).first;
     }
     if (!it->second.extended) return std::nullopt;
     return ExtendHover{*target, *it->second.extended};

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "sketch/edit.h"
+#include "sketch/extend.h"
 #include "ui/state/sketch_hit.h"
 
 namespace cad::ui {
@@ -57,6 +58,14 @@ std::optional<DragCheck> sketch_drag_constraints(std::optional<Vec2> pointer, do
         check.message = "This geometry is fixed and cannot be dragged";
     }
     return check;
+}
+
+std::optional<ExtendPreview> sketch_extend_preview(const sketch::Sketch& sketch, Vec2 point, double tolerance) {
+    const std::optional<SketchEntityId> hit = nearest_sketch_curve(sketch, point, tolerance);
+    if (!hit) return std::nullopt;
+    auto extended = sketch::extend_entity(sketch, *hit, point[0], point[1]);
+    if (!extended) return std::nullopt;
+    return ExtendPreview{*hit, std::move(*extended)};
 }
 
 bool same_relation(const sketch::Constraint& a, const sketch::Constraint& b) {

@@ -31,6 +31,14 @@ std::optional<DragCheck> sketch_drag_constraints(std::optional<Vec2> pointer, do
                                                  const sketch::Sketch& sketch,
                                                  std::span<const SketchEntityId> selected);
 
+// Extend Entities' preview at the pointer: the curve under it (as nearest_sketch_curve finds it)
+// and the geometry it would have extended; none without a curve or when it cannot be extended.
+struct ExtendPreview {
+    SketchEntityId entity;
+    sketch::EntityGeo extended;
+};
+std::optional<ExtendPreview> sketch_extend_preview(const sketch::Sketch& sketch, Vec2 point, double tolerance);
+
 // A relation between two subjects as the candidates of sketch mode are compared: its two
 // subjects and, for a kind that has one, the third entity it stands on (the line of Symmetric).
 struct RelationKey {

@@ -16,6 +16,7 @@
 #include "ui/state/requests.h"
 #include "ui/state/sketch_hit.h"
 #include "ui/sketch/sketch_paint.h"
+#include "ui/sketch/sketch_pointer_services.h"
 
 namespace cad::ui {
 
@@ -169,12 +170,12 @@ std::expected<RepairPlan, std::string> plan_edge_repair(const AppState& state, c
     if (!sketch || it == sketch->entities.end())
         return std::unexpected(std::string("the projected entity no longer exists"));
     const TopologyDescription* topology = topology_of(state, edge.feature);
-    if (!topology) return std::unexpected(std::string("the picked feature has no rebuilt geometry"));
-    if (edge.index >= topology->edges.size()) return std::unexpected(std::string("the picked edge no longer exists"));
+    if (!topology) return std::unexpected(std::string(convert_no_rebuilt_geometry_text()));
+    if (edge.index >= topology->edges.size()) return std::unexpected(std::string(convert_edge_missing_text()));
     const EdgeInfo& info = topology->edges[edge.index];
     std::optional<sketch::EntityGeo> geo =
         sketch::project_source_edge(*plane, info, topology->vertices, it->second.geo);
-    if (!geo) return std::unexpected(std::string("the picked edge does not convert to the same kind of entity"));
+    if (!geo) return std::unexpected(std::string(convert_kind_mismatch_text()));
     sketch::Entity replacement = it->second;
     replacement.geo = std::move(*geo);
     return RepairPlan{entity, std::move(replacement), edge_source(edge.feature, info, edge.index)};

@@ -10,6 +10,7 @@
 #include "sketch/intersect.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/normal_to.h"
+#include "ui/sketch/sketch_pointer_services.h"
 #include "ui/sketch/sketch_snap_index.h"
 #include "ui/state/sketch_tool_input.h"
 #include "ui/worker/worker_jobs.h"
@@ -50,24 +51,21 @@ double angular_gap(double a, double b) {
     return std::min(d, sketch::kTwoPi - d);
 }
 
+// The model snap candidates of one pointer position, chosen by the sketch tools' common rule
+// (offer_snap_candidate) with the sketch plane's coordinates standing for the screen's.
 struct Best {
-    std::optional<ModelSnapCandidate> winner;
+    SnapChooser chooser;
     SketchPoint p{};
-    double tolerance = 0.0;
+    Best(SketchPoint pointer, double tolerance)
+        : chooser{pointer[0], pointer[1], tolerance, std::nullopt, {}}, p(pointer) {}
     void offer(SketchPoint q, SnapKind kind, int klass) {
-        const double d = norm(q - p);
-        if (!(d < tolerance)) return;
-        const ModelSnapCandidate c{q, kind, klass, d};
-        if (!winner) {
-            winner = c;
-            return;
-        }
-        const ModelSnapCandidate& w = *winner;
-        if (c.klass != w.klass         ? c.klass < w.klass
-            : c.distance != w.distance ? c.distance < w.distance
-            : c.point[0] != w.point[0] ? c.point[0] < w.point[0]
-                                       : c.point[1] < w.point[1])
-            winner = c;
+        offer_snap_candidate(chooser, q[0], q[1], Vec3{q[0], q[1], 0.0}, static_cast<std::uint8_t>(klass),
+                             static_cast<std::uint8_t>(kind));
+    }
+    [[nodiscard]] std::optional<ModelSnapCandidate> winner() const {
+        if (!chooser.best) return std::nullopt;
+        const SnapCandidate& c = *chooser.best;
+        return ModelSnapCandidate{{c.x, c.y}, static_cast<SnapKind>(c.kind), c.priority, c.distance};
     }
 };
 
@@ -217,7 +215,7 @@ std::vector<ModelSnapBody> model_snap_bodies(const AppState& state) {
 
 std::optional<ModelSnapCandidate> nearest_model_snap(const std::vector<ModelSnapBody>& bodies, const SnapPlane& plane,
                                                      SketchPoint p, double tolerance) {
-    Best best{std::nullopt, p, tolerance};
+    Best best(p, tolerance);
     for (const ModelSnapBody& body : bodies) {
         const auto index = plane_body_index(body.topology, plane);
         index->vertices_near(p, tolerance,
@@ -228,7 +226,7 @@ std::optional<ModelSnapCandidate> nearest_model_snap(const std::vector<ModelSnap
         });
         for (const SnapCircle& circle : index->circles) offer_circle(best, circle);
     }
-    return best.winner;
+    return best.winner();
 }
 
 sketch::SnapContext tool_snap_context(const AppState& state, std::optional<SketchPoint> anchor) {

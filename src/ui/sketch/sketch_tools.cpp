@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "document/sketch_draw_edits.h"
 #include "document/sketch_node_edits.h"
 #include "sketch/chains.h"
@@ -11,6 +13,8 @@
 #include "sketch/edit.h"
 #include "sketch/shapes.h"
 #include "ui/state/app_state.h"
+#include "ui/state/edit_target.h"
+#include "ui/state/profile_commands.h"
 #include "ui/state/requests.h"
 #include "ui/state/sketch_hit.h"
 #include "ui/sketch/sketch_point_keys.h"
@@ -26,6 +30,13 @@ namespace {
 
 using sketch::PointRoleKind;
 using sketch::SnapAxis;
+
+// The Hole Wizard's positions page is the open page, placing the centres in this sketch.
+bool hole_positions_open_on(const AppState& state, const SketchId& sketch) {
+    const std::optional<EditTarget> target = current_edit_target(state);
+    return state.hole_positions_step && target && target->kind == EditTargetKind::HolePositionSketch &&
+           SketchId(target->id) == sketch;
+}
 
 // The point of an existing entity the pick snapped onto.
 std::optional<PointRef> snapped_point(const PointPick& pick) {
@@ -252,6 +263,11 @@ void sketch_tool_commit(AppState& state, const SketchId& sketch, const PointPick
         case SketchTool::Point:
             undo_add_point(state.part_history, state.part, sketch, pick.position(), pick.snap.relations);
             request_rebuild(state);
+            if (hole_positions_open_on(state, sketch)) {
+                state.status_text =
+                    fmt::format("Hole center {} placed; add another or Smart Dimension it from the Origin",
+                                count_sketch_points(state.part, sketch));
+            }
             return;
         case SketchTool::Slot:
         case SketchTool::Polygon: slot_or_polygon(state, sketch, *sk, pick); return;

@@ -176,8 +176,9 @@ bool is_assembly_file_path(const std::filesystem::path& path);
 // `stack` holds the assembly files being loaded, outermost first. Failures:
 // "circular sub-assembly reference through {}", "sub-assembly nesting deeper than 8 levels",
 // the file layer's text, "{}: {}" (component path, inner text) and "{}: {}: {}" (component
-// path, feature name, its failure), "{}: invalid component pattern placement for {}",
-// "{}: invalid exact component placement", "{}: exact geometry copy failed: {}".
+// path, feature name, its failure), "{}: invalid component pattern placement for {}" (this
+// file, component name), and with the component's name "{}: invalid exact component placement"
+// and "{}: exact geometry copy failed: {}".
 std::expected<ComponentModel, std::string> load_nested_subassemblies(const AppState& app,
                                                                      const std::filesystem::path& path,
                                                                      const FeatureBuilder& builder,

@@ -5,8 +5,12 @@
 #include <array>
 #include <cmath>
 
+#include "assembly/assembly_edits.h"
 #include "ui/state/app_state.h"
 #include "ui/state/app_command_dispatch.h"
+#include "ui/state/component_commands.h"
+#include "ui/state/mate_commands.h"
+#include "ui/state/viewport_windows_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/menu_items.h"
 #include "ui/state/command_icon_ids.h"
@@ -165,11 +169,71 @@ void isolate_menu(UiContext& ctx, const AppState& state, const ComponentMenuInpu
     if (auto action = context_menu_rows(ctx, state, entries)) chosen = static_cast<ComponentMenuAction>(*action);
 }
 
+std::optional<ComponentMenuInputs> component_menu_inputs(const AppState& state, const ComponentId& id) {
+    const ComponentInstance* component = find_component(state.assembly, id);
+    if (!component) return std::nullopt;
+    ComponentMenuInputs inputs;
+    inputs.name = component->name;
+    inputs.sub_assembly = component_is_subassembly(state, id);
+    inputs.shown = component_is_visible(state.assembly, id);
+    inputs.isolation_active = component_session(state).isolated_components.has_value();
+    return inputs;
+}
+
+void run_component_menu_action(AppState& state, const ComponentId& id, ComponentMenuAction action) {
+    using A = ComponentMenuAction;
+    switch (action) {
+        case A::Hide: return cmd_show_hidden_components(state, {id}, false);
+        case A::Show: return cmd_show_hidden_components(state, {id}, true);
+        case A::Open: return dispatch_app_command(state, command::open_component_part(id));
+        case A::EditPart:
+            // The entry is disabled for a sub-assembly; a stale click must not edit one anyway.
+            if (component_is_subassembly(state, id)) return;
+            select_component(state, id);
+            return dispatch_app_command(state, AppCommand(K::EditPart));
+        case A::Isolate: select_component(state, id); return cmd_isolate_components(state);
+        case A::ExitIsolate: return cmd_exit_isolate(state);
+        case A::MateToOrigin: return cmd_mate_to_origin(state, id);
+    }
+}
+
+void viewport_component_menu(UiContext& ctx, AppState& state, const std::optional<ComponentId>& open_for) {
+    constexpr const char* kPopup = "##viewport-component-menu";
+    std::optional<ComponentId>& open = viewport_windows(state).component_menu;
+    if (open_for && find_component(state.assembly, *open_for)) {
+        open = *open_for;
+        ImGui::OpenPopup(kPopup);
+    }
+    if (!open) return;
+    const ComponentId id = *open;
+    const std::optional<ComponentMenuInputs> inputs = component_menu_inputs(state, id);
+    std::optional<ComponentMenuAction> chosen;
+    if (inputs && ImGui::BeginPopup(kPopup)) {
+        isolate_menu(ctx, state, *inputs, chosen);
+        ImGui::EndPopup();
+    } else {
+        // Closed, or the component went away with an undo.
+        open.reset();
+        return;
+    }
+    if (!chosen) return;
+    open.reset();
+    run_component_menu_action(state, id, *chosen);
+}
+
 // ---- the shortcut bar's menu --------------------------------------------------------------------
 
 void customize_menu_entry(UiContext& ctx, const AppState& state, bool& customize_requested) {
     const ContextMenuEntry customize = entry("Customize\u2026", 0, K::Customize);
     if (context_menu_rows(ctx, state, std::span(&customize, 1))) customize_requested = true;
+}
+
+// ---- the named-view windows' buttons ------------------------------------------------------------
+
+void ok_cancel_buttons_b(UiContext& ctx, bool& accept, bool& cancel) {
+    if (button(ctx, "OK").clicked) accept = true;
+    ImGui::SameLine();
+    if (button(ctx, "Cancel").clicked) cancel = true;
 }
 
 }  // namespace cad::ui

@@ -1,8 +1,10 @@
 #pragma once
 // The bodies of the viewport's right-click menus (a face of the part, a component of an
-// assembly) and the shortcut bar's "Customize…" row. A body never runs a command: it lists its
-// entries as data, draws them, and writes the chosen action into a slot its owner acts on once
-// the body has returned. User-interface thread, inside an open popup.
+// assembly), the shortcut bar's "Customize…" row and the OK / Cancel row of the named-view
+// windows. A body never runs a command: it lists its entries as data, draws them, and writes the
+// chosen action into a slot its owner acts on once the body has returned. The viewport's own
+// parts of the two menus (opening them on a right-click and running the choice) are here too.
+// User-interface thread, inside an open popup or window.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "ui/state/app_command.h"
 #include "ui/kit/command_icons.h"
@@ -71,7 +74,7 @@ std::optional<FaceMenuFacts> face_menu_facts(const AppState& state, const Select
 // the face's plane.
 void viewport_face_menu(UiContext& ctx, AppState& state, const std::optional<SelectionItem>& open_for);
 
-// ---- the component menu (its viewport wiring comes with assemblies)
+// ---- the component menu
 
 enum class ComponentMenuAction : std::uint8_t {
     Hide = 0,
@@ -95,9 +98,27 @@ std::vector<ContextMenuEntry> isolate_menu_entries(const ComponentMenuInputs& in
 void isolate_menu(UiContext& ctx, const AppState& state, const ComponentMenuInputs& inputs,
                   std::optional<ComponentMenuAction>& chosen);
 
+// The menu's facts of a component of the active assembly; none when it has no such component.
+std::optional<ComponentMenuInputs> component_menu_inputs(const AppState& state, const ComponentId& id);
+
+// What a chosen entry does to the component: Open Part and Edit Part (after selecting it) run
+// their commands, Hide and Show change its visibility, Isolate selects it and isolates it,
+// Exit Isolate shows everything again, Mate to Origin mates it to the origin planes.
+void run_component_menu_action(AppState& state, const ComponentId& id, ComponentMenuAction action);
+
+// The viewport's part of the component menu: a right-click on a component (`open_for`) opens
+// it; while it is open its body is drawn; afterwards the chosen entry runs. A component that
+// went away closes the menu.
+void viewport_component_menu(UiContext& ctx, AppState& state, const std::optional<ComponentId>& open_for);
+
 // ---- the shortcut bar's right-click menu
 
 // "Customize…"; a click sets `customize_requested`.
 void customize_menu_entry(UiContext& ctx, const AppState& state, bool& customize_requested);
+
+// ---- the named-view windows' buttons
+
+// "OK" sets `accept`, "Cancel" sets `cancel`; both always enabled.
+void ok_cancel_buttons_b(UiContext& ctx, bool& accept, bool& cancel);
 
 }  // namespace cad::ui

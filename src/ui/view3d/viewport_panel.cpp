@@ -20,6 +20,7 @@
 #include "ui/state/flat_pattern_display.h"
 #include "ui/view3d/explorer_geometry.h"
 #include "ui/view3d/floating_bars.h"
+#include "ui/view3d/named_view_window.h"
 #include "ui/kit/input_queries.h"
 #include "ui/state/mate_commands.h"
 #include "ui/state/mate_picks.h"
@@ -522,6 +523,11 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
                 step.activity != ViewportActivity::Idle && step.activity != ViewportActivity::Zooming;
             scene.instances = assembly_pointer_step(state, std::move(assembly_scene), assembly_pointer).instances;
         }
+        // A right-click on a component opens its menu; the menu acts after it was drawn.
+        std::optional<ComponentId> menu_component;
+        if (response.secondary_clicked && state.hovered_component && !blocked && !state.mate_editor.open)
+            menu_component = state.hovered_component;
+        viewport_component_menu(ctx, state, menu_component);
     }
     FeatureHandleFrame handle_frame;
     // Project Geometry picks the model's edges and faces from inside the sketch.
@@ -631,6 +637,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     }
     draw->PopClipRect();
     show_floating_bars(ctx, state, rect);
+    named_view_window(ctx, state);
 
     // 27-28. The end of a middle drag frees the latch; drags still open after a release end.
     if (response.drag_stopped && in.button(PointerButton::Middle).released)

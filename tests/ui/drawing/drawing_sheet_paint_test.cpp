@@ -134,6 +134,22 @@ TEST(DrawingSheetPaint, ArcSweepAndTessellationBounds) {
     EXPECT_EQ(loop.front(), loop.back());
 }
 
+// The canvas arc steps: each point from its own angle, mapped onto the screen, the last one exactly
+// on the end angle; an empty range adds nothing.
+TEST(DrawingSheetPaint, CanvasArcPointsAreMappedStepByStep) {
+    const SheetViewTransform t = ten_per_mm();
+    std::vector<Pos2> points;
+    canvas_arc_points(points, t, {50, 25}, 10, 0, kPi / 2, 8, 0, 8);
+    ASSERT_EQ(points.size(), 9u);
+    for (const auto& [got, want] :
+         {std::pair{points.front(), Point2{60, 25}}, std::pair{points.back(), Point2{50, 35}}}) {
+        EXPECT_NEAR(got.x, sheet_to_screen(t, want).x, 1e-3);
+        EXPECT_NEAR(got.y, sheet_to_screen(t, want).y, 1e-3);
+    }
+    canvas_arc_points(points, t, {50, 25}, 10, 0, kPi / 2, 8, 9, 8);
+    EXPECT_EQ(points.size(), 9u);
+}
+
 TEST(DrawingSheetPaint, FillsAreOneMeshInTheirToneAndArrowheadsAreFilled) {
     struct Case {
         FaceTone tone;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/kit/command_icons.h"
 #include "ui/commands/command_registry.h"
@@ -259,6 +260,29 @@ TEST(CommandIcons, ExitAndExitSketchShareTheShapeWithAThemeGreenArrow) {
     };
     EXPECT_EQ(arrow_colour(theme_palette(true)), Color32::opaque(96, 190, 120));
     EXPECT_EQ(arrow_colour(theme_palette(false)), Color32::opaque(60, 140, 80));
+}
+
+// The icon arcs: one point per step from its own angle, the ends on the end angles; an empty range
+// adds nothing.
+TEST(IconArcPoints, StepsFromTheirOwnAngles) {
+    std::vector<Pos2> quarter;
+    icon_quarter_arc_points(quarter, 0, 8);
+    ASSERT_EQ(quarter.size(), 9u);
+    EXPECT_NEAR(quarter.front().x, 11, 1e-5);
+    EXPECT_NEAR(quarter.front().y, 4, 1e-5);
+    EXPECT_NEAR(quarter.back().x, 19, 1e-5);
+    EXPECT_NEAR(quarter.back().y, 12, 1e-5);
+    EXPECT_NEAR(quarter[4].x, 11 + 8 * std::cos(0.7853982f), 1e-5) << "halfway at -45 degrees";
+
+    std::vector<Pos2> arc{{0, 0}};
+    icon_arc_points(arc, {12, 12}, 6, 0, 180, 24, 0, 24);
+    ASSERT_EQ(arc.size(), 26u) << "appended after what was there";
+    EXPECT_NEAR(arc[1].x, 18, 1e-5);
+    EXPECT_NEAR(arc.back().x, 6, 1e-5);
+    EXPECT_NEAR(arc.back().y, 12, 1e-4);
+    icon_arc_points(arc, {12, 12}, 6, 0, 180, 24, 5, 4);
+    icon_quarter_arc_points(arc, 9, 8);
+    EXPECT_EQ(arc.size(), 26u);
 }
 
 }  // namespace

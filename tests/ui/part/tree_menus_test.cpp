@@ -223,10 +223,39 @@ TEST(MaterialList, LabelsCarryTheDensityWithThreeDecimals) {
     doc.material = material::Custom{1.41};
     doc.assigned_custom_material = "POM";
     EXPECT_EQ(selected(doc), std::vector<std::string>{"POM"}) << "the name decides, not the density";
+}
 
-    EXPECT_EQ(body_material_choices().size(), 10u);
-    EXPECT_EQ(
-        std::count(body_material_choices().begin(), body_material_choices().end(), Material{material::Aluminum{}}), 0);
+// A body's material box offers all twelve materials, plain Aluminum and Custom among them;
+// Custom carries the density the body shows now, or the body's own custom one.
+TEST(MaterialList, TheBodyBoxOffersAllTwelve) {
+    Document doc;
+    const BodyId body = BodyId::new_id();
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const Material& m : body_material_choices(doc, body)) out.emplace_back(material_display_name(m));
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Steel", "Stainless Steel", "Aluminum", "Aluminum 6061", "Brass",
+                                                 "Copper", "Titanium", "ABS", "PLA", "Nylon", "Oak", "Custom"}));
+    struct Case {
+        const char* what;
+        Material part;
+        std::optional<Material> own;
+        Material custom;
+    };
+    const Case cases[] = {
+        {"a steel part's body", material::Steel{}, std::nullopt, material::Custom{7.85}},
+        {"a body of its own brass", material::Steel{}, material::Brass{}, material::Custom{8.5}},
+        {"a body of a custom part", material::Custom{1.41}, std::nullopt, material::Custom{1.41}},
+        {"a body of its own custom material", material::Oak{}, material::Custom{2.2}, material::Custom{2.2}},
+        {"a custom body without a density", material::Oak{}, material::Custom{0}, material::Custom{0}},
+    };
+    for (const Case& c : cases) {
+        doc.material = c.part;
+        doc.body_materials.clear();
+        if (c.own) doc.body_materials[body] = *c.own;
+        EXPECT_EQ(body_material_choices(doc, body).back(), c.custom) << c.what;
+    }
 }
 
 TEST_F(TreeMenus, MaterialChoicesMakeAStepOnlyWhenTheyChangeSomething) {

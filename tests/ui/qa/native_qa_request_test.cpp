@@ -224,8 +224,14 @@ TEST(QaCommandFile, VerbArguments) {
         {command("pick_world", R"({"x": 0, "y": 0, "z": 0, "clicks": 0})"), "error: pick_world: clicks must be 1 or 2"},
         {command("pick_world", R"({"x": 0, "y": 0, "z": 0, "clicks": 2.0})"),
          "error: pick_world: clicks must be 1 or 2"},
+        // A right click; another button is refused.
+        {command("pick_world", R"({"x": 0, "y": 0, "z": 0, "button": "secondary"})"),
+         "ok: PickWorld { point: [0.0, 0.0, 0.0], modifiers: Modifiers { alt: false, ctrl: false, shift: false, "
+         "mac_cmd: false, command: false }, button: Secondary }"},
+        {command("pick_world", R"({"x": 0, "y": 0, "z": 0, "button": "middle"})"),
+         "error: pick_world: button must be \"primary\" or \"secondary\", got \"middle\""},
         {command("pick_world", R"({"x": 0, "y": 0, "z": 0, "click": 2})"),
-         "error: pick_world: unexpected arg \"click\" (allowed: x, y, z, modifiers, clicks)"},
+         "error: pick_world: unexpected arg \"click\" (allowed: x, y, z, modifiers, clicks, button)"},
         // The point is read before the modifiers are looked at.
         {command("pick_world", R"({"modifiers": "x"})"), "error: pick_world: missing required arg 'x'"},
         {command("hover_world", R"({"x": 1, "y": 1, "z": 1e300})"), "ok: HoverWorld { point: [1.0, 1.0, 1e300] }"},

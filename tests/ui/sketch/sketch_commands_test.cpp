@@ -261,6 +261,11 @@ TEST_F(SketchCommands, SketchPlanesAreDescribedForTheUser) {
          "Top offset 5.00 mm offset -2.50 mm"},
         {plane_ref::Datum{plane}, "Plane1"},
         {plane_ref::Datum{cad::test::fixed_id<FeatureId>(78)}, "a deleted datum plane"},
+        // The other planes are told by the sentence their feature pages show, without its stop.
+        {plane_ref::AtAngle{Box<PlaneRef>(top), {}, 30}, "At 30 degrees to its base plane, about an edge or axis"},
+        {plane_ref::ThreePoint{}, "Through three points"},
+        {plane_ref::MidPlane{Box<PlaneRef>(top), Box<PlaneRef>(top)}, "Midway between two planes"},
+        {plane_ref::ParallelAtPoint{Box<PlaneRef>(top), {}}, "Parallel to its base plane, through a point"},
     };
     for (const Case& c : cases) EXPECT_EQ(describe_sketch_plane(state.part, c.plane), c.text);
 }
@@ -332,8 +337,14 @@ TEST_F(SketchCommands, ExitSketchCommandAndThe3dSketchMode) {
     EXPECT_EQ(state.status_text,
               "3D Sketch: finish or cancel the active current 3D sketch before starting another sketch");
     EXPECT_EQ(state.part.sketches_3d.size(), 1u);
+    state.sketch_mode.sketch3d.tool = Sketch3dTool::Line;
+    state.sketch_mode.sketch3d.line_start = Vec3{1, 2, 3};
+    state.sketch_mode.sketch3d.hover = Sketch3dHover{};
     exit_sketch(state);
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_FALSE(state.sketch_mode.sketch3d.line_start) << "the line left unfinished ends with the mode";
+    EXPECT_FALSE(state.sketch_mode.sketch3d.hover);
+    EXPECT_EQ(state.sketch_mode.sketch3d.tool, Sketch3dTool::Line) << "the tool is kept for the next visit";
 
     const auto second = cmd_new_3d_sketch(state);
     ASSERT_TRUE(second);
@@ -395,7 +406,7 @@ TEST_F(SketchCommands, MovingASketchRefusesInOrder) {
         {"a datum that is gone", sketch, plane_ref::Datum{cad::test::fixed_id<FeatureId>(78)},
          "The selected plane refers to a feature that no longer exists"},
         {"a face of the extrusion it feeds", sketch, plane_ref::Face{boss_face},
-         "That face depends on a feature this sketch feeds; choose a different face"},
+         "That face depends on a feature this sketch feeds; choose a different plane"},
         {"a plane built after the first consumer", sketch, plane_ref::Datum{later_plane},
          "That plane uses Plane1, which is built after Boss-Extrude1; reorder first or pick an earlier plane"},
     };

@@ -4,6 +4,7 @@
 //   a relation once;
 // - whether a drag may start: a Point under the pointer is never the hit, the selection moves
 //   when it holds the hit curve, the fully defined and fixed refusals;
+// - the extend preview of the curve under the pointer;
 // - the snap candidate chooser's order and its one-sided plane;
 // - the context toolbar's labels.
 #include "ui/sketch/sketch_pointer_services.h"
@@ -110,6 +111,20 @@ TEST_F(DragCheck_, WhatMovesAndWhy) {
     s.solve_state.free_entities = {b};
     s.entities[b].fixed = false;
     EXPECT_FALSE(sketch_drag_constraints(Vec2{5, 0}, 1.0, s, std::vector{a, b})->message) << "b may still move";
+}
+
+// The extend preview takes the curve under the pointer, never the Point on it, and has nothing
+// for a curve that cannot be extended or nothing at all under the pointer.
+TEST_F(DragCheck_, ExtendPreviewOfTheCurveUnderThePointer) {
+    const SketchEntityId wall = fixed_id<SketchEntityId>(4);
+    s.entities[wall] = {sketch::Line{{20, -5}, {20, 10}}};
+    const auto preview = sketch_extend_preview(s, Vec2{9, 0}, 1.0);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->entity, a);
+    EXPECT_EQ(std::get<sketch::Line>(preview->extended).end, (Vec2{20, 0})) << "up to the wall";
+    EXPECT_FALSE(sketch_extend_preview(s, Vec2{5, 2.5}, 1.0)) << "nothing under the pointer";
+    s.entities.erase(wall);
+    EXPECT_FALSE(sketch_extend_preview(s, Vec2{9, 0}, 1.0)) << "nothing to extend up to";
 }
 
 TEST(OfferSnapCandidate, PriorityDistanceThenScreenOrder) {

@@ -155,6 +155,32 @@ TEST_F(ToolsTest, SlotFromTheOriginIsHeldByItsCenterline) {
     EXPECT_EQ(steps(), 1u);
 }
 
+// A point placed while the Hole Wizard waits for its centres in this sketch says how many there
+// are; another sketch, or the wizard's type page, leaves the status alone.
+TEST_F(ToolsTest, PointsPlacedAsHoleCentersAreCounted) {
+    PanelEditState::ProfileStep step;
+    step.phase = PanelEditState::ProfileStep::Phase::DrawingProfile;
+    step.kind = ProfileCommandKind::HoleWizard;
+    step.sketch = id;
+    state.panel_edit.profile_step = step;
+    state.hole_positions_step = true;
+    state.active_tool = SketchTool::Point;
+    click({2, 3});
+    EXPECT_EQ(state.status_text, "Hole center 1 placed; add another or Smart Dimension it from the Origin");
+    click({5, 3});
+    EXPECT_EQ(state.status_text, "Hole center 2 placed; add another or Smart Dimension it from the Origin");
+
+    state.status_text = "Ready";
+    state.hole_positions_step = false;
+    click({7, 3});
+    EXPECT_EQ(state.status_text, "Ready") << "the type page is open";
+    state.hole_positions_step = true;
+    state.panel_edit.profile_step->sketch = SketchId::new_id();
+    click({9, 3});
+    EXPECT_EQ(state.status_text, "Ready") << "the wizard places its centres in another sketch";
+    EXPECT_EQ(all<sketch::Point>().size(), 4u);
+}
+
 TEST_F(ToolsTest, RefusedClicksKeepTheGoodOnesAndChangeNothing) {
     struct Case {
         SketchTool tool;

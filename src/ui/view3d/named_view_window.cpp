@@ -1,0 +1,93 @@
+// The Save Current View and Rename Named View windows (named_view_window.h).
+#include "ui/view3d/named_view_window.h"
+
+#include <imgui.h>
+
+#include <fmt/format.h>
+
+#include <iterator>
+
+#include "ui/kit/context.h"
+#include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/state/windows_and_dialogs.h"
+#include "ui/view3d/named_views.h"
+#include "ui/view3d/viewport_menus.h"
+
+namespace cad::ui {
+
+namespace {
+
+NamedViewDialog& dialog_of(AppState& state) { return viewport_windows(state).named_view_dialog; }
+
+// The text the open window edits; null while none is open.
+std::string* edited_name(NamedViewDialog& dialog) {
+    if (auto* save = std::get_if<NamedViewSave>(&dialog)) return &save->name;
+    if (auto* rename = std::get_if<NamedViewRename>(&dialog)) return &rename->edited_name;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string free_named_view_name(const AppState& state) {
+    for (std::size_t n = 1;; ++n) {
+        std::string name = fmt::format("View{}", n);
+        if (!state.part.named_views.contains(name)) return name;
+    }
+}
+
+void open_save_view_dialog(AppState& state) { dialog_of(state) = NamedViewSave{free_named_view_name(state)}; }
+
+void named_view_name_at(AppState& state, std::size_t position) {
+    const auto& views = state.part.named_views;
+    if (position >= views.size()) return;
+    const std::string& name = std::next(views.begin(), static_cast<std::ptrdiff_t>(position))->first;
+    dialog_of(state) = NamedViewRename{name, name, position};
+}
+
+bool accept_named_view_dialog(AppState& state) {
+    NamedViewDialog& dialog = dialog_of(state);
+    bool done = false;
+    if (const auto* save = std::get_if<NamedViewSave>(&dialog)) {
+        done = save_named_view(state, save->name);
+    } else if (const auto* rename = std::get_if<NamedViewRename>(&dialog)) {
+        const auto& views = state.part.named_views;
+        // The view is found by where it stood; one that went away leaves the window as it is.
+        if (rename->position < views.size()) {
+            const std::string current = std::next(views.begin(), static_cast<std::ptrdiff_t>(rename->position))->first;
+            done = rename_named_view(state, current, rename->edited_name);
+        }
+    }
+    if (done) dialog = std::monostate{};
+    return done;
+}
+
+void cancel_named_view_dialog(AppState& state) { dialog_of(state) = std::monostate{}; }
+
+void named_view_name_body(UiContext& ctx, AppState& state) {
+    std::string* name = edited_name(dialog_of(state));
+    if (!name) return;
+    label(ctx, "Name");
+    // The field keeps the keyboard while the window is open; asking again while it is being
+    // edited would select its text on every frame.
+    if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+    const Response field = text_field(ctx, "##named-view-name", *name);
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(field.id) : nullptr) n->label = "Named view name";
+}
+
+void named_view_window(UiContext& ctx, AppState& state) {
+    const NamedViewDialog& dialog = dialog_of(state);
+    if (std::holds_alternative<std::monostate>(dialog)) return;
+    const char* title = std::holds_alternative<NamedViewSave>(dialog) ? "Save Current View" : "Rename Named View";
+    bool open = true;
+    bool accept = false, cancel = false;
+    if (begin_chrome_window(ctx, title, 320.0f, open)) {
+        named_view_name_body(ctx, state);
+        ok_cancel_buttons_b(ctx, accept, cancel);
+    }
+    end_chrome_window();
+    if (accept) accept_named_view_dialog(state);
+    else if (cancel || !open) cancel_named_view_dialog(state);
+}
+
+}  // namespace cad::ui

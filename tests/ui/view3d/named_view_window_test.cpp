@@ -1,0 +1,107 @@
+// The Save Current View and Rename Named View windows, without the window drawn:
+// - the proposed name is the first "View{n}" no view of the document uses;
+// - the View Orientation menu's "Save Current View..." row and a row's rename spot open them;
+// - OK saves the camera under the typed name or renames the view at the remembered position,
+//   as one undo step, and closes the window; an empty or used name, or a view that went away,
+//   changes nothing and leaves the window open with what was typed; Cancel closes it;
+// - a rename spot past the last view opens nothing.
+#include "ui/view3d/named_view_window.h"
+
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "support/temp_dir.h"
+#include "ui/state/app_state.h"
+#include "ui/state/heads_up_toolbar.h"
+#include "ui/view3d/named_views.h"
+#include "ui/view3d/normal_to.h"
+
+namespace cad::ui {
+namespace {
+
+class NamedViewWindow : public ::testing::Test {
+protected:
+    cad::test::TempDir dir;
+    AppState state = test::test_app_state(dir);
+
+    const NamedViewDialog& dialog() { return viewport_windows(state).named_view_dialog; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& [name, view] : state.part.named_views) out.push_back(name);
+        return out;
+    }
+};
+
+TEST_F(NamedViewWindow, TheProposedNameIsTheFirstFreeOne) {
+    EXPECT_EQ(free_named_view_name(state), "View1");
+    ASSERT_TRUE(save_named_view(state, "View1"));
+    ASSERT_TRUE(save_named_view(state, "View3"));
+    EXPECT_EQ(free_named_view_name(state), "View2");
+    ASSERT_TRUE(save_named_view(state, "View2"));
+    EXPECT_EQ(free_named_view_name(state), "View4");
+}
+
+TEST_F(NamedViewWindow, SaveFromTheMenuRowThenOk) {
+    ASSERT_TRUE(save_named_view(state, "View1"));
+    const std::size_t steps = state.part_history.undo_entries.size();
+    apply_heads_up_hit(state, HeadsUpHit{HeadsUpHitKind::SaveViewRow, 0, 8, true});
+    ASSERT_EQ(dialog(), NamedViewDialog(NamedViewSave{"View2"}));
+
+    // Refused names keep the window open with the text as typed.
+    for (const char* refused : {"  ", "View1"}) {
+        std::get<NamedViewSave>(viewport_windows(state).named_view_dialog).name = refused;
+        EXPECT_FALSE(accept_named_view_dialog(state)) << refused;
+        EXPECT_EQ(dialog(), NamedViewDialog(NamedViewSave{refused}));
+    }
+    EXPECT_EQ(state.part_history.undo_entries.size(), steps);
+
+    state.camera.yaw = 0.75;
+    std::get<NamedViewSave>(viewport_windows(state).named_view_dialog).name = "Detail";
+    EXPECT_TRUE(accept_named_view_dialog(state));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(dialog()));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Detail", "View1"}));
+    EXPECT_EQ(state.part.named_views.at("Detail").eye, named_view_from_camera(state.camera).eye);
+    EXPECT_EQ(state.part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(state.status_text, "Saved named view 'Detail'");
+}
+
+TEST_F(NamedViewWindow, RenameFromTheSpotThenOkOrCancel) {
+    ASSERT_TRUE(save_named_view(state, "Back"));
+    ASSERT_TRUE(save_named_view(state, "Side"));
+    apply_heads_up_hit(state, HeadsUpHit{HeadsUpHitKind::RenameSpot, 0, 1, true});
+    ASSERT_EQ(dialog(), NamedViewDialog(NamedViewRename{"Side", "Side", 1}));
+
+    cancel_named_view_dialog(state);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(dialog()));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Back", "Side"}));
+
+    named_view_name_at(state, 1);
+    std::get<NamedViewRename>(viewport_windows(state).named_view_dialog).edited_name = "Back";
+    EXPECT_FALSE(accept_named_view_dialog(state)) << "the name of another view";
+    EXPECT_EQ(dialog(), NamedViewDialog(NamedViewRename{"Side", "Back", 1}));
+
+    std::get<NamedViewRename>(viewport_windows(state).named_view_dialog).edited_name = "Left";
+    EXPECT_TRUE(accept_named_view_dialog(state));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(dialog()));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Back", "Left"}));
+    EXPECT_EQ(state.status_text, "Renamed named view 'Side' to 'Left'");
+}
+
+TEST_F(NamedViewWindow, AViewThatWentAwayOrNeverWasChangesNothing) {
+    ASSERT_TRUE(save_named_view(state, "Back"));
+    ASSERT_TRUE(save_named_view(state, "Side"));
+    named_view_name_at(state, 2);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(dialog())) << "no view at that position";
+
+    named_view_name_at(state, 1);
+    std::get<NamedViewRename>(viewport_windows(state).named_view_dialog).edited_name = "Left";
+    ASSERT_TRUE(delete_named_view(state, 1));
+    const std::size_t steps = state.part_history.undo_entries.size();
+    EXPECT_FALSE(accept_named_view_dialog(state));
+    EXPECT_EQ(dialog(), NamedViewDialog(NamedViewRename{"Side", "Left", 1}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Back"}));
+    EXPECT_EQ(state.part_history.undo_entries.size(), steps);
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -1,0 +1,79 @@
+// What the assembly view's component menu does with the component it was opened for:
+// - its facts: the component's name, shown or hidden, isolation on or off, a part or not;
+// - Hide and Show change that one component as one undo step each;
+// - Isolate makes it the selection and isolates it, Exit Isolate shows everything again;
+// - Mate to Origin mates it to the origin planes;
+// - Edit Part refuses a sub-assembly even when the click reaches it;
+// - a component the assembly does not have has no facts.
+#include <gtest/gtest.h>
+
+#include "assembly/assembly_edits.h"
+#include "document/assembly_doc.h"
+#include "file_io/assembly_file.h"
+#include "support/assembly_session.h"
+#include "ui/state/component_commands.h"
+#include "ui/state/component_insert.h"
+#include "ui/view3d/viewport_menus.h"
+
+namespace cad::ui {
+namespace {
+
+class ViewportComponentMenu : public cad::test::AssemblySessionTest {
+protected:
+    void SetUp() override {
+        titled("top.cadasm");
+        const std::filesystem::path block = write_block("Block.cadpart");
+        for (int i = 0; i < 2; ++i) ids.push_back(insert_component_file(state, block, Vec3{30.0 * i, 0, 0}));
+        state.assembly_history.undo_entries.clear();
+    }
+    std::vector<ComponentId> ids;
+};
+
+TEST_F(ViewportComponentMenu, EntriesActOnTheClickedComponent) {
+    using A = ComponentMenuAction;
+    std::optional<ComponentMenuInputs> facts = component_menu_inputs(state, ids[1]);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->name, "Block<2>");
+    EXPECT_FALSE(facts->sub_assembly);
+    EXPECT_TRUE(facts->shown);
+    EXPECT_FALSE(facts->isolation_active);
+
+    run_component_menu_action(state, ids[1], A::Hide);
+    EXPECT_FALSE(component_is_visible(state.assembly, ids[1]));
+    EXPECT_TRUE(component_is_visible(state.assembly, ids[0]));
+    EXPECT_FALSE(component_menu_inputs(state, ids[1])->shown);
+    run_component_menu_action(state, ids[1], A::Show);
+    EXPECT_TRUE(component_is_visible(state.assembly, ids[1]));
+    EXPECT_EQ(undo_labels(), (std::vector<std::string>{"hide component", "show component"}));
+
+    // Isolate takes the clicked component, not what was selected before.
+    select_component(state, ids[0]);
+    run_component_menu_action(state, ids[1], A::Isolate);
+    EXPECT_EQ(state.selected_component, ids[1]);
+    EXPECT_EQ(component_session(state).isolated_components, (std::set<ComponentId>{ids[1]}));
+    EXPECT_TRUE(component_menu_inputs(state, ids[0])->isolation_active);
+    run_component_menu_action(state, ids[1], A::ExitIsolate);
+    EXPECT_FALSE(component_session(state).isolated_components);
+
+    run_component_menu_action(state, ids[1], A::MateToOrigin);
+    EXPECT_EQ(state.assembly.mates.size(), 3u);
+    EXPECT_EQ(undo_labels().back(), "mate to origin");
+
+    EXPECT_FALSE(component_menu_inputs(state, ComponentId::new_id()));
+}
+
+TEST_F(ViewportComponentMenu, EditPartRefusesASubAssembly) {
+    AssemblyDoc inner = new_assembly_document("Frame");
+    new_component_instance(inner, "Block", RelativePath{"Block.cadpart"});
+    const std::filesystem::path frame = dir / "Frame.cadasm";
+    ASSERT_TRUE(save_assembly_file(inner, frame));
+    const ComponentId sub = insert_component_file(state, frame, Vec3{0, 60, 0});
+    ASSERT_TRUE(component_menu_inputs(state, sub)->sub_assembly);
+    state.selected_component.reset();
+    run_component_menu_action(state, sub, ComponentMenuAction::EditPart);
+    EXPECT_FALSE(state.selected_component) << "nothing was selected for an edit that cannot happen";
+    EXPECT_FALSE(state.in_context_edit);
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -41,8 +41,11 @@ std::string point_label(const Sketch& sketch, const VertexNames& names, const Po
     return entity_kind_name(sketch, p.entity) + "/" + std::string(kRoleTexts[static_cast<std::size_t>(p.role.kind())]);
 }
 
-std::string format_relation_label(const Constraint& c, const Sketch& sketch, const VertexNames& names) {
-    auto P = [&](const PointRef& p) { return point_label(sketch, names, p); };
+namespace {
+
+// Both relation labels: `P` names a point subject.
+template <class PointText>
+std::string relation_text(const Constraint& c, const Sketch& sketch, const VertexNames& names, PointText P) {
     auto E = [&](const SketchEntityId& e) { return entity_label(sketch, names, e); };
     auto pair = [&](std::string_view name, const std::string& a, const std::string& b) {
         return fmt::format("{} ({}{}{})", name, a, kArrow, b);
@@ -81,6 +84,22 @@ std::string format_relation_label(const Constraint& c, const Sketch& sketch, con
             }
         },
         c);
+}
+
+}  // namespace
+
+std::string format_relation_label(const Constraint& c, const Sketch& sketch, const VertexNames& names) {
+    return relation_text(c, sketch, names, [&](const PointRef& p) { return point_label(sketch, names, p); });
+}
+
+std::string point_display_label(const Sketch& sketch, const VertexNames& names, const PointRef& p) {
+    if (sketch.vertex_links.contains(p.entity)) return entity_label(sketch, names, p.entity);
+    return std::string(kRoleTexts[static_cast<std::size_t>(p.role.kind())]) + " of " +
+           entity_kind_name(sketch, p.entity);
+}
+
+std::string relation_display_label(const Constraint& c, const Sketch& sketch, const VertexNames& names) {
+    return relation_text(c, sketch, names, [&](const PointRef& p) { return point_display_label(sketch, names, p); });
 }
 
 std::string constraint_label(const Sketch& sketch, const ConstraintId& id) {

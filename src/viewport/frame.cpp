@@ -30,7 +30,7 @@ Vec3 key_light_dir(const Vec3& up, const Vec3& back) {
 
 ViewportPaintCallback build_viewport_frame(const ViewportScene& scene, const Camera& camera, double aspect,
                                            DisplayMode default_mode, const ViewportAppearance& appearance,
-                                           std::array<float, 2> viewport_size) {
+                                           std::array<float, 2> viewport_size, std::span<const ScenePlane> planes) {
     const Vec3 eye = camera_eye(camera);
     const Vec3 forward = unit_or_zero(camera.target - eye);
     Vec3 right = unit_or_zero(cross(forward, Vec3{0, 0, 1}));
@@ -63,6 +63,7 @@ ViewportPaintCallback build_viewport_frame(const ViewportScene& scene, const Cam
     p.view.vector = p.view.orthographic ? forward : eye;
     p.instances = clone_scene_instances(scene.instances);
     p.annotations = scene.annotations;
+    p.planes.assign(planes.begin(), planes.end());
     p.appearance = appearance;
     p.default_display_mode = static_cast<std::uint8_t>(default_mode);
     return p;

@@ -9,6 +9,7 @@
 
 #include "viewport/camera.h"
 #include "viewport/scene.h"
+#include "viewport/scene_plane.h"
 #include "viewport/shader.h"
 
 namespace cad {
@@ -24,15 +25,17 @@ struct ViewportPaintCallback {
     ViewVector view;
     std::vector<SceneInstance> instances;
     std::vector<AnnotationSegment> annotations;
+    std::vector<ScenePlane> planes;
     CameraUniform camera{};
     ViewportAppearance appearance;
     std::uint8_t default_display_mode = 0;
 };
 
-// Width and height in logical pixels; aspect = width / max(height, 1).
+// Width and height in logical pixels; aspect = width / max(height, 1). The shown planes are
+// drawn behind the solids they cross.
 ViewportPaintCallback build_viewport_frame(const ViewportScene& scene, const Camera& camera, double aspect,
                                            DisplayMode default_mode, const ViewportAppearance& appearance,
-                                           std::array<float, 2> viewport_size);
+                                           std::array<float, 2> viewport_size, std::span<const ScenePlane> planes = {});
 
 // Lists copied, meshes and vertex lists shared.
 std::vector<SceneInstance> clone_scene_instances(std::span<const SceneInstance> instances);

@@ -132,6 +132,28 @@ std::vector<LineVertex> grid_vertices() {
     return out;
 }
 
+PlaneVertices collect_plane_vertices(std::span<const ScenePlane> planes) {
+    PlaneVertices out;
+    out.vertices.reserve(14 * planes.size());
+    const auto vertex = [](const Vec3f& p, const std::array<float, 4>& c) {
+        PlaneVertex v{};
+        for (int i = 0; i < 3; ++i) v.position[i] = p[static_cast<std::size_t>(i)];
+        for (int i = 0; i < 4; ++i) v.color[i] = c[static_cast<std::size_t>(i)];
+        return v;
+    };
+    for (const ScenePlane& plane : planes) {
+        for (const std::size_t i : {0, 1, 2, 0, 2, 3}) out.vertices.push_back(vertex(plane.corners[i], plane.fill));
+    }
+    out.fill_count = static_cast<std::uint32_t>(out.vertices.size());
+    for (const ScenePlane& plane : planes) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            out.vertices.push_back(vertex(plane.corners[i], plane.outline));
+            out.vertices.push_back(vertex(plane.corners[(i + 1) % 4], plane.outline));
+        }
+    }
+    return out;
+}
+
 std::vector<LineVertex> collect_line_vertices(std::span<const AnnotationSegment> segments) {
     std::vector<LineVertex> out;
     out.reserve(2 * segments.size());

@@ -8,6 +8,7 @@
 
 #include "geometry/kernel_values.h"
 #include "viewport/scene.h"
+#include "viewport/scene_plane.h"
 
 namespace cad {
 
@@ -39,6 +40,20 @@ struct LineVertex {
 static_assert(sizeof(LineVertex) == 28);
 
 inline constexpr std::uint32_t kGridVertexCount = 90;
+
+struct PlaneVertex {
+    float position[3];
+    float color[4];  // straight alpha
+};
+static_assert(sizeof(PlaneVertex) == 28);
+
+// The planes' fills as triangles (six vertices a plane, first) and their outlines as line
+// segments (eight vertices a plane, after every fill).
+struct PlaneVertices {
+    std::vector<PlaneVertex> vertices;
+    std::uint32_t fill_count = 0;
+};
+PlaneVertices collect_plane_vertices(std::span<const ScenePlane> planes);
 
 // The face vertices of a mesh for an indexed draw: one vertex per position and face it is used
 // with, in order of first use, and three indices per whole triangle in the mesh's order. A missing

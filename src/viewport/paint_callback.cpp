@@ -74,13 +74,14 @@ void paint_viewport(const ViewportPaintCallback& payload, CallbackResources& res
 }
 
 void add_viewport_callback(ImDrawList* painter, ImVec2 min, ImVec2 max, const ViewportScene& scene,
-                           const Camera& camera, DisplayMode default_mode, const ViewportAppearance& appearance) {
+                           const Camera& camera, DisplayMode default_mode, const ViewportAppearance& appearance,
+                           std::span<const ScenePlane> planes) {
     const float width = max.x - min.x, height = max.y - min.y;
     const double aspect = width / std::max(height, 1.0f);
     auto data = std::make_unique<ViewportCallbackData>();
     data->min = min;
     data->max = max;
-    data->payload = build_viewport_frame(scene, camera, aspect, default_mode, appearance, {width, height});
+    data->payload = build_viewport_frame(scene, camera, aspect, default_mode, appearance, {width, height}, planes);
 
     const int frame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : 0;
     std::erase_if(t_payloads, [&](const StoredPayload& p) { return p.frame < frame - 2 || p.frame > frame; });

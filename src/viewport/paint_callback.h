@@ -46,7 +46,9 @@ void paint_viewport(const ViewportPaintCallback& payload, CallbackResources& res
 
 // Adds the viewport's callback for the rectangle (GUI points) to the painter; the payload is kept
 // until two frames later, so the draw data stays renderable after the panel has moved on.
+// `planes` are the shown reference planes, drawn behind the solids they cross.
 void add_viewport_callback(ImDrawList* painter, ImVec2 min, ImVec2 max, const ViewportScene& scene,
-                           const Camera& camera, DisplayMode default_mode, const ViewportAppearance& appearance);
+                           const Camera& camera, DisplayMode default_mode, const ViewportAppearance& appearance,
+                           std::span<const ScenePlane> planes = {});
 
 }  // namespace cad

@@ -9,7 +9,7 @@ namespace cad {
 namespace {
 
 constexpr std::size_t kFacePipeline = 0, kEdgePipeline = 1, kGhostFacePipeline = 2, kGhostEdgePipeline = 3,
-                      kLinePipeline = 4, kAnnotationPipeline = 5;
+                      kLinePipeline = 4, kAnnotationPipeline = 5, kPlanePipeline = 6;
 
 constexpr std::uint8_t kShaded = 0, kWireframe = 2;
 
@@ -41,14 +41,15 @@ void attrib_uint(GLuint loc, GLsizei stride, std::size_t offset) {
 
 }  // namespace
 
-const std::array<PipelineState, 6>& viewport_pipeline_states() {
-    static const std::array<PipelineState, 6> states{{
+const std::array<PipelineState, 7>& viewport_pipeline_states() {
+    static const std::array<PipelineState, 7> states{{
         {"viewport_face_pipeline", ShaderProgram::Face, VertexFormat::Face, GL_TRIANGLES, true, 2, 2.0f, 0},
         {"viewport_edge_pipeline", ShaderProgram::Edge, VertexFormat::Edge, GL_TRIANGLES, true, -1, -1.0f, 0},
         {"viewport_ghost_face_pipeline", ShaderProgram::Face, VertexFormat::Face, GL_TRIANGLES, false, 2, 2.0f, 0},
         {"viewport_ghost_edge_pipeline", ShaderProgram::Edge, VertexFormat::Edge, GL_TRIANGLES, false, -1, -1.0f, 0},
         {"viewport_line_pipeline", ShaderProgram::Line, VertexFormat::Line, GL_LINES, false, 0, 0.0f, 0},
         {"viewport_annotation_line_pipeline", ShaderProgram::Line, VertexFormat::Line, GL_LINES, true, -1, -1.0f, 0},
+        {"viewport_plane_pipeline", ShaderProgram::Plane, VertexFormat::Plane, GL_TRIANGLES, false, 0, 0.0f, 0},
     }};
     return states;
 }
@@ -87,8 +88,8 @@ std::uint64_t next_power_of_two(std::uint64_t n) {
 std::expected<std::unique_ptr<ViewportRenderer>, std::string> ViewportRenderer::create(GLenum target_format) {
     if (target_format != GL_RGBA8) return std::unexpected("viewport renderer: only an RGBA8 target is supported");
     std::unique_ptr<ViewportRenderer> r(new ViewportRenderer());
-    const ShaderProgram order[5] = {ShaderProgram::Face, ShaderProgram::Edge, ShaderProgram::Line,
-                                    ShaderProgram::Present, ShaderProgram::Silhouette};
+    const ShaderProgram order[6] = {ShaderProgram::Face,    ShaderProgram::Edge,       ShaderProgram::Line,
+                                    ShaderProgram::Present, ShaderProgram::Silhouette, ShaderProgram::Plane};
     for (ShaderProgram p : order) {
         auto program = build_shader_program(p);
         if (!program) return std::unexpected(program.error());
@@ -100,7 +101,7 @@ std::expected<std::unique_ptr<ViewportRenderer>, std::string> ViewportRenderer::
     const GLuint silhouettes = r->programs_[static_cast<int>(ShaderProgram::Silhouette)];
     r->silhouette_opaque_location_ = glGetUniformLocation(silhouettes, "opaque_pipeline");
     r->silhouette_view_location_ = glGetUniformLocation(silhouettes, "silhouette_view");
-    glGenVertexArrays(3, r->vaos_);
+    glGenVertexArrays(4, r->vaos_);
     glGenVertexArrays(1, &r->present_vao_);
     glGenVertexArrays(1, &r->silhouette_vao_);
     r->camera_buffer_ = GlBuffer(
@@ -114,6 +115,9 @@ std::expected<std::unique_ptr<ViewportRenderer>, std::string> ViewportRenderer::
                                                     "viewport_annotation_line_vertices"));
     r->annotation_capacity_ = 1;
     r->annotation_count_ = 0;
+    PlaneVertex no_plane{};
+    r->plane_buffer_ = GlBuffer(
+        make_gl_buffer(GL_ARRAY_BUFFER, sizeof(PlaneVertex), &no_plane, GL_DYNAMIC_DRAW, "viewport_plane_vertices"));
     std::string err = gl::take_error_text();
     if (err != "no error") return std::unexpected("viewport renderer: " + err);
     return r;
@@ -125,7 +129,7 @@ ViewportRenderer::~ViewportRenderer() {
     for (GLuint p : programs_) {
         if (p) glDeleteProgram(p);
     }
-    glDeleteVertexArrays(3, vaos_);
+    glDeleteVertexArrays(4, vaos_);
     glDeleteVertexArrays(1, &present_vao_);
     glDeleteVertexArrays(1, &silhouette_vao_);
     if (msaa_fbo_) glDeleteFramebuffers(1, &msaa_fbo_);
@@ -175,6 +179,18 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
     if (!lines.empty())
         write_buffer(GL_ARRAY_BUFFER, annotation_buffer_, lines.data(), lines.size() * sizeof(LineVertex));
     annotation_count_ = static_cast<std::uint32_t>(lines.size());
+
+    const PlaneVertices planes = collect_plane_vertices(frame.planes);
+    if (plane_capacity_ < planes.vertices.size()) {
+        plane_capacity_ = next_power_of_two(planes.vertices.size());
+        plane_buffer_ = GlBuffer(make_gl_buffer(GL_ARRAY_BUFFER, plane_capacity_ * sizeof(PlaneVertex), nullptr,
+                                                GL_DYNAMIC_DRAW, "viewport_plane_vertices"));
+    }
+    if (!planes.vertices.empty())
+        write_buffer(GL_ARRAY_BUFFER, plane_buffer_, planes.vertices.data(),
+                     planes.vertices.size() * sizeof(PlaneVertex));
+    plane_fill_count_ = planes.fill_count;
+    plane_line_count_ = static_cast<std::uint32_t>(planes.vertices.size()) - planes.fill_count;
 
     // Evict what this frame does not draw.
     std::unordered_set<const BodyMesh*> drawn_meshes;
@@ -279,6 +295,10 @@ void ViewportRenderer::bind_vertices(VertexFormat format, GLuint buffer) const {
             attrib(1, 3, 28, 12);
             attrib(2, 1, 28, 24);
             break;
+        case VertexFormat::Plane:
+            attrib(0, 3, 28, 0);
+            attrib(1, 4, 28, 12);
+            break;
     }
 }
 
@@ -352,6 +372,13 @@ void ViewportRenderer::paint(const ViewportPaintCallback& frame) const {
         for (const auto& i : frame.instances) {
             if (i.ghost && mode(i) != kShaded) draw_instance_buffers(i);
         }
+    }
+    // The planes after every solid: the depth test hides what of them lies behind a body.
+    if (plane_fill_count_ + plane_line_count_ > 0) {
+        apply(pipelines[kPlanePipeline]);
+        bind_vertices(VertexFormat::Plane, plane_buffer_.id());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(plane_fill_count_));
+        glDrawArrays(GL_LINES, static_cast<GLint>(plane_fill_count_), static_cast<GLsizei>(plane_line_count_));
     }
     if (annotation_count_ > 0) {
         apply(pipelines[kAnnotationPipeline]);

@@ -1,6 +1,6 @@
 #pragma once
-// The long-lived viewport renderer: the six pipeline state records over its programs, the camera
-// uniform, the floor grid and triad, the annotation buffer, and the two caches of GPU resources
+// The long-lived viewport renderer: the seven pipeline state records over its programs, the camera
+// uniform, the floor grid and triad, the annotation and plane buffers, and the two caches of GPU resources
 // (per body mesh: vertex buffers and silhouette buffers shared by every instance; per drawn
 // instance: its uniforms and the silhouette quads its view keeps). Every call needs the GL
 // context it was made in to be current.
@@ -24,7 +24,7 @@
 
 namespace cad {
 
-enum class VertexFormat : std::uint8_t { Face, Edge, Line };
+enum class VertexFormat : std::uint8_t { Face, Edge, Line, Plane };
 
 // One pipeline as GL state applied before its draws.
 struct PipelineState {
@@ -38,8 +38,8 @@ struct PipelineState {
     float depth_bias_clamp = 0;
 };
 
-// The six pipelines in creation and table order.
-const std::array<PipelineState, 6>& viewport_pipeline_states();
+// The seven pipelines in creation and table order.
+const std::array<PipelineState, 7>& viewport_pipeline_states();
 
 // What a mesh cache entry was built from. The mesh is held weakly, so an entry never keeps a
 // replaced mesh alive, and a new mesh that happens to reuse a freed one's address (even with the
@@ -104,6 +104,7 @@ public:
     const InstanceCacheEntry* instance_entry(const InstanceKey& key) const;
     std::uint64_t annotation_capacity() const { return annotation_capacity_; }
     std::uint32_t annotation_vertex_count() const { return annotation_count_; }
+    std::uint32_t plane_vertex_count() const { return plane_fill_count_ + plane_line_count_; }
     std::uint64_t mesh_entries_built() const { return next_identity_ - 1; }
 
 private:
@@ -116,8 +117,8 @@ private:
 
     void draw_silhouettes(const MeshCacheEntry& mesh, const InstanceCacheEntry& entry) const;
 
-    GLuint programs_[5] = {0, 0, 0, 0, 0};
-    GLuint vaos_[3] = {0, 0, 0};
+    GLuint programs_[6] = {0, 0, 0, 0, 0, 0};
+    GLuint vaos_[4] = {0, 0, 0, 0};
     GLuint present_vao_ = 0;
     GLuint silhouette_vao_ = 0;  // no attributes: the silhouette pass reads buffer textures
     GLint edge_opaque_location_ = -1;
@@ -129,6 +130,10 @@ private:
     std::uint64_t annotation_capacity_ = 1;
     std::uint32_t grid_count_ = kGridVertexCount;
     std::uint32_t annotation_count_ = 0;
+    GlBuffer plane_buffer_;
+    std::uint64_t plane_capacity_ = 1;
+    std::uint32_t plane_fill_count_ = 0;
+    std::uint32_t plane_line_count_ = 0;
     std::unordered_map<const BodyMesh*, MeshCacheEntry> meshes_;
     std::unordered_map<InstanceKey, InstanceCacheEntry, InstanceKeyHash> instances_;
     std::uint64_t next_identity_ = 1;

@@ -349,6 +349,25 @@ void main() {
 }
 #endif
 
+// ---------------------------------------------------------------- planes
+#if defined(PLANE_PROGRAM) && defined(VERTEX_STAGE)
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec4 color;
+out vec4 v_color;
+void main() {
+    gl_Position = to_gl_clip(view_proj * vec4(position - camera_target, 1.0));
+    v_color = color;
+}
+#endif
+
+#if defined(PLANE_PROGRAM) && defined(FRAGMENT_STAGE)
+in vec4 v_color;
+out vec4 frag_color;
+void main() {
+    frag_color = v_color;
+}
+#endif
+
 // ---------------------------------------------------------------- present
 // Puts the resolved view (premultiplied colour) into the GUI's framebuffer.
 #if defined(PRESENT_PROGRAM) && defined(VERTEX_STAGE)
@@ -406,6 +425,7 @@ std::expected<GLuint, std::string> build_shader_program(ShaderProgram which) {
         case ShaderProgram::Silhouette: define = "EDGE_PROGRAM\n#define SILHOUETTE_PASS", name = "silhouettes"; break;
         case ShaderProgram::Line: define = "LINE_PROGRAM", name = "lines"; break;
         case ShaderProgram::Present: define = "PRESENT_PROGRAM", name = "present"; break;
+        case ShaderProgram::Plane: define = "PLANE_PROGRAM", name = "planes"; break;
     }
     auto vs = compile(GL_VERTEX_SHADER, define, std::string(name) + " vertex stage");
     if (!vs) return std::unexpected(vs.error());

@@ -65,7 +65,7 @@ static_assert(sizeof(ModelUniform) == 64);
 std::string_view viewport_shader_source();
 
 // Silhouette is the edge program fed by the silhouette pass instead of vertex records.
-enum class ShaderProgram : std::uint8_t { Face, Edge, Line, Present, Silhouette };
+enum class ShaderProgram : std::uint8_t { Face, Edge, Line, Present, Silhouette, Plane };
 
 // Compiles and links one program of the module, with its uniform blocks bound to the fixed
 // binding points; the error text names the stage and carries the driver's log.

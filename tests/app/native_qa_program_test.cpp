@@ -114,7 +114,7 @@ TEST(NativeQaProgram, DrivenThroughItsFolderFromReadyToQuit) {
     EXPECT_EQ(click["data"]["input"]["clicked"], true) << click.dump(2);
 
     // A value set in a text field by its accessible name is a user's edit; the answer reads it back.
-    Json typed = qa.call("set_value", {{"name", "Search commands\u2026"}, {"value", "zoom"}});
+    Json typed = qa.call("set_value", {{"name", "Command search"}, {"value", "zoom"}});
     EXPECT_EQ(typed["ok"], true) << typed.dump(2);
     EXPECT_EQ(typed["data"]["value"], "zoom") << typed.dump(2);
 

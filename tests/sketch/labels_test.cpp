@@ -41,6 +41,15 @@ TEST_F(Labels, RelationLabels) {
         {Angle{l, l, std::numbers::pi / 2}, "Angle 90.000 deg"},
     };
     for (const Case& c : cases) EXPECT_EQ(relation_label(s, c.c), c.label);
+
+    // The relations list reads a point as its role of its entity, never the key-like form.
+    const std::vector<Case> shown = {
+        {Coincident{end(l), start(a)}, "Coincident (end of Line \u2194 start of Arc)"},
+        {Horizontal{start(l), end(l)}, "Horizontal (Line)"},
+        {PointOnLine{{sp, PointRole::control(1)}, l}, "On line (control point of Spline \u2194 Line)"},
+        {Parallel{l, gone}, "Parallel (Line \u2194 ?)"},
+    };
+    for (const Case& c : shown) EXPECT_EQ(relation_display_label(c.c, s, {}), c.label);
 }
 
 TEST_F(Labels, VertexLinkedEntities) {

@@ -18,17 +18,18 @@ using namespace test::render;
 
 TEST(PipelineStates, TableOrderBlendDepthAndBias) {
     const auto& p = viewport_pipeline_states();
-    const char* labels[6] = {"viewport_face_pipeline",       "viewport_edge_pipeline",
+    const char* labels[7] = {"viewport_face_pipeline",       "viewport_edge_pipeline",
                              "viewport_ghost_face_pipeline", "viewport_ghost_edge_pipeline",
-                             "viewport_line_pipeline",       "viewport_annotation_line_pipeline"};
-    const bool opaque[6] = {true, true, false, false, false, true};
-    const float bias[6] = {2, -1, 2, -1, 0, -1};
-    for (int i = 0; i < 6; ++i) {
+                             "viewport_line_pipeline",       "viewport_annotation_line_pipeline",
+                             "viewport_plane_pipeline"};
+    const bool opaque[7] = {true, true, false, false, false, true, false};
+    const float bias[7] = {2, -1, 2, -1, 0, -1, 0};
+    for (int i = 0; i < 7; ++i) {
         EXPECT_STREQ(p[i].label, labels[i]);
         EXPECT_EQ(p[i].opaque, opaque[i]) << labels[i];
         EXPECT_EQ(p[i].depth_bias_constant, bias[i]) << labels[i];
         EXPECT_EQ(p[i].depth_bias_slope, bias[i]) << labels[i];
-        EXPECT_EQ(p[i].topology, i >= 4 ? GLenum(GL_LINES) : GLenum(GL_TRIANGLES));
+        EXPECT_EQ(p[i].topology, i == 4 || i == 5 ? GLenum(GL_LINES) : GLenum(GL_TRIANGLES));
     }
     EXPECT_EQ(next_power_of_two(0), 1u);
     EXPECT_EQ(next_power_of_two(1), 1u);
@@ -125,6 +126,32 @@ TEST_F(RendererTest, FaceHighlightsCapsAndShading) {
     Rgba b = render(frame_of({{own}, {}}, cam, DisplayMode::Shaded)).at(105, 95);
     EXPECT_TRUE(near(a, {lit(0.5f), lit(0.5f), lit(0.5f), 255})) << str(a);
     EXPECT_TRUE(near(b, {lit(0.894f), lit(0.91f), lit(0.926f), 255})) << str(b);
+}
+
+// A shown plane is drawn behind the solids it crosses: where a face lies nearer the eye the face
+// is seen unchanged, elsewhere the plane's translucent fill; a plane nearer than the face tints it.
+TEST_F(RendererTest, PlanesAreHiddenBehindNearerSolids) {
+    SceneInstance top = instance_of(test::square_mesh(20, 30, 5, 20, 20), 1);
+    const Camera cam = top_camera({0, 0, 0});  // the face spans columns 100..119 and rows 80..99
+    const auto plane_at = [](float z) {
+        ScenePlane p;
+        p.corners = {Vec3f{-60, -60, z}, Vec3f{60, -60, z}, Vec3f{60, 60, z}, Vec3f{-60, 60, z}};
+        p.fill = {1, 0, 0, 0.5f};
+        p.outline = {1, 0, 0, 1};
+        return p;
+    };
+    const Rgba face = render(frame_of({{top}, {}}, cam, DisplayMode::Shaded)).at(105, 95);
+    const auto with_plane = [&](float z) {
+        const ScenePlane plane = plane_at(z);
+        return build_viewport_frame({{top}, {}}, cam, 1.0, DisplayMode::Shaded, appearance(),
+                                    {float(kSize), float(kSize)}, std::span(&plane, 1));
+    };
+    Image img = render(with_plane(10));
+    EXPECT_EQ(renderer_->plane_vertex_count(), 14u);
+    EXPECT_TRUE(near(img.at(105, 95), face)) << "behind the face " << str(img.at(105, 95)) << " vs " << str(face);
+    EXPECT_TRUE(near(img.at(85, 95), {128, 0, 0, 128})) << "beside it " << str(img.at(85, 95));
+    img = render(with_plane(50));
+    EXPECT_FALSE(near(img.at(105, 95), face, 20)) << "in front of the face, it tints it";
 }
 
 TEST_F(RendererTest, GhostEdgesFadeOverHalfAPixelAndEndInRoundCaps) {

@@ -59,6 +59,26 @@ std::string joined(const std::vector<std::string>& texts) {
     return out;
 }
 
+// The report of the mates as the components now stand, after a move applied without solving:
+// the mates the move broke are named as the solver names mates it cannot satisfy (the panel then
+// reads "Inconsistent: {names}"); when every mate still holds, the freedoms left. True when a
+// mate is broken.
+bool report_mates_as_placed(AppState& state) {
+    if (state.assembly.mates.empty()) return false;
+    const ComponentEntityCache cache = component_entity_cache(state);
+    std::vector<SolverPart> held = solver_parts_from_cache(state.assembly, cache);
+    for (SolverPart& part : held) part.fixed = true;
+    AssemblySolveReport check = solve_assembly_for_panel(held, state.assembly.mates, {});
+    if (std::holds_alternative<solve_outcome::Inconsistent>(check.outcome)) {
+        check.placements.clear();  // nothing is to be moved by this report
+        state.mate_solve_report = std::move(check);
+        return true;
+    }
+    state.mate_solve_report =
+        solve_cached_mates(state.assembly, cache, flexible_subassembly_records(state, state.assembly));
+    return false;
+}
+
 struct MoveEntry {
     ComponentId id;
     Transform before;
@@ -121,6 +141,10 @@ void commit_pending_component_move(AppState& state) {
     if (!shown_moved) return;
     if (undo_move_component(state.assembly_history, state.assembly, pending->component, dragged))
         mark_assembly_changed(state);
+    // The last solve no longer describes the placements: say what the mates are now.
+    if (report_mates_as_placed(state))
+        state.status_text =
+            "Component moved — mates not satisfied: " + joined(state.mate_solve_report->failing_mate_names);
 }
 
 void begin_component_move(AppState& state, const ComponentId& id, const Transform& placement) {
@@ -245,13 +269,17 @@ void drag_components(AppState& state) {
             state.status_text = "Move unchanged — mates restored the original poses";
             return;
         }
-    } else if (has_mates) {
-        state.mate_solve_report.reset();  // it no longer describes the poses
     }
 
     undo_assembly_edit(state.assembly_history, state.assembly, label, std::move(copy));
     mark_assembly_changed(state);
+    // Without a solve the last report no longer describes the poses: say what the mates are now.
+    const bool broken = !solve && has_mates && report_mates_as_placed(state);
     if (solve) state.status_text = "Moved components — mates resolved";
+    else if (broken)
+        state.status_text =
+            "Component moved — mates not satisfied: " + joined(state.mate_solve_report->failing_mate_names) +
+            ". Use the Mates panel to solve.";
     else if (has_mates) state.status_text = "Component moved — mates not re-solved. Use the Mates panel to solve.";
     else if (entries.size() == 1) state.status_text = "Moved component";
     else state.status_text = fmt::format("Moved {} components", entries.size());

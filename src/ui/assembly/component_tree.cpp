@@ -29,6 +29,7 @@
 #include "ui/state/status_widgets.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -322,7 +323,7 @@ void component_tree(UiContext& ctx, AppState& state) {
         const bool open =
             ImGui::TreeNodeEx("##node", ImGuiTreeNodeFlags_AllowItemOverlap | ImGuiTreeNodeFlags_FramePadding);
         const Response toggle = last_item_response(ctx, true);
-        ctx.record_widget({toggle.id, current_window_id(), toggle.rect, toggle.rect, true});
+        record_drawn_widget(ctx, toggle.id, toggle.rect);
         if (label_mates_disclosure_node(ctx, node_id, open, facts->label))
             ctx.access().node(node_id, current_window_id()).bounds = AccessBounds::from(toggle.rect);
         ImGui::SameLine();

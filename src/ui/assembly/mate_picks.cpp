@@ -322,10 +322,21 @@ void mate_entity_keys(const TopologyDescription& topology, std::vector<MateEntit
 
 // ---- clicks ----------------------------------------------------------------------------------------
 
+namespace {
+
+// What a pick did, in the status line where the user reads it (the editor's earlier prompt
+// would otherwise stay there after both sides are filled) and as the view's hint.
+void say_mate_pick(AppState& state, std::string text) {
+    state.status_text = text;
+    state.viewport_hint = std::move(text);
+}
+
+}  // namespace
+
 void pick_mate_entity(AppState& state, const PickTarget& picked) {
     MateEditorState& editor = state.mate_editor;
     if (!editor.open || !takes_picked_entities(editor.kind) || picked.kind == PickTargetKind::None) return;
-    const auto hint = [&](std::string text) { state.viewport_hint = std::move(text); };
+    const auto hint = [&](std::string text) { say_mate_pick(state, std::move(text)); };
 
     // The component whose drawn body carries the pick's key.
     std::optional<ComponentId> owner;
@@ -496,14 +507,53 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
     hint(mate_pick_mismatch(editor.kind, pick_a.label, pick_a.pick_class, pick.label, pick.pick_class));
 }
 
+void mark_mate_picks(const AppState& state, std::span<SceneInstance> instances) {
+    const MateEditorState& editor = state.mate_editor;
+    if (!editor.open) return;
+    // Selected ids first, then the one hovered id (none here).
+    const auto select = [](std::vector<std::uint32_t>& ids, std::uint32_t id) {
+        if (ids.empty()) ids.push_back(kNoHighlight);
+        ids.insert(ids.end() - 1, id);
+    };
+    const auto mark = [&](const std::optional<ComponentId>& component_id, const std::optional<EntityRef>& entity) {
+        if (!component_id || !entity) return;
+        const ComponentInstance* component = find_component(state.assembly, *component_id);
+        const auto meshes = state.component_meshes.find(*component_id);
+        if (!component || meshes == state.component_meshes.end()) return;
+        for (const ComponentBodyTopology& body : component_body_topologies(state, *component)) {
+            if (!body.topology) continue;
+            const TopologyDescription& topology = *body.topology;
+            std::optional<std::pair<bool, std::uint32_t>> found;  // (a face, its index)
+            for (std::uint32_t f = 0; f < topology.faces.size() && !found; ++f)
+                for (const MateEntityGeometry& e : face_mate_entities(topology, f))
+                    if (e.kind == entity->kind && e.signature == entity->signature) found = std::pair{true, f};
+            for (std::uint32_t e = 0; e < topology.edges.size() && !found; ++e) {
+                for (const auto& key : {line_entity_key(topology, e), circle_plane_entity_key(topology, e)})
+                    if (key && key->signature == entity->signature) found = std::pair{false, e};
+            }
+            if (!found) continue;
+            for (const ComponentMesh& mesh : meshes->second) {
+                if (mesh.body != body.body) continue;
+                for (SceneInstance& instance : instances)
+                    if (instance.key == mesh.pick_id.bytes())
+                        select(found->first ? instance.face_highlight : instance.edge_highlight, found->second);
+            }
+            return;
+        }
+    };
+    mark(editor.component_a, editor.entity_a);
+    mark(editor.component_b, editor.entity_b);
+}
+
 void mate_pick_click(AppState& state, std::span<const SceneInstance> instances, double x, double y, double width,
                      double height) {
     const PickTarget picked = pick_at_cursor(instances, state.camera, state.pick_filter, x, y, width, height);
     if (picked.kind == PickTargetKind::None) {
-        state.viewport_hint = state.pick_filter == PickFilter::All
-                                  ? std::string("Choose a model face, edge or vertex for the mate")
-                                  : fmt::format("Nothing to pick here with the pick filter set to {}",
-                                                pick_filter_name(state.pick_filter));
+        // A click through a hole or beside the model says so rather than doing nothing.
+        say_mate_pick(state, state.pick_filter == PickFilter::All
+                                 ? std::string("Choose a model face, edge or vertex for the mate")
+                                 : fmt::format("Nothing to pick here with the pick filter set to {}",
+                                               pick_filter_name(state.pick_filter)));
         return;
     }
     pick_mate_entity(state, picked);

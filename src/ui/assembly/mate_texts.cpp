@@ -133,9 +133,14 @@ std::string name_text(const Lookup& look, const MateId& id, std::string_view nam
             return fmt::format("{} (suppressed with {})", name, look.name(*component));
     }
     if (look.state.mate_solve_report) {
-        const auto& skipped = look.state.mate_solve_report->unresolved_ids;
+        const AssemblySolveReport& report = *look.state.mate_solve_report;
+        const auto& skipped = report.unresolved_ids;
         if (std::find(skipped.begin(), skipped.end(), id) != skipped.end())
             return fmt::format("{} (entity unavailable)", name);
+        const auto& failing = report.failing_mate_names;
+        if (std::holds_alternative<solve_outcome::Inconsistent>(report.outcome) &&
+            std::find(failing.begin(), failing.end(), name) != failing.end())
+            return fmt::format("{} (not satisfied)", name);
     }
     return std::string(name);
 }

@@ -15,6 +15,7 @@
 #include "ui/commands/shortcut_bars.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/command_icon_ids.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -113,7 +114,7 @@ bool command_button_with(UiContext& ctx, const AppState& state, const ButtonFace
 
     if (r.hovered) show_hover_text(hover_text());
 
-    ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, true});
+    record_drawn_widget(ctx, r.id, r.rect);
     describe_widget(ctx, r, [&] {
         WidgetDescription d;
         d.role = WidgetKind::Button;
@@ -194,7 +195,7 @@ bool command_tab_header(UiContext& ctx, const IconPalette& palette, std::string_
     painter.text(r.rect.center(), TextAlign::Center, label, FontSpec{12.0f, FontFamily::proportional()},
                  selected ? palette.text_strong : palette.text_muted);
 
-    ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, true});
+    record_drawn_widget(ctx, r.id, r.rect);
     describe_widget(ctx, r, [&] { return describe_command_manager_tab(label, selected); });
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->add_action(AccessAction::Click);
     return r.clicked;

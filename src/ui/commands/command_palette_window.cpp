@@ -111,7 +111,10 @@ void command_palette_window(UiContext& ctx, AppState& state) {
         const ImGuiID field = ImGui::GetID("##palette_query");
         // Typing always goes to the query, whatever the user clicked last.
         if (ImGui::GetActiveID() != field) ImGui::SetKeyboardFocusHere();
-        text_field(ctx, "##palette_query", p.query, "Type a command\u2026", kPaletteFieldWidth);
+        const Response query = text_field(ctx, "##palette_query", p.query, "Type a command\u2026", kPaletteFieldWidth);
+        // The field's accessible name is the palette's own, so a screen reader and the test mode
+        // can type into it.
+        if (AccessNode* n = ctx.access().active() ? ctx.access().find(query.id) : nullptr) n->label = "Commands";
 
         const std::vector<PaletteEntry> rows = palette_search(p.query, entries, context);
         const bool query_changed = p.query != p.ranked_query;

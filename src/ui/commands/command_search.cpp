@@ -9,6 +9,7 @@
 
 #include "cad_core/unicode.h"
 #include "ui/commands/command_palette.h"
+#include "ui/kit/access_writers.h"
 #include "ui/kit/keys.h"
 #include "ui/kit/tip_row.h"
 #include "ui/kit/widgets.h"
@@ -18,7 +19,7 @@ namespace cad::ui {
 namespace {
 
 constexpr float kFieldWidth = 220.0f;
-constexpr std::string_view kFieldName = "Search commands\u2026";
+constexpr std::string_view kFieldHint = "Search commands\u2026";
 
 constexpr ImGuiWindowFlags kResultFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                           ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
@@ -46,8 +47,9 @@ bool show_results(UiContext& ctx, const Rect& field, std::span<const PaletteEntr
 void command_search_field(UiContext& ctx, AppState& state, PendingCommand& slot) {
     CommandSearchState& search = state.command_search;
     std::string query = search.query;
-    const Response field = text_field(ctx, "##command_search", query, kFieldName, kFieldWidth);
-    if (AccessNode* n = ctx.access().active() ? ctx.access().find(field.id) : nullptr) n->label = kFieldName;
+    const Response field = text_field(ctx, "##command_search", query, kFieldHint, kFieldWidth);
+    // Named for what it is, not for its hint, so a screen reader and the test mode find it.
+    label_command_search_node(ctx, field.id);
 
     // The rows are only looked at while the field is used: ranking the whole registry every frame
     // for an idle field would cost the frame the palette's search.

@@ -16,6 +16,7 @@
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/command_icon_ids.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -110,7 +111,7 @@ void quick_button(UiContext& ctx, const AppState& state, const QuickCommand& ent
     const std::string_view hover = available ? entry.hover : quick_unavailable_reason(entry.command);
     if (r.hovered) show_hover_text(hover);
 
-    ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, true});
+    record_drawn_widget(ctx, r.id, r.rect);
     describe_widget(ctx, r, [&] {
         WidgetDescription d;
         d.role = WidgetKind::Button;

@@ -26,6 +26,7 @@
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/state/drawing_working_copy.h"
 #include "ui/kit/widgets.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -68,7 +69,7 @@ void canvas_area(UiContext& ctx, AppState& state) {
     const bool focused = ImGui::IsItemFocused() || active;
     // The test mode finds the canvas by this node and checks that its clicks land on it.
     const Response item = last_item_response(ctx, true);
-    ctx.record_widget({item.id, current_window_id(), rect, rect, true});
+    record_drawn_widget(ctx, item.id, rect);
     describe_widget(ctx, item, [] { return describe_area_image(kDrawingCanvasName); });
 
     const InputState& in = ctx.input();
@@ -226,8 +227,11 @@ void drawing_mode_frame(UiContext& ctx, AppState& state, const Rect& region) {
 }
 
 void drawing_properties_area(UiContext& ctx, AppState& state, const Rect& region) {
-    ImGui::SetCursorScreenPos(ImVec2(region.min.x, region.min.y));
-    const ImVec2 size(std::max(region.width(), 64.0f), std::max(region.height(), 64.0f));
+    // Inside the panel's padding, as the part's Properties panel: the panel clips what lies in
+    // its padding, which would cut the first letter off every line.
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const ImVec2 size(std::max(std::min(avail.x, region.width()), 64.0f),
+                      std::max(std::min(avail.y, region.height()), 64.0f));
     // Its identity is fixed, so the scroll position survives from frame to frame.
     const auto body = properties_panel_closure(state);
     if (ImGui::BeginChild("drawing_properties_area", size, false, ImGuiWindowFlags_AlwaysVerticalScrollbar)) body(ctx);

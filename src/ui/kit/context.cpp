@@ -9,6 +9,11 @@
 namespace cad::ui {
 
 namespace {
+// Set on the thread that draws while it is inside a frame: a request that frame makes for itself
+// is read when the frame ends and needs no wake-up (one would end the shell's wait at once,
+// whatever the delay, and turn a timer into a busy loop).
+thread_local const UiContext* t_drawing = nullptr;
+
 std::int64_t to_ns(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
 }
@@ -49,6 +54,7 @@ UiContext::UiContext() : dark_style_(default_style(true)), light_style_(default_
 }
 
 UiContext::~UiContext() {
+    if (t_drawing == this) t_drawing = nullptr;
     if (ImGui::GetCurrentContext() == imgui_) ImGui::SetCurrentContext(nullptr);
     ImGui::DestroyContext(imgui_);
 }
@@ -84,7 +90,7 @@ void UiContext::request_repaint_after(std::chrono::milliseconds delay) {
     const auto at = to_ns(std::chrono::steady_clock::now() + delay);
     auto cur = repaint_at_ns_.load();
     while (at < cur && !repaint_at_ns_.compare_exchange_weak(cur, at)) {}
-    if (repaint_waker_) repaint_waker_();
+    if (repaint_waker_ && t_drawing != this) repaint_waker_();
 }
 
 std::optional<std::chrono::steady_clock::time_point> UiContext::take_repaint_request() {
@@ -152,6 +158,7 @@ void UiContext::begin_frame(RawInput raw) {
     fonts_.prepare(*io.Fonts, input_.pixels_per_point(), style_fonts);
 
     in_frame_ = true;
+    t_drawing = this;
     for (auto& [name, cb] : frame_start_) cb(*this);
 
     if (style_dirty_) {
@@ -170,6 +177,7 @@ ImDrawData* UiContext::end_frame() {
     images_.end_pass(frame_number_);
     ++frame_number_;
     in_frame_ = false;
+    if (t_drawing == this) t_drawing = nullptr;
     return ImGui::GetDrawData();
 }
 

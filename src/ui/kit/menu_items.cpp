@@ -15,6 +15,7 @@
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -25,7 +26,7 @@ constexpr float kRowIcon = 16.0f;
 // Registers the node of the item just added and honours nothing else; the callers handle the
 // click requests, which differ between rows and menu titles.
 AccessNode* menu_node(UiContext& ctx, const Response& r, AccessRole role, std::string_view label) {
-    ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, true});
+    record_drawn_widget(ctx, r.id, r.rect);
     describe_widget(ctx, r, [&] {
         WidgetDescription d;
         d.role = WidgetKind::Button;

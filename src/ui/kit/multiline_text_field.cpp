@@ -5,6 +5,7 @@
 #include <imgui_stdlib.h>
 
 #include "ui/kit/widgets.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -24,7 +25,7 @@ Response multiline_text_field(UiContext& ctx, std::string_view id_text, std::str
     Response r = last_item_response(ctx, true, true);
     r.id = id;
     r.changed = edited || replaced;
-    ctx.record_widget({id, current_window_id(), r.rect, r.rect, true});
+    record_drawn_widget(ctx, id, r.rect);
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(id, current_window_id());
         n.role = AccessRole::MultilineTextInput;

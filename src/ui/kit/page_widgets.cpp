@@ -14,6 +14,7 @@
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/theme_visuals.h"
 #include "ui/kit/unit_field.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -196,7 +197,7 @@ SelectionBoxRequests pm_selection_box_widget(UiContext& ctx, std::string_view ti
                           mouse.y >= frame.min.y && mouse.y < frame.max.y;
     requests.activate = (on_frame && !over_button && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) ||
                         ctx.access().take_request(id, AccessAction::Click);
-    ctx.record_widget({id, current_window_id(), frame, frame, true});
+    record_drawn_widget(ctx, id, frame);
     if (ctx.access().active()) {
         const WidgetDescription d = describe_selection_box(title, items.size(), true);
         AccessNode& n = ctx.access().node(id, current_window_id());

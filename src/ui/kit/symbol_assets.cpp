@@ -2,6 +2,7 @@
 
 #include "embedded/symbol_atlas.h"
 #include "ui/kit/draw_list_painter.h"
+#include "ui/kit/widget_records.h"
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -252,7 +253,7 @@ Response icon_button_impl(UiContext& ctx, int cell, std::string_view label, bool
     dl->AddText(ImVec2(icon_min.x + icon + st.ItemInnerSpacing.x, r.rect.center().y - text_size.y * 0.5f),
                 ImGui::GetColorU32(enabled ? ImGuiCol_Text : ImGuiCol_TextDisabled), text.c_str(),
                 ImGui::FindRenderedTextEnd(text.c_str()));
-    ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, true});
+    record_drawn_widget(ctx, r.id, r.rect);
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(r.id, current_window_id());
         n.role = AccessRole::Button;

@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "ui/kit/widget_records.h"
+
 namespace cad::ui {
 
 std::string unit_field_edit_text(double value_mm, const UnitFieldOptions& o) {
@@ -81,7 +83,7 @@ Response unit_field(UiContext& ctx, std::string_view label, double& value_mm, co
         buf.editing = active;
     }
     r.changed = changed;
-    ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, true});
+    record_drawn_widget(ctx, r.id, r.rect);
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(r.id, current_window_id());
         n.role = AccessRole::TextInput;

@@ -4,6 +4,8 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
+#include "ui/kit/widget_records.h"
+
 namespace cad::ui {
 
 namespace {
@@ -15,7 +17,7 @@ Rect item_rect() {
 
 void register_node(UiContext& ctx, const Response& r, AccessRole role, std::string_view label,
                    std::initializer_list<AccessAction> actions) {
-    ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, true});
+    record_drawn_widget(ctx, r.id, r.rect);
     if (!ctx.access().active()) return;
     AccessNode& n = ctx.access().node(r.id, current_window_id());
     n.role = role;

@@ -23,6 +23,7 @@
 #include "ui/part/tree_menus.h"
 #include "ui/part/tree_rows.h"
 #include "ui/kit/widgets.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -75,7 +76,7 @@ void tab(UiContext& ctx, AppState& state, const TreePalette& palette, std::strin
     dl->AddText(font, size, ImVec2(x, bb.GetCenter().y - extent.y / 2), im(palette[selected ? kTabText : kTabMuted]),
                 text.data(), text.data() + text.size());
     const Rect rect{{bb.Min.x, bb.Min.y}, {bb.Max.x, bb.Max.y}};
-    ctx.record_widget({id, current_window_id(), rect, rect, true});
+    record_drawn_widget(ctx, id, rect);
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(id, current_window_id());
         n.role = AccessRole::SelectableLabel;
@@ -113,7 +114,7 @@ void filter_toggle(UiContext& ctx, AppState& state, const TreePalette& palette) 
     dl->AddLine(ImVec2(c.x + 0.22f * s, c.y + 0.22f * s), ImVec2(c.x + 0.4f * s, c.y + 0.4f * s), colour, w);
     if (hovered) ImGui::SetTooltip("Filter tree (Ctrl+F)");
     const Rect rect{{bb.Min.x, bb.Min.y}, {bb.Max.x, bb.Max.y}};
-    ctx.record_widget({id, current_window_id(), rect, rect, true});
+    record_drawn_widget(ctx, id, rect);
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(id, current_window_id());
         n.role = AccessRole::Button;
@@ -351,8 +352,16 @@ void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Cancel");
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(cancel.id) : nullptr)
         n->label = std::string(cancel_name);
+    // The title stands beside the buttons when it fits there; otherwise on its own lines below
+    // them, wrapped at the panel's edge, never cut by it.
+    const FontSystem::Resolved heading = ctx.text_style_font(kHeadingStyle);
+    const float title_width =
+        heading.font ? heading.font->CalcTextSizeA(heading.size, FLT_MAX, 0.0f, title.c_str()).x : 0.0f;
     ImGui::SameLine();
+    if (title_width > ImGui::GetContentRegionAvail().x) ImGui::NewLine();
+    ImGui::PushTextWrapPos(0.0f);
     label(ctx, title, kHeadingStyle);
+    ImGui::PopTextWrapPos();
     if (reason) {
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.86f, 0.24f, 0.24f, 1));
         label(ctx, accept_reason_display(target, *reason));

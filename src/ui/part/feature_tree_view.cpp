@@ -24,6 +24,7 @@
 #include "ui/state/requests.h"
 #include "ui/state/sketch_commands.h"
 #include "ui/kit/symbol_assets.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -361,7 +362,7 @@ void rollback_bar(TreeFrame& frame, AppState& state) {
     window->DrawList->AddLine(ImVec2(band.min.x + 16, cy), ImVec2(band.max.x - 4, cy), im(accent), 2.0f);
     paint_symbol_icon(frame.ctx, frame.painter, Rect::from_min_size({band.min.x, cy - 7}, {14, 14}), 71, 2, accent);
     if (hovered && !frame.tree.drags.rollback_bar) ImGui::SetTooltip("Drag to roll the model back");
-    frame.ctx.record_widget({id, current_window_id(), band, band, true});
+    record_drawn_widget(frame.ctx, id, band);
     if (frame.ctx.access().active()) {
         AccessNode& n = frame.ctx.access().node(id, current_window_id());
         n.role = AccessRole::Slider;

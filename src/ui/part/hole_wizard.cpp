@@ -242,7 +242,10 @@ bool hole_wizard_page(UiContext& ctx, HoleWizardState& s, UnitSystem units, bool
         pm_positive_length_row(ctx, "Diameter", s.diameter, units);
     }
     space(6);
+    // Wrapped at the page's edge: the summary is read whole, never cut by the panel.
+    ImGui::PushTextWrapPos(0.0f);
     label(ctx, hole_summary(s, units), kHeadingStyle);
+    ImGui::PopTextWrapPos();
     return !(s == before);
 }
 

@@ -24,6 +24,7 @@
 #include "ui/state/sketch_commands.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -113,7 +114,7 @@ bool symbol_icon_button(UiContext& ctx, const AppState& state, int cell, std::st
     paint_symbol_icon(ctx, painter, square, cell, dark ? 1 : 0,
                       enabled ? Color32::opaque(255, 255, 255) : theme_palette(dark).text_disabled);
     const Rect rect{{bb.Min.x, bb.Min.y}, {bb.Max.x, bb.Max.y}};
-    ctx.record_widget({id, current_window_id(), rect, rect, true});
+    record_drawn_widget(ctx, id, rect);
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(id, current_window_id());
         n.role = AccessRole::Button;

@@ -11,6 +11,7 @@
 #include "ui/kit/command_icons.h"
 #include "ui/kit/painter.h"
 #include "ui/kit/symbol_assets.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -135,7 +136,7 @@ Response content_item(TreeFrame& frame, TreeRow& row, const char* salt, Pos2 siz
 }
 
 void register_button_node(TreeFrame& frame, const Response& r, std::string_view name) {
-    frame.ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, true});
+    record_drawn_widget(frame.ctx, r.id, r.rect);
     if (!frame.ctx.access().active()) return;
     AccessNode& n = frame.ctx.access().node(r.id, current_window_id());
     n.role = AccessRole::Button;
@@ -283,7 +284,7 @@ TreeRow tree_row_begin(TreeFrame& frame, const TreeRowState& state, std::string 
     row.describe = over || frame.ctx.access().active();
 
     frame.ctx.record_widget(
-        {row.id, current_window_id(), row.band, {{hit.min.x, hit.min.y}, {hit.max.x, hit.max.y}}, true});
+        {row.id, current_window_id(), row.band, visible_part({{hit.min.x, hit.min.y}, {hit.max.x, hit.max.y}}), true});
     if (frame.ctx.access().active()) {
         AccessNode& n = frame.ctx.access().node(row.id, current_window_id());
         n.role = AccessRole::TreeItem;
@@ -366,7 +367,7 @@ void row_gap(TreeRow& row, float points) { row.x += snap(points); }
 
 void row_icon(TreeFrame& frame, TreeRow& row, TreeIcon icon) {
     const Response r = content_item(frame, row, "icon", {16, 16});
-    frame.ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, true});
+    record_drawn_widget(frame.ctx, r.id, r.rect);
     describe_widget(frame.ctx, r, [&] { return tree_icon_accessible_info(icon); });
     row_gap(row, 6);
     if (!row.visible) return;
@@ -389,7 +390,7 @@ bool row_eye(TreeFrame& frame, TreeRow& row, bool item_shown) {
     if (item_shown && !row.hovered) return false;
     row_gap(row, 4);
     const Response r = content_item(frame, row, "eye", {16, 16});
-    frame.ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, true});
+    record_drawn_widget(frame.ctx, r.id, r.rect);
     if (frame.ctx.access().active()) {
         const WidgetDescription d = describe_visibility_button(item_shown);
         AccessNode& n = frame.ctx.access().node(r.id, current_window_id());

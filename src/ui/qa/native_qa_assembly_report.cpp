@@ -3,13 +3,16 @@
 #include <fmt/format.h>
 
 #include <string>
+#include <string_view>
 
 #include "assembly/assembly_edits.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_panel.h"
 #include "ui/state/assembly_selection.h"
+#include "ui/state/mate_commands.h"
 #include "ui/state/mate_texts.h"
 #include "ui/assembly/mates_list.h"
+#include "ui/qa/native_qa_report.h"
 
 namespace cad::ui {
 
@@ -51,7 +54,91 @@ json::JsonValue panel_json(const AppState& state) {
     return panel;
 }
 
+json::JsonValue vec_json(const Vec3& v) {
+    json::JsonValue out = json::JsonValue::array();
+    out.push_back(json::float_value(v[0]));
+    out.push_back(json::float_value(v[1]));
+    out.push_back(json::float_value(v[2]));
+    return out;
+}
+
+std::string_view entity_kind_name(MateEntityKind kind) {
+    switch (kind) {
+        case MateEntityKind::Plane: return "plane";
+        case MateEntityKind::Axis: return "axis";
+        case MateEntityKind::Cylinder: return "cylinder";
+        case MateEntityKind::Point: return "point";
+    }
+    static_assert(static_cast<int>(MateEntityKind::Point) == 3, "a new entity kind needs its report name");
+    return "plane";
+}
+
+// Edge and vertex entities are told apart from faces by their key's leading text alone.
+std::string_view entity_source(std::string_view signature) {
+    if (signature.starts_with("line:") || signature.starts_with("circle-plane:")) return "edge";
+    if (signature.starts_with("point:")) return "vertex";
+    return "face";
+}
+
+json::JsonValue entity_json(const MateEntityGeometry& entity) {
+    json::JsonValue out = json::JsonValue::object();
+    // A cylinder's axis is the axis a mate on it uses.
+    std::optional<MateAxis> axis = entity.axis;
+    if (!axis && entity.cylinder) axis = MateAxis{entity.cylinder->origin, entity.cylinder->axis};
+    if (axis) {
+        json::JsonValue a = json::JsonValue::object();
+        a["dir"] = vec_json(axis->direction);
+        a["origin"] = vec_json(axis->origin);
+        out["axis"] = std::move(a);
+    } else {
+        out["axis"] = nullptr;
+    }
+    out["kind"] = std::string(entity_kind_name(entity.kind));
+    out["name"] = entity.label;
+    if (entity.plane) {
+        json::JsonValue p = json::JsonValue::object();
+        p["normal"] = vec_json(entity.plane->normal);
+        p["origin"] = vec_json(entity.plane->origin);
+        out["plane"] = std::move(p);
+    } else {
+        out["plane"] = nullptr;
+    }
+    out["point"] = entity.point ? vec_json(*entity.point) : json::JsonValue(nullptr);
+    out["signature"] = entity.signature;
+    out["source"] = std::string(entity_source(entity.signature));
+    return out;
+}
+
 }  // namespace
+
+std::expected<json::JsonValue, std::string> qa_mate_entities_data(const AppState& state, std::string_view component) {
+    const std::vector<ComponentInstance>& components = state.assembly.components;
+    const ComponentInstance* match = nullptr;
+    std::size_t matches = 0;
+    for (const ComponentInstance& one : components) {
+        if (component_instance_label(state.assembly, one.id) != component) continue;
+        match = &one;
+        ++matches;
+    }
+    if (matches == 0) {
+        // A bare name shared by several components is ambiguous, not missing.
+        for (const ComponentInstance& one : components)
+            if (one.name == component) ++matches;
+        if (matches > 1)
+            return std::unexpected(fmt::format("component name {} is ambiguous ({} components)", component, matches));
+        return std::unexpected(fmt::format("no assembly component is named {}", component));
+    }
+    if (matches > 1)
+        return std::unexpected(fmt::format("component name {} is ambiguous ({} components)", component, matches));
+    json::JsonValue out = json::JsonValue::object();
+    out["component"] = std::string(component);
+    out["component_id"] = match->id.debug();
+    json::JsonValue entities = json::JsonValue::array();
+    for (const MateEntityGeometry& entity : component_mate_entities(state, *match))
+        entities.push_back(entity_json(entity));
+    out["entities"] = std::move(entities);
+    return out;
+}
 
 json::JsonValue qa_assembly_json(const AppState& state) {
     if (state.editor_mode != EditorMode::Assembly) return nullptr;
@@ -75,6 +162,22 @@ json::JsonValue qa_assembly_json(const AppState& state) {
     out["selected"] = std::move(selected);
 
     out["panel"] = panel_json(state);
+
+    // The last interference check: one hit per pair of intersecting components.
+    json::JsonValue interference = json::JsonValue::object();
+    json::JsonValue hits = json::JsonValue::array();
+    for (const Interference& hit : state.interference.results) {
+        json::JsonValue one = json::JsonValue::object();
+        one["a"] = component_label(state, hit.a);
+        one["b"] = component_label(state, hit.b);
+        one["volume_mm3"] = json::float_value(hit.volume_mm3);
+        hits.push_back(std::move(one));
+    }
+    interference["complete"] = state.interference.complete;
+    interference["hits"] = std::move(hits);
+    interference["status"] =
+        state.interference.report ? json::JsonValue(*state.interference.report) : json::JsonValue(nullptr);
+    out["interference"] = std::move(interference);
 
     const auto& entries = state.assembly_history.undo_entries;
     out["undo_label"] = entries.empty() ? json::JsonValue() : json::JsonValue(entries.back().label);

@@ -10,7 +10,8 @@ namespace cad::ui {
 struct AppState;
 
 // {errors, selected, panel {heading, tree, patterns, mates_title, mates [{title, sides,
-// suppressed}], solve}, undo_label}; null outside assembly mode.
+// suppressed}], solve}, interference {complete, hits [{a, b, volume_mm3}], status}, undo_label};
+// null outside assembly mode.
 json::JsonValue qa_assembly_json(const AppState& state);
 
 }  // namespace cad::ui

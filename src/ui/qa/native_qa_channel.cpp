@@ -17,6 +17,8 @@
 #include "platform/user_files.h"
 #include "ui/kit/context.h"
 #include "ui/qa/native_qa_channel.h"
+#include "ui/qa/native_qa_watcher.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 
@@ -272,6 +274,17 @@ void qa_process_commands(NativeQaChannel& channel, UiContext& ui, AppState& stat
             qa_finish_command(channel, std::move(done), ui, state);
         }
     }
+    if (!channel.watcher && state.repaint_context)
+        channel.watcher = std::make_shared<QaCommandWatcher>(channel.commands_dir, state.repaint_context);
+    // Nothing to run, wait for or write: the window rests until the watch sees the next command
+    // (or input or other work asks for a frame). Otherwise the frames keep polling.
+    const bool idle = !channel.active && !channel.quitting && !channel.gap && !channel.reread && !channel.ready &&
+                      channel.frame >= 2 && channel.watcher;
+    if (idle) {
+        channel.watcher->arm(channel.executed);
+        return;
+    }
+    if (channel.watcher) channel.watcher->disarm();
     ui.request_repaint_after(std::chrono::milliseconds(25));
 }
 

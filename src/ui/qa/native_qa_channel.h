@@ -73,6 +73,8 @@ struct QaGap {
 };
 
 // Owned by the application in test mode only.
+class QaCommandWatcher;
+
 struct NativeQaChannel {
     std::filesystem::path qa_dir;
     std::filesystem::path commands_dir;
@@ -93,6 +95,9 @@ struct NativeQaChannel {
     // A command file that was not JSON when first read (a driver still writing it): read once
     // more on the next frame before it is refused.
     std::optional<std::uint64_t> reread;
+    // Wakes the window for the next command while the channel is idle (native_qa_watcher.h);
+    // made on the first frame that has a repaint target.
+    std::shared_ptr<QaCommandWatcher> watcher;
 };
 
 // The token a channel attaches to its screenshot requests (the user data of the request).

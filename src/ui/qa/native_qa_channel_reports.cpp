@@ -101,10 +101,15 @@ void qa_run_report(SettleThen::Kind kind, const SettleThen& then, QaActiveComman
                                             json::debug_text(*then.expected));
             return;
         }
-        case SettleThen::Kind::MateEntities:
-            // Mate entities are reported from an assembly; there are no assembly documents yet.
-            outcome.error = "mate_entities needs Assembly mode";
+        case SettleThen::Kind::MateEntities: {
+            auto data = qa_mate_entities_data(state, then.component);
+            if (data) {
+                outcome.data = std::move(*data);
+            } else {
+                outcome.error = std::move(data.error());
+            }
             return;
+        }
         case SettleThen::Kind::Rollback: {
             json::JsonValue data = json::JsonValue::object();
             const auto& index = state.part.rollback_index;

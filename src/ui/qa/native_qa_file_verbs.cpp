@@ -157,7 +157,9 @@ std::expected<void, std::string> qa_check_write_path(const fs::path& path,
 }
 
 std::expected<void, std::string> qa_claim_write_path(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // The writer keeps the mode of the file it replaces, so the claim's mode is the saved
+    // document's: the user's umask over 0666, the rule every new file and export follows.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EEXIST || errno == ELOOP) return std::unexpected("refusing to overwrite " + qa_path_text(path));
         return std::unexpected("cannot create " + qa_path_text(path) + " (" + os_error_text(errno) + ")");

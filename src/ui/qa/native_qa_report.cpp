@@ -271,11 +271,6 @@ std::vector<std::string> qa_modal_flags(const AppState& state) {
     return open;
 }
 
-std::expected<json::JsonValue, std::string> qa_mate_entities_data(const AppState&, std::string_view component) {
-    // No assembly document is open in this program yet, so no label and no name matches.
-    return std::unexpected(fmt::format("no assembly component is named {}", component));
-}
-
 json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNode> nodes,
                                   std::optional<UiQaBounds> viewport) {
     json::JsonValue report = json::JsonValue::object();

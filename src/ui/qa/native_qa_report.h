@@ -82,9 +82,9 @@ json::JsonValue qa_recovery_offer_json(const RecoveryCandidate& offer);
 // The names of the open modal surfaces, in the report's fixed order.
 std::vector<std::string> qa_modal_flags(const AppState& state);
 
-// The data of the mate_entities answer for a component label. The errors are "component name {}
-// is ambiguous ({} components)" and "no assembly component is named {}"; while no assembly
-// document is open every name is the second.
+// The data of the mate_entities answer for a component label: {component, component_id, entities}
+// (defined with the assembly report). The errors are "component name {} is ambiguous ({}
+// components)" and "no assembly component is named {}".
 std::expected<json::JsonValue, std::string> qa_mate_entities_data(const AppState& state, std::string_view component);
 
 }  // namespace cad::ui

@@ -62,6 +62,7 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::SwitchSession& request) {
     if (switched && !switch_to_tab(state, *index)) {
         return std::unexpected("switch to session " + session_target_text(request.target) + " was refused");
     }
+    if (switched) state.status_text = "Ready";  // as the tab strip's switch: the message was the other tab's
     json::JsonValue data = json::JsonValue::object();
     data["index"] = *index;
     data["previous_index"] = previous;

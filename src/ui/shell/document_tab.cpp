@@ -14,6 +14,7 @@
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/command_icon_ids.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -154,8 +155,8 @@ std::optional<TabAction> document_tabs(UiContext& ctx, std::span<const DocumentT
         } else if (tab.hovered) {
             show_hover_text(hover);
         }
-        ctx.record_widget({tab.id, current_window_id(), tab.rect, tab.rect, true});
-        ctx.record_widget({close.id, current_window_id(), close.rect, close.rect, true});
+        record_drawn_widget(ctx, tab.id, tab.rect);
+        record_drawn_widget(ctx, close.id, close.rect);
         describe_with_hover(ctx, tab, describe_document_tab(entry.label, entry.active), hover);
         describe_with_hover(ctx, close, describe_document_tab_close(entry.label), close_hover);
 

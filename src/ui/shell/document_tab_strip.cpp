@@ -88,7 +88,10 @@ std::vector<DocumentTabEntry> document_tab(const AppState& state) {
 
 void apply_tab_action(AppState& state, const TabAction& action) {
     switch (action.kind) {
-        case TabAction::Kind::Switch: switch_to_tab(state, action.index); return;
+        case TabAction::Kind::Switch:
+            // The status line spoke of the tab left behind; the tab switched to starts quiet.
+            if (switch_to_tab(state, action.index)) state.status_text = "Ready";
+            return;
         case TabAction::Kind::Close: request_close_tab(state, action.index); return;
     }
 }

@@ -16,6 +16,7 @@
 #include "ui/kit/style.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -48,7 +49,7 @@ std::string_view tab_title(std::uint8_t tab) { return kTabTitles[std::min<std::s
 ImVec2 im(Pos2 p) { return {p.x, p.y}; }
 
 void announce(UiContext& ctx, const Response& r, std::string_view name, bool selected) {
-    ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, true});
+    record_drawn_widget(ctx, r.id, r.rect);
     if (!ctx.access().active()) return;
     AccessNode& n = ctx.access().node(r.id, current_window_id());
     n.role = AccessRole::Button;

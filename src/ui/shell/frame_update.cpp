@@ -279,8 +279,9 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     const std::size_t tabs = tab_count(state);
     if (tabs >= 2) {
         const TabCycleKeys cycle = ctx_tab_cycle_keys(ctx, 0);
-        if (auto index = cycled_tab_index(state.active_tab, tabs, cycle.previous, cycle.next))
-            switch_to_tab(state, *index);
+        if (auto index = cycled_tab_index(state.active_tab, tabs, cycle.previous, cycle.next)) {
+            if (switch_to_tab(state, *index)) state.status_text = "Ready";  // the message was the other tab's
+        }
     }
 
     call_if(sv.windows_and_dialogs, state, ctx);

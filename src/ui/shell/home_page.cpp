@@ -14,6 +14,7 @@
 #include "ui/state/document_session.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/style.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -188,7 +189,7 @@ Response explorer_home_row(UiContext& ctx, const TreePalette& palette, std::stri
     ImGui::InvisibleButton("##home_row", ImVec2(width, kRowHeight));
     Response r = last_item_response(ctx, true);
     if (ctx.access().take_request(r.id, AccessAction::Click)) r.clicked = true;
-    ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, true});
+    record_drawn_widget(ctx, r.id, r.rect);
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(r.id, current_window_id());
         n.role = AccessRole::Button;

@@ -25,6 +25,7 @@
 #include "ui/state/feature_commit.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -99,7 +100,7 @@ FieldOutcome row_field(UiContext& ctx, const PropertyRow& row) {
     Response r = last_item_response(ctx, true, true);
     r.id = id;
     if (row.help && ImGui::IsItemHovered()) show_hover_text(*row.help);
-    ctx.record_widget({id, current_window_id(), r.rect, r.rect, true});
+    record_drawn_widget(ctx, id, r.rect);
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(id, current_window_id());
         n.role = row.multi_line ? AccessRole::MultilineTextInput : AccessRole::TextInput;

@@ -2,14 +2,17 @@
 // laid out right to left from the centring gap (banner, units, work state, errors, warnings, a
 // failed save, a drawing's dimension and annotation counts), with the selection summary and the
 // status line in what is left on the left.
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <string>
 
+#include "assembly/assembly_edits.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/shell/editing_banner.h"
 #include "ui/shell/frame_update.h"
+#include "ui/state/component_commands.h"
 #include "ui/state/status_bar.h"
 #include "ui/state/status_texts.h"
 #include "ui/state/status_widgets.h"
@@ -59,6 +62,44 @@ void units_menu(UiContext& ctx, AppState& state) {
     ImGui::EndPopup();
 }
 
+// What is selected in the active mode: the assembly's components in Assembly mode, the part's
+// items otherwise.
+std::string status_selection_text(const AppState& state) {
+    if (state.editor_mode != EditorMode::Assembly)
+        return selection_summary_text(state.part, state.rebuild_result.bodies, state.selection);
+    std::vector<ComponentId> ids = selected_component_ids(state);
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.empty()) return "Selection: none";
+    if (ids.size() == 1)
+        return "Selected: " + component_instance_label(state.assembly, ids.front()).value_or(std::string("component"));
+    return fmt::format("Selected: {} components", ids.size());
+}
+
+// The text as it fits in `width` points of the current font: whole, or cut after its last word
+// that fits with "…" after it (at least its first word's characters that fit).
+std::string fitted_status_text(const std::string& text, float width) {
+    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
+    const std::string ellipsis = "\u2026";
+    std::string best;
+    for (std::size_t space = text.find(' '); space != std::string::npos; space = text.find(' ', space + 1)) {
+        const std::string head = text.substr(0, space) + ellipsis;
+        if (ImGui::CalcTextSize(head.c_str()).x > width) break;
+        best = head;
+    }
+    if (!best.empty()) return best;
+    // Not even the first word: as many characters as fit, whole UTF-8 sequences only.
+    std::string head;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t next = i + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        const std::string longer = text.substr(0, next) + ellipsis;
+        if (ImGui::CalcTextSize(longer.c_str()).x > width) break;
+        head = longer;
+        i = next;
+    }
+    return head;
+}
+
 void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& palette, const Rect& row,
                     const StatusBarSnapshot& snapshot, SteadyTime now) {
     const Color32 text = palette[palette_entry::kPrimaryText];
@@ -67,7 +108,7 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
     const Color32 warning = palette[palette_entry::kWarning];
     const bool dark = state.theme == ThemeMode::dark;
 
-    const std::string selection = selection_summary_text(state.part, state.rebuild_result.bodies, state.selection);
+    const std::string selection = status_selection_text(state);
     const std::optional<StatusStateLine> work = status_state_line(state);
     const std::string units = units_label(state.part.units);
 
@@ -144,8 +185,14 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
         ImGui::GetWindowDrawList()->AddLine({at.x + 0.5f, row.min.y + 4.0f}, {at.x + 0.5f, row.max.y - 4.0f},
                                             IM_COL32(weak.r, weak.g, weak.b, weak.a));
         ImGui::SetCursorScreenPos({at.x + 1.0f + kItemSpacing, at.y});
-        status_label(ctx, line.text, line.tone == 1 ? palette[palette_entry::kSuccess] : text,
-                     line.hover_text.value_or(""));
+        // The whole message when it fits in what the row leaves; otherwise as much of it as fits,
+        // ended at a word, with the whole of it on hover. Never cut by the clip in mid-word.
+        const std::string& whole = line.hover_text ? *line.hover_text : line.text;
+        const float room = left_end - (at.x + 1.0f + kItemSpacing);
+        const std::string shown = fitted_status_text(whole, room);
+        const bool cut = shown != whole;
+        status_label(ctx, shown, line.tone == 1 ? palette[palette_entry::kSuccess] : text,
+                     cut || line.hover_text ? whole : std::string());
     }
     ImGui::PopClipRect();
 }

@@ -80,7 +80,7 @@ std::optional<RelationRow> build_relation_row(const sketch::Sketch& sketch, cons
     const sketch::Constraint& c = it->second;
     RelationRow row;
     row.id = id;
-    row.label = sketch::format_relation_label(c, sketch, names);
+    row.label = sketch::relation_display_label(c, sketch, names);
     row.entities = sketch::constraint_entity_ids(c);
     for (const SketchEntityId& e : row.entities)
         if (auto d = dangling.find(e); d != dangling.end()) {

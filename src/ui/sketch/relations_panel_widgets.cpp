@@ -7,6 +7,7 @@
 
 #include "ui/kit/accessibility.h"
 #include "ui/kit/widgets.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -23,7 +24,7 @@ bool collapsible(UiContext& ctx, std::string_view label, bool default_open, bool
     const ImGuiTreeNodeFlags flags = default_open ? ImGuiTreeNodeFlags_DefaultOpen : ImGuiTreeNodeFlags_None;
     const bool open = header ? ImGui::CollapsingHeader(text.c_str(), flags) : ImGui::TreeNodeEx(text.c_str(), flags);
     const Response r = last_item_response(ctx, true);
-    ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, true});
+    record_drawn_widget(ctx, r.id, r.rect);
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(r.id, current_window_id());
         n.role = AccessRole::TreeItem;

@@ -15,6 +15,7 @@
 #include "ui/state/status_widgets.h"
 #include "ui/kit/unit_field.h"
 #include "ui/kit/widgets.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -56,7 +57,7 @@ Response drag_number(UiContext& ctx, std::string_view label, double& value, doub
         value = shown / scale;
         r.changed = true;
     }
-    ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, true});
+    record_drawn_widget(ctx, r.id, r.rect);
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(r.id, current_window_id());
         n.role = AccessRole::Slider;

@@ -1,6 +1,9 @@
 #include "ui/state/document_session.h"
 
 #include <atomic>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "cad_core/unicode.h"
 #include "ui/state/drawing_files.h"
@@ -44,6 +47,14 @@ std::string main_label(const DocumentSession& session, const std::string& name) 
         if (auto stem = usable_file_stem(*session.file_path)) return *stem;
     }
     return name;
+}
+
+// Two unsaved documents of one tab that go by the same name (a part and its drawing, both
+// "plate") are told apart by what they are, so the prompt never lists one name twice.
+void tell_apart(std::vector<std::string>& labels, std::string_view first_kind, std::string_view second_kind) {
+    if (labels.size() != 2 || labels[0] != labels[1]) return;
+    labels[0] += fmt::format(" ({})", first_kind);
+    labels[1] += fmt::format(" ({})", second_kind);
 }
 
 }  // namespace
@@ -119,6 +130,7 @@ std::vector<std::string> collect_unsaved_documents(const DocumentSession& sessio
     if (session.in_context_edit) {
         if (part_unsaved(session)) labels.push_back(session.part.meta.name);
         if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly.meta.name));
+        tell_apart(labels, "part", "assembly");
         return labels;
     }
     if (session.editor_mode == EditorMode::Drawing) {
@@ -131,6 +143,7 @@ std::vector<std::string> collect_unsaved_documents(const DocumentSession& sessio
             const auto stem = path ? usable_file_stem(*path) : std::nullopt;
             labels.push_back(stem ? *stem : std::string(kUntitledDrawingName));
         }
+        tell_apart(labels, drawing_model_is_assembly(session) ? "assembly" : "part", "drawing");
     } else if (session.editor_mode == EditorMode::Assembly) {
         if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly.meta.name));
     } else if (part_unsaved(session)) {

@@ -164,7 +164,9 @@ bool cmd_cycle_document_tab(AppState& state, int step) {
     const auto count = static_cast<std::int64_t>(state.tabs.size());
     if (count < 2) return false;
     const std::int64_t next = ((static_cast<std::int64_t>(state.active_tab) + step) % count + count) % count;
-    return switch_to_tab(state, static_cast<std::size_t>(next));
+    if (!switch_to_tab(state, static_cast<std::size_t>(next))) return false;
+    state.status_text = "Ready";  // the message was about the tab left behind
+    return true;
 }
 
 DocumentSession take_active_session(AppState& state) {

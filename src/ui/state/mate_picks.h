@@ -93,6 +93,11 @@ void pick_mate_entity(AppState& state, const PickTarget& picked);
 void mate_pick_click(AppState& state, std::span<const SceneInstance> instances, double x, double y, double width,
                      double height);
 
+// Marks the face or edge behind each filled side of the open mate editor as selected in the
+// drawn instances, so the user sees what the mate will use while the editor waits (a vertex has
+// no highlight of its own and is left as drawn).
+void mark_mate_picks(const AppState& state, std::span<SceneInstance> instances);
+
 // The scene instances of the drawn component bodies at their placements, keyed by their pick ids,
 // every vertex pickable only at corners.
 // STAND-IN: assembly_scene_instances (assembly scene): the assembly scene will hand its own list.

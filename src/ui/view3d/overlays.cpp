@@ -101,12 +101,13 @@ bool exit_edit_part_banner(UiContext& ctx, std::string_view part_name) {
 }
 
 ViewOverlayState view_overlays_early(AppState& state, const Rect& viewport, std::optional<Pos2> pointer,
-                                     bool primary_clicked, bool escape) {
+                                     bool primary_clicked, bool escape, std::optional<Rect> uncovered) {
     ViewOverlayState s;
+    s.cube_area = uncovered.value_or(viewport);
     const HeadsUpEarly toolbar = heads_up_early(state, viewport, pointer, primary_clicked, escape);
     s.over_heads_up = toolbar.over;
     s.took_click = toolbar.consumed_click || (primary_clicked && toolbar.over);
-    s.cube = view_cube_hit_test(viewport, state.camera, s.over_heads_up ? std::nullopt : pointer);
+    s.cube = view_cube_hit_test(s.cube_area, state.camera, s.over_heads_up ? std::nullopt : pointer);
     if (primary_clicked && !s.took_click && s.cube.takes_pointer()) {
         apply_view_cube_click(state.camera, s.cube);
         s.took_click = true;
@@ -118,7 +119,9 @@ void view_overlays_paint(UiContext& ctx, Painter& painter, AppState& state, cons
                          std::optional<Pos2> pointer, bool primary_clicked, const ViewOverlayState& early) {
     draw_reference_planes(painter, state, viewport);
     draw_reference_overlays(painter, state, viewport);
-    paint_view_cube(painter, viewport, state.camera, early.cube, state.theme == ThemeMode::dark);
+    // Clear of the explorer, whose rail would cover the cube's right face.
+    const Rect cube_area = early.cube_area.width() > 0 ? early.cube_area : viewport;
+    paint_view_cube(painter, cube_area, state.camera, early.cube, state.theme == ThemeMode::dark);
     // A click that only closed a menu does nothing more.
     const bool toolbar_click = primary_clicked && early.over_heads_up;
     show_heads_up_toolbar(ctx, painter, state, viewport, pointer, toolbar_click);

@@ -6,6 +6,7 @@
 #include "document/bodies.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/plane_visibility.h"
+#include "viewport/scene_plane.h"
 #include "viewport/view_math.h"
 
 namespace cad::ui {
@@ -33,6 +34,22 @@ bool feature_highlighted(const AppState& state, const FeatureId& feature) {
     const SelectionItem item = SelectionItem::feature(feature);
     if (state.hovered && same_selection_item(*state.hovered, item)) return true;
     return selection_contains(item, state.selection);
+}
+
+// Seen edge-on the square collapses to a segment: fewer than three distinct points, or no area.
+bool seen_face_on(const std::vector<Pos2>& points) {
+    std::vector<Pos2> distinct;
+    for (const Pos2& p : points) {
+        if (std::none_of(distinct.begin(), distinct.end(), [&](Pos2 q) { return length(p - q) < 0.5f; }))
+            distinct.push_back(p);
+    }
+    if (distinct.size() < 3) return false;
+    double twice_area = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Pos2 a = points[i], b = points[(i + 1) % points.size()];
+        twice_area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return std::abs(twice_area) >= 1.0;
 }
 
 }  // namespace
@@ -92,30 +109,28 @@ std::vector<Pos2> plane_overlay_outline(const Camera& camera, const Rect& viewpo
     return points;
 }
 
-void draw_reference_plane_overlay(Painter& painter, const Camera& camera, const Rect& viewport,
-                                  const PlaneOverlay& plane, bool dark) {
-    std::vector<Pos2> points = plane_overlay_outline(camera, viewport, plane);
-    // Seen edge-on the square collapses to a segment: fewer than three distinct points.
-    std::vector<Pos2> distinct;
-    for (const Pos2& p : points) {
-        if (std::none_of(distinct.begin(), distinct.end(), [&](Pos2 q) { return length(p - q) < 0.5f; }))
-            distinct.push_back(p);
-    }
-    if (distinct.size() < 3) return;
-    double twice_area = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const Pos2 a = points[i], b = points[(i + 1) % points.size()];
-        twice_area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
-    }
-    if (std::abs(twice_area) < 1.0) return;
-
+ScenePlane scene_plane(const PlaneOverlay& plane) {
+    const double h = plane.half_size;
+    const std::array<Vec3, 4> corners{
+        plane.origin - h * plane.u - h * plane.v, plane.origin + h * plane.u - h * plane.v,
+        plane.origin + h * plane.u + h * plane.v, plane.origin - h * plane.u + h * plane.v};
+    ScenePlane out;
+    for (std::size_t i = 0; i < 4; ++i)
+        out.corners[i] = Vec3f{static_cast<float>(corners[i][0]), static_cast<float>(corners[i][1]),
+                               static_cast<float>(corners[i][2])};
     const auto [r, g, b] = plane.color;
     const Color32 fill = Color32::from_straight(r, g, b, plane.highlighted ? 48 : 30);
-    painter.convex_fill(points, fill);
     const float k = plane.highlighted ? 4.0f : 3.0f;
-    const Color32 line{boosted(fill.r, k), boosted(fill.g, k), boosted(fill.b, k), boosted(fill.a, k)};
-    const float width = line.a == 0 ? 0.0f : (plane.highlighted ? 1.5f : 1.0f);
-    painter.path(points, true, {width, line});
+    // The straight colour of the fill; the outline as the same colour made k times as opaque.
+    out.fill = {r / 255.0f, g / 255.0f, b / 255.0f, fill.a / 255.0f};
+    const std::uint8_t outline_alpha = boosted(fill.a, k);
+    out.outline = {r / 255.0f, g / 255.0f, b / 255.0f, outline_alpha / 255.0f};
+    return out;
+}
+
+void draw_reference_plane_label(Painter& painter, const Camera& camera, const Rect& viewport, const PlaneOverlay& plane,
+                                bool dark) {
+    if (!seen_face_on(plane_overlay_outline(camera, viewport, plane))) return;
 
     // The label sits towards the square's corner, never farther out than 80 pixels.
     const double pixel = camera_view_height_at(camera, plane.origin, viewport.height());
@@ -127,6 +142,23 @@ void draw_reference_plane_overlay(Painter& painter, const Camera& camera, const 
         const Color32 text = dark ? Color32{190, 200, 215, 255} : Color32{115, 123, 136, 255};
         painter.text(*at, TextAlign::LeftTop, plane.name, FontSpec{14.0f, FontFamily::proportional()}, text);
     }
+}
+
+void draw_reference_plane_overlay(Painter& painter, const Camera& camera, const Rect& viewport,
+                                  const PlaneOverlay& plane, bool dark) {
+    const std::vector<Pos2> points = plane_overlay_outline(camera, viewport, plane);
+    if (seen_face_on(points)) {
+        const ScenePlane square = scene_plane(plane);
+        const auto color = [](const std::array<float, 4>& c) {
+            const auto byte = [](float v) {
+                return static_cast<std::uint8_t>(std::clamp(v * 255.0f + 0.5f, 0.0f, 255.0f));
+            };
+            return Color32::from_straight(byte(c[0]), byte(c[1]), byte(c[2]), byte(c[3]));
+        };
+        painter.convex_fill(points, color(square.fill));
+        painter.path(points, true, {plane.highlighted ? 1.5f : 1.0f, color(square.outline)});
+    }
+    draw_reference_plane_label(painter, camera, viewport, plane, dark);
 }
 
 std::vector<PlaneCandidate> plane_candidates(const AppState& state) {
@@ -193,10 +225,16 @@ std::optional<ScreenArrow> offset_plane_arrow(const Camera& camera, const Rect& 
     return ScreenArrow{*a, d};
 }
 
+std::vector<ScenePlane> reference_plane_scene(const AppState& state) {
+    std::vector<ScenePlane> out;
+    for (const PlaneCandidate& c : plane_candidates(state)) out.push_back(scene_plane(c.overlay));
+    return out;
+}
+
 void draw_reference_planes(Painter& painter, const AppState& state, const Rect& viewport) {
     const bool dark = state.theme == ThemeMode::dark;
     for (const PlaneCandidate& c : plane_candidates(state)) {
-        draw_reference_plane_overlay(painter, state.camera, viewport, c.overlay, dark);
+        draw_reference_plane_label(painter, state.camera, viewport, c.overlay, dark);
     }
 }
 

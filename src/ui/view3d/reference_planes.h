@@ -1,7 +1,7 @@
 #pragma once
 // The planes of the 3D view: the standard planes (Top, Right, Front) and the part's reference
-// planes drawn as translucent labelled squares, the plane under a pointer ray, and the on-screen
-// arrow of an offset plane being placed. The viewport panel calls these each frame on the
+// planes drawn as translucent squares in the scene with their names painted over the view, the plane under a pointer
+// ray, and the on-screen arrow of an offset plane being placed. The viewport panel calls these each frame on the
 // user-interface thread; everything is projected through the camera for the view rectangle.
 
 #include <array>
@@ -15,6 +15,10 @@
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
 #include "viewport/camera.h"
+
+namespace cad {
+struct ScenePlane;  // viewport/scene_plane.h
+}  // namespace cad
 
 namespace cad::ui {
 
@@ -66,11 +70,17 @@ PlaneOverlay standard_plane_overlay(std::uint8_t index);
 
 // The four corners (origin -/+ h u -/+ h v) projected; corners behind the eye dropped.
 std::vector<Pos2> plane_overlay_outline(const Camera& camera, const Rect& viewport, const PlaneOverlay& plane);
-// Fill at alpha 30 (48 highlighted), outline three (four) times as opaque, the name near the
-// corner between -u and +v at most 80 pixels from the origin. Fewer than three projected corners
-// draw nothing.
+// The plane's square as the 3D view draws it, behind the solids that lie nearer the eye: fill at
+// alpha 30 (48 highlighted), the outline three (four) times as opaque.
+ScenePlane scene_plane(const PlaneOverlay& plane);
+// A preview's square (a plane being placed or dragged) painted over the view as the scene would
+// draw it, then its name; nothing when seen edge-on.
 void draw_reference_plane_overlay(Painter& painter, const Camera& camera, const Rect& viewport,
                                   const PlaneOverlay& plane, bool dark);
+// The name near the corner between -u and +v, at most 80 pixels from the origin, painted over the
+// view. Nothing when fewer than three corners project apart (the square is seen edge-on).
+void draw_reference_plane_label(Painter& painter, const Camera& camera, const Rect& viewport, const PlaneOverlay& plane,
+                                bool dark);
 
 // The planes a pick may hit, in order: the standard planes shown (or the selected one), then the
 // visible reference-plane features whose rebuilt result holds a plane.
@@ -87,7 +97,9 @@ struct ScreenArrow {
 std::optional<ScreenArrow> offset_plane_arrow(const Camera& camera, const Rect& viewport, std::uint8_t base,
                                               double offset);
 
-// All plane overlays of the part this frame, painted in candidate order.
+// The squares of the planes shown this frame, in candidate order, for the view's scene.
+std::vector<ScenePlane> reference_plane_scene(const AppState& state);
+// Their names, painted in candidate order.
 void draw_reference_planes(Painter& painter, const AppState& state, const Rect& viewport);
 
 }  // namespace cad::ui

@@ -38,7 +38,10 @@
 #include "ui/view3d/viewport_menus.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/zoom_fit.h"
+#include "ui/view3d/reference_planes.h"
 #include "viewport/paint_callback.h"
+#include "viewport/pick.h"
+#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 
@@ -104,6 +107,30 @@ void apply_navigation(Camera& camera, const NavigationStep& step, Pos2 view_size
 }
 
 namespace {
+
+// Where a placement click puts a new component: on the model under the pointer; else on the
+// grid plane (z = 0) where the pointer's ray meets it in front of the eye and not too far off
+// (a ray grazing the plane would throw the part out of view); else on the plane through the
+// camera's target, square to the view.
+Vec3 component_placement_point(const AppState& state, Pos2 local, Pos2 size) {
+    const Camera& camera = state.camera;
+    const AssemblyScene scene = build_assembly_scene(state);
+    const double pixel = camera_world_pixel(camera, size.y);
+    const double tolerance = 3.0 * pixel;
+    if (const auto hit =
+            pick_filtered(scene.instances, camera, local.x, local.y, size.x, size.y, tolerance, cad::PickFilter::Faces))
+        return hit->point;
+    const Ray ray = screen_ray(camera, local.x, local.y, size.x, size.y);
+    if (std::abs(ray.direction[2]) > 1e-6) {
+        const double t = -ray.origin[2] / ray.direction[2];
+        const Vec3 on_grid{ray.origin[0] + t * ray.direction[0], ray.origin[1] + t * ray.direction[1], 0.0};
+        const Vec3 from_target{on_grid[0] - camera.target[0], on_grid[1] - camera.target[1],
+                               on_grid[2] - camera.target[2]};
+        const double reach = 2.0 * std::max(camera.distance, pixel * std::max(size.x, size.y));
+        if (t > 0 && std::sqrt(cad::dot(from_target, from_target)) < reach) return on_grid;
+    }
+    return placement_point_in_view(camera, local.x, local.y, size.x, size.y);
+}
 constexpr std::array<std::string_view, 5> kActivityTexts{"Orbiting viewport", "Panning viewport", "Zooming viewport",
                                                          "Selecting", "Sketching"};
 constexpr std::string_view kReady = "Ready";
@@ -358,7 +385,7 @@ ViewportResponse view_interaction(UiContext& ctx, const Rect& rect) {
     // and checks that its clicks land on it.
     {
         const Response item = last_item_response(ctx, true);
-        ctx.record_widget({item.id, current_window_id(), rect, rect, true});
+        record_drawn_widget(ctx, item.id, rect);
         describe_widget(ctx, item, [] { return describe_area_image(kViewportImageName); });
     }
     const InputState& in = ctx.input();
@@ -429,7 +456,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // and picking see them; a click they used is no click on the model.
     const std::optional<Pos2> pointer = response.hovered ? in.hover_pos() : std::nullopt;
     const bool primary_click = response.clicked;
-    const ViewOverlayState overlays = view_overlays_early(state, rect, pointer, primary_click, escape);
+    const Rect uncovered{rect.min, {std::max(rect.min.x, rect.max.x - explorer_width), rect.max.y}};
+    const ViewOverlayState overlays = view_overlays_early(state, rect, pointer, primary_click, escape, uncovered);
     if (overlays.took_click) response.clicked = false;
     // Generated pattern instances keep their body ids from frame to frame.
     if (state.editor_mode == EditorMode::Assembly) {
@@ -439,9 +467,9 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // A part chosen by Insert Component waits for a click in the view.
     if (state.editor_mode == EditorMode::Assembly && component_session(state).placing_part) {
         std::optional<Vec3> placed_at;
-        if (response.pointer) {
+        if (response.pointer && response.clicked) {
             const Pos2 local{response.pointer->x - rect.min.x, response.pointer->y - rect.min.y};
-            placed_at = placement_point_in_view(state.camera, local.x, local.y, rect.width(), rect.height());
+            placed_at = component_placement_point(state, local, rect.size());
         }
         if (viewport_placement_step(state, response.clicked, escape, placed_at)) response.clicked = false;
     }
@@ -512,6 +540,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
                 mate_pick_click(state, assembly_scene.instances, at.x, at.y, rect.width(), rect.height());
             }
             scene.instances = std::move(assembly_scene.instances);
+            mark_mate_picks(state, scene.instances);
         } else {
             AssemblyPointerInput assembly_pointer;
             assembly_pointer.hover = over_explorer ? std::nullopt : hover;
@@ -608,9 +637,10 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         state.box_selection.active = false;
     }
 
-    // 21-22. The scene, handed to the renderer.
+    // 21-22. The scene, handed to the renderer, with the shown planes behind the solids they cross.
+    const std::vector<ScenePlane> planes = reference_plane_scene(state);
     add_viewport_callback(draw, ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), scene, state.camera,
-                          state.display_mode, viewport_appearance(dark));
+                          state.display_mode, viewport_appearance(dark), planes);
     if (state.box_selection.active) {
         DrawListPainter painter(ctx, draw);
         paint_box_selection(painter, rect.min, state.box_selection);

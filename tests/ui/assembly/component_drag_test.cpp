@@ -5,7 +5,8 @@
 // - gizmo drags: one step per finished move, group moves, no step when nothing moved, the texts
 //   with and without mates and "Solve after edit", cancel;
 // - the pending move: a move of another component is committed as its own step first, undo and
-//   other commands commit it, Save waits for it;
+//   other commands commit it, Save waits for it; a typed move the mates forbid is kept and shown
+//   as not satisfied until the mate holds again;
 // - drags onto a face: a mate made on release, no target, the component's own face, a target
 //   whose face cannot be found (refused, never committed), a grounded component;
 // - the Move and Rotate Component commands choose the gizmo's mode; a drag on its X arrow in the
@@ -30,6 +31,9 @@
 #include "ui/commands/command_executor.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
+#include "ui/assembly/mates_list.h"
+#include "ui/state/mate_commands.h"
+#include "ui/state/mate_texts.h"
 #include "ui/state/component_gizmo_input.h"
 #include "ui/state/move_gizmo.h"
 
@@ -233,7 +237,10 @@ TEST_F(ComponentDragTest, GizmoMovesRecordOneStepWithTheTextsOfTheCase) {
             EXPECT_EQ(pose(base).translation, (Vec3{7, 0, 0}));
             EXPECT_EQ(pose(third).translation, (Vec3{7, 0, 0}));
         }
-        EXPECT_EQ(state->mate_solve_report.has_value(), !c.mates || c.solve_after_edit);
+        // Solved or not, the report says what the mates are at the new poses: a slide along the
+        // base keeps the seat mate.
+        ASSERT_TRUE(state->mate_solve_report.has_value());
+        EXPECT_NE(mate_solve_status(*state->mate_solve_report), 2);
         dispatch_app_command(*state, CommandKind::Undo);
         EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     }
@@ -316,6 +323,36 @@ TEST_F(ComponentDragTest, CommittingAPendingMoveWithSolveAfterEdit) {
     commit_pending_component_move(*state);
     EXPECT_EQ(steps(), 1u);
     EXPECT_NEAR(pose(slider).translation[0], 35, 1e-6);
+}
+
+// A typed placement the mates forbid, with "Solve after edit" off, is kept and shown as what it
+// is: the solve status names the broken mate and its row says it is not satisfied; moved back
+// onto the base (or slid along it) the mate holds again and the freedoms left are reported.
+TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
+    add_seat_mate();
+    state->solve_after_edit = false;
+    state->mate_solve_report = solve_assembly_mates(*state, state->assembly);
+    ASSERT_EQ(mate_solve_lines(*state).front().text, "Solved — 3 DOF remain");
+
+    // Sunk 3 mm into the base.
+    begin_component_move(*state, slider, Transform{kIdentityRotation, {20, 0, 2}});
+    commit_pending_component_move(*state);
+    EXPECT_NEAR(pose(slider).translation[2], 2, 1e-9) << "the typed value is kept";
+    ASSERT_EQ(steps(), 1u);
+    ASSERT_TRUE(state->mate_solve_report);
+    EXPECT_EQ(mate_solve_lines(*state).front().text, "Inconsistent: Coincident1");
+    EXPECT_EQ(state->status_text, "Component moved — mates not satisfied: Coincident1");
+    const MateTextIndex texts(*state);
+    EXPECT_TRUE(mate_row_text(texts, state->assembly.mates[0]).title.starts_with("Coincident1 (not satisfied)"))
+        << mate_row_text(texts, state->assembly.mates[0]).title;
+
+    // Back on the base, somewhere else along it: the mate holds.
+    begin_component_move(*state, slider, Transform{kIdentityRotation, {31, 4, 5}});
+    commit_pending_component_move(*state);
+    EXPECT_EQ(mate_solve_lines(*state).front().text, "Solved — 3 DOF remain");
+    const MateTextIndex after(*state);
+    EXPECT_TRUE(mate_row_text(after, state->assembly.mates[0]).title.starts_with("Coincident1 —"))
+        << mate_row_text(after, state->assembly.mates[0]).title;
 }
 
 TEST_F(ComponentDragTest, SaveWaitsForAComponentMove) {

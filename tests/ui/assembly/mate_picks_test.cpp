@@ -184,6 +184,7 @@ TEST_F(MatePicks, TwoFacePicksFillTheEditorAndApplySolvesThem) {
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate B: Lid · Plane ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.ends_with("; click Apply"));
     EXPECT_EQ(state.mate_editor.entity_b, bottom(lid));
+    EXPECT_EQ(state.status_text, state.viewport_hint) << "the status line no longer asks for a face";
 
     // A third pick starts over.
     pick_mate_entity(state, top_face(lid));
@@ -274,9 +275,28 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
     mate_pick_click(state, instances, 400, 300, 800, 600);
     EXPECT_EQ(state.mate_editor.entity_a, top(base)) << state.viewport_hint;
 
+    // While the editor waits, the picked face is shown selected on its body and nothing else is.
+    const auto marked = [&] {
+        std::vector<SceneInstance> drawn = instances;
+        mark_mate_picks(state, drawn);
+        return drawn;
+    };
+    {
+        const std::vector<SceneInstance> drawn = marked();
+        ASSERT_EQ(drawn[0].face_highlight.size(), 2u) << "one picked face, then no hovered one";
+        EXPECT_EQ(drawn[0].face_highlight.back(), kNoHighlight);
+        EXPECT_TRUE(drawn[1].face_highlight.empty());
+    }
+
     look_at(StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
     mate_pick_click(state, instances, 400, 300, 800, 600);
     EXPECT_EQ(state.mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    {
+        const std::vector<SceneInstance> drawn = marked();
+        EXPECT_EQ(drawn[0].face_highlight.size(), 2u);
+        ASSERT_EQ(drawn[1].face_highlight.size(), 2u) << "both sides shown once B is filled";
+        EXPECT_NE(drawn[0].face_highlight.front(), kNoHighlight);
+    }
 
     add_or_edit_mate(state);
     EXPECT_EQ(state.status_text, "Added mate");
@@ -285,8 +305,10 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
     // An empty spot says what to pick, naming the filter when one is set.
     state.mate_editor.open = true;
     look_at(StandardView::Top, {500, 500, 0});
+    state.status_text = "Ready";
     mate_pick_click(state, instances, 400, 300, 800, 600);
     EXPECT_EQ(state.viewport_hint, "Choose a model face, edge or vertex for the mate");
+    EXPECT_EQ(state.status_text, "Choose a model face, edge or vertex for the mate") << "said where it is read";
     state.pick_filter = PickFilter::Edges;
     mate_pick_click(state, instances, 400, 300, 800, 600);
     EXPECT_EQ(state.viewport_hint, "Nothing to pick here with the pick filter set to Edges");

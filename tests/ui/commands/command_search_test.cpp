@@ -1,7 +1,8 @@
 // The top bar's command search field, the finder's result list and the getting-started guide,
 // driven frame by frame in a headless toolkit context over a real application state: typing
 // places the highlight on the first available row, Enter chooses it into the pending slot and
-// empties the field, Enter on an unavailable row explains itself, blank queries open nothing.
+// empties the field, Enter on an unavailable row explains itself, blank queries open nothing; the
+// search field and the palette's query field have accessible names that take typed values.
 #include "ui/commands/command_search.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "app_fixture.h"
 #include "ui/commands/command_palette.h"
+#include "ui/commands/command_palette_window.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 
@@ -133,6 +135,31 @@ TEST_F(CommandSearch, FinderShowsEightResultsAndAClickHighlightsAndQueues) {
     EXPECT_TRUE(picked);
     EXPECT_EQ(highlighted, 5u);
     EXPECT_EQ(slot, PendingCommand(K::Rebuild)) << "highlighted and queued in the same frame";
+}
+
+// Both command fields are named for what they are, not for their hints, and take a typed value
+// by that name as a screen reader or the test mode gives it.
+TEST_F(CommandSearch, TheSearchFieldAndThePaletteQueryHaveAccessibleNames) {
+    EXPECT_EQ(ui.access().find_by_label("Search commands\u2026"), nullptr) << "the hint is not the name";
+    const AccessNode* search = ui.access().find_by_label("Command search");
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->role, AccessRole::TextInput);
+    ui.access().push_request({search->id, AccessAction::SetValue, std::string("zoom")});
+    frame();
+    frame();
+    EXPECT_EQ(state.command_search.query, "zoom");
+
+    open_command_palette(state, std::nullopt);
+    const auto palette = [&](UiContext& ctx) { command_palette_controller(ctx, state); };
+    ui.frame(palette);
+    const AccessNode* query = nullptr;
+    for (const AccessNode& n : ui.access().nodes())
+        if (n.label == "Commands" && n.has_action(AccessAction::SetValue)) query = &n;
+    ASSERT_NE(query, nullptr) << "the palette's query field has a name";
+    ui.access().push_request({query->id, AccessAction::SetValue, std::string("wire")});
+    ui.frame(palette);
+    ui.frame(palette);
+    EXPECT_EQ(state.command_palette.query, "wire");
 }
 
 TEST_F(CommandSearch, GuideButtonQueuesItsCommandOnlyWhileEnabled) {

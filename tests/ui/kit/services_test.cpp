@@ -320,5 +320,23 @@ TEST(RepaintRequests, EarliestWinsAcrossThreadsAndWakesTheShell) {
     EXPECT_EQ(wakes.load(), 2);
 }
 
+// A request the frame makes for itself is read when the frame ends: waking the shell for it
+// would end the shell's wait at once and turn a 25 ms timer into a busy loop. Outside a frame,
+// and from any other thread during one, the shell is still woken.
+TEST(RepaintRequests, AFrameAskingForALaterFrameDoesNotWakeTheShell) {
+    TestUi ui;
+    std::atomic<int> wakes{0};
+    ui.ctx().set_repaint_waker([&] { ++wakes; });
+    ui.frame([&](UiContext& ctx) {
+        ctx.request_repaint_after(std::chrono::milliseconds(25));
+        std::thread worker([&] { ctx.request_repaint(); });
+        worker.join();
+    });
+    EXPECT_EQ(wakes.load(), 1) << "only the worker's request wakes the shell";
+    EXPECT_TRUE(ui.ctx().take_repaint_request()) << "the frame's own request is kept";
+    ui.ctx().request_repaint_after(std::chrono::milliseconds(25));
+    EXPECT_EQ(wakes.load(), 2) << "between frames the shell is woken";
+}
+
 }  // namespace
 }  // namespace cad::ui

@@ -1,7 +1,8 @@
 // The test mode's input, command and modelling verbs over a real application state and a
 // headless toolkit context: the batches each injection queues (positions, buttons, modifiers,
 // the pointer-gone batch) and the data it writes; the click-name guard's refusals; the click's
-// lookups and refusals (missing, ambiguous, disabled, unbounded, clipped, rows); viewport
+// lookups and refusals (missing, ambiguous, disabled, unbounded, clipped, rows), real widgets
+// recording the part their clip shows; viewport
 // fractions; a model point projected to the viewport and back; the drag's viewport edge;
 // set_value through a text field and through a set-value request, with its numeric checks; the
 // command verb by title (unknown, dialog without answer, destination, disabled, parked, run);
@@ -9,6 +10,7 @@
 // pixels; and the entry's mode check, missing tree and verbs it does not answer.
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <cmath>
 #include <limits>
@@ -21,6 +23,7 @@
 #include "ui/qa/qa_probes.h"
 #include "ui/state/session_summaries.h"
 #include "ui/kit/test_context.h"
+#include "ui/kit/widgets.h"
 
 namespace cad::ui {
 namespace {
@@ -234,6 +237,42 @@ TEST_F(QaInputVerbs, ClickOnAWidgetClippedByItsScrollAreaIsRefused) {
     // Its centre half a point past the visible part's edge still counts as shown.
     EXPECT_FALSE(qa_target_clipped(std::vector<WidgetRect>{{1, 0, rect, Rect{{10, 480}, {90, 511.5f}}, true}},
                                    *nodes[0].bounds, kQaClipMargin));
+}
+
+// The live widgets record what their clip shows: in a child area 60 points high the first
+// button is visible, the twentieth is scrolled out of it, and a button half under the child's
+// right edge is visible only in its left part.
+TEST(QaWidgetRecords, ARealButtonScrolledOutOfItsAreaIsClipped) {
+    TestUi ui;
+    const auto body = [](UiContext& ctx) {
+        ImGui::SetNextWindowPos(ImVec2(10, 10));
+        ImGui::SetNextWindowSize(ImVec2(300, 300));
+        ImGui::Begin("host");
+        ImGui::BeginChild("area", ImVec2(200, 60), false, ImGuiWindowFlags_HorizontalScrollbar);
+        for (int i = 0; i < 20; ++i) button(ctx, "Row " + std::to_string(i));
+        ImGui::SetCursorPosX(150);
+        button(ctx, "Wide button beyond the edge");
+        ImGui::EndChild();
+        ImGui::End();
+    };
+    ui.frame(body);
+    ui.frame(body);
+    const auto bounds_of = [&](std::string_view label) {
+        const AccessNode* n = ui.access().find_by_label(label);
+        EXPECT_NE(n, nullptr) << label;
+        if (!n || !n->bounds) return UiQaBounds{};
+        const AccessBounds& b = *n->bounds;
+        return UiQaBounds{b.left, b.top, b.right - b.left, b.bottom - b.top};
+    };
+    const std::vector<WidgetRect>& rects = ui.ctx().widget_rects(true);
+    EXPECT_FALSE(qa_target_clipped(rects, bounds_of("Row 0"), kQaClipMargin));
+    EXPECT_TRUE(qa_target_clipped(rects, bounds_of("Row 19"), kQaClipMargin));
+    const UiQaBounds wide = bounds_of("Wide button beyond the edge");
+    bool cut = false;
+    for (const WidgetRect& w : rects)
+        if (std::abs(w.rect.min.x - wide.x) < 0.5 && std::abs(w.rect.min.y - wide.y) < 0.5)
+            cut = w.interact_rect.max.x < w.rect.max.x - 1.0f;
+    EXPECT_TRUE(cut) << "the part under the edge is not counted as shown";
 }
 
 TEST_F(QaInputVerbs, ClickGuardDependsOnArmedAnswersAndTheButton) {

@@ -10,7 +10,7 @@
 //   dialog titles listed once; the recovery offers and the kind read from a backup's name;
 // - the mesh cache counters and the mesh bounds (NaN ignored, empty meshes skipped), the flat
 //   pattern's flags and its mesh; assembly
-//   mode's planes and views; the status names; the mate-entities refusal.
+//   mode's planes and views; the status names.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -399,14 +399,6 @@ TEST(QaStateReport, FeatureObjectsAndStatusNames) {
     EXPECT_TRUE(qa_feature_json(node)["error"].is_null());
     EXPECT_EQ(qa_feature_state_name(feature_status::Dirty{}), "dirty");
     EXPECT_EQ(qa_feature_state_name(feature_status::Ok{}), "ok");
-}
-
-TEST(QaStateReport, MateEntitiesWithoutAnAssembly) {
-    TempDir dir;
-    const AppState state = test::test_app_state(dir);
-    const auto data = qa_mate_entities_data(state, "Bracket<2>");
-    ASSERT_FALSE(data);
-    EXPECT_EQ(data.error(), "no assembly component is named Bracket<2>");
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // - the write sandbox's refusals in order (relative, extension, no parent, missing parent,
 //   outside the root, a linked parent inside and outside the root, a folder open to others,
 //   an existing file and a dangling link) and the exclusive claim;
-// - save_as writes a real file and then save works; save refuses untitled and outside files;
+// - save_as writes a real file with the user's umask, as exports are written, and then save works; save refuses
+// untitled and outside files;
 //   a refused write leaves nothing on disk;
 // - open: its refusals, upper-case extensions, a background tab activated, and the reopen of the
 //   active tab's own file over unsaved changes: refused, or with discard reloaded from disk;
@@ -24,6 +25,7 @@
 #include <fstream>
 
 #include "app_fixture.h"
+#include "platform/atomic_file.h"
 #include "ui/state/app_files.h"
 #include "ui/state/close_prompts.h"
 #include "ui/kit/context.h"
@@ -185,6 +187,23 @@ TEST_F(QaVerbs, SaveAsWritesARealFileAndThenSaveWorks) {
     const fs::path wrong_kind = dir / "bracket.cadasm";
     EXPECT_TRUE(error_of(qa::SaveAs{wrong_kind}).starts_with("save_as failed: Save parts with the .cadpart extension"));
     EXPECT_FALSE(fs::exists(wrong_kind));
+
+    // A document saved as through the test mode has the mode every other new file gets, the
+    // user's umask over 0666, as an export beside it does.
+    {
+        const mode_t mask = ::umask(027);
+        const fs::path other = dir / "other.cadpart";
+        const fs::path exported = dir / "exported.txt";
+        expect_settle(run(qa::SaveAs{other}));
+        ASSERT_TRUE(write_file_atomically("bytes", exported));
+        ::umask(mask);
+        struct stat saved_stat {};
+        struct stat exported_stat {};
+        ASSERT_EQ(::stat(other.c_str(), &saved_stat), 0);
+        ASSERT_EQ(::stat(exported.c_str(), &exported_stat), 0);
+        EXPECT_EQ(saved_stat.st_mode & 07777, 0640u);
+        EXPECT_EQ(saved_stat.st_mode & 07777, exported_stat.st_mode & 07777);
+    }
 
     state.file_path = "/bracket.cadpart";
     EXPECT_FALSE(active_file_below_temp_root(state));

@@ -8,7 +8,8 @@
 //   to its button, rebuild reports condensed, long messages cut;
 // - the centring rule of the row, the error and warning captions, the units menu rows;
 // - a drawing's dimension and annotation counts, singular for one, none in the other modes;
-// - in the frame: the row's nodes, the units menu changing the units as one undo step, the
+// - in the frame: the row's nodes, an assembly's selected components named, the units menu changing the units as one
+// undo step, the
 //   errors button opening "Whats Wrong", whose rows, Escape, "Go to feature" and "Open
 //   Equations" behave as the window should.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <imgui.h>
 
 #include "app_fixture.h"
+#include "assembly/assembly_edits.h"
 #include "document/history.h"
 #include "sketch/builders.h"
 #include "ui/shell/editing_banner.h"
@@ -310,6 +312,22 @@ TEST_F(StatusBarFrame, TheRowShowsItsTextsAtTheFootOfTheWindow) {
     const AccessNode* banner = node("Editing Part");
     EXPECT_LT(selection->bounds->right, banner->bounds->left) << "the selection on the left, the banner after it";
     EXPECT_EQ(node("0 errors"), nullptr);
+}
+
+// In Assembly mode the row names the selected components, not the part's empty selection.
+TEST_F(StatusBarFrame, AnAssemblyNamesItsSelectedComponents) {
+    app.state.editor_mode = EditorMode::Assembly;
+    const ComponentId a = new_component_instance(app.state.assembly, "plate", RelativePath{"plate.cadpart"});
+    const ComponentId b = new_component_instance(app.state.assembly, "plate", RelativePath{"plate.cadpart"});
+    frame();
+    EXPECT_NE(node("Selection: none"), nullptr);
+    app.state.selected_component = b;
+    frame();
+    EXPECT_NE(node("Selected: plate<2>"), nullptr);
+    EXPECT_EQ(node("Selection: none"), nullptr);
+    app.state.selected_components = {a};
+    frame();
+    EXPECT_NE(node("Selected: 2 components"), nullptr);
 }
 
 TEST_F(StatusBarFrame, ADrawingShowsItsCountsLeftOfTheBanner) {

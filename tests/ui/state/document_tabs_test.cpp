@@ -322,9 +322,11 @@ TEST_F(AppStateTest, CyclingWrapsAndNeedsTwoTabs) {
     EXPECT_FALSE(cmd_cycle_document_tab(one, -1));
 
     AppState state = state_with_tabs(make_state(), 3);
+    state.status_text = "Dimension updated";
     ASSERT_TRUE(cmd_cycle_document_tab(state, -1));
     EXPECT_EQ(state.active_tab, 2u);
     EXPECT_EQ(live_name(state), "T2");
+    EXPECT_EQ(state.status_text, "Ready") << "the message of the tab left behind is not shown in this one";
     ASSERT_TRUE(cmd_cycle_document_tab(state, +1));
     EXPECT_EQ(state.active_tab, 0u);
 }

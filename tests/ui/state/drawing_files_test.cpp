@@ -4,7 +4,8 @@
 //   unchanged; a sheet whose source is gone is reported stale;
 // - an edit makes the tab unsaved; Save writes it back, the tab is clean again, and the file
 //   reopens equal to what was on the canvas; Save As of an untitled drawing offers only the
-//   drawing filter with the drawing's title, and any other extension is refused;
+//   drawing filter with the drawing's title, and any other extension is refused; an unsaved part
+//   and its unsaved drawing of one name are listed apart by kind;
 // - the autosave of a changed drawing writes a backup beside its file that opens equal to the
 //   canvas, and recovering that backup brings the drawing back in drawing mode, unsaved;
 // - the drawing commands: tools need a sheet with views (Model View does not, and says what to
@@ -127,6 +128,17 @@ TEST_F(DrawingFilesTest, SaveWritesTheCanvasAndReopensEqual) {
     auto reopened = load_drawing_file(p);
     ASSERT_TRUE(reopened) << reopened.error().to_string();
     EXPECT_TRUE(same_drawing(*reopened, collect_drawing_sheets(state.drawing_mode)));
+}
+
+TEST_F(DrawingFilesTest, AnUnsavedPartAndItsDrawingOfOneNameAreToldApart) {
+    const fs::path p = drawing_file("bracket");
+    open_or_activate_files(state, p, false);
+    add_note("M6 THRU");
+    state.file_path = dir.path() / "docs" / "bracket.cadpart";
+    state.part_history.current_revision = state.part_saved_revision + 1;
+    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"bracket (part)", "bracket (drawing)"}));
+    state.file_path = dir.path() / "docs" / "plate.cadpart";
+    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"plate", "bracket"})) << "apart by name";
 }
 
 TEST_F(DrawingFilesTest, SaveAsOfAnUntitledDrawing) {

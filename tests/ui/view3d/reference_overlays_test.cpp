@@ -9,7 +9,8 @@
 //   dashed in 5 mm pieces, the origin and hidden sketches left out, the sketch being edited left
 //   to sketch mode, nothing while sketches are hidden;
 // - which floating bar shows for the mode and the hooks, none while a dialog is open; Finish
-//   Sketch without a hook returns to the part; the sized list is never less than 1 point high.
+//   Sketch without a hook returns to the part; the sized list is never less than 1 point high;
+// - the view cube stands in the part of the view the explorer leaves.
 #include "ui/view3d/reference_overlays.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,24 @@ TEST_F(OverlayState, WhichFloatingBarShows) {
 
     EXPECT_EQ(sized_list_overlay_size(Rect{{0, 0}, {10, -5}}, 200, 1, 130), (Pos2{330, 1}));
     EXPECT_EQ(sized_list_overlay_size(Rect{{0, 0}, {10, 300}}, 200, 0, 130), (Pos2{200, 300}));
+}
+
+// The view cube stands clear of the explorer: in the part of the view the explorer leaves, so the
+// pointer finds it there and not under the explorer's rail.
+TEST_F(OverlayState, TheViewCubeStandsInThePartTheExplorerLeaves) {
+    const Rect view{{0, 0}, {800, 600}};
+    const Rect uncovered{{0, 0}, {756, 600}};  // a 44-point rail along the right edge
+    const auto hovered_at = [&](const Rect& area) {
+        const CubePoint c = view_cube_centre(area);
+        return view_overlays_early(state, view, Pos2{static_cast<float>(c[0]), static_cast<float>(c[1])}, false, false,
+                                   uncovered);
+    };
+    const ViewOverlayState clear = hovered_at(uncovered);
+    EXPECT_TRUE(clear.cube.takes_pointer());
+    EXPECT_EQ(clear.cube_area, uncovered);
+    // Where the cube stood before, its middle now lies right of it; the cube's own right
+    // edge stays left of the rail.
+    EXPECT_LT(view_cube_centre(uncovered)[0] + kViewCubeHalfSize * 1.2, uncovered.max.x);
 }
 
 }  // namespace

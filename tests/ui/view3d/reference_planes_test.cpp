@@ -5,6 +5,8 @@
 // only).
 #include "ui/view3d/reference_planes.h"
 
+#include "viewport/scene_plane.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,16 +85,20 @@ TEST(ViewProjector, AnswersAsTheCameraDoes) {
 
 TEST(PlaneOverlayDrawing, QuadLabelAndEdgeOn) {
     PlaneOverlay front = standard_plane_overlay(2);
+    // The square goes to the 3D view (drawn there behind nearer solids); only the name is painted.
+    const ScenePlane square = scene_plane(front);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Vec3 corner{square.corners[i][0], square.corners[i][1], square.corners[i][2]};
+        EXPECT_NEAR(std::abs(dot(corner, front.u)), 200.0, 1e-3) << i;
+        EXPECT_NEAR(std::abs(dot(corner, front.v)), 200.0, 1e-3) << i;
+    }
+    EXPECT_FLOAT_EQ(square.fill[3], 30 / 255.0f);
+    EXPECT_FLOAT_EQ(square.fill[1], 1.0f);
+    EXPECT_FLOAT_EQ(square.outline[3], 90 / 255.0f) << "three times the fill's opacity";
     RecordingPainter painter;
-    draw_reference_plane_overlay(painter, front_view(1000), kView, front, false);
-    const auto fills = painter.all<RecordingPainter::ConvexFill>();
-    ASSERT_EQ(fills.size(), 1u);
-    EXPECT_EQ(fills[0].fill, Color32::from_straight(110, 255, 130, 30));
-    const auto outlines = painter.all<RecordingPainter::Path>();
-    ASSERT_EQ(outlines.size(), 1u);
-    EXPECT_TRUE(outlines[0].closed);
-    EXPECT_EQ(outlines[0].stroke.width, 1.0f);
-    EXPECT_EQ(outlines[0].stroke.color.a, 90) << "three times the fill's opacity";
+    draw_reference_plane_label(painter, front_view(1000), kView, front, false);
+    EXPECT_TRUE(painter.all<RecordingPainter::ConvexFill>().empty()) << "no square painted over the solids";
+    EXPECT_TRUE(painter.all<RecordingPainter::Path>().empty());
     const auto labels = painter.all<RecordingPainter::Text>();
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0].text, "Front");
@@ -103,7 +109,7 @@ TEST(PlaneOverlayDrawing, QuadLabelAndEdgeOn) {
     for (double distance : {1000.0, 20000.0}) {
         const auto origin = camera_world_to_screen(front_view(distance), {0, 0, 0}, 800, 600);
         RecordingPainter at_distance;
-        draw_reference_plane_overlay(at_distance, front_view(distance), kView, front, false);
+        draw_reference_plane_label(at_distance, front_view(distance), kView, front, false);
         ASSERT_EQ(at_distance.all<RecordingPainter::Text>().size(), 1u) << distance;
         const Pos2 at = at_distance.all<RecordingPainter::Text>()[0].pos;
         const double away = std::hypot(at.x - (*origin)[0], at.y - (*origin)[1]);
@@ -113,19 +119,19 @@ TEST(PlaneOverlayDrawing, QuadLabelAndEdgeOn) {
         }
     }
 
-    // Highlighted: stronger fill, outline four times as opaque and wider.
+    // Highlighted: stronger fill, outline four times as opaque.
     front.highlighted = true;
+    EXPECT_FLOAT_EQ(scene_plane(front).fill[3], 48 / 255.0f);
+    EXPECT_FLOAT_EQ(scene_plane(front).outline[3], 192 / 255.0f);
     RecordingPainter lit;
-    draw_reference_plane_overlay(lit, front_view(1000), kView, front, true);
-    EXPECT_EQ(lit.all<RecordingPainter::ConvexFill>()[0].fill, Color32::from_straight(110, 255, 130, 48));
-    EXPECT_EQ(lit.all<RecordingPainter::Path>()[0].stroke.width, 1.5f);
+    draw_reference_plane_label(lit, front_view(1000), kView, front, true);
     EXPECT_EQ(lit.all<RecordingPainter::Text>()[0].color, (Color32{190, 200, 215, 255}));
 
     // The Top plane seen from the front is edge-on: nothing is drawn.
     RecordingPainter edge_on;
     Camera ortho = front_view(1000);
     ortho.projection = Projection::Orthographic;
-    draw_reference_plane_overlay(edge_on, ortho, kView, standard_plane_overlay(0), false);
+    draw_reference_plane_label(edge_on, ortho, kView, standard_plane_overlay(0), false);
     EXPECT_TRUE(edge_on.commands().empty());
 }
 
@@ -136,7 +142,7 @@ TEST(PlaneOverlayDrawing, LabelReachesAtMostTheCorner) {
     PlaneOverlay small = standard_plane_overlay(2);
     small.half_size = 10;
     RecordingPainter painter;
-    draw_reference_plane_overlay(painter, near, kView, small, false);
+    draw_reference_plane_label(painter, near, kView, small, false);
     const auto corner = camera_world_to_screen(near, Vec3{-10, 0, 10} * (1 / std::sqrt(2.0)), 800, 600);
     ASSERT_EQ(painter.all<RecordingPainter::Text>().size(), 1u);
     EXPECT_NEAR(painter.all<RecordingPainter::Text>()[0].pos.x, (*corner)[0], 1e-3);

@@ -1,0 +1,49 @@
+#pragma once
+// The watch on the test mode's commands folder while the channel is idle. An idle window is not
+// repainted just to look for the driver's next command: the channel arms this watch at the end of
+// an idle frame, and its thread, which only lists the folder, wakes the window once a command
+// file appears that the channel has not run. Any later frame (input, a rebuild, a timer) disarms
+// it again. The thread never touches the application; it only asks the repaint target for a
+// frame, from its own thread, as the rebuild workers do.
+
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "ui/worker/worker_mailbox.h"
+
+namespace cad::ui {
+
+class QaCommandWatcher {
+public:
+    // Starts the watching thread (it sleeps until armed); `target` is asked for the wake-up frame.
+    QaCommandWatcher(std::filesystem::path commands_dir, std::weak_ptr<RepaintTarget> target);
+    ~QaCommandWatcher();
+    QaCommandWatcher(const QaCommandWatcher&) = delete;
+    QaCommandWatcher& operator=(const QaCommandWatcher&) = delete;
+
+    // From now on a command file whose number is not in `known` wakes the window, once.
+    void arm(const std::set<std::uint64_t>& known);
+    void disarm();
+    // How many times the watch woke the window (for tests).
+    [[nodiscard]] std::uint64_t wake_count() const;
+
+private:
+    void watch(const std::stop_token& stop);
+    bool unknown_command_present() const;
+
+    std::filesystem::path commands_dir_;
+    std::weak_ptr<RepaintTarget> target_;
+    mutable std::mutex mutex_;
+    std::condition_variable_any changed_;
+    bool armed_ = false;
+    std::set<std::uint64_t> known_;
+    std::uint64_t wakes_ = 0;
+    std::jthread thread_;  // last: it starts once the members above exist
+};
+
+}  // namespace cad::ui

@@ -1,0 +1,198 @@
+// An assembly as a user builds it, end to end through the test mode only: the real program, two
+// saved plates and nothing but the verbs of the directory protocol.
+// - New Assembly; the plate is added at the origin, the bar by a click in the isometric view on
+//   empty ground, where it lands on the grid plane (z = 0), not on the camera's target plane;
+// - a Coincident mate by picks (the plate's top, the bar's bottom seen from below): the status
+//   line follows each pick and says when Apply is due; a second mate of the two front faces found
+//   through the mate_entities verb and picked where that answer puts them;
+// - a move typed into the Properties panel: along the mates' freedom it stays solved; into the
+//   plate the mates forbid, the solve line and the mate's row say the mate is not satisfied, and
+//   Interference Detection measures the overlap exactly; typed back, Measure Clearance reads 0;
+// - save, close, reopen: the mates, the placements and a clean tab come back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "assembly/placement.h"
+#include "document/assembly_doc.h"
+#include "document/document.h"
+#include "document/history.h"
+#include "file_io/assembly_file.h"
+#include "file_io/part_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "sketch/builders.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+using test::settled_state;
+
+// A plate `x` by `y` by 10 mm centred on the z axis, standing on z = 0, saved as `name`.cadpart.
+fs::path save_plate(const fs::path& dir, const std::string& name, double x, double y) {
+    Document part = new_part_document(name);
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_corner_rectangle(s, {-x / 2, -y / 2}, {x / 2, y / 2});
+    const SketchId sketch = SketchId::new_id();
+    part.sketches.emplace(
+        sketch,
+        SketchNode{
+            .name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}, .visible = true});
+    insert_feature_node(part, "Extrude1", ExtrudeBoss{.sketch = sketch, .distance = 10});
+    const fs::path path = dir / (name + ".cadpart");
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+AssemblyDoc load(const fs::path& path) {
+    auto assembly = load_assembly_file(path);
+    EXPECT_TRUE(assembly.has_value()) << assembly.error().to_string();
+    return assembly ? std::move(*assembly) : AssemblyDoc{};
+}
+
+Json point(const Vec3& p) { return {{"x", p[0]}, {"y", p[1]}, {"z", p[2]}}; }
+
+// The origin of the component's planar face whose normal is `normal`, from a mate_entities answer.
+std::optional<Vec3> face_origin(const Json& answer, const Vec3& normal) {
+    for (const Json& e : answer["data"]["entities"]) {
+        if (e["kind"] != "plane" || e["source"] != "face" || !e["plane"].is_object()) continue;
+        const Json& n = e["plane"]["normal"];
+        if (std::abs(n[0].get<double>() - normal[0]) + std::abs(n[1].get<double>() - normal[1]) +
+                std::abs(n[2].get<double>() - normal[2]) >
+            1e-9)
+            continue;
+        const Json& o = e["plane"]["origin"];
+        return Vec3{o[0].get<double>(), o[1].get<double>(), o[2].get<double>()};
+    }
+    return std::nullopt;
+}
+
+const Json& assembly_of(const Json& state) { return state["data"]["assembly"]; }
+
+TEST(AssemblyWorkflowProgram, TwoPlatesMatedMovedCheckedSavedAndReopened) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path plate = save_plate(dir.path(), "plate", 100, 60);
+    const fs::path bar = save_plate(dir.path(), "bar", 60, 40);
+    const fs::path saved = dir / "Assembly1.cadasm";
+
+    QaRun qa(dir, plate);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "command", {{"name", "New Assembly"}});
+
+    // The plate at the origin; the bar by a click on empty ground in the isometric view.
+    ok(qa, "arm_file_dialog", {{"purpose", "open"}, {"path", plate.string()}});
+    ok(qa, "command", {{"name", "Insert Component"}});
+    ok(qa, "click_viewport", {{"x", 0.5}, {"y", 0.5}});
+    settled_state(qa);
+    ok(qa, "standard_view", {{"name", "isometric"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    settled_state(qa);
+    ok(qa, "arm_file_dialog", {{"purpose", "open"}, {"path", bar.string()}});
+    ok(qa, "command", {{"name", "Insert Component"}});
+    ok(qa, "click_viewport", {{"x", 0.8}, {"y", 0.75}});
+    settled_state(qa);
+    ok(qa, "save_as", {{"path", saved.string()}});
+    AssemblyDoc placed = load(saved);
+    ASSERT_EQ(placed.components.size(), 2u);
+    const Transform bar_start = placed.components[1].transform;
+    EXPECT_NEAR(bar_start.translation[2], 0.0, 1e-6) << "the bar stands on the grid plane";
+    EXPECT_GT(std::hypot(bar_start.translation[0], bar_start.translation[1]), 60.0) << "off the plate";
+
+    // Mate by picks: the plate's top, then the bar's bottom seen from below.
+    ok(qa, "command", {{"name", "Mate"}});
+    const Json first = ok(qa, "pick_world", point({-40, 20, 10}));
+    ok(qa, "standard_view", {{"name", "bottom"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    settled_state(qa);
+    const Json second = ok(qa, "pick_world", point(transform_point(bar_start, {5, 5, 0})));
+    EXPECT_TRUE(test::status_of(first).starts_with("Mate A: plate")) << first.dump(2);
+    EXPECT_TRUE(test::status_of(second).starts_with("Mate B: bar")) << second.dump(2);
+    EXPECT_TRUE(test::status_of(second).ends_with("click Apply")) << second.dump(2);
+    EXPECT_EQ(ok(qa, "click", {{"role", "Button"}, {"name", "Apply"}})["status"], "Added mate");
+    ok(qa, "save", {});
+    const Transform on_top = load(saved).components[1].transform;
+    EXPECT_NEAR(on_top.translation[2], 10.0, 1e-6) << "the bar's bottom on the plate's top";
+
+    // Mate by the entities the test mode reports: the two front faces, picked where they are.
+    const Json plate_entities = ok(qa, "mate_entities", {{"component", "plate"}});
+    const Json bar_entities = ok(qa, "mate_entities", {{"component", "bar"}});
+    EXPECT_EQ(bar_entities["data"]["component"], "bar");
+    const auto plate_front = face_origin(plate_entities, {0, -1, 0});
+    const auto bar_front = face_origin(bar_entities, {0, -1, 0});
+    ASSERT_TRUE(plate_front && bar_front) << plate_entities.dump(2);
+    EXPECT_NEAR((*plate_front)[1], -30.0, 1e-6);
+    ok(qa, "standard_view", {{"name", "isometric"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    settled_state(qa);
+    ok(qa, "command", {{"name", "Mate"}});
+    ok(qa, "pick_world", point({(*plate_front)[0] - 30, (*plate_front)[1], 3}));
+    ok(qa, "pick_world", point(transform_point(on_top, *bar_front)));
+    EXPECT_EQ(ok(qa, "click", {{"role", "Button"}, {"name", "Apply"}})["status"], "Added mate");
+    Json mated = settled_state(qa);
+    ASSERT_EQ(assembly_of(mated)["panel"]["mates"].size(), 2u) << mated.dump(2);
+    EXPECT_EQ(assembly_of(mated)["panel"]["solve"][0], "Solved \u2014 2 DOF remain") << mated.dump(2);
+    ok(qa, "save", {});
+    const Transform mated_pose = load(saved).components[1].transform;
+    EXPECT_NEAR(transform_point(mated_pose, *bar_front)[1], -30.0, 1e-6) << "the front faces flush";
+
+    // A typed move along the freedom the mates leave: still solved, and the status bar names it.
+    Json selected = ok(qa, "pick_world", point(transform_point(mated_pose, {0, 0, 10})));
+    EXPECT_EQ(assembly_of(settled_state(qa))["selected"], Json::array({"bar"}));
+    ok(qa, "set_value", {{"name", "Position X"}, {"value", 0}});
+    Json slid = settled_state(qa);
+    EXPECT_EQ(assembly_of(slid)["panel"]["solve"][0], "Solved \u2014 2 DOF remain") << slid.dump(2);
+
+    // Into the plate: kept, and shown as what it is.
+    ok(qa, "set_value", {{"name", "Position Z"}, {"value", 5}});
+    Json sunk = settled_state(qa);
+    EXPECT_EQ(assembly_of(sunk)["panel"]["solve"][0], "Inconsistent: Coincident1") << sunk.dump(2);
+    EXPECT_TRUE(
+        assembly_of(sunk)["panel"]["mates"][0]["title"].get<std::string>().starts_with("Coincident1 (not satisfied)"))
+        << sunk.dump(2);
+    ok(qa, "command", {{"name", "Interference Detection"}});
+    Json checked = settled_state(qa);
+    const Json& interference = assembly_of(checked)["interference"];
+    EXPECT_EQ(interference["status"], "1 interference found") << checked.dump(2);
+    ASSERT_EQ(interference["hits"].size(), 1u) << checked.dump(2);
+    EXPECT_NEAR(interference["hits"][0]["volume_mm3"].get<double>(), 60.0 * 40.0 * 5.0, 1e-3);
+
+    // Typed back onto the plate: solved again, and the two just touch.
+    ok(qa, "set_value", {{"name", "Position Z"}, {"value", 10}});
+    Json back = settled_state(qa);
+    EXPECT_EQ(assembly_of(back)["panel"]["solve"][0], "Solved \u2014 2 DOF remain") << back.dump(2);
+    ok(qa, "pick_world", {{"x", -45.0}, {"y", 25.0}, {"z", 10.0}, {"modifiers", Json::array({"ctrl"})}});
+    EXPECT_EQ(assembly_of(settled_state(qa))["selected"].size(), 2u);
+    ok(qa, "command", {{"name", "Measure Clearance"}});
+    settled_state(qa);
+    EXPECT_TRUE(test::qa_shows(qa, "Label", "Clearance: bar \u2194 plate = 0.000 mm") ||
+                test::qa_shows(qa, "Label", "Clearance: plate \u2194 bar = 0.000 mm"));
+
+    // Saved, closed and opened again: as it was left, nothing unsaved.
+    ok(qa, "save", {});
+    const AssemblyDoc before = load(saved);
+    ok(qa, "close_session", {{"discard", true}});
+    ok(qa, "open", {{"path", saved.string()}});
+    Json reopened = settled_state(qa);
+    EXPECT_EQ(reopened["dirty"], false) << reopened.dump(2);
+    EXPECT_TRUE(assembly_of(reopened)["errors"].empty()) << reopened.dump(2);
+    EXPECT_EQ(assembly_of(reopened)["panel"]["mates"].size(), 2u);
+    EXPECT_EQ(assembly_of(reopened)["panel"]["solve"][0], "Solved \u2014 2 DOF remain") << reopened.dump(2);
+    const AssemblyDoc after = load(saved);
+    EXPECT_EQ(after.components[1].transform, before.components[1].transform);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

@@ -1,0 +1,79 @@
+// An idle window rests: the real program in test mode with a saved block, settled and left with
+// no command to run, draws only a handful of frames in four seconds (not one every 25 ms) and
+// uses well under a core, measured from the process's own CPU times; the next command still
+// wakes it and is answered at once. (Four seconds keep the test short; the figure is the same
+// over ten.)
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "block_part.h"
+#include "qa_run.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::QaRun;
+using namespace std::chrono_literals;
+
+// User plus system CPU seconds the process has used, from /proc/{pid}/stat.
+double cpu_seconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+TEST(IdleWindowProgram, RestsWhileNoCommandWaitsAndWakesForTheNext) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, test::saved_block_part(dir.path()));
+    const auto ready = qa.ready();
+    ASSERT_TRUE(ready) << "no ready.json; log:\n" << qa.log();
+    const pid_t pid = (*ready)["pid"].get<pid_t>();
+    ASSERT_EQ(qa.call("settle", {{"timeout_ms", 20000}})["ok"], true);
+
+    const Json before = qa.call("ping");
+    ASSERT_EQ(before["ok"], true) << before.dump(2);
+    // Let the answer's own frames pass before measuring.
+    std::this_thread::sleep_for(500ms);
+    const double cpu_start = cpu_seconds(pid);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(4s);
+    const double cpu = cpu_seconds(pid) - cpu_start;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_GE(cpu_start, 0.0);
+
+    const auto asked = std::chrono::steady_clock::now();
+    const Json after = qa.call("ping");
+    const double answered_in = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    ASSERT_EQ(after["ok"], true) << after.dump(2);
+    const std::uint64_t frames = after["frame"].get<std::uint64_t>() - before["frame"].get<std::uint64_t>();
+    // Polling every 25 ms would be about 170 frames; the two pings take a few each.
+    EXPECT_LT(frames, 20u) << "frames drawn while idle";
+    EXPECT_LT(cpu / wall, 0.25) << cpu << " CPU seconds in " << wall << " s idle";
+    EXPECT_LT(answered_in, 5.0) << "the next command wakes the window";
+    qa.call("quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

@@ -115,30 +115,46 @@ bool lock_new_temporary(int fd) {
     return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
 }
 
-// Removes every temporary of `name` in `folder` whose lock can be taken: its writer is gone.
-// Only regular files are touched, and only the one that was locked (checked again by inode).
-void remove_stale_temporaries(const std::filesystem::path& folder, std::string_view name) {
-    if (name.find('/') != std::string_view::npos) return;
+// Removes every temporary in `folder` that `is_temporary` accepts and whose lock can be taken: its
+// writer is gone. Only regular files are touched, and only the one that was locked (checked again
+// by inode). Answers how many went.
+template <class IsTemporary>
+std::size_t remove_unlocked_temporaries(const std::filesystem::path& folder, IsTemporary&& is_temporary) {
+    std::size_t removed = 0;
     int dir_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd < 0) return;
+    if (dir_fd < 0) return 0;
     DIR* dir = ::fdopendir(dir_fd);
     if (!dir) {
         ::close(dir_fd);
-        return;
+        return 0;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        if (!is_atomic_temp_name(entry->d_name, name)) continue;
+        if (!is_temporary(std::string_view(entry->d_name))) continue;
         int fd = ::openat(dir_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat held {};
         struct stat named {};
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(dir_fd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
-            named.st_ino == held.st_ino)
-            (void)::unlinkat(dir_fd, entry->d_name, 0);
+            named.st_ino == held.st_ino && ::unlinkat(dir_fd, entry->d_name, 0) == 0)
+            ++removed;
         ::close(fd);
     }
     ::closedir(dir);
+    return removed;
+}
+
+void remove_stale_temporaries(const std::filesystem::path& folder, std::string_view name) {
+    if (name.find('/') != std::string_view::npos) return;
+    (void)remove_unlocked_temporaries(folder, [&](std::string_view file) { return is_atomic_temp_name(file, name); });
+}
+
+// Whether `file_name` is a temporary of a write to any target: some ".tmp" in it ends a target
+// name that the rest of the name fits.
+bool is_any_atomic_temp_name(std::string_view file_name) {
+    for (std::size_t at = file_name.find(".tmp", 2); at != std::string_view::npos; at = file_name.find(".tmp", at + 1))
+        if (is_atomic_temp_name(file_name, file_name.substr(1, at - 1))) return true;
+    return false;
 }
 
 }  // namespace
@@ -166,6 +182,10 @@ bool is_atomic_temp_name(std::string_view file_name, std::string_view target_nam
     if (dash == std::string_view::npos) return true;
     std::string_view suffix = rest.substr(dash + 1);
     return suffix.size() == 16 && all_digits(suffix, true);
+}
+
+std::size_t remove_dead_temporaries(const std::filesystem::path& folder) {
+    return remove_unlocked_temporaries(folder, is_any_atomic_temp_name);
 }
 
 TempSuffixSource set_temp_suffix_source(TempSuffixSource source) {

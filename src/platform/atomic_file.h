@@ -7,6 +7,7 @@
 // or removed. A write first removes the temporaries of the same target whose lock it can take:
 // those were left by a saver that died mid-write, and a live one is never touched.
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -34,6 +35,11 @@ std::filesystem::path atomic_temp_path(const std::filesystem::path& target, unsi
 // Whether `file_name` is a temporary of a write to a target named `target_name`, as written by
 // any process (also without the random suffix, as earlier builds named them).
 bool is_atomic_temp_name(std::string_view file_name, std::string_view target_name);
+
+// Removes from `folder` the temporaries of every write, whatever its target, whose lock can be
+// taken: their writers died mid-write. A live write's temporary, and anything not named as a
+// temporary, stays. Answers how many were removed.
+std::size_t remove_dead_temporaries(const std::filesystem::path& folder);
 
 // The source of the random suffixes (the kernel's random source by default). Tests put a fixed
 // sequence in its place to make names clash; returns the source it replaces.

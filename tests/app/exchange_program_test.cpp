@@ -2,7 +2,8 @@
 // driven only through the test mode's verbs. STL and STEP of the rebuilt part are written by the
 // export verb and through the File menu's commands with a prepared dialog, and read back here
 // (admesh for STL, the kernel for STEP); the STEP file comes back in as an imported feature,
-// and a DXF file as a sketch, each with its status text.
+// and a DXF file as a sketch, each with its status text. A large DXF file is read while the
+// window goes on drawing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -99,6 +100,36 @@ TEST(ExchangeProgram, StlAndStepOfTheRebuiltBlockAndImportsBack) {
         EXPECT_NE(text.find("\nLINE\r\n"), std::string::npos);
         EXPECT_NE(text.find("\nCIRCLE\r\n"), std::string::npos);
     }
+
+    ok(qa, "quit", {{"discard", true}});
+    qa.finish();
+}
+
+// A DXF file that takes a second or so to read, and is then refused (it ends inside its header):
+// the window draws on meanwhile, so no frame of the command waits for the read.
+TEST(ExchangeProgram, ALargeDxfIsReadWhileTheWindowDraws) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path dxf = dir / "large.dxf";
+    {
+        std::string header = "0\nSECTION\n2\nHEADER\n";
+        constexpr std::size_t kGroups = 24000000;
+        header.reserve(header.size() + 5 * kGroups);
+        for (std::size_t k = 0; k < kGroups; ++k) header += "9\n$\n";
+        std::ofstream(dxf, std::ios::binary) << header;
+    }
+    QaRun qa(dir, test::saved_block_part(dir.path()));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+
+    ok(qa, "arm_file_dialog", {{"purpose", "open"}, {"path", dxf.string()}});
+    const Json answer = ok(qa, "command", {{"name", "Import DXF as Sketch"}});
+    EXPECT_EQ(test::status_of(answer), "DXF sketch import failed: DXF import failed (" + dxf.string() +
+                                           "): the file ends inside the HEADER section")
+        << answer.dump(2);
+    const Json& timing = answer["frame_timing"];
+    EXPECT_GT(answer["elapsed_ms"].get<double>(), 400.0) << "the read is long enough to show";
+    EXPECT_LT(timing["max_ms"].get<double>(), 250.0) << timing.dump(2);
 
     ok(qa, "quit", {{"discard", true}});
     qa.finish();

@@ -33,13 +33,34 @@ ImVec4 rgb(std::uint32_t c) {
                   static_cast<float>(c & 0xFF) / 255.0f, 1.0f);
 }
 
+// A count with its thousands grouped by commas: 8388508 as "8,388,508".
+std::string grouped(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
 template <class Row>
 void store_read(SheetMetalTablesState& tables, CsvTableRead<Row> read) {
     if (read) {
         tables.parsed = ParsedSheetTable(std::move(*read));
         return;
     }
-    for (const CsvRowError& e : read.error()) tables.errors.push_back({e.message, e.line});
+    // A file of millions of bad lines must not cost a label each, nor their formatting, every frame.
+    const std::vector<CsvRowError>& errors = read.error();
+    tables.error_rows = errors.size();
+    const std::size_t shown = std::min(errors.size(), kShownSheetTableErrors);
+    tables.error_lines.reserve(shown + 1);
+    for (std::size_t k = 0; k < shown; ++k) tables.error_lines.push_back(errors[k].to_string());
+    if (errors.size() > shown)
+        tables.error_lines.push_back(
+            fmt::format("\u2026 and {} more rows with errors", grouped(errors.size() - shown)));
+}
+
+void clear_parse(SheetMetalTablesState& tables) {
+    tables.error_rows = 0;
+    tables.error_lines.clear();
+    tables.parsed.reset();
 }
 
 void colored_label(UiContext& ctx, std::string_view text, std::uint32_t color) {
@@ -64,14 +85,12 @@ void open_sheet_metal_tables(AppState& state) {
 
 void select_sheet_table_kind(AppState& state, SheetTableKind kind) {
     sheet_metal_tables_state(state).kind = kind;
-    sheet_metal_tables_state(state).errors.clear();
-    sheet_metal_tables_state(state).parsed.reset();
+    clear_parse(sheet_metal_tables_state(state));
 }
 
 void import_sheet_metal_tables_csv(AppState& state) {
     SheetMetalTablesState& tables = sheet_metal_tables_state(state);
-    tables.errors.clear();
-    tables.parsed.reset();
+    clear_parse(tables);
     switch (tables.kind) {
         case SheetTableKind::Gauge: store_read(tables, read_gauge_table_csv(tables.csv_text)); break;
         case SheetTableKind::BendAllowance: store_read(tables, read_bend_allowance_csv(tables.csv_text)); break;
@@ -158,9 +177,8 @@ void sheet_metal_tables_pane(UiContext& ctx, AppState& state, bool& load_request
     if (button(ctx, "Close").clicked) close_requested = true;
 
     const bool dark = is_dark_style(ctx);
-    for (const SheetTableParseError& e : tables.errors)
-        colored_label(ctx, fmt::format("CSV row {}: {}", e.row, e.message), dark ? kErrorDark : kErrorLight);
-    if (tables.parsed && tables.errors.empty())
+    for (const std::string& line : tables.error_lines) colored_label(ctx, line, dark ? kErrorDark : kErrorLight);
+    if (tables.parsed && tables.error_rows == 0)
         colored_label(ctx, "CSV parsed successfully; apply to commit it.", dark ? kSuccessDark : kSuccessLight);
 
     ImGui::Dummy(ImVec2(0.0f, 6.0f));

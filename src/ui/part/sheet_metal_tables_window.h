@@ -37,8 +37,9 @@ void open_sheet_metal_tables(AppState& state);
 // the kind is the current one).
 void select_sheet_table_kind(AppState& state, SheetTableKind kind);
 
-// Parses the window's text with the reader of the current kind: the rows, or every row error and
-// no rows. Never changes the part.
+// Parses the window's text with the reader of the current kind: the rows, or the row errors and
+// no rows (the texts of the first kShownSheetTableErrors and the count of the rest, made here
+// once). Never changes the part.
 void import_sheet_metal_tables_csv(AppState& state);
 
 // Writes the parsed rows into the part as one undo step "import sheet-metal table" and asks for a

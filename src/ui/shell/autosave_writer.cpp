@@ -184,6 +184,8 @@ WriterReport autosave_writer_thread_body(std::vector<WriterItem> items, std::vec
         if (pruned > 0) autosave_log()->debug("pruned old unsaved autosaves pruned={}", pruned);
         report.pruned += pruned;
     }
+    if (const std::size_t swept = sweep_autosave_temporaries(autosave_folder); swept > 0)
+        autosave_log()->debug("removed temporaries of dead writers removed={}", swept);
     return report;
 }
 
@@ -238,6 +240,11 @@ std::size_t prune_unsaved_autosaves(const std::filesystem::path& folder, std::si
         if (std::filesystem::remove(backup, ec)) ++removed;
     }
     return removed;
+}
+
+std::size_t sweep_autosave_temporaries(const std::filesystem::path& autosave_folder) {
+    if (autosave_folder.empty()) return 0;
+    return remove_dead_temporaries(autosave_folder) + remove_dead_temporaries(autosave_index_dir(autosave_folder));
 }
 
 bool autosave_due(std::chrono::steady_clock::duration interval, bool enabled,

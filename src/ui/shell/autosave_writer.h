@@ -80,7 +80,7 @@ void run_autosave_jobs(AutosaveGuard& guard, std::uint64_t generation, const std
                        std::vector<std::filesystem::path>& written_folders, WriterReport& report);
 
 // The whole body of one writer thread: every item in order, then the pruning of each folder that
-// received a backup.
+// received a backup, then the sweep of the autosave folder.
 WriterReport autosave_writer_thread_body(std::vector<WriterItem> items, std::vector<std::filesystem::path> protect,
                                          std::filesystem::path autosave_folder);
 
@@ -94,6 +94,11 @@ std::shared_future<WriterReport> start_autosave_writer(std::vector<WriterItem> i
 // given paths and the lists of the other running instances); the number removed.
 std::size_t prune_unsaved_autosaves(const std::filesystem::path& folder, std::size_t keep,
                                     const std::vector<std::filesystem::path>& protect);
+
+// Removes the temporaries that writes into the autosave folder and its backup index left when
+// their process died (the temporary's lock tells), whatever backup, keep list or index entry they
+// were for; the number removed. Run at start-up and after each writer pass.
+std::size_t sweep_autosave_temporaries(const std::filesystem::path& autosave_folder);
 
 // Enabled and at least `interval` since the last backup (equal counts as due).
 bool autosave_due(std::chrono::steady_clock::duration interval, bool enabled,

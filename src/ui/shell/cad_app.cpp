@@ -72,7 +72,9 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
         log_target("ui")->error("viewport renderer unavailable error={}", installed.error());
     }
 
-    // Autosave backups left by an earlier run are offered for recovery.
+    // Autosave backups left by an earlier run are offered for recovery; what its killed writes
+    // left half-written is cleared away first.
+    (void)sweep_autosave_temporaries(state.autosave_dir);
     queue_recovery_candidates(state, state.recent_files.paths);
     publish_protected_backups(state);
 

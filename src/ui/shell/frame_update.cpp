@@ -11,6 +11,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/commands/command_palette_window.h"
 #include "ui/part/feature_tree_panel.h"
+#include "ui/sketch/dxf_import_command.h"
 #include "ui/state/document_tabs.h"
 #include "ui/kit/input_queries.h"
 #include "ui/view3d/measure_panel.h"
@@ -290,6 +291,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     request_background_rebuild(state);
     call_if(sv.refresh_assembly, state);
     apply_worker_results(state);
+    finish_dxf_import(state);
     call_if(sv.autosave_tick, state);
 
     // The test mode's commands see the application as this frame left it.

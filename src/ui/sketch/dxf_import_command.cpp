@@ -1,6 +1,9 @@
 #include "ui/sketch/dxf_import_command.h"
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,16 +37,39 @@ void cmd_import_sketch_dxf(AppState& state) {
         state.status_text = "DXF sketch import is unavailable in an assembly";
         return;
     }
+    if (state.dxf_import) {
+        state.status_text = "Importing DXF " + state.dxf_import->path.string() + "; wait for it to finish";
+        return;
+    }
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, "DXF", {"dxf"});
     const std::optional<std::filesystem::path> chosen = ask_open_path(state, std::move(request));
     if (!chosen) return;
-    const std::filesystem::path& path = *chosen;
 
-    auto imported = import_sketch_dxf(path);
+    // A large file takes seconds to read: the window keeps drawing meanwhile, and the frame after
+    // the read (woken by it) adds the sketch.
+    std::promise<std::expected<DxfSketchImport, CadError>> promise;
+    PendingDxfImport& pending = state.dxf_import.emplace();
+    pending.path = *chosen;
+    pending.result = promise.get_future();
+    pending.thread =
+        std::jthread([promise = std::move(promise), path = *chosen, repaint = state.repaint_context]() mutable {
+            promise.set_value(import_sketch_dxf(path));
+            if (repaint) repaint->request_repaint();
+        });
+    state.status_text = "Importing DXF " + chosen->string();
+}
+
+bool finish_dxf_import(AppState& state, bool wait) {
+    if (!state.dxf_import) return false;
+    std::future<std::expected<DxfSketchImport, CadError>>& future = state.dxf_import->result;
+    if (!wait && future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    auto imported = future.get();
+    const std::filesystem::path path = std::move(state.dxf_import->path);
+    state.dxf_import.reset();
     if (!imported) {
         state.status_text = "DXF sketch import failed: " + imported.error().to_string();
-        return;
+        return true;
     }
     // The sketch's own origin point is not something the file brought.
     const sketch::Sketch& made = imported->sketch;
@@ -63,6 +89,7 @@ void cmd_import_sketch_dxf(AppState& state) {
     state.status_text = skipped.empty()
                             ? fmt::format("Imported DXF sketch {} ({} entities; skipped 0)", path.string(), count)
                             : dxf_sketch_import_text(path.string(), count, skipped);
+    return true;
 }
 
 }  // namespace cad::ui

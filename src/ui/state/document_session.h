@@ -44,6 +44,7 @@
 #include "ui/state/component_tree_state.h"
 #include "ui/state/display_states_panel_state.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/dxf_import_state.h"
 #include "ui/state/mate_editor_state.h"
 #include "ui/state/component_drag_state.h"
 #include "ui/state/pick_candidates.h"
@@ -241,6 +242,8 @@ struct DocumentSession {
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;
+    // Import DXF as Sketch while its file is read (dxf_import_state.h).
+    std::optional<PendingDxfImport> dxf_import;
 
     // ---- autosave
     std::optional<RestoredFromBackup> restored_from_backup;

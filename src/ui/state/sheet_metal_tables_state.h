@@ -2,6 +2,7 @@
 // What the Sheet Metal Tables window holds between frames for one document: the kind shown, the
 // text being edited and the outcome of its last parse.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,16 +19,17 @@ enum class SheetTableKind : std::uint8_t { Gauge = 0, BendAllowance = 1, BendDed
 using ParsedSheetTable =
     std::variant<std::vector<GaugeRow>, std::vector<BendAllowanceRow>, std::vector<BendDeductionRow>>;
 
-struct SheetTableParseError {
-    std::string message;
-    std::uint32_t row = 0;  // 1-based line of the text
-    friend bool operator==(const SheetTableParseError&, const SheetTableParseError&) = default;
-};
+// The window shows the texts of this many row errors, then how many more there were.
+inline constexpr std::size_t kShownSheetTableErrors = 100;
 
 struct SheetMetalTablesState {
     SheetTableKind kind = SheetTableKind::Gauge;
     std::string csv_text;
-    std::vector<SheetTableParseError> errors;  // of the last parse, in the reader's order
+    // The rows with errors of the last parse, and the lines the window shows for them, made once
+    // per parse rather than once per frame: "CSV row {line}: {message}" for the first
+    // kShownSheetTableErrors in the reader's order, then "… and {n} more rows with errors".
+    std::size_t error_rows = 0;
+    std::vector<std::string> error_lines;
     std::optional<ParsedSheetTable> parsed;
 };
 

@@ -125,7 +125,7 @@ TEST_F(SheetMetalTablesWindow, EveryBadRowIsShownAndNoTableChanges) {
         import_sheet_metal_table_from_text(state, SheetTableKind::Gauge, sheet_metal_tables_state(state).csv_text));
     EXPECT_EQ(state.part.gauge_table, (std::vector<GaugeRow>{{16, 1.5}}));
     EXPECT_TRUE(state.part_history.undo_entries.empty());
-    EXPECT_EQ(sheet_metal_tables_state(state).errors.size(), 3u);
+    EXPECT_EQ(sheet_metal_tables_state(state).error_rows, 3u);
 
     // A good parse after a bad one clears the errors; a bad one after a good one drops the rows.
     paste("10,3.4\n");
@@ -136,6 +136,30 @@ TEST_F(SheetMetalTablesWindow, EveryBadRowIsShownAndNoTableChanges) {
     click("Parse");
     EXPECT_FALSE(sheet_metal_tables_state(state).parsed);
     EXPECT_TRUE(node("Apply to document")->disabled);
+}
+
+// A text of a great many bad rows shows the first hundred and a count of the others; the lines
+// are made by the parse, and a frame draws no more than they are.
+TEST_F(SheetMetalTablesWindow, ManyBadRowsShowTheFirstHundredAndACount) {
+    open();
+    std::string text;
+    for (int row = 1; row <= 250000; ++row) text += "x\n";
+    paste(text);
+    click("Parse");
+    const std::vector<std::string> shown = labels_starting("CSV row ");
+    ASSERT_EQ(shown.size(), kShownSheetTableErrors);
+    EXPECT_EQ(shown.front(), "CSV row 1: expected gauge,thickness_mm");
+    EXPECT_EQ(shown.back(), "CSV row 100: expected gauge,thickness_mm");
+    EXPECT_EQ(labels_starting("\u2026 and "), std::vector<std::string>{"\u2026 and 249,900 more rows with errors"});
+    EXPECT_EQ(sheet_metal_tables_state(state).error_rows, 250000u);
+    EXPECT_EQ(sheet_metal_tables_state(state).error_lines.size(), kShownSheetTableErrors + 1);
+
+    // Exactly a hundred: no count line.
+    text.resize(2 * kShownSheetTableErrors);
+    paste(text);
+    click("Parse");
+    EXPECT_EQ(labels_starting("CSV row ").size(), kShownSheetTableErrors);
+    EXPECT_TRUE(labels_starting("\u2026").empty());
 }
 
 TEST_F(SheetMetalTablesWindow, AKindButtonDropsTheParseButKeepsTheText) {

@@ -4,12 +4,14 @@
 // of the tick reaches the status line, that the tick backs up due dirty tabs only and restarts
 // clean background tabs, that a batch made stale by a discard writes nothing, and which backups
 // pruning keeps: five besides the protected ones, among them those another running instance
-// lists and those queued for recovery.
+// lists and those queued for recovery; that the temporaries of writes killed midway are swept
+// at start-up and after each pass, whatever their target.
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -166,6 +168,64 @@ TEST_F(Autosave, BatchMadeBeforeADiscardWritesNothing) {
     EXPECT_FALSE(fs::exists(job.target));
     EXPECT_EQ(report.pruned, 0u) << "nothing written, nothing pruned";
     EXPECT_EQ(list_unsaved_autosaves(dir / "autosave").size(), 7u);
+}
+
+// ---- temporaries of killed writes
+
+// Every file name in a folder, sorted.
+std::vector<std::string> all_names(const fs::path& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) out.push_back(entry.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A pass, and start-up, remove the temporaries of writes whose process died, whatever backup,
+// keep list or index entry they were for; a temporary whose lock is held (a live write) stays,
+// and so does every file that is not a temporary.
+TEST_F(Autosave, TemporariesOfDeadWritersGoAtStartUpAndAfterEachPass) {
+    const fs::path folder = state.autosave_dir;
+    const fs::path index = autosave_index_dir(folder);
+    const std::vector<std::string> dead = {
+        ".instance-4343-00000000000000ab.keep.tmp4343-2-00000000deadbeef",
+        ".unsaved-3.cadpart.tmp4343-0-00000000deadbeef",
+        ".unsaved-4.cadasm.tmp4343-1",
+    };
+    const std::vector<std::string> others = {"unsaved-3.cadpart", ".notes.tmpx", "instance-4343.keep.tmp"};
+    const std::string live = ".unsaved-9.cadpart.tmp4444-0-0000000000000001";
+    const auto put = [&](const fs::path& path, const std::string& bytes) {
+        return dir.write(path.lexically_relative(dir.path()).string(), bytes);
+    };
+    const auto plant = [&] {
+        for (const std::string& name : dead) put(folder / name, std::string(1 << 20, 'z'));
+        put(index / ".0123abcd.tmp4343-5", "half");
+    };
+    plant();
+    for (const std::string& name : others) put(folder / name, "keep");
+    const fs::path live_path = put(folder / live, "");
+    const int fd = ::open(live_path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    std::vector<std::string> left = others;
+    left.push_back(live);
+    left.push_back(index.filename().string());
+    std::sort(left.begin(), left.end());
+
+    EXPECT_EQ(sweep_autosave_temporaries(folder), dead.size() + 1);
+    EXPECT_EQ(all_names(folder), left);
+    EXPECT_TRUE(all_names(index).empty());
+
+    plant();
+    ui::test::edit_part(state, "10");
+    auto written = autosave_now(state);
+    ASSERT_TRUE(written) << written.error();
+    for (const std::string& name : dead) EXPECT_FALSE(fs::exists(folder / name)) << name;
+    EXPECT_FALSE(fs::exists(index / ".0123abcd.tmp4343-5"));
+    EXPECT_TRUE(fs::exists(live_path));
+    for (const std::string& name : others) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    ::close(fd);
 }
 
 // ---- pruning

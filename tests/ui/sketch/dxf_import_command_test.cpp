@@ -1,12 +1,16 @@
 // File > Import DXF as Sketch: the new sketch's name, plane and undo step, the status line with
-// and without skipped entities, and the cases that leave the document alone (assembly mode, a
-// cancelled dialog, a file that fails).
+// and without skipped entities, the cases that leave the document alone (assembly mode, a
+// cancelled dialog, a file that fails), and the read on its own thread: the command returns
+// before the file is read, and one import runs at a time.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "geometry/occt/occt_kernel.h"
 #include "support/temp_dir.h"
@@ -51,6 +55,7 @@ protected:
     void import(const std::filesystem::path& path) {
         dialogs->answer = platform::DialogChoice{path};
         execute_app_command(state, AppCommand(CommandKind::ImportSketchDxf));
+        EXPECT_TRUE(finish_dxf_import(state, true));
     }
 
     std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
@@ -99,6 +104,7 @@ TEST_F(DxfImportCommandTest, FailuresAndCancelsLeaveTheDocumentAlone) {
     state.status_text = "as it was";
     dialogs->answer = platform::DialogChoice{};
     execute_app_command(state, AppCommand(CommandKind::ImportSketchDxf));
+    EXPECT_FALSE(state.dxf_import);
     EXPECT_EQ(state.status_text, "as it was");
     EXPECT_EQ(state.part, before);
 }
@@ -111,6 +117,35 @@ TEST_F(DxfImportCommandTest, AssemblyModeRefusesBeforeAnyDialog) {
     cmd_import_sketch_dxf(state);
     EXPECT_TRUE(dialogs->kinds.empty());
     EXPECT_EQ(state.status_text, "DXF sketch import is unavailable in an assembly");
+}
+
+// A large file takes a while to read: the command comes back at once with the read under way,
+// refuses a second import meanwhile, and the frame after the read adds the sketch.
+TEST_F(DxfImportCommandTest, TheFileIsReadOffTheInterfaceThread) {
+    std::string polyline = "0\nLWPOLYLINE\n8\n0\n";
+    constexpr std::size_t kVertices = 200000;
+    polyline.reserve(polyline.size() + 24 * kVertices);
+    for (std::size_t k = 0; k < kVertices; ++k) polyline += fmt::format("10\n{}\n20\n{}\n", k % 1000, k / 1000);
+    const auto path = dir.write("large.dxf", dxf(polyline));
+
+    dialogs->answer = platform::DialogChoice{path};
+    const auto started = std::chrono::steady_clock::now();
+    execute_app_command(state, AppCommand(CommandKind::ImportSketchDxf));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
+    ASSERT_TRUE(state.dxf_import);
+    EXPECT_EQ(state.status_text, "Importing DXF " + path.string());
+    EXPECT_TRUE(state.part_history.undo_entries.empty());
+
+    execute_app_command(state, AppCommand(CommandKind::ImportSketchDxf));
+    EXPECT_EQ(state.status_text, "Importing DXF " + path.string() + "; wait for it to finish");
+    EXPECT_EQ(dialogs->kinds.size(), 1u) << "no second dialog";
+
+    ASSERT_TRUE(finish_dxf_import(state, true));
+    EXPECT_FALSE(state.dxf_import);
+    EXPECT_EQ(state.status_text, "Imported DXF sketch " + path.string() + " (199999 entities; skipped 0)");
+    ASSERT_TRUE(state.active_sketch);
+    EXPECT_EQ(state.part_history.undo_entries.size(), 1u);
+    EXPECT_FALSE(finish_dxf_import(state));
 }
 
 }  // namespace

@@ -63,7 +63,13 @@ double request_edge_deflection(double edge_deflection, double deflection) {
 }
 
 void request_background_rebuild(AppState& state) {
-    if (!state.rebuild_pending) return;
+    // A text put on the status line since the last frame came with the edit that asks for this
+    // rebuild ("Fillet1 created"): that sentence is what the line shows once the rebuild is done.
+    const bool spoke = state.status_text != state.rebuild_status_seen;
+    if (!state.rebuild_pending) {
+        state.rebuild_status_seen = state.status_text;
+        return;
+    }
     state.rebuild_pending = false;
     cancel_feature_preview(state);
     if (state.section_view_enabled) reset_section_clip_cache(state);
@@ -75,7 +81,14 @@ void request_background_rebuild(AppState& state) {
     request.deflection = state.lod_deflection;
     request.edge_deflection = request_edge_deflection(state.lod_edge_deflection, state.lod_deflection);
     state.worker.submit_rebuild_box(std::move(request));
-    if (!status_line_held(state)) state.status_text = "Rebuilding\u2026";
+    if (spoke) state.rebuild_keeps_status = true;
+    else if (!status_line_held(state)) state.status_text = "Rebuilding\u2026";
+    state.rebuild_status_seen = state.status_text;
+}
+
+void say_until_rebuilt(AppState& state, std::string text) {
+    state.status_text = std::move(text);
+    state.rebuild_status_seen = state.status_text;
 }
 
 // ---- previews --------------------------------------------------------------------------------

@@ -214,7 +214,7 @@ TEST(SketchDimensionProgram, DimensionTrimFilletMirrorFullyDefineSaveReopen) {
     pick(qa, 0, -40);
     pick(qa, 25, -40);
     // The outcome stays on the status line through the rebuild the edit asks for.
-    EXPECT_EQ(type_dimension(qa, "=100/2")["status"], "Dimension updated (FullyConstrained)");
+    EXPECT_EQ(type_dimension(qa, "=100/2")["status"], "Dimension updated; the sketch is fully defined");
     part = saved_part(qa);
     s = sketch_of(part, p.sketch);
     ASSERT_TRUE(s);

@@ -26,8 +26,11 @@ bool reads_sheet_params(const FeatureDef& definition) {
            std::holds_alternative<InsertBends>(definition);
 }
 
-// The sheet-metal parameters a preview builds with: the last page's, else the part's own.
+// The sheet-metal parameters a preview builds with: the open page's (a Base Flange on a part
+// without any is previewed with the ones its page sets up), else the last page's, else the
+// part's own.
 const std::optional<SheetParams>& preview_sheet_params(const AppState& state) {
+    if (state.feature_draft && state.feature_draft->sheet_params) return state.feature_draft->sheet_params;
     return state.last_sheet_params ? state.last_sheet_params : state.part.sheet_params;
 }
 
@@ -133,9 +136,8 @@ void request_feature_preview(AppState& state) {
     PreviewRequest request;
     request.document = snapshot_rebuild_request(state.part);
     if (state.file_path) request.part_folder = state.file_path->parent_path();
-    if (reads_sheet_params(source.definition) && state.last_sheet_params) {
-        request.document.sheet_params = state.last_sheet_params;
-    }
+    if (reads_sheet_params(source.definition) && preview_sheet_params(state))
+        request.document.sheet_params = preview_sheet_params(state);
     request.feature = source.definition;
     request.generation = state.preview_generations.advance();
     if (source.target.existing) request.edited_feature = source.target.feature;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "cad_core/bounded_read.h"
 #include "cad_core/unicode.h"
 #include "cad_core/variant.h"
 #include "document/properties.h"
+#include "drawing/drawing_geometry.h"
 
 namespace cad {
 
@@ -94,6 +96,79 @@ TitleBlock resolve_title_block(const TitleBlock& block, const std::map<std::stri
 TitleBlock title_block_texts(const DrawingSheetPage& page) {
     if (!page.source_properties) return page.title_block;
     return resolve_title_block(page.title_block, *page.source_properties);
+}
+
+namespace {
+
+// The box of the sheet's entities as the PDF page measures it: text at its paper height.
+struct SheetExtent {
+    double min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
+    void add(Point2 p) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        min_x = std::min(min_x, p.x), min_y = std::min(min_y, p.y);
+        max_x = std::max(max_x, p.x), max_y = std::max(max_y, p.y);
+    }
+    [[nodiscard]] bool empty() const { return !(min_x <= max_x); }
+};
+
+void add_entity(SheetExtent& box, const DrawingEntity& entity, double scale) {
+    namespace de = drawing_entity;
+    std::visit(Overloaded{
+                   [&](const de::Line& l) { box.add(l.start), box.add(l.end); },
+                   [&](const de::Circle& c) {
+                       box.add({c.center.x - c.radius, c.center.y - c.radius});
+                       box.add({c.center.x + c.radius, c.center.y + c.radius});
+                   },
+                   [&](const de::Arc& a) {
+                       box.add({a.center.x - a.radius, a.center.y - a.radius});
+                       box.add({a.center.x + a.radius, a.center.y + a.radius});
+                   },
+                   [&](const de::Polyline& p) {
+                       for (const Point2& q : p.points) box.add(q);
+                   },
+                   [&](const de::Text& t) {
+                       const double h = t.height / scale;
+                       const double length = static_cast<double>(text_char_count(t.value)) * h;
+                       const Point2 u{std::cos(t.rotation), std::sin(t.rotation)}, n{-u.y, u.x};
+                       for (double a : {0.0, length})
+                           for (double b : {-0.25 * h, h})
+                               box.add({t.position.x + a * u.x + b * n.x, t.position.y + a * u.y + b * n.y});
+                   },
+               },
+               entity);
+}
+
+}  // namespace
+
+Layer title_block_layer(const DrawingSheet& sheet, const TitleBlock& texts, double scale) {
+    namespace de = drawing_entity;
+    SheetExtent box;
+    for (const Layer& layer : sheet.layers)
+        for (const DrawingEntity& entity : layer.entities) add_entity(box, entity, scale);
+    if (box.empty()) box.add({0, 0}), box.add({1, 1});
+    // Paper millimetres from the strip's lower left corner to sheet units.
+    const double width_mm = std::max(scale * (box.max_x - box.min_x), 90.0);
+    const Point2 corner{box.min_x + (width_mm - 90) / scale, box.min_y - 40 / scale};
+    const auto at = [&](double x, double y) { return Point2{corner.x + x / scale, corner.y + y / scale}; };
+    Layer layer{"TITLE_BLOCK", {}};
+    const auto line = [&](Point2 a, Point2 b) { layer.entities.push_back(de::Line{a, b}); };
+    // The frame, the divider between captions and values, and the lines between the rows.
+    const Point2 corners[] = {at(0, 0), at(90, 0), at(90, 30), at(0, 30)};
+    for (std::size_t i = 0; i < 4; ++i) line(corners[i], corners[(i + 1) % 4]);
+    line(at(18, 0), at(18, 30));
+    for (double y : {6.0, 12.0, 18.0, 24.0}) line(at(0, y), at(90, y));
+    const std::pair<const char*, const std::string*> rows[] = {{"PROJECT", &texts.project},
+                                                               {"PART", &texts.part},
+                                                               {"AUTHOR", &texts.author},
+                                                               {"DATE", &texts.date},
+                                                               {"SCALE", &texts.scale}};
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const double bottom = 6.0 * static_cast<double>(i);
+        layer.entities.push_back(de::Text{at(1.5, bottom + 1.4), rows[i].first, 2.0 / scale, 0, TextRole::Label});
+        if (!rows[i].second->empty())
+            layer.entities.push_back(de::Text{at(19.5, bottom + 1.2), *rows[i].second, 2.5 / scale, 0, TextRole::Note});
+    }
+    return layer;
 }
 
 // ---- bill of materials of a part drawing ----

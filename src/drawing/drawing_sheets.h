@@ -53,6 +53,12 @@ TitleBlock resolve_title_block(const TitleBlock& block, const std::map<std::stri
 // page's title block unchanged ("$PRP:" texts included).
 TitleBlock title_block_texts(const DrawingSheetPage& page);
 
+// The title block a sheet prints, as entities of a layer "TITLE_BLOCK" in sheet units at paper
+// scale `scale` (finite and positive): the 90 x 30 mm frame with its divider and row lines and
+// the rows PROJECT, PART, AUTHOR, DATE and SCALE, in the strip under the drawing where the PDF
+// draws it, right-aligned to the drawing (at least 90 mm of it). Text heights are sheet units.
+Layer title_block_layer(const DrawingSheet& sheet, const TitleBlock& texts, double scale);
+
 // ---- bill of materials of a part drawing ----
 
 // The one row naming the part: file stem from PartNo, the path's stem or Title (else "Part"),

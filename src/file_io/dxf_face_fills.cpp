@@ -114,7 +114,7 @@ std::expected<std::string, CadError> dxf_insert_face_fills(std::string_view text
     auto code = [&](std::size_t k) { return trim_unicode_whitespace(lines[2 * k]); };
     auto value = [&](std::size_t k) { return trim_unicode_whitespace(lines[2 * k + 1]); };
 
-    std::optional<std::size_t> seed_pair, end_pair;
+    std::optional<std::size_t> seed_pair, start_pair, end_pair;
     std::optional<std::string_view> owner;
     bool in_entities = false;
     std::optional<std::uint64_t> highest;
@@ -126,6 +126,7 @@ std::expected<std::string, CadError> dxf_insert_face_fills(std::string_view text
         if (end_pair) continue;
         if (!in_entities && c == "2" && v == "ENTITIES") {
             in_entities = true;
+            start_pair = k + 1;
             continue;
         }
         if (!in_entities) continue;
@@ -143,7 +144,8 @@ std::expected<std::string, CadError> dxf_insert_face_fills(std::string_view text
 
     std::string out;
     out.reserve(text.size() + hatches.size() * 2);
-    const std::size_t insert_at = 2 * *end_pair;
+    // First in the section: a viewer paints in file order, and the edges go over the shading.
+    const std::size_t insert_at = 2 * *start_pair;
     const std::size_t seed_line = 2 * *seed_pair + 1;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) out += line_break;

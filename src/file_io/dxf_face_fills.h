@@ -26,8 +26,9 @@ struct DxfFillRegion {
 // The fill colour of a face tone.
 std::array<std::uint8_t, 3> dxf_fill_colour(FaceTone tone);
 
-// The text with one HATCH per region (in order) before the "0"/"ENDSEC" of its ENTITIES section,
-// in the text's own line break (CR LF when it holds one anywhere, else LF). "DXF export: could
+// The text with one HATCH per region (in order) first in its ENTITIES section, so that every
+// edge is drawn over the shading, in the text's own line break (CR LF when it holds one
+// anywhere, else LF). "DXF export: could
 // not place face fills" when the text has no ENTITIES section with its end, no "$HANDSEED" value
 // pair, or a seed that is not hexadecimal.
 std::expected<std::string, CadError> dxf_insert_face_fills(std::string_view text,

@@ -71,9 +71,10 @@ TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
     x.tap_with_ctrl(*found, XK_z);
     frames(3);
     EXPECT_EQ(feature_names(state.part), (std::vector<std::string>{"Plane1", "Plane2"})) << "Ctrl+Z undoes";
-    // The restored part rebuilds both planes again.
-    for (int i = 0; i < 200 && !state.status_text.starts_with("Rebuilt"); ++i) frames(1);
-    EXPECT_TRUE(state.status_text.starts_with("Rebuilt 2 feature(s)")) << state.status_text;
+    // The restored part rebuilds both planes again; the line still names what was undone.
+    for (int i = 0; i < 200 && (state.rebuild_pending || state.rebuild_generations.outstanding()); ++i) frames(1);
+    EXPECT_FALSE(state.rebuild_generations.outstanding());
+    EXPECT_EQ(state.status_text, "Undo delete feature");
     EXPECT_TRUE(state.rebuild_errors.empty());
 
     x.tap_with_ctrl(*found, XK_y);

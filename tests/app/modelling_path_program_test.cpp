@@ -224,7 +224,7 @@ TEST(ModellingPathProgram, SketchExtrudeFilletHoleConfigurationSaveAsCloseReopen
     type_dimension(qa, std::string("=") + kGlobal);
     pick(qa, 100, 12);
     pick(qa, 112, 12);
-    EXPECT_EQ(status_of(type_dimension(qa, "50")), "Dimension updated (FullyConstrained)");
+    EXPECT_EQ(status_of(type_dimension(qa, "50")), "Dimension updated; the sketch is fully defined");
     ASSERT_EQ(ok(qa, "command", {{"name", "Exit Sketch"}})["mode"], "Part");
 
     // Extruded Boss from Sketch1, 10 deep.

@@ -13,6 +13,8 @@
 // - saved and opened again, the values, the bound equation "100/2" and the geometry read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -213,8 +215,13 @@ TEST(SketchDimensionProgram, DimensionTrimFilletMirrorFullyDefineSaveReopen) {
 
     pick(qa, 0, -40);
     pick(qa, 25, -40);
+    // The value box is an open window of the state report while it asks.
+    const Json asking = ok(qa, "state");
+    EXPECT_NE(std::find(asking["data"]["dialogs"].begin(), asking["data"]["dialogs"].end(), Json("Edit Dimension")),
+              asking["data"]["dialogs"].end())
+        << asking["data"]["dialogs"].dump();
     // The outcome stays on the status line through the rebuild the edit asks for.
-    EXPECT_EQ(type_dimension(qa, "=100/2")["status"], "Dimension updated (FullyConstrained)");
+    EXPECT_EQ(type_dimension(qa, "=100/2")["status"], "Dimension updated; the sketch is fully defined");
     part = saved_part(qa);
     s = sketch_of(part, p.sketch);
     ASSERT_TRUE(s);

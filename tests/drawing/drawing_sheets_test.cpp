@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -162,6 +163,36 @@ TEST(TitleBlocks, ReferencesResolvedOnlyWithProperties) {
     EXPECT_EQ(title_block_texts(page), defaults);
     page.source_properties = properties;
     EXPECT_EQ(title_block_texts(page), resolved);
+}
+
+// The DXF's title block stands where the PDF prints it: 90 x 30 paper millimetres in the strip
+// under the drawing, right-aligned to it, in sheet units at the page's scale.
+TEST(TitleBlocks, TheLayerOfTheTitleBlockSitsUnderTheDrawing) {
+    namespace de = drawing_entity;
+    const DrawingSheet sheet{{Layer{"VISIBLE", {de::Line{{0, 0}, {400, 100}}}}}};
+    TitleBlock texts;
+    texts.part = "plate";
+    texts.scale = "1:2";
+    const Layer layer = title_block_layer(sheet, texts, 0.5);
+    EXPECT_EQ(layer.name, "TITLE_BLOCK");
+    double lo_x = INFINITY, lo_y = INFINITY, hi_x = -INFINITY, hi_y = -INFINITY;
+    std::vector<std::string> words;
+    for (const DrawingEntity& entity : layer.entities) {
+        if (const auto* line = std::get_if<de::Line>(&entity)) {
+            for (const Point2& p : {line->start, line->end}) {
+                lo_x = std::min(lo_x, p.x), lo_y = std::min(lo_y, p.y);
+                hi_x = std::max(hi_x, p.x), hi_y = std::max(hi_y, p.y);
+            }
+        } else if (const auto* text = std::get_if<de::Text>(&entity)) {
+            words.push_back(text->value);
+        }
+    }
+    // The drawing is 200 paper mm wide at 1:2: the block's 90 mm end at its right edge.
+    EXPECT_DOUBLE_EQ(lo_x, 400 - 180);
+    EXPECT_DOUBLE_EQ(hi_x, 400);
+    EXPECT_DOUBLE_EQ(lo_y, -80);
+    EXPECT_DOUBLE_EQ(hi_y, -20);
+    EXPECT_EQ(words, (std::vector<std::string>{"PROJECT", "PART", "plate", "AUTHOR", "DATE", "SCALE", "1:2"}));
 }
 
 TEST(ViewOrientations, LabelsAndBases) {

@@ -152,29 +152,31 @@ TEST_F(DxfReaders, EveryEntityKindPenLayersAndFillsReadBackAndAuditClean) {
 
     const nlohmann::json& e = seen["entities"];
     ASSERT_EQ(e.size(), 10u) << e;
-    EXPECT_EQ(e[0]["type"], "LINE");
-    EXPECT_EQ(e[0]["end"], nlohmann::json::parse("[10.0, 5.0, 0.0]"));
-    EXPECT_EQ(e[0]["lineweight"], -1);
-    EXPECT_EQ(e[2]["center"], nlohmann::json::parse("[-10.0, 5.0, 0.0]"));
-    EXPECT_EQ(e[2]["extrusion"], nlohmann::json::parse("[0.0, 0.0, -1.0]"));
-    EXPECT_EQ(e[2]["angles"], nlohmann::json::parse("[180.0, 270.0]"));
-    EXPECT_EQ(e[3]["closed"], true);
-    EXPECT_EQ(e[4]["text"], "-\"x\" ? ^ a^Ib");
-    EXPECT_EQ(e[4]["rotation"], 90.0);
-    EXPECT_EQ(e[6]["layer"], "0");
-    EXPECT_EQ(e[6]["lineweight"], 0);
-    EXPECT_EQ(e[7]["layer"], " Note layer ");
-    EXPECT_EQ(e[7]["lineweight"], 0);
+    // The fills come first, so that every edge is drawn over them: with the hole loop and the
+    // tone colours.
+    EXPECT_EQ(e[0]["type"], "HATCH");
+    EXPECT_EQ(e[0]["layer"], "FACE_SHADING");
+    EXPECT_EQ(e[0]["solid"], 1);
+    EXPECT_EQ(e[0]["rgb"], nlohmann::json::parse("[226, 231, 236]"));
+    EXPECT_EQ(e[0]["loops"].size(), 2u);
+    EXPECT_EQ(e[0]["loops"][1], nlohmann::json::parse("[[2.0, 2.0, 0.0], [4.0, 2.0, 0.0], [4.0, 4.0, 0.0]]"));
+    EXPECT_EQ(e[0]["loop_flags"], nlohmann::json::parse("[3, 2]"));
+    EXPECT_EQ(e[1]["rgb"], nlohmann::json::parse("[255, 255, 255]"));
 
-    // The fills come last, with the hole loop and the tone colours.
-    EXPECT_EQ(e[8]["type"], "HATCH");
-    EXPECT_EQ(e[8]["layer"], "FACE_SHADING");
-    EXPECT_EQ(e[8]["solid"], 1);
-    EXPECT_EQ(e[8]["rgb"], nlohmann::json::parse("[226, 231, 236]"));
-    EXPECT_EQ(e[8]["loops"].size(), 2u);
-    EXPECT_EQ(e[8]["loops"][1], nlohmann::json::parse("[[2.0, 2.0, 0.0], [4.0, 2.0, 0.0], [4.0, 4.0, 0.0]]"));
-    EXPECT_EQ(e[8]["loop_flags"], nlohmann::json::parse("[3, 2]"));
-    EXPECT_EQ(e[9]["rgb"], nlohmann::json::parse("[255, 255, 255]"));
+    // Then the other entities in their layers' order.
+    EXPECT_EQ(e[2]["type"], "LINE");
+    EXPECT_EQ(e[2]["end"], nlohmann::json::parse("[10.0, 5.0, 0.0]"));
+    EXPECT_EQ(e[2]["lineweight"], -1);
+    EXPECT_EQ(e[4]["center"], nlohmann::json::parse("[-10.0, 5.0, 0.0]"));
+    EXPECT_EQ(e[4]["extrusion"], nlohmann::json::parse("[0.0, 0.0, -1.0]"));
+    EXPECT_EQ(e[4]["angles"], nlohmann::json::parse("[180.0, 270.0]"));
+    EXPECT_EQ(e[5]["closed"], true);
+    EXPECT_EQ(e[6]["text"], "-\"x\" ? ^ a^Ib");
+    EXPECT_EQ(e[6]["rotation"], 90.0);
+    EXPECT_EQ(e[8]["layer"], "0");
+    EXPECT_EQ(e[8]["lineweight"], 0);
+    EXPECT_EQ(e[9]["layer"], " Note layer ");
+    EXPECT_EQ(e[9]["lineweight"], 0);
 
     std::uint64_t highest = 0;
     for (const auto& entity : e) highest = std::max(highest, *parse_dxf_handle(entity["handle"].get<std::string>()));
@@ -422,7 +424,7 @@ TEST(DxfFaceFills, HandlesStartAboveEveryHandleAndTheSeedMovesPast) {
     EXPECT_NE(out->find("  0\nHATCH\n  5\n2B\n330\n1F\n100\nAcDbEntity\n  8\nFACE_SHADING\n420\n14870508\n"),
               std::string::npos);
     EXPECT_NE(out->find("  0\nHATCH\n  5\n2C\n"), std::string::npos);
-    EXPECT_TRUE(out->ends_with("  0\nENDSEC\n  0\nEOF\n"));
+    EXPECT_TRUE(out->ends_with("  0\nLINE\n  5\n2A\n330\n1F\n  0\nENDSEC\n  0\nEOF\n")) << "ahead of the line";
 
     std::string high_seed = kLf;
     high_seed.replace(high_seed.find("1F\n  0"), 2, "100");

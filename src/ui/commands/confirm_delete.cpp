@@ -10,6 +10,7 @@
 #include "document/history.h"
 #include "ui/state/app_state.h"
 #include "ui/commands/command_executor.h"
+#include "ui/kit/panels.h"
 #include "ui/kit/context.h"
 #include "ui/drawing/drawing_panel_texts.h"
 #include "ui/kit/widgets.h"
@@ -173,6 +174,7 @@ void confirm_delete_dialog(UiContext& ctx, AppState& state) {
     if (ImGui::Begin(
             "Confirm Delete", &open,
             ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+        name_window_for_access(ctx, "Confirm Delete");
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kColumnWidth);
         if (!body.heading.empty()) label(ctx, body.heading);
         ImGui::PopTextWrapPos();

@@ -15,6 +15,7 @@
 #include "platform/user_files.h"
 #include "ui/state/app_files.h"
 #include "ui/state/app_state.h"
+#include "ui/state/requests.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_stl_export.h"
 #include "ui/state/command_predicates.h"
@@ -166,8 +167,8 @@ void cmd_import_step(AppState& state) {
     // The path as chosen: the rebuild reads the file from there.
     ImportedBody def{*path, stem.empty() ? std::string("Imported") : stem};
     const std::string name = next_feature_name(state.part, "Import");
-    state.status_text = "Importing " + path->string();
     add_feature(state, std::move(def), name);
+    say_until_rebuilt(state, "Importing " + path->string());
 }
 
 // ---- other systems' files ------------------------------------------------------------------------

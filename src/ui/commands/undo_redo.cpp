@@ -26,6 +26,14 @@ namespace {
 
 enum class Direction : std::uint8_t { Undo, Redo };
 
+// "Undo" or "Redo" and the label of the entry the step takes (the last of `entries`).
+template <class Entries>
+std::string step_text(std::string_view verb, const Entries& entries) {
+    std::string text(verb);
+    if (!entries.empty() && !entries.back().label.empty()) text += " " + entries.back().label;
+    return text;
+}
+
 // The kinds whose source sketch the selection follows across a step.
 bool built_on_sketch(const FeatureDef& def) {
     return std::holds_alternative<ExtrudeBoss>(def) || std::holds_alternative<ExtrudeCut>(def) ||
@@ -121,12 +129,14 @@ void step_part_history(AppState& state, Direction direction) {
     const std::set<SketchId> sketches_before = keys_of(state.part.sketches);
     const std::set<SketchId> sketches_3d_before = keys_of(state.part.sketches_3d);
 
+    // The status names the edit stepped over: "Undo delete feature", "Redo add feature".
+    const std::string said = step_text(verb, pending_list);
     const bool stepped = undoing ? undo(state.part_history, state.part) : redo(state.part_history, state.part);
     if (!stepped) return;
 
     cancel_feature_preview(state);
     request_rebuild(state);
-    state.status_text = std::string(verb);
+    state.status_text = said;
     if (target) retarget_selection(state, *target);
     // What sketch mode holds of entities and relations the step took away is forgotten.
     if (state.editor_mode == EditorMode::Sketch && state.active_sketch)
@@ -150,9 +160,11 @@ void step_part_history(AppState& state, Direction direction) {
 void step_assembly_history(AppState& state, Direction direction) {
     commit_pending_component_move(state);
     const bool undoing = direction == Direction::Undo;
+    const std::string said = step_text(
+        undoing ? "Undo" : "Redo", undoing ? state.assembly_history.undo_entries : state.assembly_history.redo_entries);
     const bool stepped = undoing ? assembly_undo(state.assembly_history, state.assembly)
                                  : assembly_redo(state.assembly_history, state.assembly);
-    if (stepped) state.status_text = undoing ? "Undo" : "Redo";
+    if (stepped) state.status_text = said;
     if (stepped) {
         // What is shown and picked follows the restored components.
         drop_missing_component_picks(state);

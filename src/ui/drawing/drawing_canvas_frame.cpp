@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "drawing/view_components.h"
+#include "ui/kit/panels.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/drawing/drawing_annotation_editor.h"
@@ -119,6 +120,7 @@ std::optional<ReturnPromptAnswer> unsaved_drawing_prompt(UiContext& ctx) {
     if (ImGui::Begin(
             "Save drawing changes?", nullptr,
             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
+        name_window_for_access(ctx, "Save drawing changes?");
         label(ctx, "Save drawing changes?", kHeadingStyle);
         label(ctx, "The model is kept separately. Save this drawing before returning?");
         if (button(ctx, "Save drawing").clicked) answer = ReturnPromptAnswer::Save;

@@ -55,7 +55,8 @@ bool drawing_has_file(const AppState& state) { return drawing_path_of(state).has
 
 void cmd_drawing_return_to_model(AppState& state) {
     if (!in_drawing_mode(state)) return;
-    if (drawing_has_file(state) || drawing_is_unsaved(state)) {
+    // Only what would be lost is asked about: a drawing saved as it stands goes at once.
+    if (drawing_is_unsaved(state)) {
         state.drawing_mode.return_prompt_open = true;
         return;
     }
@@ -66,13 +67,13 @@ void answer_return_to_model_prompt(AppState& state, ReturnPromptAnswer answer) {
     switch (answer) {
         case ReturnPromptAnswer::Save:
             cmd_save_document(state);
-            // A saved drawing keeps the user on it: the prompt has done its job.
-            if (drawing_has_file(state) && !drawing_is_unsaved(state)) {
-                state.drawing_mode.return_prompt_open = false;
-                return;
+            // Saved, or nothing was there to save: the user asked to go back to the model. A
+            // cancelled or failed save keeps the prompt, and the drawing with it.
+            if (!drawing_is_unsaved(state)) {
+                const std::string said = state.status_text;
+                return_to_model(state);
+                if (said.starts_with("Saved drawing ")) state.status_text = said + "; " + state.status_text;
             }
-            // Nothing was there to save: the model is all there is.
-            if (!drawing_has_file(state) && !drawing_has_content(state.drawing_mode)) return_to_model(state);
             return;
         case ReturnPromptAnswer::Discard:
             if (!drawing_has_file(state)) revert_sheets_to_baseline(state.drawing_mode);

@@ -1,5 +1,6 @@
 #include "ui/drawing/drawing_exports.h"
 
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "drawing/dimension_render.h"
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_annotations.h"
+#include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/drawing_view_utilities.h"
 #include "file_io/dxf_export.h"
@@ -127,7 +129,15 @@ std::expected<DrawingSheetPage, std::string> model_export_page(AppState& state) 
 std::expected<void, std::string> write_sheet(const DrawingSheet& sheet, DrawingExportFormat format,
                                              const TitleBlock& texts, const std::optional<PdfPageOptions>& options,
                                              const std::filesystem::path& path) {
-    if (format == DrawingExportFormat::Dxf) return written(export_dxf_file(sheet, path));
+    if (format == DrawingExportFormat::Dxf) {
+        // The DXF carries the title block the PDF prints under the drawing, on its own layer.
+        TitleBlock block = texts;
+        const double scale = options && std::isfinite(options->scale) && options->scale > 0 ? options->scale : 1.0;
+        if (options) block.scale = format_scale_label(scale);
+        DrawingSheet titled = sheet;
+        titled.layers.push_back(title_block_layer(sheet, block, scale));
+        return written(export_dxf_file(titled, path));
+    }
     return written(save_pdf_with_title_block(sheet, texts, options, path));
 }
 

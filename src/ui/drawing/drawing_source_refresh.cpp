@@ -38,6 +38,7 @@
 #include "ui/state/drawing_working_copy.h"
 #include "ui/drawing/flat_pattern_drawing.h"
 #include "ui/drawing/model_drawing.h"
+#include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/drawing/page_view_projection.h"
@@ -129,6 +130,11 @@ std::expected<std::string, std::string> refresh_from_live_source(AppState& state
         page.source = std::move(*record);
     }
     refresh_part_bom(page);
+    if (!assembly) {
+        const std::uint64_t found =
+            refresh_cylinder_annotations(state.drawing_mode.working, page, visible_body_cylinders(state));
+        refreshed->unresolved -= std::min(found, refreshed->unresolved);
+    }
     if (assembly && page.bom && page.bom->source == BomSource::Assembly) {
         const std::filesystem::path folder = state.file_path ? state.file_path->parent_path() : std::filesystem::path();
         page.bom->rows = bom_rows_with_options(state.assembly, folder, default_bom_columns(),

@@ -12,6 +12,7 @@
 #include "document/bodies.h"
 #include "drawing/drawing_orientation_chain.h"
 #include "drawing/drawing_sheets.h"
+#include "drawing/model_cylinders.h"
 #include "drawing/view_components.h"
 #include "drawing/view_placement.h"
 #include "platform/user_files.h"
@@ -216,6 +217,16 @@ bool is_rigid_transform(const Matrix4& matrix) {
     if (!near(dot(x, x), 1) || !near(dot(y, y), 1) || !near(dot(z, z), 1)) return false;
     if (!near(dot(x, y), 0) || !near(dot(y, z), 0) || !near(dot(x, z), 0)) return false;
     return near(dot(x, cross(y, z)), 1);  // -1 for a mirror
+}
+
+std::vector<ModelCylinder> visible_body_cylinders(AppState& state) {
+    std::vector<std::pair<BodyId, TopologyDescription>> bodies;
+    for (const BodyEntry& body : state.rebuild_result.bodies) {
+        if (!is_body_visible(state.part, body.body)) continue;
+        auto topology = state.kernel().topology(body.shape);
+        if (topology) bodies.emplace_back(body.body, std::move(*topology));
+    }
+    return find_model_cylinders(bodies);
 }
 
 }  // namespace cad::ui

@@ -20,6 +20,7 @@
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 #include "drawing/drawing_ir.h"
+#include "drawing/model_cylinders.h"
 #include "geometry/kernel.h"
 #include "geometry/owned_shape.h"
 
@@ -41,6 +42,10 @@ bool component_is_drawn(const AppState& state, const ComponentInstance& componen
 
 // The part's visible bodies in body order, each where it is.
 std::vector<PlacedShape> visible_part_shapes(const AppState& state);
+
+// The cylinders of the part's visible bodies, from the topology the kernel describes; a body it
+// cannot describe has none.
+std::vector<ModelCylinder> visible_body_cylinders(AppState& state);
 
 // Every drawn component of the open assembly at each of its world placements
 // (component_world_transforms), in component order: a part's visible bodies in body order, each

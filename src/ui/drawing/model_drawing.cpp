@@ -41,18 +41,6 @@ namespace {
 constexpr std::uint8_t kPartSource = 0;
 constexpr std::uint8_t kAssemblySource = 3;
 
-// The cylinders of the visible bodies, from the topology the kernel describes; a body it cannot
-// describe has none.
-std::vector<ModelCylinder> visible_body_cylinders(AppState& state) {
-    std::vector<std::pair<BodyId, TopologyDescription>> bodies;
-    for (const BodyEntry& body : state.rebuild_result.bodies) {
-        if (!is_body_visible(state.part, body.body)) continue;
-        auto topology = state.kernel().topology(body.shape);
-        if (topology) bodies.emplace_back(body.body, std::move(*topology));
-    }
-    return find_model_cylinders(bodies);
-}
-
 std::vector<ShapeHandle> visible_body_shapes(const AppState& state) {
     std::vector<ShapeHandle> shapes;
     for (const PlacedShape& shape : visible_part_shapes(state)) shapes.push_back(shape.shape);

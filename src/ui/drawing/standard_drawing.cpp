@@ -10,6 +10,8 @@
 
 #include "drawing/dimension_auto.h"
 #include "drawing/dimension_text.h"
+#include "drawing/drawing_layout.h"
+#include "drawing/edge_reassociation.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/hole_callout_placement.h"
 #include "drawing/standard_view_mapping.h"
@@ -252,6 +254,134 @@ std::string hole_group_callout_text(const ModelCylinder& representative, std::sp
     for (const ModelCylinder& c : counterbores)
         text += fmt::format(", C'BORE Ø{} x {} DEEP", format_length_text(2 * c.radius), depth(c));
     return text;
+}
+
+namespace {
+
+using ann::Centerline;
+using ann::CenterMark;
+using ann::HoleCallout;
+
+// Where an edge of a view is: the centre of its circle, else the middle of its ends.
+std::optional<Point2> edge_place(std::span<const DrawingView> views, const DrawingEdgeRef& ref) {
+    const DrawingView* view = find_view(views, ref.view);
+    if (!view || ref.edge >= view->edges.size() || view->edges[ref.edge].points.empty()) return std::nullopt;
+    const ViewEdge& edge = view->edges[ref.edge];
+    const EdgeShape shape = fit_circle_to_points(edge);
+    if (const auto* circle = std::get_if<edge_shape::Circle>(&shape)) return circle->centre;
+    const Point2 a = edge.points.front(), b = edge.points.back();
+    return Point2{(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+
+std::optional<Point2> centre_place(std::span<const DrawingView> views, const DrawingAnnotation& annotation) {
+    if (const auto* mark = std::get_if<CenterMark>(&annotation)) return edge_place(views, mark->edge);
+    if (const auto* line = std::get_if<Centerline>(&annotation)) {
+        const auto a = edge_place(views, line->first), b = edge_place(views, line->second);
+        if (!a || !b) return std::nullopt;
+        return Point2{(a->x + b->x) / 2, (a->y + b->y) / 2};
+    }
+    return std::nullopt;
+}
+
+std::uint64_t view_of(const DrawingAnnotation& annotation) {
+    if (const auto* mark = std::get_if<CenterMark>(&annotation)) return mark->edge.view;
+    if (const auto* line = std::get_if<Centerline>(&annotation)) return line->first.view;
+    return 0;
+}
+
+// The unused fresh annotation of the same kind (and view) nearest `at`.
+template <class Kind, class Place>
+std::optional<std::size_t> nearest_fresh(const std::vector<DrawingAnnotation>& fresh, const std::vector<bool>& used,
+                                         std::uint64_t view, Point2 at, const Place& place) {
+    std::optional<std::size_t> best;
+    double best_distance = INFINITY;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        if (used[i] || !std::holds_alternative<Kind>(fresh[i])) continue;
+        if constexpr (!std::is_same_v<Kind, HoleCallout>)
+            if (view_of(fresh[i]) != view) continue;
+        const std::optional<Point2> p = place(fresh[i]);
+        if (!p) continue;
+        const double d = std::hypot(p->x - at.x, p->y - at.y);
+        if (d < best_distance) {
+            best_distance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+std::uint64_t refresh_cylinder_annotations(const DrawingSheetPage& before, DrawingSheetPage& page,
+                                           std::span<const ModelCylinder> cylinders) {
+    if (!page.standard_views) return 0;
+    std::uint64_t found_again = 0;
+    const double s = require_paper_scale(page.pdf_options.scale);
+    std::vector<DrawingAnnotation> fresh;
+    for (StandardViewOrientation orientation :
+         {StandardViewOrientation::Top, StandardViewOrientation::Front, StandardViewOrientation::Right}) {
+        const auto mapping = standard_view_mapping(page.views, *page.standard_views, orientation);
+        if (mapping) mark_view(*mapping, cylinders, s, fresh);
+    }
+    add_hole_callouts(standard_view_mappings(page.views, *page.standard_views), cylinders, s, fresh);
+    std::vector<bool> used(fresh.size(), false);
+    const auto new_place = [&](const DrawingAnnotation& a) { return centre_place(page.views, a); };
+    const auto anchor_of = [](const DrawingAnnotation& a) -> std::optional<Point2> {
+        const auto& callout = std::get<HoleCallout>(a);
+        return Point2{callout.anchor.x, callout.anchor.y};
+    };
+
+    std::vector<DrawingAnnotation>& annotations = page.annotations.annotations;
+    const std::vector<DrawingAnnotation>& old = before.annotations.annotations;
+    // The refresh keeps the annotations in their order: the old one at the same place is this
+    // one before the refresh.
+    const bool aligned = old.size() == annotations.size();
+    // Those that kept their edges first, so that a lost one takes only a cylinder nobody marks.
+    for (const bool lost_pass : {false, true})
+        for (std::size_t i = 0; i < annotations.size(); ++i) {
+            DrawingAnnotation& annotation = annotations[i];
+            if (auto* callout = std::get_if<HoleCallout>(&annotation)) {
+                if (lost_pass) continue;
+                const auto j =
+                    nearest_fresh<HoleCallout>(fresh, used, 0, {callout->anchor.x, callout->anchor.y}, anchor_of);
+                if (!j) continue;
+                used[*j] = true;
+                const auto& now = std::get<HoleCallout>(fresh[*j]);
+                callout->position = {callout->position.x + now.anchor.x - callout->anchor.x,
+                                     callout->position.y + now.anchor.y - callout->anchor.y};
+                callout->anchor = now.anchor;
+                callout->callout_text = now.callout_text;
+                continue;
+            }
+            const bool mark = std::holds_alternative<CenterMark>(annotation);
+            if (!mark && !std::holds_alternative<Centerline>(annotation)) continue;
+            const std::optional<std::string>& lost =
+                mark ? std::get<CenterMark>(annotation).unresolved : std::get<Centerline>(annotation).unresolved;
+            if (lost.has_value() != lost_pass) continue;
+            // Where it stood: on the new edges when it kept them, else on the old ones.
+            std::optional<Point2> at = lost ? std::nullopt : centre_place(page.views, annotation);
+            if (!at && aligned && old[i].index() == annotation.index()) at = centre_place(before.views, old[i]);
+            if (!at) continue;
+            const auto j = mark ? nearest_fresh<CenterMark>(fresh, used, view_of(annotation), *at, new_place)
+                                : nearest_fresh<Centerline>(fresh, used, view_of(annotation), *at, new_place);
+            if (!j) continue;
+            used[*j] = true;
+            if (!lost) continue;
+            if (auto* m = std::get_if<CenterMark>(&annotation)) {
+                const auto& now = std::get<CenterMark>(fresh[*j]);
+                m->edge = now.edge;
+                m->size = now.size;
+                m->unresolved.reset();
+            } else {
+                auto& l = std::get<Centerline>(annotation);
+                const auto& now = std::get<Centerline>(fresh[*j]);
+                l.first = now.first;
+                l.second = now.second;
+                l.unresolved.reset();
+            }
+            ++found_again;
+        }
+    return found_again;
 }
 
 std::expected<double, std::string> create_standard_drawing(DrawingModeState& state, const StandardViewSource& source,

@@ -37,6 +37,15 @@ std::span<const double> standard_drawing_scales();
 // each counterbore's diameter and depth.
 std::string hole_group_callout_text(const ModelCylinder& representative, std::span<const ModelCylinder> counterbores);
 
+// After a refresh re-projected the views of a standard drawing (`before` is the page as it was,
+// `page` the refreshed one): the centre marks, centerlines and hole callouts are made again from
+// the model's cylinders on the new views. A callout takes its hole's new text and anchor and keeps
+// its offset from it; a centre mark or centerline whose edge the refresh lost takes the new edges
+// of the cylinder it stood for, nearest first. Nothing changes on a page without standard views.
+// Answers how many lost attachments it found again.
+std::uint64_t refresh_cylinder_annotations(const DrawingSheetPage& before, DrawingSheetPage& page,
+                                           std::span<const ModelCylinder> cylinders);
+
 // Fills the working sheet and answers the chosen ladder scale, or "The new drawing does not fit
 // any supported sheet scale with its defaults" with the sheet as it was.
 std::expected<double, std::string> create_standard_drawing(DrawingModeState& state, const StandardViewSource& source,

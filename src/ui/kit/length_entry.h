@@ -22,11 +22,14 @@ inline constexpr double kLengthLimitMm = 1'000'000.0;
 std::optional<double> parse_decimal_number(std::string_view text);
 
 // The reader of one length field: keeps the millimetres per unit of the unit in force when the
-// field was made. "2.5" in inches is 63.5 mm, "1e2" in metres 100000 mm.
+// field was made. "2.5" in inches is 63.5 mm, "1e2" in metres 100000 mm. The number may carry
+// that unit's suffix and spaces around it ("2 in", " 12.5mm "); another unit's suffix is refused.
 struct LengthEntry {
     double mm_per_unit = 1.0;
+    std::string_view suffix;  // "mm", "in", ...
 
-    explicit LengthEntry(UnitSystem unit) : mm_per_unit(cad::mm_per_unit(unit)) {}
+    explicit LengthEntry(UnitSystem unit)
+        : mm_per_unit(cad::mm_per_unit(unit)), suffix(cad::unit_suffix(unit).substr(1)) {}
     std::optional<double> operator()(std::string_view text) const;
 };
 

@@ -62,6 +62,15 @@ void begin_window(std::string_view id, const Rect& r) {
 }
 }  // namespace
 
+void name_window_for_access(UiContext& ctx, std::string_view title) {
+    if (!ctx.access().active()) return;
+    AccessNode& n = ctx.access().node(ImGui::GetID("##window"), 0);
+    n.role = AccessRole::Window;
+    n.label = std::string(title);
+    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    n.bounds = AccessBounds::from(Rect{{pos.x, pos.y}, {pos.x + size.x, pos.y + size.y}});
+}
+
 float panel_size(UiContext& ctx, std::string_view id, const PanelOptions& o) {
     const WidgetId key = ImHashStr(id.data(), id.size());
     const float lo = std::min(o.min_size, o.max_size);

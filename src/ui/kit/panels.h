@@ -34,6 +34,10 @@ struct PanelOptions {
 // Reserves a panel on `side` of the layout (its size kept per id while resizable) and begins its
 // window; always pair with end_panel(). Returns the panel's rectangle.
 Rect begin_side_panel(UiContext& ctx, PanelLayout& layout, PanelSide side, std::string_view id, const PanelOptions& o);
+// Names the toolkit window being drawn (between its Begin and End) for assistive tools and the
+// test mode: one window node with its title and bounds. Every floating window and prompt calls it.
+void name_window_for_access(UiContext& ctx, std::string_view title);
+
 // The central panel: everything the side panels left.
 Rect begin_central_panel(UiContext& ctx, PanelLayout& layout, std::string_view id);
 void end_panel();

@@ -31,9 +31,9 @@ std::string unit_field_text(double value_mm, const UnitFieldOptions& options);
 // The text the field holds while it is typed in: the trimmed number alone, without suffix.
 std::string unit_field_edit_text(double value_mm, const UnitFieldOptions& options);
 
-// Applies typed text: reads a plain number in the display unit (LengthEntry: no suffix, no
-// spaces, no decimal comma), converts to millimetres and clamps to the range. Nothing when the
-// text is not such a number (the field keeps the old value).
+// Applies typed text: reads a number in the display unit, with or without the unit's suffix
+// (LengthEntry: no other unit, no decimal comma), converts to millimetres and clamps to the
+// range. Nothing when the text is not such a number (the field keeps the old value).
 std::optional<double> unit_field_commit(std::string_view text, const UnitFieldOptions& options);
 
 // The field: shows the number with the unit's suffix; while focused it edits the bare number and

@@ -296,8 +296,9 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
             // The command's own cancel, which also takes away a sketch it made; the panel names
             // the command by its title.
             const std::string title = edit_target_title(state, target);
-            cancel_profile_feature(state);
+            const std::optional<std::string> kept = cancel_profile_feature(state);
             state.status_text = "Profile feature " + title + " cancelled";
+            if (kept) state.status_text += "; " + *kept + " is kept";
             e.properties_dismissed = false;
             return;
         }

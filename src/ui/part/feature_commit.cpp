@@ -1,5 +1,6 @@
 #include "ui/state/feature_commit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "ui/state/pm_command.h"
 #include "ui/state/requests.h"
 #include "ui/state/sketch_mode_switch.h"
+#include "ui/state/status_bar.h"
 
 namespace cad::ui {
 
@@ -82,13 +84,24 @@ void open_property_manager(AppState& state, FeatureDef def, std::string name) {
     state.tree.scroll_to_key.reset();
 }
 
+bool holds_drawn_sketch(const Document& part, const FeatureDef& definition) {
+    return std::ranges::any_of(feature_sketch_ids(definition), [&](const SketchId& id) {
+        const auto it = part.sketches.find(id);
+        return it != part.sketches.end() && !sketch_is_empty(it->second.sketch);
+    });
+}
+
 void close_property_manager(AppState& state) {
     const std::optional<FeatureDraft> draft = std::exchange(state.feature_draft, std::nullopt);
     drop_transient_edits(state);
     clear_preview_unavailable_status(state);
     state.panel_edit.edge_flange_waiting = false;
     state.panel_edit.pending_sheet_metal.reset();
-    if (draft && draft->origin_revision) return_part_to_revision(state, *draft->origin_revision);
+    state.last_sheet_params.reset();
+    // The part goes back to where the command began, unless the user drew the page's sketch
+    // since: that drawing is work of its own, and stays.
+    if (draft && draft->origin_revision && !holds_drawn_sketch(state.part, draft->definition))
+        return_part_to_revision(state, *draft->origin_revision);
 }
 
 bool commit_active_pm(AppState& state) {

@@ -168,10 +168,13 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
                 state.edit_hooks.open_sketch(state, sketches.front());
             return;
         }
-        case M::Suppress:
+        case M::Suppress: {
+            const std::string said = node->name + (node->suppressed ? " unsuppressed" : " suppressed");
             undo_suppress_feature(state.part_history, state.part, feature, node->suppressed);
             request_rebuild(state);
+            state.status_text = said;
             return;
+        }
         case M::RollbackToHere:
             if (index < rollback_position(state.part)) {
                 undo_set_rollback(state.part_history, state.part, index);

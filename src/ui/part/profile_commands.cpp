@@ -24,6 +24,7 @@
 #include "ui/state/sketch_commands.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/state/sketch_mode_switch.h"
+#include "ui/state/status_bar.h"
 
 namespace cad::ui {
 
@@ -278,13 +279,23 @@ void cmd_begin_sketch_pattern(AppState& state) {
         "Sketch Pattern: select a sketch with points and a feature to repeat, then Create Sketch Pattern in properties";
 }
 
-void cancel_profile_feature(AppState& state) {
+std::optional<std::string> cancel_profile_feature(AppState& state) {
     const std::optional<Step> step = state.panel_edit.profile_step;
     const std::string name = step ? std::string(profile_command_name(step->kind)) : "Profile feature";
     if (step && step->waiting_for_pick()) {
         end_profile_step(state);
     } else if (step) {
         state.panel_edit.profile_step.reset();
+        const auto made = state.part.sketches.find(step->sketch);
+        const bool drawn = made != state.part.sketches.end() && !sketch_is_empty(made->second.sketch);
+        if (step->created && drawn) {
+            // What the user drew in the command's sketch stays, as a sketch of its own.
+            if (state.active_sketch == step->sketch) leave_sketch_unrecorded(state);
+            state.selection.assign(1, SelectionItem::sketch(step->sketch));
+            state.hovered.reset();
+            state.status_text = fmt::format("{} cancelled; {} is kept", name, made->second.name);
+            return made->second.name;
+        }
         if (step->created) {
             if (state.active_sketch == step->sketch) leave_sketch_unrecorded(state);
             return_part_to_revision(state, step->start_revision);
@@ -295,6 +306,7 @@ void cancel_profile_feature(AppState& state) {
         }
     }
     state.status_text = name + " cancelled";
+    return std::nullopt;
 }
 
 std::optional<ProfileCommandKind> waiting_profile_feature(const AppState& state) {

@@ -219,6 +219,9 @@ json::JsonValue part_json(const AppState& state, const BodiesSection& bodies) {
     json::JsonValue body = part_body_json(state, bodies);
     out["bounds_mm"] = body.is_object() ? body["bounds"] : json::JsonValue();
     out["body"] = std::move(body);
+    // What the view shows: while the flat pattern stands for the part, its bounds are the part's.
+    json::JsonValue flat = flat_pattern_mesh_json(state);
+    if (state.flat_pattern.shown && flat.is_object()) out["bounds_mm"] = flat["bounds"];
     out["feature_draft"] = nullptr;
     if (const auto& draft = state.feature_draft) {
         json::JsonValue d = json::JsonValue::object();
@@ -238,7 +241,7 @@ json::JsonValue part_json(const AppState& state, const BodiesSection& bodies) {
     for (const BodyEntry& body_entry : state.rebuild_result.bodies)
         if (is_sheet_body(part, body_entry.body)) ++sheet_bodies;
     out["sheet_bodies"] = sheet_bodies;
-    out["flat_pattern_mesh"] = flat_pattern_mesh_json(state);
+    out["flat_pattern_mesh"] = std::move(flat);
     out["show_flat_pattern"] = state.flat_pattern.shown;
     return out;
 }

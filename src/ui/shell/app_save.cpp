@@ -10,6 +10,7 @@
 #include "ui/state/app_files.h"
 #include "ui/state/autosave_bookkeeping.h"
 #include "ui/state/component_insert.h"
+#include "ui/state/document_names.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/state/drawing_files.h"
 #include "ui/state/drawing_working_copy.h"
@@ -116,6 +117,16 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
     return {};
 }
 
+// Undo and redo put whole recorded documents back: they keep the name the file gave.
+void keep_name_in_history(AppState& state, DocumentKind kind) {
+    const auto rename = [](auto& stack, const std::string& name) {
+        for (auto& entry : stack.undo_entries) entry.snapshot.meta.name = name;
+        for (auto& entry : stack.redo_entries) entry.snapshot.meta.name = name;
+    };
+    if (kind == DocumentKind::Assembly) rename(state.assembly_history, state.assembly.meta.name);
+    else rename(state.part_history, state.part.meta.name);
+}
+
 void report_save_failure(AppState& state, const std::string& error) {
     state.status_text = "Save failed: " + error;
     state.save_failure = state.status_text;
@@ -167,13 +178,22 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     if (kind == DocumentKind::Drawing) return write_drawing_to_path(state, absolute);
     if (auto refused = extension_refusal(kind, absolute)) return std::unexpected(std::move(*refused));
 
+    // The document is named by its file, as the title bar is, and the file carries that name;
+    // a failed save gives the old name back.
+    std::string& name = kind == DocumentKind::Assembly ? state.assembly.meta.name : state.part.meta.name;
+    const std::string old_name = name;
+    if (auto from_file = document_name_from_file(absolute)) name = std::move(*from_file);
+
     // Component paths follow the assembly into its new folder; the live document takes them
     // only once the file is written.
     std::optional<RebasedAssembly> rebased;
     if (kind == DocumentKind::Assembly) rebased = rebase_assembly_for_save(state, absolute);
-    if (auto saved = save_guarded(state, kind, absolute, rebased ? &rebased->assembly : nullptr); !saved)
+    if (auto saved = save_guarded(state, kind, absolute, rebased ? &rebased->assembly : nullptr); !saved) {
+        name = old_name;
         return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
+    }
     if (rebased) adopt_rebased_assembly(state, std::move(*rebased));
+    if (name != old_name) keep_name_in_history(state, kind);
     record_save_success(state, kind, absolute);
     return {};
 }

@@ -10,6 +10,7 @@
 #include "ui/shell/document_properties_window.h"
 #include "ui/shell/document_tab_strip.h"
 #include "ui/kit/draw_list_painter.h"
+#include "ui/kit/panels.h"
 #include "ui/part/equations_window.h"
 #include "ui/state/new_document_window.h"
 #include "ui/shell/options_window.h"
@@ -25,13 +26,7 @@ bool begin_chrome_window(UiContext& ctx, const char* title, float width, bool& o
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(to_imgui_color(fill)));
     const bool shown = ImGui::Begin(title, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleColor();
-    if (ctx.access().active()) {
-        AccessNode& n = ctx.access().node(ImGui::GetID("##window"), 0);
-        n.role = AccessRole::Window;
-        n.label = title;
-        const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-        n.bounds = AccessBounds::from(Rect{{pos.x, pos.y}, {pos.x + size.x, pos.y + size.y}});
-    }
+    name_window_for_access(ctx, title);
     return shown;
 }
 

@@ -245,7 +245,7 @@ bool edit_sketch_dimension(AppState& state, const SketchId& sketch, const Constr
     if (!solved) return reject(state, solved.error().text());
     if (std::holds_alternative<sketch::OverConstrained>(solved->state) ||
         std::holds_alternative<sketch::Inconsistent>(solved->state))
-        return reject(state, solve_status_text(solved->state) + " solve");
+        return reject(state, "with this value " + solve_status_sentence(solved->state));
 
     const sketch::Sketch* current = find_part_sketch(state, sketch);
     const std::string* bound = equation_of(state.part, sketch, dimension);
@@ -283,7 +283,7 @@ bool edit_sketch_dimension(AppState& state, const SketchId& sketch, const Constr
     }
     d.edit_error.reset();
     request_rebuild(state);
-    state.status_text = fmt::format("Dimension updated ({})", solve_status_text(status));
+    state.status_text = fmt::format("Dimension updated; {}", solve_status_sentence(status));
     return true;
 }
 
@@ -332,6 +332,15 @@ std::string solve_status_text(const sketch::ConstraintState& state) {
     if (std::holds_alternative<sketch::FullyConstrained>(state)) return "FullyConstrained";
     if (std::holds_alternative<sketch::OverConstrained>(state)) return "OverConstrained";
     return "Inconsistent";
+}
+
+std::string solve_status_sentence(const sketch::ConstraintState& state) {
+    if (const auto* under = std::get_if<sketch::UnderConstrained>(&state))
+        return fmt::format("the sketch is under defined ({} degree{} of freedom left)", under->dof,
+                           under->dof == 1 ? "" : "s");
+    if (std::holds_alternative<sketch::FullyConstrained>(state)) return "the sketch is fully defined";
+    if (std::holds_alternative<sketch::OverConstrained>(state)) return "the sketch is over defined";
+    return "the sketch cannot be solved";
 }
 
 std::optional<double> sketch_extent(const sketch::Sketch& sketch) {

@@ -184,6 +184,20 @@ std::optional<Vec2> handle_position(const sketch::Sketch& sketch, const SketchDr
         drag);
 }
 
+bool handle_of_fixed(const sketch::Sketch& sketch, const SketchDrag& drag) {
+    const SketchEntityId* id = std::visit(
+        [](const auto& d) -> const SketchEntityId* {
+            using T = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<T, DragEntities>) return nullptr;
+            else if constexpr (std::is_same_v<T, DragPoint>) return &d.point.entity;
+            else return &d.entity;
+        },
+        drag);
+    if (!id) return false;
+    const auto it = sketch.entities.find(*id);
+    return it != sketch.entities.end() && it->second.fixed;
+}
+
 void start_drag(AppState& state, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
                 const SketchId& sketch_id, double tolerance) {
     // The press is where the user aimed; the drag only starts a few points later.
@@ -195,6 +209,8 @@ void start_drag(AppState& state, const Rect& view, const SketchPointerFrame& fra
     const PickFilter filter = state.pick_filter;
     std::optional<SketchDrag> drag;
     if (filter == PickFilter::All || filter == PickFilter::Vertices) drag = sketch_handle_at(*sketch, *grab, tolerance);
+    // A handle of fixed geometry holds still, and says why, as the fixed curve itself does.
+    if (drag && handle_of_fixed(*sketch, *drag)) state.status_text = "This geometry is fixed and cannot be dragged";
     if (!drag) {
         std::vector<SketchEntityId> selected;
         for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection)

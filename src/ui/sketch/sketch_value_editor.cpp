@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ui/kit/panels.h"
 #include "ui/kit/access_writers.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/context.h"
@@ -80,6 +81,7 @@ void dimension_editor_window(UiContext& ctx, AppState& state, const Rect& view, 
     if (ImGui::Begin("Edit Dimension", nullptr,
                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove)) {
+        name_window_for_access(ctx, "Edit Dimension");
         // The id of the field must be the one asked about above: it lives in this window.
         const ImGuiID field = ImGui::GetID(kFieldLabel);
         request.focus_request = ImGui::GetActiveID() != field;

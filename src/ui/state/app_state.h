@@ -149,6 +149,11 @@ struct AppState : DocumentSession {
 
     // ---- status, prompts and windows
     std::string status_text = "Ready";
+    // The status line as the rebuild requests and results last left it: a different text there
+    // was said since, by the edit that asked for the rebuild or while it ran, and the rebuild's
+    // own report gives way to it (requests.h).
+    std::string rebuild_status_seen = "Ready";
+    bool rebuild_keeps_status = false;  // the rebuild under way was asked for with its own sentence
     bool exit_requested = false;
     bool close_prompt_open = false;                // "Save Changes Before Closing"
     std::optional<std::size_t> close_pending_tab;  // the tab that prompt closes

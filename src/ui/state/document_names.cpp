@@ -4,6 +4,9 @@
 #include <limits>
 #include <optional>
 
+#include "cad_core/unicode.h"
+#include "json/text.h"
+
 namespace cad::ui {
 
 namespace {
@@ -29,6 +32,12 @@ std::string next_numbered_name(std::string_view base, std::span<const std::strin
     std::uint64_t n = 1;
     if (largest) n = *largest == std::numeric_limits<std::uint64_t>::max() ? *largest : *largest + 1;
     return std::string(base) + std::to_string(n);
+}
+
+std::optional<std::string> document_name_from_file(const std::filesystem::path& path) {
+    std::string name = path.stem().native();
+    if (!json::is_valid_utf8(name) || trim_unicode_whitespace(name).empty()) return std::nullopt;
+    return name;
 }
 
 }  // namespace cad::ui

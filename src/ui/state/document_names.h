@@ -2,6 +2,8 @@
 // Numbered names for new documents: Part1, Part2, Assembly3. Plain functions over names; the
 // tab list (document_tabs.h) hands in the names of its open tabs.
 
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,5 +14,9 @@ namespace cad::ui {
 // digits carries (Part007 counts as 7), or by 1 when none does. A number too large for 64 bits
 // does not count; the result stops at the largest 64-bit number instead of wrapping.
 std::string next_numbered_name(std::string_view base, std::span<const std::string> existing);
+
+// The name a document takes from its file, as the title bar shows it: the file name without its
+// extension ("plate" for plate.cadpart). Nothing when that is not valid UTF-8 or is blank.
+std::optional<std::string> document_name_from_file(const std::filesystem::path& path);
 
 }  // namespace cad::ui

@@ -26,8 +26,11 @@ bool reads_sheet_params(const FeatureDef& definition) {
            std::holds_alternative<InsertBends>(definition);
 }
 
-// The sheet-metal parameters a preview builds with: the last page's, else the part's own.
+// The sheet-metal parameters a preview builds with: the open page's (a Base Flange on a part
+// without any is previewed with the ones its page sets up), else the last page's, else the
+// part's own.
 const std::optional<SheetParams>& preview_sheet_params(const AppState& state) {
+    if (state.feature_draft && state.feature_draft->sheet_params) return state.feature_draft->sheet_params;
     return state.last_sheet_params ? state.last_sheet_params : state.part.sheet_params;
 }
 
@@ -63,7 +66,13 @@ double request_edge_deflection(double edge_deflection, double deflection) {
 }
 
 void request_background_rebuild(AppState& state) {
-    if (!state.rebuild_pending) return;
+    // A text put on the status line since the last frame came with the edit that asks for this
+    // rebuild ("Fillet1 created"): that sentence is what the line shows once the rebuild is done.
+    const bool spoke = state.status_text != state.rebuild_status_seen;
+    if (!state.rebuild_pending) {
+        state.rebuild_status_seen = state.status_text;
+        return;
+    }
     state.rebuild_pending = false;
     cancel_feature_preview(state);
     if (state.section_view_enabled) reset_section_clip_cache(state);
@@ -75,7 +84,14 @@ void request_background_rebuild(AppState& state) {
     request.deflection = state.lod_deflection;
     request.edge_deflection = request_edge_deflection(state.lod_edge_deflection, state.lod_deflection);
     state.worker.submit_rebuild_box(std::move(request));
-    if (!status_line_held(state)) state.status_text = "Rebuilding\u2026";
+    if (spoke) state.rebuild_keeps_status = true;
+    else if (!status_line_held(state)) state.status_text = "Rebuilding\u2026";
+    state.rebuild_status_seen = state.status_text;
+}
+
+void say_until_rebuilt(AppState& state, std::string text) {
+    state.status_text = std::move(text);
+    state.rebuild_status_seen = state.status_text;
 }
 
 // ---- previews --------------------------------------------------------------------------------
@@ -120,9 +136,8 @@ void request_feature_preview(AppState& state) {
     PreviewRequest request;
     request.document = snapshot_rebuild_request(state.part);
     if (state.file_path) request.part_folder = state.file_path->parent_path();
-    if (reads_sheet_params(source.definition) && state.last_sheet_params) {
-        request.document.sheet_params = state.last_sheet_params;
-    }
+    if (reads_sheet_params(source.definition) && preview_sheet_params(state))
+        request.document.sheet_params = preview_sheet_params(state);
     request.feature = source.definition;
     request.generation = state.preview_generations.advance();
     if (source.target.existing) request.edited_feature = source.target.feature;

@@ -27,12 +27,18 @@ void reset_rebuild_state(AppState& state);
 Document snapshot_rebuild_request(const Document& part);
 // The edge deflection sent with a request: the smaller of the two, the other one when one is NaN.
 double request_edge_deflection(double edge_deflection, double deflection);
-// Once per frame: sends the rebuild when one is pending ("Rebuilding…" unless a command waits).
 // Whether the status line belongs to what the user is doing rather than to the rebuild: a
 // command waiting for input, or a sketch being edited, whose tools report their outcome there
-// ("Dimension updated (FullyConstrained)") just before the rebuild they ask for starts.
+// ("Dimension updated; the sketch is fully defined") just before the rebuild they ask for starts.
 bool status_line_held(const AppState& state);
+// Once per frame: sends the rebuild when one is pending ("Rebuilding…" unless a command waits).
+// A text the edit that asked for it put on the status line ("Fillet1 created") stays there once
+// the rebuild is done; the rebuild's own report shows when nothing else was said, and its errors
+// follow the command's sentence.
 void request_background_rebuild(AppState& state);
+// A status text that only says what is under way ("Importing …"): the report of the rebuild it
+// waits for takes its place.
+void say_until_rebuilt(AppState& state, std::string text);
 
 // ---- feature previews
 

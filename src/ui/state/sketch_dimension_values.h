@@ -65,8 +65,11 @@ void end_dimension_interactions(AppState& state);
 // Closes the editor without an edit: "Dimension input cancelled".
 void cancel_dimension_editor(AppState& state);
 
-// "FullyConstrained", "UnderConstrained { dof: 3 }", ...
+// "FullyConstrained", "UnderConstrained { dof: 3 }", ...: the debug form, for logs and tests.
 std::string solve_status_text(const sketch::ConstraintState& state);
+// The same as the user reads it: "the sketch is fully defined", "the sketch is under defined
+// (3 degrees of freedom left)", "the sketch is over defined", "the sketch cannot be solved".
+std::string solve_status_sentence(const sketch::ConstraintState& state);
 // The diagonal of the box around the sketch's entities (the origin left out); none when empty.
 std::optional<double> sketch_extent(const sketch::Sketch& sketch);
 

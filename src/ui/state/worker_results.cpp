@@ -86,11 +86,22 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     }
     state.sketch_diagnostics = report.sketch_problems;
 
-    if (auto text = worker_result_messages(state.part, report, quiet_now(state))) {
-        state.status_text = std::move(*text);
-    } else if (state.status_text == "Rebuilding\u2026") {
-        state.status_text = "Ready";
+    // The rebuild's report shows when nothing else was said: the sentence of the edit that asked
+    // for it, or one said while it ran, stays on the line. Errors are not hidden behind it: they
+    // follow it, unless the sentence already tells of them ("… now report rebuild errors").
+    const bool spoke = state.rebuild_keeps_status || state.status_text != state.rebuild_status_seen;
+    state.rebuild_keeps_status = false;
+    const bool failed = !report.errors.empty() || !report.equation_errors.empty();
+    if (!spoke) {
+        if (auto text = worker_result_messages(state.part, report, quiet_now(state))) {
+            state.status_text = std::move(*text);
+        } else if (state.status_text == "Rebuilding\u2026") {
+            state.status_text = "Ready";
+        }
+    } else if (failed && state.status_text.find("rebuild error") == std::string::npos) {
+        if (auto text = worker_result_messages(state.part, report, true)) state.status_text += " \u2014 " + *text;
     }
+    state.rebuild_status_seen = state.status_text;
 
     request_feature_preview(state);  // a preview held back while the rebuild was outstanding
     request_repaint(state);
@@ -190,6 +201,8 @@ void apply_failure(AppState& state, const WorkerFailure& failure) {
             const std::string text = "background rebuild failed: " + failure.message;
             state.rebuild_messages = {text};
             state.status_text = "Rebuild errors \u2014 " + text;
+            state.rebuild_keeps_status = false;
+            state.rebuild_status_seen = state.status_text;
             request_feature_preview(state);
             break;
         }

@@ -1,6 +1,6 @@
 // Undo and Redo through the Edit commands: an empty history changes nothing (not even the status
-// line), a step reports "Undo" or "Redo", ends the preview and asks for a rebuild; a step that
-// removes the sketch being edited returns to part mode; the selection follows a feature that a
+// line), a step reports "Undo" or "Redo" with the label of the edit it stepped over, ends the preview and asks for a
+// rebuild; a step that removes the sketch being edited returns to part mode; the selection follows a feature that a
 // step removes to its sketch, a sketch to the feature that absorbs it, and a re-created sketch is
 // selected; assembly mode steps the assembly's own history and leaves the part alone, drawing
 // mode has no history yet; the refusal texts while a command waits for input.
@@ -54,14 +54,14 @@ TEST_F(UndoRedo, AStepReportsItselfEndsThePreviewAndAsksForARebuild) {
 
     dispatch_app_command(state, K::Undo);
     EXPECT_EQ(state.part.units, UnitSystem::Millimeters);
-    EXPECT_EQ(state.status_text, "Undo");
+    EXPECT_EQ(state.status_text, "Undo change units");
     EXPECT_FALSE(state.preview_source);
     EXPECT_TRUE(state.rebuild_pending);
 
     state.rebuild_pending = false;
     dispatch_app_command(state, K::Redo);
     EXPECT_EQ(state.part.units, UnitSystem::Inches);
-    EXPECT_EQ(state.status_text, "Redo");
+    EXPECT_EQ(state.status_text, "Redo change units");
     EXPECT_TRUE(state.rebuild_pending);
 
     // The part's history is not the assembly's or the drawing's.
@@ -79,7 +79,7 @@ TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
 
     dispatch_app_command(state, K::Undo);
     EXPECT_FALSE(state.assembly.custom_properties.contains("Project"));
-    EXPECT_EQ(state.status_text, "Undo");
+    EXPECT_EQ(state.status_text, "Undo edit document property");
     EXPECT_EQ(state.part.units, UnitSystem::Inches) << "the part's step stays";
     EXPECT_FALSE(state.rebuild_pending) << "the part did not change";
 
@@ -89,7 +89,7 @@ TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
 
     dispatch_app_command(state, K::Redo);
     EXPECT_EQ(state.assembly.custom_properties.at("Project"), "Rig");
-    EXPECT_EQ(state.status_text, "Redo");
+    EXPECT_EQ(state.status_text, "Redo edit document property");
 
     // Back in part mode the part's own step is the one undone.
     state.editor_mode = EditorMode::Part;
@@ -111,7 +111,7 @@ TEST_F(UndoRedo, UndoingTheActiveSketchReturnsToPartMode) {
 
     // Redo brings the sketch back and, with nothing selected in part mode, selects it.
     cmd_redo(state);
-    EXPECT_EQ(state.status_text, "Redo");
+    EXPECT_EQ(state.status_text, "Redo new sketch");
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_EQ(state.selection[0].kind, SelectionKind::Sketch);
     EXPECT_EQ(SketchId(state.selection[0].id), sketch);

@@ -9,8 +9,8 @@
 // - in a real frame: a frame that changes nothing records no undo step, a frame whose note edit
 //   changes the sheet records one; the canvas is registered for the test mode left of its strip;
 // - the return prompt's answers: Discard of a never-saved drawing goes back to its baseline
-//   before returning to the model; Save closes the prompt once the drawing has its file; Keep
-//   editing closes it; a cancelled save keeps it.
+//   before returning to the model; Save returns once the drawing has its file; Keep editing
+//   closes the prompt; a cancelled save keeps it; a saved, unchanged drawing returns unasked.
 #include "ui/drawing/drawing_canvas_frame.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "ui/state/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/state/drawing_files.h"
@@ -328,17 +329,26 @@ TEST_F(DrawingFrameTest, PromptAnswersSaveAndKeepEditing) {
     EXPECT_TRUE(state.drawing_mode.return_prompt_open);
     EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
 
+    // Saved, the drawing goes back to the model as the user asked, and says both.
     const fs::path target = dir.path() / "sheet.caddraw";
     dialogs->results.push_back(platform::DialogChoice{target});
     answer_return_to_model_prompt(state, ReturnPromptAnswer::Save);
-    EXPECT_FALSE(state.drawing_mode.return_prompt_open) << "a successful save closes the prompt";
-    EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
-    EXPECT_EQ(state.status_text, "Saved drawing " + target.string());
+    EXPECT_FALSE(state.drawing_mode.return_prompt_open);
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_TRUE(state.status_text.starts_with("Saved drawing " + target.string() + "; Returned to model"))
+        << state.status_text;
     EXPECT_TRUE(fs::exists(target));
-    // Saved and unchanged, with a file of its own: the prompt still asks (the drawing is there
-    // to be brought back), and Keep editing ends it.
+}
+
+TEST_F(DrawingFrameTest, ASavedUnchangedDrawingReturnsWithoutAsking) {
+    const fs::path target = dir.path() / "sheet.caddraw";
+    dialogs->results.push_back(platform::DialogChoice{target});
+    cmd_save_document(state);
+    ASSERT_EQ(state.status_text, "Saved drawing " + target.string());
+    ASSERT_EQ(state.editor_mode, EditorMode::Drawing);
     cmd_drawing_return_to_model(state);
-    EXPECT_TRUE(state.drawing_mode.return_prompt_open);
+    EXPECT_FALSE(state.drawing_mode.return_prompt_open) << "nothing unsaved: nothing to ask";
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST(PmText, AllowanceOverride) {
     for (const auto& c : cases) EXPECT_EQ(parse_allowance_override(c.text), c.want) << c.text.value_or("<none>");
 }
 
-TEST(LengthEntry, ReadsOnlyPlainDecimalNumbers) {
+TEST(LengthEntry, ReadsDecimalNumbersAloneOrWithTheirOwnUnit) {
     struct Case {
         const char* text;
         UnitSystem unit;
@@ -154,10 +154,21 @@ TEST(LengthEntry, ReadsOnlyPlainDecimalNumbers) {
         {"", UnitSystem::Millimeters, std::nullopt},
         {"abc", UnitSystem::Millimeters, std::nullopt},
         {"2,5", UnitSystem::Millimeters, std::nullopt},
-        {" 5", UnitSystem::Millimeters, std::nullopt},
-        {"5 ", UnitSystem::Millimeters, std::nullopt},
+        {" 5", UnitSystem::Millimeters, 5.0},
+        {"5 ", UnitSystem::Millimeters, 5.0},
         {"1,000", UnitSystem::Millimeters, std::nullopt},
-        {"12 mm", UnitSystem::Millimeters, std::nullopt},
+        // The field's own suffix, as the field shows it, or typed without the space.
+        {"12.5 mm", UnitSystem::Millimeters, 12.5},
+        {"12mm", UnitSystem::Millimeters, 12.0},
+        {"2 in", UnitSystem::Inches, 50.8},
+        {" 3 ft ", UnitSystem::Feet, 914.4},
+        {"5 m", UnitSystem::Meters, 5000.0},
+        {"12 in", UnitSystem::Millimeters, std::nullopt},
+        {"5 mm", UnitSystem::Meters, std::nullopt},
+        {"5 cm", UnitSystem::Meters, std::nullopt},
+        {"mm", UnitSystem::Millimeters, std::nullopt},
+        {" mm", UnitSystem::Millimeters, std::nullopt},
+        {"5 mm mm", UnitSystem::Millimeters, std::nullopt},
         {"12abc", UnitSystem::Millimeters, std::nullopt},
         {"inf", UnitSystem::Millimeters, std::nullopt},
         {"nan", UnitSystem::Millimeters, std::nullopt},
@@ -193,7 +204,9 @@ TEST(LengthEntry, FieldClampsToItsRangeAndNeverBeyondAMillionMillimetres) {
         {"-4", UnitFieldOptions{.min_mm = 0.1}, 0.1},
         {"0", UnitFieldOptions{.min_mm = 0.1}, 0.1},
         {"2.5", UnitFieldOptions{.units = UnitSystem::Centimeters, .min_mm = 0.1}, 25.0},
-        {"12 mm", UnitFieldOptions{}, std::nullopt},
+        {"12.5 mm", UnitFieldOptions{}, 12.5},
+        {"2 in", UnitFieldOptions{.units = UnitSystem::Inches}, 50.8},
+        {"2 mm", UnitFieldOptions{.units = UnitSystem::Inches}, std::nullopt},
     };
     for (const auto& c : cases) {
         const auto got = unit_field_commit(c.text, c.options);

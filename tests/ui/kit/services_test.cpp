@@ -128,8 +128,8 @@ TEST(UnitField, TypedTextIsReadInTheDisplayUnitAndClamped) {
     };
     const Case cases[] = {
         {"2", UnitSystem::Inches, 50.8},
-        {" 2 in ", UnitSystem::Inches, std::nullopt},
-        {"1.5 cm", UnitSystem::Centimeters, std::nullopt},
+        {" 2 in ", UnitSystem::Inches, 50.8},
+        {"1.5 cm", UnitSystem::Centimeters, 15.0},
         {"+3", UnitSystem::Millimeters, 3.0},
         {"2 mm", UnitSystem::Inches, std::nullopt},
         {"", UnitSystem::Millimeters, std::nullopt},

@@ -68,7 +68,7 @@ TEST_F(DimensionEditorFrames, TypingAndEnterSetTheValue) {
     frames(2);
     EXPECT_FALSE(d().editor);
     EXPECT_NEAR(length(), 25, 1e-6);
-    EXPECT_EQ(state.status_text.rfind("Dimension updated (", 0), 0u) << state.status_text;
+    EXPECT_EQ(state.status_text.rfind("Dimension updated; the sketch is ", 0), 0u) << state.status_text;
     EXPECT_EQ(steps(), placed + 1);
 }
 

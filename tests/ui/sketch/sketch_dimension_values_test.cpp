@@ -138,10 +138,10 @@ TEST_F(DimensionEdit, TheRectangleOfTheUserPathEndsFullyDefined) {
 
     const ConstraintId width = dimension_line(bottom, {30, 0}, {30, -10});
     ASSERT_TRUE(edit_sketch_dimension(state, id, width, "100"));
-    EXPECT_EQ(state.status_text, "Dimension updated (UnderConstrained { dof: 1 })");
+    EXPECT_EQ(state.status_text, "Dimension updated; the sketch is under defined (1 degree of freedom left)");
     const ConstraintId height = dimension_line(right, {100, 15}, {110, 15});
     ASSERT_TRUE(edit_sketch_dimension(state, id, height, "=100/2"));
-    EXPECT_EQ(state.status_text, "Dimension updated (FullyConstrained)");
+    EXPECT_EQ(state.status_text, "Dimension updated; the sketch is fully defined");
     EXPECT_NEAR(length(bottom), 100, 1e-6);
     EXPECT_NEAR(length(right), 50, 1e-6);
     EXPECT_EQ(label_of(width), "100");
@@ -166,7 +166,7 @@ TEST_F(DimensionEdit, ExpressionsBindBareNumbersUnbindAndTheSameTextIsUnchanged)
     EXPECT_EQ(steps(), bound);
 
     EXPECT_TRUE(edit_sketch_dimension(state, id, d, "20"));
-    EXPECT_EQ(state.status_text.rfind("Dimension updated (UnderConstrained", 0), 0u) << state.status_text;
+    EXPECT_EQ(state.status_text.rfind("Dimension updated; the sketch is under defined (", 0), 0u) << state.status_text;
     EXPECT_FALSE(has_dimension_equation(state.part, id, d)) << "the same value typed bare drops the binding";
     EXPECT_EQ(steps(), bound + 1);
 }
@@ -217,6 +217,15 @@ TEST(EditorPosition, StaysFourPointsInsideTheView) {
     EXPECT_EQ(clamp_editor_position(view, {100, 100}, {220, 110}), (Pos2{100, 100}));
     EXPECT_EQ(clamp_editor_position(view, {100, 100}, {500, 400}), (Pos2{4, 4}))
         << "a box too large keeps its corner in";
+}
+
+TEST(SketchDimensionValues, TheSolveStatusReadsAsASentence) {
+    EXPECT_EQ(solve_status_sentence(sketch::UnderConstrained{3}),
+              "the sketch is under defined (3 degrees of freedom left)");
+    EXPECT_EQ(solve_status_sentence(sketch::UnderConstrained{1}),
+              "the sketch is under defined (1 degree of freedom left)");
+    EXPECT_EQ(solve_status_sentence(sketch::FullyConstrained{}), "the sketch is fully defined");
+    EXPECT_EQ(solve_status_sentence(sketch::OverConstrained{}), "the sketch is over defined");
 }
 
 }  // namespace

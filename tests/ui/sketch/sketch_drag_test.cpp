@@ -132,6 +132,15 @@ TEST_F(SketchDragTest, DragsThatChangeNothingRecordNothing) {
     EXPECT_EQ(state.status_text, "This geometry is fixed and cannot be dragged");
     EXPECT_EQ(line(fixed).start, (Vec2{0, -40}));
     EXPECT_EQ(undo_steps(), 0u);
+
+    // Its end point, grabbed as a handle, holds still and says the same.
+    state.status_text = "Ready";
+    press({0, -40});
+    drag_to({10, -20});
+    release({10, -20});
+    EXPECT_EQ(state.status_text, "This geometry is fixed and cannot be dragged");
+    EXPECT_EQ(line(fixed).start, (Vec2{0, -40}));
+    EXPECT_EQ(undo_steps(), 0u);
 }
 
 TEST_F(SketchDragTest, EntityDragMovesAndSelects) {

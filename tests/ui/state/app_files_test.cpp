@@ -104,6 +104,33 @@ TEST_F(AppFilesTest, SaveAsWritesThePartAndTheTabFollowsTheFile) {
     EXPECT_TRUE(dialogs->kinds.empty()) << "the prepared answer stands in for the dialog";
 }
 
+// Named by its file, as the title bar is: Save As renames the part, the file carries the name,
+// an undo keeps it, and a file opened under another name than it was saved with takes its own.
+TEST_F(AppFilesTest, TheDocumentIsNamedByItsFile) {
+    ASSERT_EQ(state.part.meta.name, "Part1");
+    edit();
+    const fs::path plate = docs() / "plate.cadpart";
+    save_as(plate);
+    EXPECT_EQ(state.part.meta.name, "plate");
+    EXPECT_EQ(active_document_title(state), "plate");
+    auto back = load_part_file(plate);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->meta.name, "plate");
+    execute_app_command(state, AppCommand(CommandKind::Undo));
+    EXPECT_EQ(state.part.meta.name, "plate") << "the units come back, the name stays";
+
+    // A failed save keeps the name it had.
+    save_as(docs() / "missing" / "other.cadpart");
+    EXPECT_TRUE(state.status_text.starts_with("Save failed: ")) << state.status_text;
+    EXPECT_EQ(state.part.meta.name, "plate");
+
+    const fs::path copy = docs() / "copy of plate.cadpart";
+    fs::copy_file(plate, copy);
+    open(copy);
+    ASSERT_EQ(state.file_path, copy) << state.status_text;
+    EXPECT_EQ(state.part.meta.name, "copy of plate");
+}
+
 TEST_F(AppFilesTest, SaveAsExtensionRules) {
     const std::string refused =
         "Save failed: Save parts with the .cadpart extension; the selected native extension belongs to a different "

@@ -224,7 +224,7 @@ TEST_F(DrawingFilesTest, DrawingCommands) {
     EXPECT_EQ(state.status_text, "Redo drawing edit");
     EXPECT_EQ(state.drawing_mode.working.annotations.annotations.size(), 1u);
 
-    // A drawing with a file of its own asks before it goes.
+    // A drawing changed since it was opened asks before it goes.
     execute_app_command(state, AppCommand(CommandKind::DrawingReturnToModel));
     EXPECT_TRUE(state.drawing_mode.return_prompt_open);
     EXPECT_EQ(state.editor_mode, EditorMode::Drawing);

@@ -203,6 +203,41 @@ TEST_F(RequestsTest, WhileASketchIsEditedTheStatusLineKeepsTheSketchMessage) {
     EXPECT_EQ(s().status_text, "Rebuild errors \u2014 Boss: feature Boss failed: no profile");
 }
 
+// A command says what it did and asks for a rebuild in the same frame: its sentence, not the
+// rebuild's report, is what the line shows afterwards; errors follow it unless it tells of them.
+TEST_F(RequestsTest, TheSentenceOfTheEditOutlivesTheRebuildItStarted) {
+    add_boss();
+    script->report.executed = 1;
+    script->report.ms = 2.5;
+    settle();
+    ASSERT_EQ(s().status_text, "Rebuilt 1 feature(s) in 2.5 ms (0 reused)");
+
+    s().status_text = "Extrude1 created";
+    request_rebuild(s());
+    request_background_rebuild(s());
+    EXPECT_EQ(s().status_text, "Extrude1 created") << "no Rebuilding\u2026 over it either";
+    settle();
+    EXPECT_EQ(s().status_text, "Extrude1 created");
+
+    // Said in an earlier frame, it is old news: the next rebuild reports itself.
+    request_background_rebuild(s());
+    request_rebuild(s());
+    settle();
+    EXPECT_EQ(s().status_text, "Rebuilt 1 feature(s) in 2.5 ms (0 reused)");
+
+    const FeatureId boss = s().part.features[0].id;
+    script->report.errors = {{boss, "feature Boss failed: no profile"}};
+    s().status_text = "Boss edited";
+    request_rebuild(s());
+    settle();
+    EXPECT_EQ(s().status_text, "Boss edited \u2014 Rebuild errors \u2014 Boss: feature Boss failed: no profile");
+
+    s().status_text = "Deleted 1 item; 1 dependent feature now reports rebuild errors";
+    request_rebuild(s());
+    settle();
+    EXPECT_EQ(s().status_text, "Deleted 1 item; 1 dependent feature now reports rebuild errors");
+}
+
 TEST_F(RequestsTest, AResultOvertakenByAnEditIsNeverApplied) {
     script->gate = std::make_unique<Gate>();
     add_boss();

@@ -3,9 +3,6 @@
 #include <utility>
 #include <variant>
 
-#include <fmt/format.h>
-
-#include "cad_core/variant.h"
 #include "document/rebuild_plan.h"
 #include "features/body_ops_eval.h"
 #include "features/convert_sheet_eval.h"
@@ -28,34 +25,21 @@ namespace cad {
 
 namespace {
 
-// The kinds whose evaluation the program does not carry yet (none at the moment).
-template <class K>
-constexpr bool not_available_yet = is_one_of<K>;
-
 // Whether a family header declares the evaluation of exactly K (no conversion from another kind).
 template <class K>
 constexpr bool has_evaluation = requires {
     static_cast<FeatureBuildResult (*)(const FeatureBuildContext&, const FeatureNode&, const K&)>(&evaluate_kind);
 };
 
-// Every kind is either evaluated or on the not-yet list, never both: a kind added to FeatureDef
-// without a decision, or given an evaluation while still listed, stops the build here.
-template <class K>
-constexpr bool decided = has_evaluation<K> != not_available_yet<K>;
-
 template <std::size_t... I>
-constexpr bool every_kind_decided(std::index_sequence<I...>) {
-    return (decided<std::variant_alternative_t<I, FeatureDef>> && ...);
+constexpr bool every_kind_evaluated(std::index_sequence<I...>) {
+    return (has_evaluation<std::variant_alternative_t<I, FeatureDef>> && ...);
 }
-static_assert(every_kind_decided(std::make_index_sequence<std::variant_size_v<FeatureDef>>{}),
-              "decide what the evaluator does for the new feature kind: an evaluate_kind overload in its family "
-              "header, or the not-yet list");
+// A kind added to FeatureDef without an evaluation stops the build here.
+static_assert(every_kind_evaluated(std::make_index_sequence<std::variant_size_v<FeatureDef>>{}),
+              "give the new feature kind an evaluate_kind overload in its family header");
 
 }  // namespace
-
-CadError unavailable_feature_error(const FeatureNode& node) {
-    return CadError::feature(node.id, fmt::format("{} is not available in this version", feature_def_label(node.def)));
-}
 
 PlaneResolution FeatureEvaluator::plane_resolution(const FeatureOutcomes& outcomes) const {
     return evaluation_plane_resolution(outcomes);
@@ -75,14 +59,7 @@ FeatureBuildResult FeatureEvaluator::evaluate_feature(const FeatureBuildContext&
         return std::unexpected(CadError::feature(node.id, std::move(*message)));
 
     return std::visit(
-        [&]<class Def>(const Def& def) -> FeatureBuildResult {
-            if constexpr (not_available_yet<Def>) {
-                return std::unexpected(unavailable_feature_error(node));
-            } else {
-                return evaluate_kind(context, node, def);
-            }
-        },
-        node.def);
+        [&]<class Def>(const Def& def) -> FeatureBuildResult { return evaluate_kind(context, node, def); }, node.def);
 }
 
 const FeatureBuilder& feature_evaluator() {

@@ -26,8 +26,4 @@ public:
 // The evaluator shared by the program's rebuilds.
 const FeatureBuilder& feature_evaluator();
 
-// "{label} is not available in this version": the answer for the kinds whose evaluation the
-// program does not carry yet.
-CadError unavailable_feature_error(const FeatureNode& node);
-
 }  // namespace cad

@@ -101,6 +101,21 @@ std::optional<std::uint64_t> bom_item_number(const AssemblyDoc& assembly, const 
     return std::nullopt;
 }
 
+std::map<ComponentId, std::uint64_t> bom_component_items(const AssemblyDoc& assembly,
+                                                         const std::filesystem::path& base_folder,
+                                                         const std::vector<BomRow>& rows) {
+    std::map<RowKey, std::uint64_t> item_of_key;
+    for (const BomRow& row : rows) item_of_key.emplace(RowKey{row.resolved_part_path, row.configuration}, row.index);
+    std::map<ComponentId, std::uint64_t> items;
+    for (const ComponentInstance& component : assembly.components) {
+        if (component.suppressed) continue;
+        const auto found =
+            item_of_key.find(RowKey{resolved_part_path(component, base_folder), component.configuration});
+        if (found != item_of_key.end()) items.emplace(component.id, found->second);
+    }
+    return items;
+}
+
 JsonConversion bom_row_to_json(const BomRow& row) { return json::to_value(row); }
 
 }  // namespace cad

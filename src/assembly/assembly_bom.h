@@ -3,7 +3,7 @@
 // with how many instances the assembly holds of it. Component patterns add their instances to
 // their seed's row; suppressed components and their patterns count nothing. The rows come in
 // order of first appearance and are rebuilt whole on every call (drawings open and refresh
-// them, balloons ask for item numbers). Pure functions; any thread.
+// them, balloons ask for item numbers and find them by component). Pure functions; any thread.
 
 #include <filesystem>
 #include <map>
@@ -35,6 +35,12 @@ std::vector<BomRow> bom_rows_with_columns(const AssemblyDoc& assembly, const std
 // The item number of the row the component counts in; none for a missing or suppressed one.
 std::optional<std::uint64_t> bom_item_number(const AssemblyDoc& assembly, const std::filesystem::path& base_folder,
                                              const ComponentId& component);
+
+// The item number of every unsuppressed component whose part and configuration have a row among
+// `rows` (built from this assembly): what its balloons show. A component matching no row has none.
+std::map<ComponentId, std::uint64_t> bom_component_items(const AssemblyDoc& assembly,
+                                                         const std::filesystem::path& base_folder,
+                                                         const std::vector<BomRow>& rows);
 
 // The row's value as drawings store it. Fails only for a resolved path that is not valid UTF-8:
 // "path contains invalid UTF-8 characters".

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 #include "assembly/assembly_bom.h"
 #include "assembly/assembly_explode.h"
-#include "document/relative_paths.h"
 #include "drawing/drawing_balloons.h"
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_tables.h"
@@ -58,21 +58,17 @@ std::expected<std::vector<BomRow>, CadError> assembly_drawing_annotations(Drawin
     if (auto placed = place_bom_table(sheet, rows, origin.x, origin.y, {}, 1.0); !placed)
         return std::unexpected(placed.error());
 
+    const std::map<ComponentId, std::uint64_t> items = bom_component_items(assembly, base_folder, rows);
     std::vector<BalloonRequest> requests;
     for (const ComponentBalloon& wish : balloons) {
-        auto component = std::ranges::find(assembly.components, wish.component, &ComponentInstance::id);
-        if (component == assembly.components.end())
+        if (std::ranges::find(assembly.components, wish.component, &ComponentInstance::id) == assembly.components.end())
             return std::unexpected(CadError::other(
                 fmt::format("assembly drawing: bbox references unknown component {}", wish.component.to_string())));
-        if (component->suppressed) continue;
-        const std::filesystem::path resolved = resolve_relative_path(component->part_path.path.native(), base_folder);
-        auto row = std::ranges::find_if(rows, [&](const BomRow& r) {
-            return r.resolved_part_path == resolved && r.configuration == component->configuration;
-        });
-        if (row == rows.end()) continue;
+        const auto item = items.find(wish.component);
+        if (item == items.end()) continue;  // suppressed, or in no row
         auto anchor = balloon_anchor_from_bbox(wish.bbox_min, wish.bbox_max, view);
         if (!anchor) return std::unexpected(anchor.error());
-        requests.push_back(BalloonRequest{*anchor, row->index});
+        requests.push_back(BalloonRequest{*anchor, item->second});
     }
     if (auto placed = place_balloons(sheet, requests, 1.0); !placed) return std::unexpected(placed.error());
     return rows;

@@ -1,9 +1,10 @@
 // Bill-of-materials rows of an assembly: grouping by resolved part path and configuration, the
 // quantities patterns add, suppression, instance suffixes, property columns with their fallback
-// to the part, item numbers, and the row's JSON value.
+// to the part, item numbers (one at a time and for every component), and the row's JSON value.
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,25 @@ TEST(BomItemNumber, TheIndexOfTheRowTheComponentCountsIn) {
     EXPECT_EQ(bom_item_number(doc, "/a", fixed_id<ComponentId>(4)), 3u);
     EXPECT_EQ(bom_item_number(doc, "/a", fixed_id<ComponentId>(5)), std::nullopt);
     EXPECT_EQ(bom_item_number(doc, "/a", fixed_id<ComponentId>(9)), std::nullopt);
+}
+
+TEST(BomComponentItems, EveryCountedComponentGetsTheItemOfItsRow) {
+    AssemblyDoc doc = new_assembly_document("Rig");
+    doc.components = {component(1, "Plate", "plate.cadpart"), component(2, "Bolt", "bolt.cadpart"),
+                      component(3, "Bolt", "./bolt.cadpart"), component(4, "Bolt", "bolt.cadpart", "M8"),
+                      component(5, "Nut", "nut.cadpart")};
+    doc.components[4].suppressed = true;
+    const std::vector<BomRow> rows = build_bom_rows(doc, "/a");
+    const std::map<ComponentId, std::uint64_t> expected{{fixed_id<ComponentId>(1), 1},
+                                                        {fixed_id<ComponentId>(2), 2},
+                                                        {fixed_id<ComponentId>(3), 2},
+                                                        {fixed_id<ComponentId>(4), 3}};
+    EXPECT_EQ(bom_component_items(doc, "/a", rows), expected);
+    // The same numbers one at a time.
+    for (const auto& [id, item] : expected) EXPECT_EQ(bom_item_number(doc, "/a", id), item);
+    // Rows of an older state of the assembly: a component in none of them has no item.
+    const std::vector<BomRow> first_two(rows.begin(), rows.begin() + 2);
+    EXPECT_FALSE(bom_component_items(doc, "/a", first_two).contains(fixed_id<ComponentId>(4)));
 }
 
 TEST(BomRowJson, AbsentConfigurationIsNullAndNumbersStayIntegers) {

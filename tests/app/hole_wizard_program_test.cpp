@@ -1,7 +1,7 @@
 // The Hole Wizard end to end: the real program in test mode on a saved 120 x 80 x 40 block, driven
 // only through the test mode's verbs and read back from its state reports and saved files:
-// - with the top face picked, Hole Wizard opens a positions sketch on it; a click places a centre
-//   and "Finish Positions" opens the hole's page;
+// - with the top face picked, Hole Wizard opens a positions sketch on it; a click places a centre,
+//   where the sketch then shows the hole's outline, and "Finish Positions" opens the hole's page;
 // - on the Type step, size M6 (Normal fit, Through All by default) and OK cut the M6 clearance
 //   hole: the volume drops by a 6.6 mm cylinder through the 40 mm block, and the saved hole names
 //   its standard size;
@@ -20,6 +20,7 @@
 #include "file_io/part_file.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
+#include "support/png_image.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -54,7 +55,19 @@ TEST(HoleWizardProgram, M6ThroughHoleOnTheBlockSurvivesSaveAndReopen) {
     const Json started = ok(qa, "command", {{"name", "Hole Wizard"}});
     EXPECT_EQ(started["mode"], "SketchEdit") << started.dump(2);
 
+    // The hole shows at each placed centre in the preview's violet (lighter in the dark theme),
+    // here with the pointer away at the other end of the face.
+    const auto violet_pixels = [&](const std::string& label) {
+        ok(qa, "hover_world", {{"x", -40.0}, {"y", -20.0}, {"z", 40.0}});
+        settled_state(qa);
+        const Json shot = ok(qa, "screenshot", {{"label", label}});
+        const auto png = test::read_png_image(qa.dir() / shot["png"].get<std::string>());
+        EXPECT_TRUE(png);
+        return png ? png->count_near({91, 31, 209}, 6) + png->count_near({169, 139, 255}, 6) : 0;
+    };
+    const std::size_t unplaced = violet_pixels("no-centre");
     ok(qa, "pick_world", {{"x", 20.0}, {"y", 10.0}, {"z", 40.0}});
+    EXPECT_GT(violet_pixels("one-centre"), unplaced + 20) << "the outline of the hole at the placed centre";
     const Json finished = ok(qa, "click", {{"role", "Button"}, {"name", "Finish Positions"}});
     state = ok(qa, "state");
     EXPECT_EQ(state["mode"], "Part") << state.dump(2);

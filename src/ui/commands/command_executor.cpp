@@ -3,8 +3,8 @@
 #include <iterator>
 #include <utility>
 
-#include "cad_core/log.h"
 #include "ui/state/app_files.h"
+#include "ui/state/assembly_refresh.h"
 #include "ui/state/assembly_scene.h"
 #include "ui/commands/bar_customiser.h"
 #include "ui/commands/command_availability.h"
@@ -15,6 +15,7 @@
 #include "ui/state/component_commands.h"
 #include "ui/state/component_insert.h"
 #include "ui/state/component_patterns_cmds.h"
+#include "ui/state/component_state.h"
 #include "ui/state/delete_routing.h"
 #include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_commands.h"
@@ -71,13 +72,7 @@ bool replaces_document(const AppCommand& c) {
            c.kind == K::NewFromTemplate;
 }
 
-// The seam of every subsystem whose handlers are not part of this version.
-void not_in_this_version(AppState& state, const AppCommand& command) {
-    state.status_text = not_in_this_version_text(state, command);
-    log_target("ui::commands")->debug("command has no handler in this version command={}", command_debug_text(command));
-}
-
-// ---- the handlers of this version
+// ---- the handlers
 
 void show_standard_view(AppState& state, StandardView view) {
     state.camera.projection = Projection::Orthographic;
@@ -85,24 +80,40 @@ void show_standard_view(AppState& state, StandardView view) {
 }
 
 // Part and sketch modes frame the model through the viewport's fit, assemblies their components;
-// drawings fit themselves once they exist.
-void zoom_to_fit(AppState& state, const AppCommand& command) {
-    const bool model_mode = state.editor_mode == EditorMode::Part || state.editor_mode == EditorMode::Sketch ||
-                            state.editor_mode == EditorMode::Sketch3d;
-    if (model_mode && state.hooks.fit_view_to_model) {
-        state.hooks.fit_view_to_model(state);
-    } else if (state.editor_mode == EditorMode::Assembly) {
-        fit_view_to_assembly(state);
-    } else {
-        not_in_this_version(state, command);
+// a drawing shows its whole sheet again.
+void zoom_to_fit(AppState& state) {
+    switch (state.editor_mode) {
+        case EditorMode::Part:
+        case EditorMode::Sketch:
+        case EditorMode::Sketch3d:
+            if (state.hooks.fit_view_to_model) state.hooks.fit_view_to_model(state);
+            return;
+        case EditorMode::Assembly: return fit_view_to_assembly(state);
+        case EditorMode::Drawing:
+            state.drawing_mode.canvas_pan_x = 0;
+            state.drawing_mode.canvas_pan_y = 0;
+            state.drawing_mode.canvas_zoom = 1.0;
+            state.status_text = "Sheet fitted to the window";
+            return;
     }
 }
 
-void rebuild(AppState& state, const AppCommand& command) {
+// An assembly rereads every component file and rebuilds its parts at once; a part asks its
+// worker.
+void rebuild(AppState& state) {
     if (state.rebuild_generations.outstanding()) return;  // the button says why it waits
-    if (state.editor_mode == EditorMode::Assembly) return not_in_this_version(state, command);
+    if (state.editor_mode == EditorMode::Assembly) return cmd_rebuild_now(state);
     request_rebuild(state);
     state.status_text = "Rebuild requested";
+}
+
+// The new-configuration row opens with an empty name on the tree's Configurations tab, where it
+// is drawn; in an assembly the panel's own name field is emptied as well.
+void open_new_configuration(AppState& state) {
+    state.tree.tab = 1;
+    state.tree.new_configuration_open = true;
+    state.tree.new_configuration_name.clear();
+    if (state.editor_mode == EditorMode::Assembly) component_session(state).configuration_name_input.clear();
 }
 
 void toggle_section(AppState& state) {
@@ -140,10 +151,6 @@ void show_outcome(AppState& state, const std::expected<std::string, std::string>
 
 }  // namespace
 
-std::string not_in_this_version_text(const AppState& state, const AppCommand& command) {
-    return command_title(state, command) + " is not available in this version";
-}
-
 void dispatch_app_command(AppState& state, const AppCommand& command) {
     // Unavailable commands are dropped without a word: their buttons and menu items already say
     // why. (A refused New Drawing during an open feature page will explain itself once pages exist.)
@@ -163,10 +170,10 @@ void execute_app_command(AppState& state, const AppCommand& command) {
     switch (command.kind) {
         // ---- the view
         case K::StandardView: return show_standard_view(state, command.standard_view());
-        case K::ZoomToFit: return zoom_to_fit(state, command);
+        case K::ZoomToFit: return zoom_to_fit(state);
         case K::DisplayMode: return cmd_set_display_mode(state, command.display_mode());
         case K::ToggleSectionView: return toggle_section(state);
-        case K::Rebuild: return rebuild(state, command);
+        case K::Rebuild: return rebuild(state);
 
         // ---- undo and the delete confirmation
         case K::Undo: return cmd_undo(state);
@@ -349,7 +356,7 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::DrawingStandardThreeView: return show_outcome(state, cmd_drawing_standard_three_view(state));
         case K::DrawingLoadSourceModel: return show_outcome(state, cmd_drawing_load_source_model(state));
         // ---- configurations
-        case K::NewConfiguration: return not_in_this_version(state, command);
+        case K::NewConfiguration: return open_new_configuration(state);
     }
 }
 

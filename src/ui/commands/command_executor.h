@@ -5,8 +5,7 @@
 //
 // Dispatch guards the executor: it drops commands that are not available now and parks commands
 // that would replace a document with unsaved changes until the unsaved-changes prompt answers.
-// Commands whose subsystem is not part of this version answer "{title} is not available in this
-// version" in the status line and change nothing else. Everything runs on the user-interface
+// Everything runs on the user-interface
 // thread inside the frame.
 
 #include <cstdint>
@@ -24,8 +23,5 @@ void execute_app_command(AppState& state, const AppCommand& command);
 // The prompt's answer for the parked command: 0 saves first and runs it once the document is
 // saved, 1 runs it without saving, any other value drops it.
 void resolve_parked_command(AppState& state, std::uint8_t choice);
-
-// The status text of a command whose handler is not in this version.
-std::string not_in_this_version_text(const AppState& state, const AppCommand& command);
 
 }  // namespace cad::ui

@@ -139,6 +139,7 @@ std::expected<std::string, std::string> refresh_from_live_source(AppState& state
         const std::filesystem::path folder = state.file_path ? state.file_path->parent_path() : std::filesystem::path();
         page.bom->rows = bom_rows_with_options(state.assembly, folder, default_bom_columns(),
                                                collect_assembly_part_properties(state));
+        page.bom->component_items = bom_component_items(state.assembly, folder, page.bom->rows);
     }
 
     if (assembly) {

@@ -120,6 +120,7 @@ void add_assembly_bom(const AppState& state, DrawingSheetPage& page) {
     DrawingBom bom;
     bom.rows =
         bom_rows_with_options(state.assembly, folder, default_bom_columns(), collect_assembly_part_properties(state));
+    bom.component_items = bom_component_items(state.assembly, folder, bom.rows);
     bom.source = BomSource::Assembly;
     page.bom = std::move(bom);
 }

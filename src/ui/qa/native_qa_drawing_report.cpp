@@ -120,6 +120,11 @@ json::JsonValue qa_drawing_json(const AppState& state, DrawingViewCommands& comm
 
     out["annotations"] = file_value(page.annotations);
     out["bom"] = bom_json(page.bom);
+    // How the canvas shows the sheet: zoom 1 and no pan show the whole paper.
+    json::JsonValue canvas = json::JsonValue::object();
+    canvas["pan"] = point_json({state.drawing_mode.canvas_pan_x, state.drawing_mode.canvas_pan_y});
+    canvas["zoom"] = json::float_value(state.drawing_mode.canvas_zoom);
+    out["canvas"] = std::move(canvas);
     json::JsonValue dimensions = json::JsonValue::array();
     for (const Dimension& dimension : page.dimensions) dimensions.push_back(dimension_json(dimension, page.views));
     out["dimensions"] = std::move(dimensions);

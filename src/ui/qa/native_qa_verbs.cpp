@@ -44,7 +44,7 @@ std::expected<QaStep, std::string> qa_execute_command(QaVerbContext& cx) {
                 return qa_verb(cx, r);
             } else {
                 static_assert(kInputOrModelVerb<R>, "every other verb has its own function");
-                return std::unexpected(std::string(qa_request_verb(request)) + " is not available in this version");
+                return std::unexpected(std::string(qa_request_verb(request)) + " found no handler");
             }
         },
         request);

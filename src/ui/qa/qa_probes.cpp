@@ -90,7 +90,7 @@ std::expected<QaViewportPoint, std::string> qa_world_to_screen(const AppState& s
 std::expected<Pos2, std::string> qa_drawing_point_to_screen(const UiQaNode& canvas, double x_mm, double y_mm,
                                                             const SheetToCanvas& mapping) {
     if (!canvas.bounds) return std::unexpected(std::string("Drawing canvas has no bounds"));
-    if (!mapping) return std::unexpected(std::string("the drawing canvas is not available in this version"));
+    if (!mapping) return std::unexpected(std::string("the drawing canvas maps no sheet point yet"));
     const auto pos = mapping(*canvas.bounds, x_mm, y_mm);
     if (!pos) return pos;
     if (!edges_of(*canvas.bounds).contains(pos->x, pos->y)) {

@@ -18,6 +18,7 @@
 #include "ui/kit/draw_list_painter.h"
 #include "ui/state/feature_edit.h"
 #include "ui/state/flat_pattern_display.h"
+#include "ui/view3d/assembly_overlays.h"
 #include "ui/view3d/explorer_geometry.h"
 #include "ui/view3d/floating_bars.h"
 #include "ui/view3d/named_view_window.h"
@@ -514,6 +515,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // 16-20. The pointer in a part: hover, clicks and the window selection, over the instances
     // drawn this frame. The scene is made again when they changed what it highlights.
     ViewportScene scene = state.editor_mode == EditorMode::Assembly ? ViewportScene{} : part_viewport_scene(state);
+    std::optional<Vec3> mate_vertex;  // the component vertex a mate pick would take
     if (state.editor_mode == EditorMode::Assembly) {
         // The gizmo of Move or Rotate Component takes the pointer before any pick.
         const ButtonFrame& primary = in.button(PointerButton::Primary);
@@ -533,6 +535,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
             !gizmo_holds && component_drag_step(state, assembly_scene, rect.size(), gizmo, in.modifiers().alt);
         if (drag_holds) assembly_scene = build_assembly_scene(state);  // the drag moved components
         const bool blocked = gizmo_holds || drag_holds || busy || overlays.over_controls() || over_explorer;
+        if (!blocked) mate_vertex = hovered_mate_vertex(state, assembly_scene.instances, hover, rect.size());
         if (state.mate_editor.open) {
             // While the mate editor waits for entities, a click picks them on the components.
             if (response.clicked && response.pointer && !blocked) {
@@ -649,6 +652,10 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         DrawListPainter painter(ctx, draw);
         paint_section_handle(painter, state, rect, pointer);
         paint_feature_handles(ctx, painter, state, handle_frame);
+    }
+    if (state.editor_mode == EditorMode::Assembly) {
+        DrawListPainter painter(ctx, draw);
+        paint_assembly_overlays(painter, state, rect, mate_vertex);
     }
     // The sketch being edited: its drawing, hover, tools and clicks.
     if (state.editor_mode == EditorMode::Sketch && state.active_sketch) {

@@ -1,6 +1,6 @@
-// Dispatch and execution of commands: the handlers of this version change the view, the tabs,
-// the rebuild and the files; every command whose subsystem is not in this version names itself in the status
-// line and leaves the rest of the state as it was; unavailable commands are dropped silently;
+// Dispatch and execution of commands: the handlers change the view (Zoom to Fit in a drawing
+// resets the sheet's pan and zoom), the tabs, the rebuild and the files; New Configuration opens
+// its name row and changes nothing else; unavailable commands are dropped silently;
 // commands that would replace an unsaved document wait for the prompt's answer.
 #include "ui/commands/command_executor.h"
 
@@ -60,26 +60,34 @@ struct Snapshot {
     }
 };
 
-TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
-    make_unsaved();  // a dirty part shows that nothing was saved or replaced
-    state.template_files = {dir / "bracket.cadpart"};
-    struct Case {
-        AppCommand command;
-        EditorMode mode;
-        std::string_view status;
-    };
-    const Case cases[] = {
-        {K::NewConfiguration, EditorMode::Part, "New Configuration is not available in this version"},
-        {K::ZoomToFit, EditorMode::Drawing, "Zoom to Fit is not available in this version"},
-    };
-    for (const Case& c : cases) {
-        state.editor_mode = c.mode;
-        state.status_text = "Ready";
-        const Snapshot before(state);
-        dispatch_app_command(state, c.command);
-        EXPECT_EQ(state.status_text, c.status) << command_debug_text(c.command);
-        EXPECT_TRUE(Snapshot(state) == before) << command_debug_text(c.command);
-    }
+TEST_F(Executor, NewConfigurationOpensTheEmptyNameRowOnTheConfigurationsTab) {
+    make_unsaved();  // the document is left as it was: only the row opens
+    state.tree.new_configuration_name = "left over";
+    state.status_text = "Ready";
+    const Snapshot before(state);
+    dispatch_app_command(state, K::NewConfiguration);
+    EXPECT_TRUE(state.tree.new_configuration_open);
+    EXPECT_EQ(state.tree.new_configuration_name, "");
+    EXPECT_EQ(state.tree.tab, 1) << "the row is drawn on the Configurations tab";
+    EXPECT_EQ(state.status_text, "Ready");
+    EXPECT_TRUE(Snapshot(state) == before);
+    // A second time the row stays open (the tree's button is the one that toggles).
+    dispatch_app_command(state, K::NewConfiguration);
+    EXPECT_TRUE(state.tree.new_configuration_open);
+}
+
+TEST_F(Executor, ZoomToFitInADrawingShowsTheWholeSheetAgain) {
+    state.editor_mode = EditorMode::Drawing;
+    state.drawing_mode.canvas_pan_x = 140;
+    state.drawing_mode.canvas_pan_y = -35;
+    state.drawing_mode.canvas_zoom = 6.5;
+    const Camera camera = state.camera;
+    dispatch_app_command(state, K::ZoomToFit);
+    EXPECT_EQ(state.drawing_mode.canvas_pan_x, 0);
+    EXPECT_EQ(state.drawing_mode.canvas_pan_y, 0);
+    EXPECT_EQ(state.drawing_mode.canvas_zoom, 1.0);
+    EXPECT_EQ(state.status_text, "Sheet fitted to the window");
+    EXPECT_EQ(state.camera, camera) << "the 3D view is not the drawing's";
 }
 
 TEST_F(Executor, SheetCommandsActInDrawingModeAndNeedViewsBeyondAddSheet) {

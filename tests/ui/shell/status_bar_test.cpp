@@ -137,8 +137,7 @@ TEST_F(StatusBar, StatusMessageLine) {
     EXPECT_EQ(line("Saved " + saved.string(), t0 + 1s), (StatusLine{"Saved bracket.cadpart", saved.string(), 1}));
     EXPECT_EQ(line("Saved " + saved.string(), t0 + 4s), StatusLine{}) << "expired, the message unchanged";
     EXPECT_EQ(line("Saved /elsewhere/other.cadpart", t0 + 1s).text, "Saved /elsewhere/other.cadpart");
-    EXPECT_EQ(line("Extrude is not available in this version", t0 + 1s).text,
-              "Extrude is not available in this version")
+    EXPECT_EQ(line("No interferences found", t0 + 1s).text, "No interferences found")
         << "a new message replaces the notice at once";
 
     const std::string failure = "Save failed: " + std::string(50, 'x');

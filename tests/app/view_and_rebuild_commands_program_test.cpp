@@ -1,0 +1,123 @@
+// Three commands of the registry run in the real program under test mode, each where it acts on
+// more than the part in front of it:
+// - New Configuration opens the name row of the tree's Configurations tab; the name typed there
+//   and Create make the configuration, which the saved part holds as its active one;
+// - Zoom to Fit in a drawing: the wheel over the canvas (real X input) zooms the sheet, and the
+//   command gives back zoom 1 and no pan with "Sheet fitted to the window";
+// - Rebuild in an assembly tab rereads its part files: two blocks clear of each other give "No
+//   interferences found"; the part file grown on disk and Rebuild run, the same check finds the
+//   overlap.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "block_part.h"
+#include "document/assembly_doc.h"
+#include "file_io/assembly_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "support/temp_dir.h"
+#include "x11_client.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+using namespace std::chrono_literals;
+
+TEST(ViewAndRebuildCommandsProgram, NewConfigurationOpensTheNameRowAndCreateMakesTheConfiguration) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, test::saved_block_part(dir.path()));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+
+    const Json opened = ok(qa, "command", {{"name", "New Configuration"}});
+    EXPECT_EQ(test::status_of(opened).find("not available"), std::string::npos) << opened.dump(2);
+    ok(qa, "set_value", {{"name", "New configuration name"}, {"value", "Tall"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Create"}});
+
+    const Document saved = test::saved_part(qa);
+    EXPECT_TRUE(saved.configurations.contains("Tall")) << test::file_text(saved.configurations);
+    EXPECT_EQ(saved.active_config, std::optional<std::string>("Tall"));
+    ok(qa, "quit", {{"discard", true}});
+}
+
+Json canvas_of(QaRun& qa) { return test::settled_state(qa)["data"]["drawing"]["canvas"]; }
+
+TEST(ViewAndRebuildCommandsProgram, ZoomToFitGivesTheWholeSheetBackAfterTheWheelZoomedIt) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, test::saved_block_part(dir.path()), {{"CAD_QA_REAL_INPUT", "1"}});
+    const auto ready = qa.ready();
+    ASSERT_TRUE(ready) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    const Json made = ok(qa, "command", {{"name", "New Drawing"}});
+    ASSERT_EQ(made["mode"], "Drawing") << made.dump(2);
+    ASSERT_EQ(canvas_of(qa)["zoom"], 1.0);
+
+    // The wheel turned over the middle of the window, where the sheet is.
+    test::X11Client x;
+    ASSERT_TRUE(x);
+    const auto window =
+        x.wait_for_window((*ready)["window_title"].get<std::string>(), (*ready)["pid"].get<pid_t>(), 30s);
+    ASSERT_TRUE(window);
+    const auto [width, height] = x.size_of(*window);
+    x.move_pointer(*window, width / 2, height / 2);
+    ok(qa, "settle", {{"timeout_ms", 2000}});
+    Json zoomed;
+    for (int notch = 0; notch < 20; ++notch) {
+        x.button(*window, width / 2, height / 2, 4, true);
+        x.button(*window, width / 2, height / 2, 4, false);
+        zoomed = canvas_of(qa);
+        if (zoomed["zoom"] != 1.0) break;
+    }
+    ASSERT_GT(zoomed["zoom"].get<double>(), 1.0) << zoomed.dump(2);
+
+    // Out of the canvas before the command, so that no wheel event follows it.
+    x.move_pointer(*window, 2, 2);
+    EXPECT_EQ(test::status_of(ok(qa, "command", {{"name", "Zoom to Fit"}})), "Sheet fitted to the window");
+    const Json fitted = canvas_of(qa);
+    EXPECT_EQ(fitted["zoom"], 1.0) << fitted.dump(2);
+    EXPECT_EQ(fitted["pan"], Json::array({0.0, 0.0})) << fitted.dump(2);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST(ViewAndRebuildCommandsProgram, RebuildInAnAssemblyRereadsAPartFileGrownOnDisk) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    // The program starts on a part of its own, in another folder, so that no tab holds the
+    // assembly's part.
+    fs::create_directory(dir / "start");
+    const fs::path start = test::saved_block_part(dir / "start");
+    fs::create_directory(dir / "asm");
+    test::saved_box_part(dir / "asm", "block.cadpart", 120, 80, 40);
+    AssemblyDoc assembly = new_assembly_document("Pair");
+    new_component_instance(assembly, "Left", RelativePath{"block.cadpart"});
+    const ComponentId right = new_component_instance(assembly, "Right", RelativePath{"block.cadpart"});
+    find_component(assembly, right)->transform.translation = {130, 0, 0};  // 10 mm apart
+    const fs::path pair = dir / "asm" / "pair.cadasm";
+    ASSERT_TRUE(save_assembly_file(assembly, pair));
+
+    QaRun qa(dir, start);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "open", {{"path", pair.string()}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    EXPECT_EQ(ok(qa, "command", {{"name", "Interference Detection"}})["status"], "No interferences found");
+
+    // Grown to 160 wide, each block reaches 20 mm into the other's place.
+    test::saved_box_part(dir / "asm", "block.cadpart", 160, 80, 40);
+    const Json rebuilt = ok(qa, "command", {{"name", "Rebuild"}});
+    EXPECT_EQ(test::status_of(rebuilt).find("not available"), std::string::npos) << rebuilt.dump(2);
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    EXPECT_EQ(ok(qa, "command", {{"name", "Interference Detection"}})["status"], "1 interference found");
+    ok(qa, "quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

@@ -28,10 +28,11 @@ function(cad_occt_includes target)
   endif()
 endfunction()
 
-# cad_tests(<module> [RECURSE] LIBS <targets>...): one test program per module from
+# cad_tests(<module> [RECURSE] LIBS <targets>... [PROCESSORS <n>]): one test program per module from
 # tests/<module>/*.cpp (with RECURSE, from its sub-folders too), its cases discovered into CTest.
+# PROCESSORS is the number of cores each case counts for against ctest's -j.
 function(cad_tests module)
-  cmake_parse_arguments(T "RECURSE" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "RECURSE" "PROCESSORS" "LIBS" ${ARGN})
   if(T_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   else()
@@ -45,6 +46,9 @@ function(cad_tests module)
   target_link_libraries(${target} PRIVATE ${T_LIBS} cad_test_support GTest::gmock GTest::gtest_main)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(properties ENVIRONMENT "KORVEX_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  if(T_PROCESSORS)
+    list(APPEND properties PROCESSORS ${T_PROCESSORS})
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 

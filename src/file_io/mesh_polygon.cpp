@@ -28,21 +28,26 @@ std::optional<std::string> corner_fault(const IndexedPolygonMesh& mesh, const Me
         mesh.normals.size());
 }
 
-// The grid cell of one coordinate. A value outside the 64-bit range (or not a number) would be
-// undefined to convert, so it is pinned to the range's ends; NaN gets a cell of its own.
+// Coordinates up to this size key on the grid; their cells stay below kFarKeys in magnitude.
+constexpr double kGridReach = 4e12;
+// A coordinate beyond the grid's reach (floats there lie far further apart than a cell) keys on its
+// own value: kFarKeys plus the bits of its magnitude, with its sign, so that it merges only with
+// an equal coordinate. NaN has one key of its own, below every other.
+constexpr std::int64_t kFarKeys = 9000000000000000000;
+constexpr std::int64_t kNanKey = std::numeric_limits<std::int64_t>::min() + 1;
+
+// The grid cell of one coordinate, rounding to the nearest grid point (halves upwards) on both
+// sides of zero, so that a point already on the grid stays on it.
 std::int64_t grid_cell(float c) {
-    const double cell = std::trunc((static_cast<double>(c) + 2.5e-7) / 5e-7);
-    if (std::isnan(cell)) return std::numeric_limits<std::int64_t>::min() + 1;
-    if (cell >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
-    if (cell <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(cell);
+    if (std::isnan(c)) return kNanKey;
+    const double v = c;
+    if (std::fabs(v) <= kGridReach) return static_cast<std::int64_t>(std::floor((v + 2.5e-7) / 5e-7));
+    const auto key = kFarKeys + static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(std::fabs(c)));
+    return v > 0 ? key : -key;
 }
 
-// Whether a cell is one a coordinate was pinned to rather than its own.
-bool pinned_cell(std::int64_t cell) {
-    return cell == std::numeric_limits<std::int64_t>::max() || cell == std::numeric_limits<std::int64_t>::min() ||
-           cell == std::numeric_limits<std::int64_t>::min() + 1;
-}
+// Whether a cell is a coordinate's own key rather than a grid cell.
+bool off_grid_cell(std::int64_t cell) { return cell >= kFarKeys || cell <= -kFarKeys; }
 
 std::size_t cell_hash(const VertexKeyRecord& k) noexcept {
     std::uint64_t h = 0x9e3779b97f4a7c15ULL;
@@ -73,9 +78,8 @@ public:
             slot = (slot + 1) & (slots_.size() - 1);
         }
         slots_[slot] = key.index;
-        // A pinned cell's grid point is no coordinate the file held: NaN would turn into a far
-        // point, so such a vertex keeps what was read.
-        if (pinned_cell(key.x) || pinned_cell(key.y) || pinned_cell(key.z))
+        // An off-grid key has no grid point: such a vertex keeps what was read.
+        if (off_grid_cell(key.x) || off_grid_cell(key.y) || off_grid_cell(key.z))
             unkeyed_.emplace_back(key.index, Vec3{p[0], p[1], p[2]});
         keys_.push_back(key);
         return key.index;

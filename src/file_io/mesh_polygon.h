@@ -54,9 +54,10 @@ struct VertexKeyRecord {
 std::vector<Vec3> vertex_keys_to_points(std::vector<VertexKeyRecord>&& records);
 
 // Positions (and, separately, normals) that fall into the same cell of a 5e-7 grid are merged,
-// numbered in order of first appearance, and placed on their cell's grid point; a coordinate
-// that has no cell (not finite, or beyond the 64-bit cell range) is kept as first read. One
-// triangle face per facet with its normal index.
+// numbered in order of first appearance, and placed on their cell's grid point: the nearest one,
+// on either side of zero. A coordinate off the grid (not finite, or beyond 4e12, where cell numbers
+// would leave the 64-bit range) merges only with an equal one and is kept as read. One triangle face
+// per facet with its normal index.
 IndexedPolygonMesh polygon_mesh_from_stl_facets(const std::vector<StlFacet>& facets);
 
 // `count` binary records of 50 bytes from `records` (the bytes after the 84-byte header);

@@ -13,6 +13,7 @@
 #include "cad_core/mat4.h"
 #include "cad_core/rotation.h"
 #include "json/reader.h"
+#include "json/value_count.h"
 #include "json/value.h"
 
 namespace cad {
@@ -559,6 +560,11 @@ std::expected<BodyMesh, CadError> parse_glb(std::string_view bytes, std::string_
         offset += 8 + chunk;
     }
     if (!json_chunk) return bad("no JSON chunk found");
+    // The value tree costs many times the bytes of a text of small values: the values are counted
+    // before it is built.
+    if (json::json_value_count_bound(*json_chunk) > kGltfJsonValueLimit)
+        return fail(fmt::format("GLB JSON chunk holds more than {} values ({}); refusing to parse", kGltfJsonValueLimit,
+                                source));
     auto document = json::parse_json_value_bytes(*json_chunk);
     if (!document) return bad(fmt::format("JSON chunk: {}", document.error().to_string()));
     // A BIN chunk of no bytes still exists: keep a non-null view apart from "no chunk".

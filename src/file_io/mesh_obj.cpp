@@ -1,5 +1,6 @@
 #include "file_io/mesh_obj.h"
 
+#include <array>
 #include <charconv>
 #include <vector>
 
@@ -16,6 +17,55 @@ bool all_digits(std::string_view s) {
     for (char c : s)
         if (c < '0' || c > '9') return false;
     return true;
+}
+
+// Whether a face corner's position field names an index at all (resolve_obj_index gives one or
+// refuses it), without resolving it.
+bool names_position(std::string_view corner) {
+    std::string_view field = corner.substr(0, corner.find('/'));
+    if (!field.empty() && (field.front() == '+' || field.front() == '-')) field.remove_prefix(1);
+    return all_digits(field);
+}
+
+// What the text would make, counted before anything is kept: the elements of each list and the
+// fan triangles of the faces. The first count past its guard ends the walk with its refusal, so
+// a file refused costs no more than its bytes.
+std::optional<CadError> refuse_by_counts(std::string_view text, std::string_view path_label,
+                                         std::uint64_t triangle_guard, std::array<std::uint64_t, 3>& elements) {
+    // Every corner of every triangle the guard lets through its own element.
+    const std::uint64_t element_guard = triangle_guard > UINT64_MAX / 3 ? UINT64_MAX : 3 * triangle_guard;
+    constexpr std::array<std::string_view, 3> kNames{"positions", "texture coordinates", "normals"};
+    std::uint64_t triangles = 0;
+    std::optional<CadError> refusal;
+    mesh_text::for_each_line(text, [&](std::size_t, std::string_view line) {
+        mesh_text::Tokens tokens(line);
+        const auto keyword = tokens.next();
+        if (!keyword) return true;
+        const std::size_t kind = *keyword == "v" ? 0 : *keyword == "vt" ? 1 : *keyword == "vn" ? 2 : 3;
+        if (kind < 3) {
+            if (++elements[kind] <= element_guard) return true;
+            refusal =
+                CadError::other(fmt::format("OBJ holds more than {} {}, above the reference-mesh guard ({}); "
+                                            "refusing to parse",
+                                            element_guard, kNames[kind], path_label));
+            return false;
+        }
+        if (*keyword != "f") return true;
+        std::uint64_t corners = 0;
+        while (auto token = tokens.next()) {
+            if (token->starts_with('#')) break;
+            if (names_position(*token)) ++corners;
+        }
+        if (corners >= 3 && corners - 2 > triangle_guard - triangles) {
+            refusal = CadError::other(
+                fmt::format("OBJ holds more than {} triangles, above the reference-mesh guard ({}); refusing to parse",
+                            triangle_guard, path_label));
+            return false;
+        }
+        if (corners >= 3) triangles += corners - 2;
+        return true;
+    });
+    return refusal;
 }
 
 }  // namespace
@@ -47,7 +97,13 @@ std::expected<std::optional<std::uint64_t>, std::string> resolve_obj_index(std::
 
 std::expected<IndexedPolygonMesh, CadError> parse_obj(std::string_view text, std::string_view path_label,
                                                       std::uint64_t triangle_guard) {
+    std::array<std::uint64_t, 3> elements{};
+    if (auto refusal = refuse_by_counts(text, path_label, triangle_guard, elements))
+        return std::unexpected(std::move(*refusal));
     IndexedPolygonMesh mesh;
+    mesh.positions.reserve(elements[0]);
+    mesh.texture_coordinates.reserve(elements[1]);
+    mesh.normals.reserve(elements[2]);
     std::uint64_t triangles = 0;
     std::vector<std::string_view> tokens;
     std::vector<MeshCorner> corners;

@@ -17,7 +17,10 @@ namespace cad {
 // index before the first element).
 std::expected<std::optional<std::uint64_t>, std::string> resolve_obj_index(std::string_view field, std::uint64_t count);
 
-// The read fails as soon as the fan count of the faces passes `triangle_guard`.
+// The read fails, before anything is kept for the mesh, when the fan count of the faces passes
+// `triangle_guard` or the positions, texture coordinates or normals number more than three times
+// it: "OBJ holds more than {n} {triangles | positions | ...}, above the reference-mesh guard
+// ({path}); refusing to parse".
 std::expected<IndexedPolygonMesh, CadError> parse_obj(std::string_view text, std::string_view path_label,
                                                       std::uint64_t triangle_guard);
 

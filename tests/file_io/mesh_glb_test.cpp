@@ -314,5 +314,21 @@ TEST(Glb, GuardsRefuseBeforeDecoding) {
     EXPECT_LT(elapsed, std::chrono::milliseconds(50));
 }
 
+// The JSON chunk's values are counted before its tree is built: a chunk of 4,000,000 values is
+// read (and found to hold no buffers), one of 4,000,001 is refused unread.
+TEST(Glb, JsonChunkValuesAreCountedBeforeTheTreeIsBuilt) {
+    // The object, "asset", its version and "extras" are four values besides the zeros.
+    const auto with_zeros = [](std::size_t zeros) {
+        std::string json = R"({"asset":{"version":"2.0"},"extras":[0)";
+        json.reserve(json.size() + 2 * zeros);
+        for (std::size_t i = 1; i < zeros; ++i) json += ",0";
+        return glb(json + "]}", {}, false);
+    };
+    EXPECT_EQ(error_of(parse_glb(with_zeros(kGltfJsonValueLimit - 4), kSource)),
+              "GLB parse error (m.glb): no buffers array");
+    EXPECT_EQ(error_of(parse_glb(with_zeros(kGltfJsonValueLimit - 3), kSource)),
+              "GLB JSON chunk holds more than 4000000 values (m.glb); refusing to parse");
+}
+
 }  // namespace
 }  // namespace cad

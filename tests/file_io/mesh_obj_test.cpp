@@ -116,5 +116,42 @@ TEST(Obj, GuardCountsFanTriangles) {
     EXPECT_EQ(one_line.error().to_string(), refused.error().to_string());
 }
 
+// Positions, texture coordinates and normals are counted against the guard before any is kept,
+// each list up to three times its triangles (every corner its own element): the lists at that
+// count read, one more element is refused, and so is a generated file of nothing but texture
+// coordinates one past the reader's own guard, without building them.
+TEST(Obj, ElementListsAreCountedBeforeAnyIsKept) {
+    const struct {
+        std::string line;
+        std::string kind;
+    } cases[] = {{"v 0 0 0\n", "positions"}, {"vt 0.5 1\n", "texture coordinates"}, {"vn 0 0 1\n", "normals"}};
+    for (const auto& c : cases) {
+        std::string at_guard;
+        for (int i = 0; i < 6; ++i) at_guard += c.line;
+        EXPECT_TRUE(parse_obj(at_guard, kLabel, 2)) << c.kind;
+        auto over = parse_obj(at_guard + c.line, kLabel, 2);
+        ASSERT_FALSE(over) << c.kind;
+        EXPECT_EQ(over.error().to_string(),
+                  "OBJ holds more than 6 " + c.kind + ", above the reference-mesh guard (m.obj); refusing to parse");
+    }
+
+    const std::uint64_t guard = 2000000;
+    std::string many;
+    many.reserve(7 * (3 * guard + 1));
+    for (std::uint64_t i = 0; i <= 3 * guard; ++i) many += "vt 0 0\n";
+    auto refused = parse_obj(many, kLabel, guard);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().to_string(),
+              "OBJ holds more than 6000000 texture coordinates, above the reference-mesh guard (m.obj); refusing to "
+              "parse");
+}
+
+// The count before the read takes a face's corners as the read does: a field without a position
+// index is no corner, so this quadrilateral is two triangles, at the guard.
+TEST(Obj, FaceCountsSkipCornersWithoutAPosition) {
+    const std::string quad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 // 3 + /1 4 # 5 6\n";
+    EXPECT_TRUE(parse_obj(quad, kLabel, 2));
+}
+
 }  // namespace
 }  // namespace cad

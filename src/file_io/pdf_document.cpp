@@ -101,6 +101,10 @@ void append_pdf_real(std::string& out, float value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     out.append(buffer, result.ptr);
+    // Digits without a point are an integer to a reader, and PDF integers end at 2^31 - 1 (a
+    // reader may keep them in 32 or 64 bits); a larger whole value is a real, whose range holds
+    // every finite float.
+    if (std::fabs(value) > kPdfIntegerLimit) out += ".0";
 }
 
 std::vector<std::uint32_t> pdf_page_refs(std::size_t page_count) {

@@ -17,8 +17,12 @@ struct PdfPage {
     std::string content;  // the content stream, without a final line break
 };
 
+// The largest integer a PDF reader must take.
+inline constexpr double kPdfIntegerLimit = 2147483647.0;
+
 // A 32-bit float in PDF number syntax: the shortest digits that read back to the same float,
-// plain notation (PDF has no exponents), whole values without a decimal point, never "-0".
+// plain notation (PDF has no exponents), whole values without a decimal point up to
+// kPdfIntegerLimit and with ".0" beyond it, never "-0". A non-finite value is written 0.
 void append_pdf_real(std::string& out, float value);
 
 // The object numbers of the pages, 3 onwards, and of their content streams, `first` onwards

@@ -41,7 +41,7 @@ TEST(PdfNumber, FiniteValuesThatFitAFloat) {
         EXPECT_EQ(pdf_number("page width", bad).error().to_string(), "PDF export: page width is not representable");
     std::string out;
     pdf_operator(out, {600, -0.0f, 0.06666667f, 5.6692915f, 1e-7f, 3e10f}, "x");
-    EXPECT_EQ(out, "600 0 0.06666667 5.6692915 0.0000001 30000001024 x\n");
+    EXPECT_EQ(out, "600 0 0.06666667 5.6692915 0.0000001 30000001024.0 x\n");
 }
 
 TEST(PdfLayers, PaintOrderByRankThenSheetOrder) {

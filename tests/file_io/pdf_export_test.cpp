@@ -8,11 +8,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "file_io/drafting_font.h"
 #include "file_io/pdf_content.h"
@@ -352,6 +355,34 @@ TEST_F(PdfFiles, ReadersAcceptLegacyAndEngineeringPages) {
     const ToolRun info = run_tool("pdfinfo -f 1 -l 2 '" + path.string() + "'");
     EXPECT_TRUE(std::regex_search(info.output, std::regex(R"(Page +1 size: +841.89 x 595.276 pts)"))) << info.output;
     EXPECT_TRUE(std::regex_search(info.output, std::regex(R"(Page +2 size: +1190.55 x 841.89 pts)"))) << info.output;
+}
+
+// A fitted page has no upper size: a drawing 4e18 mm wide gives page and content numbers far past
+// 2^63, which every reader must still take as numbers.
+TEST_F(PdfFiles, NumbersPastTheIntegerRangeStayReadable) {
+    const auto bytes = pdf_with_title_block(one_line({0, 0}, {4e18, 1e12}), texts(), std::nullopt);
+    ASSERT_TRUE(bytes) << bytes.error().to_string();
+    check_with_readers(dir.write("wide.pdf", *bytes));
+}
+
+TEST(PdfNumbers, WholeValuesAreIntegersOnlyWithinTheIntegerRange) {
+    const std::vector<std::pair<float, std::string>> cases = {
+        {0.0f, "0"},
+        {-0.0f, "0"},
+        {12.5f, "12.5"},
+        {-3.0f, "-3"},
+        {16777216.0f, "16777216"},
+        {2147483520.0f, "2147483520"},  // the largest float below 2^31
+        {2147483648.0f, "2147483648.0"},
+        {-3e9f, "-3000000000.0"},
+        {1.1338583e19f, "11338582819556294656.0"},
+        {std::numeric_limits<float>::infinity(), "0"},
+    };
+    for (const auto& [value, text] : cases) {
+        std::string out;
+        append_pdf_real(out, value);
+        EXPECT_EQ(out, text) << value;
+    }
 }
 
 // ---- the export entry points ----

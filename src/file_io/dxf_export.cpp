@@ -7,12 +7,12 @@
 #include <numbers>
 #include <optional>
 
-#include "cad_core/unicode.h"
 #include "cad_core/variant.h"
 #include "file_io/drafting_font.h"
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_pens.h"
 #include "file_io/dxf_face_fills.h"
+#include "file_io/dxf_names.h"
 #include "file_io/dxf_writer.h"
 #include "drawing/engineering_page.h"
 #include "drawing/sheet_composer.h"
@@ -41,14 +41,8 @@ double dxf_degrees(double radians) {
     return t * 57.29577951308232;
 }
 
-bool control_character(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
-
 std::expected<void, CadError> check_layer_name(std::string_view name) {
-    bool control = false;
-    for (std::size_t pos = 0; pos < name.size();)
-        if (const auto c = decode_utf8(name, pos); c && control_character(*c)) control = true;
-    if (control || trim_unicode_whitespace(name).empty())
-        return fail("DXF export: layer name cannot be blank or contain control characters");
+    if (auto problem = dxf_layer_name_problem(name)) return fail(*problem);
     return {};
 }
 

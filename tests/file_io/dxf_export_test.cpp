@@ -20,6 +20,7 @@
 #include "../support/fixed_ids.h"
 #include "file_io/dxf_export.h"
 #include "file_io/dxf_face_fills.h"
+#include "file_io/dxf_names.h"
 #include "file_io/dxf_reader.h"
 #include "file_io/dxf_writer.h"
 #include "support/process.h"
@@ -187,6 +188,28 @@ TEST_F(DxfReaders, SheetsWithoutEntitiesGiveValidFiles) {
         if (seen.is_null()) return;
         EXPECT_EQ(seen["entities"], nlohmann::json::array());
         EXPECT_EQ(seen["layers"].contains("Empty"), !sheet.layers.empty());
+    }
+}
+
+// A layer name with a character DXF reserves is refused before anything is written, whichever
+// reserved character it holds; every other name is written as it is and ezdxf audits it clean.
+TEST_F(DxfReaders, ReservedCharactersInLayerNamesAreRefusedAndOtherNamesAuditClean) {
+    for (const char c : kDxfReservedNameCharacters) {
+        const std::string name = c == '*' ? "*B" : std::string("A") + c + "B";
+        const auto path = dir / "reserved.dxf";
+        const auto exported = export_drawing_dxf(DrawingSheet{{Layer{name, {Line{{0, 0}, {1, 0}}}}}}, path);
+        ASSERT_FALSE(exported) << name << " was exported";
+        EXPECT_EQ(exported.error().to_string(), "DXF export: layer name " + name + " contains '" + std::string(1, c) +
+                                                    "', which DXF does not allow in layer names");
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    const std::vector<std::string> allowed = {"\u00c4u\u00dfere Kante", "x.y_z #1", "[a] (b) {c} +-~!@$%&'", "0"};
+    for (const std::string& name : allowed) {
+        const auto path = dir / "allowed.dxf";
+        ASSERT_TRUE(export_drawing_dxf(DrawingSheet{{Layer{name, {Line{{0, 0}, {1, 0}}}}}}, path)) << name;
+        const nlohmann::json seen = read_back(path);
+        if (seen.is_null()) return;
+        EXPECT_TRUE(seen["layers"].contains(name)) << name << "\n" << seen["layers"];
     }
 }
 

@@ -105,7 +105,7 @@ std::expected<DxfDrawing, std::string> read_dxf_bytes(std::string_view bytes) {
     } else if (auto guard = check_dxf_record_count(bytes); !guard) {
         return std::unexpected(guard.error());
     }
-    return parse_dxf(bytes);
+    return parse_dxf(bytes, DxfReadLimits{kDxfRecordLimit, kDxfEntityLimit, kDxfVertexLimit});
 }
 
 std::expected<DxfDrawing, std::string> read_dxf_file(const std::filesystem::path& path) {

@@ -23,6 +23,9 @@ namespace cad {
 inline constexpr std::uint64_t kDxfBinaryLimit = 33554432;
 inline constexpr std::size_t kDxfRecordLimit = 2000000;
 inline constexpr std::size_t kDxfEntityLimit = 1000000;
+// Each LWPOLYLINE vertex becomes a sketch line: the vertices of all polylines together are held
+// to the same bound as the entities.
+inline constexpr std::size_t kDxfVertexLimit = 1000000;
 inline constexpr double kDxfCoordinateLimit = 1e12;
 
 struct SkippedDxfEntity {
@@ -38,7 +41,8 @@ struct DxfSketchImport {
     std::size_t imported = 0;               // DXF entities that became geometry
 };
 
-// The file read within the size limits and the record guard, then parsed; or the error text.
+// The file read within the size limits and the record guard, then parsed under the record,
+// entity and vertex limits, counted as it is read (binary files too); or the error text.
 std::expected<DxfDrawing, std::string> read_dxf_file(const std::filesystem::path& path);
 // The same guards and parse on bytes already read.
 std::expected<DxfDrawing, std::string> read_dxf_bytes(std::string_view bytes);

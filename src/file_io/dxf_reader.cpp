@@ -73,11 +73,26 @@ bool parse_whole(std::string_view s, T& out) {
     return ec == std::errc{} && end == s.data() + s.size();
 }
 
+// What a first walk over the groups found: the entities, and the vertices of each polyline.
+struct DxfCounts {
+    std::size_t entities = 0;
+    std::vector<std::size_t> polyline_vertices;  // one per LWPOLYLINE, in file order
+};
+
 // Turns groups into entities: only the ENTITIES section is kept, every other section is passed
-// over; the file must not end inside a section.
+// over; the file must not end inside a section. A builder without `counts` keeps nothing and
+// only counts, stopping at the first limit passed, so that a file is refused before anything is
+// spent on it; a builder given the counts of that walk keeps the entities, each list allocated
+// once at its size. Both walks see the same groups and end the same way.
 class EntityBuilder {
 public:
+    EntityBuilder(const DxfReadLimits& limits, const DxfCounts* counts) : limits_(limits), counts_(counts) {
+        if (counts_) drawing_.entities.reserve(counts_->entities);
+    }
+
     std::optional<std::string> take(const Group& g) {
+        if (g.code == 0 && ++records_ > limits_.records)
+            return refuse(fmt::format("the file holds more than {} records", limits_.records));
         switch (state_) {
             case State::Top:
                 if (g.code == 999) return std::nullopt;
@@ -101,28 +116,49 @@ public:
                 if (g.code == 0) {
                     if (g.text == "ENDSEC") {
                         state_ = State::Top;
+                        in_entity_ = false;
                         current_ = nullptr;
                         return std::nullopt;
                     }
-                    DxfEntity& e = drawing_.entities.emplace_back();
-                    e.kind = windows_1252_to_utf8(g.text);
-                    current_ = &e;
+                    if (counted_.entities >= limits_.entities)
+                        return refuse(fmt::format("the file holds more than {} entities", limits_.entities));
+                    counted_.entities += 1;
+                    in_entity_ = true;
+                    // The kind is ASCII whenever it is this one, so the bytes compare as its text.
+                    polyline_ = g.text == "LWPOLYLINE";
+                    if (polyline_) counted_.polyline_vertices.push_back(0);
+                    if (counts_) {
+                        DxfEntity& e = drawing_.entities.emplace_back();
+                        e.kind = windows_1252_to_utf8(g.text);
+                        if (polyline_)
+                            e.vertices.reserve(counts_->polyline_vertices[counted_.polyline_vertices.size() - 1]);
+                        current_ = &e;
+                    }
                     return std::nullopt;
                 }
-                if (current_ == nullptr) return fmt::format("group code {} before the first entity", g.code);
-                apply(*current_, g);
+                if (!in_entity_) return fmt::format("group code {} before the first entity", g.code);
+                if (g.code == 10 && polyline_) {
+                    if (++vertices_ > limits_.vertices)
+                        return refuse(fmt::format("the file holds more than {} polyline vertices", limits_.vertices));
+                    counted_.polyline_vertices.back() += 1;
+                }
+                if (current_) apply(*current_, g);
                 return std::nullopt;
             case State::Done: return std::nullopt;
         }
         return std::nullopt;
     }
     bool done() const { return state_ == State::Done; }
-    std::expected<DxfDrawing, std::string> finish() && {
-        if (state_ == State::SectionName) return std::unexpected(std::string("the file ends after SECTION"));
+    // The refusal or the damage at the end of the walk, if any.
+    std::optional<std::string> end_fault() {
+        if (refusal_) return std::move(*refusal_);
+        if (state_ == State::SectionName) return std::string("the file ends after SECTION");
         if (state_ == State::Entities || state_ == State::OtherSection)
-            return std::unexpected(fmt::format("the file ends inside the {} section", section_));
-        return std::move(drawing_);
+            return fmt::format("the file ends inside the {} section", section_);
+        return std::nullopt;
     }
+    DxfCounts&& counts() && { return std::move(counted_); }
+    DxfDrawing&& drawing() && { return std::move(drawing_); }
 
 private:
     enum class State : std::uint8_t { Top, SectionName, OtherSection, Entities, Done };
@@ -160,14 +196,31 @@ private:
         }
     }
 
+    // A limit passed: the read ends here, and finish gives the text without a position.
+    std::optional<std::string> refuse(std::string text) {
+        refusal_ = std::move(text);
+        state_ = State::Done;
+        return std::nullopt;
+    }
+
+    DxfReadLimits limits_;
+    const DxfCounts* counts_;  // none while counting
+    std::size_t records_ = 0;
+    std::size_t vertices_ = 0;
+    DxfCounts counted_;
+    bool in_entity_ = false;
+    bool polyline_ = false;  // the entity being read is an LWPOLYLINE
+    std::optional<std::string> refusal_;
     State state_ = State::Top;
     std::string section_;
     DxfDrawing drawing_;
-    DxfEntity* current_ = nullptr;  // the last entity; replaced on every append
+    DxfEntity* current_ = nullptr;  // the entity being kept; its list is reserved, so it stays put
 };
 
-std::expected<DxfDrawing, std::string> parse_ascii(std::string_view bytes) {
-    EntityBuilder builder;
+// A walk over the groups, the fault that ended it early, or none.
+using Walk = std::optional<std::string>;
+
+Walk walk_ascii(std::string_view bytes, EntityBuilder& builder) {
     std::size_t pos = 0;
     std::size_t line = 0;  // number of the code line, from 1
     const auto next_line = [&](std::string_view& out) {
@@ -182,12 +235,11 @@ std::expected<DxfDrawing, std::string> parse_ascii(std::string_view bytes) {
     while (!builder.done() && next_line(code_line)) {
         line += 1;
         std::string_view value_line;
-        if (!next_line(value_line)) return std::unexpected(fmt::format("line {}: a group code without a value", line));
+        if (!next_line(value_line)) return Walk(fmt::format("line {}: a group code without a value", line));
         int code = 0;
-        if (!parse_whole(trim(code_line), code)) return std::unexpected(fmt::format("line {}: not a group code", line));
+        if (!parse_whole(trim(code_line), code)) return Walk(fmt::format("line {}: not a group code", line));
         const ValueType type = value_type(code);
-        if (type == ValueType::Invalid)
-            return std::unexpected(fmt::format("line {}: unknown group code {}", line, code));
+        if (type == ValueType::Invalid) return Walk(fmt::format("line {}: unknown group code {}", line, code));
         Group g{code, {}, 0.0, 0};
         if (!value_line.empty() && value_line.back() == '\r') value_line.remove_suffix(1);
         const std::string_view number = trim(value_line);
@@ -196,19 +248,19 @@ std::expected<DxfDrawing, std::string> parse_ascii(std::string_view bytes) {
             case ValueType::Chunk: g.text = value_line; break;
             case ValueType::Real:
                 if (!parse_whole(number, g.real))
-                    return std::unexpected(fmt::format("line {}: group code {} needs a number", line + 1, code));
+                    return Walk(fmt::format("line {}: group code {} needs a number", line + 1, code));
                 break;
             default:
                 if (!parse_whole(number, g.integer))
-                    return std::unexpected(fmt::format("line {}: group code {} needs an integer", line + 1, code));
+                    return Walk(fmt::format("line {}: group code {} needs an integer", line + 1, code));
                 break;
         }
         // Structure markers are compared without their padding.
         if (code == 0 || code == 2) g.text = trim(value_line);
-        if (auto error = builder.take(g)) return std::unexpected(fmt::format("line {}: {}", line, *error));
+        if (auto error = builder.take(g)) return Walk(fmt::format("line {}: {}", line, *error));
         line += 1;
     }
-    return std::move(builder).finish();
+    return builder.end_fault();
 }
 
 template <class T>
@@ -222,23 +274,20 @@ T read_le(std::string_view bytes, std::size_t at) {
     return out;
 }
 
-std::expected<DxfDrawing, std::string> parse_binary(std::string_view bytes) {
+Walk walk_binary(std::string_view bytes, EntityBuilder& builder) {
     if (bytes.substr(0, kBinarySentinel.size()) != kBinarySentinel)
-        return std::unexpected(std::string("the binary DXF sentinel is damaged"));
-    EntityBuilder builder;
+        return std::string("the binary DXF sentinel is damaged");
     std::size_t pos = kBinarySentinel.size();
     const auto need = [&](std::size_t n) { return bytes.size() - pos >= n; };
     while (!builder.done() && pos < bytes.size()) {
         const std::size_t at = pos;
-        if (!need(2)) return std::unexpected(fmt::format("byte {}: truncated group code", at));
+        if (!need(2)) return Walk(fmt::format("byte {}: truncated group code", at));
         const int code = read_le<std::int16_t>(bytes, pos);
         pos += 2;
         Group g{code, {}, 0.0, 0};
-        const auto truncated = [&] {
-            return std::unexpected(fmt::format("byte {}: truncated value of group code {}", at, code));
-        };
+        const auto truncated = [&] { return Walk(fmt::format("byte {}: truncated value of group code {}", at, code)); };
         switch (value_type(code)) {
-            case ValueType::Invalid: return std::unexpected(fmt::format("byte {}: unknown group code {}", at, code));
+            case ValueType::Invalid: return Walk(fmt::format("byte {}: unknown group code {}", at, code));
             case ValueType::Text: {
                 const std::size_t nul = bytes.find('\0', pos);
                 if (nul == std::string_view::npos) return truncated();
@@ -280,9 +329,9 @@ std::expected<DxfDrawing, std::string> parse_binary(std::string_view bytes) {
                 pos += 1;
                 break;
         }
-        if (auto error = builder.take(g)) return std::unexpected(fmt::format("byte {}: {}", at, *error));
+        if (auto error = builder.take(g)) return Walk(fmt::format("byte {}: {}", at, *error));
     }
-    return std::move(builder).finish();
+    return builder.end_fault();
 }
 
 // Windows-1252 code points of 0x80..0x9F; 0 where the code page leaves the byte undefined.
@@ -300,13 +349,20 @@ bool dxf_is_binary(std::string_view bytes) {
            (first.size() >= 11 && first.starts_with("AutoCAD DXB"));
 }
 
-std::expected<DxfDrawing, std::string> parse_dxf(std::string_view bytes) {
+std::expected<DxfDrawing, std::string> parse_dxf(std::string_view bytes, const DxfReadLimits& limits) {
     if (bytes.empty()) return std::unexpected(std::string("the file is empty"));
-    if (dxf_is_binary(bytes)) {
-        if (bytes.starts_with("AutoCAD DXB")) return std::unexpected(std::string("DXB files are not supported"));
-        return parse_binary(bytes);
-    }
-    return parse_ascii(bytes);
+    const bool binary = dxf_is_binary(bytes);
+    if (binary && bytes.starts_with("AutoCAD DXB")) return std::unexpected(std::string("DXB files are not supported"));
+    const auto walk = [&](EntityBuilder& builder) {
+        return binary ? walk_binary(bytes, builder) : walk_ascii(bytes, builder);
+    };
+    // First counted, keeping nothing: a file past a limit, or damaged, costs no more than its bytes.
+    EntityBuilder counter(limits, nullptr);
+    if (auto fault = walk(counter)) return std::unexpected(std::move(*fault));
+    const DxfCounts counts = std::move(counter).counts();
+    EntityBuilder builder(limits, &counts);
+    if (auto fault = walk(builder)) return std::unexpected(std::move(*fault));
+    return std::move(builder).drawing();
 }
 
 std::string windows_1252_to_utf8(std::string_view bytes) {

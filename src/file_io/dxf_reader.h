@@ -5,6 +5,7 @@
 // allocation, and a damaged file is an error text, never a crash. Text is Windows-1252, given
 // back as UTF-8. Pure functions; any thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -43,11 +44,21 @@ struct DxfDrawing {
     std::vector<DxfEntity> entities;  // in file order
 };
 
+// Counts the reader keeps while it reads; the first one passed ends the read with its text
+// alone. The file is walked twice: once counting and keeping nothing, so that a file past a
+// limit (or damaged) is refused before anything is allocated for it, then keeping the entities
+// in lists allocated once at their counted sizes.
+struct DxfReadLimits {
+    std::size_t records = SIZE_MAX;   // "the file holds more than {} records" (group code 0)
+    std::size_t entities = SIZE_MAX;  // "the file holds more than {} entities"
+    std::size_t vertices = SIZE_MAX;  // "the file holds more than {} polyline vertices", all LWPOLYLINEs
+};
+
 // Whether the first line marks a binary DXF or DXB file.
 bool dxf_is_binary(std::string_view bytes);
 
-// The entities of the file's bytes, or what is wrong with them.
-std::expected<DxfDrawing, std::string> parse_dxf(std::string_view bytes);
+// The entities of the file's bytes, or what is wrong with them (or the limit they pass).
+std::expected<DxfDrawing, std::string> parse_dxf(std::string_view bytes, const DxfReadLimits& limits = {});
 
 // Windows-1252 bytes as UTF-8.
 std::string windows_1252_to_utf8(std::string_view bytes);

@@ -1,4 +1,5 @@
-// DXF files into sketches: the guards of the front end (size, record count, binary size), what
+// DXF files into sketches: the guards of the front end (size, record count, binary size) and the
+// limits the reader counts while it reads (records, entities, polyline vertices), what
 // each accepted kind becomes (mirrored arcs and circles, polylines, full turns), the layers and
 // kinds that are skipped, the malformed entities that fail the whole import, and damaged files,
 // which end in an error text and never in a crash.
@@ -292,6 +293,52 @@ TEST(DxfRead, BinaryFilesAreRecognisedAndSizeLimited) {
     big.push_back('\0');
     EXPECT_EQ(read_dxf_bytes(big).error(),
               "binary DXF files above 33554432 bytes are not supported; save it as ASCII DXF");
+}
+
+// The reader counts while it reads and stops at the first limit passed, with that limit's text:
+// the vertices of the polylines (one polyline or several), the entities, and, in binary files,
+// which have no guard before the reader, the records. Each at its limit still reads.
+TEST(DxfRead, LimitsAreCountedWhileReading) {
+    const auto vertices = [](std::size_t n) {
+        std::string groups;
+        groups.reserve(10 * n);
+        for (std::size_t k = 0; k < n; ++k) groups += "10\n0\n20\n0\n";
+        return groups;
+    };
+    const std::string vertex_refusal = "the file holds more than 1000000 polyline vertices";
+    const auto one = read_dxf_bytes(ascii_dxf(entity("LWPOLYLINE", "0", vertices(kDxfVertexLimit))));
+    ASSERT_TRUE(one) << one.error();
+    EXPECT_EQ(one->entities[0].vertices.size(), kDxfVertexLimit);
+    EXPECT_EQ(read_dxf_bytes(ascii_dxf(entity("LWPOLYLINE", "0", vertices(kDxfVertexLimit + 1)))).error(),
+              vertex_refusal);
+    EXPECT_EQ(read_dxf_bytes(ascii_dxf(entity("LWPOLYLINE", "0", vertices(kDxfVertexLimit / 2)) +
+                                       entity("LWPOLYLINE", "0", vertices(kDxfVertexLimit / 2 + 1))))
+                  .error(),
+              vertex_refusal);
+    // Vertices of other kinds are no polyline's.
+    EXPECT_TRUE(read_dxf_bytes(ascii_dxf(entity("POINT", "0", vertices(kDxfVertexLimit + 1)))));
+
+    // The entity limit on small numbers; the import's own limit is the same count.
+    const std::string points = "0\nPOINT\n0\nPOINT\n0\nPOINT\n";
+    const DxfReadLimits three{SIZE_MAX, 3, SIZE_MAX};
+    EXPECT_TRUE(parse_dxf(ascii_dxf(points), three));
+    EXPECT_EQ(parse_dxf(ascii_dxf(points + "0\nLINE\n"), three).error(), "the file holds more than 3 entities");
+
+    const std::string sentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
+    const auto group0 = [](std::string_view text) { return std::string("\0\0", 2) + std::string(text) + '\0'; };
+    const auto binary = [&](std::string_view section, std::string_view record, std::size_t n) {
+        std::string out = sentinel + group0("SECTION") + std::string("\2\0", 2) + std::string(section) + '\0';
+        const std::string one = group0(record);
+        out.reserve(out.size() + one.size() * n + 32);
+        for (std::size_t i = 0; i < n; ++i) out += one;
+        return out + group0("ENDSEC") + group0("EOF");
+    };
+    // SECTION, ENDSEC and EOF are records too.
+    const std::size_t headers = kDxfRecordLimit - 3;
+    EXPECT_TRUE(read_dxf_bytes(binary("HEADER", "X", headers)));
+    EXPECT_EQ(read_dxf_bytes(binary("HEADER", "X", headers + 1)).error(), "the file holds more than 2000000 records");
+    EXPECT_TRUE(parse_dxf(binary("ENTITIES", "POINT", 3), three));
+    EXPECT_EQ(parse_dxf(binary("ENTITIES", "POINT", 4), three).error(), "the file holds more than 3 entities");
 }
 
 // ---- damaged files --------------------------------------------------------------------------------

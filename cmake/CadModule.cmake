@@ -77,8 +77,8 @@ endfunction()
 # cad_shared_pch(<owner> HEADERS <header>... USERS <target>...): precompiles the headers in <owner>
 # and lets every target of USERS reuse that one precompiled header instead of parsing the headers
 # in each of its units. Meant for the few project headers that nearly every unit of a floor reads
-# and that cost seconds to parse (the application state above all): parsing them was most of the
-# compile time of the interface and of its tests. All the targets share the compile flags that
+# and that cost seconds to parse (the application state above all): a light interface unit then
+# compiles in well under half its time, a heavy one saves only those seconds. All the targets share the compile flags that
 # matter to the compiler's validity check (definitions, optimisation, debug level), so one file
 # serves all of them; -Winvalid-pch makes a mismatch show instead of silently parsing again.
 function(cad_shared_pch owner)

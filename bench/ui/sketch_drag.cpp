@@ -11,6 +11,7 @@
 #include "../sketch/sketch_families.h"
 #include "bench_app_state.h"
 #include "sketch/solve_entry.h"
+#include "support/seeded_ids.h"
 #include "support/top_view_camera.h"
 #include "ui/state/sketch_drag.h"
 #include "ui/sketch/sketch_paint.h"

@@ -27,6 +27,13 @@ bool names_position(std::string_view corner) {
     return all_digits(field);
 }
 
+// The refusal of a file whose faces fan out to more triangles than the guard lets through.
+CadError too_many_triangles(std::uint64_t triangle_guard, std::string_view path_label) {
+    return CadError::other(
+        fmt::format("OBJ holds more than {} triangles, above the reference-mesh guard ({}); refusing to parse",
+                    triangle_guard, path_label));
+}
+
 // What the text would make, counted before anything is kept: the elements of each list and the
 // fan triangles of the faces. The first count past its guard ends the walk with its refusal, so
 // a file refused costs no more than its bytes.
@@ -57,9 +64,7 @@ std::optional<CadError> refuse_by_counts(std::string_view text, std::string_view
             if (names_position(*token)) ++corners;
         }
         if (corners >= 3 && corners - 2 > triangle_guard - triangles) {
-            refusal = CadError::other(
-                fmt::format("OBJ holds more than {} triangles, above the reference-mesh guard ({}); refusing to parse",
-                            triangle_guard, path_label));
+            refusal = too_many_triangles(triangle_guard, path_label);
             return false;
         }
         if (corners >= 3) triangles += corners - 2;
@@ -115,9 +120,7 @@ std::expected<IndexedPolygonMesh, CadError> parse_obj(std::string_view text, std
             return false;
         };
         auto refuse = [&] {
-            error = CadError::other(
-                fmt::format("OBJ holds more than {} triangles, above the reference-mesh guard ({}); refusing to parse",
-                            triangle_guard, path_label));
+            error = too_many_triangles(triangle_guard, path_label);
             return false;
         };
         mesh_text::split_tokens(line, tokens, 4);

@@ -283,7 +283,6 @@ struct OrderedSparseQr::Impl {
         return reduced;
     }
 
-    bool ok() const { return true; }
     Eigen::Index rank() const { return reduced_rows == 0 ? 0 : qr->rank(); }
     const SparseJacobian& matrix_r() const { return reduced_rows == 0 ? empty_r : qr->matrix_r(); }
 
@@ -325,7 +324,8 @@ OrderedSparseQr::~OrderedSparseQr() = default;
 OrderedSparseQr::OrderedSparseQr(OrderedSparseQr&&) noexcept = default;
 OrderedSparseQr& OrderedSparseQr::operator=(OrderedSparseQr&&) noexcept = default;
 
-bool OrderedSparseQr::succeeded() const { return impl_->ok(); }
+// The Householder factorisation of a finite matrix does not fail.
+bool OrderedSparseQr::succeeded() const { return true; }
 Eigen::Index OrderedSparseQr::rank() const { return impl_->rank(); }
 double OrderedSparseQr::smallest_kept_pivot() const { return impl_->smallest_kept; }
 const SparseJacobian& OrderedSparseQr::matrix_r() const { return impl_->matrix_r(); }

@@ -9,6 +9,7 @@
 //   plate the mates forbid, the solve line and the mate's row say the mate is not satisfied, and
 //   Interference Detection measures the overlap exactly; typed back, Measure Clearance reads 0;
 // - save, close, reopen: the mates, the placements and a clean tab come back.
+// Two plane mates of perpendicular faces leave the bar one freedom: sliding along x.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -142,7 +143,7 @@ TEST(AssemblyWorkflowProgram, TwoPlatesMatedMovedCheckedSavedAndReopened) {
     EXPECT_EQ(ok(qa, "click", {{"role", "Button"}, {"name", "Apply"}})["status"], "Added mate");
     Json mated = settled_state(qa);
     ASSERT_EQ(assembly_of(mated)["panel"]["mates"].size(), 2u) << mated.dump(2);
-    EXPECT_EQ(assembly_of(mated)["panel"]["solve"][0], "Solved \u2014 2 DOF remain") << mated.dump(2);
+    EXPECT_EQ(assembly_of(mated)["panel"]["solve"][0], "Solved \u2014 1 DOF remain") << mated.dump(2);
     ok(qa, "save", {});
     const Transform mated_pose = load(saved).components[1].transform;
     EXPECT_NEAR(transform_point(mated_pose, *bar_front)[1], -30.0, 1e-6) << "the front faces flush";
@@ -152,7 +153,7 @@ TEST(AssemblyWorkflowProgram, TwoPlatesMatedMovedCheckedSavedAndReopened) {
     EXPECT_EQ(assembly_of(settled_state(qa))["selected"], Json::array({"bar"}));
     ok(qa, "set_value", {{"name", "Position X"}, {"value", 0}});
     Json slid = settled_state(qa);
-    EXPECT_EQ(assembly_of(slid)["panel"]["solve"][0], "Solved \u2014 2 DOF remain") << slid.dump(2);
+    EXPECT_EQ(assembly_of(slid)["panel"]["solve"][0], "Solved \u2014 1 DOF remain") << slid.dump(2);
 
     // Into the plate: kept, and shown as what it is.
     ok(qa, "set_value", {{"name", "Position Z"}, {"value", 5}});
@@ -171,7 +172,7 @@ TEST(AssemblyWorkflowProgram, TwoPlatesMatedMovedCheckedSavedAndReopened) {
     // Typed back onto the plate: solved again, and the two just touch.
     ok(qa, "set_value", {{"name", "Position Z"}, {"value", 10}});
     Json back = settled_state(qa);
-    EXPECT_EQ(assembly_of(back)["panel"]["solve"][0], "Solved \u2014 2 DOF remain") << back.dump(2);
+    EXPECT_EQ(assembly_of(back)["panel"]["solve"][0], "Solved \u2014 1 DOF remain") << back.dump(2);
     ok(qa, "pick_world", {{"x", -45.0}, {"y", 25.0}, {"z", 10.0}, {"modifiers", Json::array({"ctrl"})}});
     EXPECT_EQ(assembly_of(settled_state(qa))["selected"].size(), 2u);
     ok(qa, "command", {{"name", "Measure Clearance"}});
@@ -188,7 +189,9 @@ TEST(AssemblyWorkflowProgram, TwoPlatesMatedMovedCheckedSavedAndReopened) {
     EXPECT_EQ(reopened["dirty"], false) << reopened.dump(2);
     EXPECT_TRUE(assembly_of(reopened)["errors"].empty()) << reopened.dump(2);
     EXPECT_EQ(assembly_of(reopened)["panel"]["mates"].size(), 2u);
-    EXPECT_EQ(assembly_of(reopened)["panel"]["solve"][0], "Solved \u2014 2 DOF remain") << reopened.dump(2);
+    // Opening places the components where the file has them; no solve runs until a mate or a
+    // component changes, so the panel has no solve line yet.
+    EXPECT_EQ(assembly_of(reopened)["panel"]["solve"], Json::array()) << reopened.dump(2);
     const AssemblyDoc after = load(saved);
     EXPECT_EQ(after.components[1].transform, before.components[1].transform);
     ok(qa, "quit", {{"discard", true}});

@@ -7,6 +7,7 @@
 
 #include "support/rebuilt_block.h"
 #include "ui/state/pick_candidates.h"
+#include "ui/view3d/explorer_geometry.h"
 #include "ui/view3d/view_cube.h"
 
 // The X11 headers come last: they define macros such as None.
@@ -91,7 +92,12 @@ TEST_F(CameraWindow, ZoomToFitTheViewCubeAndNormalTo) {
 
     // A click on the cube's Top face, where the isometric camera shows it.
     ASSERT_EQ(state.camera.projection, Projection::Perspective);
-    const ui::CubePoint centre = ui::view_cube_centre(view);
+    // The cube stands in the corner the explorer leaves free.
+    const float explorer =
+        ui::explorer_panel_rect(view, ui::explorer_geometry(view.width(), shell->ui().input().pixels_per_point()),
+                                state.explorer.open != 0)
+            .width();
+    const ui::CubePoint centre = ui::view_cube_centre(ui::Rect{view.min, {view.max.x - explorer, view.max.y}});
     const ui::ViewCubeProjection cube = ui::project_view_cube(state.camera, centre[0], centre[1]);
     ASSERT_TRUE(cube.face_visible[4]);
     ui::Pos2 top{0, 0};

@@ -55,13 +55,13 @@ TEST(ClearanceOverlayProgram, MeasureClearanceDrawsTheGapInTheView) {
     ok(qa, "open", {{"path", pair.string()}});
     ok(qa, "standard_view", {{"name", "top"}});
     ok(qa, "command", {{"name", "Zoom to Fit"}});
-    ok(qa, "hover_world", {{"x", 0}, {"y", 300}, {"z", 40}});  // away from both blocks
+    ok(qa, "hover_world", {{"x", 0}, {"y", 60}, {"z", 40}});  // away from both blocks
     const std::size_t before = yellow_pixels(qa, "unmeasured");
 
     ok(qa, "pick_world", {{"x", -100}, {"y", 0}, {"z", 40}});
     ok(qa, "pick_world", {{"x", 100}, {"y", 0}, {"z", 40}, {"modifiers", {"ctrl"}}});
     ok(qa, "command", {{"name", "Measure Clearance"}});
-    ok(qa, "hover_world", {{"x", 0}, {"y", 300}, {"z", 40}});
+    ok(qa, "hover_world", {{"x", 0}, {"y", 60}, {"z", 40}});
     const std::size_t after = yellow_pixels(qa, "measured");
     EXPECT_GT(after, before + 150) << "the segment, its two dots and its label";
     ok(qa, "quit", {{"discard", true}});

@@ -164,7 +164,9 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     const std::string pdf_status = status_ending(qa, {"Exported sheet", "PDF export failed", "Export PDF"});
     EXPECT_EQ(pdf_status, "Exported sheet " + pdf.string());
     const std::string text = test::checked_pdf_text(pdf);
-    for (const char* expected : {"Plate", "10 THRU", "SCALE"})
+    // The title block names the part as its file does.
+    const std::string part_name = part_saved["document"].get<std::string>();
+    for (const std::string& expected : {part_name, std::string("10 THRU"), std::string("SCALE")})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
 
     const fs::path dxf = dir / "plate.dxf";

@@ -2,7 +2,8 @@
 // no command to run, draws only a handful of frames in four seconds (not one every 25 ms) and
 // uses well under a core, measured from the process's own CPU times; the next command still
 // wakes it and is answered at once. (Four seconds keep the test short; the figure is the same
-// over ten.)
+// over ten.) The measurement starts after the 100 frames the program draws back to back at
+// start to time them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -52,8 +53,16 @@ TEST(IdleWindowProgram, RestsWhileNoCommandWaitsAndWakesForTheNext) {
     const pid_t pid = (*ready)["pid"].get<pid_t>();
     ASSERT_EQ(qa.call("settle", {{"timeout_ms", 20000}})["ok"], true);
 
-    const Json before = qa.call("ping");
+    // The program draws its first 100 frames back to back to measure them; idle is what follows.
+    Json before = qa.call("ping");
+    const auto measured_by = std::chrono::steady_clock::now() + 60s;
+    while (before["ok"] == true && before["frame"].get<std::uint64_t>() < 101 &&
+           std::chrono::steady_clock::now() < measured_by) {
+        std::this_thread::sleep_for(100ms);
+        before = qa.call("ping");
+    }
     ASSERT_EQ(before["ok"], true) << before.dump(2);
+    ASSERT_GE(before["frame"].get<std::uint64_t>(), 101u) << "the start-up frames never ended";
     // Let the answer's own frames pass before measuring.
     std::this_thread::sleep_for(500ms);
     const double cpu_start = cpu_seconds(pid);

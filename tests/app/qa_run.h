@@ -129,13 +129,14 @@ private:
 
 // Whether the window shows a widget of that role and accessible name, read from the
 // accessibility tree through the click verb: a found node is clicked, or answers that the click
-// did not register there (a label takes no click); a missing one answers that it "was not
-// rendered".
+// did not register there (a label takes no click), and a name shown in several places is
+// ambiguous; a missing one answers that it "was not rendered".
 inline bool qa_shows(QaRun& qa, const std::string& role, const std::string& name) {
     const Json answer = qa.call("click", {{"role", role}, {"name", name}});
     if (answer["ok"] == true) return true;
     const std::string error = answer["error"].is_string() ? answer["error"].get<std::string>() : "";
     if (error.starts_with("the injected click did not register as a click")) return true;
+    if (error.find("is ambiguous") != std::string::npos) return true;  // shown in more than one place
     EXPECT_NE(error.find("was not rendered"), std::string::npos) << answer.dump(2);
     return false;
 }

@@ -280,8 +280,9 @@ TEST(DxfExport, LayersInAnyCaseAreOneLayerWrittenAndRead) {
     ASSERT_TRUE(drawing) << drawing.error();
     std::vector<std::string> layers;
     for (const DxfEntity& e : drawing->entities) layers.push_back(e.kind + " " + e.layer);
-    EXPECT_EQ(layers, (std::vector<std::string>{"LINE HIDDEN", "LINE HIDDEN", "LINE Visible", "LINE Visible",
-                                                "HATCH face_shading", "HATCH face_shading"}));
+    // Shading hatches are written before the edges, so the edges draw over them.
+    EXPECT_EQ(layers, (std::vector<std::string>{"HATCH face_shading", "HATCH face_shading", "LINE HIDDEN",
+                                                "LINE HIDDEN", "LINE Visible", "LINE Visible"}));
     std::vector<std::string> entries;
     const std::vector<Pair> p = pairs_of(text);
     for (std::size_t k = 0; k + 1 < p.size(); ++k)

@@ -60,15 +60,18 @@ bool sketch_selection_transformable(const AppState& s) {
         return it != node->second.sketch.entities.end() && !it->second.fixed;
     });
 }
-// The open sheet's presentation style, its bill of materials and its recorded source come with
-// the drawing mode.
-bool sheet_is_engineering(const AppState&) { return false; }
+bool sheet_is_engineering(const AppState& s) {
+    return s.drawing_mode.working.format_style == SheetFormatStyle::Engineering;
+}
 // A page with rows to place, or a part drawing, which makes its one-row BOM on placement.
 bool sheet_can_take_bom(const AppState& s) {
     const std::optional<DrawingBom>& bom = s.drawing_mode.working.bom;
     return (bom && !bom->rows.empty()) || is_part_drawing(s.drawing_mode);
 }
-bool sheet_has_assembly_bom_rows(const AppState&) { return false; }
+bool sheet_has_assembly_bom_rows(const AppState& s) {
+    const std::optional<DrawingBom>& bom = s.drawing_mode.working.bom;
+    return bom && bom->source == BomSource::Assembly && !bom->rows.empty();
+}
 // Drawing mode on a drawing that has a recorded source but no live model.
 bool drawing_is_reopened_snapshot(const AppState& s) {
     return !s.drawing_mode.source_mode && s.drawing_mode.working.source.has_value();

@@ -238,7 +238,7 @@ bool attempt(DrawingModeState& state, const StandardViewSource& source, std::spa
 
     page.dimensions = std::move(dimensions);
     page.annotations.annotations = std::move(annotations);
-    return sheet_fits_paper(state, collect_drawing_sheets(state));
+    return sheet_exports_at_its_scale(state, collect_drawing_sheets(state));
 }
 
 }  // namespace

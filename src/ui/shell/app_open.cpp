@@ -183,13 +183,10 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
     if (document_kind_of_path(path) == DocumentKind::Assembly) {
         auto loaded = load_assembly_with_parts(path);
         if (!loaded) return report_open_failure(state, path, from_recent, loaded.error().to_string());
-        // Named by its file, as the title bar is, whatever name it was saved under.
-        if (auto name = document_name_from_file(path)) loaded->assembly.meta.name = std::move(*name);
         install_assembly(state, std::move(loaded->assembly));
     } else {
         auto loaded = load_part_file(path);
         if (!loaded) return report_open_failure(state, path, from_recent, loaded.error().to_string());
-        if (auto name = document_name_from_file(path)) loaded->meta.name = std::move(*name);
         reset_session_caches(state, std::move(*loaded));
         state.editor_mode = EditorMode::Part;
     }

@@ -185,14 +185,15 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
         ImGui::GetWindowDrawList()->AddLine({at.x + 0.5f, row.min.y + 4.0f}, {at.x + 0.5f, row.max.y - 4.0f},
                                             IM_COL32(weak.r, weak.g, weak.b, weak.a));
         ImGui::SetCursorScreenPos({at.x + 1.0f + kItemSpacing, at.y});
-        // The whole message when it fits in what the row leaves; otherwise as much of it as fits,
-        // ended at a word, with the whole of it on hover. Never cut by the clip in mid-word.
-        const std::string& whole = line.hover_text ? *line.hover_text : line.text;
+        // The whole line when it fits in what the row leaves; otherwise as much of it as fits,
+        // ended at a word, with the whole of it on hover. Never cut by the clip in mid-word. A
+        // line with details of its own (the rebuild's timings) keeps them as its hover text.
         const float room = left_end - (at.x + 1.0f + kItemSpacing);
-        const std::string shown = fitted_status_text(whole, room);
-        const bool cut = shown != whole;
-        status_label(ctx, shown, line.tone == 1 ? palette[palette_entry::kSuccess] : text,
-                     cut || line.hover_text ? whole : std::string());
+        const std::string shown = fitted_status_text(line.text, room);
+        const bool cut = shown != line.text;
+        std::string hover = line.hover_text.value_or(std::string());
+        if (cut && !line.hover_text) hover = line.text;
+        status_label(ctx, shown, line.tone == 1 ? palette[palette_entry::kSuccess] : text, hover);
     }
     ImGui::PopClipRect();
 }

@@ -143,11 +143,11 @@ TEST_F(AssemblyPanel, ClosedSectionsStayClosedWhenTheirCountsChange) {
     frames();
     for (const char* title : {"Mates (0)", "Patterns (1)"}) {
         ASSERT_TRUE(node(title)) << title;
-        EXPECT_TRUE(node(title)->toggled) << title << " opens by default";
+        EXPECT_EQ(node(title)->toggled, true) << title << " opens by default";
         click(title);
         frames();
         ASSERT_TRUE(node(title)) << title;
-        EXPECT_FALSE(node(title)->toggled) << title << " closed by the click";
+        EXPECT_EQ(node(title)->toggled, false) << title << " closed by the click";
     }
     MateDef mate;
     mate.id = MateId::new_id();
@@ -160,7 +160,7 @@ TEST_F(AssemblyPanel, ClosedSectionsStayClosedWhenTheirCountsChange) {
     frames();
     for (const char* title : {"Mates (1)", "Patterns (2)"}) {
         ASSERT_TRUE(node(title)) << title;
-        EXPECT_FALSE(node(title)->toggled) << title << " keeps its closed state under the new count";
+        EXPECT_EQ(node(title)->toggled, false) << title << " keeps its closed state under the new count";
     }
 }
 

@@ -6,6 +6,8 @@
 // The save prompt's heading, text and buttons are drawn while the return prompt is open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <imgui.h>
 
 #include <functional>
@@ -100,9 +102,14 @@ TEST_F(DrawingViewMenuTest, SavePromptShowsItsHeadingTextAndButtons) {
         drawing_annotation::Note{{30, 30}, "UNSAVED", 3.5, 0, {}, {}});
     state.drawing_mode.return_prompt_open = true;
     frame();
-    const AccessNode* heading = node("Save drawing changes?");
-    ASSERT_TRUE(heading);
-    EXPECT_EQ(heading->role, AccessRole::Label);
+    // The prompt's window goes by its heading too; the heading itself is a label inside it.
+    const auto& nodes = ui.access().nodes();
+    const auto named = [&](AccessRole role) {
+        return std::ranges::count_if(
+            nodes, [&](const AccessNode& n) { return n.label == "Save drawing changes?" && n.role == role; });
+    };
+    EXPECT_EQ(named(AccessRole::Window), 1);
+    EXPECT_EQ(named(AccessRole::Label), 1);
     for (const char* text : {"The model is kept separately. Save this drawing before returning?", "Save drawing",
                              "Discard drawing changes", "Keep editing drawing"})
         EXPECT_TRUE(node(text)) << text;

@@ -12,6 +12,7 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/state/feature_commit.h"
+#include "ui/part/feature_checks.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {
@@ -149,8 +150,9 @@ TEST_F(FeatureEditing, PagesWithoutTheOverrideFieldKeepTheOverride) {
     };
     const Case cases[] = {
         {"Hem1", Hem{.length_mm = 10}},
-        {"Miter-Flange1", MiterFlange{.length_mm = 10}},
-        {"Jog1", Jog{}},
+        {"Miter-Flange1",
+         MiterFlange{.edges = {GeometryRef{FeatureId::new_id(), TopoKind::Edge, {}}}, .length_mm = 10}},
+        {"Jog1", Jog{.offset_mm = 5, .length_mm = 10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,7 +160,8 @@ TEST_F(FeatureEditing, PagesWithoutTheOverrideFieldKeepTheOverride) {
         state().part.bends.push_back(BendRecord{.feature = id, .allowance_override_mm = 1.25});
         ASSERT_TRUE(edit_feature_from_tree(state(), id));
         state().feature_edit->name = std::string(c.name) + " renamed";
-        ASSERT_TRUE(commit_feature_edit(state(), id));
+        ASSERT_TRUE(commit_feature_edit(state(), id))
+            << check_feature_edit_state_default(state().part, *state().feature_edit).value_or("");
         EXPECT_EQ(state().status_text, "Feature edit accepted");
         EXPECT_EQ(state().part.bends.back().allowance_override_mm, 1.25);
     }

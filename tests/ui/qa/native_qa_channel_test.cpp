@@ -592,8 +592,11 @@ TEST_F(Channel, ReportsAfterSettling) {
     EXPECT_EQ(r.outcome.data, json::JsonValue({{"rollback_index", nullptr}}));
 
     QaActiveCommand m;
-    qa_run_report(SettleThen::Kind::MateEntities, SettleThen{}, m, ui.ctx(), *state, access);
-    EXPECT_EQ(m.outcome.error, "mate_entities needs Assembly mode");
+    SettleThen mate;
+    mate.kind = SettleThen::Kind::MateEntities;
+    mate.component = "Bracket-1";
+    qa_run_report(mate.kind, mate, m, ui.ctx(), *state, access);
+    EXPECT_EQ(m.outcome.error, "no assembly component is named Bracket-1");
 
     // Sessions after data that is not an object: an object with only the session members.
     QaActiveCommand s;

@@ -106,9 +106,9 @@ protected:
 TEST_F(QaDrawingReport, RecordsAreWrittenAsTheDrawingFileHoldsThem) {
     const JsonValue drawing = report();
     ASSERT_TRUE(drawing.is_object());
-    EXPECT_EQ(keys_of(drawing),
-              (std::vector<std::string>{"annotations", "bom", "dimensions", "scale", "section_unavailable_reason",
-                                        "source_stale", "source_state", "title_block", "views"}));
+    EXPECT_EQ(keys_of(drawing), (std::vector<std::string>{"annotations", "bom", "canvas", "dimensions", "scale",
+                                                          "section_unavailable_reason", "source_stale", "source_state",
+                                                          "title_block", "views"}));
     const nlohmann::json& sheet = file["sheets"][0];
 
     ASSERT_EQ(drawing["dimensions"].size(), 2u);
@@ -129,6 +129,7 @@ TEST_F(QaDrawingReport, RecordsAreWrittenAsTheDrawingFileHoldsThem) {
     EXPECT_EQ(drawing["bom"]["placed"], false);
     EXPECT_EQ(drawing["bom"]["rows"], sheet["bom"]["rows"]);
 
+    EXPECT_EQ(drawing["canvas"], (JsonValue{{"pan", {0.0, 0.0}}, {"zoom", 1.0}})) << "the whole paper";
     EXPECT_EQ(drawing["scale"], "1:2");
     EXPECT_EQ(drawing["source_stale"], false);
     EXPECT_EQ(drawing["source_state"], (JsonValue{{"has_source", false}, {"stale", false}}));

@@ -104,8 +104,9 @@ TEST_F(AppFilesTest, SaveAsWritesThePartAndTheTabFollowsTheFile) {
     EXPECT_TRUE(dialogs->kinds.empty()) << "the prepared answer stands in for the dialog";
 }
 
-// Named by its file, as the title bar is: Save As renames the part, the file carries the name,
-// an undo keeps it, and a file opened under another name than it was saved with takes its own.
+// Named by its file, as the title bar is: Save As renames the part, the file carries the name and
+// an undo keeps it. A file opened keeps the name it holds, so the open document and the file stay
+// one and the same to the drawings that record its fingerprint.
 TEST_F(AppFilesTest, TheDocumentIsNamedByItsFile) {
     ASSERT_EQ(state.part.meta.name, "Part1");
     edit();
@@ -128,7 +129,8 @@ TEST_F(AppFilesTest, TheDocumentIsNamedByItsFile) {
     fs::copy_file(plate, copy);
     open(copy);
     ASSERT_EQ(state.file_path, copy) << state.status_text;
-    EXPECT_EQ(state.part.meta.name, "copy of plate");
+    EXPECT_EQ(state.part.meta.name, "plate");
+    EXPECT_FALSE(session_has_unsaved_changes(state)) << "opening changes nothing in the document";
 }
 
 TEST_F(AppFilesTest, SaveAsExtensionRules) {

@@ -113,7 +113,8 @@ void more_menu(UiContext& ctx, const AppState& state, std::span<const CommandGro
 }
 
 void tab_strip(UiContext& ctx, AppState& state, const Rect& area, const IconPalette& palette) {
-    set_cursor({area.min.x, area.max.y - kTabStripHeight});
+    // Inset as the bar's groups are: the window clips a few points inside its edge.
+    set_cursor({area.min.x + 4.0f, area.max.y - kTabStripHeight});
     bool first = true;
     for (CommandTab tab : visible_command_tabs(state)) {
         if (!first) ImGui::SameLine(0.0f, 0.0f);

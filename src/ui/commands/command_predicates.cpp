@@ -16,6 +16,7 @@
 #include "ui/assembly/edit_in_context.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/state/flat_pattern_display.h"
+#include "ui/state/sketch_commands.h"
 #include "ui/sketch/sketch_dxf_export.h"
 
 namespace cad::ui {
@@ -43,8 +44,11 @@ bool assembly_component_selected(const AppState& s) {
 }
 bool assembly_isolation_active(const AppState& s) { return component_session(s).isolated_components.has_value(); }
 bool opened_from_an_assembly(const AppState& s) { return return_target_available(s); }
-// The selection of the viewport and of the sketch is not kept yet.
-bool selection_has_planar_face(const AppState&) { return false; }
+// The first face among the selection items is planar in the last applied rebuild.
+bool selection_has_planar_face(const AppState& s) {
+    const auto face = std::ranges::find(s.selection, SelectionKind::Face, &SelectionItem::kind);
+    return face != s.selection.end() && selected_face_plane(s, FeatureId(face->id), face->index).has_value();
+}
 
 // Something is selected in the active sketch and every item, a whole entity or a point of one,
 // names an entity of that sketch that is not fixed.

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "drawing/drawing_layout.h"
 #include "ui/state/app_state.h"
 #include "ui/drawing/drawing_title_block_editor.h"
@@ -48,8 +50,15 @@ bool sheet_chooser_begin(UiContext& ctx, std::string_view caption, std::string_v
     // The caption names the chooser for assistive tools, so one control answers to it.
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(caption.data(), caption.data() + caption.size());
+    // Beside the caption when the panel leaves room, narrower when it leaves less, and on a line
+    // of its own when it leaves too little: never past the panel's edge.
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(width);
+    float room = ImGui::GetContentRegionAvail().x;
+    if (room < std::min(width, 80.0f)) {
+        ImGui::NewLine();
+        room = ImGui::GetContentRegionAvail().x;
+    }
+    ImGui::SetNextItemWidth(std::max(1.0f, std::min(width, room)));
     Response r;
     const bool open = combo_begin(ctx, fmt::format("##{}", id), shown, &r);
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->label = std::string(caption);

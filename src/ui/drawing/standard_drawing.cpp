@@ -210,6 +210,20 @@ struct SavedFields {
 };
 
 // One rung of the ladder; true when the sheet holds the whole drawing and fits its paper.
+// The centre marks and centerlines of the top, front and right views and the hole callouts of
+// the page's standard views, from the model's cylinders at sheet scale `s`.
+std::vector<DrawingAnnotation> cylinder_annotations(const DrawingSheetPage& page,
+                                                    std::span<const ModelCylinder> cylinders, double s) {
+    std::vector<DrawingAnnotation> annotations;
+    for (StandardViewOrientation orientation :
+         {StandardViewOrientation::Top, StandardViewOrientation::Front, StandardViewOrientation::Right}) {
+        const auto mapping = standard_view_mapping(page.views, *page.standard_views, orientation);
+        if (mapping) mark_view(*mapping, cylinders, s, annotations);
+    }
+    add_hole_callouts(standard_view_mappings(page.views, *page.standard_views), cylinders, s, annotations);
+    return annotations;
+}
+
 bool attempt(DrawingModeState& state, const StandardViewSource& source, std::span<const ModelCylinder> cylinders,
              double ladder_scale) {
     DrawingSheetPage& page = state.working;
@@ -228,16 +242,8 @@ bool attempt(DrawingModeState& state, const StandardViewSource& source, std::spa
 
     std::vector<Dimension> dimensions = standard_drawing_dimensions(page.views, *page.standard_views, {}, s);
 
-    std::vector<DrawingAnnotation> annotations;
-    for (StandardViewOrientation orientation :
-         {StandardViewOrientation::Top, StandardViewOrientation::Front, StandardViewOrientation::Right}) {
-        const auto mapping = standard_view_mapping(page.views, *page.standard_views, orientation);
-        if (mapping) mark_view(*mapping, cylinders, s, annotations);
-    }
-    add_hole_callouts(standard_view_mappings(page.views, *page.standard_views), cylinders, s, annotations);
-
     page.dimensions = std::move(dimensions);
-    page.annotations.annotations = std::move(annotations);
+    page.annotations.annotations = cylinder_annotations(page, cylinders, s);
     return sheet_exports_at_its_scale(state, collect_drawing_sheets(state));
 }
 
@@ -317,13 +323,7 @@ std::uint64_t refresh_cylinder_annotations(const DrawingSheetPage& before, Drawi
     if (!page.standard_views) return 0;
     std::uint64_t found_again = 0;
     const double s = require_paper_scale(page.pdf_options.scale);
-    std::vector<DrawingAnnotation> fresh;
-    for (StandardViewOrientation orientation :
-         {StandardViewOrientation::Top, StandardViewOrientation::Front, StandardViewOrientation::Right}) {
-        const auto mapping = standard_view_mapping(page.views, *page.standard_views, orientation);
-        if (mapping) mark_view(*mapping, cylinders, s, fresh);
-    }
-    add_hole_callouts(standard_view_mappings(page.views, *page.standard_views), cylinders, s, fresh);
+    std::vector<DrawingAnnotation> fresh = cylinder_annotations(page, cylinders, s);
     std::vector<bool> used(fresh.size(), false);
     const auto new_place = [&](const DrawingAnnotation& a) { return centre_place(page.views, a); };
     const auto anchor_of = [](const DrawingAnnotation& a) -> std::optional<Point2> {

@@ -363,8 +363,11 @@ void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
     label(ctx, title, kHeadingStyle);
     ImGui::PopTextWrapPos();
     if (reason) {
+        // Wrapped at the panel's edge as the title is: a long prompt is read whole.
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.86f, 0.24f, 0.24f, 1));
+        ImGui::PushTextWrapPos(0.0f);
         label(ctx, accept_reason_display(target, *reason));
+        ImGui::PopTextWrapPos();
         ImGui::PopStyleColor();
     }
     ImGui::Separator();

@@ -13,7 +13,9 @@
 #include "assembly/assembly_undo.h"
 #include "document/undo.h"
 #include "support/box_view.h"
+#include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
+#include "ui/state/app_command_dispatch.h"
 #include "ui/state/command_predicates.h"
 #include "ui/state/component_patterns_cmds.h"
 #include "ui/state/component_state.h"
@@ -425,6 +427,44 @@ TEST_F(Availability, TitlesOfListCommandsAndOfCommandsNothingOffers) {
     EXPECT_EQ(command_title(state, command::switch_configuration(2)), "Command");
     EXPECT_EQ(command_title(state, command::open_recent(0)), "Command");
     EXPECT_EQ(command_title(state, command::drawing_tool(DrawingTool::Select)), "Command");
+}
+
+// New Sketch on Selected Face, which the face's right-click menu runs too, waits for a face of
+// the last rebuild that is planar; the first face among the selection decides.
+TEST(AvailabilityOnARebuiltBlock, SketchOnSelectedFaceTakesAPlanarFaceOfTheRebuild) {
+    cad::test::TempDir dir;
+    Document part = new_part_document("Part1");
+    const FeatureId block = cad::test::add_block(part, {0, 0}, {10, 10}, 10);
+    auto rebuilt = cad::test::rebuilt_state(dir / "appdata", std::move(part));
+    ASSERT_TRUE(rebuilt);
+    AppState& state = *rebuilt;
+    const AppCommand sketch_on_face(CommandKind::NewSketchOnSelectedFace);
+    const InstanceKey key = block.bytes();
+
+    struct Case {
+        const char* what;
+        std::vector<SelectionItem> selection;
+        bool available;
+    };
+    const Case cases[] = {
+        {"nothing selected", {}, false},
+        {"an edge only", {SelectionItem::edge(key, 0)}, false},
+        {"a face the rebuild does not have", {SelectionItem::face(key, 99)}, false},
+        {"a face of another body", {SelectionItem::face(FeatureId::new_id().bytes(), 0)}, false},
+        {"a face of the block", {SelectionItem::face(key, 0)}, true},
+        {"an edge, then a face", {SelectionItem::edge(key, 0), SelectionItem::face(key, 1)}, true},
+    };
+    for (const Case& c : cases) {
+        state.selection = c.selection;
+        EXPECT_EQ(is_command_available(state, sketch_on_face), c.available) << c.what;
+        if (!c.available)
+            EXPECT_EQ(command_unavailable_reason(state, sketch_on_face), "Select a planar face to sketch on first")
+                << c.what;
+    }
+
+    state.selection = {SelectionItem::face(key, 0)};
+    dispatch_app_command(state, sketch_on_face);
+    EXPECT_EQ(state.editor_mode, EditorMode::Sketch) << state.status_text;
 }
 
 }  // namespace

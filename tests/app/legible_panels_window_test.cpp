@@ -1,5 +1,6 @@
 // Nothing the main window shows is cut by its panel: the real window at 1440 x 900 and at
-// 1280 x 720, with a rebuilt block in the part, a feature page open, a drawing and an assembly.
+// 1280 x 720, with a rebuilt block in the part, its sketch's sheet-metal fields in the Properties
+// panel, a feature page open, a drawing and an assembly.
 // After each scene settles, two records of the frame must agree that everything is shown whole:
 // - the draw lists: no glyph of a text is drawn beyond the left or right edge of the clip it is
 //   drawn in (the window, child area or widget it belongs to), which is how "heet properties"
@@ -149,6 +150,24 @@ protected:
 TEST_F(LegiblePanels, APartItsFeaturePagesADrawingAndAnAssembly) {
     add_block_and_rebuild();
     at_both_sizes("a part with a block");
+
+    // A sketch selected: the Properties panel with its Sheet Metal section open.
+    ASSERT_FALSE(app->state.part.sketches.empty());
+    app->state.selection = {ui::SelectionItem::sketch(app->state.part.sketches.begin()->first)};
+    frames(3);
+    const auto sheet_metal_section = [&]() -> const ui::AccessNode* {
+        for (const ui::AccessNode& n : shell->ui().access().nodes())
+            if (n.label == "Sheet Metal" && n.role == ui::AccessRole::TreeItem) return &n;
+        return nullptr;
+    };
+    ASSERT_TRUE(sheet_metal_section());
+    shell->ui().access().push_request({sheet_metal_section()->id, ui::AccessAction::Click, {}});
+    frames(3);
+    ASSERT_TRUE(sheet_metal_section());
+    ASSERT_EQ(sheet_metal_section()->toggled, true) << "the section opened";
+    at_both_sizes("a sketch's sheet-metal fields");
+    app->state.selection.clear();
+    frames(3);
 
     ui::dispatch_app_command(app->state, ui::CommandKind::BeginBaseFlange);
     at_both_sizes("the Base Flange page");

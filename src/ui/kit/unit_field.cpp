@@ -55,8 +55,11 @@ Response unit_field(UiContext& ctx, std::string_view label, double& value_mm, co
     }
     if (ctx.access().take_request(id, AccessAction::Focus)) ImGui::SetKeyboardFocusHere();
     if (!buf.editing) buf.text = unit_field_edit_text(value_mm, o);
-    const float frame_width = o.width > 0 ? o.width : ImGui::CalcItemWidth();
-    if (o.width > 0) ImGui::SetNextItemWidth(o.width);
+    // Never wider than what the row leaves: a field after its label would otherwise run past the
+    // panel's edge.
+    const float room = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+    const float frame_width = std::min(o.width > 0 ? o.width : ImGui::CalcItemWidth(), room);
+    ImGui::SetNextItemWidth(frame_width);
     const bool enter = ImGui::InputText(l.c_str(), &buf.text,
                                         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
     const bool active = ImGui::IsItemActive();

@@ -6,12 +6,15 @@
 //   command gives back zoom 1 and no pan with "Sheet fitted to the window";
 // - Rebuild in an assembly tab rereads its part files: two blocks clear of each other give "No
 //   interferences found"; the part file grown on disk and Rebuild run, the same check finds the
-//   overlap.
+//   overlap;
+// - New Sketch on Selected Face from the face's right-click menu ("Sketch on This Face"): the
+//   block's top face picked in the view opens a sketch on that face.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <variant>
 
 #include "block_part.h"
 #include "document/assembly_doc.h"
@@ -116,6 +119,30 @@ TEST(ViewAndRebuildCommandsProgram, RebuildInAnAssemblyRereadsAPartFileGrownOnDi
     EXPECT_EQ(test::status_of(rebuilt).find("not available"), std::string::npos) << rebuilt.dump(2);
     ok(qa, "settle", {{"timeout_ms", 20000}});
     EXPECT_EQ(ok(qa, "command", {{"name", "Interference Detection"}})["status"], "1 interference found");
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST(ViewAndRebuildCommandsProgram, SketchOnThisFaceFromTheFaceMenuOpensASketchOnTheFace) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, test::saved_block_part(dir.path()));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "standard_view", {{"name", "isometric"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+
+    ok(qa, "pick_world", {{"x", 0}, {"y", 0}, {"z", 40}, {"button", "secondary"}});
+    const Json sketched = ok(qa, "click", {{"role", "MenuItem"}, {"name", "Sketch on This Face"}});
+    const Json state = test::settled_state(qa);
+    EXPECT_EQ(state["mode"], "SketchEdit") << sketched.dump(2);
+    const Document saved = test::saved_part(qa);
+    ASSERT_EQ(saved.sketches.size(), 2u) << "the block's own sketch and the new one";
+    bool on_face = false;
+    for (const auto& [id, node] : saved.sketches)
+        on_face = on_face || std::holds_alternative<plane_ref::Face>(node.plane.as_variant());
+    EXPECT_TRUE(on_face) << "the new sketch lies on the picked face";
     ok(qa, "quit", {{"discard", true}});
 }
 

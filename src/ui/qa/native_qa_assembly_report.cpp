@@ -54,14 +54,6 @@ json::JsonValue panel_json(const AppState& state) {
     return panel;
 }
 
-json::JsonValue vec_json(const Vec3& v) {
-    json::JsonValue out = json::JsonValue::array();
-    out.push_back(json::float_value(v[0]));
-    out.push_back(json::float_value(v[1]));
-    out.push_back(json::float_value(v[2]));
-    return out;
-}
-
 std::string_view entity_kind_name(MateEntityKind kind) {
     switch (kind) {
         case MateEntityKind::Plane: return "plane";
@@ -87,8 +79,8 @@ json::JsonValue entity_json(const MateEntityGeometry& entity) {
     if (!axis && entity.cylinder) axis = MateAxis{entity.cylinder->origin, entity.cylinder->axis};
     if (axis) {
         json::JsonValue a = json::JsonValue::object();
-        a["dir"] = vec_json(axis->direction);
-        a["origin"] = vec_json(axis->origin);
+        a["dir"] = qa_point_json(axis->direction);
+        a["origin"] = qa_point_json(axis->origin);
         out["axis"] = std::move(a);
     } else {
         out["axis"] = nullptr;
@@ -97,13 +89,13 @@ json::JsonValue entity_json(const MateEntityGeometry& entity) {
     out["name"] = entity.label;
     if (entity.plane) {
         json::JsonValue p = json::JsonValue::object();
-        p["normal"] = vec_json(entity.plane->normal);
-        p["origin"] = vec_json(entity.plane->origin);
+        p["normal"] = qa_point_json(entity.plane->normal);
+        p["origin"] = qa_point_json(entity.plane->origin);
         out["plane"] = std::move(p);
     } else {
         out["plane"] = nullptr;
     }
-    out["point"] = entity.point ? vec_json(*entity.point) : json::JsonValue(nullptr);
+    out["point"] = entity.point ? qa_point_json(*entity.point) : json::JsonValue(nullptr);
     out["signature"] = entity.signature;
     out["source"] = std::string(entity_source(entity.signature));
     return out;

@@ -39,6 +39,8 @@ json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNod
 
 // ---- builders shared with the other reports ---------------------------------------------------
 
+// [x, y, z]; a non-finite number is null.
+json::JsonValue qa_point_json(const Vec3& p);
 // {"max": [x, y, z], "min": [x, y, z], "size": max - min}; a non-finite number is null.
 json::JsonValue qa_bounds_json(const Vec3& min, const Vec3& max);
 

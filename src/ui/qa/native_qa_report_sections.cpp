@@ -14,10 +14,6 @@ namespace cad::ui {
 
 namespace {
 
-json::JsonValue point_json(const Vec3& p) {
-    return json::JsonValue::array({json::float_value(p[0]), json::float_value(p[1]), json::float_value(p[2])});
-}
-
 // The feature a selection item names: the body's maker, the owner of a face, edge or vertex,
 // or the feature itself. Sketches and planes name none.
 std::optional<FeatureId> item_feature(const SelectionItem& item) {
@@ -41,11 +37,15 @@ bool has_index(SelectionKind kind) {
 
 }  // namespace
 
+json::JsonValue qa_point_json(const Vec3& p) {
+    return json::JsonValue::array({json::float_value(p[0]), json::float_value(p[1]), json::float_value(p[2])});
+}
+
 json::JsonValue qa_bounds_json(const Vec3& min, const Vec3& max) {
     json::JsonValue out = json::JsonValue::object();
-    out["min"] = point_json(min);
-    out["max"] = point_json(max);
-    out["size"] = point_json({max[0] - min[0], max[1] - min[1], max[2] - min[2]});
+    out["min"] = qa_point_json(min);
+    out["max"] = qa_point_json(max);
+    out["size"] = qa_point_json({max[0] - min[0], max[1] - min[1], max[2] - min[2]});
     return out;
 }
 

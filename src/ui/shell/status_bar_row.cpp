@@ -67,8 +67,8 @@ void units_menu(UiContext& ctx, AppState& state) {
 std::string status_selection_text(const AppState& state) {
     if (state.editor_mode != EditorMode::Assembly)
         return selection_summary_text(state.part, state.rebuild_result.bodies, state.selection);
-    std::vector<ComponentId> ids = selected_component_ids(state);
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    // The primary pick and the further picks are kept apart, so each component is listed once.
+    const std::vector<ComponentId> ids = selected_component_ids(state);
     if (ids.empty()) return "Selection: none";
     if (ids.size() == 1)
         return "Selected: " + component_instance_label(state.assembly, ids.front()).value_or(std::string("component"));

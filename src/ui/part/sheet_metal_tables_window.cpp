@@ -13,6 +13,7 @@
 #include "ui/kit/multiline_text_field.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_predicates.h"
+#include "ui/state/message_texts.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_summaries.h"
 #include "ui/part/sheet_table_grids.h"
@@ -33,13 +34,6 @@ ImVec4 rgb(std::uint32_t c) {
                   static_cast<float>(c & 0xFF) / 255.0f, 1.0f);
 }
 
-// A count with its thousands grouped by commas: 8388508 as "8,388,508".
-std::string grouped(std::size_t n) {
-    std::string digits = std::to_string(n);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
-    return digits;
-}
-
 template <class Row>
 void store_read(SheetMetalTablesState& tables, CsvTableRead<Row> read) {
     if (read) {
@@ -54,7 +48,7 @@ void store_read(SheetMetalTablesState& tables, CsvTableRead<Row> read) {
     for (std::size_t k = 0; k < shown; ++k) tables.error_lines.push_back(errors[k].to_string());
     if (errors.size() > shown)
         tables.error_lines.push_back(
-            fmt::format("\u2026 and {} more rows with errors", grouped(errors.size() - shown)));
+            fmt::format("\u2026 and {} more rows with errors", grouped_count(errors.size() - shown)));
 }
 
 void clear_parse(SheetMetalTablesState& tables) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "ui/state/status_texts.h"
 
 namespace cad::ui {
@@ -34,9 +36,17 @@ std::vector<std::string> skipped_entry_texts(std::span<const std::pair<std::stri
     return out;
 }
 
+std::string grouped_count(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
 std::string dxf_sketch_import_text(std::string_view sketch_name, std::size_t entity_count,
                                    std::span<const std::pair<std::string, std::string>> skipped) {
-    const std::vector<std::string> entries = skipped_entry_texts(skipped);
+    const std::size_t named = std::min(skipped.size(), kNamedSkippedEntries);
+    std::vector<std::string> entries = skipped_entry_texts(skipped.first(named));
+    if (named < skipped.size()) entries.push_back(fmt::format("\u2026 and {} more", skipped.size() - named));
     return fmt::format("Imported DXF sketch {} ({} entities; skipped {}: {})", sketch_name, entity_count,
                        skipped.size(), join_texts(entries, ", "));
 }

@@ -29,7 +29,15 @@ std::string rebuild_errors_line(std::span<const std::string> feature_lines,
 // Each skipped entry {what, why} as "{what} ({why})".
 std::vector<std::string> skipped_entry_texts(std::span<const std::pair<std::string, std::string>> skipped);
 
+// A count with its thousands grouped by commas: 8388508 as "8,388,508".
+std::string grouped_count(std::size_t n);
+
+// The first entries a status line names of a long list; the rest are counted.
+inline constexpr std::size_t kNamedSkippedEntries = 100;
+
 // "Imported DXF sketch {name} ({entities} entities; skipped {count}: {entries joined with ", "})".
+// Past kNamedSkippedEntries the list ends ", … and {n} more", so a file of a million skipped
+// entities gives a line a status bar can show.
 std::string dxf_sketch_import_text(std::string_view sketch_name, std::size_t entity_count,
                                    std::span<const std::pair<std::string, std::string>> skipped);
 

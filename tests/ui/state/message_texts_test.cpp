@@ -51,6 +51,18 @@ TEST(DxfImportTexts, SkippedEntriesAndTheImportLine) {
     EXPECT_EQ(dxf_sketch_import_text("Sketch2", 14, skipped),
               "Imported DXF sketch Sketch2 (14 entities; skipped 2: SPLINE (unsupported entity), TEXT on layer 3 "
               "(annotation))");
+
+    // A long list names its first entries and counts the rest.
+    const Skipped many(kNamedSkippedEntries + 1234567, {"SPLINE", "unsupported entity"});
+    const std::string line = dxf_sketch_import_text("Sketch3", 5, many);
+    EXPECT_TRUE(
+        line.starts_with("Imported DXF sketch Sketch3 (5 entities; skipped 1234667: SPLINE (unsupported entity), "))
+        << line.substr(0, 120);
+    EXPECT_TRUE(line.ends_with(", SPLINE (unsupported entity), \u2026 and 1234567 more)"))
+        << line.substr(line.size() - 120);
+    EXPECT_LT(line.size(), 3000u);
+    EXPECT_EQ(grouped_count(999), "999");
+    EXPECT_EQ(grouped_count(8388508), "8,388,508");
 }
 
 }  // namespace

@@ -44,6 +44,10 @@ function(cad_tests module)
   set(target ${module}_tests)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${T_LIBS} cad_test_support GTest::gmock GTest::gtest_main)
+  # The test code itself at -O1: the assertion macros and fixtures instantiate much and run little,
+  # and -O2's inlining of them costs a fifth of a test unit's compile. The code under test is the
+  # libraries', built as everywhere else; the precompiled header of -O2 stays valid.
+  target_compile_options(${target} PRIVATE -O1)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(properties ENVIRONMENT "KORVEX_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
   if(T_PROCESSORS)

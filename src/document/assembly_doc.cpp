@@ -19,6 +19,13 @@ auto* find_by_id(List& list, const Id& id) {
 
 }  // namespace
 
+AssemblyDoc::AssemblyDoc() = default;
+AssemblyDoc::~AssemblyDoc() = default;
+AssemblyDoc::AssemblyDoc(const AssemblyDoc&) = default;
+AssemblyDoc::AssemblyDoc(AssemblyDoc&&) noexcept = default;
+AssemblyDoc& AssemblyDoc::operator=(const AssemblyDoc&) = default;
+AssemblyDoc& AssemblyDoc::operator=(AssemblyDoc&&) noexcept = default;
+
 AssemblyDoc new_assembly_document(std::string_view name) {
     AssemblyDoc document;
     document.meta.name = std::string(name);

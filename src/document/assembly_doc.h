@@ -352,6 +352,14 @@ struct AssemblyDisplayState {
 // configuration is active, each component's and mate's `suppressed` equals membership in its
 // sets; a display state's name equals its key; ids are unique within their lists.
 struct AssemblyDoc {
+    // Out of line for the same reason as Document's (assembly_doc.cpp).
+    AssemblyDoc();
+    ~AssemblyDoc();
+    AssemblyDoc(const AssemblyDoc&);
+    AssemblyDoc(AssemblyDoc&&) noexcept;
+    AssemblyDoc& operator=(const AssemblyDoc&);
+    AssemblyDoc& operator=(AssemblyDoc&&) noexcept;
+
     DocumentMeta meta;
     std::map<std::string, std::string> custom_properties;
     std::vector<ComponentInstance> components;  // insertion order; every scan runs in it

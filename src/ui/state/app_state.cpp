@@ -29,6 +29,11 @@ void store_and_save(AppState& state, T& field, T value) {
 
 }  // namespace
 
+AppState::AppState() = default;
+AppState::~AppState() = default;
+AppState::AppState(AppState&&) noexcept = default;
+AppState& AppState::operator=(AppState&&) noexcept = default;
+
 void save_ui_settings_or_report(AppState& state, std::optional<std::string> success_text) {
     if (auto saved = save_ui_settings_now(state); !saved) {
         state.status_text = fmt::format("Failed to save UI preferences: {}", saved.error().to_string());

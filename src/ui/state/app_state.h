@@ -108,9 +108,13 @@ enum class CommandTab : std::uint8_t {
 };
 
 struct AppState : DocumentSession {
-    AppState() = default;
-    AppState(AppState&&) = default;
-    AppState& operator=(AppState&&) = default;
+    // Defined in app_state.cpp: built inline, the construction, moves and destruction of every
+    // member are generated again in each unit that makes or drops a state, tens of seconds of
+    // compile time per unit.
+    AppState();
+    ~AppState();
+    AppState(AppState&&) noexcept;
+    AppState& operator=(AppState&&) noexcept;
 
     DocumentSession& active_session() { return *this; }
     [[nodiscard]] const DocumentSession& active_session() const { return *this; }

@@ -59,6 +59,11 @@ void tell_apart(std::vector<std::string>& labels, std::string_view first_kind, s
 
 }  // namespace
 
+DocumentSession::DocumentSession() = default;
+DocumentSession::~DocumentSession() = default;
+DocumentSession::DocumentSession(DocumentSession&&) noexcept = default;
+DocumentSession& DocumentSession::operator=(DocumentSession&&) noexcept = default;
+
 std::optional<std::string> usable_file_stem(const std::filesystem::path& path) {
     const std::string stem = path.stem().native();
     if (stem.empty() || !valid_utf8(stem) || blank(stem)) return std::nullopt;

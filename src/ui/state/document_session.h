@@ -169,6 +169,12 @@ struct FlatPatternDisplay {
 };
 
 struct DocumentSession {
+    // Out of line for the same reason as AppState's (document_session.cpp).
+    DocumentSession();
+    ~DocumentSession();
+    DocumentSession(DocumentSession&&) noexcept;
+    DocumentSession& operator=(DocumentSession&&) noexcept;
+
     // ---- identity and view
     std::uint64_t id = 0;  // unique within the process, from 1
     UuidBytes instance_key{};

@@ -12,6 +12,13 @@
 
 namespace cad::ui {
 
+DrawingModeState::DrawingModeState() = default;
+DrawingModeState::~DrawingModeState() = default;
+DrawingModeState::DrawingModeState(const DrawingModeState&) = default;
+DrawingModeState::DrawingModeState(DrawingModeState&&) noexcept = default;
+DrawingModeState& DrawingModeState::operator=(const DrawingModeState&) = default;
+DrawingModeState& DrawingModeState::operator=(DrawingModeState&&) noexcept = default;
+
 DrawingModeState default_drawing_mode_state() {
     DrawingModeState state;
     state.document = new_drawing_document();

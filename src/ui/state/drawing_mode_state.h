@@ -125,6 +125,14 @@ struct RevisionRowBuffers {
 };
 
 struct DrawingModeState {
+    // Out of line for the same reason as Document's (drawing_mode_state.cpp).
+    DrawingModeState();
+    ~DrawingModeState();
+    DrawingModeState(const DrawingModeState&);
+    DrawingModeState(DrawingModeState&&) noexcept;
+    DrawingModeState& operator=(const DrawingModeState&);
+    DrawingModeState& operator=(DrawingModeState&&) noexcept;
+
     // ---- document and history (drawing_working_copy.h, drawing_undo.h)
     // Every sheet. The entry at `active_sheet` holds only that page's name while the mode
     // runs: its content lives in `working`, and collect_drawing_sheets puts the two together.

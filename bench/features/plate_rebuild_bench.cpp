@@ -5,6 +5,11 @@
 // the difference is what the program adds (profiles, references, topology descriptions, Boolean
 // histories, records). The diameter edit rebuilds the Hole alone and is set beside the Hole's
 // own kernel calls (twenty bore extrusions and one Boolean against all of them).
+//
+// The rebuilt plate is also projected with hidden lines in the isometric view and written as
+// STEP, each beside the bare library calls on the same shape: the library's hidden-line algorithm
+// with its visible, hidden and outline compounds, and the library's STEP writer straight to a
+// file.
 
 #include <benchmark/benchmark.h>
 
@@ -17,15 +22,22 @@
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Tool.hxx>
+#include <HLRAlgo_Projector.hxx>
+#include <HLRBRep_Algo.hxx>
+#include <HLRBRep_HLRToShape.hxx>
+#include <STEPControl_Writer.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Circ.hxx>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +49,7 @@
 #include "features/evaluator.h"
 #include "features/extrude_eval.h"
 #include "geometry/occt/occt_kernel.h"
+#include "geometry/occt/occt_store.h"
 #include "geometry/profile.h"
 #include "sketch/builders.h"
 #include "sketch/sketch.h"
@@ -261,6 +274,105 @@ void BM_plate_hole_kernel_calls(benchmark::State& state) {
 }
 BENCHMARK(BM_plate_hole_kernel_calls)
     ->Name("BM_plate_hole_kernel_calls/filleted_plate/holes:20")
+    ->Unit(benchmark::kMillisecond);
+
+// The rebuilt plate, held by its own kernel, for the projection and exchange benchmarks.
+struct RebuiltPlate {
+    std::shared_ptr<OcctKernel> kernel = std::make_shared<OcctKernel>();
+    ShapeHandle body;
+    TopoDS_Shape shape;
+};
+
+std::optional<RebuiltPlate> rebuilt_plate(benchmark::State& state) {
+    RebuiltPlate plate;
+    Document doc = plate_part(*plate.kernel);
+    RebuildState rebuild = new_rebuild_state();
+    if (!rebuilt_cleanly(state, rebuild_part_sequential(doc, *plate.kernel, feature_evaluator(), rebuild)))
+        return std::nullopt;
+    plate.body = *rebuild.outcomes.at(doc.features.back().id).body;
+    plate.shape = *OcctKernelAccess::stored_shape(*plate.kernel, plate.body);
+    return plate;
+}
+
+// The isometric view from the (1, -1, 1) corner, as the drawings take it.
+const HlrView kIsoView{{5773.5026918962585, -5773.5026918962585, 5773.5026918962585},
+                       {0.7071067811865475, 0.7071067811865475, 0},
+                       {-0.5773502691896258, 0.5773502691896258, -0.5773502691896258}};
+
+void BM_plate_hlr_iso(benchmark::State& state) {
+    auto plate = rebuilt_plate(state);
+    if (!plate) return;
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        auto projected = plate->kernel->hlr_project(plate->body, kIsoView);
+        if (!projected) {
+            state.SkipWithError(projected.error().to_string().c_str());
+            break;
+        }
+        lines = projected->size();
+    }
+    state.counters["polylines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_plate_hlr_iso)->Name("BM_plate_hlr_iso/filleted_plate/holes:20")->Unit(benchmark::kMillisecond);
+
+void BM_plate_hlr_iso_occt(benchmark::State& state) {
+    auto plate = rebuilt_plate(state);
+    if (!plate) return;
+    const Vec3& o = kIsoView.origin;
+    const Vec3& d = kIsoView.view_direction;
+    const gp_Ax2 placement(gp_Pnt(o[0], o[1], o[2]), gp_Dir(-d[0], -d[1], -d[2]));
+    for (auto _ : state) {
+        Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
+        algo->Add(plate->shape, 0);
+        algo->Projector(HLRAlgo_Projector(placement));
+        algo->Update();
+        algo->Hide();
+        HLRBRep_HLRToShape results(algo);
+        const TopoDS_Shape compounds[] = {results.VCompound(), results.HCompound(), results.OutLineVCompound(),
+                                          results.OutLineHCompound()};
+        benchmark::DoNotOptimize(compounds);
+    }
+}
+BENCHMARK(BM_plate_hlr_iso_occt)->Name("BM_plate_hlr_iso_occt/filleted_plate/holes:20")->Unit(benchmark::kMillisecond);
+
+std::filesystem::path step_target(const char* name) {
+    return std::filesystem::temp_directory_path() / ("plate-bench-" + std::to_string(::getpid()) + "-" + name);
+}
+
+void BM_plate_step_write(benchmark::State& state) {
+    auto plate = rebuilt_plate(state);
+    if (!plate) return;
+    const auto path = step_target("kernel.step");
+    for (auto _ : state) {
+        auto written = plate->kernel->export_step({plate->body}, path);
+        if (!written) {
+            state.SkipWithError(written.error().to_string().c_str());
+            break;
+        }
+    }
+    std::error_code ec;
+    state.counters["kB"] = static_cast<double>(std::filesystem::file_size(path, ec)) / 1e3;
+    std::filesystem::remove(path, ec);
+}
+BENCHMARK(BM_plate_step_write)->Name("BM_plate_step_write/filleted_plate/holes:20")->Unit(benchmark::kMillisecond);
+
+void BM_plate_step_write_occt(benchmark::State& state) {
+    auto plate = rebuilt_plate(state);
+    if (!plate) return;
+    const auto path = step_target("occt.step");
+    for (auto _ : state) {
+        STEPControl_Writer writer;
+        if (writer.Transfer(plate->shape, STEPControl_AsIs, Standard_True) != IFSelect_RetDone ||
+            writer.Write(path.string().c_str()) != IFSelect_RetDone) {
+            state.SkipWithError("the library's STEP write failed");
+            break;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+BENCHMARK(BM_plate_step_write_occt)
+    ->Name("BM_plate_step_write_occt/filleted_plate/holes:20")
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

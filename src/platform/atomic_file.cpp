@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -192,7 +195,17 @@ TempSuffixSource set_temp_suffix_source(TempSuffixSource source) {
     return g_suffix_source.exchange(source ? source : &kernel_random);
 }
 
-std::expected<void, CadError> write_file_atomically(std::string_view bytes, const std::filesystem::path& target) {
+namespace {
+
+// The content of one save: it writes into the temporary's descriptor and answers the failing
+// step and its error, or nothing.
+using FillTemporary = std::function<std::optional<std::pair<std::string_view, IoError>>(int fd)>;
+
+// With `sync_rename` the folder is forced to the device after the rename too, so the new content
+// is there after a crash from the moment the save returns; without it the system records the
+// rename on its own shortly after, and a crash before that finds the whole old content.
+std::expected<void, CadError> save_through_temporary(const std::filesystem::path& target, const FillTemporary& fill,
+                                                     bool sync_rename) {
     const unsigned long long counter = g_counter.fetch_add(1);
 
     // Keep the permissions of a file we replace; a new file gets the usual 0666 & ~umask.
@@ -227,26 +240,64 @@ std::expected<void, CadError> write_file_atomically(std::string_view bytes, cons
         return std::unexpected(save_error(target, step, std::move(e)));
     };
 
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(kWriteStep, IoError::from_errno(errno));
-        }
-        if (n == 0)
-            return fail(kWriteStep, IoError{std::make_error_code(std::errc::io_error), "failed to write whole buffer"});
-        written += static_cast<std::size_t>(n);
-    }
+    if (auto failed = fill(fd)) return fail(failed->first, std::move(failed->second));
     if (keep_mode) (void)::fchmod(fd, mode);  // umask must not narrow a kept mode
     if (::fsync(fd) != 0) return fail(kFlushStep, IoError::from_errno(errno));
 
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail(kRenameStep, IoError::from_errno(errno));
     ::close(fd);
-    sync_folder(target.parent_path());
+    if (sync_rename) sync_folder(target.parent_path());
 
     log_target("file_io")->info("saved file path={}", display_path(target));
     return {};
+}
+
+}  // namespace
+
+std::expected<void, CadError> write_file_atomically(std::string_view bytes, const std::filesystem::path& target) {
+    return save_through_temporary(
+        target,
+        [&](int fd) -> std::optional<std::pair<std::string_view, IoError>> {
+            std::size_t written = 0;
+            while (written < bytes.size()) {
+                ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    return std::pair{kWriteStep, IoError::from_errno(errno)};
+                }
+                if (n == 0)
+                    return std::pair{
+                        kWriteStep, IoError{std::make_error_code(std::errc::io_error), "failed to write whole buffer"}};
+                written += static_cast<std::size_t>(n);
+            }
+            return std::nullopt;
+        },
+        true);
+}
+
+std::expected<void, CadError> write_file_atomically_by(
+    const std::filesystem::path& target, const std::function<bool(const std::filesystem::path&)>& writer) {
+    return save_through_temporary(
+        target,
+        [&](int fd) -> std::optional<std::pair<std::string_view, IoError>> {
+            // The writer opens the temporary again by this name; while it writes, the temporary may
+            // not lack its owner's write permission (a kept read-only mode comes back afterwards).
+            struct stat st {};
+            const bool lifted = ::fstat(fd, &st) == 0 && (st.st_mode & S_IWUSR) == 0 &&
+                                ::fchmod(fd, (st.st_mode & 07777) | S_IWUSR) == 0;
+            const bool done = writer(std::filesystem::path("/proc/self/fd") / std::to_string(fd));
+            if (lifted) (void)::fchmod(fd, st.st_mode & 07777);
+            if (!done)
+                return std::pair{kWriteStep,
+                                 IoError{std::make_error_code(std::errc::io_error), "the writer did not finish"}};
+            return std::nullopt;
+        },
+        false);
+}
+
+bool atomic_write_by_name_available() {
+    struct stat st {};
+    return ::stat("/proc/self/fd", &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::expected<std::filesystem::path, CadError> ensure_target_absent(const std::filesystem::path& folder,

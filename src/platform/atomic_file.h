@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,19 @@ namespace cad {
 // Errors are CadError::Io with the failing step's system error; the text names the target and
 // the step: "cannot save {target}: {step} failed: {system message}". Creates no folders.
 std::expected<void, CadError> write_file_atomically(std::string_view bytes, const std::filesystem::path& target);
+
+// The same save for a writer that only knows how to write to a named file: `writer` gets a name
+// of the temporary's own descriptor (under /proc/self/fd, so no other file can be slipped in
+// under that name while it writes) and answers whether it wrote the whole content. A writer that
+// answers false fails the save with the write step, and the target is left alone. Meant for
+// exports the document can make again: the content reaches the device before the rename, so a
+// crash still leaves the whole old or the whole new file, but the rename itself is left to the
+// system to record (a crash just after the save may find the old file). Needs
+// atomic_write_by_name_available().
+std::expected<void, CadError> write_file_atomically_by(const std::filesystem::path& target,
+                                                       const std::function<bool(const std::filesystem::path&)>& writer);
+// Whether this system names open descriptors as files (/proc/self/fd).
+bool atomic_write_by_name_available();
 
 // folder / file_name when nothing exists there; otherwise the "already exists" refusal.
 std::expected<std::filesystem::path, CadError> ensure_target_absent(const std::filesystem::path& folder,

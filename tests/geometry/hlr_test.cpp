@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Ax2.hxx>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -144,6 +150,57 @@ TEST(HlrProject, ThroughHoleSilhouettesComeBackHidden) {
     ASSERT_GE(hidden_at.size(), 2u);
     EXPECT_TRUE(std::any_of(hidden_at.begin(), hidden_at.end(), [](double u) { return u > 0; }));
     EXPECT_TRUE(std::any_of(hidden_at.begin(), hidden_at.end(), [](double u) { return u < 0; }));
+}
+
+// A sphere and a cone seen from the side and a ring seen along its axis, each behind a wall that
+// hides all of it: every silhouette comes back hidden and whole, as long as the curve it follows
+// (its chords within the sampling deflection of a circle).
+TEST(HlrProject, SilhouettesOfEachCurvedKindComeBackHiddenBehindAWall) {
+    const double pi = std::numbers::pi;
+    const double cone_side = std::hypot(4.0, 8.0);
+    struct Case {
+        const char* name;
+        TopoDS_Shape body;
+        TopoDS_Shape wall;
+        HlrView view;
+        std::function<bool(const Vec2&)> on_silhouette;
+        double length;
+    };
+    const HlrView side{{0, 0, 0}, {0, 1, 0}, {-1, 0, 0}};  // u = y, v = z, seen from +x
+    const HlrView top{{0, 0, 0}, {1, 0, 0}, {0, 0, -1}};   // u = x, v = y, seen from +z
+    const TopoDS_Shape side_wall = BRepPrimAPI_MakeBox(gp_Pnt(10, -20, -20), 2, 40, 40).Shape();
+    const auto on_circle = [](double radius) {
+        return [radius](const Vec2& p) { return std::abs(std::hypot(p[0], p[1]) - radius) < 0.1; };
+    };
+    const std::vector<Case> cases = {
+        {"sphere", BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), 4).Shape(), side_wall, side, on_circle(4), 2 * pi * 4},
+        {"cone", BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 4, 0, 8).Shape(), side_wall, side,
+         [](const Vec2& p) { return std::abs(std::abs(p[0]) - 4 * (1 - p[1] / 8)) < 1e-3; }, 2 * cone_side},
+        {"ring", BRepPrimAPI_MakeTorus(6, 1.5).Shape(), BRepPrimAPI_MakeBox(gp_Pnt(-20, -20, 10), 40, 40, 2).Shape(),
+         top, [&](const Vec2& p) { return on_circle(7.5)(p) || on_circle(4.5)(p); }, 2 * pi * (7.5 + 4.5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OcctKernel kernel;
+        TopoDS_Compound parts;
+        BRep_Builder builder;
+        builder.MakeCompound(parts);
+        builder.Add(parts, c.body);
+        builder.Add(parts, c.wall);
+        const auto lines = ok(kernel.hlr_project(store_shape(kernel, parts), c.view));
+        expect_clean(lines);
+        double hidden_length = 0;
+        for (const auto& l : lines) {
+            bool follows = std::all_of(l.points.begin(), l.points.end(), c.on_silhouette);
+            for (std::size_t i = 1; follows && i < l.points.size(); ++i)
+                follows = c.on_silhouette(
+                    Vec2{(l.points[i - 1][0] + l.points[i][0]) / 2, (l.points[i - 1][1] + l.points[i][1]) / 2});
+            if (!follows) continue;
+            EXPECT_TRUE(l.hidden) << "nothing of the silhouette is in sight";
+            if (l.hidden) hidden_length += polyline_lengths(l.points).back();
+        }
+        EXPECT_NEAR(hidden_length, c.length, 0.01 * c.length);
+    }
 }
 
 TEST(HlrSilhouette, GapsNarrowerThanTwiceTheToleranceAreNotHidden) {

@@ -85,6 +85,46 @@ TEST_F(AtomicWrite, FailuresNameTheFileAndTheStep) {
                                            "file or directory");
 }
 
+// A writer that only takes a file name writes into the temporary itself: what it writes replaces
+// the target whole, a read-only mode is kept, and a writer that gives up leaves the old content
+// and no temporary.
+TEST_F(AtomicWrite, WriterByNameFillsTheTemporaryOrLeavesTheTarget) {
+    ASSERT_TRUE(atomic_write_by_name_available());
+    auto target = dir / "plate.step";
+    ASSERT_TRUE(write_file_atomically("old content that is longer", target));
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    std::filesystem::path given;
+    auto by_name = [&](std::string text) {
+        return [&given, text](const std::filesystem::path& name) {
+            given = name;
+            std::ofstream out(name, std::ios::out | std::ios::trunc);
+            out << text;
+            return static_cast<bool>(out);
+        };
+    };
+    ASSERT_TRUE(write_file_atomically_by(target, by_name("new")));
+    EXPECT_EQ(test::read_all(target), "new");
+    EXPECT_EQ(given.parent_path(), "/proc/self/fd");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(names(), std::vector<std::string>{"plate.step"});
+
+    auto refused = write_file_atomically_by(target, [](const std::filesystem::path& name) {
+        std::ofstream(name) << "half";
+        return false;
+    });
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().to_string(),
+              "io: cannot save " + target.string() + ": writing the temporary file failed: the writer did not finish");
+    EXPECT_EQ(test::read_all(target), "new");
+    EXPECT_EQ(names(), std::vector<std::string>{"plate.step"});
+
+    auto missing = write_file_atomically_by(dir / "no" / "a.step", by_name("x"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().io_code(), std::errc::no_such_file_or_directory);
+}
+
 TEST_F(AtomicWrite, TemporaryNames) {
     auto pid = std::to_string(::getpid());
     EXPECT_EQ(atomic_temp_path(dir / "bracket.cadpart", 0, 0xabc),

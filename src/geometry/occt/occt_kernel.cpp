@@ -90,6 +90,7 @@ void OcctKernel::release_shape(ShapeHandle handle) {
     impl_->shapes.erase(it);
     impl_->descriptions.erase(handle.raw());
     impl_->face_fingerprints.erase(handle.raw());
+    impl_->seam_lines.erase(handle.raw());
 }
 
 std::size_t OcctKernel::stored_shape_count() const {

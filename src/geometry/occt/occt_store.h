@@ -87,6 +87,9 @@ struct OcctKernel::Impl {
     // The face areas and centroids a Boolean integrated for its result, in face-index order,
     // kept until that result is first described (or released). Under the store lock.
     std::unordered_map<std::uint64_t, std::vector<AreaCentroid>> face_fingerprints;
+    // The seams of a stored shape's curved faces, found on its first hidden-line projection and
+    // kept for the other views of it, dropped with the shape. Under the store lock.
+    std::unordered_map<std::uint64_t, std::shared_ptr<const std::vector<SeamPolyline>>> seam_lines;
 };
 
 // Access to the store for the files of the kernel and for tests that need shapes the

@@ -234,9 +234,55 @@ KernelResult<TopoDS_Shape> step_read_text(std::string_view text, const std::stri
 
 KernelStatus step_write(OcctKernel& kernel, const std::vector<ShapeHandle>& handles,
                         const std::filesystem::path& path) {
-    auto bytes = step_write_bytes(kernel, handles, path);
-    if (!bytes) return std::unexpected(bytes.error());
-    return write_target(*bytes, path, fmt::format("STEP write failed for {}", quoted_path_text(path)));
+    const std::string quoted = quoted_path_text(path);
+    const std::string failed = fmt::format("STEP write failed for {}", quoted);
+    if (!atomic_write_by_name_available()) {
+        auto bytes = step_write_bytes(kernel, handles, path);
+        if (!bytes) return std::unexpected(bytes.error());
+        return write_target(*bytes, path, failed);
+    }
+    // The library writes the file straight into the atomic save's temporary beside the target,
+    // so the text is written once and never read back.
+    auto& impl = OcctKernelAccess::impl(kernel);
+    PoisonGuard occt(impl.occt_lock);
+    if (handles.empty()) return std::unexpected(KernelError::invalid_input("no shapes to export"));
+    StoreView store(impl);
+    std::vector<const TopoDS_Shape*> shapes;
+    shapes.reserve(handles.size());
+    for (ShapeHandle handle : handles) {
+        auto stored = store.get(handle);
+        if (!stored) return std::unexpected(stored.error());
+        shapes.push_back(*stored);
+    }
+    STEPControl_Writer writer;
+    auto transferred = guarded_io(failed, [&]() -> KernelStatus {
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const IFSelect_ReturnStatus status = writer.Transfer(*shapes[i], STEPControl_AsIs, Standard_True);
+            if (status != IFSelect_RetDone) {
+                return std::unexpected(KernelError::io(
+                    fmt::format("STEP transfer failed for {}: {}", handles[i].debug(), step_status_name(status))));
+            }
+        }
+        return {};
+    });
+    if (!transferred) return transferred;
+    KernelStatus library = {};
+    auto saved = write_file_atomically_by(path, [&](const std::filesystem::path& temporary) {
+        library = guarded_io(failed, [&]() -> KernelStatus {
+            const IFSelect_ReturnStatus status = writer.Write(temporary.string().c_str());
+            if (status != IFSelect_RetDone) {
+                return std::unexpected(KernelError::io(fmt::format("{}: {}", failed, step_status_name(status))));
+            }
+            return {};
+        });
+        // The flush and the rename need no library lock.
+        store.release();
+        occt.unlock();
+        return library.has_value();
+    });
+    if (!library) return library;
+    if (!saved) return std::unexpected(KernelError::io(fmt::format("{}: {}", failed, saved.error().text())));
+    return {};
 }
 
 KernelResult<std::vector<ShapeHandle>> OcctKernel::import_step(const std::filesystem::path& path) {

@@ -47,6 +47,21 @@ std::string_view line_type_name(LineType type) {
     return "CONTINUOUS";
 }
 
+std::span<const double> line_type_dash_pattern(LineType type) {
+    static constexpr double kDashed[] = {3.0, 1.5};
+    static constexpr double kCenter[] = {8.0, 2.0, 1.0, 2.0};
+    static constexpr double kPhantom[] = {18.0, 1.5, 3.0, 1.5};
+    static constexpr double kBendline[] = {6.0, 2.0, 1.0, 2.0};
+    switch (type) {
+        case LineType::Dashed: return kDashed;
+        case LineType::Center: return kCenter;
+        case LineType::Phantom: return kPhantom;
+        case LineType::Bendline: return kBendline;
+        case LineType::Continuous: break;
+    }
+    return {};
+}
+
 std::optional<LayerPen> layer_pen(std::string_view layer_name) {
     const std::string upper = ascii_upper(layer_name);
     for (const PenEntry& entry : kPens)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -25,6 +26,10 @@ struct LayerPen {
 
 // "CONTINUOUS", "DASHED", "CENTER", "PHANTOM", "BENDLINE": the names the DXF writer emits.
 std::string_view line_type_name(LineType type);
+
+// The dash pattern of a line type in paper millimetres, dash and gap alternating from a dash;
+// empty for a continuous line.
+std::span<const double> line_type_dash_pattern(LineType type);
 
 // The pen of a layer; none for a layer the table does not know (each writer has its own default).
 std::optional<LayerPen> layer_pen(std::string_view layer_name);

@@ -89,10 +89,10 @@ std::vector<std::vector<Vec2>> map_polylines_linear(const std::vector<std::vecto
     return map_points(polylines, [&](const Vec2& p) { return Vec2{dot(row1, p), dot(row2, p)}; });
 }
 
-std::vector<drawing_entity::Polyline> view_edges_to_polylines(const std::vector<ViewEdge>& edges) {
-    std::vector<drawing_entity::Polyline> out;
+std::vector<DrawingEntity> edges_to_polyline_entities(std::span<const ViewEdge> edges) {
+    std::vector<DrawingEntity> out;
     out.reserve(edges.size());
-    for (const ViewEdge& edge : edges) out.push_back(drawing_entity::Polyline{edge.points, false, std::nullopt, {}});
+    for (const ViewEdge& edge : edges) out.emplace_back(edge_polyline(edge));
     return out;
 }
 

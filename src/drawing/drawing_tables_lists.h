@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,8 +67,9 @@ std::vector<std::vector<Vec2>> offset_polylines(const std::vector<std::vector<Ve
 std::vector<std::vector<Vec2>> map_polylines_linear(const std::vector<std::vector<Vec2>>& polylines, Vec2 row1,
                                                     Vec2 row2);
 
-// Each edge's points as an open polyline without fill, whatever the edge was.
-std::vector<drawing_entity::Polyline> view_edges_to_polylines(const std::vector<ViewEdge>& edges);
+// Each edge as the layer entity that stands for it on the sheet (`edge_polyline`): its points as an
+// open polyline without fill or loop starts, whatever the edge was.
+std::vector<DrawingEntity> edges_to_polyline_entities(std::span<const ViewEdge> edges);
 
 struct BomRowKey {
     std::filesystem::path resolved_part_path;

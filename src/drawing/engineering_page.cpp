@@ -9,6 +9,7 @@
 #include "drawing/engineering_blocks.h"
 #include "drawing/free_area.h"
 #include "drawing/sheet_composer.h"
+#include "drawing/sheet_layer_filters.h"
 
 namespace cad {
 
@@ -57,9 +58,11 @@ std::expected<EngineeringSheet, CadError> engineering_sheet(const DrawingSheetPa
     const SheetFormat format = page.pdf_options.format.value_or(page.format);
     const auto [W, H] = sheet_format_size_mm(format);
 
-    // The composer leaves out its revision table on an engineering page: the revision block shows the rows.
+    // The composer leaves out its revision table on an engineering page, and a revision table that
+    // the stored sheet carries is taken off as well: the revision block shows the rows.
     auto composed = compose_sheet(page);
     if (!composed) return std::unexpected(composed.error());
+    remove_layers_named(composed->layers, "REVISION_TABLE");
     if (auto r = sheet_content_bounds(composed->layers); !r) return std::unexpected(r.error());
     transform_layers(composed->layers, s, Point2{0, 0});
     const auto bounds = sheet_content_bounds(composed->layers);

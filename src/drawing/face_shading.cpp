@@ -37,9 +37,7 @@ std::vector<std::vector<Point2>> edge_points(std::span<const ViewEdge> edges, bo
 
 }  // namespace
 
-void remove_face_shading_layers(std::vector<Layer>& layers) {
-    std::erase_if(layers, [](const Layer& layer) { return layer.name == kFaceShadingLayer; });
-}
+void remove_face_shading_layers(std::vector<Layer>& layers) { remove_layers_named(layers, kFaceShadingLayer); }
 
 void face_shading_layer(std::vector<Layer>& layers, std::span<const DrawingView> views,
                         std::span<const ViewShading> shadings) {

@@ -141,11 +141,13 @@ void section_hatch_layer(DrawingSheet& sheet, std::span<const DrawingView> views
         std::ranges::stable_sort(parallel, [](const HatchOffset& a, const HatchOffset& b) {
             return std::strong_order(a.offset, b.offset) < 0;
         });
+        // Offsets within 1e-6 of one another are one hatch line drawn twice.
+        std::vector<double> distinct;
+        distinct.reserve(parallel.size());
+        for (const HatchOffset& line : parallel) distinct.push_back(line.offset);
+        dedup_positions(distinct);
         double gap = INFINITY;
-        for (std::size_t k = 1; k < parallel.size(); ++k) {
-            const double step = parallel[k].offset - parallel[k - 1].offset;
-            if (step > 1e-6) gap = std::min(gap, step);
-        }
+        for (std::size_t k = 1; k < distinct.size(); ++k) gap = std::min(gap, distinct[k] - distinct[k - 1]);
         gap += 1e-6;
         if (1 / s <= gap) continue;
         bool any_kept = false;

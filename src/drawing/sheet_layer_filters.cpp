@@ -1,7 +1,10 @@
 #include "drawing/sheet_layer_filters.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
+#include <type_traits>
 #include <variant>
 
 namespace cad {
@@ -28,6 +31,41 @@ bool near_match(std::span<const Point2> a, std::span<const Point2> b) {
 
 bool exact_match(std::span<const Point2> a, std::span<const Point2> b) {
     return std::ranges::equal(a, b, [](Point2 p, Point2 q) { return p.x == q.x && p.y == q.y; });
+}
+
+// Equal by value or, for a not-a-number that value equality never matches, by its bits: an
+// entity drawn from a point that is not a number would otherwise never be taken off again and
+// be doubled each time its view is redrawn.
+bool same_number(double a, double b) {
+    return a == b || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+bool same_point(Point2 a, Point2 b) { return same_number(a.x, b.x) && same_number(a.y, b.y); }
+
+bool same_entity(const DrawingEntity& a, const DrawingEntity& b) {
+    if (a.index() != b.index()) return false;
+    return std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            const T& y = std::get<T>(b);
+            if constexpr (std::is_same_v<T, drawing_entity::Line>) {
+                return same_point(x.start, y.start) && same_point(x.end, y.end);
+            } else if constexpr (std::is_same_v<T, drawing_entity::Arc>) {
+                return same_point(x.center, y.center) && same_number(x.radius, y.radius) &&
+                       same_number(x.start_angle, y.start_angle) && same_number(x.end_angle, y.end_angle) &&
+                       x.clockwise == y.clockwise;
+            } else if constexpr (std::is_same_v<T, drawing_entity::Circle>) {
+                return same_point(x.center, y.center) && same_number(x.radius, y.radius);
+            } else if constexpr (std::is_same_v<T, drawing_entity::Polyline>) {
+                return x.closed == y.closed && x.fill == y.fill && x.loop_starts == y.loop_starts &&
+                       std::ranges::equal(x.points, y.points, same_point);
+            } else if constexpr (std::is_same_v<T, drawing_entity::Text>) {
+                return same_point(x.position, y.position) && x.value == y.value && same_number(x.height, y.height) &&
+                       same_number(x.rotation, y.rotation) && x.role == y.role;
+            } else {
+                static_assert(sizeof(T) == 0, "every drawing entity kind is compared");
+            }
+        },
+        a);
 }
 
 }  // namespace
@@ -61,7 +99,9 @@ void remove_section_view_hidden_duplicates(std::vector<DrawingEntity>& entities,
 
 void remove_equal_entities(std::vector<DrawingEntity>& entities, std::span<const DrawingEntity> list) {
     if (list.empty()) return;
-    std::erase_if(entities, [&](const DrawingEntity& entity) { return std::ranges::find(list, entity) != list.end(); });
+    std::erase_if(entities, [&](const DrawingEntity& entity) {
+        return std::ranges::any_of(list, [&](const DrawingEntity& other) { return same_entity(entity, other); });
+    });
 }
 
 void remove_flagged_entities(std::vector<DrawingEntity>& entities, const std::vector<bool>& flags,

@@ -30,7 +30,8 @@ void remove_shaded_view_hidden_duplicates(std::vector<DrawingEntity>& entities,
 void remove_section_view_hidden_duplicates(std::vector<DrawingEntity>& entities,
                                            std::span<const std::span<const Point2>> references);
 
-// Removes every entity equal (same variant, every member exactly equal) to some entity of `list`.
+// Removes every entity equal (same variant, every member exactly equal) to some entity of `list`;
+// a number that is not a number equals the same bits.
 void remove_equal_entities(std::vector<DrawingEntity>& entities, std::span<const DrawingEntity> list);
 
 // Each entity takes the next flag from `flags` at `cursor` (which advances by one per entity);

@@ -9,6 +9,7 @@
 #include "drawing/drawing_tables_lists.h"
 #include "drawing/drawing_view_utilities.h"
 #include "drawing/view_bounds.h"
+#include "drawing/view_labels.h"
 
 namespace cad {
 
@@ -205,9 +206,7 @@ std::expected<StandardDrawing, CadError> build_standard_views(const std::vector<
             ViewEdge placed;
             placed.visible = !edge.hidden;
             placed.points = scale_offset_points(edge.points, view_scale, offset);
-            drawing_entity::Polyline line;
-            line.points = placed.points;
-            out.sheet.layers[edge.hidden ? 1 : 0].entities.emplace_back(std::move(line));
+            out.sheet.layers[edge.hidden ? 1 : 0].entities.emplace_back(edge_polyline(placed));
             view.edges.push_back(std::move(placed));
         }
         out.standard_views.views[typed.orientation] = view.id;

@@ -1,7 +1,6 @@
 #include "drawing/view_labels.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -14,6 +13,8 @@
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
+#include "drawing/drawing_tables_lists.h"
+#include "drawing/sheet_layer_filters.h"
 #include "drawing/view_bounds.h"
 #include "drawing/drawing_pens.h"
 #include "drawing/sheet_layer_filters.h"
@@ -99,24 +100,9 @@ void add_edge_polylines(DrawingSheet& sheet, std::span<const ViewEdge> edges) {
 }
 
 void remove_edge_polylines(DrawingSheet& sheet, std::span<const ViewEdge> edges) {
-    // Coordinates match by value or, for a not-a-number that value equality never matches, by
-    // their bits: an edge's polyline with such a point would otherwise stay behind and be doubled
-    // every time its view is redrawn.
-    auto same = [](double a, double b) {
-        return a == b || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-    };
-    auto is_edge_of = [&](const drawing_entity::Polyline& line, const ViewEdge& edge) {
-        return !line.closed && !line.fill && line.loop_starts.empty() &&
-               std::ranges::equal(line.points, edge.points,
-                                  [&](Point2 p, Point2 q) { return same(p.x, q.x) && same(p.y, q.y); });
-    };
-    for (Layer& layer : sheet.layers) {
-        if (layer.name != "VISIBLE" && layer.name != "HIDDEN") continue;
-        std::erase_if(layer.entities, [&](const DrawingEntity& e) {
-            const auto* line = std::get_if<drawing_entity::Polyline>(&e);
-            return line && std::ranges::any_of(edges, [&](const ViewEdge& edge) { return is_edge_of(*line, edge); });
-        });
-    }
+    const std::vector<DrawingEntity> drawn = edges_to_polyline_entities(edges);
+    for (Layer& layer : sheet.layers)
+        if (layer.name == "VISIBLE" || layer.name == "HIDDEN") remove_equal_entities(layer.entities, drawn);
 }
 
 bool dimension_references_view(const Dimension& dimension, ViewId view) {

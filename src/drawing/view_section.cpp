@@ -10,6 +10,7 @@
 
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_pens.h"
+#include "drawing/sheet_layer_filters.h"
 #include "drawing/view_labels.h"
 
 namespace cad {
@@ -126,29 +127,23 @@ std::optional<CuttingLine> build_cutting_line(const DrawingView& view, const std
     std::vector<SectionStep> sorted(steps.begin(), steps.end());
     std::ranges::stable_sort(
         sorted, [](const SectionStep& a, const SectionStep& b) { return std::strong_order(a.at, b.at) < 0; });
-    struct Vertex {
-        double along;
-        double across;
-        bool jog;
-    };
-    std::vector<Vertex> vertices{{smin - 8, 0, false}};
+    // Each vertex along and across the cutting direction, tagged 1 where it ends a jog.
+    constexpr double kJog = 1;
+    std::vector<TaggedPoint> kept{{{smin - 8, 0}, 0}};
     double q0 = 0;
     for (const SectionStep& step : sorted) {
-        vertices.push_back({step.at * e, q0 * e, false});
-        if (std::abs(step.offset - q0) > 1e-9) vertices.push_back({step.at * e, step.offset * e, true});
+        kept.push_back({{step.at * e, q0 * e}, 0});
+        if (std::abs(step.offset - q0) > 1e-9) kept.push_back({{step.at * e, step.offset * e}, kJog});
         q0 = step.offset;
     }
-    vertices.push_back({smax + 8, q0 * e, false});
-    std::vector<Vertex> kept;
-    for (const Vertex& v : vertices)
-        if (kept.empty() ||
-            !(std::abs(v.along - kept.back().along) < 1e-9 && std::abs(v.across - kept.back().across) < 1e-9))
-            kept.push_back(v);
+    kept.push_back({{smax + 8, q0 * e}, 0});
+    dedup_close_points(kept);
     if (kept.size() < 2) return std::nullopt;
 
     CuttingLine line;
-    for (const Vertex& v : kept) {
-        Point2 p{f.x + v.along * o->x + v.across * u->x, f.y + v.along * o->y + v.across * u->y};
+    for (const TaggedPoint& vertex : kept) {
+        const double along = vertex.point.x, across = vertex.point.y;
+        Point2 p{f.x + along * o->x + across * u->x, f.y + along * o->y + across * u->y};
         if (breaks) {
             double& w = breaks->axis == BreakAxis::Horizontal ? p.x : p.y;
             double removed = 0;
@@ -172,7 +167,7 @@ std::optional<CuttingLine> build_cutting_line(const DrawingView& view, const std
     end_piece(line.points[0], line.points[1]);
     end_piece(line.points[n - 1], line.points[n - 2]);
     for (std::size_t i = 1; i < n; ++i)
-        if (kept[i].jog) line.thick_segments.emplace_back(line.points[i - 1], line.points[i]);
+        if (kept[i].value == kJog) line.thick_segments.emplace_back(line.points[i - 1], line.points[i]);
     line.parent = view.id;
     line.start = line.points.front();
     line.end = line.points.back();

@@ -46,17 +46,13 @@ std::expected<void, CadError> check_layer_name(std::string_view name) {
     return {};
 }
 
-struct DashedType {
-    std::string_view description;
-    std::vector<double> pattern;  // dash, gap, ...
-};
-
-DashedType dashed_type(LineType type) {
+// The description a dashed line type carries in the file.
+std::string_view line_type_description(LineType type) {
     switch (type) {
-        case LineType::Dashed: return {"hidden edges", {3.0, 1.5}};
-        case LineType::Center: return {"center lines", {8.0, 2.0, 1.0, 2.0}};
-        case LineType::Phantom: return {"cutting-plane lines", {18.0, 1.5, 3.0, 1.5}};
-        case LineType::Bendline: return {"sheet-metal bend lines", {6.0, 2.0, 1.0, 2.0}};
+        case LineType::Dashed: return "hidden edges";
+        case LineType::Center: return "center lines";
+        case LineType::Phantom: return "cutting-plane lines";
+        case LineType::Bendline: return "sheet-metal bend lines";
         case LineType::Continuous: break;
     }
     return {};
@@ -75,13 +71,15 @@ DxfLayerEntry layer_entry(DxfDocument& d, const std::string& name, const std::op
     if (pen->line_type != LineType::Continuous) {
         const std::string type_name(line_type_name(pen->line_type));
         if (!d.has_line_type(type_name)) {
-            DashedType type = dashed_type(pen->line_type);
+            const std::span<const double> dashes = line_type_dash_pattern(pen->line_type);
+            std::vector<double> pattern(dashes.begin(), dashes.end());  // gaps written negative
             double total = 0;
-            for (std::size_t i = 0; i < type.pattern.size(); ++i) {
-                total += std::abs(type.pattern[i]);
-                if (i % 2 == 1) type.pattern[i] = -type.pattern[i];
+            for (std::size_t i = 0; i < pattern.size(); ++i) {
+                total += std::abs(pattern[i]);
+                if (i % 2 == 1) pattern[i] = -pattern[i];
             }
-            d.line_types.push_back({type_name, std::string(type.description), std::move(type.pattern), total});
+            d.line_types.push_back(
+                {type_name, std::string(line_type_description(pen->line_type)), std::move(pattern), total});
         }
         entry.line_type = type_name;
     }

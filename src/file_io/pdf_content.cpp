@@ -62,18 +62,6 @@ std::array<double, 3> tone_colour(FaceTone tone) {
     return {1.0, 1.0, 1.0};
 }
 
-// Dash and gap lengths in paper millimetres.
-std::vector<double> dash_pattern(LineType type) {
-    switch (type) {
-        case LineType::Dashed: return {3, 1.5};
-        case LineType::Center: return {8, 2, 1, 2};
-        case LineType::Phantom: return {18, 1.5, 3, 1.5};
-        case LineType::Bendline: return {6, 2, 1, 2};
-        case LineType::Continuous: break;
-    }
-    return {};
-}
-
 bool ascii_upper_equal(std::string_view name, std::string_view upper) {
     return std::ranges::equal(name, upper, [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 32 : a) == b; });
 }
@@ -152,7 +140,7 @@ std::expected<void, CadError> pdf_layer_stroke(std::string& content, std::string
     const auto width = pdf_number("line width", pen->weight_mm * kPdfPointsPerMm / scale);
     if (!width) return std::unexpected(width.error());
     pdf_operator(content, {*width}, "w");
-    const auto dashes = pdf_dash_array(dash_pattern(pen->line_type), scale);
+    const auto dashes = pdf_dash_array(line_type_dash_pattern(pen->line_type), scale);
     if (!dashes) return std::unexpected(dashes.error());
     content += '[';
     for (std::size_t i = 0; i < dashes->size(); ++i) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace cad {
 namespace {
@@ -46,6 +48,20 @@ TEST(DrawingPens, InkAndFilledArrowheadsFollowThePen) {
     EXPECT_DOUBLE_EQ(medium[0] * 255, 53);
     EXPECT_DOUBLE_EQ(medium[2] * 255, 71);
     EXPECT_EQ(line_type_name(LineType::Bendline), "BENDLINE");
+}
+
+TEST(DrawingPens, EachLineTypeHasItsDashPattern) {
+    const std::vector<std::pair<LineType, std::vector<double>>> cases{
+        {LineType::Continuous, {}},
+        {LineType::Dashed, {3.0, 1.5}},
+        {LineType::Center, {8.0, 2.0, 1.0, 2.0}},
+        {LineType::Phantom, {18.0, 1.5, 3.0, 1.5}},
+        {LineType::Bendline, {6.0, 2.0, 1.0, 2.0}},
+    };
+    for (const auto& [type, pattern] : cases) {
+        const auto got = line_type_dash_pattern(type);
+        EXPECT_EQ(std::vector<double>(got.begin(), got.end()), pattern) << line_type_name(type);
+    }
 }
 
 TEST(DrawingPens, AutoTextsTakeTheirRoleFromTheLayer) {

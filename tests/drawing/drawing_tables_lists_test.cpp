@@ -68,9 +68,11 @@ TEST(ViewFrameMappings, TrianglesPolylinesAndEdges) {
     EXPECT_TRUE(offset_polylines({}, {1, 1}).empty());
 
     ViewEdge closed_edge{{{0, 0}, {1, 0}, {0, 0}}, false, 7, std::nullopt};
-    EXPECT_EQ(view_edges_to_polylines({closed_edge, ViewEdge{}}),
-              (std::vector<drawing_entity::Polyline>{{{{0, 0}, {1, 0}, {0, 0}}, false, std::nullopt, {}},
-                                                     {{}, false, std::nullopt, {}}}));
+    const ViewEdge one_point{{{3, 4}}, true, std::nullopt, std::nullopt};
+    EXPECT_EQ(edges_to_polyline_entities(std::vector{closed_edge, ViewEdge{}, one_point}),
+              (std::vector<DrawingEntity>{drawing_entity::Polyline{{{0, 0}, {1, 0}, {0, 0}}, false, std::nullopt, {}},
+                                          drawing_entity::Polyline{{}, false, std::nullopt, {}},
+                                          drawing_entity::Polyline{{{3, 4}}, false, std::nullopt, {}}}));
 }
 
 TEST(DrawingListBuilders, KeysNumbersCentresPointsExtents) {

@@ -183,6 +183,8 @@ TEST(EngineeringSheet, ErrorsOfTheDrawingAndOfTheBlocksEndIt) {
 TEST(EngineeringSheet, RevisionRowsAreDrawnOnlyInTheRevisionBlock) {
     DrawingSheetPage page = drawing_page();
     page.revision_table = {{"A", "First issue", "2026-01-05", "JS"}, {"B", "Hole moved", "2026-03-02", "KL"}};
+    // A free-standing table the stored sheet still carries is not printed beside the block.
+    page.sheet.layers.push_back(Layer{"REVISION_TABLE", {Text{{150, 40}, "Hole moved", 2.0, 0, TextRole::Auto}}});
     const auto sheet = engineering_sheet(page, 1, 1);
     ASSERT_TRUE(sheet) << sheet.error().to_string();
     EXPECT_EQ(layer_named(sheet->sheet, "REVISION_TABLE"), nullptr);

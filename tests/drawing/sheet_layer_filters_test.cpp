@@ -89,6 +89,22 @@ TEST(SheetLayerFilters, EqualAndFlaggedEntities) {
     remove_equal_entities(entities, std::vector<DrawingEntity>{a, Circle{{0, 0}, 2}});
     EXPECT_EQ(entities, (std::vector<DrawingEntity>{b, c}));
 
+    // Every member counts, and a coordinate that is not a number equals the same bits: an entity
+    // drawn from such a point can still be taken off again.
+    const DrawingEntity with_nan = poly({{kNaN, 0}, {1, 1}});
+    const DrawingEntity arc = Arc{{0, 0}, 1, 0, 1, false};
+    const DrawingEntity text = Text{{0, 0}, "A", 2.5, 0, TextRole::Note};
+    const DrawingEntity closed = Polyline{{{kNaN, 0}, {1, 1}}, true, std::nullopt, {}};
+    const DrawingEntity turned = Text{{0, 0}, "A", 2.5, 0.5, TextRole::Note};
+    const DrawingEntity clockwise = Arc{{0, 0}, 1, 0, 1, true};
+    std::vector<DrawingEntity> drawn{with_nan, arc, text, closed, turned, clockwise};
+    remove_equal_entities(drawn, std::vector<DrawingEntity>{poly({{kNaN, 0}, {1, 1}}), arc, text});
+    EXPECT_EQ(drawn.size(), 3u);
+    ASSERT_TRUE(std::holds_alternative<Polyline>(drawn[0]));
+    EXPECT_TRUE(std::get<Polyline>(drawn[0]).closed);
+    EXPECT_EQ(drawn[1], turned);
+    EXPECT_EQ(drawn[2], clockwise);
+
     // Two layers share one flag list: the cursor carries on where the first layer stopped.
     const std::vector<bool> flags{true, false, false, true, true};
     std::size_t cursor = 0;

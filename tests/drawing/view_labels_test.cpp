@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "drawing/view_detail.h"
@@ -93,6 +94,12 @@ TEST(ViewLabels, EdgesGoOnAndOffTheSheetByExactEquality) {
     EXPECT_TRUE(sheet.layers[2].entities.empty());
     EXPECT_TRUE(sheet.layers[3].entities.empty()) << "every layer of that name is cleaned";
     EXPECT_EQ(sheet.layers.size(), 4u);
+
+    // An edge with a point that is not a number comes off again, so redrawing does not double it.
+    const ViewEdge broken{{{std::numeric_limits<double>::quiet_NaN(), 0}, {2, 2}}, true, std::nullopt, std::nullopt};
+    add_edge_polylines(sheet, std::vector{broken});
+    remove_edge_polylines(sheet, std::vector{broken});
+    EXPECT_EQ(sheet.layers[1].entities, (std::vector<DrawingEntity>{edge_polyline(nearly)}));
 }
 
 TEST(ViewLabels, DimensionsReferenceAViewThroughAnyOfTheirPoints) {

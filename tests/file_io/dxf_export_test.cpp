@@ -293,9 +293,9 @@ TEST(DxfExport, LayersInAnyCaseAreOneLayerWrittenAndRead) {
 }
 
 TEST(DxfExport, LayerEntriesFromPensOneForEachNameInAnyCase) {
-    const std::string text =
-        dxf_text(DrawingSheet{{Layer{"HIDDEN", {}}, Layer{"hidden", {}}, Layer{"HIDDEN", {}},
-                               Layer{"CUTTING_PLANE", {}}, Layer{"Mine", {}}, Layer{"MINE", {}}, Layer{"0", {}}}});
+    const std::string text = dxf_text(
+        DrawingSheet{{Layer{"HIDDEN", {}}, Layer{"hidden", {}}, Layer{"HIDDEN", {}}, Layer{"CUTTING_PLANE", {}},
+                      Layer{"Mine", {}}, Layer{"MINE", {}}, Layer{"0", {}}, Layer{"BEND", {}}}});
     const std::vector<Pair> p = pairs_of(text);
     struct Entry {
         std::string name, colour, line_type, lineweight;
@@ -321,9 +321,13 @@ TEST(DxfExport, LayerEntriesFromPensOneForEachNameInAnyCase) {
     EXPECT_EQ(layers, (std::vector<Entry>{{"0", "7", "CONTINUOUS", "0"},
                                           {"HIDDEN", "7", "DASHED", "25"},
                                           {"CUTTING_PLANE", "7", "PHANTOM", "25"},
-                                          {"Mine", "7", "CONTINUOUS", "0"}}));
-    EXPECT_EQ(line_types, (std::vector<std::string>{"BYBLOCK", "BYLAYER", "CONTINUOUS", "DASHED", "PHANTOM"}));
+                                          {"Mine", "7", "CONTINUOUS", "0"},
+                                          {"BEND", "8", "BENDLINE", "18"}}));
+    EXPECT_EQ(line_types,
+              (std::vector<std::string>{"BYBLOCK", "BYLAYER", "CONTINUOUS", "DASHED", "PHANTOM", "BENDLINE"}));
     EXPECT_NE(text.find(" 73\r\n4\r\n 40\r\n24\r\n 49\r\n18\r\n 74\r\n0\r\n 49\r\n-1.5\r\n"), std::string::npos);
+    // The bend pen's pattern: 6 on, 2 off, 1 on, 2 off.
+    EXPECT_NE(text.find(" 73\r\n4\r\n 40\r\n11\r\n 49\r\n6\r\n 74\r\n0\r\n 49\r\n-2\r\n"), std::string::npos);
     EXPECT_NE(text.find("  9\r\n$INSUNITS\r\n 70\r\n4\r\n"), std::string::npos);
     EXPECT_NE(text.find("  9\r\n$ACADVER\r\n  1\r\nAC1032\r\n"), std::string::npos);
 }

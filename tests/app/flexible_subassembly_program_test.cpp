@@ -174,5 +174,72 @@ TEST(FlexibleSubassemblyProgram, AFacePickedInsideIsMatedWhereItIsDrawn) {
     ok(qa, "quit", {{"discard", true}});
 }
 
+TEST(FlexibleSubassemblyProgram, AnEdgePickedInsideIsMatedWhereItIsDrawn) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path block = test::saved_block_part(dir.path());
+
+    // As above: the inner block held on the base's plane (z 0..40) and drawn there, not 100 mm
+    // up where its file puts it, and a free lid off to the side.
+    AssemblyDoc inside = new_assembly_document("Sub");
+    const ComponentId inner = new_component_instance(inside, "Inner", RelativePath{"block.cadpart"});
+    find_component(inside, inner)->transform.translation = {0, 0, 100};
+    ASSERT_TRUE(save_assembly_file(inside, dir / "sub.cadasm").has_value());
+    AssemblyDoc top = new_assembly_document("Top");
+    const ComponentId base = new_component_instance(top, "Base", RelativePath{"block.cadpart"});
+    find_component(top, base)->fixed = true;
+    const ComponentId sub = new_component_instance(top, "S", RelativePath{"sub.cadasm"});
+    ComponentInstance& s = *find_component(top, sub);
+    s.fixed = true;
+    s.transform.translation = {200, 0, 0};
+    s.flexible = true;
+    s.flexible_poses[inner] = Transform{};
+    const ComponentId lid = new_component_instance(top, "Lid", RelativePath{"block.cadpart"});
+    find_component(top, lid)->transform.translation = {-200, 0, 70};
+    MateDef level;
+    level.id = MateId::new_id();
+    level.name = "Coincident1";
+    level.kind = mate_kind::Coincident{};
+    level.a = {base, origin_xy_plane()};
+    level.b = {inner, origin_xy_plane()};
+    top.mates.push_back(level);
+    const fs::path saved = dir / "top.cadasm";
+    ASSERT_TRUE(save_assembly_file(top, saved).has_value());
+
+    QaRun qa(dir, block);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 1060}});  // room for the mate editor's Apply
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "open", {{"path", saved.string()}});
+    ASSERT_EQ(settled_state(qa)["mode"], "Assembly");
+
+    // From above: the inner block's top front edge where it is drawn (z = 40), then the lid's top.
+    ok(qa, "standard_view", {{"name", "top"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    settled_state(qa);  // the camera has come to rest
+    ok(qa, "command", {{"name", "Mate"}});
+    const Json edge = ok(qa, "pick_world", json_point({200, -40, 40}));
+    const Json face = ok(qa, "pick_world", json_point({-200, 0, 110}));
+    const Json mated = ok(qa, "click", {{"role", "Button"}, {"name", "Apply"}});
+    EXPECT_EQ(mated["status"], "Added mate") << edge.dump(2) << face.dump(2) << mated.dump(2);
+
+    ok(qa, "save", {});
+    auto read = load_assembly_file(saved);
+    ASSERT_TRUE(read.has_value()) << read.error().to_string();
+    ASSERT_EQ(read->mates.size(), 2u);
+    const MateDef& added = read->mates[1];
+    EXPECT_EQ(added.a.first, inner) << "the edge lands on the inner part, not on its sub-assembly";
+    EXPECT_TRUE(added.a.second.signature.starts_with("line:")) << added.a.second.signature;
+    EXPECT_EQ(added.b.first, lid);
+    // The lid's top plane now holds the edge as drawn (y = -40, z = 40, along x), not 100 mm
+    // above where the file has it; it may turn about the edge.
+    const ComponentInstance* moved = find_component(*read, lid);
+    ASSERT_TRUE(moved);
+    const Vec3 on_top = transform_point(moved->transform, {0, 0, 40});
+    const Vec3 normal = transform_point(moved->transform, {0, 0, 41}) - on_top;
+    for (const double x : {150.0, 250.0}) EXPECT_NEAR(dot(normal, Vec3{x, -40, 40} - on_top), 0.0, 1e-5) << x;
+    ok(qa, "quit", {{"discard", true}});
+}
+
 }  // namespace
 }  // namespace cad

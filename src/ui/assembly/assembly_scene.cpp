@@ -12,6 +12,7 @@
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/state/component_state.h"
+#include "ui/state/mate_picks.h"
 #include "ui/view3d/hover.h"
 #include "viewport/camera.h"
 
@@ -187,11 +188,18 @@ AssemblyScene build_assembly_scene(const AppState& state) {
             tint = kHoveredComponentColor;
         }
         const std::map<UuidBytes, Matrix4> moved_inside = shown_inside(state, component, preview);
+        // While a mate waits for entities a vertex is taken only at a corner of the part; the
+        // mesh's own points are where its triangles meet, not the part's vertices.
+        const std::map<UuidBytes, std::shared_ptr<const std::vector<Vec3f>>> corners =
+            picking_faces ? component_corner_points(state, component)
+                          : std::map<UuidBytes, std::shared_ptr<const std::vector<Vec3f>>>{};
         for (const ComponentMesh& mesh : meshes->second) {
             if (!mesh.mesh) continue;
-            add(make_instance(mesh, mesh.pick_id.bytes(), inside_placement(placement, moved_inside, mesh.body), look,
-                              tint),
-                {component.id, std::nullopt, mesh.body});
+            SceneInstance instance = make_instance(mesh, mesh.pick_id.bytes(),
+                                                   inside_placement(placement, moved_inside, mesh.body), look, tint);
+            if (const auto found = corners.find(mesh.pick_id.bytes()); found != corners.end())
+                instance.vertex_points = found->second;
+            add(std::move(instance), {component.id, std::nullopt, mesh.body});
         }
     }
 

@@ -4,6 +4,7 @@
 
 #include "document/assembly_doc.h"
 #include "ui/state/app_state.h"
+#include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/component_drag.h"
 
 namespace cad::ui {
@@ -58,8 +59,27 @@ void update_component_hover(AppState& state, const AssemblyScene& scene, std::op
 void component_selection_click(AppState& state, const AssemblyScene& scene, Pos2 click, Pos2 view_size, bool additive) {
     const std::optional<ComponentUnderPointer> pick = component_at_point(state, scene, click, view_size);
     select_picked_component(state, pick ? std::optional<ComponentId>(pick->owner.component) : std::nullopt, additive);
-    // STAND-IN: record_component_pick (clearance measurement): the picked component and its hit
-    // point would be kept here for Measure Clearance.
+    // The face under the click, as a mate would take it; a pattern instance's copy offers none.
+    std::optional<MateSide> side;
+    if (pick) {
+        if (const std::optional<FaceMateEntity> at =
+                mate_entity_at_face(state, ComponentId(pick->hit.key), pick->hit.index))
+            side = MateSide{at->component, EntityRef{at->kind, at->key}};
+    }
+    record_component_pick(state, side, additive);
+}
+
+void record_component_pick(AppState& state, const std::optional<MateSide>& picked, bool additive) {
+    std::vector<MateSide>& picks = state.mate_entity_picks;
+    if (!additive) {
+        picks.clear();
+        if (picked) picks.push_back(*picked);
+        return;
+    }
+    if (!picked) return;
+    std::erase(picks, *picked);
+    picks.push_back(*picked);
+    if (picks.size() > 2) picks.erase(picks.begin(), picks.end() - 2);
 }
 
 AssemblyScene assembly_pointer_step(AppState& state, AssemblyScene scene, const AssemblyPointerInput& input) {

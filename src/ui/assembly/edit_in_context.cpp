@@ -25,6 +25,7 @@
 #include "ui/state/document_tabs.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/state/requests.h"
+#include "ui/state/saved_file_record.h"
 #include "ui/state/sketch_mode_switch.h"
 
 namespace cad::ui {
@@ -254,7 +255,7 @@ bool save_part_in_context(AppState& state) {
     }
     if (state.autosave_guard) state.autosave_guard->generation.fetch_add(1);
     state.status_text = "Saved " + lossy_path_text(edit.part_path);
-    state.last_save = LastSave{edit.part_path, std::chrono::steady_clock::now()};
+    record_saved_path(state, edit.part_path, std::chrono::steady_clock::now());
     delete_document_autosave(edit.part_path);
     state.part_saved_revision = state.part_history.current_revision;
     if (state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Part) {

@@ -115,11 +115,41 @@ Transform relative_pose(const Transform& a, const Transform& b) {
     return rel;
 }
 
-// The states gear and hinge mates measure their motion from: the components' poses now.
+// Where a mate side's entity lies on its component, in the component's frame: the point of a
+// plane or an axis; none when the component does not offer it.
+std::optional<Vec3> side_entity_origin(const AppState& state, const AssemblyDoc& assembly, const MateSide& side) {
+    const ComponentInstance* instance = find_component(assembly, side.first);
+    const std::optional<FlexibleInnerComponent> inner =
+        instance ? std::nullopt : flexible_inner_component(state, assembly, side.first);
+    if (!instance && !inner) return std::nullopt;
+    std::vector<MateEntityGeometry> entities = component_origin_entities();
+    if (instance) {
+        std::vector<MateEntityGeometry> own = component_mate_entities(state, *instance);
+        entities.insert(entities.end(), own.begin(), own.end());
+    } else {
+        entities.insert(entities.end(), inner->entities.begin(), inner->entities.end());
+    }
+    for (const MateEntityGeometry& e : entities) {
+        if (e.kind != side.second.kind || e.signature != side.second.signature) continue;
+        if (e.plane) return e.plane->origin;
+        if (e.axis) return e.axis->origin;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The states gear, hinge, screw and rack-and-pinion mates measure their motion from: the
+// components' poses now (and for a screw or a rack the place of B's reference in the world),
+// unless the editor already holds the state of the mate being edited.
 void capture_motion_reference(const AppState& state, MateDef& mate, const MateEditorState& editor,
                               const AssemblyDoc& assembly) {
     const std::optional<Transform> a = side_pose(state, assembly, mate.a.first);
     const std::optional<Transform> b = side_pose(state, assembly, mate.b.first);
+    const auto b_reference_in_world = [&]() -> std::optional<Vec3> {
+        const std::optional<Vec3> origin = side_entity_origin(state, assembly, mate.b);
+        if (!b || !origin) return std::nullopt;
+        return transform_point(*b, *origin);
+    };
     if (std::holds_alternative<Gear>(mate.kind)) {
         if (editor.captured_gear) mate.gear_reference = editor.captured_gear;
         else if (a && b) mate.gear_reference = GearReference{unit_rotation(*a), unit_rotation(*b), 0};
@@ -127,11 +157,13 @@ void capture_motion_reference(const AppState& state, MateDef& mate, const MateEd
         if (editor.captured_hinge) mate.hinge_reference = editor.captured_hinge;
         else if (a && b) mate.hinge_reference = HingeReference{relative_pose(*a, *b).rotation};
     } else if (std::holds_alternative<RackPinion>(mate.kind)) {
-        // STAND-IN: capture_rack_pinion_reference (assembly mates): built from the cached entities.
-        mate.rack_pinion_reference = editor.captured_rack_pinion;
+        if (editor.captured_rack_pinion) mate.rack_pinion_reference = editor.captured_rack_pinion;
+        else if (const auto rack = b_reference_in_world(); a && rack)
+            mate.rack_pinion_reference = RackPinionReference{unit_rotation(*a), *rack, 0};
     } else if (std::holds_alternative<Screw>(mate.kind)) {
-        // STAND-IN: capture_screw_reference (assembly mates): built from the cached entities.
-        mate.screw_reference = editor.captured_screw;
+        if (editor.captured_screw) mate.screw_reference = editor.captured_screw;
+        else if (const auto axis = b_reference_in_world())
+            mate.screw_reference = ScrewReference{unit_rotation(*b), *axis, 0};
     } else if (std::holds_alternative<Slot>(mate.kind)) {
         mate.slot = editor.slot_centerline;
     }

@@ -393,48 +393,78 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
                                                                      : MatePickClass::Curve;
         pick.element_entities = std::move(candidates);
     } else {
-        if (model->is_assembly) return hint("Edges and vertices of a subassembly can't be mated yet — pick a face");
-        if (!topology) return hint("That component has no topology to mate yet");
-        pick.edge_or_vertex = true;
-        if (picked.kind == PickTargetKind::Vertex) {
-            const bool corner = picked.index < topology->vertices.size() &&
-                                std::any_of(topology->edges.begin(), topology->edges.end(), [&](const EdgeInfo& edge) {
-                                    return !edge_hidden(edge) && std::find(edge.vertices.begin(), edge.vertices.end(),
-                                                                           picked.index) != edge.vertices.end();
-                                });
-            if (!corner)
-                return hint("That point is not a corner of the part — pick a corner vertex, an edge or a face");
-            auto point = point_entity_key(*topology, picked.index);
-            if (point) point = labelled(listed, *point, picked.index);
-            if (!point) return hint("That point is not a corner of the part — pick a corner vertex, an edge or a face");
-            element_label = point->label;
-            pick.pick_class = MatePickClass::Point;
-            pick.element_entities.push_back(std::move(*point));
+        if (model->is_assembly) {
+            // Inside a flexible sub-assembly the edge or vertex belongs to the own component that
+            // owns the body, recognised on the drawn copy as its faces are.
+            const bool vertex = picked.kind == PickTargetKind::Vertex;
+            std::optional<SubassemblyElementOffer> offer =
+                vertex ? subassembly_vertex_offer(state, *component, *drawn, picked.index)
+                       : subassembly_edge_offer(state, *component, *drawn, picked.index);
+            if (!offer) return hint("Edges and vertices of a subassembly can't be mated yet — pick a face");
+            if (!vertex) {
+                const auto edge = std::ranges::find(drawn->mesh->edges, picked.index, &EdgePolyline::edge_id);
+                if (edge == drawn->mesh->edges.end()) return hint("That edge no longer exists");
+                if (edge->edge_class != EdgeClass::Sharp)
+                    return hint("That edge is hidden and can't be mated — pick a visible edge");
+            }
+            if (offer->entities.empty())
+                return hint(
+                    vertex ? "That point is not a corner of the part — pick a corner vertex, an edge or a face"
+                           : "That edge isn't among the component's mate references — pick a face or another edge");
+            owner = offer->component;
+            component_name = std::move(offer->component_name);
+            pick.edge_or_vertex = true;
+            const std::string_view key = offer->entities.front().signature;
+            pick.pick_class = vertex                     ? MatePickClass::Point
+                              : key.starts_with("line:") ? MatePickClass::StraightLine
+                                                         : MatePickClass::Circle;
+            element_label = offer->entities.front().label;
+            pick.element_entities = std::move(offer->entities);
         } else {
-            if (picked.index >= topology->edges.size()) return hint("That edge no longer exists");
-            if (edge_hidden(topology->edges[picked.index]))
-                return hint("That edge is hidden and can't be mated — pick a visible edge");
-            if (auto line = line_entity_key(*topology, picked.index)) {
-                if (auto entry = labelled(listed, *line, picked.index)) {
-                    element_label = entry->label;
-                    pick.pick_class = MatePickClass::StraightLine;
-                    pick.element_entities.push_back(std::move(*entry));
-                }
-            } else if (auto plane = circle_plane_entity_key(*topology, picked.index)) {
-                if (auto entry = labelled(listed, *plane, picked.index)) {
-                    element_label = entry->label;
-                    pick.pick_class = MatePickClass::Circle;
-                    pick.element_entities.push_back(std::move(*entry));
-                    // The circle's own axis lets the axis kinds take the edge too.
-                    if (auto axis = circle_edge_entity(*topology, picked.index)) {
-                        for (const MateEntityGeometry& l : listed)
-                            if (l.kind == axis->kind && l.signature == axis->signature) axis->label = l.label;
-                        pick.element_entities.push_back(std::move(*axis));
+            if (!topology) return hint("That component has no topology to mate yet");
+            pick.edge_or_vertex = true;
+            if (picked.kind == PickTargetKind::Vertex) {
+                const bool corner =
+                    picked.index < topology->vertices.size() &&
+                    std::any_of(topology->edges.begin(), topology->edges.end(), [&](const EdgeInfo& edge) {
+                        return !edge_hidden(edge) && std::find(edge.vertices.begin(), edge.vertices.end(),
+                                                               picked.index) != edge.vertices.end();
+                    });
+                if (!corner)
+                    return hint("That point is not a corner of the part — pick a corner vertex, an edge or a face");
+                auto point = point_entity_key(*topology, picked.index);
+                if (point) point = labelled(listed, *point, picked.index);
+                if (!point)
+                    return hint("That point is not a corner of the part — pick a corner vertex, an edge or a face");
+                element_label = point->label;
+                pick.pick_class = MatePickClass::Point;
+                pick.element_entities.push_back(std::move(*point));
+            } else {
+                if (picked.index >= topology->edges.size()) return hint("That edge no longer exists");
+                if (edge_hidden(topology->edges[picked.index]))
+                    return hint("That edge is hidden and can't be mated — pick a visible edge");
+                if (auto line = line_entity_key(*topology, picked.index)) {
+                    if (auto entry = labelled(listed, *line, picked.index)) {
+                        element_label = entry->label;
+                        pick.pick_class = MatePickClass::StraightLine;
+                        pick.element_entities.push_back(std::move(*entry));
+                    }
+                } else if (auto plane = circle_plane_entity_key(*topology, picked.index)) {
+                    if (auto entry = labelled(listed, *plane, picked.index)) {
+                        element_label = entry->label;
+                        pick.pick_class = MatePickClass::Circle;
+                        pick.element_entities.push_back(std::move(*entry));
+                        // The circle's own axis lets the axis kinds take the edge too.
+                        if (auto axis = circle_edge_entity(*topology, picked.index)) {
+                            for (const MateEntityGeometry& l : listed)
+                                if (l.kind == axis->kind && l.signature == axis->signature) axis->label = l.label;
+                            pick.element_entities.push_back(std::move(*axis));
+                        }
                     }
                 }
+                if (pick.element_entities.empty())
+                    return hint("That edge isn't among the component's mate references — pick a face or another edge");
             }
-            if (pick.element_entities.empty())
-                return hint("That edge isn't among the component's mate references — pick a face or another edge");
         }
     }
     pick.label = fmt::format("{} · {}", component_name, element_label);
@@ -515,11 +545,42 @@ void mark_mate_picks(const AppState& state, std::span<SceneInstance> instances) 
         if (ids.empty()) ids.push_back(kNoHighlight);
         ids.insert(ids.end() - 1, id);
     };
+    const auto edge_with_key = [](const TopologyDescription& topology,
+                                  const EntityRef& entity) -> std::optional<std::uint32_t> {
+        for (std::uint32_t e = 0; e < topology.edges.size(); ++e) {
+            for (const auto& key : {line_entity_key(topology, e), circle_plane_entity_key(topology, e)})
+                if (key && key->signature == entity.signature) return e;
+        }
+        return std::nullopt;
+    };
+    // An edge of a flexible sub-assembly's own component is marked on the copy that draws it.
+    const auto mark_inside = [&](const ComponentId& id, const EntityRef& entity) {
+        const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, state.assembly, id);
+        if (!inner) return;
+        const auto meshes = state.component_meshes.find(inner->subassembly->id);
+        if (meshes == state.component_meshes.end()) return;
+        for (const ComponentMesh& mesh : meshes->second) {
+            if (!mesh.mesh) continue;
+            for (const EdgePolyline& edge : mesh.mesh->edges) {
+                const std::optional<SubassemblyElementOffer> offer =
+                    subassembly_edge_offer(state, *inner->subassembly, mesh, edge.edge_id);
+                if (!offer || offer->component != id) break;  // another component's body
+                const bool named = std::any_of(offer->entities.begin(), offer->entities.end(), [&](const auto& e) {
+                    return e.kind == entity.kind && e.signature == entity.signature;
+                });
+                if (!named) continue;
+                for (SceneInstance& instance : instances)
+                    if (instance.key == mesh.pick_id.bytes()) select(instance.edge_highlight, edge.edge_id);
+                return;
+            }
+        }
+    };
     const auto mark = [&](const std::optional<ComponentId>& component_id, const std::optional<EntityRef>& entity) {
         if (!component_id || !entity) return;
         const ComponentInstance* component = find_component(state.assembly, *component_id);
+        if (!component) return mark_inside(*component_id, *entity);
         const auto meshes = state.component_meshes.find(*component_id);
-        if (!component || meshes == state.component_meshes.end()) return;
+        if (meshes == state.component_meshes.end()) return;
         for (const ComponentBodyTopology& body : component_body_topologies(state, *component)) {
             if (!body.topology) continue;
             const TopologyDescription& topology = *body.topology;
@@ -527,9 +588,9 @@ void mark_mate_picks(const AppState& state, std::span<SceneInstance> instances) 
             for (std::uint32_t f = 0; f < topology.faces.size() && !found; ++f)
                 for (const MateEntityGeometry& e : face_mate_entities(topology, f))
                     if (e.kind == entity->kind && e.signature == entity->signature) found = std::pair{true, f};
-            for (std::uint32_t e = 0; e < topology.edges.size() && !found; ++e) {
-                for (const auto& key : {line_entity_key(topology, e), circle_plane_entity_key(topology, e)})
-                    if (key && key->signature == entity->signature) found = std::pair{false, e};
+            if (!found) {
+                if (const std::optional<std::uint32_t> edge = edge_with_key(topology, *entity))
+                    found = std::pair{false, *edge};
             }
             if (!found) continue;
             for (const ComponentMesh& mesh : meshes->second) {
@@ -559,32 +620,23 @@ void mate_pick_click(AppState& state, std::span<const SceneInstance> instances, 
     pick_mate_entity(state, picked);
 }
 
-std::vector<SceneInstance> mate_pick_instances(const AppState& state) {
-    std::vector<SceneInstance> instances;
-    for (const ComponentInstance& component : state.assembly.components) {
-        if (component.suppressed) continue;
-        const auto meshes = state.component_meshes.find(component.id);
-        if (meshes == state.component_meshes.end()) continue;
-        const std::vector<ComponentBodyTopology> topologies = component_body_topologies(state, component);
-        const Matrix4 placement = transform_matrix(component.transform);
-        // The inside of a flexible sub-assembly is picked where the view draws it.
-        const std::map<UuidBytes, Matrix4> moved_inside = flexible_body_corrections(state, component);
-        for (const ComponentMesh& mesh : meshes->second) {
-            SceneInstance instance;
-            instance.mesh = mesh.mesh;
-            instance.key = mesh.pick_id.bytes();
-            const auto inside = moved_inside.find(mesh.body);
-            const Matrix4 drawn =
-                inside == moved_inside.end() ? placement : multiply_transforms(placement, inside->second);
-            instance.placement = drawn;
-            std::vector<Vec3f> corners;
-            for (const ComponentBodyTopology& t : topologies)
-                if (t.body == mesh.body) corners = corner_vertex_points(*t.topology);
-            instance.vertex_points = std::make_shared<const std::vector<Vec3f>>(std::move(corners));
-            instances.push_back(std::move(instance));
+std::map<UuidBytes, std::shared_ptr<const std::vector<Vec3f>>> component_corner_points(
+    const AppState& state, const ComponentInstance& component) {
+    std::map<UuidBytes, std::shared_ptr<const std::vector<Vec3f>>> out;
+    const auto meshes = state.component_meshes.find(component.id);
+    if (meshes == state.component_meshes.end()) return out;
+    const std::vector<ComponentBodyTopology> topologies = component_body_topologies(state, component);
+    for (const ComponentMesh& mesh : meshes->second) {
+        std::vector<Vec3f> corners;
+        for (const ComponentBodyTopology& t : topologies)
+            if (t.body == mesh.body && t.topology) corners = corner_vertex_points(*t.topology);
+        if (topologies.empty()) {
+            if (std::optional<std::vector<Vec3f>> inside = subassembly_corner_points(state, component, mesh))
+                corners = std::move(*inside);
         }
+        out.emplace(mesh.pick_id.bytes(), std::make_shared<const std::vector<Vec3f>>(std::move(corners)));
     }
-    return instances;
+    return out;
 }
 
 }  // namespace cad::ui

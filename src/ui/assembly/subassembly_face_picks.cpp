@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include <fmt/format.h>
@@ -223,7 +224,159 @@ std::optional<BodyOffer> body_offer(const AppState& state, const ComponentInstan
     return offer;
 }
 
+// Only a flexible sub-assembly hands its edges and vertices on: what a rigid one published names
+// faces and axes.
+std::optional<BodyOffer> flexible_body_offer(const AppState& state, const ComponentInstance& subassembly,
+                                             const ComponentMesh& mesh) {
+    if (!subassembly.flexible || subassembly.suppressed) return std::nullopt;
+    return body_offer(state, subassembly, mesh);
+}
+
+const EdgePolyline* find_edge(const BodyMesh& mesh, std::uint32_t edge) {
+    if (edge < mesh.edges.size() && mesh.edges[edge].edge_id == edge) return &mesh.edges[edge];
+    for (const EdgePolyline& e : mesh.edges)
+        if (e.edge_id == edge) return &e;
+    return nullptr;
+}
+
+// What float positions and a placement may be off by, for points of this size.
+double tolerance_for(std::span<const Vec3> points) {
+    double extent = 1;
+    for (const Vec3& p : points)
+        for (double c : p) extent = std::max(extent, std::abs(c));
+    return 1e-5 * extent;
+}
+
+bool along_line(std::span<const Vec3> points, const Vec3& origin, const Vec3& direction, double tolerance) {
+    const Vec3 d = normalized(direction);
+    return std::all_of(points.begin(), points.end(), [&](const Vec3& p) {
+        const Vec3 offset = p - origin;
+        return norm(offset - dot(offset, d) * d) <= tolerance;
+    });
+}
+
+std::vector<const MateEntityGeometry*> offered_points(std::span<const MateEntityGeometry> offered) {
+    std::vector<const MateEntityGeometry*> points;
+    for (const MateEntityGeometry& e : offered)
+        if (e.kind == MateEntityKind::Point && e.point && e.signature.starts_with("point:")) points.push_back(&e);
+    return points;
+}
+
 }  // namespace
+
+std::vector<MateEntityGeometry> mesh_edge_entities(const BodyMesh& mesh, std::uint32_t edge,
+                                                   const Transform& to_offered,
+                                                   std::span<const MateEntityGeometry> offered) {
+    std::vector<MateEntityGeometry> out;
+    const EdgePolyline* polyline = find_edge(mesh, edge);
+    if (!polyline || polyline->edge_class != EdgeClass::Sharp || polyline->points.size() < 2) return out;
+    std::vector<Vec3> points;
+    for (const Vec3f& p : polyline->points) points.push_back(transform_point(to_offered, to_vec3(p)));
+    const double tolerance = tolerance_for(points);
+
+    // Straight: every point on the chord between its ends; the line whose key point lies on it.
+    const Vec3 a = points.front();
+    const Vec3 chord = points.back() - a;
+    const double length = norm(chord);
+    if (length > tolerance && along_line(points, a, chord, tolerance)) {
+        const Vec3 u = chord * (1.0 / length);
+        const Vec3 middle = a + 0.5 * chord;
+        for (const MateEntityGeometry& e : offered) {
+            if (e.kind != MateEntityKind::Axis || !e.axis || !e.signature.starts_with("line:")) continue;
+            const double at = dot(e.axis->origin - a, u);
+            if (at >= -tolerance && at <= length + tolerance &&
+                along_line(points, e.axis->origin, e.axis->direction, tolerance))
+                out.push_back(e);
+        }
+        // Collinear edges share a line: the one keyed nearest this edge's middle first.
+        std::stable_sort(out.begin(), out.end(), [&](const MateEntityGeometry& x, const MateEntityGeometry& y) {
+            return norm(x.axis->origin - middle) < norm(y.axis->origin - middle);
+        });
+        return out;
+    }
+
+    // Circular: every point in the plane of a circle-plane entity and equally far from its centre.
+    for (const MateEntityGeometry& e : offered) {
+        if (e.kind != MateEntityKind::Plane || !e.plane || !e.signature.starts_with("circle-plane:")) continue;
+        const Vec3 n = normalized(e.plane->normal);
+        double low = INFINITY;
+        double high = -INFINITY;
+        bool in_plane = true;
+        for (const Vec3& p : points) {
+            in_plane = in_plane && std::abs(dot(p - e.plane->origin, n)) <= tolerance;
+            low = std::min(low, norm(p - e.plane->origin));
+            high = std::max(high, norm(p - e.plane->origin));
+        }
+        if (!in_plane || !(high - low <= 2 * tolerance) || low <= tolerance) continue;
+        out.push_back(e);
+        // The circle's own axis lets the axis kinds take the edge too.
+        for (const MateEntityGeometry& axis : offered) {
+            if (axis.kind != MateEntityKind::Axis || !axis.axis || !axis.signature.starts_with("axis:")) continue;
+            if (norm(cross(normalized(axis.axis->direction), n)) <= 1e-6 &&
+                along_line(std::span<const Vec3>(&e.plane->origin, 1), axis.axis->origin, axis.axis->direction,
+                           tolerance)) {
+                out.push_back(axis);
+                break;
+            }
+        }
+        return out;
+    }
+    return out;
+}
+
+std::vector<Vec3f> mesh_corner_points(const BodyMesh& mesh, const Transform& to_offered,
+                                      std::span<const MateEntityGeometry> offered) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const Transform to_mesh = invert_transform(to_offered);
+    // The two ends of every sharp edge, one list per edge.
+    std::vector<std::pair<Vec3, Vec3>> ends;
+    std::vector<Vec3> all;
+    for (const EdgePolyline& e : mesh.edges) {
+        if (e.edge_class != EdgeClass::Sharp || e.points.empty()) continue;
+        ends.emplace_back(to_vec3(e.points.front()), to_vec3(e.points.back()));
+        all.push_back(ends.back().first);
+        all.push_back(ends.back().second);
+    }
+    const double tolerance = tolerance_for(all);
+    std::vector<Vec3f> out;
+    for (const MateEntityGeometry* point : offered_points(offered)) {
+        const Vec3 p = transform_point(to_mesh, *point->point);
+        const auto ending = std::count_if(ends.begin(), ends.end(), [&](const std::pair<Vec3, Vec3>& edge) {
+            return norm(edge.first - p) <= tolerance || norm(edge.second - p) <= tolerance;
+        });
+        out.push_back(ending >= 2 ? Vec3f{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])}
+                                  : Vec3f{nan, nan, nan});
+    }
+    return out;
+}
+
+std::optional<SubassemblyElementOffer> subassembly_edge_offer(const AppState& state,
+                                                              const ComponentInstance& subassembly,
+                                                              const ComponentMesh& mesh, std::uint32_t edge) {
+    std::optional<BodyOffer> body = flexible_body_offer(state, subassembly, mesh);
+    if (!body) return std::nullopt;
+    return SubassemblyElementOffer{body->component, std::move(body->component_name),
+                                   mesh_edge_entities(*mesh.mesh, edge, body->to_offered, body->offered)};
+}
+
+std::optional<SubassemblyElementOffer> subassembly_vertex_offer(const AppState& state,
+                                                                const ComponentInstance& subassembly,
+                                                                const ComponentMesh& mesh, std::uint32_t vertex) {
+    std::optional<BodyOffer> body = flexible_body_offer(state, subassembly, mesh);
+    if (!body) return std::nullopt;
+    SubassemblyElementOffer offer{body->component, std::move(body->component_name), {}};
+    const std::vector<Vec3f> corners = mesh_corner_points(*mesh.mesh, body->to_offered, body->offered);
+    const std::vector<const MateEntityGeometry*> points = offered_points(body->offered);
+    if (vertex < corners.size() && std::isfinite(corners[vertex][0])) offer.entities.push_back(*points[vertex]);
+    return offer;
+}
+
+std::optional<std::vector<Vec3f>> subassembly_corner_points(const AppState& state, const ComponentInstance& subassembly,
+                                                            const ComponentMesh& mesh) {
+    const std::optional<BodyOffer> body = flexible_body_offer(state, subassembly, mesh);
+    if (!body) return std::nullopt;
+    return mesh_corner_points(*mesh.mesh, body->to_offered, body->offered);
+}
 
 std::vector<MateEntityGeometry> mesh_face_entities(const BodyMesh& mesh, std::uint32_t face,
                                                    const Transform& to_offered,

@@ -62,6 +62,44 @@ struct SubassemblyFaceOffer {
 // copies are not mated to).
 std::optional<SubassemblyFaceOffer> subassembly_face_offer(const AppState& state, const ComponentInstance& subassembly,
                                                            const ComponentMesh& mesh, std::uint32_t face);
+// Edges and vertices of a drawn body of a flexible, unsuppressed sub-assembly, handed to its own
+// component that owns the body as faces are. They too are recognised from the drawn copy: a
+// straight edge by the line its polyline lies along, a circular one by its plane and its axis, a
+// vertex by the point at which two or more sharp edges of the copy end, among the entities that
+// component offers. A rigid sub-assembly publishes faces and axes only, so its edges and vertices
+// offer nothing; nor does a copy made by a pattern inside it.
+struct SubassemblyElementOffer {
+    ComponentId component;
+    std::string component_name;  // as mate labels name it
+    // For an edge its line, or its circle's plane then the circle's axis; for a vertex its point.
+    // Empty when the element is none of those (a hidden edge, a curve, a point that is no corner).
+    std::vector<MateEntityGeometry> entities;
+};
+std::optional<SubassemblyElementOffer> subassembly_edge_offer(const AppState& state,
+                                                              const ComponentInstance& subassembly,
+                                                              const ComponentMesh& mesh, std::uint32_t edge);
+// `vertex` indexes `subassembly_corner_points` of the same body.
+std::optional<SubassemblyElementOffer> subassembly_vertex_offer(const AppState& state,
+                                                                const ComponentInstance& subassembly,
+                                                                const ComponentMesh& mesh, std::uint32_t vertex);
+// The points a vertex pick may take on such a body, in its mesh's frame: one per point the owning
+// component offers, in the order offered, not-a-number where it is no corner of the copy; none
+// when the body offers no edges or vertices.
+std::optional<std::vector<Vec3f>> subassembly_corner_points(const AppState& state, const ComponentInstance& subassembly,
+                                                            const ComponentMesh& mesh);
+
+// The entities of `offered` (in the frame `to_offered` carries the mesh into) that one edge of the
+// mesh stands for: a sharp straight edge the line entity along it whose key point lies on the
+// edge (nearest its middle first), a sharp circular one the circle-plane entity of its circle and
+// the axis through its centre. Empty for a hidden or missing edge and any other curve.
+std::vector<MateEntityGeometry> mesh_edge_entities(const BodyMesh& mesh, std::uint32_t edge,
+                                                   const Transform& to_offered,
+                                                   std::span<const MateEntityGeometry> offered);
+// For each point entity of `offered`, in order, where it stands in the mesh's frame when two or
+// more sharp edges of the mesh end there, else not-a-number.
+std::vector<Vec3f> mesh_corner_points(const BodyMesh& mesh, const Transform& to_offered,
+                                      std::span<const MateEntityGeometry> offered);
+
 // The faces of that body, ascending, whose offer `keep` accepts; the mesh is gone through once,
 // so this is what a pass over every face of a body uses.
 std::vector<std::uint32_t> subassembly_faces_where(const AppState& state, const ComponentInstance& subassembly,

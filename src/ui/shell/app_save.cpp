@@ -15,6 +15,7 @@
 #include "ui/state/drawing_files.h"
 #include "ui/state/drawing_working_copy.h"
 #include "ui/assembly/edit_in_context.h"
+#include "ui/state/saved_file_record.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {
@@ -72,8 +73,7 @@ void record_save_success(AppState& state, DocumentKind kind, const std::filesyst
             delete_document_autosave(*state.file_path);
     }
     state.status_text = "Saved " + target.string();
-    state.last_save = LastSave{target, std::chrono::steady_clock::now()};
-    state.save_failure.reset();
+    record_saved_path(state, target, std::chrono::steady_clock::now());
     delete_document_autosave(target);
     state.file_path = target;
     remove_recovered_autosave(state);
@@ -111,8 +111,7 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
     remove_recovered_autosave(state);
     forget_autosave_after_save(state, DocumentKind::Drawing, target);
     state.status_text = "Saved drawing " + target.string();
-    state.last_save = LastSave{target, std::chrono::steady_clock::now()};
-    state.save_failure.reset();
+    record_saved_path(state, target, std::chrono::steady_clock::now());
     save_recent_files(state, target);
     return {};
 }
@@ -133,6 +132,11 @@ void report_save_failure(AppState& state, const std::string& error) {
 }
 
 }  // namespace
+
+void record_saved_path(AppState& state, const std::filesystem::path& path, std::chrono::steady_clock::time_point time) {
+    state.last_save = LastSave{path, time};
+    state.save_failure.reset();
+}
 
 DocumentKind document_kind_of_mode(EditorMode mode) {
     switch (mode) {

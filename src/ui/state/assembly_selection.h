@@ -28,6 +28,12 @@ struct AppState;
 // nothing.
 void select_picked_component(AppState& state, const std::optional<ComponentId>& picked, bool additive);
 
+// Keeps what a component click hit for the next Mate command and the quick mate popup
+// (`mate_entity_picks`): a plain click's pick replaces the list and a click on nothing empties
+// it; an additive pick goes to the end, an equal one already there is dropped first, and only the
+// last two stay (an additive click on nothing keeps the list).
+void record_component_pick(AppState& state, const std::optional<MateSide>& picked, bool additive);
+
 // Forgets selected and hovered components that the assembly no longer has.
 void drop_missing_component_selection(AppState& state);
 

@@ -7,6 +7,8 @@
 // entity lists. UI thread; nothing fails: refusals are texts.
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -98,9 +100,11 @@ void mate_pick_click(AppState& state, std::span<const SceneInstance> instances, 
 // no highlight of its own and is left as drawn).
 void mark_mate_picks(const AppState& state, std::span<SceneInstance> instances);
 
-// The scene instances of the drawn component bodies at their placements, keyed by their pick ids,
-// every vertex pickable only at corners.
-// STAND-IN: assembly_scene_instances (assembly scene): the assembly scene will hand its own list.
-std::vector<SceneInstance> mate_pick_instances(const AppState& state);
+// The points a vertex pick for a mate may take on each drawn body of the component, by pick id,
+// in the frame the body's mesh is drawn in: the part's corners (a vertex that is no corner is not
+// a number, so it is never hit); a body of a flexible sub-assembly the corner points its own
+// component offers; any other body an empty list.
+std::map<UuidBytes, std::shared_ptr<const std::vector<Vec3f>>> component_corner_points(
+    const AppState& state, const ComponentInstance& component);
 
 }  // namespace cad::ui

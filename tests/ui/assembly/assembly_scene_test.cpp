@@ -285,6 +285,43 @@ TEST(AssemblySelection, AdditiveAndPlainClickRules) {
     }
 }
 
+TEST(AssemblySelection, ComponentPicksKeptForTheMateCommand) {
+    const ComponentId c1{UuidBytes{1}}, c2{UuidBytes{2}}, c3{UuidBytes{3}};
+    const auto side = [](const ComponentId& c, const char* key) {
+        return MateSide{c, EntityRef{MateEntityKind::Plane, key}};
+    };
+    struct Case {
+        const char* what;
+        std::vector<MateSide> kept;
+        std::optional<MateSide> picked;
+        bool additive;
+        std::vector<MateSide> want;
+    };
+    const Case cases[] = {
+        {"plain pick replaces", {side(c1, "a"), side(c2, "b")}, side(c3, "c"), false, {side(c3, "c")}},
+        {"plain click on nothing empties", {side(c1, "a")}, std::nullopt, false, {}},
+        {"additive click on nothing keeps", {side(c1, "a")}, std::nullopt, true, {side(c1, "a")}},
+        {"additive appends", {side(c1, "a")}, side(c2, "b"), true, {side(c1, "a"), side(c2, "b")}},
+        {"only the last two stay", {side(c1, "a"), side(c2, "b")}, side(c3, "c"), true, {side(c2, "b"), side(c3, "c")}},
+        {"an equal pick moves to the end",
+         {side(c1, "a"), side(c2, "b")},
+         side(c1, "a"),
+         true,
+         {side(c2, "b"), side(c1, "a")}},
+        {"another face of the same component is another pick",
+         {side(c1, "a")},
+         side(c1, "z"),
+         true,
+         {side(c1, "a"), side(c1, "z")}},
+    };
+    for (const Case& c : cases) {
+        AppState state;
+        state.mate_entity_picks = c.kept;
+        record_component_pick(state, c.picked, c.additive);
+        EXPECT_EQ(state.mate_entity_picks, c.want) << c.what;
+    }
+}
+
 TEST_F(AssemblySceneTest, SelectionReadOutsAndADeletedComponent) {
     AssemblyDoc assembly = new_assembly_document("Top");
     const ComponentId a = add(assembly, {1, 2, 3});

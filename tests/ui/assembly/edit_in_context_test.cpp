@@ -182,8 +182,12 @@ TEST_F(EditInContextTest, SavingRebuildsEveryInstanceFromTheSavedPart) {
 TEST_F(EditInContextTest, SaveWhileEditingWritesThePartNotTheAssembly) {
     enter(left);
     change_part();
+    state.save_failure = "Save failed: an earlier one";
     execute_app_command(state, AppCommand(CommandKind::Save));
     EXPECT_EQ(state.status_text, "Saved " + block_path.string());
+    ASSERT_TRUE(state.last_save);
+    EXPECT_EQ(state.last_save->path, block_path);
+    EXPECT_FALSE(state.save_failure) << "the status bar no longer offers the old failure";
     EXPECT_FALSE(std::filesystem::exists(dir / "top.cadasm"));
     EXPECT_EQ(state.part_saved_revision, state.part_history.current_revision);
     cmd_save_document_as(state);  // not offered while editing; refused if reached anyway

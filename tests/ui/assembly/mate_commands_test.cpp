@@ -12,6 +12,9 @@
 #include "mate_test_fixture.h"
 #include "ui/state/component_state.h"
 #include "ui/state/assembly_scene.h"
+#include "ui/state/assembly_selection.h"
+#include "ui/state/mate_texts.h"
+#include "viewport/camera.h"
 
 namespace cad::ui {
 namespace {
@@ -164,6 +167,51 @@ TEST_F(MateFixture, ALockMateHoldsThePoseTheComponentsHaveNow) {
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_NEAR(mate.lock_transform->translation[i], lid_start.translation[i], 1e-12);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(pose(lid).translation[i], lid_start.translation[i], 1e-6);
+}
+
+// Screw and rack-and-pinion mates keep the state they start from when applied: the turn of the
+// screw (B) or of the pinion (A), and where B's reference lies in the world, so that later motion
+// is measured from there and not from wherever the parts happen to be at the next solve.
+TEST_F(MateFixture, ScrewAndRackMatesKeepTheStateTheyStartFrom) {
+    // The lid stands on the base's axis, turned about it and lifted: both mates hold as drafted.
+    const Transform start{{0, 0, std::sin(0.2), std::cos(0.2)}, {0, 0, 50}};
+    const auto origin_entity = [](MateEntityKind kind) {
+        for (const MateEntityGeometry& e : component_origin_entities()) {
+            const bool along_z =
+                (e.axis && std::abs(e.axis->direction[2]) > 0.5) || (e.plane && std::abs(e.plane->normal[2]) > 0.5);
+            if (e.kind == kind && along_z) return EntityRef{e.kind, e.signature};
+        }
+        ADD_FAILURE() << "no origin entity along z";
+        return EntityRef{};
+    };
+    const EntityRef z_axis = origin_entity(MateEntityKind::Axis);
+    const EntityRef xy_plane = origin_entity(MateEntityKind::Plane);
+    const struct {
+        MateKind kind;
+        EntityRef b;
+    } cases[] = {{Screw{10, false}, z_axis}, {RackPinion{5, false}, xy_plane}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(mate_display_label(c.kind));
+        state.assembly.mates.clear();
+        find_component(state.assembly, lid)->transform = start;
+        draft(c.kind, {base, z_axis}, {lid, c.b});
+        add_or_edit_mate(state);
+        ASSERT_EQ(state.status_text, "Added mate");
+        const MateDef& mate = state.assembly.mates.back();
+        const Transform& now = pose(lid);
+        for (std::size_t i = 0; i < 3; ++i)
+            ASSERT_NEAR(now.translation[i], start.translation[i], 1e-6) << "nothing moved";
+        if (std::holds_alternative<Screw>(c.kind)) {
+            ASSERT_TRUE(mate.screw_reference);
+            for (std::size_t i = 0; i < 4; ++i)
+                EXPECT_NEAR(mate.screw_reference->rotation_b[i], start.rotation[i], 1e-9);
+            EXPECT_EQ(mate.screw_reference->axis_origin_b, (Vec3{0, 0, 50}));
+        } else {
+            ASSERT_TRUE(mate.rack_pinion_reference);
+            EXPECT_EQ(mate.rack_pinion_reference->rotation_pinion, kIdentityRotation) << "the base's turn";
+            EXPECT_EQ(mate.rack_pinion_reference->rack_origin, (Vec3{0, 0, 50}));
+        }
+    }
 }
 
 TEST_F(MateFixture, NewMatesTakeTheFirstFreeNumberOfTheirKind) {
@@ -408,6 +456,39 @@ TEST_F(MateFixture, TheMateCommandStartsFromThePicksInTheView) {
     EXPECT_TRUE(state.mate_editor.open);
     EXPECT_FALSE(state.mate_editor.component_a);
     EXPECT_EQ(state.status_text, "Click a face, edge or vertex on each of two components to mate them");
+}
+
+// Clicking faces in the view with the editor closed, the second with Ctrl, leaves both for the
+// Mate command, which opens on them ready to apply.
+TEST_F(MateFixture, FacesClickedInTheViewStartTheMateCommand) {
+    const auto look_at = [&](StandardView view, const Vec3& target) {
+        state.camera = default_camera();
+        camera_set_standard_view(state.camera, view);
+        state.camera.animation.reset();
+        state.camera.projection = Projection::Orthographic;
+        state.camera.target = target;
+        state.camera.distance = 100;
+    };
+    const Pos2 centre{400, 300};
+    const Pos2 view{800, 600};
+    look_at(StandardView::Top, {5, 10, 10});
+    component_selection_click(state, build_assembly_scene(state), centre, view, false);
+    EXPECT_EQ(state.mate_entity_picks, (std::vector<MateSide>{{base, top(base)}}));
+    look_at(StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
+    component_selection_click(state, build_assembly_scene(state), centre, view, true);
+    ASSERT_EQ(state.mate_entity_picks, (std::vector<MateSide>{{base, top(base)}, {lid, bottom(lid)}}));
+
+    cmd_begin_mate(state);
+    EXPECT_EQ(state.status_text, "Mate references ready; click Apply");
+    EXPECT_EQ(state.mate_editor.entity_a, top(base));
+    EXPECT_EQ(state.mate_editor.entity_b, bottom(lid));
+
+    // A plain click on empty space forgets the picks.
+    state.mate_editor = {};
+    state.mate_entity_picks = {{base, top(base)}};
+    look_at(StandardView::Top, {500, 500, 0});
+    component_selection_click(state, build_assembly_scene(state), centre, view, false);
+    EXPECT_TRUE(state.mate_entity_picks.empty());
 }
 
 // The open draft's live solve: the lid shown seated on the base before anything is applied,

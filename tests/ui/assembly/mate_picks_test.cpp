@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "mate_test_fixture.h"
+#include "ui/state/assembly_scene.h"
 #include "ui/state/mate_picks.h"
 #include "viewport/camera.h"
 
@@ -260,8 +261,42 @@ TEST_F(MatePicks, ReferencedEdgesBeyondAFullListAreAddedOnce) {
     }
 }
 
+// The view's own scene offers a part's corners to a vertex pick, not the points where its
+// triangles meet, so the corner under the pointer is the one the mate takes; off a corner the
+// pick finds no vertex at all.
+TEST_F(MatePicks, AVertexClickedInTheViewIsTheCornerUnderThePointer) {
+    const TopologyDescription& block = topology_of(base);
+    std::optional<MateEntityGeometry> corner;
+    for (std::uint32_t v = 0; v < block.vertices.size(); ++v)
+        if (norm(block.vertices[v] - Vec3{10, 20, 10}) < 1e-9) corner = point_entity_key(block, v);
+    ASSERT_TRUE(corner);
+    state.pick_filter = PickFilter::Vertices;
+    state.camera = default_camera();
+    camera_set_standard_view(state.camera, StandardView::Top);
+    state.camera.animation.reset();
+    state.camera.projection = Projection::Orthographic;
+    state.camera.distance = 100;
+    const struct {
+        Vec3 at;
+        std::optional<std::string> picked;
+    } cases[] = {
+        {{10, 20, 10}, corner->signature},
+        {{5, 20, 10}, std::nullopt},  // the middle of an edge: no vertex, whatever the mesh has there
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at[0]);
+        state.mate_editor = {};
+        state.mate_editor.open = true;
+        state.camera.target = c.at;
+        mate_pick_click(state, build_assembly_scene(state).instances, 400, 300, 800, 600);
+        EXPECT_EQ(state.mate_editor.entity_a ? std::optional(state.mate_editor.entity_a->signature) : std::nullopt,
+                  c.picked)
+            << state.viewport_hint;
+    }
+}
+
 TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
-    const std::vector<SceneInstance> instances = mate_pick_instances(state);
+    const std::vector<SceneInstance> instances = build_assembly_scene(state).instances;
     ASSERT_EQ(instances.size(), 2u);
     const auto look_at = [&](StandardView view, const Vec3& target) {
         state.camera = default_camera();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -25,6 +26,7 @@ namespace cad::ui {
 namespace {
 
 using cad::operator-;  // the vector one, beside the view's point arithmetic
+using cad::operator+;
 using E = MateEntityKind;
 
 // ---- recognising a face from its triangles --------------------------------------------------------
@@ -265,15 +267,99 @@ TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart
     const ComponentMesh& peg_mesh = mesh_of(peg);
     pick_mate_entity(state, {PickTargetKind::Face, face_facing(*peg_mesh.mesh, {1, 0, 0}), peg_mesh.pick_id.bytes()});
     EXPECT_EQ(state.mate_editor.component_b, peg) << state.viewport_hint;
+}
 
-    // Edges of a sub-assembly are still refused.
-    pick_mate_entity(state, {PickTargetKind::Edge, 0, mesh_of(inner).pick_id.bytes()});
-    EXPECT_EQ(state.viewport_hint, "Edges and vertices of a subassembly can't be mated yet — pick a face");
+// An edge or a vertex inside a flexible sub-assembly is the own part's, with the part's own key;
+// while the editor waits the view offers that part's corners where the copy is drawn and marks
+// the picked edge on it, and the mate puts the lid on the edge where the user saw it.
+TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnItsOwnPart) {
+    const TopologyDescription& block =
+        *component_body_topologies(state, *find_component(state.assembly, base)).at(0).topology;
+    const ComponentMesh& drawn = mesh_of(inner);
+    const ComponentInstance& s = *find_component(state.assembly, sub);
+
+    // A top edge of the block along its length (z = 10 in the part, drawn at z = 20).
+    std::optional<std::uint32_t> top_edge;
+    for (std::uint32_t e = 0; e < block.edges.size() && !top_edge; ++e) {
+        const std::vector<std::uint32_t>& ends = block.edges[e].vertices;
+        if (line_entity_key(block, e) && ends.size() == 2 && std::abs(block.vertices[ends[0]][2] - 10) < 1e-9 &&
+            std::abs(block.vertices[ends[1]][2] - 10) < 1e-9)
+            top_edge = e;
+    }
+    ASSERT_TRUE(top_edge);
+    // The block's eight corners are offered where the sub-assembly's file places the inner copy
+    // (30 up); the view moves the copy onto the peg.
+    const std::optional<std::vector<Vec3f>> corners = subassembly_corner_points(state, s, drawn);
+    ASSERT_TRUE(corners);
+    std::vector<std::uint32_t> finite;
+    for (std::uint32_t i = 0; i < corners->size(); ++i)
+        if (std::isfinite((*corners)[i][0])) finite.push_back(i);
+    ASSERT_EQ(finite.size(), 8u);
+    const Vec3f& c = (*corners)[finite[0]];
+    std::optional<MateEntityGeometry> corner_key;
+    for (std::uint32_t v = 0; v < block.vertices.size(); ++v)
+        if (norm(block.vertices[v] + Vec3{0, 0, 30} - Vec3{c[0], c[1], c[2]}) < 1e-4)
+            corner_key = point_entity_key(block, v);
+    ASSERT_TRUE(corner_key);
+
+    const struct {
+        PickTargetKind kind;
+        std::uint32_t index;
+        std::optional<MateEntityGeometry> entity;
+    } cases[] = {
+        {PickTargetKind::Vertex, finite[0], corner_key},
+        {PickTargetKind::Edge, *top_edge, line_entity_key(block, *top_edge)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(static_cast<int>(k.kind));
+        ASSERT_TRUE(k.entity);
+        state.mate_editor = {};
+        state.mate_editor.open = true;
+        pick_mate_entity(state, {k.kind, k.index, drawn.pick_id.bytes()});
+        EXPECT_EQ(state.mate_editor.component_a, inner) << state.viewport_hint;
+        EXPECT_EQ(state.mate_editor.entity_a, (EntityRef{k.entity->kind, k.entity->signature}));
+        EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S / Inner · ")) << state.viewport_hint;
+    }
+
+    std::vector<SceneInstance> scene = build_assembly_scene(state).instances;
+    mark_mate_picks(state, scene);
+    const auto shown = std::ranges::find(scene, drawn.pick_id.bytes(), &SceneInstance::key);
+    ASSERT_NE(shown, scene.end());
+    EXPECT_EQ(shown->edge_highlight, (std::vector<std::uint32_t>{*top_edge, kNoHighlight}));
+    ASSERT_TRUE(shown->vertex_points);
+    EXPECT_EQ(*shown->vertex_points, *corners) << "the view picks vertices among the same points";
+    const Vec3 at = transform_point(shown->placement, Vec3{c[0], c[1], c[2]});
+    EXPECT_NEAR(at[2], c[2] - 30 + 10, 1e-4) << "the corner is drawn on the peg, where the copy is";
+
+    // A curve that is no corner, and an edge the mesh does not have.
+    pick_mate_entity(state, {PickTargetKind::Edge, 999, drawn.pick_id.bytes()});
+    EXPECT_EQ(state.viewport_hint, "That edge no longer exists");
+
+    pick_mate_entity(state, lid_bottom_face());
+    ASSERT_EQ(state.mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    add_or_edit_mate(state);
+    ASSERT_EQ(state.status_text, "Added mate");
+    EXPECT_EQ(state.assembly.mates.back().a.first, inner);
+    EXPECT_NEAR(inner_top_height(), 20.0, 1e-6) << "the peg still holds the inner block";
+    // The lid's bottom plane holds the edge where it is drawn (z = 20); it may turn about it.
+    const Transform& l = pose(lid);
+    const Vec3 on_plane = transform_point(l, {5, 10, 0});
+    const Vec3 normal = transform_point(l, {5, 10, 1}) - on_plane;
+    for (const std::uint32_t end : block.edges[*top_edge].vertices) {
+        const Vec3 drawn_end = block.vertices[end] + Vec3{60, 0, 10};
+        EXPECT_NEAR(dot(normal, drawn_end - on_plane), 0.0, 1e-5);  // the solve's own tolerance
+    }
 }
 
 TEST_F(SubassemblyFacePicks, ARigidSubassemblyOffersTheNestedKeyOnItself) {
     make_rigid();
     state.mate_editor.open = true;
+    // Its published keys name faces and axes only.
+    for (const PickTargetKind kind : {PickTargetKind::Edge, PickTargetKind::Vertex}) {
+        pick_mate_entity(state, {kind, 0, mesh_of(inner).pick_id.bytes()});
+        EXPECT_EQ(state.viewport_hint, "Edges and vertices of a subassembly can't be mated yet — pick a face");
+        EXPECT_FALSE(state.mate_editor.entity_a);
+    }
     pick_mate_entity(state, inner_face({0, 0, 1}));
     EXPECT_EQ(state.mate_editor.component_a, sub);
     ASSERT_TRUE(state.mate_editor.entity_a);

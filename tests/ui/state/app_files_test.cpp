@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <fstream>
 
 #include "document/undo.h"
@@ -183,6 +185,14 @@ TEST_F(AppFilesTest, AFailedSaveKeepsTheDocumentUnsavedAndShowsWhy) {
     EXPECT_TRUE(session_has_unsaved_changes(state));
     EXPECT_FALSE(state.file_path);
     EXPECT_FALSE(state.last_save.has_value());
+
+    // The next save that succeeds is recorded and the failure is over.
+    const auto before = std::chrono::steady_clock::now();
+    save_as(docs() / "x.cadpart");
+    ASSERT_TRUE(state.last_save.has_value());
+    EXPECT_EQ(state.last_save->path, docs() / "x.cadpart");
+    EXPECT_GE(state.last_save->at, before);
+    EXPECT_FALSE(state.save_failure);
 }
 
 TEST_F(AppFilesTest, DialogsThatAreCancelledOrCannotOpen) {

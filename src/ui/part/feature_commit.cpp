@@ -62,7 +62,9 @@ bool return_part_to_revision(AppState& state, std::uint64_t revision) {
 }
 
 void open_property_manager(AppState& state, FeatureDef def, std::string name) {
-    open_feature_page(state, NewFeaturePage{.definition = std::move(def), .name = std::move(name)});
+    open_feature_page(
+        state, NewFeaturePage{
+                   .definition = std::move(def), .name = std::move(name), .box = std::nullopt, .origin = std::nullopt});
 }
 
 bool holds_drawn_sketch(const Document& part, const FeatureDef& definition) {

@@ -78,6 +78,14 @@ void wait_for_pick(AppState& state) {
     state.last_face_pick.reset();
 }
 
+// Miter Flange or Hem found no edge of theirs in the selection: they wait for its pick instead.
+void wait_for_edge(AppState& state, Pick pick, std::string_view prompt) {
+    state.panel_edit.edge_flange_waiting = false;
+    state.panel_edit.pending_sheet_metal = pick;
+    wait_for_pick(state);
+    state.status_text = prompt;
+}
+
 void end_waiting(AppState& state) {
     state.panel_edit.pending_sheet_metal.reset();
     state.panel_edit.edge_flange_waiting = false;
@@ -303,22 +311,16 @@ void cmd_begin_miter_flange(AppState& state) {
         open_miter_flange(state, std::move(edges));
         return;
     }
-    state.panel_edit.edge_flange_waiting = false;
-    state.panel_edit.pending_sheet_metal = Pick::MiterFlange;
-    wait_for_pick(state);
-    state.status_text = "Miter Flange: select one or more linear edges on a sheet body";
+    wait_for_edge(state, Pick::MiterFlange, "Miter Flange: select one or more linear edges on a sheet body");
 }
 
 void cmd_begin_hem(AppState& state) {
     if (refused_on_flat_pattern(state, "Hem")) return;
-    state.panel_edit.edge_flange_waiting = false;
     if (auto edge = selected_sheet_edge(state)) {
         open_hem(state, std::move(*edge));
         return;
     }
-    state.panel_edit.pending_sheet_metal = Pick::Hem;
-    wait_for_pick(state);
-    state.status_text = "Hem: select a straight boundary edge on the sheet body";
+    wait_for_edge(state, Pick::Hem, "Hem: select a straight boundary edge on the sheet body");
 }
 
 void cmd_begin_jog(AppState& state) {

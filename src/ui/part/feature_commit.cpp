@@ -11,6 +11,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/profile_commands.h"
 #include "ui/part/feature_checks.h"
+#include "ui/part/page_openers.h"
 #include "ui/state/part_commands.h"
 #include "ui/state/pm_command.h"
 #include "ui/state/requests.h"
@@ -20,15 +21,6 @@
 namespace cad::ui {
 
 namespace {
-
-bool sets_up_sheet_metal(const FeatureDef& def) {
-    return std::holds_alternative<BaseFlange>(def) || std::holds_alternative<ConvertToSheetMetal>(def) ||
-           std::holds_alternative<InsertBends>(def);
-}
-
-bool relief_follows(const SheetParams& p) {
-    return std::abs(p.relief_width_mm - p.thickness_mm) <= 1e-9 && std::abs(p.relief_depth_mm - p.thickness_mm) <= 1e-9;
-}
 
 void drop_transient_edits(AppState& state) {
     state.feature_drag.reset();
@@ -70,18 +62,9 @@ bool return_part_to_revision(AppState& state, std::uint64_t revision) {
 }
 
 void open_property_manager(AppState& state, FeatureDef def, std::string name) {
-    if (is_sketch_plane_pick(state.panel_edit)) end_profile_step(state);
-    drop_transient_edits(state);
-    FeatureDraft draft;
-    if (sets_up_sheet_metal(def)) {
-        draft.sheet_params = effective_sheet_params(state.part, std::nullopt);
-        draft.relief_follows_thickness = relief_follows(*draft.sheet_params);
-    }
-    fold_legacy_extrude_flags(def);
-    draft.name = std::move(name);
-    draft.definition = std::move(def);
-    state.feature_draft = std::move(draft);
-    state.tree.scroll_to_key.reset();
+    open_feature_page(
+        state, NewFeaturePage{
+                   .definition = std::move(def), .name = std::move(name), .box = std::nullopt, .origin = std::nullopt});
 }
 
 bool holds_drawn_sketch(const Document& part, const FeatureDef& definition) {

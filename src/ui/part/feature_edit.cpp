@@ -5,13 +5,13 @@
 #include <string>
 #include <utility>
 
-#include "cad_core/format.h"
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/state/app_state.h"
 #include "ui/state/profile_commands.h"
 #include "ui/part/feature_checks.h"
+#include "ui/part/page_openers.h"
 #include "ui/state/feature_commit.h"
 #include "ui/view3d/feature_handles.h"
 #include "ui/state/feature_value_checks.h"
@@ -22,28 +22,10 @@ namespace cad::ui {
 
 namespace {
 
-template <class... Kinds>
-bool holds_any(const FeatureDef& def) {
-    return (std::holds_alternative<Kinds>(def) || ...);
-}
-
-// The kinds whose page edits the part's sheet parameters alongside the feature.
-bool edits_sheet_params(const FeatureDef& def) { return holds_any<BaseFlange, ConvertToSheetMetal, InsertBends>(def); }
-
-// The sheet-metal kinds whose page carries the bend-allowance override text.
-bool has_allowance_text(const FeatureDef& def) {
-    return holds_any<BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend, ConvertToSheetMetal,
-                     InsertBends>(def);
-}
-
 BendRecord* bend_record_of(Document& part, const FeatureId& feature) {
     for (BendRecord& bend : part.bends)
         if (bend.feature == feature) return &bend;
     return nullptr;
-}
-
-bool relief_follows(const SheetParams& p) {
-    return std::abs(p.relief_width_mm - p.thickness_mm) <= 1e-9 && std::abs(p.relief_depth_mm - p.thickness_mm) <= 1e-9;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -81,52 +63,10 @@ void close_edit(AppState& state) {
 
 }  // namespace
 
-bool feature_kind_editable(const FeatureDef& def) {
-    return holds_any<BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend, ConvertToSheetMetal,
-                     InsertBends, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep, Fillet, FaceFillet,
-                     FullRoundFillet, Chamfer, MoveFace, Draft, Shell, Hole, LinearPattern, CircularPattern, Mirror,
-                     SketchPattern, SplitLine, ReferenceAxis, ReferencePlane>(def);
-}
+bool feature_kind_editable(const FeatureDef& def) { return page_kind(def).edit_page; }
 
 bool edit_feature_from_tree(AppState& state, const FeatureId& feature) {
-    if (state.feature_draft || profile_feature_pending(state) || state.pm_command) return false;
-    const FeatureNode* node = find_feature(state.part, feature);
-    if (!node) return false;
-    if (state.feature_edit && state.feature_edit->feature != feature) {
-        const FeatureNode* open = find_feature(state.part, state.feature_edit->feature);
-        state.status_text = "Edit Feature: finish or cancel the open " +
-                            (open ? open->name : state.feature_edit->name) + " edit before editing " + node->name;
-        return false;
-    }
-    if (!feature_kind_editable(node->def)) return false;
-
-    FeatureEdit edit;
-    edit.feature = feature;
-    edit.name = node->name;
-    edit.definition = node->def;
-    fold_legacy_extrude_flags(edit.definition);
-    if (has_allowance_text(node->def)) {
-        const BendRecord* bend =
-            std::holds_alternative<EdgeFlange>(node->def) ? bend_record_of(state.part, feature) : nullptr;
-        edit.allowance_text =
-            bend && bend->allowance_override_mm ? format_number(*bend->allowance_override_mm) : std::string();
-    }
-    if (edits_sheet_params(node->def)) {
-        edit.sheet_before = state.part.sheet_params;
-        edit.sheet_working = effective_sheet_params(state.part, std::nullopt);
-        edit.relief_follows_thickness = relief_follows(*edit.sheet_working);
-    }
-    state.feature_drag.reset();
-    state.dimension_edit.reset();
-    cancel_feature_preview(state);
-    state.feature_edit = std::move(edit);
-
-    state.selection = {SelectionItem::feature(feature)};
-    state.hovered.reset();
-    state.tree.current_key = TreeKey::feature(feature);
-    state.tree.scroll_to_key.reset();
-    state.status_text = "Edit Feature: preview changes, then accept or cancel";
-    return true;
+    return open_feature_page(state, FeatureEditPage{feature});
 }
 
 bool cancel_feature_edit(AppState& state, const FeatureId& feature) {

@@ -18,6 +18,7 @@
 #include "ui/part/feature_options.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/part/feature_rows.h"
+#include "ui/part/page_openers.h"
 #include "ui/state/feature_value_checks.h"
 #include "ui/state/pm_boxes.h"
 #include "ui/state/profile_commands.h"
@@ -92,8 +93,10 @@ std::optional<double> preview_convert_to_sheet_metal(const AppState& state, cons
 
 // Opens the page and points the later picks at `box`.
 void open_page(AppState& state, FeatureDef def, std::string_view prefix, std::optional<std::uint8_t> box) {
-    open_property_manager(state, std::move(def), next_feature_name(state.part, prefix));
-    if (box) state.active_box = box_of(*box);
+    open_feature_page(state, NewFeaturePage{.definition = std::move(def),
+                                            .name = next_feature_name(state.part, prefix),
+                                            .box = box ? std::optional(box_of(*box)) : std::nullopt,
+                                            .origin = std::nullopt});
 }
 
 // The page prompt of a sheet-metal page, or none when it asks for no further pick.

@@ -3,9 +3,9 @@
 // Draft, Split Line, Insert Bends, Convert to Sheet Metal and Rip. Each checks that a new
 // feature command may start, builds its kind's starting definition, fills the page's selection
 // boxes from the viewport selection (items a box refuses are dropped silently), opens the page
-// under its default name, makes one box the one later picks fill and says on the status line
-// what to do next. A refusal only writes the status line. Called by the command executor on the
-// UI thread.
+// under its default name through `open_feature_page` (page_openers.h), makes one box the one
+// later picks fill and says on the status line what to do next. A refusal only writes the status line. Called by the
+// command executor on the UI thread.
 
 #include <cstdint>
 #include <optional>

@@ -18,6 +18,7 @@
 #include "ui/state/feature_edit.h"
 #include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_options.h"
+#include "ui/part/page_openers.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_sections_b.h"
@@ -342,32 +343,10 @@ void apply_at_once(AppState& state, const FeatureNode& node, const WorkingCopy& 
 
 }  // namespace
 
-bool edited_in_place(const FeatureDef& definition) {
-    return std::visit(
-        [](const auto& d) {
-            using T = std::decay_t<decltype(d)>;
-            if constexpr (is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
-                                    ConvertToSheetMetal, InsertBends, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve,
-                                    Sweep, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Draft, Shell, Hole,
-                                    LinearPattern, CircularPattern, Mirror, SketchPattern, SplitLine, ReferenceAxis,
-                                    ReferencePlane>) {
-                return true;
-            } else {
-                static_assert(is_one_of<T, Helix, Weldment, Dome, WrapFeature, CurvePattern, FillPattern, TablePattern,
-                                        ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude,
-                                        SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
-                                        DeleteKeepBody, Rib, ReferencePoint, CoordinateSystem>,
-                              "decide whether the new feature kind is edited in place");
-                return false;
-            }
-        },
-        definition);
-}
+// Every kind with an edit page keeps an open edit; the others apply each change at once.
+bool edited_in_place(const FeatureDef& definition) { return page_kind(definition).edit_page; }
 
-bool page_types_sheet_params(const FeatureDef& definition) {
-    return std::holds_alternative<BaseFlange>(definition) || std::holds_alternative<ConvertToSheetMetal>(definition) ||
-           std::holds_alternative<InsertBends>(definition);
-}
+bool page_types_sheet_params(const FeatureDef& definition) { return sets_up_sheet_metal(definition); }
 
 void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) {
     const FeatureNode* found = find_feature(state.part, feature);

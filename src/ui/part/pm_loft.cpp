@@ -11,6 +11,7 @@
 #include "ui/kit/dialog_rows.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_tree.h"
+#include "ui/part/page_openers.h"
 #include "ui/kit/page_rows.h"
 #include "ui/part/pm_sweep.h"
 #include "ui/kit/page_widgets.h"
@@ -53,7 +54,7 @@ LoftCommand* open_loft(AppState& state) {
 }
 
 bool open_loft_command(AppState& state, LoftPm loft) {
-    return begin_pm_command(state, std::make_unique<LoftCommand>(std::move(loft)));
+    return open_feature_page(state, NewCommandPage{std::make_unique<LoftCommand>(std::move(loft)), std::nullopt});
 }
 
 }  // namespace

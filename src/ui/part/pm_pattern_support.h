@@ -20,6 +20,7 @@
 #include "geometry/reference.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/pm_item_labels.h"
+#include "ui/part/page_openers.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/state/app_state.h"
 #include "ui/state/pm_command.h"
@@ -110,7 +111,7 @@ bool open_with_selection(AppState& state, State initial, Pick pick) {
     // The selection is taken over as if picked; what the picks say is not shown.
     const std::vector<SelectionItem> selection = state.selection;
     for (const SelectionItem& item : selection) pick(initial, item, context);
-    return begin_pm_command(state, std::make_unique<Command>(std::move(initial)));
+    return open_feature_page(state, NewCommandPage{std::make_unique<Command>(std::move(initial)), std::nullopt});
 }
 
 }  // namespace cad::ui::pattern_pages

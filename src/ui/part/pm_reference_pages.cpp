@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "ui/state/app_state.h"
+#include "ui/part/page_openers.h"
 #include "ui/part/pm_reference.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/part/reference_checks.h"
@@ -62,6 +63,21 @@ std::optional<std::string> mode_refusal(const AppState& state, std::string_view 
         case EditorMode::Drawing: return fmt::format("{}: available while editing a part", title);
     }
     return std::nullopt;
+}
+
+// Opens the command with the selection taken over as if picked; what the picks say is not shown.
+template <class Command, class Pick, class Settle>
+bool begin_on_selection(AppState& state, std::string_view title, Pick pick, Settle settle) {
+    if (auto refusal = mode_refusal(state, title)) {
+        state.status_text = std::move(*refusal);
+        return false;
+    }
+    auto command = std::make_unique<Command>();
+    PmPickContext context = pm_pick_context(state);
+    const std::vector<SelectionItem> selection = state.selection;
+    for (const SelectionItem& item : selection) pick(command->state, item, context);
+    settle(command->state);
+    return open_feature_page(state, NewCommandPage{std::move(command), std::nullopt});
 }
 
 // A row of selectable labels sized to their texts; the clicked index, or none.
@@ -183,28 +199,21 @@ void axis_command_page(UiContext& ctx, AppState& app, AxisCommandState& axis) {
 }
 
 bool begin_reference_plane(AppState& state) {
-    if (auto refusal = mode_refusal(state, "Plane")) {
-        state.status_text = std::move(*refusal);
-        return false;
-    }
-    auto command = std::make_unique<PlaneCommand>();
-    PmPickContext context = pm_pick_context(state);
-    const std::vector<SelectionItem> selection = state.selection;
-    for (const SelectionItem& item : selection) apply_plane_pick(command->state, item, context);
-    normalise_plane_references(command->state);
-    return begin_pm_command(state, std::move(command));
+    return begin_on_selection<PlaneCommand>(
+        state, "Plane",
+        [](PlaneCommandState& plane, const SelectionItem& item, PmPickContext& context) {
+            apply_plane_pick(plane, item, context);
+        },
+        normalise_plane_references);
 }
 
 bool begin_reference_axis(AppState& state) {
-    if (auto refusal = mode_refusal(state, "Axis")) {
-        state.status_text = std::move(*refusal);
-        return false;
-    }
-    auto command = std::make_unique<AxisCommand>();
-    PmPickContext context = pm_pick_context(state);
-    const std::vector<SelectionItem> selection = state.selection;
-    for (const SelectionItem& item : selection) apply_axis_pick(command->state, item, context);
-    return begin_pm_command(state, std::move(command));
+    return begin_on_selection<AxisCommand>(
+        state, "Axis",
+        [](AxisCommandState& axis, const SelectionItem& item, PmPickContext& context) {
+            apply_axis_pick(axis, item, context);
+        },
+        [](AxisCommandState&) {});
 }
 
 PlaneCommandState* open_plane_command(AppState& state) {

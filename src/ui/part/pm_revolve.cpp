@@ -14,6 +14,7 @@
 #include "sketch/sketch.h"
 #include "ui/state/app_state.h"
 #include "ui/part/feature_summaries.h"
+#include "ui/part/page_openers.h"
 #include "ui/state/pm_command.h"
 #include "ui/part/profile_axis.h"
 #include "ui/part/profile_candidates.h"
@@ -106,7 +107,8 @@ bool open_revolve_for_sketch(AppState& state, const SketchId& sketch, bool cut, 
     RevolvePm pm;
     pm.cut = cut;
     const RevolveMessage message = set_revolve_profile(pm, sketch, pm_pick_context(state));
-    if (!begin_pm_command(state, std::make_unique<RevolveCommand>(std::move(pm)), origin)) return false;
+    if (!open_feature_page(state, NewCommandPage{std::make_unique<RevolveCommand>(std::move(pm)), origin}))
+        return false;
     if (message) state.status_text = *message;
     return true;
 }

@@ -11,6 +11,7 @@
 #include "ui/kit/dialog_rows.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_tree.h"
+#include "ui/part/page_openers.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/part/profile_candidates.h"
 #include "ui/state/sketch_mode_switch.h"
@@ -134,7 +135,7 @@ bool begin_sweep(AppState& state, std::optional<SketchId> preset_profile, SweepP
     } else if (!path_is_set(sweep.path)) {
         sweep.path_box_active = true;
     }
-    return begin_pm_command(state, std::make_unique<SweepCommand>(std::move(sweep)));
+    return open_feature_page(state, NewCommandPage{std::make_unique<SweepCommand>(std::move(sweep)), std::nullopt});
 }
 
 std::expected<std::string, std::string> sweep_pick(SweepPm& sweep, const SelectionItem& item,

@@ -18,7 +18,9 @@
 #include "ui/part/pm_revolve.h"
 #include "ui/part/profile_axis.h"
 #include "ui/part/hole_wizard.h"
+#include "ui/part/page_openers.h"
 #include "ui/state/edit_target.h"
+#include "ui/state/pm_command.h"
 #include "ui/state/requests.h"
 #include "ui/state/sheet_metal_commands.h"
 #include "ui/state/sketch_commands.h"
@@ -139,8 +141,10 @@ void open_extrude_page(AppState& state, Kind kind, const SketchId& sketch, const
         definition = cut;
         prefix = "Cut";
     }
-    open_property_manager(state, std::move(definition), next_feature_name(state.part, prefix));
-    if (state.feature_draft) state.feature_draft->origin_revision = origin;
+    open_feature_page(state, NewFeaturePage{.definition = std::move(definition),
+                                            .name = next_feature_name(state.part, prefix),
+                                            .box = std::nullopt,
+                                            .origin = origin});
     state.status_text = kind == Kind::Boss
                             ? "Extruded Boss/Base: set the depth, then accept the preview"
                             : "Extruded Cut: Through All is ready; adjust the cut, then accept the preview";
@@ -211,18 +215,8 @@ std::optional<std::string> feature_busy_refusal(AppState& state, ProfileCommandK
         end_profile_step(state);
     if (panel.profile_step) {
         active = std::string(profile_command_name(panel.profile_step->kind));
-    } else if (state.pm_command && state.pm_command->command) {
-        active = state.pm_command->command->display_name();
-    } else if (state.feature_draft) {
-        active = "feature creation";
-    } else if (state.feature_edit) {
-        active = "feature edit";
-    } else if (panel.edge_flange_waiting) {
-        active = "Edge Flange";
-    } else if (panel.pending_sheet_metal == SheetMetalPickKind::MiterFlange) {
-        active = "Miter Flange";
-    } else if (panel.pending_sheet_metal == SheetMetalPickKind::Hem) {
-        active = "Hem";
+    } else {
+        active = pm_excluding_activity(state);
     }
     if (!active) return std::nullopt;
     return fmt::format("{}: finish or cancel the active {} before starting another feature", profile_command_name(kind),
@@ -434,9 +428,10 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
             }
             end_profile_step(state);
             part_mode_selecting(state, sketch);
-            open_property_manager(state, hole_from_wizard(state.hole_wizard, sketch),
-                                  next_feature_name(state.part, "Hole"));
-            if (state.feature_draft) state.feature_draft->origin_revision = origin;
+            open_feature_page(state, NewFeaturePage{.definition = hole_from_wizard(state.hole_wizard, sketch),
+                                                    .name = next_feature_name(state.part, "Hole"),
+                                                    .box = std::nullopt,
+                                                    .origin = origin});
             state.status_text = "Hole Wizard: preview ready; review the hole settings, then accept to create";
             return true;
         case Kind::Boss:
@@ -555,15 +550,9 @@ std::string pm_title(const AppState& state) {
 }
 
 std::optional<std::string> active_command_label(const AppState& state) {
-    const PanelEditState& panel = state.panel_edit;
-    if (state.pm_command && state.pm_command->command) return state.pm_command->command->display_name();
-    if (panel.profile_step) return "profile command";
-    if (state.feature_draft) return "feature creation";
-    if (state.feature_edit) return "feature edit";
-    if (panel.edge_flange_waiting) return "Edge Flange";
-    if (panel.pending_sheet_metal == SheetMetalPickKind::MiterFlange) return "Miter Flange";
-    if (panel.pending_sheet_metal == SheetMetalPickKind::Hem) return "Hem";
-    return std::nullopt;
+    // A plain Sketch command waiting for its plane counts here, though it gives way to a new command.
+    if (!state.pm_command && state.panel_edit.profile_step) return "profile command";
+    return pm_excluding_activity(state);
 }
 
 void install_profile_command_hooks(AppState& state) {

@@ -15,6 +15,7 @@
 #include "ui/state/feature_commit.h"
 #include "ui/state/flat_pattern_display.h"
 #include "ui/state/profile_commands.h"
+#include "ui/part/page_openers.h"
 #include "ui/part/reference_from_selection.h"
 #include "ui/state/requests.h"
 #include "ui/state/sketch_mode_switch.h"
@@ -77,6 +78,14 @@ void wait_for_pick(AppState& state) {
     state.last_face_pick.reset();
 }
 
+// Miter Flange or Hem found no edge of theirs in the selection: they wait for its pick instead.
+void wait_for_edge(AppState& state, Pick pick, std::string_view prompt) {
+    state.panel_edit.edge_flange_waiting = false;
+    state.panel_edit.pending_sheet_metal = pick;
+    wait_for_pick(state);
+    state.status_text = prompt;
+}
+
 void end_waiting(AppState& state) {
     state.panel_edit.pending_sheet_metal.reset();
     state.panel_edit.edge_flange_waiting = false;
@@ -84,7 +93,10 @@ void end_waiting(AppState& state) {
 
 void open_page(AppState& state, FeatureDef def, std::string_view prefix, std::string status) {
     end_waiting(state);
-    open_property_manager(state, std::move(def), next_feature_name(state.part, prefix));
+    open_feature_page(state, NewFeaturePage{.definition = std::move(def),
+                                            .name = next_feature_name(state.part, prefix),
+                                            .box = std::nullopt,
+                                            .origin = std::nullopt});
     state.status_text = std::move(status);
 }
 
@@ -109,6 +121,21 @@ void open_hem(AppState& state, GeometryRef edge) {
     def.hem_type = hem_type::Open{};
     def.position = HemPosition::MaterialInside;
     open_page(state, std::move(def), "Hem", "Hem: pick the type and size, then accept");
+}
+
+// Jog or Sketched Bend run from inside a sketch: the page opens on that sketch once it is left,
+// when it holds one bend line and the part has a sheet body; otherwise the status line says why.
+void open_on_active_sketch(AppState& state, std::string_view title, std::string_view not_a_bend_line,
+                           void (*open)(AppState&, const SketchId&)) {
+    const SketchId sketch = *state.active_sketch;
+    if (!has_sheet_body(state)) {
+        state.status_text = fmt::format("{}: create a Base Flange first", title);
+    } else if (is_bend_sketch(state.part, sketch)) {
+        exit_sketch(state);
+        if (!state.feature_draft && !state.feature_edit) open(state, sketch);
+    } else {
+        state.status_text = fmt::format("{}: {}", title, not_a_bend_line);
+    }
 }
 
 }  // namespace
@@ -284,37 +311,24 @@ void cmd_begin_miter_flange(AppState& state) {
         open_miter_flange(state, std::move(edges));
         return;
     }
-    state.panel_edit.edge_flange_waiting = false;
-    state.panel_edit.pending_sheet_metal = Pick::MiterFlange;
-    wait_for_pick(state);
-    state.status_text = "Miter Flange: select one or more linear edges on a sheet body";
+    wait_for_edge(state, Pick::MiterFlange, "Miter Flange: select one or more linear edges on a sheet body");
 }
 
 void cmd_begin_hem(AppState& state) {
     if (refused_on_flat_pattern(state, "Hem")) return;
-    state.panel_edit.edge_flange_waiting = false;
     if (auto edge = selected_sheet_edge(state)) {
         open_hem(state, std::move(*edge));
         return;
     }
-    state.panel_edit.pending_sheet_metal = Pick::Hem;
-    wait_for_pick(state);
-    state.status_text = "Hem: select a straight boundary edge on the sheet body";
+    wait_for_edge(state, Pick::Hem, "Hem: select a straight boundary edge on the sheet body");
 }
 
 void cmd_begin_jog(AppState& state) {
     if (refused_on_flat_pattern(state, "Jog")) return;
     state.panel_edit.edge_flange_waiting = false;
     if (in_sketch_mode(state) && state.active_sketch) {
-        const SketchId sketch = *state.active_sketch;
-        if (!has_sheet_body(state)) {
-            state.status_text = "Jog: create a Base Flange first";
-        } else if (is_bend_sketch(state.part, sketch)) {
-            exit_sketch(state);
-            if (!state.feature_draft && !state.feature_edit) begin_jog_feature(state, sketch);
-        } else {
-            state.status_text = "Jog: sketch one line across a flat panel of the sheet, then run Jog";
-        }
+        open_on_active_sketch(state, "Jog", "sketch one line across a flat panel of the sheet, then run Jog",
+                              begin_jog_feature);
         return;
     }
     const auto sketch = has_sheet_body(state) ? selected_bend_sketch(state) : std::nullopt;
@@ -330,15 +344,8 @@ void cmd_begin_jog(AppState& state) {
 void cmd_begin_sketched_bend(AppState& state) {
     if (refused_on_flat_pattern(state, "Sketched Bend")) return;
     if (in_sketch_mode(state) && state.active_sketch) {
-        const SketchId sketch = *state.active_sketch;
-        if (!has_sheet_body(state)) {
-            state.status_text = "Sketched Bend: create a Base Flange first";
-        } else if (is_bend_sketch(state.part, sketch)) {
-            exit_sketch(state);
-            if (!state.feature_draft && !state.feature_edit) begin_sketched_bend_side(state, sketch);
-        } else {
-            state.status_text = "Sketched Bend: sketch one bend line across the sheet, then run Sketched Bend";
-        }
+        open_on_active_sketch(state, "Sketched Bend", "sketch one bend line across the sheet, then run Sketched Bend",
+                              begin_sketched_bend_side);
         return;
     }
     if (const auto sketch = tree_sketch(state);

@@ -30,11 +30,12 @@ void add_feature(AppState& state, FeatureDef def, std::string_view name);
 // end conditions, stay as they are.
 void fold_legacy_extrude_flags(FeatureDef& def);
 
-// Opens the draft of a new feature under `name`, replacing an open one: a Sketch command waiting
-// for its plane ends, the in-view handle drag and dimension box close, the preview is dropped, the
-// sheet-metal kinds take the part's sheet parameters (or the defaults), and the legacy extrude
-// flags are folded. Its Cancel leaves the document as it is; a caller that made a profile sketch
-// for it sets `origin_revision` afterwards.
+// Opens the draft of a new feature under `name` through its family's opener (`open_feature_page`
+// in ui/part/page_openers.h, which a command that made a profile sketch for the page calls itself
+// with the revision to return to), replacing an open one: a Sketch command waiting for its plane
+// ends, the in-view handle drag and dimension box close, the preview is dropped, the sheet-metal
+// kinds take the part's sheet parameters (or the defaults), and the legacy extrude flags are
+// folded. Its Cancel leaves the document as it is.
 void open_property_manager(AppState& state, FeatureDef def, std::string name);
 // Takes the draft down without committing: the preview, the handle drag, the dimension box and the
 // sheet-metal picks waiting go; a "Preview unavailable" status becomes "Ready". A draft opened on a

@@ -27,11 +27,12 @@ inline constexpr std::array<std::string_view, 8> kFeatureDimensionNames{
 // Whether a kind of feature opens an edit page.
 bool feature_kind_editable(const FeatureDef& def);
 
-// Opens the edit of a feature: false without a word while a new feature's page, a profile command
-// or a page command is open, for a missing feature or a kind without an edit; false with "Edit
-// Feature: finish or cancel the open {} edit before editing {}" while another feature's edit is
-// open. Otherwise the working copy is the feature's definition (old extrude flags folded), the
-// feature becomes the selection and "Edit Feature: preview changes, then accept or cancel".
+// Opens the edit of a feature through its family's opener (`open_feature_page`): false without a
+// word while a new feature's page, a profile command or a page command is open, for a missing
+// feature or a kind without an edit; false with "Edit Feature: finish or cancel the open {} edit
+// before editing {}" while another feature's edit is open. Otherwise the working copy is the
+// feature's definition (old extrude flags folded), the feature becomes the selection and "Edit
+// Feature: preview changes, then accept or cancel".
 bool edit_feature_from_tree(AppState& state, const FeatureId& feature);
 // Closes the edit of that feature without change ("Feature edit cancelled"); false when no edit of
 // it is open. The document is not touched.

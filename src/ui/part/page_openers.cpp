@@ -1,0 +1,177 @@
+#include "ui/part/page_openers.h"
+
+#include <cmath>
+#include <utility>
+
+#include "cad_core/format.h"
+#include "cad_core/variant.h"
+#include "document/history.h"
+#include "ui/part/feature_checks.h"
+#include "ui/state/app_state.h"
+#include "ui/state/feature_commit.h"
+#include "ui/state/profile_commands.h"
+#include "ui/state/requests.h"
+#include "ui/state/sketch_mode_switch.h"
+
+namespace cad::ui {
+
+namespace {
+
+// What a family adds to the page of a new feature and to the edit of one in the part, before
+// either opens.
+struct FamilyOpener {
+    void (*new_page)(const AppState&, FeatureDraft&);
+    void (*edit_page)(const AppState&, FeatureEdit&);
+};
+
+void nothing_new(const AppState&, FeatureDraft&) {}
+void nothing_edited(const AppState&, FeatureEdit&) {}
+
+// An old file's extrude flags read as the end conditions they meant, on both pages.
+void profile_new(const AppState&, FeatureDraft& draft) { fold_legacy_extrude_flags(draft.definition); }
+void profile_edited(const AppState&, FeatureEdit& edit) { fold_legacy_extrude_flags(edit.definition); }
+
+bool relief_follows(const SheetParams& p) {
+    return std::abs(p.relief_width_mm - p.thickness_mm) <= 1e-9 && std::abs(p.relief_depth_mm - p.thickness_mm) <= 1e-9;
+}
+
+BendRecord const* bend_record_of(const Document& part, const FeatureId& feature) {
+    for (const BendRecord& bend : part.bends)
+        if (bend.feature == feature) return &bend;
+    return nullptr;
+}
+
+// The pages that set up sheet metal start from the part's sheet parameters (or the defaults).
+void sheet_metal_new(const AppState& state, FeatureDraft& draft) {
+    if (!sets_up_sheet_metal(draft.definition)) return;
+    draft.sheet_params = effective_sheet_params(state.part, std::nullopt);
+    draft.relief_follows_thickness = relief_follows(*draft.sheet_params);
+}
+
+// Every sheet-metal edit but Rip's carries the bend-allowance override text; only Edge Flange's
+// shows the stored override.
+void sheet_metal_edited(const AppState& state, FeatureEdit& edit) {
+    if (!std::holds_alternative<Rip>(edit.definition)) {
+        const BendRecord* bend =
+            std::holds_alternative<EdgeFlange>(edit.definition) ? bend_record_of(state.part, edit.feature) : nullptr;
+        edit.allowance_text =
+            bend && bend->allowance_override_mm ? format_number(*bend->allowance_override_mm) : std::string();
+    }
+    if (sets_up_sheet_metal(edit.definition)) {
+        edit.sheet_before = state.part.sheet_params;
+        edit.sheet_working = effective_sheet_params(state.part, std::nullopt);
+        edit.relief_follows_thickness = relief_follows(*edit.sheet_working);
+    }
+}
+
+// Both pages close the in-view handle drag and dimension box and drop the preview.
+void drop_transient_edits(AppState& state) {
+    state.feature_drag.reset();
+    state.dimension_edit.reset();
+    cancel_feature_preview(state);
+}
+
+const FamilyOpener& opener_of(PageFamily family) {
+    static constexpr FamilyOpener kNone{nothing_new, nothing_edited};
+    static constexpr FamilyOpener kProfile{profile_new, profile_edited};
+    static constexpr FamilyOpener kSheetMetal{sheet_metal_new, sheet_metal_edited};
+    switch (family) {
+        case PageFamily::Profile: return kProfile;
+        case PageFamily::SheetMetal: return kSheetMetal;
+        case PageFamily::None:
+        case PageFamily::Applied:
+        case PageFamily::Command: return kNone;
+    }
+    return kNone;
+}
+
+bool open_new_feature(AppState& state, NewFeaturePage page) {
+    if (is_sketch_plane_pick(state.panel_edit)) end_profile_step(state);
+    drop_transient_edits(state);
+    FeatureDraft draft;
+    draft.name = std::move(page.name);
+    draft.definition = std::move(page.definition);
+    draft.origin_revision = page.origin;
+    opener_of(page_kind(draft.definition).family).new_page(state, draft);
+    state.feature_draft = std::move(draft);
+    state.tree.scroll_to_key.reset();
+    if (page.box) state.active_box = *page.box;
+    return true;
+}
+
+bool open_feature_edit(AppState& state, const FeatureId& feature) {
+    if (state.feature_draft || profile_feature_pending(state) || state.pm_command) return false;
+    const FeatureNode* node = find_feature(state.part, feature);
+    if (!node) return false;
+    if (state.feature_edit && state.feature_edit->feature != feature) {
+        const FeatureNode* open = find_feature(state.part, state.feature_edit->feature);
+        state.status_text = "Edit Feature: finish or cancel the open " +
+                            (open ? open->name : state.feature_edit->name) + " edit before editing " + node->name;
+        return false;
+    }
+    const PageKind kind = page_kind(node->def);
+    if (!kind.edit_page) return false;
+
+    FeatureEdit edit;
+    edit.feature = feature;
+    edit.name = node->name;
+    edit.definition = node->def;
+    opener_of(kind.family).edit_page(state, edit);
+    drop_transient_edits(state);
+    state.feature_edit = std::move(edit);
+
+    state.selection = {SelectionItem::feature(feature)};
+    state.hovered.reset();
+    state.tree.current_key = TreeKey::feature(feature);
+    state.tree.scroll_to_key.reset();
+    state.status_text = "Edit Feature: preview changes, then accept or cancel";
+    return true;
+}
+
+}  // namespace
+
+PageKind page_kind(const FeatureDef& definition) {
+    return std::visit(
+        [](const auto& d) -> PageKind {
+            using T = std::decay_t<decltype(d)>;
+            using F = PageFamily;
+            if constexpr (is_one_of<T, ExtrudeBoss, ExtrudeCut, Hole>) {
+                return {F::Profile, true};
+            } else if constexpr (is_one_of<T, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Draft, Shell,
+                                           SplitLine>) {
+                return {F::Applied, true};
+            } else if constexpr (is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
+                                           ConvertToSheetMetal, InsertBends, Rip>) {
+                return {F::SheetMetal, true};
+            } else if constexpr (is_one_of<T, Revolve, Sweep, Loft, LinearPattern, CircularPattern, Mirror,
+                                           SketchPattern, ReferencePlane, ReferenceAxis>) {
+                return {F::Command, true};
+            } else {
+                // Opened as a plain draft by their own panes (Rib, Helix) or never on a page.
+                static_assert(is_one_of<T, Helix, Rib, Weldment, Dome, WrapFeature, CurvePattern, FillPattern,
+                                        TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody,
+                                        SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken,
+                                        MoveCopyBody, DeleteKeepBody, ReferencePoint, CoordinateSystem>,
+                              "give the new feature kind a page family");
+                return {F::None, false};
+            }
+        },
+        definition);
+}
+
+bool sets_up_sheet_metal(const FeatureDef& definition) {
+    return std::holds_alternative<BaseFlange>(definition) || std::holds_alternative<ConvertToSheetMetal>(definition) ||
+           std::holds_alternative<InsertBends>(definition);
+}
+
+bool open_feature_page(AppState& state, PageOpening opening) {
+    return std::visit(
+        Overloaded{
+            [&](NewFeaturePage& page) { return open_new_feature(state, std::move(page)); },
+            [&](NewCommandPage& page) { return begin_pm_command(state, std::move(page.command), page.origin); },
+            [&](FeatureEditPage& page) { return open_feature_edit(state, page.feature); },
+        },
+        opening);
+}
+
+}  // namespace cad::ui

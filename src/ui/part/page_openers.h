@@ -1,0 +1,85 @@
+#pragma once
+// The one way a feature page opens. Every feature kind belongs to a family, and the family's
+// opener opens both the page of a new feature and the Edit Feature page of one in the part, so
+// what a family prepares for its pages it prepares once: the folded extrude flags of the profile
+// features, the sheet parameters and allowance text of sheet metal. The families, and where
+// their commands live:
+//
+//   Profile     Extruded Boss/Base, Extruded Cut, Hole: opened on a profile sketch
+//               (profile_commands.cpp)
+//   Applied     Fillet (face and full round fillets too), Chamfer, Shell, Draft, Split Line:
+//               opened on the selection (feature_openers.cpp); Move Face, made by its quick
+//               section, has an edit page only
+//   SheetMetal  Base Flange, the flanges, Hem, Jog, Sketched Bend, Convert to Sheet Metal,
+//               Insert Bends, Rip (sheet_metal_commands.cpp, feature_openers.cpp)
+//   Command     Revolve, Sweep, Loft, the patterns, Mirror, Plane, Axis: a page command of the
+//               frame in pm_command.h (pm_*.cpp)
+//
+// Adding a feature page: give its kind a row in `page_kind` (a kind without one does not
+// compile), write its command in its family's file ending in `open_feature_page`, and its page
+// sections. UI thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "cad_core/ids.h"
+#include "document/feature_def.h"
+#include "ui/state/pm_box_ids.h"
+#include "ui/state/pm_command.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+enum class PageFamily : std::uint8_t { None = 0, Profile, Applied, SheetMetal, Command };
+
+struct PageKind {
+    PageFamily family = PageFamily::None;
+    // Whether Edit Feature opens a page for it, kept open with a live preview until OK; the page
+    // of a kind without one applies each change at once.
+    bool edit_page = false;
+};
+
+// The family of a kind and whether it has an edit page.
+PageKind page_kind(const FeatureDef& definition);
+
+// Base Flange, Convert to Sheet Metal and Insert Bends: their pages set up the part's sheet
+// parameters beside the definition.
+bool sets_up_sheet_metal(const FeatureDef& definition);
+
+// The page of a new feature on its starting definition, under `name`. `box`: the selection box
+// later picks fill; `origin`: the part revision from before the command made the page's profile
+// sketch, returned to on Cancel.
+struct NewFeaturePage {
+    FeatureDef definition;
+    std::string name;
+    std::optional<SelectionBox> box;
+    std::optional<std::uint64_t> origin;
+};
+// The page command of a new feature; `origin` as above.
+struct NewCommandPage {
+    std::unique_ptr<PmCommand> command;
+    std::optional<std::uint64_t> origin;
+};
+// The Edit Feature page of a feature of the part.
+struct FeatureEditPage {
+    FeatureId feature;
+};
+using PageOpening = std::variant<NewFeaturePage, NewCommandPage, FeatureEditPage>;
+
+// Opens the page through its family's opener; true when it opened.
+//
+// A new feature's page replaces an open draft: a Sketch command waiting for its plane ends, the
+// in-view handle drag and dimension box close and the preview is dropped. A page command is
+// refused while another feature activity is open (begin_pm_command). An Edit Feature page is
+// refused without a word while a new feature's page, a profile command or a page command is
+// open, for a missing feature or a kind without an edit page, and with "Edit Feature: finish or
+// cancel the open {} edit before editing {}" while another feature's edit is open; otherwise the
+// working copy is the feature's definition, the feature becomes the selection and "Edit Feature:
+// preview changes, then accept or cancel".
+bool open_feature_page(AppState& state, PageOpening opening);
+
+}  // namespace cad::ui

@@ -1,0 +1,108 @@
+// Both pages of a feature open through its family's opener: what the family prepares (the folded
+// extrude flags of an old file, the sheet parameters and bend-allowance text of sheet metal)
+// shows on the page of a new feature and on its Edit Feature page alike, and only for the kinds
+// that have it. A page command opens through the same door and keeps the revision its Cancel
+// returns to.
+#include "ui/part/page_openers.h"
+
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "document/feature_value.h"
+#include "document/history.h"
+#include "support/scripted_pm_command.h"
+#include "support/temp_dir.h"
+#include "ui/state/app_state.h"
+#include "ui/state/feature_commit.h"
+
+namespace cad::ui {
+namespace {
+
+// An old file's mid-plane boss and through-all cut, still written with their flags.
+FeatureDef old_boss() {
+    ExtrudeBoss boss;
+    boss.symmetric = true;
+    return boss;
+}
+FeatureDef old_cut() {
+    ExtrudeCut cut;
+    cut.through_all = true;
+    cut.direction_2 = true;
+    return cut;
+}
+
+struct FamilyCase {
+    const char* what;
+    FeatureDef definition;
+    bool sheet_params;  // the page sets up the part's sheet parameters
+    bool allowance;     // the edit carries the bend-allowance text
+};
+
+TEST(PageOpeners, NewAndEditPagesGetTheSamePreparationFromTheirFamily) {
+    const FamilyCase cases[] = {
+        {"old mid-plane boss", old_boss(), false, false},
+        {"old through-all cut", old_cut(), false, false},
+        {"base flange", BaseFlange{}, true, true},
+        {"insert bends", InsertBends{}, true, true},
+        {"edge flange", EdgeFlange{}, false, true},
+        {"rip", Rip{}, false, false},
+        {"fillet", Fillet{}, false, false},
+        {"linear pattern", LinearPattern{}, false, false},
+    };
+    for (const FamilyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FeatureDef folded = c.definition;
+        fold_legacy_extrude_flags(folded);
+        cad::test::TempDir dir;
+        AppState state = test::test_app_state(dir);
+
+        ASSERT_TRUE(open_feature_page(state, NewFeaturePage{c.definition, "New1", std::nullopt, std::nullopt}));
+        ASSERT_TRUE(state.feature_draft);
+        EXPECT_EQ(state.feature_draft->name, "New1");
+        EXPECT_TRUE(feature_defs_equal(state.feature_draft->definition, folded));
+        EXPECT_EQ(state.feature_draft->sheet_params.has_value(), c.sheet_params);
+        close_property_manager(state);
+
+        const FeatureId id = insert_feature_node(state.part, "Old1", c.definition);
+        ASSERT_TRUE(open_feature_page(state, FeatureEditPage{id}));
+        ASSERT_TRUE(state.feature_edit);
+        EXPECT_TRUE(feature_defs_equal(state.feature_edit->definition, folded));
+        EXPECT_EQ(state.feature_edit->sheet_working.has_value(), c.sheet_params);
+        EXPECT_EQ(state.feature_edit->allowance_text.has_value(), c.allowance);
+        EXPECT_EQ(state.status_text, "Edit Feature: preview changes, then accept or cancel");
+    }
+}
+
+TEST(PageOpeners, KindsWithoutAnEditPageOpenOnlyAsNewPages) {
+    cad::test::TempDir dir;
+    AppState state = test::test_app_state(dir);
+    const FeatureId helix = insert_feature_node(state.part, "Helix1", Helix{});
+    state.status_text = "Ready";
+    EXPECT_FALSE(open_feature_page(state, FeatureEditPage{helix}));
+    EXPECT_FALSE(state.feature_edit);
+    EXPECT_EQ(state.status_text, "Ready");
+    EXPECT_TRUE(open_feature_page(state, NewFeaturePage{Helix{}, "Helix2", std::nullopt, std::nullopt}));
+    EXPECT_TRUE(state.feature_draft);
+}
+
+TEST(PageOpeners, APageCommandOpensThroughTheSameDoorAndKeepsItsOrigin) {
+    cad::test::TempDir dir;
+    AppState state = test::test_app_state(dir);
+    const FeatureId block = insert_feature_node(state.part, "Boss-Extrude1", ExtrudeBoss{});
+    ASSERT_TRUE(open_feature_page(state, FeatureEditPage{block}));
+
+    EXPECT_FALSE(open_feature_page(state, NewCommandPage{cad::test::scripted_pm_command().first, std::nullopt}));
+    EXPECT_EQ(state.status_text,
+              "Linear Pattern: finish or cancel the active feature edit before starting another feature");
+    EXPECT_FALSE(state.pm_command);
+
+    state.feature_edit.reset();
+    ASSERT_TRUE(open_feature_page(state, NewCommandPage{cad::test::scripted_pm_command().first, std::uint64_t{7}}));
+    ASSERT_TRUE(state.pm_command);
+    EXPECT_EQ(state.pm_command->origin, std::optional<std::uint64_t>(7));
+    EXPECT_EQ(state.pm_command->feature_name, "LinearPattern1");
+    EXPECT_EQ(state.status_text, "Linear Pattern: select features to pattern");
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -39,22 +39,34 @@ struct Codec<RelativePath, G> {
 
 namespace cad {
 
-constexpr auto json_description(json::Tag<ComponentDisplayMode>) { return named_enumeration<ComponentDisplayMode>(); }
-constexpr auto json_description(json::Tag<MateEntityKind>) { return named_enumeration<MateEntityKind>(); }
-constexpr auto json_description(json::Tag<MateAlignment>) { return named_enumeration<MateAlignment>(); }
+template <int = 0>
+constexpr auto json_description(json::Tag<ComponentDisplayMode>) {
+    return named_enumeration<ComponentDisplayMode>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<MateEntityKind>) {
+    return named_enumeration<MateEntityKind>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<MateAlignment>) {
+    return named_enumeration<MateAlignment>();
+}
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Transform>) {
     using namespace json;
     return record<Transform>("Transform", required("rotation", &Transform::rotation),
                              required("translation", &Transform::translation));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<PatternInstanceId>) {
     using namespace json;
     return record<PatternInstanceId>("PatternInstanceId", required("pattern", &PatternInstanceId::pattern),
                                      required("index", &PatternInstanceId::index));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<ComponentInstance>) {
     using namespace json;
     using C = ComponentInstance;
@@ -69,17 +81,20 @@ constexpr auto json_description(json::Tag<ComponentInstance>) {
                      defaulted("flexible", &C::flexible), defaulted("flexible_poses", &C::flexible_poses));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<EntityRef>) {
     using namespace json;
     return record<EntityRef>("EntityRef", required("kind", &EntityRef::kind),
                              required("signature", &EntityRef::signature));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<RotationLock>) {
     using namespace json;
     return record<RotationLock>("RotationLock", required("relative_rotation", &RotationLock::relative_rotation));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<GearReference>) {
     using namespace json;
     return record<GearReference>("GearReference", required("rotation_a", &GearReference::rotation_a),
@@ -87,6 +102,7 @@ constexpr auto json_description(json::Tag<GearReference>) {
                                  defaulted("phase", &GearReference::phase));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<RackPinionReference>) {
     using namespace json;
     return record<RackPinionReference>(
@@ -94,6 +110,7 @@ constexpr auto json_description(json::Tag<RackPinionReference>) {
         required("rack_origin", &RackPinionReference::rack_origin), defaulted("phase", &RackPinionReference::phase));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<ScrewReference>) {
     using namespace json;
     return record<ScrewReference>("ScrewReference", required("rotation_b", &ScrewReference::rotation_b),
@@ -101,17 +118,20 @@ constexpr auto json_description(json::Tag<ScrewReference>) {
                                   defaulted("phase", &ScrewReference::phase));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<HingeReference>) {
     using namespace json;
     return record<HingeReference>("HingeReference", required("relative_rotation", &HingeReference::relative_rotation));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<SlotDef>) {
     using namespace json;
     return record<SlotDef>("SlotDef", required("origin", &SlotDef::origin), required("dir", &SlotDef::dir),
                            required("length", &SlotDef::length), required("normal", &SlotDef::normal));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<MateDef>) {
     using namespace json;
     using M = MateDef;
@@ -129,6 +149,7 @@ constexpr auto json_description(json::Tag<MateDef>) {
                      optional_defaulted("slot", &M::slot));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<LinearPatternDef>) {
     using namespace json;
     return record<LinearPatternDef>("LinearPatternDef", required("direction", &LinearPatternDef::direction),
@@ -136,6 +157,7 @@ constexpr auto json_description(json::Tag<LinearPatternDef>) {
                                     required("count", &LinearPatternDef::count));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<CircularPatternDef>) {
     using namespace json;
     return record<CircularPatternDef>("CircularPatternDef", required("axis_origin", &CircularPatternDef::axis_origin),
@@ -144,12 +166,14 @@ constexpr auto json_description(json::Tag<CircularPatternDef>) {
                                       required("count", &CircularPatternDef::count));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<MirrorPatternDef>) {
     using namespace json;
     return record<MirrorPatternDef>("MirrorPatternDef", required("plane_point", &MirrorPatternDef::plane_point),
                                     required("plane_normal", &MirrorPatternDef::plane_normal));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<ComponentPattern>) {
     using namespace json;
     return record<ComponentPattern>(
@@ -157,6 +181,7 @@ constexpr auto json_description(json::Tag<ComponentPattern>) {
         required("seed", &ComponentPattern::seed), required("kind", &ComponentPattern::kind));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<ExplodedStep>) {
     using namespace json;
     return record<ExplodedStep>(
@@ -164,12 +189,14 @@ constexpr auto json_description(json::Tag<ExplodedStep>) {
         required("direction", &ExplodedStep::direction), required("distance", &ExplodedStep::distance));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<ExplodedView>) {
     using namespace json;
     return record<ExplodedView>("ExplodedView", required("steps", &ExplodedView::steps),
                                 defaulted("exploded", &ExplodedView::exploded));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<AssemblyConfiguration>) {
     using namespace json;
     using C = AssemblyConfiguration;
@@ -177,6 +204,7 @@ constexpr auto json_description(json::Tag<AssemblyConfiguration>) {
                      defaulted("suppressed_mates", &C::suppressed_mates));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<AssemblyDisplayState>) {
     using namespace json;
     using S = AssemblyDisplayState;
@@ -185,6 +213,7 @@ constexpr auto json_description(json::Tag<AssemblyDisplayState>) {
                      defaulted("transparency", &S::transparency));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<AssemblyDoc>) {
     using namespace json;
     using D = AssemblyDoc;

@@ -44,6 +44,7 @@ std::vector<BomColumn> default_bom_columns();
 // empty: a component's own property overrides its part's only when it says something.
 std::string bom_column_value(const PropertyMap& primary, const PropertyMap* fallback, std::string_view key);
 
+template <int = 0>
 constexpr auto json_description(json::Tag<BomRow>) {
     using namespace json;
     return record<BomRow>(

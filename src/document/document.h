@@ -139,15 +139,6 @@ struct NamedView {
 
 // Members in file order. A body id is the FeatureId of the feature that made the body.
 struct Document {
-    // Made, copied and dropped in document.cpp: inline, every unit that holds a document would
-    // compile the copies of all its maps and of the 53 feature kinds again.
-    Document();
-    ~Document();
-    Document(const Document&);
-    Document(Document&&) noexcept;
-    Document& operator=(const Document&);
-    Document& operator=(Document&&) noexcept;
-
     DocumentMeta meta;
     UnitSystem units = UnitSystem::Millimeters;
     std::map<std::string, std::string> custom_properties;

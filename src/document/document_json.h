@@ -24,30 +24,36 @@
 
 namespace cad {
 
+template <int = 0>
 constexpr auto json_description(json::Tag<UnitSystem>) {
     return json::enumeration<UnitSystem>("UnitSystem", kUnitSystemNames);
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Relief>) {
     return json::enumeration<Relief>(TypeNames<Relief>::type_name, TypeNames<Relief>::names);
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<NamedViewProjection>) {
     return json::enumeration<NamedViewProjection>(TypeNames<NamedViewProjection>::type_name,
                                                   TypeNames<NamedViewProjection>::names);
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<DocumentMeta>) {
     using namespace json;
     return record<DocumentMeta>("DocumentMeta", required("name", &DocumentMeta::name),
                                 required("description", &DocumentMeta::description));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Parameter>) {
     using namespace json;
     return record<Parameter>("Parameter", required("name", &Parameter::name), required("value", &Parameter::value));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<RevisionRow>) {
     using namespace json;
     return record<RevisionRow>("RevisionRow", required("rev", &RevisionRow::rev),
@@ -56,6 +62,7 @@ constexpr auto json_description(json::Tag<RevisionRow>) {
 }
 
 // The density comes before the colour in files, unlike in the record.
+template <int = 0>
 constexpr auto json_description(json::Tag<CustomMaterial>) {
     using namespace json;
     return record<CustomMaterial>("CustomMaterial", required("name", &CustomMaterial::name),
@@ -63,12 +70,14 @@ constexpr auto json_description(json::Tag<CustomMaterial>) {
                                   required("color", &CustomMaterial::color));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Appearance>) {
     using namespace json;
     return record<Appearance>("Appearance", required("color", &Appearance::color),
                               required("roughness", &Appearance::roughness));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Configuration>) {
     using namespace json;
     return record<Configuration>("Configuration", defaulted("suppressed", &Configuration::suppressed),
@@ -78,6 +87,7 @@ constexpr auto json_description(json::Tag<Configuration>) {
 
 // A file without the sheet's relief settings or K-factor gets the usual shop values, not the
 // zeros of a blank record.
+template <int = 0>
 constexpr auto json_description(json::Tag<SheetParams>) {
     using namespace json;
     return record<SheetParams>("SheetParams", required("thickness_mm", &SheetParams::thickness_mm),
@@ -88,6 +98,7 @@ constexpr auto json_description(json::Tag<SheetParams>) {
                                defaulted_to("relief_depth_mm", &SheetParams::relief_depth_mm, 1.0));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<BendRecord>) {
     using namespace json;
     return record<BendRecord>("BendRecord", required("feature", &BendRecord::feature),
@@ -96,12 +107,14 @@ constexpr auto json_description(json::Tag<BendRecord>) {
                               optional_defaulted("allowance_override_mm", &BendRecord::allowance_override_mm));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<GaugeRow>) {
     using namespace json;
     return record<GaugeRow>("GaugeRow", required("gauge", &GaugeRow::gauge),
                             required("thickness_mm", &GaugeRow::thickness_mm));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<BendAllowanceRow>) {
     using namespace json;
     return record<BendAllowanceRow>("BendAllowanceRow", required("thickness_mm", &BendAllowanceRow::thickness_mm),
@@ -112,6 +125,7 @@ constexpr auto json_description(json::Tag<BendAllowanceRow>) {
                                     defaulted("per_degree", &BendAllowanceRow::per_degree));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<BendDeductionRow>) {
     using namespace json;
     return record<BendDeductionRow>("BendDeductionRow", required("thickness_mm", &BendDeductionRow::thickness_mm),
@@ -122,6 +136,7 @@ constexpr auto json_description(json::Tag<BendDeductionRow>) {
                                     defaulted("per_degree", &BendDeductionRow::per_degree));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<StandardPlaneVisibility>) {
     using namespace json;
     return record<StandardPlaneVisibility>("StandardPlaneVisibility", defaulted("xy", &StandardPlaneVisibility::xy),
@@ -129,6 +144,7 @@ constexpr auto json_description(json::Tag<StandardPlaneVisibility>) {
                                            defaulted("xz", &StandardPlaneVisibility::xz));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<NamedView>) {
     using namespace json;
     return record<NamedView>("NamedView", required("target", &NamedView::target), required("eye", &NamedView::eye),
@@ -136,12 +152,14 @@ constexpr auto json_description(json::Tag<NamedView>) {
                              defaulted("fov_y", &NamedView::fov_y));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<MeshRef>) {
     using namespace json;
     return record<MeshRef>("MeshRef", required("name", &MeshRef::name), required("path", &MeshRef::path),
                            required("visible", &MeshRef::visible));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<SketchNode>) {
     using namespace json;
     return record<SketchNode>("SketchNode", required("name", &SketchNode::name),
@@ -149,6 +167,7 @@ constexpr auto json_description(json::Tag<SketchNode>) {
                               required("visible", &SketchNode::visible));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Sketch3dNode>) {
     using namespace json;
     return record<Sketch3dNode>("Sketch3dNode", required("name", &Sketch3dNode::name),
@@ -156,6 +175,7 @@ constexpr auto json_description(json::Tag<Sketch3dNode>) {
 }
 
 // One history entry; its build status is run-time only and starts Dirty when read.
+template <int = 0>
 constexpr auto json_description(json::Tag<FeatureNode>) {
     using namespace json;
     return record<FeatureNode>("FeatureNode", required("id", &FeatureNode::id), required("name", &FeatureNode::name),
@@ -167,6 +187,7 @@ struct AllPlanesHidden {
     constexpr bool operator()(const StandardPlaneVisibility& v) const { return !v.xy && !v.yz && !v.xz; }
 };
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Document>) {
     using namespace json;
     using D = Document;

@@ -64,26 +64,78 @@ constexpr auto named_enumeration() {
 
 // ---- small enumerations ----
 
-constexpr auto json_description(json::Tag<HoleStandard>) { return named_enumeration<HoleStandard>(); }
-constexpr auto json_description(json::Tag<ThreadForm>) { return named_enumeration<ThreadForm>(); }
-constexpr auto json_description(json::Tag<ClearanceFit>) { return named_enumeration<ClearanceFit>(); }
-constexpr auto json_description(json::Tag<ThreadSeries>) { return named_enumeration<ThreadSeries>(); }
-constexpr auto json_description(json::Tag<Handedness>) { return named_enumeration<Handedness>(); }
-constexpr auto json_description(json::Tag<WeldmentProfileKind>) { return named_enumeration<WeldmentProfileKind>(); }
-constexpr auto json_description(json::Tag<WrapMode>) { return named_enumeration<WrapMode>(); }
-constexpr auto json_description(json::Tag<CombineOp>) { return named_enumeration<CombineOp>(); }
-constexpr auto json_description(json::Tag<FillPatternLayout>) { return named_enumeration<FillPatternLayout>(); }
-constexpr auto json_description(json::Tag<FlangeDirection>) { return named_enumeration<FlangeDirection>(); }
-constexpr auto json_description(json::Tag<EdgeFlangePosition>) { return named_enumeration<EdgeFlangePosition>(); }
-constexpr auto json_description(json::Tag<FlangeLengthReference>) { return named_enumeration<FlangeLengthReference>(); }
-constexpr auto json_description(json::Tag<FlangeRelief>) { return named_enumeration<FlangeRelief>(); }
-constexpr auto json_description(json::Tag<HemPosition>) { return named_enumeration<HemPosition>(); }
-constexpr auto json_description(json::Tag<JogFixedSide>) { return named_enumeration<JogFixedSide>(); }
-constexpr auto json_description(json::Tag<JogOffsetMeasure>) { return named_enumeration<JogOffsetMeasure>(); }
-constexpr auto json_description(json::Tag<JogPosition>) { return named_enumeration<JogPosition>(); }
+template <int = 0>
+constexpr auto json_description(json::Tag<HoleStandard>) {
+    return named_enumeration<HoleStandard>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<ThreadForm>) {
+    return named_enumeration<ThreadForm>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<ClearanceFit>) {
+    return named_enumeration<ClearanceFit>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<ThreadSeries>) {
+    return named_enumeration<ThreadSeries>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<Handedness>) {
+    return named_enumeration<Handedness>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<WeldmentProfileKind>) {
+    return named_enumeration<WeldmentProfileKind>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<WrapMode>) {
+    return named_enumeration<WrapMode>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<CombineOp>) {
+    return named_enumeration<CombineOp>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<FillPatternLayout>) {
+    return named_enumeration<FillPatternLayout>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<FlangeDirection>) {
+    return named_enumeration<FlangeDirection>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<EdgeFlangePosition>) {
+    return named_enumeration<EdgeFlangePosition>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<FlangeLengthReference>) {
+    return named_enumeration<FlangeLengthReference>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<FlangeRelief>) {
+    return named_enumeration<FlangeRelief>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<HemPosition>) {
+    return named_enumeration<HemPosition>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<JogFixedSide>) {
+    return named_enumeration<JogFixedSide>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<JogOffsetMeasure>) {
+    return named_enumeration<JogOffsetMeasure>();
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<JogPosition>) {
+    return named_enumeration<JogPosition>();
+}
 
 // ---- records ----
 
+template <int = 0>
 constexpr auto json_description(json::Tag<ThreadSpec>) {
     using namespace json;
     return record<ThreadSpec>("ThreadSpec", required("standard", &ThreadSpec::standard),
@@ -93,6 +145,7 @@ constexpr auto json_description(json::Tag<ThreadSpec>) {
 }
 
 // Standard and size alone make a complete wizard choice, in either form.
+template <int = 0>
 constexpr auto json_description(json::Tag<HoleWizardSpec>) {
     using namespace json;
     return record<HoleWizardSpec>("HoleWizardSpec", required("standard", &HoleWizardSpec::standard),
@@ -101,6 +154,7 @@ constexpr auto json_description(json::Tag<HoleWizardSpec>) {
                                   optional_defaulted("thread_series", &HoleWizardSpec::thread_series));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<WeldmentProfile>) {
     using namespace json;
     return record<WeldmentProfile>(
@@ -108,6 +162,7 @@ constexpr auto json_description(json::Tag<WeldmentProfile>) {
         required("height_mm", &WeldmentProfile::height_mm), required("thickness_mm", &WeldmentProfile::thickness_mm));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<WrapFeature>) {
     using namespace json;
     return record<WrapFeature>("WrapFeature", required("sketch", &WrapFeature::sketch),
@@ -115,6 +170,7 @@ constexpr auto json_description(json::Tag<WrapFeature>) {
                                required("depth", &WrapFeature::depth));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<PatternDirection2>) {
     using namespace json;
     return record<PatternDirection2>("PatternDirection2", required("direction", &PatternDirection2::direction, dvec3),
@@ -123,11 +179,13 @@ constexpr auto json_description(json::Tag<PatternDirection2>) {
                                      optional_defaulted("axis_ref", &PatternDirection2::axis_ref).omit_when(is_none));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<TablePatternRow>) {
     using namespace json;
     return record<TablePatternRow>("TablePatternRow", required("offset", &TablePatternRow::offset, dvec3));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<OpenProfileFlange>) {
     using namespace json;
     return record<OpenProfileFlange>("OpenProfileFlange", required("depth_mm", &OpenProfileFlange::depth_mm),
@@ -136,6 +194,7 @@ constexpr auto json_description(json::Tag<OpenProfileFlange>) {
 
 // Every member of the two option records may be missing; FlangeOptions writes only what it
 // holds, so options holding nothing are "{}".
+template <int = 0>
 constexpr auto json_description(json::Tag<FlangeOptions>) {
     using namespace json;
     return record<FlangeOptions>(
@@ -144,6 +203,7 @@ constexpr auto json_description(json::Tag<FlangeOptions>) {
         optional_defaulted("relief_type", &FlangeOptions::relief_type).omit_when(is_none));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<SketchedBendOptions>) {
     using namespace json;
     return record<SketchedBendOptions>(
@@ -171,6 +231,7 @@ struct IsDefaultOptions {
 
 // ---- the feature definition ----
 
+template <int = 0>
 constexpr auto json_description(json::Tag<FeatureDef>) {
     using namespace json;
     return variant_of<FeatureDef>(

@@ -16,10 +16,12 @@
 
 namespace cad {
 
+template <int = 0>
 constexpr auto json_description(json::Tag<RefPlane>) {
     return json::enumeration<RefPlane>(TypeNames<RefPlane>::type_name, TypeNames<RefPlane>::names);
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<PlaneRef>) {
     using namespace json;
     using namespace plane_ref;
@@ -36,6 +38,7 @@ constexpr auto json_description(json::Tag<PlaneRef>) {
         newtype("Datum", &Datum::value));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<CoordinateSystemDef>) {
     using namespace json;
     return record<CoordinateSystemDef>("CoordinateSystemDef", required("origin", &CoordinateSystemDef::origin),

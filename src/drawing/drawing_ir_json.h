@@ -28,33 +28,39 @@ namespace cad {
 
 // ---- annotation records ----
 
+template <int = 0>
 constexpr auto json_description(json::Tag<DrawingPoint>) {
     using namespace json;
     return record<DrawingPoint>("DrawingPoint", required("x", &DrawingPoint::x), required("y", &DrawingPoint::y));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<DrawingEdgeRef>) {
     using namespace json;
     return record<DrawingEdgeRef>("DrawingEdgeRef", required("view", &DrawingEdgeRef::view),
                                   required("edge", &DrawingEdgeRef::edge));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<DrawingNoteLeader>) {
     using namespace json;
     return record<DrawingNoteLeader>("DrawingNoteLeader", required("anchor", &DrawingNoteLeader::anchor),
                                      required("point", &DrawingNoteLeader::point));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<SurfaceFinishSymbol>) {
     return json::enumeration<SurfaceFinishSymbol>(TypeNames<SurfaceFinishSymbol>::type_name,
                                                   TypeNames<SurfaceFinishSymbol>::names);
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<WeldSymbolType>) {
     return json::enumeration<WeldSymbolType>(TypeNames<WeldSymbolType>::type_name, TypeNames<WeldSymbolType>::names);
 }
 
 // Absent values are written as null: these two records never leave a member out.
+template <int = 0>
 constexpr auto json_description(json::Tag<SurfaceFinishRequirement>) {
     using namespace json;
     using R = SurfaceFinishRequirement;
@@ -63,6 +69,7 @@ constexpr auto json_description(json::Tag<SurfaceFinishRequirement>) {
                      optional_defaulted("lay", &R::lay));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<WeldSymbolData>) {
     using namespace json;
     using W = WeldSymbolData;
@@ -72,6 +79,7 @@ constexpr auto json_description(json::Tag<WeldSymbolData>) {
                      defaulted("field_weld", &W::field_weld));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<DrawingAnnotations>) {
     using namespace json;
     return record<DrawingAnnotations>("DrawingAnnotations", defaulted("annotations", &DrawingAnnotations::annotations));
@@ -79,15 +87,18 @@ constexpr auto json_description(json::Tag<DrawingAnnotations>) {
 
 // ---- sheet geometry ----
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Point2>) {
     using namespace json;
     return record<Point2>("Point2", required("x", &Point2::x), required("y", &Point2::y));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<FaceTone>) {
     return json::enumeration<FaceTone>("FaceTone", "Top", "Side", "End", "Hole");
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<TextRole>) {
     return json::enumeration<TextRole>("TextRole", "Auto", "Note", "Dimension", "Label");
 }
@@ -97,11 +108,13 @@ constexpr auto json_description(json::Tag<TextRole>) {
 // The entity records sit in their own namespace, where argument-dependent lookup finds these.
 namespace cad::drawing_entity {
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Line>) {
     using namespace json;
     return record<Line>("Line", required("start", &Line::start), required("end", &Line::end));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Arc>) {
     using namespace json;
     return record<Arc>("Arc", required("center", &Arc::center), required("radius", &Arc::radius),
@@ -109,12 +122,14 @@ constexpr auto json_description(json::Tag<Arc>) {
                        required("clockwise", &Arc::clockwise));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Circle>) {
     using namespace json;
     return record<Circle>("Circle", required("center", &Circle::center), required("radius", &Circle::radius));
 }
 
 // Without fill and loops a polyline has exactly `points` and `closed`.
+template <int = 0>
 constexpr auto json_description(json::Tag<Polyline>) {
     using namespace json;
     return record<Polyline>("Polyline", required("points", &Polyline::points), required("closed", &Polyline::closed),
@@ -122,6 +137,7 @@ constexpr auto json_description(json::Tag<Polyline>) {
                             defaulted("loop_starts", &Polyline::loop_starts).omit_when(is_empty));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Text>) {
     using namespace json;
     return record<Text>("Text", required("position", &Text::position), required("value", &Text::value),
@@ -133,11 +149,13 @@ constexpr auto json_description(json::Tag<Text>) {
 
 namespace cad {
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Layer>) {
     using namespace json;
     return record<Layer>("Layer", required("name", &Layer::name), required("entities", &Layer::entities));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<DrawingSheet>) {
     using namespace json;
     return record<DrawingSheet>("DrawingSheet", required("layers", &DrawingSheet::layers));
@@ -145,6 +163,7 @@ constexpr auto json_description(json::Tag<DrawingSheet>) {
 
 // ---- views ----
 
+template <int = 0>
 constexpr auto json_description(json::Tag<ViewEdge>) {
     using namespace json;
     return record<ViewEdge>("ViewEdge", required("points", &ViewEdge::points), required("visible", &ViewEdge::visible),
@@ -152,6 +171,7 @@ constexpr auto json_description(json::Tag<ViewEdge>) {
                             optional_defaulted("component", &ViewEdge::component).omit_when(is_none));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<ModelViewSpec>) {
     using namespace json;
     using M = ModelViewSpec;
@@ -160,16 +180,19 @@ constexpr auto json_description(json::Tag<ModelViewSpec>) {
                      optional_defaulted("custom_scale", &M::custom_scale).omit_when(is_none));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<ProjectionSide>) {
     return json::enumeration<ProjectionSide>("ProjectionSide", "Up", "Down", "Left", "Right", "Diagonal");
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<ProjectedViewSpec>) {
     using namespace json;
     return record<ProjectedViewSpec>("ProjectedViewSpec", required("parent", &ProjectedViewSpec::parent),
                                      required("direction", &ProjectedViewSpec::direction));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<AuxiliaryViewSpec>) {
     using namespace json;
     using A = AuxiliaryViewSpec;
@@ -177,6 +200,7 @@ constexpr auto json_description(json::Tag<AuxiliaryViewSpec>) {
                      required("edge_direction", &A::edge_direction, dvec3));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<DetailViewSpec>) {
     using namespace json;
     using D = DetailViewSpec;
@@ -185,12 +209,14 @@ constexpr auto json_description(json::Tag<DetailViewSpec>) {
                      required("placement", &D::placement));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<SectionLineSpec>) {
     using namespace json;
     return record<SectionLineSpec>("SectionLineSpec", required("parent", &SectionLineSpec::parent),
                                    required("right", &SectionLineSpec::right, dvec3));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<SectionViewSpec>) {
     using namespace json;
     using S = SectionViewSpec;
@@ -199,14 +225,17 @@ constexpr auto json_description(json::Tag<SectionViewSpec>) {
                      defaulted("segments", &S::segments), optional_defaulted("line", &S::line).omit_when(is_none));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<BreakAxis>) {
     return json::enumeration<BreakAxis>("BreakAxis", "Horizontal", "Vertical");
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<BreakStyle>) {
     return json::enumeration<BreakStyle>("BreakStyle", "Straight", "Zigzag");
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<BrokenViewSpec>) {
     using namespace json;
     using B = BrokenViewSpec;
@@ -214,6 +243,7 @@ constexpr auto json_description(json::Tag<BrokenViewSpec>) {
                      required("gap", &B::gap), required("style", &B::style));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<FlatPatternViewSpec>) {
     using namespace json;
     using F = FlatPatternViewSpec;
@@ -222,6 +252,7 @@ constexpr auto json_description(json::Tag<FlatPatternViewSpec>) {
 }
 
 // A view without definitions has exactly its first five members.
+template <int = 0>
 constexpr auto json_description(json::Tag<DrawingView>) {
     using namespace json;
     using V = DrawingView;
@@ -236,14 +267,17 @@ constexpr auto json_description(json::Tag<DrawingView>) {
 }
 
 // Keys of maps: written and ordered Front, Top, Right, Isometric; any other key is refused.
+template <int = 0>
 constexpr auto json_description(json::Tag<StandardViewOrientation>) {
     return json::enumeration<StandardViewOrientation>("StandardViewOrientation", "Front", "Top", "Right", "Isometric");
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<ViewFrames>) {
     return json::enumeration<ViewFrames>("ViewFrames", "LegacyMirrored", "Eye");
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<StandardViewCell>) {
     using namespace json;
     using C = StandardViewCell;
@@ -251,6 +285,7 @@ constexpr auto json_description(json::Tag<StandardViewCell>) {
                      required("max_height", &C::max_height));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<StandardViewLayout>) {
     using namespace json;
     return record<StandardViewLayout>("StandardViewLayout", required("cells", &StandardViewLayout::cells),
@@ -258,6 +293,7 @@ constexpr auto json_description(json::Tag<StandardViewLayout>) {
 }
 
 // A page stored before view frames existed reads as LegacyMirrored, so that value is not written.
+template <int = 0>
 constexpr auto json_description(json::Tag<StandardViews>) {
     using namespace json;
     using S = StandardViews;
@@ -268,12 +304,14 @@ constexpr auto json_description(json::Tag<StandardViews>) {
 
 // ---- shading ----
 
+template <int = 0>
 constexpr auto json_description(json::Tag<FaceFill>) {
     using namespace json;
     return record<FaceFill>("FaceFill", required("loops", &FaceFill::loops), required("tone", &FaceFill::tone),
                             required("depth", &FaceFill::depth), defaulted("face", &FaceFill::face));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<ViewShading>) {
     using namespace json;
     using S = ViewShading;
@@ -283,25 +321,30 @@ constexpr auto json_description(json::Tag<ViewShading>) {
 
 // ---- dimensions ----
 
+template <int = 0>
 constexpr auto json_description(json::Tag<EdgePoint>) {
     using namespace json;
     return record<EdgePoint>("EdgePoint", required("view", &EdgePoint::view), required("edge", &EdgePoint::edge),
                              required("point", &EdgePoint::point));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<OverallAxis>) {
     return json::enumeration<OverallAxis>("OverallAxis", "Width", "Height");
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<BaselineAxis>) {
     return json::enumeration<BaselineAxis>("BaselineAxis", "Horizontal", "Vertical", "Aligned");
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<OrdinateAxis>) {
     return json::enumeration<OrdinateAxis>("OrdinateAxis", "X", "Y");
 }
 
 // A sound dimension without whole-number display has its first four members only.
+template <int = 0>
 constexpr auto json_description(json::Tag<Dimension>) {
     using namespace json;
     using D = Dimension;
@@ -314,20 +357,24 @@ constexpr auto json_description(json::Tag<Dimension>) {
 
 // ---- page records ----
 
+template <int = 0>
 constexpr auto json_description(json::Tag<SheetFormat>) {
     return json::enumeration<SheetFormat>("SheetFormat", "A4Landscape", "A4Portrait", "A3Landscape", "A3Portrait",
                                           "AnsiALandscape", "AnsiAPortrait", "AnsiBLandscape", "AnsiBPortrait");
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<SheetFormatStyle>) {
     return json::enumeration<SheetFormatStyle>("SheetFormatStyle", "Legacy", "Engineering");
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<ProjectionConvention>) {
     return json::enumeration<ProjectionConvention>("ProjectionConvention", "ThirdAngle", "FirstAngle");
 }
 
 // `format` may be left out of an object, but an array form holds both values.
+template <int = 0>
 constexpr auto json_description(json::Tag<PdfPageOptions>) {
     using namespace json;
     return record<PdfPageOptions>("PdfPageOptions", optional("format", &PdfPageOptions::format),
@@ -335,6 +382,7 @@ constexpr auto json_description(json::Tag<PdfPageOptions>) {
 }
 
 // Older builds wrote only the first five texts.
+template <int = 0>
 constexpr auto json_description(json::Tag<TitleBlock>) {
     using namespace json;
     using T = TitleBlock;
@@ -346,11 +394,13 @@ constexpr auto json_description(json::Tag<TitleBlock>) {
                      defaulted("general_notes", &T::general_notes));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<BomSource>) {
     return json::enumeration<BomSource>("BomSource", "Assembly", "Part");
 }
 
 // An array form holds `origin` (null when absent) to reach `source`.
+template <int = 0>
 constexpr auto json_description(json::Tag<DrawingBom>) {
     using namespace json;
     using B = DrawingBom;
@@ -359,6 +409,7 @@ constexpr auto json_description(json::Tag<DrawingBom>) {
                      defaulted("source", &B::source).omit_when(equals<BomSource::Assembly>));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<DrawingPartDependency>) {
     using namespace json;
     return record<DrawingPartDependency>("DrawingPartDependency", required("path", &DrawingPartDependency::path),
@@ -366,6 +417,7 @@ constexpr auto json_description(json::Tag<DrawingPartDependency>) {
 }
 
 // Written with every member but the five that a page leaves out while absent or empty.
+template <int = 0>
 constexpr auto json_description(json::Tag<DrawingSheetPage>) {
     using namespace json;
     using P = DrawingSheetPage;
@@ -385,6 +437,7 @@ constexpr auto json_description(json::Tag<DrawingSheetPage>) {
 }
 
 // A file without a version is a version 1 file; the reader does not test the range.
+template <int = 0>
 constexpr auto json_description(json::Tag<DrawingDocument>) {
     using namespace json;
     using D = DrawingDocument;
@@ -401,6 +454,7 @@ struct DrawingEnvelope {
     friend bool operator==(const DrawingEnvelope&, const DrawingEnvelope&) = default;
 };
 
+template <int = 0>
 constexpr auto json_description(json::Tag<DrawingEnvelope>) {
     using namespace json;
     return record<DrawingEnvelope>("DrawingEnvelope",

@@ -41,17 +41,20 @@ struct HoleTable {
 };
 
 // No page stores a hole table; these are the forms a caller writes and reads one in.
+template <int = 0>
 constexpr auto json_description(json::Tag<HoleTableHole>) {
     using namespace json;
     return record<HoleTableHole>("HoleTableHole", required("size", &HoleTableHole::size),
                                  required("center", &HoleTableHole::center));
 }
+template <int = 0>
 constexpr auto json_description(json::Tag<HoleTableRow>) {
     using namespace json;
     return record<HoleTableRow>("HoleTableRow", required("tag", &HoleTableRow::tag),
                                 required("size", &HoleTableRow::size), required("center", &HoleTableRow::center),
                                 required("position", &HoleTableRow::position));
 }
+template <int = 0>
 constexpr auto json_description(json::Tag<HoleTable>) {
     using namespace json;
     return record<HoleTable>("HoleTable", required("rows", &HoleTable::rows),

@@ -25,11 +25,13 @@ struct NativePartFile {
     friend bool operator==(const NativePartFile&, const NativePartFile&) = default;
 };
 
+template <int = 0>
 constexpr auto json_description(json::Tag<VersionEnvelope>) {
     using namespace json;
     return record<VersionEnvelope>("VersionEnvelope", required("format_version", &VersionEnvelope::format_version));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<NativePartFile>) {
     using namespace json;
     return record<NativePartFile>("NativePartFile", required("document", &NativePartFile::document));

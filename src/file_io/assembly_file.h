@@ -26,6 +26,7 @@ struct AssemblyFile {
     friend bool operator==(const AssemblyFile&, const AssemblyFile&) = default;
 };
 
+template <int = 0>
 constexpr auto json_description(json::Tag<AssemblyFile>) {
     using namespace json;
     return record<AssemblyFile>("AssemblyFile", required("format_version", &AssemblyFile::format_version),

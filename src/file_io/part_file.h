@@ -33,11 +33,13 @@ struct PartFile {
     friend bool operator==(const PartFile&, const PartFile&) = default;
 };
 
+template <int = 0>
 constexpr auto json_description(json::Tag<FormatEnvelope>) {
     using namespace json;
     return record<FormatEnvelope>("FormatEnvelope", required("format_version", &FormatEnvelope::format_version));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<PartFile>) {
     using namespace json;
     return record<PartFile>("PartFile", required("format_version", &PartFile::format_version),

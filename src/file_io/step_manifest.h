@@ -35,6 +35,7 @@ struct StepAssemblyManifest {
     friend bool operator==(const StepAssemblyManifest&, const StepAssemblyManifest&) = default;
 };
 
+template <int = 0>
 constexpr auto json_description(json::Tag<StepAssemblyManifestComponent>) {
     using namespace json;
     return record<StepAssemblyManifestComponent>("StepAssemblyManifestComponent",
@@ -45,6 +46,7 @@ constexpr auto json_description(json::Tag<StepAssemblyManifestComponent>) {
                                                  required("transform", &StepAssemblyManifestComponent::transform));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<StepAssemblyManifest>) {
     using namespace json;
     return record<StepAssemblyManifest>("StepAssemblyManifest",

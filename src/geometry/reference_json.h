@@ -12,17 +12,23 @@
 
 namespace cad {
 
-constexpr auto json_description(json::Tag<TopoKind>) { return json::enumeration<TopoKind>("TopoKind", kTopoKindNames); }
+template <int = 0>
+constexpr auto json_description(json::Tag<TopoKind>) {
+    return json::enumeration<TopoKind>("TopoKind", kTopoKindNames);
+}
 
 // The kernel keeps its own name tables for these (surface_kind_name, curve_kind_name); the
 // document tests hold the two in step.
+template <int = 0>
 constexpr auto json_description(json::Tag<SurfaceKind>) {
     return json::enumeration<SurfaceKind>("SurfaceKind", "Plane", "Cylinder", "Cone", "Sphere", "Torus", "Other");
 }
+template <int = 0>
 constexpr auto json_description(json::Tag<CurveKind>) {
     return json::enumeration<CurveKind>("CurveKind", "Line", "Circle", "Ellipse", "Other");
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<TopoHint>) {
     using namespace json;
     return record<TopoHint>("TopoHint", required("point", &TopoHint::point, dvec3),
@@ -30,24 +36,28 @@ constexpr auto json_description(json::Tag<TopoHint>) {
                             required("index_at_creation", &TopoHint::index_at_creation));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<GeometryRef>) {
     using namespace json;
     return record<GeometryRef>("GeometryRef", required("owning_feature", &GeometryRef::owning_feature),
                                required("kind", &GeometryRef::kind), required("hint", &GeometryRef::hint));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<VertexFace>) {
     using namespace json;
     return record<VertexFace>("VertexFace", required("surface", &VertexFace::surface),
                               optional("normal", &VertexFace::normal, dvec3));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<VertexEdge>) {
     using namespace json;
     return record<VertexEdge>("VertexEdge", required("curve", &VertexEdge::curve),
                               optional("direction", &VertexEdge::direction, dvec3));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<VertexRef>) {
     using namespace json;
     return record<VertexRef>("VertexRef", required("owning_feature", &VertexRef::owning_feature),
@@ -56,18 +66,21 @@ constexpr auto json_description(json::Tag<VertexRef>) {
                              defaulted("faces", &VertexRef::faces), defaulted("edges", &VertexRef::edges));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Plane>) {
     using namespace json;
     return record<Plane>("Plane", required("origin", &Plane::origin, dvec3), required("x_axis", &Plane::x_axis, dvec3),
                          required("y_axis", &Plane::y_axis, dvec3));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<SectionStep>) {
     using namespace json;
     return record<SectionStep>("SectionStep", required("at", &SectionStep::at),
                                required("offset", &SectionStep::offset));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<ContourFingerprint>) {
     using namespace json;
     return record<ContourFingerprint>("ContourFingerprint", required("centroid", &ContourFingerprint::centroid, dvec2),

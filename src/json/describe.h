@@ -32,6 +32,11 @@
 // gives an alternative a file spelling beside its declared name. The writers, the value twin,
 // the reader with its exact error texts and the field visitor (json/codec.h) are generic code
 // over these descriptions; description_problems<T>() finds the faults no compiler sees.
+//
+// A description in a header is best a template (`template <int = 0>` before it): an ordinary
+// inline function has its body's templates instantiated in every unit that includes the header,
+// codec or not, about a second of compile time per unit for the sketch's descriptions alone; as a
+// template its body is compiled only where a codec asks for it.
 
 #include <array>
 #include <cstddef>

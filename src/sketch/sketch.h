@@ -390,6 +390,7 @@ struct Sketch3d {
 // Points and vectors are [x, y] arrays; maps keyed by identifiers are objects keyed by their
 // texts; the run-time solve state is never written.
 
+template <int = 0>
 constexpr auto json_description(json::Tag<EntityGeo>) {
     using namespace json;
     return variant_of<EntityGeo>(
@@ -409,12 +410,14 @@ constexpr auto json_description(json::Tag<EntityGeo>) {
                        required("end", &Conic::end, dvec2), required("weight", &Conic::weight)));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Entity>) {
     using namespace json;
     return record<Entity>("Entity", required("geo", &Entity::geo), required("construction", &Entity::construction),
                           required("fixed", &Entity::fixed));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<PointRole>) {
     using namespace json;
     return variant_of<PointRole>("PointRole", unit("Position"), unit("Start"), unit("End"), unit("Center"),
@@ -422,11 +425,13 @@ constexpr auto json_description(json::Tag<PointRole>) {
                                  unit("MinorAxisEnd"), newtype("Control", &role::Control::index), unit("TextTop"));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<PointRef>) {
     using namespace json;
     return record<PointRef>("PointRef", required("entity", &PointRef::entity), required("role", &PointRef::role));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Constraint>) {
     using namespace json;
     return variant_of<Constraint>(
@@ -460,15 +465,18 @@ constexpr auto json_description(json::Tag<Constraint>) {
         struct_variant("Angle", required("a", &Angle::a), required("b", &Angle::b), required("value", &Angle::value)));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<PlaneBasis>) {
     return json::enumeration<PlaneBasis>("PlaneBasis", kPlaneBasisNames);
 }
+template <int = 0>
 constexpr auto json_description(json::Tag<PlaneOrigin>) {
     return json::enumeration<PlaneOrigin>("PlaneOrigin", kPlaneOriginNames);
 }
 
 // The reference values of the geometry layer (GeometryRef, VertexRef) carry their own
 // descriptions there.
+template <int = 0>
 constexpr auto json_description(json::Tag<Sketch>) {
     using namespace json;
     return record<Sketch>(
@@ -482,6 +490,7 @@ constexpr auto json_description(json::Tag<Sketch>) {
         defaulted("plane_origin", &Sketch::plane_origin).omit_when(equals<PlaneOrigin::FaceCentroid>));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Entity3d>) {
     using namespace json;
     return variant_of<Entity3d>(
@@ -489,10 +498,12 @@ constexpr auto json_description(json::Tag<Entity3d>) {
         struct_variant("Line", required("start", &Line3d::start, dvec3), required("end", &Line3d::end, dvec3)));
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<ActivePlane>) {
     return json::enumeration<ActivePlane>("ActivePlane", kActivePlaneNames);
 }
 
+template <int = 0>
 constexpr auto json_description(json::Tag<Sketch3d>) {
     using namespace json;
     return record<Sketch3d>("Sketch3d", required("entities", &Sketch3d::entities),

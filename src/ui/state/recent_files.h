@@ -31,6 +31,7 @@ struct RecentFilesText {
     std::vector<std::filesystem::path> paths;
 };
 
+template <int = 0>
 constexpr auto json_description(json::Tag<RecentFilesText>) {
     using namespace json;
     return record<RecentFilesText>("RecentFileStore", required("paths", &RecentFilesText::paths));

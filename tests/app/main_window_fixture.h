@@ -37,7 +37,12 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         SKIP_WITHOUT_DISPLAY();
-        auto opened = ui::WindowShell::open(ui::main_window_options());
+        ui::WindowOptions options = ui::main_window_options();
+        // As in the test mode: under Xvfb the window renders in software, where a multisampled
+        // window is most of a frame's cost and adds nothing the checks look at (the toolkit
+        // anti-aliases its shapes, the 3D view resolves its own multisampled picture).
+        options.samples = 0;
+        auto opened = ui::WindowShell::open(options);
         ASSERT_TRUE(opened) << opened.error();
         shell = std::move(*opened);
         ui::WorkerServices services;

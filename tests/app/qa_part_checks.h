@@ -28,11 +28,9 @@ inline Json ok(QaRun& qa, const std::string& verb, Json args = Json::object()) {
     return answer;
 }
 
-// The state report once the program has settled (rebuild and previews done).
-inline Json settled_state(QaRun& qa) {
-    ok(qa, "settle", {{"timeout_ms", 20000}});
-    return ok(qa, "state");
-}
+// The state report once the program has settled (rebuild and previews done): the state verb
+// settles before it reports, and fails when the program does not settle in time.
+inline Json settled_state(QaRun& qa) { return ok(qa, "state"); }
 
 // The part's volume in the state report; NaN when it has none.
 inline double volume(const Json& state) {

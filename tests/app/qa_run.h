@@ -74,7 +74,7 @@ public:
         while (std::chrono::steady_clock::now() < end) {
             if (auto text = read_file(qa_ / "ready.json")) return Json::parse(*text);
             if (run_.wait_for(0s) == std::future_status::ready) return std::nullopt;
-            std::this_thread::sleep_for(20ms);
+            std::this_thread::sleep_for(5ms);
         }
         return std::nullopt;
     }
@@ -100,7 +100,8 @@ public:
         while (std::chrono::steady_clock::now() < end) {
             if (auto text = read_file(p)) return Json::parse(*text);
             if (run_.wait_for(0s) == std::future_status::ready) break;
-            std::this_thread::sleep_for(10ms);
+            // Most answers come within a few frames; a look costs one failed open.
+            std::this_thread::sleep_for(2ms);
         }
         ADD_FAILURE() << "no answer for " << n;
         return Json();

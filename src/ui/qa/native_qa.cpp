@@ -206,6 +206,10 @@ std::expected<CadApp, std::string> cad_app_new_with_qa(AppState state, CreationC
 std::expected<void, std::string> run_qa_window(AppState state, NativeQaConfig config) {
     WindowOptions options = main_window_options();
     options.title = config.window_title;
+    // The test runs render in software (Xvfb), where a multisampled window is most of a frame's
+    // cost; the toolkit anti-aliases its own shapes and the 3D view resolves its own multisampled
+    // target, so the window's samples add nothing a check looks at.
+    options.samples = 0;
     std::string fixture_error;
     auto ran = run_window_with(
         options,

@@ -110,6 +110,8 @@ class UiContext;
 enum class EditorMode : std::uint8_t;
 
 inline constexpr std::uint32_t kQaChannelVersion = 1;
+// How often a busy channel's frames look again for what they wait on outside the frame.
+inline constexpr std::chrono::milliseconds kQaPollInterval{25};
 // The window shell and the toolkit as the answers' texts name them.
 inline constexpr std::string_view kQaWindowShellName = "GLFW";
 inline constexpr std::string_view kQaToolkitName = "Dear ImGui";
@@ -187,6 +189,13 @@ std::string qa_deadline_text(const QaStep& step, const UiContext& ui, const AppS
 // Runs the active command's step for this frame; true when the command is to be answered now.
 bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiContext& ui, AppState& state, bool flag,
                         const QaAccessSource& access);
+
+// How soon after this frame the active command can move on: at once while it only waits for
+// frames (its input being delivered, the frames after it), after the rest of the settle margin,
+// and at the polling interval while it waits for what frames do not bring sooner (a rebuild, an
+// animation, files, the window's size, a screenshot).
+std::chrono::milliseconds qa_next_frame_delay(const NativeQaChannel& channel, const QaActiveCommand& command,
+                                              const UiContext& ui, const AppState& state);
 
 // At the start of each frame: the screenshots of this frame's input that carry a channel token.
 void qa_collect_screenshots(NativeQaChannel& channel, const std::vector<InputEvent>& events);

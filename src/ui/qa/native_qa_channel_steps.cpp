@@ -194,6 +194,28 @@ bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiCo
     return false;
 }
 
+std::chrono::milliseconds qa_next_frame_delay(const NativeQaChannel& channel, const QaActiveCommand& command,
+                                              const UiContext& ui, const AppState& state) {
+    switch (command.step.kind) {
+        case QaStep::Kind::Begin:
+        case QaStep::Kind::Finish:
+        case QaStep::Kind::AwaitInput: return std::chrono::milliseconds(0);
+        case QaStep::Kind::Settle: {
+            if (channel.frame < command.settle_frame) return std::chrono::milliseconds(0);
+            const double left = command.settle_time - ui.input().time();
+            if (left > 0) {
+                const auto ms = static_cast<std::int64_t>(std::ceil(left * 1000.0));
+                return std::min(std::chrono::milliseconds(ms), kQaPollInterval);
+            }
+            return qa_app_is_settled(state) ? std::chrono::milliseconds(0) : kQaPollInterval;
+        }
+        case QaStep::Kind::ScreenshotRequested:
+        case QaStep::Kind::Resize:
+        case QaStep::Kind::AwaitFiles: break;
+    }
+    return kQaPollInterval;
+}
+
 void qa_collect_screenshots(NativeQaChannel& channel, const std::vector<InputEvent>& events) {
     for (const auto& e : events) {
         const auto* shot = std::get_if<ScreenshotEvent>(&e);

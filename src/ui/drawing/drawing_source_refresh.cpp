@@ -331,13 +331,16 @@ std::expected<void, std::string> refresh_drawing_sheet(AppState& state) {
     }
     auto refreshed = reproject_drawing_views(state, source);
     if (!refreshed) return std::unexpected(std::move(refreshed.error()));
-    saved->shapes.release();
 
     DrawingSheetPage page = std::move(refreshed->page);
     page.source = std::move(saved->record);
     page.source_stale = false;
     page.source_properties = part_properties(saved->document);
     refresh_part_bom(page);
+    // The saved part's cylinders are read while its rebuilt shapes are still held.
+    refresh_cylinder_annotations(state.drawing_mode.working, page,
+                                 visible_body_cylinders(state.kernel(), saved->document, saved->shapes.rebuild.bodies));
+    saved->shapes.release();
     replace_active_sheet(state.drawing_mode, std::move(page));
     state.drawing_mode.source_mode.reset();
     state.drawing_mode.live_source_link.reset();

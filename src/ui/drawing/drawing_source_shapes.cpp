@@ -219,14 +219,19 @@ bool is_rigid_transform(const Matrix4& matrix) {
     return near(dot(x, cross(y, z)), 1);  // -1 for a mirror
 }
 
-std::vector<ModelCylinder> visible_body_cylinders(AppState& state) {
-    std::vector<std::pair<BodyId, TopologyDescription>> bodies;
-    for (const BodyEntry& body : state.rebuild_result.bodies) {
-        if (!is_body_visible(state.part, body.body)) continue;
-        auto topology = state.kernel().topology(body.shape);
-        if (topology) bodies.emplace_back(body.body, std::move(*topology));
+std::vector<ModelCylinder> visible_body_cylinders(GeometryKernel& kernel, const Document& part,
+                                                  std::span<const BodyEntry> bodies) {
+    std::vector<std::pair<BodyId, TopologyDescription>> described;
+    for (const BodyEntry& body : bodies) {
+        if (!is_body_visible(part, body.body)) continue;
+        auto topology = kernel.topology(body.shape);
+        if (topology) described.emplace_back(body.body, std::move(*topology));
     }
-    return find_model_cylinders(bodies);
+    return find_model_cylinders(described);
+}
+
+std::vector<ModelCylinder> visible_body_cylinders(AppState& state) {
+    return visible_body_cylinders(state.kernel(), state.part, state.rebuild_result.bodies);
 }
 
 }  // namespace cad::ui

@@ -19,6 +19,8 @@
 
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
+#include "document/document.h"
+#include "document/rebuild_records.h"
 #include "drawing/drawing_ir.h"
 #include "drawing/model_cylinders.h"
 #include "geometry/kernel.h"
@@ -43,8 +45,11 @@ bool component_is_drawn(const AppState& state, const ComponentInstance& componen
 // The part's visible bodies in body order, each where it is.
 std::vector<PlacedShape> visible_part_shapes(const AppState& state);
 
-// The cylinders of the part's visible bodies, from the topology the kernel describes; a body it
-// cannot describe has none.
+// The cylinders of the visible bodies among `bodies` (a rebuild of `part`), from the topology the
+// kernel describes; a body it cannot describe has none.
+std::vector<ModelCylinder> visible_body_cylinders(GeometryKernel& kernel, const Document& part,
+                                                  std::span<const BodyEntry> bodies);
+// Those of the open part's rebuild.
 std::vector<ModelCylinder> visible_body_cylinders(AppState& state);
 
 // Every drawn component of the open assembly at each of its world placements

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "document/feature_deps.h"
 #include "document/history.h"
 #include "ui/state/app_state.h"
 #include "ui/part/feature_checks.h"
@@ -256,6 +257,9 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
 void cancel_edit_target(AppState& state, const EditTarget& target) {
     using K = EditTargetKind;
     PanelEditState& e = state.panel_edit;
+    const std::string prompt = state.status_text;
+    const std::optional<std::string> draft =
+        state.feature_draft ? std::optional(state.feature_draft->name) : std::nullopt;
     if (state.edit_hooks.cancel) state.edit_hooks.cancel(state, target);
     switch (target.kind) {
         case K::ProjectGeometry:
@@ -264,11 +268,26 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
             e.project_geometry.reset();
             cancel_project_geometry(state);
             return;
-        case K::FeaturePage:
+        case K::FeaturePage: {
             // The page's own Cancel may have taken the draft down already.
+            // A sketch the command made and the user drew in stays (close_property_manager): the
+            // line names it, as the command's own Cancel does.
+            std::optional<SketchId> kept;
+            if (state.feature_draft && state.feature_draft->origin_revision &&
+                holds_drawn_sketch(state.part, state.feature_draft->definition))
+                for (const SketchId& id : feature_sketch_ids(state.feature_draft->definition))
+                    if (state.part.sketches.contains(id)) kept = id;
             if (state.feature_draft) close_property_manager(state);
+            // The page's prompt ("..., then accept") must not outlive the page: unless the
+            // cancel said something of its own, the line says what was cancelled.
+            if (draft && state.status_text == prompt) {
+                state.status_text = *draft + " cancelled";
+                const auto sketch = kept ? state.part.sketches.find(*kept) : state.part.sketches.end();
+                if (sketch != state.part.sketches.end()) state.status_text += "; " + sketch->second.name + " is kept";
+            }
             e.properties_dismissed = false;
             return;
+        }
         case K::EdgeFlangePick:
             e.edge_flange_waiting = false;
             state.status_text = "Edge Flange cancelled";

@@ -268,7 +268,12 @@ void cmd_begin_base_flange(AppState& state) {
         if (!state.feature_draft && state.part.sketches.contains(sketch)) base_flange_prompt(state, sketch);
         return;
     }
-    for (const auto& candidate : {first_selected_sketch(state), tree_sketch(state)}) {
+    // A plane or face selected since the tree's sketch was clicked is where the new profile goes:
+    // the tree's sketch is a candidate only while nothing else is selected.
+    const bool other_pick = std::ranges::any_of(
+        state.selection, [](const SelectionItem& item) { return item.kind != SelectionKind::Sketch; });
+    const std::optional<SketchId> from_tree = other_pick ? std::nullopt : tree_sketch(state);
+    for (const auto& candidate : {first_selected_sketch(state), from_tree}) {
         if (!candidate) continue;
         const auto found = state.part.sketches.find(*candidate);
         if (found != state.part.sketches.end() && open_flange_profile(found->second.sketch)) {

@@ -15,7 +15,9 @@
 // - Refresh part on this sheet from the saved file after it changed on disk: the views follow
 //   the file, the sheet records the new fingerprint and becomes a snapshot, every rebuilt shape
 //   goes back; and the refusals (relative path without a drawing file, a missing file, a hidden
-//   body, balloons, an exploded view); Refresh part to new sheet appends the file's fresh views.
+//   body, balloons, an exploded view); Refresh part to new sheet appends the file's fresh views;
+//   a hole widened in the file gives its callout the new diameter and its centre marks and
+//   centerlines the new edges, as the refresh from the open part does.
 #include "ui/drawing/drawing_source_refresh.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,7 @@
 #include "file_io/part_file.h"
 #include "support/counting_kernel.h"
 #include "support/rebuilt_block.h"
+#include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_canvas_frame.h"
@@ -61,6 +64,23 @@ Document block_part(double height) {
     Document part = new_part_document("Block");
     test::add_block(part, {0, 0}, {40, 30}, height);
     return part;
+}
+
+// The 40 x 30 x 20 block with a through hole of that diameter drilled down at (20, 15).
+Document drilled_block(double diameter) {
+    Document part = block_part(20);
+    const SketchId sketch = test::add_sketch_at(part, "Hole-sketch", 20, {sketch::Point{{20, 15}}});
+    insert_feature_node(part, "Hole1",
+                        Hole{.sketch = sketch, .kind = hole_kind::Through{diameter}, .wizard = std::nullopt});
+    return part;
+}
+
+template <class T>
+std::vector<T> annotations_of(const DrawingSheetPage& page) {
+    std::vector<T> out;
+    for (const DrawingAnnotation& a : page.annotations.annotations)
+        if (const auto* x = std::get_if<T>(&a)) out.push_back(*x);
+    return out;
 }
 
 // The top of a view's finite edge points.
@@ -112,15 +132,16 @@ public:
 
     AppState& s() { return *state; }
 
-    // The standard drawing of the rebuilt part as New Drawing makes it, live on the part.
-    DrawingModeState standard_drawing() {
+    // The standard drawing of the rebuilt part as New Drawing makes it, live on the part; the
+    // centre marks, centerlines and callouts of `cylinders`.
+    DrawingModeState standard_drawing(std::span<const ModelCylinder> cylinders = {}) {
         StandardViewSource source;
         auto projected = project_active_model_standard_views(s());
         EXPECT_TRUE(projected) << projected.error();
         if (projected) source.projections = std::move(projected->views);
         auto mode = drawing_mode_from_document(new_drawing_document());
         EXPECT_TRUE(mode);
-        const auto scale = create_standard_drawing(*mode, source, {});
+        const auto scale = create_standard_drawing(*mode, source, cylinders);
         EXPECT_TRUE(scale) << scale.error();
         auto record = make_drawing_source(s().part, part_path);
         EXPECT_TRUE(record);
@@ -382,6 +403,47 @@ TEST_F(SavedPartRefresh, FollowsTheFileOnDiskAndBecomesASnapshotOfIt) {
     EXPECT_FALSE(after.source_stale);
     EXPECT_FALSE(s().drawing_mode.source_mode);
     EXPECT_GT(counting->issued_handles().size(), 0u);
+    EXPECT_EQ(counting->live_shapes(), 0u);
+}
+
+// The hole widened from 4 to 8 mm in the saved file: the refreshed sheet's callout reads the new
+// diameter, and every centre mark and centerline stands on the new edges (the side views'
+// centerlines lose theirs when the hole's silhouette moves).
+TEST_F(SavedPartRefresh, AHoleWidenedInTheFileGivesItsCalloutAndCentreMarksTheNewHole) {
+    namespace ann = drawing_annotation;
+    state.reset();
+    auto rebuilt = test::rebuilt_state(dir / "appdata", drilled_block(4));
+    ASSERT_TRUE(rebuilt);
+    state.emplace(std::move(*rebuilt));
+    ASSERT_TRUE(save_part_file(s().part, part_path));
+    s().file_path = part_path;
+    DrawingModeState mode = standard_drawing(visible_body_cylinders(s()));
+    const auto callouts = annotations_of<ann::HoleCallout>(mode.working);
+    ASSERT_EQ(callouts.size(), 1u);
+    ASSERT_EQ(callouts[0].callout_text, "\u00d84 THRU");
+    const std::size_t marks = annotations_of<ann::CenterMark>(mode.working).size();
+    const std::size_t lines = annotations_of<ann::Centerline>(mode.working).size();
+    ASSERT_GT(marks, 0u);
+    ASSERT_GT(lines, 0u);
+    show_snapshot(std::move(mode));
+    ASSERT_TRUE(save_part_file(drilled_block(8), part_path));
+    const auto counting = count_kernel();
+
+    const auto refreshed = refresh_drawing_sheet(s());
+    ASSERT_TRUE(refreshed) << refreshed.error();
+    const DrawingSheetPage& after = s().drawing_mode.working;
+    const auto now = annotations_of<ann::HoleCallout>(after);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now[0].callout_text, "\u00d88 THRU");
+    // The callout keeps its offset from the hole it labels.
+    EXPECT_NEAR(now[0].position.x - now[0].anchor.x, callouts[0].position.x - callouts[0].anchor.x, 1e-9);
+    EXPECT_NEAR(now[0].position.y - now[0].anchor.y, callouts[0].position.y - callouts[0].anchor.y, 1e-9);
+    const auto now_marks = annotations_of<ann::CenterMark>(after);
+    const auto now_lines = annotations_of<ann::Centerline>(after);
+    EXPECT_EQ(now_marks.size(), marks);
+    EXPECT_EQ(now_lines.size(), lines);
+    for (const ann::CenterMark& m : now_marks) EXPECT_FALSE(m.unresolved) << *m.unresolved;
+    for (const ann::Centerline& l : now_lines) EXPECT_FALSE(l.unresolved) << *l.unresolved;
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
 

@@ -1,0 +1,172 @@
+// A sheet-metal part from a new part, as a user makes it, in the real program under test mode on
+// the real kernel, driven only through the test mode's verbs:
+// - New Part, Top, Base Flange: the command's sketch gets a rectangle, and the status bar's
+//   Cancel keeps it as a sketch of its own; Top picked again gets a new sketch (not the kept
+//   one), and Exit Sketch opens the page, whose Cancel keeps that sketch too;
+// - the page alone makes the part sheet metal: its Thickness is the part's sheet thickness, set
+//   with the feature as one undo step, and the plate is 100 x 60 x that thickness;
+// - Edge Flange cancelled while it waits and on its page (the line says so, not the page's
+//   prompt), then run on an edge picked in the view: one bend;
+// - Flat Pattern: the state report's part bounds are those of the flat sheet it shows; the
+//   flat-pattern DXF is written and reads back clean.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/document.h"
+#include "file_io/part_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "support/export_validators.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::feature_names;
+using test::Json;
+using test::ok;
+using test::QaRun;
+using test::settled_state;
+using test::status_of;
+using test::volume;
+
+constexpr double kThickness = 3;
+
+Json pick(QaRun& qa, double x, double y, double z = 0.0) {
+    return ok(qa, "pick_world", {{"x", x}, {"y", y}, {"z", z}});
+}
+
+Json click(QaRun& qa, const std::string& role, const std::string& name) {
+    return ok(qa, "click", {{"role", role}, {"name", name}});
+}
+
+// Base Flange on the Top plane: the command makes its sketch, and a 100 x 60 rectangle from the
+// origin is drawn in it.
+void base_flange_sketch_on_top(QaRun& qa) {
+    click(qa, "TreeItem", "Top");
+    ASSERT_EQ(ok(qa, "command", {{"name", "Base Flange"}})["mode"], "SketchEdit");
+    ok(qa, "command", {{"name", "Rect"}});
+    pick(qa, 0, 0);
+    pick(qa, 100, 60);
+}
+
+// The rows among `names` the tree shows; each one found is clicked, so it ends selected.
+std::vector<std::string> sketch_rows(QaRun& qa, std::initializer_list<const char*> names) {
+    std::vector<std::string> shown;
+    for (const char* name : names)
+        if (test::qa_shows(qa, "TreeItem", name)) shown.emplace_back(name);
+    return shown;
+}
+
+TEST(SheetMetalWorkflowProgram, BaseFlangeFromItsPageEdgeFlangeFlatPatternAndCancelsKeepTheSketch) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
+    test::TempDir dir;
+    const fs::path start = dir / "start.cadpart";
+    ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
+    QaRun qa(dir, start);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "command", {{"name", "New Part"}});
+
+    // ---- Cancel while drawing, from the status bar: the rectangle stays, as Sketch1
+    base_flange_sketch_on_top(qa);
+    Json cancelled = click(qa, "Button", "Cancel Base Flange");
+    Json state = settled_state(qa);
+    EXPECT_EQ(state["mode"], "Part") << state.dump(2);
+    EXPECT_EQ(status_of(cancelled), "Base Flange cancelled; Sketch1 is kept") << cancelled.dump(2);
+    EXPECT_EQ(sketch_rows(qa, {"Sketch1"}), std::vector<std::string>{"Sketch1"});
+    EXPECT_TRUE(feature_names(state).empty()) << state.dump(2);
+
+    // ---- Top picked again: a new sketch on it, not the kept one; Exit Sketch opens the page,
+    // whose Cancel keeps that sketch too
+    base_flange_sketch_on_top(qa);
+    const Json page = ok(qa, "command", {{"name", "Exit Sketch"}});
+    EXPECT_EQ(page["mode"], "Part");
+    EXPECT_EQ(status_of(page), "Base Flange: set the sheet parameters, then accept") << page.dump(2);
+    state = settled_state(qa);
+    ASSERT_TRUE(state["data"]["part"]["feature_draft"].is_object()) << state["data"]["part"].dump(2);
+    EXPECT_EQ(state["data"]["part"]["feature_draft"]["kind"], "Base Flange");
+    cancelled = click(qa, "Button", "Cancel feature");
+    state = settled_state(qa);
+    EXPECT_TRUE(state["data"]["part"]["feature_draft"].is_null());
+    EXPECT_EQ(status_of(cancelled), "BaseFlange1 cancelled; Sketch2 is kept") << cancelled.dump(2);
+    EXPECT_EQ(sketch_rows(qa, {"Sketch1", "Sketch2"}), (std::vector<std::string>{"Sketch1", "Sketch2"}));
+
+    // ---- The page alone: its Thickness makes the part sheet metal, with the feature
+    click(qa, "TreeItem", "Sketch2");
+    EXPECT_EQ(status_of(ok(qa, "command", {{"name", "Base Flange"}})),
+              "Base Flange: set the sheet parameters, then accept");
+    ok(qa, "set_value", {{"name", "Thickness"}, {"value", "3 mm"}});
+    click(qa, "Button", "Accept feature");
+    state = settled_state(qa);
+    ASSERT_EQ(feature_names(state), std::vector<std::string>{"BaseFlange1"}) << state.dump(2);
+    EXPECT_EQ(state["data"]["part"]["sheet_bodies"], 1);
+    EXPECT_NEAR(volume(state), 100.0 * 60 * kThickness, 1e-3) << state.dump(2);
+    EXPECT_EQ(status_of(state), "BaseFlange1 created");
+    ok(qa, "save_as", {{"path", (dir / "bracket.cadpart").string()}});
+    Document saved = test::saved_part(qa);
+    ASSERT_TRUE(saved.sheet_params);
+    EXPECT_DOUBLE_EQ(saved.sheet_params->thickness_mm, kThickness);
+    // One step: undone, the part has neither the flange nor sheet parameters.
+    EXPECT_EQ(status_of(ok(qa, "command", {{"name", "Undo"}})), "Undo add base flange");
+    state = settled_state(qa);
+    EXPECT_TRUE(feature_names(state).empty()) << state.dump(2);
+    EXPECT_FALSE(test::saved_part(qa).sheet_params) << "the page's parameters go with its feature";
+    ok(qa, "command", {{"name", "Redo"}});
+    state = settled_state(qa);
+    ASSERT_EQ(feature_names(state), std::vector<std::string>{"BaseFlange1"}) << state.dump(2);
+
+    // ---- Edge Flange: cancelled while it waits and on its page, then on the front top edge
+    ok(qa, "standard_view", {{"name", "isometric"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    EXPECT_EQ(status_of(ok(qa, "command", {{"name", "Edge Flange"}})),
+              "Edge Flange: select a linear edge on the sheet body");
+    EXPECT_EQ(status_of(click(qa, "Button", "Cancel feature")), "Edge Flange cancelled");
+    ok(qa, "command", {{"name", "Edge Flange"}});
+    EXPECT_EQ(status_of(pick(qa, 50, 0, kThickness)),
+              "Edge Flange: drag the arrow or set length and angle, then accept");
+    EXPECT_EQ(status_of(click(qa, "Button", "Cancel feature")), "EdgeFlange1 cancelled");
+    state = settled_state(qa);
+    EXPECT_TRUE(state["data"]["part"]["feature_draft"].is_null());
+    EXPECT_EQ(feature_names(state), std::vector<std::string>{"BaseFlange1"});
+    // The edge is still selected: Edge Flange opens its page on it at once.
+    EXPECT_EQ(status_of(ok(qa, "command", {{"name", "Edge Flange"}})),
+              "Edge Flange: drag the arrow or set length and angle, then accept");
+    click(qa, "Button", "Accept feature");
+    state = settled_state(qa);
+    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"BaseFlange1", "EdgeFlange1"})) << state.dump(2);
+    EXPECT_EQ(status_of(state), "EdgeFlange1 created");
+    EXPECT_EQ(state["data"]["part"]["bends"].size(), 1u);
+    EXPECT_GT(volume(state), 100.0 * 60 * kThickness);
+    const Json folded = state["data"]["part"]["bounds_mm"];
+    EXPECT_NEAR(folded["max"][2].get<double>(), 10.0, 1e-3) << folded.dump(2);
+    // The sketch the first cancel kept is still there.
+    EXPECT_EQ(sketch_rows(qa, {"Sketch1"}), std::vector<std::string>{"Sketch1"});
+
+    // ---- Flat Pattern: the bounds are the flat's, the thickness deep; its DXF reads back
+    ok(qa, "command", {{"name", "Flat Pattern"}});
+    state = settled_state(qa);
+    const Json& part = state["data"]["part"];
+    ASSERT_EQ(part["show_flat_pattern"], true) << part.dump(2);
+    ASSERT_TRUE(part["flat_pattern_mesh"].is_object()) << part.dump(2);
+    EXPECT_EQ(part["bounds_mm"], part["flat_pattern_mesh"]["bounds"]) << part.dump(2);
+    EXPECT_NEAR(part["bounds_mm"]["size"][2].get<double>(), kThickness, 1e-6) << part.dump(2);
+    EXPECT_GT(part["bounds_mm"]["size"][1].get<double>(), 60.0) << "the flange lies flat beside the plate";
+    const fs::path dxf = dir / "flat.dxf";
+    ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", dxf.string()}});
+    ok(qa, "command", {{"name", "Export Flat Pattern DXF"}});
+    EXPECT_EQ(status_of(settled_state(qa)), "Exported " + dxf.string());
+    EXPECT_FALSE(test::audited_dxf(dxf).empty());
+
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+}  // namespace
+}  // namespace cad

@@ -185,6 +185,9 @@ bool part_uses_hole_kinds(const Document& document) {
 bool part_uses_edge_flange(const Document& document) { return any_kind<EdgeFlange>(document); }
 bool part_uses_jog(const Document& document) { return any_kind<Jog>(document); }
 
+// From 13 on, a weldment's further members carry ids of their own in the body settings.
+bool part_uses_weldment(const Document& document) { return any_kind<Weldment>(document); }
+
 bool part_uses_sketch_plane_basis(const Document& document) {
     return any_sketch(document, [](const SketchNode& s) {
         return s.sketch.plane_basis == sketch::PlaneBasis::Canonical && has_face_or_datum_root(s.plane);

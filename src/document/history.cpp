@@ -9,6 +9,7 @@
 #include "cad_core/variant.h"
 #include "document/feature_deps.h"
 #include "document/rebuild_bends.h"
+#include "document/rebuild_plan.h"
 #include "document/open_flange.h"
 #include "document/rebuild_bookkeeping.h"
 
@@ -193,7 +194,7 @@ void delete_feature(Document& document, const FeatureId& id) {
 
     // The bodies the feature consumed exist again: their makers must build again.
     auto release = [&](const BodyId& body) {
-        if (auto maker = feature_position(document, as_feature_id(body))) mark_from(document, *maker);
+        if (auto maker = feature_position(document, creator_feature_id(document, body))) mark_from(document, *maker);
     };
     const FeatureDef& def = document.features[p].def;
     // Marking touches statuses only, so the definition stays in place meanwhile.

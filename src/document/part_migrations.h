@@ -9,7 +9,9 @@
 
 namespace cad {
 
-// The changes for a document read from a file of `version`: before 4, an edge flange at
+// The changes for a document read from a file of `version`: before 13, a weldment's members all
+// carried the weldment's id, so the visibility, appearance and material stored under it are every
+// member's; before 4, an edge flange at
 // MaterialInside stood where BendOutside stands now; before 3, a jog's offset did not count the
 // bend (2 x bend radius + thickness of the sheet parameters).
 void migrate_part_document(Document& document, std::uint32_t version);

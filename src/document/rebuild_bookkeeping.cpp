@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "document/feature_deps.h"
+#include "document/rebuild_plan.h"
 #include "document/sheet_params.h"
 
 namespace cad {
@@ -132,9 +133,10 @@ std::vector<FeatureId> released_body_ids(const Document& document,
         if (std::holds_alternative<DeleteKeepBody>(node.def)) {
             for (const auto& other : history) out.push_back(other.id);
         } else if (const auto* knit = std::get_if<Knit>(&node.def)) {
-            for (std::size_t k = 1; k < knit->bodies.size(); ++k) out.push_back(as_feature_id(knit->bodies[k]));
+            for (std::size_t k = 1; k < knit->bodies.size(); ++k)
+                out.push_back(creator_feature_id(document, knit->bodies[k]));
         } else if (const auto* combine = std::get_if<Combine>(&node.def)) {
-            for (const auto& body : combine->tool_bodies) out.push_back(as_feature_id(body));
+            for (const auto& body : combine->tool_bodies) out.push_back(creator_feature_id(document, body));
         }
     }
     return out;

@@ -1,6 +1,7 @@
 #include "document/rebuild_plan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -133,6 +134,16 @@ TargetBody body_target(const Document& document, const OutcomeBodyLookup& body_o
     return std::optional<BodyId>(*body);
 }
 
+// The body a feature names by its id: a further member of a weldment is itself, once the
+// weldment is there to have made it; any other body is the latest body of the feature that made it.
+TargetBody body_id_target(const Document& document, const OutcomeBodyLookup& body_of, const BodyId& body) {
+    const auto creator = body_creator(document, body);
+    if (!creator || body_id_of(*creator) == body) return body_target(document, body_of, feature_id_of(body));
+    auto made = resolve_feature_body(document.features, body_of, *creator);
+    if (!made) return std::unexpected(std::move(made.error()));
+    return std::optional<BodyId>(body);
+}
+
 TargetBody face_target(const Document& document, const OutcomeBodyLookup& body_of, const std::vector<GeometryRef>& refs,
                        std::optional<BodyId> latest) {
     return resolve_target_from_face(document.features, body_of, refs.empty() ? nullptr : &refs.front(), latest);
@@ -176,6 +187,12 @@ std::vector<FeatureId> feature_dependencies(const Document& document, const Feat
     std::vector<FeatureId> out;
     RebuildReads reads(document, out);
     visit_feature_reads(node.def, reads);
+    // A body read by its id depends on what made it, a weldment for its further members.
+    for (FeatureId& id : out) {
+        if (!first_node(document.features, id)) {
+            if (auto creator = body_creator(document, BodyId(id.bytes()))) id = *creator;
+        }
+    }
     if (out.size() >= 2) {
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -307,23 +324,24 @@ TargetBody resolve_target_body(const Document& document, const FeatureNode& node
                 return face_target(document, body_of, k.faces, latest);
             } else if constexpr (is_one_of<K, LinearPattern, CircularPattern, CurvePattern, FillPattern,
                                            TablePattern>) {
-                return body_target(document, body_of, k.target_body ? feature_id_of(*k.target_body) : k.feature);
+                return k.target_body ? body_id_target(document, body_of, *k.target_body)
+                                     : body_target(document, body_of, k.feature);
             } else if constexpr (std::is_same_v<K, Mirror>) {
-                if (k.target_body) return body_target(document, body_of, feature_id_of(*k.target_body));
+                if (k.target_body) return body_id_target(document, body_of, *k.target_body);
                 if (k.features.empty()) return latest;
                 return body_target(document, body_of, k.features.front());
             } else if constexpr (std::is_same_v<K, SketchPattern>) {
                 return body_target(document, body_of, k.feature);
             } else if constexpr (std::is_same_v<K, Combine>) {
-                return body_target(document, body_of, feature_id_of(k.target_body));
+                return body_id_target(document, body_of, k.target_body);
             } else if constexpr (is_one_of<K, SplitBody, SplitLine, TrimSurface, Thicken>) {
-                return body_target(document, body_of, feature_id_of(k.body));
+                return body_id_target(document, body_of, k.body);
             } else if constexpr (std::is_same_v<K, Knit>) {
                 if (k.bodies.empty()) return latest;
-                return body_target(document, body_of, feature_id_of(k.bodies.front()));
+                return body_id_target(document, body_of, k.bodies.front());
             } else if constexpr (std::is_same_v<K, MoveCopyBody>) {
                 if (k.bodies.empty()) return none;
-                return body_target(document, body_of, feature_id_of(k.bodies.front()));
+                return body_id_target(document, body_of, k.bodies.front());
             } else {
                 // These make their own result or none.
                 static_assert(is_one_of<K, BaseFlange, Helix, Weldment, SurfaceExtrude, SurfaceRevolve, DeleteKeepBody,
@@ -338,6 +356,77 @@ TargetBody resolve_target_body(const Document& document, const FeatureNode& node
 TargetBody resolve_target_body(const Document& document, const FeatureNode& node, std::span<const BodyId> bodies,
                                const OutcomeBodies& outcomes) {
     return resolve_target_body(document, node, bodies, outcome_body_lookup(outcomes));
+}
+
+BodyId weldment_member_body_id(const FeatureId& weldment, std::size_t k) {
+    if (k == 0) return body_id_of(weldment);
+    // splitmix64 over the weldment's bytes and k: the id is spread over all 16 bytes, then marked
+    // as a name-derived UUID (version 8) so it never equals a randomly made (version 4) one.
+    auto mix = [](std::uint64_t z) {
+        z += 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    const UuidBytes& in = weldment.bytes();
+    std::uint64_t lo = 0;
+    std::uint64_t hi = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        lo = (lo << 8) | in[i];
+        hi = (hi << 8) | in[i + 8];
+    }
+    const std::uint64_t a = mix(lo ^ mix(hi ^ mix(static_cast<std::uint64_t>(k))));
+    const std::uint64_t b = mix(hi ^ mix(a));
+    UuidBytes out{};
+    for (std::size_t i = 0; i < 8; ++i) {
+        out[i] = static_cast<std::uint8_t>(a >> (56 - 8 * i));
+        out[i + 8] = static_cast<std::uint8_t>(b >> (56 - 8 * i));
+    }
+    out[6] = static_cast<std::uint8_t>((out[6] & 0x0F) | 0x80);
+    out[8] = static_cast<std::uint8_t>((out[8] & 0x3F) | 0x80);
+    return BodyId(out);
+}
+
+namespace {}  // namespace
+
+std::size_t weldment_member_bound(const Document& document, const Weldment& weldment) {
+    const auto path = document.sketches.find(weldment.path_sketch);
+    if (path == document.sketches.end()) return 0;
+    std::size_t lines = 0;
+    for (const auto& [id, entity] : path->second.sketch.entities) {
+        const auto* line = std::get_if<sketch::Line>(&entity.geo);
+        if (line == nullptr || entity.construction) continue;
+        const double length = norm(line->end - line->start);
+        if (std::isfinite(length) && length > 1e-7) ++lines;
+    }
+    return lines;
+}
+
+std::vector<std::pair<BodyId, FeatureId>> weldment_member_creators(const Document& document) {
+    std::vector<std::pair<BodyId, FeatureId>> out;
+    for (const FeatureNode& node : document.features) {
+        const auto* weldment = std::get_if<Weldment>(&node.def);
+        if (weldment == nullptr) continue;
+        const std::size_t members = weldment_member_bound(document, *weldment);
+        for (std::size_t k = 1; k < members; ++k) out.emplace_back(weldment_member_body_id(node.id, k), node.id);
+    }
+    return out;
+}
+
+std::optional<FeatureId> body_creator(const Document& document, const BodyId& body) {
+    const FeatureId same = feature_id_of(body);
+    for (const FeatureNode& node : document.features) {
+        if (node.id == same) return same;
+    }
+    for (const FeatureNode& node : document.features) {
+        const auto* weldment = std::get_if<Weldment>(&node.def);
+        if (weldment == nullptr) continue;
+        const std::size_t members = weldment_member_bound(document, *weldment);
+        for (std::size_t k = 1; k < members; ++k) {
+            if (weldment_member_body_id(node.id, k) == body) return node.id;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<BodyId> result_body_id(const FeatureNode& node, const std::optional<BodyId>& target) {
@@ -387,16 +476,20 @@ DependencyPlan build_dependency_plan(const Document& document, const OutcomeBodi
         first_index.emplace(features[i].id, i);
         ids.push_back(features[i].id);
     }
+    for (const auto& [member, weldment] : weldment_member_creators(document)) {
+        if (auto at = first_index.find(weldment); at != first_index.end())
+            first_index.emplace(feature_id_of(member), at->second);
+    }
 
     // The features of this pass that consume a body, keyed by the body.
     std::unordered_map<FeatureId, std::vector<FeatureId>> consumers;
     for (std::size_t i = 0; i < n; ++i) {
         if (!is_built(i)) continue;
         if (const auto* c = std::get_if<Combine>(&features[i].def)) {
-            for (const auto& t : c->tool_bodies) consumers[feature_id_of(t)].push_back(features[i].id);
+            for (const auto& t : c->tool_bodies) consumers[creator_feature_id(document, t)].push_back(features[i].id);
         } else if (const auto* k = std::get_if<Knit>(&features[i].def); k != nullptr && k->bodies.size() >= 2) {
             for (std::size_t b = 1; b < k->bodies.size(); ++b) {
-                consumers[feature_id_of(k->bodies[b])].push_back(features[i].id);
+                consumers[creator_feature_id(document, k->bodies[b])].push_back(features[i].id);
             }
         }
     }

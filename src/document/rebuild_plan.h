@@ -49,6 +49,28 @@ OutcomeBodyLookup outcome_body_lookup(const Outcomes& outcomes) {
 inline FeatureId feature_id_of(const BodyId& body) { return FeatureId(body.bytes()); }
 inline BodyId body_id_of(const FeatureId& feature) { return BodyId(feature.bytes()); }
 
+// The body id of member `k` of a weldment (in path order): the first member carries the
+// weldment's own id, every further one an id worked out from the weldment's id and `k` alone, so
+// a member keeps its id over rebuilds and in files while the path keeps its lines.
+BodyId weldment_member_body_id(const FeatureId& weldment, std::size_t k);
+
+// The feature that made `body`: the feature of the same id, else the weldment one of whose
+// further members it is (a weldment has at most one member per entity of its path sketch); none
+// when neither.
+std::optional<FeatureId> body_creator(const Document& document, const BodyId& body);
+
+// The most members the weldment can have: one per line of its path sketch long enough to make one.
+std::size_t weldment_member_bound(const Document& document, const Weldment& weldment);
+
+// The further members of every weldment of the document, each with its weldment, in history
+// and path order.
+std::vector<std::pair<BodyId, FeatureId>> weldment_member_creators(const Document& document);
+
+// body_creator, or the feature of the body's own id when no feature made it.
+inline FeatureId creator_feature_id(const Document& document, const BodyId& body) {
+    return body_creator(document, body).value_or(feature_id_of(body));
+}
+
 // ---- dependencies ------------------------------------------------------------------------
 
 // Everything the definition refers to (features, bodies by the feature that made them, the

@@ -7,6 +7,7 @@
 #include "cad_core/fatal.h"
 #include "cad_core/log.h"
 #include "document/rebuild_bends.h"
+#include "document/rebuild_plan.h"
 
 namespace cad {
 
@@ -52,6 +53,14 @@ std::unordered_map<FeatureId, std::size_t> first_positions(std::span<const Featu
     std::unordered_map<FeatureId, std::size_t> out;
     out.reserve(features.size());
     for (std::size_t i = 0; i < features.size(); ++i) out.emplace(features[i].id, i);
+    return out;
+}
+
+std::unordered_map<FeatureId, std::size_t> first_positions(const Document& document) {
+    auto out = first_positions(document.features);
+    for (const auto& [member, weldment] : weldment_member_creators(document)) {
+        if (auto at = out.find(weldment); at != out.end()) out.emplace(feature_id_of(member), at->second);
+    }
     return out;
 }
 
@@ -134,6 +143,8 @@ BuiltFeature build_feature_locked(const FeatureBuilder& builder, GeometryKernel&
 }
 
 BodyId extra_shape_body_id(const FeatureNode& node, std::size_t k) {
+    // A weldment's first member is its body; extra shape k is member k + 1.
+    if (std::holds_alternative<Weldment>(node.def)) return weldment_member_body_id(node.id, k + 1);
     if (const auto* move = std::get_if<MoveCopyBody>(&node.def)) {
         if (move->copies != 0) {
             if (k < move->copy_body_ids.size()) return move->copy_body_ids[k];
@@ -236,7 +247,7 @@ std::optional<FeatureId> feature_owning_body(const RebuildState& state, const Do
         const FeatureOutcome& u = found->second;
         if (u.body_id == body && u.body == s) return n.id;
         if (u.extra_shapes.empty()) continue;
-        if (is_kind<MoveCopyBody>(n)) {
+        if (is_kind<MoveCopyBody>(n) || is_kind<Weldment>(n)) {
             for (std::size_t k = 0; k < u.extra_shapes.size(); ++k)
                 if (u.extra_shapes[k] == s && extra_shape_body_id(n, k) == body) return n.id;
         } else if (body_id_of(n.id) == body &&

@@ -258,6 +258,11 @@ inline bool makes_surface_body(const FeatureNode& node) {
 // The first position of every id of the history.
 std::unordered_map<FeatureId, std::size_t> first_positions(std::span<const FeatureNode> features);
 
+// first_positions of the document's history, where the further members of a weldment (their
+// body ids taken as feature ids) stand at the weldment's position: what made a body is found by
+// the body's id.
+std::unordered_map<FeatureId, std::size_t> first_positions(const Document& document);
+
 // Steps shared by the outcome records of both passes. A built feature's body joins the sheet,
 // surface or curve set of its kind (a Thicken takes its surface out); consumed bodies leave the
 // three sets and every cached outcome that shows them, together with those features' meshes; a

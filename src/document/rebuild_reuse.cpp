@@ -19,9 +19,10 @@ namespace {
 std::vector<FeatureId> bodies_taken(const Document& document, const FeatureNode& node) {
     std::vector<FeatureId> out;
     if (const auto* combine = std::get_if<Combine>(&node.def)) {
-        for (const auto& body : combine->tool_bodies) out.push_back(feature_id_of(body));
+        for (const auto& body : combine->tool_bodies) out.push_back(creator_feature_id(document, body));
     } else if (const auto* knit = std::get_if<Knit>(&node.def)) {
-        for (std::size_t k = 1; k < knit->bodies.size(); ++k) out.push_back(feature_id_of(knit->bodies[k]));
+        for (std::size_t k = 1; k < knit->bodies.size(); ++k)
+            out.push_back(creator_feature_id(document, knit->bodies[k]));
     } else if (const auto* remove = std::get_if<DeleteKeepBody>(&node.def)) {
         if (remove->keep) {
             for (const auto& other : document.features) out.push_back(other.id);
@@ -36,7 +37,7 @@ std::vector<FeatureId> bodies_taken(const Document& document, const FeatureNode&
 
 std::vector<bool> reuse_and_invalidate(Document& document, RebuildState& state) {
     const std::size_t n = document.features.size();
-    const auto positions = first_positions(document.features);
+    const auto positions = first_positions(document);
 
     // Bodies that come back because the feature that absorbed them is no longer built: the
     // features from the first of their creators on must be built again.

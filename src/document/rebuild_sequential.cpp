@@ -74,16 +74,8 @@ void upsert_live_body(LiveBodies& live, const BodyId& body, ShapeHandle shape) {
     live.entries.push_back(BodyEntry{.key = new_key(live), .body = body, .shape = shape});
 }
 
-void append_unindexed_live_body(LiveBodies& live, const BodyId& body, ShapeHandle shape) {
-    live.entries.push_back(BodyEntry{.key = new_key(live), .body = body, .shape = shape});
-}
-
 void add_extra_live_bodies(LiveBodies& live, const FeatureNode& node, std::span<const ShapeHandle> shapes) {
-    for (std::size_t k = 0; k < shapes.size(); ++k) {
-        // A weldment's members all carry the weldment's id, each as an entry of its own.
-        if (is_kind<Weldment>(node)) append_unindexed_live_body(live, body_id_of(node.id), shapes[k]);
-        else upsert_live_body(live, extra_shape_body_id(node, k), shapes[k]);
-    }
+    for (std::size_t k = 0; k < shapes.size(); ++k) upsert_live_body(live, extra_shape_body_id(node, k), shapes[k]);
 }
 
 void remove_live_body(LiveBodies& live, const BodyId& body) {
@@ -126,7 +118,7 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
     ids.reserve(document.features.size());
     for (const auto& node : document.features) ids.push_back(node.id);
     // The pass never adds, removes or moves a node, so positions hold for the whole pass.
-    const auto positions = first_positions(document.features);
+    const auto positions = first_positions(document);
 
     LiveBodies live;
     bool changed = false;

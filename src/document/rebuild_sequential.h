@@ -38,11 +38,8 @@ struct LiveBodies {
 // with a fresh key and indexes it.
 void upsert_live_body(LiveBodies& live, const BodyId& body, ShapeHandle shape);
 
-// Appends an entry with a fresh key without indexing it (a weldment member).
-void append_unindexed_live_body(LiveBodies& live, const BodyId& body, ShapeHandle shape);
-
 // Puts a feature's extra shapes into the list in order, each under the body id the extra-shape
-// rule gives it (extra_shape_body_id); a weldment's go in as unindexed entries of its own id.
+// rule gives it (extra_shape_body_id): a weldment's further members each under an id of its own.
 void add_extra_live_bodies(LiveBodies& live, const FeatureNode& node, std::span<const ShapeHandle> shapes);
 
 // Removes the indexed entry of `body`, when there is one, and indexes every remaining entry

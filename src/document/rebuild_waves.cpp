@@ -196,7 +196,7 @@ RebuildReport run_pass(Document& document, GeometryKernel& kernel, const Feature
         auto it = history_index.find(id);
         return it == history_index.end() ? n : it->second;
     };
-    const auto first_position = first_positions(document.features);
+    const auto first_position = first_positions(document);
     auto sweep = [&](bool fresh_keys) {
         return LiveBodySweep(document.features, state, needs_build, done, consumed_by_feature, first_position,
                              fresh_keys);

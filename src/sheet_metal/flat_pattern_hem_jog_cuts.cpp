@@ -24,6 +24,44 @@ bool leaves_panel_alone(const FeatureDef& def) {
            std::holds_alternative<ReferencePlane>(def);
 }
 
+// The plane mirrored in the plane through the bend edge square to the base: across the edge
+// (along `outward`, a unit direction of the base plane) every point keeps its distance but
+// changes side; along the edge and in height nothing moves.
+PlaneFrame mirrored_across_edge(const PlaneFrame& frame, const PlaneFrame& base, Vec2 edge_start, Vec2 outward) {
+    const Vec3 n3 = base.x_axis * outward[0] + base.y_axis * outward[1];
+    auto mirror = [&](const Vec3& v) { return v - n3 * (2 * dot(v, n3)); };
+    const double across = dot(frame.origin - base.origin, n3) - dot(edge_start, outward);
+    return PlaneFrame{
+        .origin = frame.origin - n3 * (2 * across), .x_axis = mirror(frame.x_axis), .y_axis = mirror(frame.y_axis)};
+}
+
+// Whether `p` lies inside the closed polygon `ring` by the crossing rule, and further than
+// `margin` from each of its edges.
+bool strictly_inside(std::span<const Vec2> ring, Vec2 p, double margin) {
+    bool inside = false;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const Vec2 a = ring[j];
+        const Vec2 b = ring[i];
+        const Vec2 ab = b - a;
+        const double length2 = dot(ab, ab);
+        const double t = length2 > 0 ? std::clamp(dot(p - a, ab) / length2, 0.0, 1.0) : 0.0;
+        if (!(norm(p - (a + ab * t)) > margin)) return false;
+        if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < a[0] + (p[1] - a[1]) / (b[1] - a[1]) * ab[0]) inside = !inside;
+    }
+    return inside;
+}
+
+// Whether a through cut on a hem's leg goes on into the base panel beneath it: both ways always;
+// one way, or as a hole drilled into its face, when it travels toward the base (`away` points
+// from the base to the leg).
+bool reaches_base_below(const FeatureDef& def, const PlaneFrame& sketch_plane, const Vec3& away) {
+    const double facing = dot(sketch_plane.normal(), away);
+    if (std::holds_alternative<Hole>(def)) return facing > 0;
+    const auto& cut = std::get<ExtrudeCut>(def);
+    if (std::holds_alternative<extrude_end::ThroughAll>(cut.end)) return true;
+    return (cut.reverse ? -facing : facing) < 0;
+}
+
 }  // namespace
 
 std::expected<DevelopedCut, CadError> develop_hem_jog_cut(const HemJogCutRequest& request) {
@@ -101,7 +139,9 @@ std::expected<DevelopedCut, CadError> develop_hem_jog_cut(const HemJogCutRequest
         if (records.size() != 1 || !(std::isfinite(hem->gap_mm) && hem->gap_mm >= 0))
             return refuse("is not a buildable hem");
         fold_height = 2 * R;
-        fold_offset = 2 * R;
+        // The bend lies wholly outside the edge line and the leg comes back over the base from
+        // that line, so the leg is measured inward from it.
+        fold_offset = 0;
         flat_offset = allowances.front();
         panel_length = hem->length_mm;
         required_side = -1;
@@ -156,7 +196,13 @@ std::expected<DevelopedCut, CadError> develop_hem_jog_cut(const HemJogCutRequest
     if (!profile) return std::unexpected(profile.error());
 
     const double margin = std::max({sheet.relief_width_mm, sheet.relief_depth_mm, 1e-7});
-    const FoldedWallMapping mapping{.sketch = request.cut_frame,
+    // A hem's leg lies over the base panel, inward from its edge, while its tab in the flat runs
+    // outward beyond the bend: a leg point a distance q inward from the edge develops q beyond the
+    // bend allowance. Mirrored across the edge, the leg becomes a panel lying outward from the
+    // edge, which the wall mapping places as it places a jog's offset wall.
+    const PlaneFrame sketch_frame =
+        hem ? mirrored_across_edge(request.cut_frame, request.base_frame, S, n) : request.cut_frame;
+    const FoldedWallMapping mapping{.sketch = sketch_frame,
                                     .panel = request.base_frame,
                                     .origin = S,
                                     .along = e,
@@ -194,6 +240,31 @@ std::expected<DevelopedCut, CadError> develop_hem_jog_cut(const HemJogCutRequest
             if (!mapped) return std::unexpected(mapped.error());
             out.circles.push_back({mapped->front().points.front(), circle.radius});
         }
+    }
+    if (!hem || !reaches_base_below(request.cut.def, request.cut_frame, N * sigma)) return out;
+
+    // The same cut goes on through the base panel under the leg, where the base keeps its place
+    // in the flat: there the opening is the profile seen straight down onto the base.
+    const auto on_base = [&](Vec2 p) {
+        const Vec3 d = request.cut_frame.to_3d(p) - request.base_frame.origin;
+        return Vec2{dot(d, request.base_frame.x_axis), dot(d, request.base_frame.y_axis)};
+    };
+    std::vector<FlatLoop> base_loops;
+    for (const FlatLoop& loop : profile->loops) {
+        FlatLoop image = loop;
+        for (Vec2& p : image.points) p = on_base(p);
+        base_loops.push_back(std::move(image));
+    }
+    for (const FlatLoop& loop : base_loops) {
+        bool inside =
+            std::ranges::all_of(loop.points, [&](Vec2 p) { return strictly_inside(request.outline, p, 1e-7); });
+        for (const Vec2& corner : request.outline) inside = inside && !strictly_inside(loop.points, corner, 0);
+        if (!inside) return refuse("reaches past the base panel beneath the hem leg");
+    }
+    const std::size_t leg_circles = out.circles.size();
+    for (FlatLoop& loop : base_loops) out.loops.push_back(std::move(loop));
+    for (std::size_t k = 0; k < leg_circles; ++k) {
+        out.circles.push_back({on_base(profile->circles[k].center), profile->circles[k].radius});
     }
     return out;
 }

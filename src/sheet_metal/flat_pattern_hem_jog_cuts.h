@@ -1,7 +1,8 @@
 #pragma once
 // A through cut that lies wholly on the folded panel of a part's one hem or jog (the hem's
-// folded-back leg, the jog's offset wall), developed onto that panel in the flat pattern. Called
-// by the flat-pattern development on its own thread; reads the document only.
+// folded-back leg, the jog's offset wall), developed onto that panel in the flat pattern; a cut
+// through a hem's leg that goes on into the base panel beneath it also opens the base there.
+// Called by the flat-pattern development on its own thread; reads the document only.
 
 #include <expected>
 #include <optional>
@@ -35,8 +36,10 @@ struct HemJogCutRequest {
     double band_bottom = 0;
 };
 
-// The cut in flat coordinates, or "flat pattern cut '{cut}' on '{hem or jog}' {reason}"; errors
-// of the bend allowance, the Through All rule and the profile reader pass through unchanged.
+// The cut in flat coordinates: the loops on the folded panel, then, for a hem leg cut that reaches
+// the base, the same loops where they pierce the base (circles likewise, leg first). Refusals read
+// "flat pattern cut '{cut}' on '{hem or jog}' {reason}"; errors of the bend allowance, the Through
+// All rule and the profile reader pass through unchanged.
 std::expected<DevelopedCut, CadError> develop_hem_jog_cut(const HemJogCutRequest& request);
 
 }  // namespace cad

@@ -77,6 +77,7 @@ TEST(FormatVersionTest, LowestVersionThatHoldsThePart) {
          },
          11},
         {"suppressed jog", [](Builder& b) { b.feature(Jog{}, true); }, 3},
+        {"suppressed weldment beside a rip", [](Builder& b) { b.feature(Rip{}).feature(Weldment{}, true); }, 13},
         {"rolled-back jog",
          [](Builder& b) {
              b.feature(Loft{}).feature(Jog{});

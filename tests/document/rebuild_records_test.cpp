@@ -171,7 +171,7 @@ TEST_F(RebuildRecords, ConsumedBodiesLeaveEveryOutcomeAndTheirMeshes) {
     const FeatureId c = insert_feature_node(doc, "C", SurfaceExtrude{});
     const FeatureId keep = insert_feature_node(doc, "Keep", ExtrudeBoss{});
     const FeatureId combine = insert_feature_node(doc, "Combine1", Combine{});
-    // Weldment-like outcome of `keep`: its own body plus an extra shape of its own id.
+    // `keep` keeps its own body.
     state.outcomes[b] = FeatureOutcome{.body = box(1), .body_id = body_id_of(b)};
     state.outcomes[c] = FeatureOutcome{.body = box(2), .body_id = body_id_of(c)};
     state.outcomes[keep] = FeatureOutcome{.body = box(3), .body_id = body_id_of(keep)};

@@ -150,15 +150,15 @@ TEST_F(RebuildSequential, RolledBackFeaturesAreInactive) {
     EXPECT_EQ(live_bodies(), std::vector<BodyId>{body_id_of(a)});
 }
 
-TEST_F(RebuildSequential, WeldmentMembersAreSeparateEntriesOfOneId) {
+TEST_F(RebuildSequential, WeldmentMembersAreEntriesOfTheirOwnIds) {
     const FeatureId a = boss("A");
     const FeatureId w = add("Weldment1", Weldment{});
     builder.scripts[w].extra_boxes = 3;
     for (int round = 0; round < 2; ++round) {  // built, then reused
         SCOPED_TRACE(round);
         sequential();
-        EXPECT_EQ(live_bodies(),
-                  (std::vector<BodyId>{body_id_of(a), body_id_of(w), body_id_of(w), body_id_of(w), body_id_of(w)}));
+        EXPECT_EQ(live_bodies(), (std::vector<BodyId>{body_id_of(a), body_id_of(w), weldment_member_body_id(w, 1),
+                                                      weldment_member_body_id(w, 2), weldment_member_body_id(w, 3)}));
         const FeatureOutcome& outcome = state.outcomes.at(w);
         ASSERT_EQ(outcome.extra_shapes.size(), 3u);
         EXPECT_EQ(state.bodies[1].shape, *outcome.body);

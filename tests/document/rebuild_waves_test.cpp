@@ -236,12 +236,13 @@ TEST_F(RebuildWaves, FailedTargetKeepsThePreviousBodyInPlace) {
     EXPECT_EQ(live_bodies(), std::vector<BodyId>{body_id_of(a)});
 }
 
-TEST_F(RebuildWaves, WeldmentMembersStaySeparateEntries) {
+TEST_F(RebuildWaves, WeldmentMembersAreEntriesOfTheirOwnIds) {
     const FeatureId w = add("Weldment1", Weldment{});
     builder.scripts[w].extra_boxes = 2;
     const FeatureId b = boss("B");
     parallel();
-    EXPECT_EQ(live_bodies(), (std::vector<BodyId>{body_id_of(w), body_id_of(w), body_id_of(w), body_id_of(b)}));
+    EXPECT_EQ(live_bodies(), (std::vector<BodyId>{body_id_of(w), weldment_member_body_id(w, 1),
+                                                  weldment_member_body_id(w, 2), body_id_of(b)}));
 }
 
 // The same part rebuilt by both passes, from scratch and after edits, ends in the same report,

@@ -108,7 +108,7 @@ TEST_F(DerivedBodyTest, RefusalsNameTheSourceAndLeaveNothingBehind) {
         return std::regex_replace(block_text, std::regex("\"format_version\": [0-9]+"),
                                   "\"format_version\": " + version);
     };
-    dir.write("v13.cadpart", with_version("13"));
+    dir.write("v14.cadpart", with_version("14"));
     dir.write("v0.cadpart", with_version("0"));
     dir.write("trailing.cadpart", block_text + " x");
     dir.write("assembly.cadasm", R"({"format_version": 1, "assembly": {}})");
@@ -130,7 +130,7 @@ TEST_F(DerivedBodyTest, RefusalsNameTheSourceAndLeaveNothingBehind) {
          "derived source cycle detected: self.cadpart -> self.cadpart"},
         {"c.cadpart", "derived source c.cadpart failed to rebuild: ",
          "derived source cycle detected: c.cadpart -> d.cadpart -> link.cadpart"},
-        {"v13.cadpart", "derived source v13.cadpart has unsupported format_version 13", ""},
+        {"v14.cadpart", "derived source v14.cadpart has unsupported format_version 14", ""},
         {"v0.cadpart", "derived source v0.cadpart has unsupported format_version 0", ""},
         {"trailing.cadpart", "derived source trailing.cadpart is invalid: trailing characters at line ", ""},
         {"assembly.cadasm", "derived source assembly.cadasm is invalid: missing field `document` at line 1 column ",

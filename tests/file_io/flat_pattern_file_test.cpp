@@ -5,10 +5,14 @@
 // outline with a tab per flange, one bend line per flange and every circle of its cut in place, and its
 // material and triangles add up to the plate plus the tabs less the holes. A shelled open box
 // made sheet metal by Insert Bends is refused without rips at its corners and, with them, unfolds
-// only with its rebuild results: four bend lines and one outline open at the four corners.
+// only with its rebuild results: four bend lines and one outline open at the four corners. A
+// cut through a hem's leg and the base beneath it opens both in the flat: on the leg's tab where
+// the measured leg develops and on the base where it was cut.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -16,6 +20,8 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/history.h"
+#include "document/rebuild_planes.h"
 #include "sheet_metal/flat_pattern_entry.h"
 #include "sheet_metal/flat_pattern_outputs.h"
 #include "document/rebuild_records.h"
@@ -23,6 +29,7 @@
 #include "file_io/rebuilt_part.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/polygon.h"
+#include "sheet_metal/flat_pattern_geometry.h"
 #include "support/flat_loop_checks.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
@@ -160,6 +167,109 @@ TEST(FlatPatternFile, FlangedPlateWithHolesUnfoldsToOneOutline) {
     const double expected = 30000 + 400 * (kAllowance + 10) - kHoles * hole;
     EXPECT_NEAR(material_area(*flat), expected, 1e-3);
     EXPECT_NEAR(triangles_area(*flat), expected, 1e-3);
+}
+
+TEST(FlatPatternFile, CutThroughAHemLegOpensTheTabAndTheBaseBeneath) {
+    // A 100 x 50 plate, 2 thick, hemmed on its top edge x = 100 with a 10 mm leg back over it, and
+    // a 4 x 10 window cut through the leg and the base, 3 to 7 in from the edge.
+    struct Form {
+        const char* name;
+        HemType type;
+        double gap;
+        double radius;  // of the hem's bend
+    };
+    const Form forms[] = {{"closed", hem_type::Closed{}, 0, 0}, {"open", hem_type::Open{}, 1, 0.5}};
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        test::TempDir dir;
+        auto kernel = new_occt_kernel();
+        Document part = new_part_document("Hemmed");
+        const FeatureId base = test::add_base_flange(part, {0, 0}, {100, 50});
+        const FeatureId hem = insert_feature_node(part, "Hem1",
+                                                  Hem{.edge = test::edge_hint(base, {100, 25, 2}, 50),
+                                                      .length_mm = 10,
+                                                      .gap_mm = form.gap,
+                                                      .hem_type = form.type,
+                                                      .position = HemPosition::BendOutside});
+        const test::Rebuilt folded = test::rebuild(part, *kernel);
+        ASSERT_TRUE(folded.report.errors.empty()) << error_list(folded);
+        const double folded_volume = test::total_volume(*kernel, folded.state);
+
+        // The leg as the kernel built it: its far face, parallel to the plate.
+        const TopologyDescription& topology = *folded.state.outcomes.at(hem).topology;
+        const double far = 2 + form.gap + 2;
+        const auto leg_face = std::ranges::find_if(topology.faces, [&](const FaceInfo& f) {
+            return f.surface == SurfaceKind::Plane && f.normal[2] > 0.999999 && std::abs(f.centroid[2] - far) < 1e-6;
+        });
+        ASSERT_NE(leg_face, topology.faces.end());
+        const double leg = leg_face->area / 50;
+        EXPECT_NEAR(leg, 10, 1e-6);
+        EXPECT_NEAR(leg_face->centroid[0], 100 - leg / 2, 1e-6);
+
+        // The window drawn on that face, placed through the face's own sketch frame.
+        const PlaneRef on_leg = plane_ref::Face{GeometryRef{
+            .owning_feature = hem,
+            .kind = TopoKind::Face,
+            .hint = TopoHint{.point = leg_face->centroid, .direction = leg_face->normal, .measure = leg_face->area}}};
+        SketchNode sketch{.name = "Window", .sketch = sketch::new_sketch(), .plane = on_leg, .visible = false};
+        const PlaneResolution planes{.outcome = plane_outcome_lookup(folded.state.outcomes), .constructed = {}};
+        const auto frame = resolve_sketch_plane_spec(planes, sketch);
+        ASSERT_TRUE(frame) << frame.error().to_string();
+        std::vector<Vec2> window;
+        for (const Vec2 corner : {Vec2{93, 20}, Vec2{97, 20}, Vec2{97, 30}, Vec2{93, 30}, Vec2{93, 20}}) {
+            const Vec3 d = Vec3{corner[0], corner[1], far} - frame->origin;
+            window.push_back({dot(d, frame->x_axis), dot(d, frame->y_axis)});
+        }
+        sketch::entities_from_segments(sketch.sketch, window);
+        const SketchId sketch_id = SketchId::new_id();
+        part.sketches.emplace(sketch_id, std::move(sketch));
+        ExtrudeCut cut;
+        cut.sketch = sketch_id;
+        cut.end = extrude_end::ThroughAll{};
+        insert_feature_node(part, "Cut-Extrude1", std::move(cut));
+
+        Document reopened = reopen(part, dir / "hemmed.cadpart");
+        const test::Rebuilt built = test::rebuild(reopened, *kernel);
+        ASSERT_TRUE(built.report.errors.empty()) << error_list(built);
+        // The cut took the window out of the leg and out of the base beneath it.
+        EXPECT_NEAR(folded_volume - test::total_volume(*kernel, built.state), 2 * 40 * 2, 1e-6);
+
+        const auto flat = flatten(reopened, built);
+        ASSERT_TRUE(flat) << flat.error().to_string();
+        ASSERT_EQ(flat->cutout_loops.size(), 2u);
+        std::vector<std::vector<Vec2>> openings;
+        for (const std::size_t index : flat->cutout_loops) {
+            const std::vector<Vec2>& points = flat->loops.at(index).points;
+            EXPECT_NEAR(std::abs(polygon_signed_area(points)), 40, 1e-9);
+            openings.push_back(points);
+        }
+        // The hem's tab runs from the edge over the bend's allowance and then the leg; a leg point
+        // q in from the edge develops q beyond the allowance.
+        const double allowance = std::numbers::pi * (form.radius + 0.44 * 2);
+        double tab_end = -std::numeric_limits<double>::infinity();
+        for (std::size_t i = flat->outline_loop_count; i < flat->loops.size(); ++i) {
+            if (std::ranges::find(flat->cutout_loops, i) != flat->cutout_loops.end()) continue;
+            for (const Vec2& p : flat->loops[i].points) tab_end = std::max(tab_end, p[0]);
+        }
+        EXPECT_NEAR(tab_end, 100 + allowance + leg, 1e-6);
+        const double leg_start = tab_end - leg;
+        const auto box = [](const std::vector<Vec2>& points) {
+            std::array<double, 4> out{points[0][0], points[0][0], points[0][1], points[0][1]};
+            for (const Vec2& p : points) {
+                out = {std::min(out[0], p[0]), std::max(out[1], p[0]), std::min(out[2], p[1]), std::max(out[3], p[1])};
+            }
+            return out;
+        };
+        std::ranges::sort(openings, {}, [&](const std::vector<Vec2>& points) { return box(points)[0]; });
+        const auto on_base = box(openings[0]);
+        const auto on_tab = box(openings[1]);
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_NEAR(on_base[k], (std::array<double, 4>{93, 97, 20, 30})[k], 1e-9) << k;
+            EXPECT_NEAR(on_tab[k], (std::array<double, 4>{leg_start + 3, leg_start + 7, 20, 30})[k], 1e-9) << k;
+        }
+        // The plate and the tab (its allowance and leg across the 50 mm edge) less the two windows.
+        EXPECT_NEAR(material_area(*flat), 5000 + 50 * (allowance + leg) - 2 * 40, 1e-6);
+    }
 }
 
 TEST(FlatPatternFile, ShelledBoxConvertsWithRipsAndRefusesWithout) {

@@ -14,9 +14,11 @@
 #include "sketch/builders.h"
 
 // Covers cuts on the folded panel of a part's one hem or jog: the accepted way with its mapped
-// coordinates for a jog (from the top and the bottom face) and for Closed and Open hems, holes
-// keeping their circles, the strict panel limits with circles tested at their extreme points,
-// the jog's buildability at the edge of 2R + T, and one table of every refusal in order.
+// coordinates for a jog (from the top and the bottom face) and for Closed and Open hems (whose leg
+// lies back over the base, develops beyond the bend and takes the base beneath with it when the
+// cut goes on into it), the hem leg's limits, holes keeping their circles, the strict panel limits
+// with circles tested at their extreme points, the jog's buildability at the edge of 2R + T, and
+// one table of every refusal in order.
 
 namespace cad {
 namespace {
@@ -45,7 +47,8 @@ void expect_cyclic(const std::vector<Vec2>& got, const std::vector<Vec2>& want) 
 // A 100 x 100 base panel (Up, T = 2, faces at heights 0 and 2) with a hem or jog on its edge
 // y = 0, outward -y; R = 1 and K = 0.5, each bend with an allowance of 1, relief 2 x 1.5 (margin
 // 2, across the panel from T + 1e-7). The cut sketch is parallel to the base at `height` above
-// the edge's face, its axes the base's: a point (x, y) has along x and across -y - g0.
+// the edge's face, its axes the base's: a point (x, y) has along x; on a jog's offset wall it lies
+// -y - g0 across the wall, on a hem's leg (folded back over the base) y in from the edge line.
 struct PanelPart {
     Document doc;
     SketchNode sketch;
@@ -141,7 +144,9 @@ PanelPart jog_part(double height = 5) {
     return PanelPart(Jog{.edge = {}, .angle_deg = 90, .offset_mm = 5, .length_mm = 20}, height, 1, 2);
 }
 
-// Closed, leg 10: R = 0, d = g0 = 0, A = 1: (x, y) has across -y and develops to (x, y - 1).
+// Closed, leg 10: R = 0, d = 0, A = 1: a leg point (x, y) lies y in from the edge and develops y
+// beyond the bend's allowance, to (x, -(y + 1)); the leg's tab in the flat spans y in [-11, -1].
+// A cut through both ways also opens the base beneath, at (x, y) itself.
 PanelPart closed_hem_part(double height = 2) {
     return PanelPart(Hem{.edge = {}, .length_mm = 10, .gap_mm = 0, .hem_type = hem_type::Closed{}}, height, 0, 1);
 }
@@ -172,37 +177,116 @@ TEST(HemJogCut, JogOnTheBottomFaceMeasuresItsHeightDownwards) {
 TEST(HemJogCut, HemLegCutDevelopsOnClosedAndOpenHems) {
     {
         PanelPart part = closed_hem_part();
-        part.polygon({{40, -7}, {60, -7}, {60, -3}, {40, -3}});
+        part.polygon({{40, 3}, {60, 3}, {60, 7}, {40, 7}});
         auto cut = part.develop();
         ASSERT_TRUE(cut) << cut.error().to_string();
-        expect_cyclic(cut->loops.at(0).points, {{40, -8}, {60, -8}, {60, -4}, {40, -4}});
+        ASSERT_EQ(cut->loops.size(), 2u);
+        expect_cyclic(cut->loops[0].points, {{40, -4}, {60, -4}, {60, -8}, {40, -8}});
+        expect_cyclic(cut->loops[1].points, {{40, 3}, {60, 3}, {60, 7}, {40, 7}});
     }
     {
-        // Open, gap 1: R = 0.5, d = g0 = 1; the leg's far face is 2R + T = 3 from the edge's face.
+        // Open, gap 1: R = 0.5, d = 1; the leg's far face is 2R + T = 3 from the edge's face.
         PanelPart part(Hem{.edge = {}, .length_mm = 10, .gap_mm = 1, .hem_type = hem_type::Open{}}, 3, 0.5, 1);
-        part.polygon({{40, -8}, {60, -8}, {60, -4}, {40, -4}});
+        part.polygon({{40, 4}, {60, 4}, {60, 7}, {40, 7}});
         auto cut = part.develop();
         ASSERT_TRUE(cut) << cut.error().to_string();
-        // across -y - 1, A = 1: (x, -(-y - 1 + 1)) = (x, y).
-        expect_cyclic(cut->loops.at(0).points, {{40, -8}, {60, -8}, {60, -4}, {40, -4}});
+        // The leg still starts on the edge line, y in; A = 1: (x, -(y + 1)).
+        ASSERT_EQ(cut->loops.size(), 2u);
+        expect_cyclic(cut->loops[0].points, {{40, -5}, {60, -5}, {60, -8}, {40, -8}});
+        expect_cyclic(cut->loops[1].points, {{40, 4}, {60, 4}, {60, 7}, {40, 7}});
         part.cut_frame.origin[2] = 5.01;
         EXPECT_EQ(part.refusal(), "flat pattern cut 'Cut-Extrude1' on 'Hem1' is not on the folded-back hem leg");
     }
     {
-        // An Open hem with no gap bends with no radius.
+        // An Open hem with no gap bends with no radius; a hole drilled into the leg's far face
+        // goes on into the base, so each circle is a hole on the tab and one on the base.
         PanelPart part(Hem{.edge = {}, .length_mm = 10, .gap_mm = 0, .hem_type = hem_type::Open{}}, 2, 0, 1,
                        Hole{.kind = hole_kind::Through{.diameter = 2}});
         part.hole_mode = true;
         part.hole_size = 1;
-        part.circle({50, -5}, 0.25);
+        part.circle({50, 5}, 0.25);
         auto cut = part.develop();
         ASSERT_TRUE(cut) << cut.error().to_string();
-        ASSERT_EQ(cut->circles.size(), 1u);
+        ASSERT_EQ(cut->circles.size(), 2u);
+        ASSERT_EQ(cut->loops.size(), 2u);
         EXPECT_NEAR(cut->circles[0].center[0], 50, 1e-9);
         EXPECT_NEAR(cut->circles[0].center[1], -6, 1e-9);
-        EXPECT_EQ(cut->circles[0].radius, 1);
-        EXPECT_EQ(cut->loops.at(0).points.size(), 64u);
+        EXPECT_NEAR(cut->circles[1].center[0], 50, 1e-9);
+        EXPECT_NEAR(cut->circles[1].center[1], 5, 1e-9);
+        for (const CutCircle& circle : cut->circles) EXPECT_EQ(circle.radius, 1);
+        EXPECT_EQ(cut->loops[0].points.size(), 64u);
+        EXPECT_EQ(cut->loops[1].points.size(), 64u);
     }
+}
+
+TEST(HemJogCut, HemLegCutOpensTheBaseOnlyWhenItGoesOnIntoIt) {
+    // Open hem, gap 1: the leg's inner face is 1 above the edge's face, its far face 3. A cut
+    // travelling away from the base, or a hole drilled up from the inner face, opens the leg alone.
+    struct Case {
+        const char* what;
+        FeatureDef cut;
+        double height;
+        bool flipped;  // the sketch faces the base
+        std::size_t loops;
+    };
+    const Case cases[] = {
+        {"both ways from the far face", ExtrudeCut{.end = extrude_end::ThroughAll{}}, 3, false, 2},
+        {"one way down from the far face", ExtrudeCut{.reverse = true, .end = extrude_end::ThroughAllOneWay{}}, 3,
+         false, 2},
+        {"one way up from the inner face", ExtrudeCut{.end = extrude_end::ThroughAllOneWay{}}, 1, false, 1},
+        {"a hole into the far face", Hole{.kind = hole_kind::Through{.diameter = 2}}, 3, false, 2},
+        {"a hole into the inner face", Hole{.kind = hole_kind::Through{.diameter = 2}}, 1, true, 1},
+    };
+    for (const Case& c : cases) {
+        PanelPart part(Hem{.edge = {}, .length_mm = 10, .gap_mm = 1, .hem_type = hem_type::Open{}}, c.height, 0.5, 1,
+                       c.cut);
+        if (c.flipped) part.cut_frame.y_axis = {0, -1, 0};
+        part.hole_mode = std::holds_alternative<Hole>(c.cut);
+        part.hole_size = 1;
+        part.circle({50, c.flipped ? -5.0 : 5.0}, 1);
+        auto cut = part.develop();
+        ASSERT_TRUE(cut) << c.what << ": " << cut.error().to_string();
+        ASSERT_EQ(cut->loops.size(), c.loops) << c.what;
+        ASSERT_EQ(cut->circles.size(), c.loops) << c.what;
+        EXPECT_NEAR(cut->circles[0].center[1], -6, 1e-9) << c.what;
+        if (c.loops == 2) {
+            EXPECT_NEAR(cut->circles[1].center[1], 5, 1e-9) << c.what;
+        }
+    }
+}
+
+TEST(HemJogCut, HemLegLimitsRunInwardFromTheEdge) {
+    // The leg covers y in [0, 10] over the base; points must lie strictly within (2.0000001, 8) of
+    // it, and nothing beyond the edge line (y < 0) is on the leg at all.
+    struct Case {
+        double y0, y1;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {2.0000002, 7.9999999, true},
+        {2.00000005, 5, false},
+        {5, 8, false},
+        {-7, -3, false},
+        {-1, 5, false},
+        {9, 12, false},
+    };
+    const std::string refused =
+        "flat pattern cut 'Cut-Extrude1' on 'Hem1' crosses a bend tangent, panel end, tip, or relief clearance";
+    for (const Case& c : cases) {
+        PanelPart part = closed_hem_part();
+        part.polygon({{40, c.y0}, {60, c.y0}, {60, c.y1}, {40, c.y1}});
+        EXPECT_EQ(part.refusal(), c.accepted ? "accepted" : refused) << c.y0 << ", " << c.y1;
+    }
+    // Sketch axes turned and the plane's origin moved off the edge: the mapping follows the points,
+    // not the sketch's own axes.
+    PanelPart part = closed_hem_part();
+    part.cut_frame = PlaneFrame{.origin = {30, 20, 4}, .x_axis = {0, -1, 0}, .y_axis = {1, 0, 0}};
+    // Sketch (a, b) is at (30 + b, 20 - a): the rectangle x in [40, 60], y in [3, 7] again.
+    part.polygon({{17, 10}, {17, 30}, {13, 30}, {13, 10}});
+    auto cut = part.develop();
+    ASSERT_TRUE(cut) << cut.error().to_string();
+    expect_cyclic(cut->loops.at(0).points, {{40, -4}, {60, -4}, {60, -8}, {40, -8}});
+    expect_cyclic(cut->loops.at(1).points, {{40, 7}, {40, 3}, {60, 3}, {60, 7}});
 }
 
 TEST(HemJogCut, SeparateCirclesAreMappedWithTheirRadius) {
@@ -375,7 +459,7 @@ TEST(HemJogCut, RefusalTexts) {
     };
     for (const Case& c : cases) {
         PanelPart part = c.hem ? closed_hem_part() : jog_part();
-        part.polygon(c.hem ? std::vector<Vec2>{{40, -7}, {60, -7}, {60, -3}, {40, -3}}
+        part.polygon(c.hem ? std::vector<Vec2>{{40, 3}, {60, 3}, {60, 7}, {40, 7}}
                            : std::vector<Vec2>{{40, -11}, {60, -11}, {60, -7}, {40, -7}});
         ASSERT_EQ(part.refusal(), "accepted") << c.what;
         c.change(part);

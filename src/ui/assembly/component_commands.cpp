@@ -9,6 +9,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "assembly/assembly_values.h"
 #include "document/undo.h"
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_cache_queries.h"
@@ -22,28 +23,11 @@ namespace cad::ui {
 
 namespace {
 
-// The assembly moved somewhere: a component of `edited` is missing from `live`, or its seven
-// placement numbers or its flexible poses differ (NaN counts as different).
-bool placements_changed(const AssemblyDoc& live, const AssemblyDoc& edited) {
-    for (const ComponentInstance& component : edited.components) {
-        const ComponentInstance* before = find_component(live, component.id);
-        if (!before) return true;
-        const Transform& a = before->transform;
-        const Transform& b = component.transform;
-        for (std::size_t i = 0; i < 4; ++i)
-            if (!(a.rotation[i] == b.rotation[i])) return true;
-        for (std::size_t i = 0; i < 3; ++i)
-            if (!(a.translation[i] == b.translation[i])) return true;
-        if (before->flexible_poses != component.flexible_poses) return true;
-    }
-    return false;
-}
-
 // Solves the edited copy, commits it under `label` and keeps the report. The caller has checked
 // that the edit changed something.
 void commit_solved_edit(AppState& state, AssemblyDoc edited, std::string_view label) {
     std::optional<AssemblySolveReport> report = solve_component_edit(state, edited);
-    const bool moved = placements_changed(state.assembly, edited);
+    const bool moved = component_placements_changed(state.assembly, edited);
     undo_assembly_edit(state.assembly_history, state.assembly, label, std::move(edited));
     if (report) state.mate_solve_report = std::move(*report);
     if (moved) mark_assembly_changed(state);

@@ -5,10 +5,12 @@
 #include "ui/state/mate_commands.h"
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <utility>
 
 #include "assembly/assembly_edits.h"
+#include "assembly/assembly_values.h"
 #include "assembly/placement.h"
 #include "document/rebuild_records.h"
 #include "ui/assembly/assembly_cache_queries.h"
@@ -113,8 +115,9 @@ bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveRepor
         if (solved_pose_moved(pose, component->transform) && set_component_transform(assembly, id, pose))
             changed = true;
     }
+    std::map<ComponentId, std::map<ComponentId, Transform>> inside;
     for (auto& [flexible, poses] : group_flexible_poses(report)) {
-        ComponentInstance* component = find_component(assembly, flexible);
+        const ComponentInstance* component = find_component(assembly, flexible);
         if (!component || !component->flexible) continue;
         // The inner poses come back through the sub-assembly's placement and its inverse, so a
         // solve that leaves the inside alone still returns them a rounding away: an inner pose
@@ -124,9 +127,9 @@ bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveRepor
             if (stored != component->flexible_poses.end() && !solved_pose_moved(pose, stored->second))
                 pose = stored->second;
         }
-        if (component->flexible_poses == poses) continue;
-        if (set_component_flexible_poses(assembly, flexible, std::move(poses))) changed = true;
+        inside.emplace(flexible, std::move(poses));
     }
+    if (store_flexible_poses(assembly, inside)) changed = true;
     return changed;
 }
 

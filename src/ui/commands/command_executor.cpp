@@ -262,10 +262,10 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginJog: return cmd_begin_jog(state);
         case K::BeginSketchedBend: return cmd_begin_sketched_bend(state);
         // ---- the profile feature commands
-        case K::BeginExtrude: begin_extrude_feature(state, ProfileCommandKind::Boss); return;
+        case K::BeginExtrude: cmd_begin_extrude(state); return;
         case K::BeginCut: cmd_begin_cut(state); return;
         case K::BeginHoleWizard: begin_extrude_feature(state, ProfileCommandKind::HoleWizard); return;
-        case K::BeginRevolve: begin_revolve(state, false); return;
+        case K::BeginRevolve: cmd_begin_revolve(state); return;
         case K::BeginRevolvedCut: begin_revolve(state, true); return;
         case K::BeginSketchPattern: return cmd_begin_sketch_pattern(state);
         case K::BeginSweep: begin_sweep(state); return;

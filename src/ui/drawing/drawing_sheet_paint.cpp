@@ -124,15 +124,9 @@ float sheet_stroke_width(const std::optional<LayerPen>& pen, double points_per_m
 }
 
 std::vector<float> sheet_dash_pattern(const std::optional<LayerPen>& pen, double points_per_mm) {
-    if (!pen) return {};
-    std::vector<double> mm;
-    switch (pen->line_type) {
-        case LineType::Dashed: mm = {3.0, 1.5}; break;
-        case LineType::Center: mm = {8.0, 2.0, 1.0, 2.0}; break;
-        case LineType::Bendline: mm = {6.0, 2.0, 1.0, 2.0}; break;
-        case LineType::Continuous:
-        case LineType::Phantom: break;
-    }
+    // The canvas draws the phantom line of a cutting plane solid; print and DXF dash it.
+    if (!pen || pen->line_type == LineType::Phantom) return {};
+    const std::span<const double> mm = line_type_dash_pattern(pen->line_type);
     if (mm.empty()) return {};
     return canvas_dash_lengths(mm, points_per_mm);
 }

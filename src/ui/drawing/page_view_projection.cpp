@@ -89,9 +89,9 @@ void write_edges(DrawingSheet& layers, DrawingView& view, std::span<const HlrPol
         for (const Vec2& p : polyline.points)
             if (finite(p[0], p[1])) points.push_back(place(Point2{p[0], p[1]}));
         if (points.size() < 2) continue;
-        ensure_sheet_layer(layers, polyline.hidden ? "HIDDEN" : "VISIBLE")
-            .entities.push_back(de::Polyline{points, false, std::nullopt, {}});
-        view.edges.push_back(ViewEdge{std::move(points), !polyline.hidden, std::nullopt, std::nullopt});
+        const ViewEdge& edge =
+            view.edges.emplace_back(ViewEdge{std::move(points), !polyline.hidden, std::nullopt, std::nullopt});
+        ensure_sheet_layer(layers, polyline.hidden ? "HIDDEN" : "VISIBLE").entities.emplace_back(edge_polyline(edge));
     }
 }
 
@@ -177,7 +177,7 @@ void remove_owned_section_geometry(DrawingSheet& sheet, const DrawingView& view,
         return true;
     };
     for (const ViewEdge& edge : view.edges) {
-        const DrawingEntity polyline = de::Polyline{edge.points, false, std::nullopt, {}};
+        const DrawingEntity polyline = edge_polyline(edge);
         for (Layer& layer : sheet.layers)
             if ((layer.name == "VISIBLE" || layer.name == "HIDDEN") && erase_first(layer.entities, polyline)) break;
     }

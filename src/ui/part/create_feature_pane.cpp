@@ -69,7 +69,7 @@ void feature_buttons(UiContext& ctx, AppState& state, const SketchId& sketch) {
     const bool closed = has_closed_profile(state.part, sketch);
     const std::string_view hover = closed ? "Revolve this sketch; its centerline is pre-selected as the axis"
                                           : "Close the sketch profile to revolve it";
-    if (button_with_hover(ctx, "Revolve", closed, hover).clicked) begin_revolve(state, false);
+    if (button_with_hover(ctx, "Revolve", closed, hover).clicked) cmd_begin_revolve(state);
 }
 
 void loft_section(UiContext& ctx, AppState& state) {

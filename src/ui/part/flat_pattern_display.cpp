@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "drawing/drawing_pens.h"
 #include "sheet_metal/flat_pattern_entry.h"
 #include "sheet_metal/flat_pattern_outputs.h"
 #include "ui/state/plane_drag.h"
@@ -16,9 +17,6 @@ namespace {
 using cad::operator+;
 using cad::operator-;
 using cad::operator*;
-
-// Bend lines are drawn with the bend layer's pen: long dash, gap, short dash, gap.
-constexpr std::array<double, 4> kBendLinePattern{6.0, 2.0, 1.0, 2.0};
 
 // An edge turning by more than 30 degrees gets a vertical corner edge.
 constexpr double kCornerCosine = 0.8660254037844387;
@@ -113,7 +111,11 @@ void corner_edges(MeshBuilder& out, const FlatLoop& loop, double t) {
 
 }  // namespace
 
-std::span<const double> bend_line_pattern() { return kBendLinePattern; }
+std::span<const double> bend_line_pattern() {
+    // The pen a drawing prints the "BEND" layer with, so the 3D view and the sheet dash alike.
+    const std::optional<LayerPen> pen = layer_pen("BEND");
+    return pen ? line_type_dash_pattern(pen->line_type) : std::span<const double>{};
+}
 
 std::vector<std::pair<Vec2, Vec2>> dash_segment(Vec2 a, Vec2 b, std::span<const double> pattern) {
     const Vec2 d = b - a;
@@ -156,7 +158,7 @@ std::expected<BodyMesh, CadError> flat_pattern_display_mesh(const FlatPattern& p
     for (const FlatLoop& loop : *loops) out.closed_loop(loop, t);
     for (const BendLine& bend : pattern.bend_lines) {
         const std::uint32_t edge = out.next_edge();
-        for (const auto& [from, to] : dash_segment(bend.start, bend.end, kBendLinePattern))
+        for (const auto& [from, to] : dash_segment(bend.start, bend.end, bend_line_pattern()))
             out.polyline({at_height(from, t), at_height(to, t)}, edge);
     }
     if (t > 0) {

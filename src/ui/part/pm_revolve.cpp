@@ -139,6 +139,8 @@ bool begin_revolve(AppState& state, bool cut) {
     return begin_extrude_feature(state, cut ? ProfileCommandKind::RevolvedCut : ProfileCommandKind::Revolve);
 }
 
+bool cmd_begin_revolve(AppState& state) { return begin_revolve(state, false); }
+
 // ---- the profile and the axis
 
 RevolveMessage set_revolve_profile(RevolvePm& state, const SketchId& sketch, const PmPickContext& context) {

@@ -266,6 +266,7 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
     return true;
 }
 
+bool cmd_begin_extrude(AppState& state) { return begin_extrude_feature(state, Kind::Boss); }
 bool cmd_begin_cut(AppState& state) { return begin_extrude_feature(state, Kind::Cut); }
 
 void cmd_begin_sketch_pattern(AppState& state) {

@@ -45,7 +45,8 @@ std::expected<BodyMesh, CadError> flat_pattern_display_mesh(const FlatPattern& p
 // line no longer than the first dash, is one piece.
 std::vector<std::pair<Vec2, Vec2>> dash_segment(Vec2 a, Vec2 b, std::span<const double> pattern);
 
-// The dash pattern bend lines are drawn with.
+// The dash pattern bend lines are drawn with: that of the "BEND" layer's pen (empty, one piece,
+// were the layer to have no pen).
 std::span<const double> bend_line_pattern();
 
 // Builds the display from the part as of its last applied rebuild. A failure turns Flat Pattern

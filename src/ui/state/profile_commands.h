@@ -36,9 +36,13 @@ std::optional<std::string> feature_busy_refusal(AppState& state, ProfileCommandK
 // Starts a profile command. True when it got going (a page opened, a sketch was made, or it now
 // waits for a pick); false when it was refused.
 bool begin_extrude_feature(AppState& state, ProfileCommandKind kind);
+// Extrude Boss and Extrude Cut, for callers that hold a command without its kind.
+bool cmd_begin_extrude(AppState& state);
 bool cmd_begin_cut(AppState& state);
 // Revolve and Revolved Cut start as profile commands too.
 bool begin_revolve(AppState& state, bool cut);
+// Revolve (not the cut), for callers that hold a command without its kind.
+bool cmd_begin_revolve(AppState& state);
 // Sketch Pattern has nothing to wait for: it says how it is used.
 void cmd_begin_sketch_pattern(AppState& state);
 

@@ -110,18 +110,20 @@ TEST(FlexibleSubassemblyProgram, FlexibleBoxLetsTheParentsMateMoveTheInside) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(FlexibleSubassemblyProgram, AFacePickedInsideIsMatedWhereItIsDrawn) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    const fs::path block = test::saved_block_part(dir.path());
+struct HeldInner {
+    ComponentId inner;
+    ComponentId lid;
+    fs::path saved;  // the top assembly
+};
 
-    // The inner block's file puts it 100 mm up, but the flexible sub-assembly holds it on the
-    // base's plane (its stored pose), and that is where the view draws it. A free lid stands
-    // off to the side.
+// The inner block's file puts it 100 mm up, but the flexible sub-assembly "S" holds it on the
+// base's plane (its stored pose), and that is where the view draws it (z 0..40, 200 mm along x).
+// A free lid stands off to the side.
+HeldInner save_held_inner_scene(const fs::path& dir) {
     AssemblyDoc inside = new_assembly_document("Sub");
     const ComponentId inner = new_component_instance(inside, "Inner", RelativePath{"block.cadpart"});
     find_component(inside, inner)->transform.translation = {0, 0, 100};
-    ASSERT_TRUE(save_assembly_file(inside, dir / "sub.cadasm").has_value());
+    EXPECT_TRUE(save_assembly_file(inside, dir / "sub.cadasm").has_value());
     AssemblyDoc top = new_assembly_document("Top");
     const ComponentId base = new_component_instance(top, "Base", RelativePath{"block.cadpart"});
     find_component(top, base)->fixed = true;
@@ -141,7 +143,19 @@ TEST(FlexibleSubassemblyProgram, AFacePickedInsideIsMatedWhereItIsDrawn) {
     level.b = {inner, origin_xy_plane()};
     top.mates.push_back(level);
     const fs::path saved = dir / "top.cadasm";
-    ASSERT_TRUE(save_assembly_file(top, saved).has_value());
+    EXPECT_TRUE(save_assembly_file(top, saved).has_value());
+    return {inner, lid, saved};
+}
+
+TEST(FlexibleSubassemblyProgram, AFacePickedInsideIsMatedWhereItIsDrawn) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path block = test::saved_block_part(dir.path());
+
+    const HeldInner scene = save_held_inner_scene(dir.path());
+    const ComponentId inner = scene.inner;
+    const ComponentId lid = scene.lid;
+    const fs::path saved = scene.saved;
 
     QaRun qa(dir, block);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
@@ -179,32 +193,10 @@ TEST(FlexibleSubassemblyProgram, AnEdgePickedInsideIsMatedWhereItIsDrawn) {
     test::TempDir dir;
     const fs::path block = test::saved_block_part(dir.path());
 
-    // As above: the inner block held on the base's plane (z 0..40) and drawn there, not 100 mm
-    // up where its file puts it, and a free lid off to the side.
-    AssemblyDoc inside = new_assembly_document("Sub");
-    const ComponentId inner = new_component_instance(inside, "Inner", RelativePath{"block.cadpart"});
-    find_component(inside, inner)->transform.translation = {0, 0, 100};
-    ASSERT_TRUE(save_assembly_file(inside, dir / "sub.cadasm").has_value());
-    AssemblyDoc top = new_assembly_document("Top");
-    const ComponentId base = new_component_instance(top, "Base", RelativePath{"block.cadpart"});
-    find_component(top, base)->fixed = true;
-    const ComponentId sub = new_component_instance(top, "S", RelativePath{"sub.cadasm"});
-    ComponentInstance& s = *find_component(top, sub);
-    s.fixed = true;
-    s.transform.translation = {200, 0, 0};
-    s.flexible = true;
-    s.flexible_poses[inner] = Transform{};
-    const ComponentId lid = new_component_instance(top, "Lid", RelativePath{"block.cadpart"});
-    find_component(top, lid)->transform.translation = {-200, 0, 70};
-    MateDef level;
-    level.id = MateId::new_id();
-    level.name = "Coincident1";
-    level.kind = mate_kind::Coincident{};
-    level.a = {base, origin_xy_plane()};
-    level.b = {inner, origin_xy_plane()};
-    top.mates.push_back(level);
-    const fs::path saved = dir / "top.cadasm";
-    ASSERT_TRUE(save_assembly_file(top, saved).has_value());
+    const HeldInner scene = save_held_inner_scene(dir.path());
+    const ComponentId inner = scene.inner;
+    const ComponentId lid = scene.lid;
+    const fs::path saved = scene.saved;
 
     QaRun qa(dir, block);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();

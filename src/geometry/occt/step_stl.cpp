@@ -90,14 +90,10 @@ auto guarded_io(const std::string& text, F&& work) -> std::invoke_result_t<F> {
     }
 }
 
-// The stored shapes written by the library's STEP writer, as the file's bytes. The locks are held
-// only while the library works.
-KernelResult<std::string> step_write_bytes(OcctKernel& kernel, const std::vector<ShapeHandle>& handles,
-                                           const std::filesystem::path& path) {
-    auto& impl = OcctKernelAccess::impl(kernel);
-    PoisonGuard occt(impl.occt_lock);
+// The stored shapes of an export, in order; refused when there are none or one is gone.
+KernelResult<std::vector<const TopoDS_Shape*>> shapes_to_export(StoreView& store,
+                                                                const std::vector<ShapeHandle>& handles) {
     if (handles.empty()) return std::unexpected(KernelError::invalid_input("no shapes to export"));
-    StoreView store(impl);
     std::vector<const TopoDS_Shape*> shapes;
     shapes.reserve(handles.size());
     for (ShapeHandle handle : handles) {
@@ -105,6 +101,19 @@ KernelResult<std::string> step_write_bytes(OcctKernel& kernel, const std::vector
         if (!stored) return std::unexpected(stored.error());
         shapes.push_back(*stored);
     }
+    return shapes;
+}
+
+// The stored shapes written by the library's STEP writer, as the file's bytes. The locks are held
+// only while the library works.
+KernelResult<std::string> step_write_bytes(OcctKernel& kernel, const std::vector<ShapeHandle>& handles,
+                                           const std::filesystem::path& path) {
+    auto& impl = OcctKernelAccess::impl(kernel);
+    PoisonGuard occt(impl.occt_lock);
+    StoreView store(impl);
+    auto found = shapes_to_export(store, handles);
+    if (!found) return std::unexpected(found.error());
+    const std::vector<const TopoDS_Shape*>& shapes = *found;
     const std::string quoted = quoted_path_text(path);
     auto scratch = ScratchFolder::create();
     if (!scratch) {
@@ -245,15 +254,10 @@ KernelStatus step_write(OcctKernel& kernel, const std::vector<ShapeHandle>& hand
     // so the text is written once and never read back.
     auto& impl = OcctKernelAccess::impl(kernel);
     PoisonGuard occt(impl.occt_lock);
-    if (handles.empty()) return std::unexpected(KernelError::invalid_input("no shapes to export"));
     StoreView store(impl);
-    std::vector<const TopoDS_Shape*> shapes;
-    shapes.reserve(handles.size());
-    for (ShapeHandle handle : handles) {
-        auto stored = store.get(handle);
-        if (!stored) return std::unexpected(stored.error());
-        shapes.push_back(*stored);
-    }
+    auto found = shapes_to_export(store, handles);
+    if (!found) return std::unexpected(found.error());
+    const std::vector<const TopoDS_Shape*>& shapes = *found;
     STEPControl_Writer writer;
     auto transferred = guarded_io(failed, [&]() -> KernelStatus {
         for (std::size_t i = 0; i < shapes.size(); ++i) {

@@ -90,9 +90,10 @@ auto guarded_io(const std::string& text, F&& work) -> std::invoke_result_t<F> {
     }
 }
 
-// The stored shapes of an export, in order; refused when there are none or one is gone.
-KernelResult<std::vector<const TopoDS_Shape*>> shapes_to_export(StoreView& store,
-                                                                const std::vector<ShapeHandle>& handles) {
+// The stored shapes of an export handed to the library's STEP writer, in order; refused when
+// there are none or one is gone. `failed` starts the texts of the library's own failures.
+KernelStatus transfer_for_export(STEPControl_Writer& writer, StoreView& store, const std::vector<ShapeHandle>& handles,
+                                 const std::string& failed) {
     if (handles.empty()) return std::unexpected(KernelError::invalid_input("no shapes to export"));
     std::vector<const TopoDS_Shape*> shapes;
     shapes.reserve(handles.size());
@@ -101,27 +102,7 @@ KernelResult<std::vector<const TopoDS_Shape*>> shapes_to_export(StoreView& store
         if (!stored) return std::unexpected(stored.error());
         shapes.push_back(*stored);
     }
-    return shapes;
-}
-
-// The stored shapes written by the library's STEP writer, as the file's bytes. The locks are held
-// only while the library works.
-KernelResult<std::string> step_write_bytes(OcctKernel& kernel, const std::vector<ShapeHandle>& handles,
-                                           const std::filesystem::path& path) {
-    auto& impl = OcctKernelAccess::impl(kernel);
-    PoisonGuard occt(impl.occt_lock);
-    StoreView store(impl);
-    auto found = shapes_to_export(store, handles);
-    if (!found) return std::unexpected(found.error());
-    const std::vector<const TopoDS_Shape*>& shapes = *found;
-    const std::string quoted = quoted_path_text(path);
-    auto scratch = ScratchFolder::create();
-    if (!scratch) {
-        return std::unexpected(KernelError::io(fmt::format("STEP write failed for {}: {}", quoted, scratch.error())));
-    }
-    const std::filesystem::path staged = scratch->file("export.step");
-    auto written = guarded_io(fmt::format("STEP write failed for {}", quoted), [&]() -> KernelStatus {
-        STEPControl_Writer writer;
+    return guarded_io(failed, [&]() -> KernelStatus {
         for (std::size_t i = 0; i < shapes.size(); ++i) {
             const IFSelect_ReturnStatus status = writer.Transfer(*shapes[i], STEPControl_AsIs, Standard_True);
             if (status != IFSelect_RetDone) {
@@ -129,21 +110,41 @@ KernelResult<std::string> step_write_bytes(OcctKernel& kernel, const std::vector
                     fmt::format("STEP transfer failed for {}: {}", handles[i].debug(), step_status_name(status))));
             }
         }
-        const IFSelect_ReturnStatus status = writer.Write(staged.string().c_str());
+        return {};
+    });
+}
+
+// The library writes what was transferred into the file of that name.
+KernelStatus write_transferred(STEPControl_Writer& writer, const std::filesystem::path& file,
+                               const std::string& failed) {
+    return guarded_io(failed, [&]() -> KernelStatus {
+        const IFSelect_ReturnStatus status = writer.Write(file.string().c_str());
         if (status != IFSelect_RetDone) {
-            return std::unexpected(
-                KernelError::io(fmt::format("STEP write failed for {}: {}", quoted, step_status_name(status))));
+            return std::unexpected(KernelError::io(fmt::format("{}: {}", failed, step_status_name(status))));
         }
         return {};
     });
-    if (!written) return std::unexpected(written.error());
+}
+
+// The stored shapes written by the library's STEP writer, as the file's bytes. The locks are held
+// only while the library works.
+KernelResult<std::string> step_write_bytes(OcctKernel& kernel, const std::vector<ShapeHandle>& handles,
+                                           const std::filesystem::path& path) {
+    const std::string failed = fmt::format("STEP write failed for {}", quoted_path_text(path));
+    auto& impl = OcctKernelAccess::impl(kernel);
+    PoisonGuard occt(impl.occt_lock);
+    StoreView store(impl);
+    STEPControl_Writer writer;
+    if (auto transferred = transfer_for_export(writer, store, handles, failed); !transferred)
+        return std::unexpected(transferred.error());
+    auto scratch = ScratchFolder::create();
+    if (!scratch) return std::unexpected(KernelError::io(fmt::format("{}: {}", failed, scratch.error())));
+    const std::filesystem::path staged = scratch->file("export.step");
+    if (auto written = write_transferred(writer, staged, failed); !written) return std::unexpected(written.error());
     store.release();
     occt.unlock();
     auto bytes = read_file_bounded(staged, kDocumentReadLimit);
-    if (!bytes) {
-        return std::unexpected(
-            KernelError::io(fmt::format("STEP write failed for {}: {}", quoted, bytes.error().text())));
-    }
+    if (!bytes) return std::unexpected(KernelError::io(fmt::format("{}: {}", failed, bytes.error().text())));
     return std::move(*bytes);
 }
 
@@ -255,30 +256,11 @@ KernelStatus step_write(OcctKernel& kernel, const std::vector<ShapeHandle>& hand
     auto& impl = OcctKernelAccess::impl(kernel);
     PoisonGuard occt(impl.occt_lock);
     StoreView store(impl);
-    auto found = shapes_to_export(store, handles);
-    if (!found) return std::unexpected(found.error());
-    const std::vector<const TopoDS_Shape*>& shapes = *found;
     STEPControl_Writer writer;
-    auto transferred = guarded_io(failed, [&]() -> KernelStatus {
-        for (std::size_t i = 0; i < shapes.size(); ++i) {
-            const IFSelect_ReturnStatus status = writer.Transfer(*shapes[i], STEPControl_AsIs, Standard_True);
-            if (status != IFSelect_RetDone) {
-                return std::unexpected(KernelError::io(
-                    fmt::format("STEP transfer failed for {}: {}", handles[i].debug(), step_status_name(status))));
-            }
-        }
-        return {};
-    });
-    if (!transferred) return transferred;
+    if (auto transferred = transfer_for_export(writer, store, handles, failed); !transferred) return transferred;
     KernelStatus library = {};
     auto saved = write_file_atomically_by(path, [&](const std::filesystem::path& temporary) {
-        library = guarded_io(failed, [&]() -> KernelStatus {
-            const IFSelect_ReturnStatus status = writer.Write(temporary.string().c_str());
-            if (status != IFSelect_RetDone) {
-                return std::unexpected(KernelError::io(fmt::format("{}: {}", failed, step_status_name(status))));
-            }
-            return {};
-        });
+        library = write_transferred(writer, temporary, failed);
         // The flush and the rename need no library lock.
         store.release();
         occt.unlock();

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include <cmath>
 #include <vector>
 
@@ -110,9 +113,14 @@ protected:
 
     void SetUp() override {
         sketch::Sketch path = sketch::new_sketch();
+        // The members follow the path's chain, which starts from the line of the smallest id: the
+        // ids are drawn in ascending order so that the chain runs 100, 50, 20 in every run.
+        std::array ids{SketchEntityId::new_id(), SketchEntityId::new_id(), SketchEntityId::new_id()};
+        std::ranges::sort(ids);
+        std::size_t next = 0;
         for (const auto& [a, b] : {std::pair{Vec2{0, 0}, Vec2{100, 0}}, std::pair{Vec2{100, 0}, Vec2{100, 50}},
                                    std::pair{Vec2{100, 50}, Vec2{120, 50}}})
-            path.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Line{a, b}});
+            path.entities.emplace(ids[next++], sketch::Entity{.geo = sketch::Line{a, b}});
         weldment = h.add(
             "Weldment",
             Weldment{.path_sketch = h.sketch_on(test::xy_plane(), std::move(path)),

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "assembly/mass_report.h"
@@ -21,8 +22,8 @@ namespace cad::ui {
 
 namespace {
 
-// One body of a loaded model measured at unit density in the model's own frame (the copies of
-// a sub-assembly are already placed in its frame).
+// One body of a loaded model measured at unit density in the model's own frame (an instance
+// below a sub-assembly: its shared copy measured once and moved by the instance's placement).
 struct BodyRecord {
     MassProperties properties;
     Material material;
@@ -66,24 +67,31 @@ MeasureReport assembly_mass_report(const AppState& state) {
         if (known == records.end()) {
             ModelRecords made;
             made.from_subassembly = model->second.is_assembly;
-            const auto measure = [&](ShapeHandle shape, Material material) -> std::optional<std::string> {
-                auto properties = kernel.mass_properties(shape);
-                if (!properties) return properties.error().to_string();
-                made.bodies.push_back({*properties, std::move(material)});
+            // Instances below a sub-assembly share their copies: each is measured once.
+            std::unordered_map<ShapeHandle, MassProperties> measured;
+            const auto measure = [&](ShapeHandle shape, const Matrix4& placement,
+                                     Material material) -> std::optional<std::string> {
+                auto known_shape = measured.find(shape);
+                if (known_shape == measured.end()) {
+                    auto properties = kernel.mass_properties(shape);
+                    if (!properties) return properties.error().to_string();
+                    known_shape = measured.emplace(shape, *properties).first;
+                }
+                made.bodies.push_back({transform_mass_properties(known_shape->second, placement), std::move(material)});
                 return std::nullopt;
             };
             if (made.from_subassembly) {
                 // Sub-assembly parts are weighed as Steel: their own materials are not carried up.
                 for (const PlacedExactShape& copy : model->second.shapes.placed_shapes) {
-                    if (auto error = measure(copy.shape, material::Steel{})) {
+                    if (auto error = measure(copy.shape, copy.placement, material::Steel{})) {
                         return message_only(fmt::format("Mass properties unavailable: {}", *error));
                     }
                 }
             } else {
                 const Document& part = model->second.document;
                 for (const BodyEntry& body : model->second.shapes.rebuild.bodies) {
-                    if (auto error =
-                            measure(body.shape, body_material_index(part, body.body).value_or(part.material))) {
+                    if (auto error = measure(body.shape, Matrix4::identity(),
+                                             body_material_index(part, body.body).value_or(part.material))) {
                         return message_only(fmt::format("Mass properties unavailable: {}", *error));
                     }
                 }
@@ -151,7 +159,10 @@ std::uint64_t assembly_mass_input_hash(const AppState& state) {
         h.text(key.path.generic_string());
         h.text(key.configuration.value_or(std::string("\x01none")));
         for (const BodyEntry& body : model.shapes.rebuild.bodies) h.value(body.shape.raw());
-        for (const PlacedExactShape& copy : model.shapes.placed_shapes) h.value(copy.shape.raw());
+        for (const PlacedExactShape& copy : model.shapes.placed_shapes) {
+            h.value(copy.shape.raw());
+            h.value(copy.placement.m);
+        }
         h.value(model.document.material.index());
         h.separator();
     }

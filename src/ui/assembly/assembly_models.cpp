@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "assembly/assembly_edits.h"
@@ -222,30 +223,39 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
         }
         if (failure) break;
 
-        // Exact copies of every body of the child, once per placement.
+        // Every instance of a body shares one exact copy of it, which stays in its source's
+        // frame: the record carries the world matrix (placement x the body's own placement), so a
+        // patterned component costs the kernel one copy per body, not one per instance.
         std::vector<PlacedExactShape> sources;
         if (child->is_assembly) {
             sources = child->shapes.placed_shapes;
         } else {
             for (const BodyEntry& entry : child->shapes.rebuild.bodies) sources.push_back({entry.shape, Matrix4{}});
         }
+        std::unordered_map<ShapeHandle, ShapeHandle> copies;  // source shape -> its one copy
         for (const Matrix4& placement : placements) {
-            if (!matrix_is_finite(placement) || std::abs(rotation_determinant(placement)) < 1e-12) {
-                failure = fmt::format("{}: invalid exact component placement", component.name);
-                break;
-            }
             for (std::size_t i = 0; i < sources.size(); ++i) {
-                auto copy = kernel.transform_shape(sources[i].shape, placement);
-                if (!copy) {
-                    failure =
-                        fmt::format("{}: exact geometry copy failed: {}", component.name, copy.error().to_string());
+                const Matrix4 world = multiply_transforms(placement, sources[i].placement);
+                if (!matrix_is_finite(world) || std::abs(rotation_determinant(world)) < 1e-12) {
+                    failure = fmt::format("{}: invalid exact component placement", component.name);
                     break;
                 }
-                model.shapes.placed_shapes.push_back({*copy, multiply_transforms(placement, sources[i].placement)});
+                auto copy = copies.find(sources[i].shape);
+                if (copy == copies.end()) {
+                    auto made = kernel.transform_shape(sources[i].shape, Matrix4::identity());
+                    if (!made) {
+                        failure =
+                            fmt::format("{}: exact geometry copy failed: {}", component.name, made.error().to_string());
+                        break;
+                    }
+                    copy = copies.emplace(sources[i].shape, *made).first;
+                }
+                // Owned by the model from here, so a failure later in the load gives it back.
+                model.shapes.placed_shapes.push_back({copy->second, world});
                 if (model.flat_bodies) {
                     const BodyId body =
                         child->is_assembly ? (*child->flat_bodies)[i].body : child->shapes.rebuild.bodies[i].body;
-                    model.flat_bodies->push_back(BodyEntry{next_uuid(), body, *copy});
+                    model.flat_bodies->push_back(BodyEntry{next_uuid(), body, copy->second});
                 }
             }
             if (failure) break;

@@ -119,7 +119,8 @@ std::expected<ComponentLeafBodies, std::string> collect_nested_leaf_bodies(
     GeometryKernel& kernel = state.kernel();
     ComponentLeafBodies out;
     if (model->second.is_assembly) {
-        // The copies below a sub-assembly are already placed in its own frame.
+        // Each leaf is a shared copy left in its part's frame, with its placement in the
+        // sub-assembly's frame; the bounds cache asks the kernel once per shared copy.
         const auto& flat = model->second.flat_bodies;
         const auto& placed = model->second.shapes.placed_shapes;
         if (!flat || flat->size() != placed.size()) {
@@ -144,6 +145,7 @@ std::expected<ComponentLeafBodies, std::string> collect_nested_leaf_bodies(
                 if (const auto inside = moved_inside.find(*placed_for[i]); inside != moved_inside.end())
                     where = multiply_transforms(placement, inside->second);
             }
+            where = multiply_transforms(where, placed[i].placement);
             auto leaf = conservative_body_bounds(kernel, it->second, placed[i].shape, where, cache);
             if (!leaf) return std::unexpected(std::move(leaf.error()));
             out.leaves.push_back(std::move(*leaf));

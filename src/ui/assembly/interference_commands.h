@@ -37,8 +37,9 @@ struct ComponentLeafBodies {
 };
 
 // A component's (or one pattern instance's) bodies placed by `placement`, all owned by `owner`
-// for a part; for a sub-assembly each of its bodies gets an owner of its own from `draw_owner`,
-// labelled "{owner label} / Body {n}". Failures, in the order tested:
+// for a part; for a sub-assembly each of its bodies, placed by `placement` after its own
+// placement inside the sub-assembly, gets an owner of its own from `draw_owner`, labelled
+// "{owner label} / Body {n}". Failures, in the order tested:
 // "invalid placement; edit the component position",
 // "component failed to load or rebuild; repair its source and Rebuild",
 // "source geometry unavailable; repair its source and Rebuild",

@@ -36,17 +36,18 @@ std::expected<const ComponentModel*, std::string> component_model(const AppState
     return &found->second;
 }
 
-// What one placement of a component draws: a part's visible bodies, or a sub-assembly's exact
-// copies. The copies were made in the sub-assembly's own frame when it was loaded, so they are
-// placed by the component's placement alone.
-std::vector<ShapeHandle> model_shapes(const ComponentModel& model) {
-    std::vector<ShapeHandle> shapes;
+// What one placement of a component draws, each shape with where it sits in the component's
+// frame: a part's visible bodies where they are, or a sub-assembly's body instances (a copy
+// shared by all instances of one body, with the instance's placement in the sub-assembly).
+std::vector<PlacedShape> model_shapes(const ComponentModel& model) {
+    std::vector<PlacedShape> shapes;
     if (model.is_assembly) {
-        for (const PlacedExactShape& placed : model.shapes.placed_shapes) shapes.push_back(placed.shape);
+        for (const PlacedExactShape& placed : model.shapes.placed_shapes)
+            shapes.push_back({placed.shape, placed.placement});
         return shapes;
     }
     for (const BodyEntry& body : model.shapes.rebuild.bodies)
-        if (is_body_visible(model.document, body.body)) shapes.push_back(body.shape);
+        if (is_body_visible(model.document, body.body)) shapes.push_back({body.shape, Matrix4::identity()});
     return shapes;
 }
 
@@ -143,8 +144,9 @@ std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shap
                                                lossy_path_text(component_model_key(state.file_path, component).path)));
         }
         const std::vector<Matrix4> placements = component_world_transforms(state.assembly, component.id);
-        for (ShapeHandle shape : model_shapes(loaded))
-            for (const Matrix4& placement : placements) out.push_back({shape, placement});
+        for (const PlacedShape& item : model_shapes(loaded))
+            for (const Matrix4& placement : placements)
+                out.push_back({item.shape, multiply_transforms(placement, item.transform)});
     }
     return out;
 }
@@ -176,11 +178,11 @@ std::expected<void, std::string> collect_drawing_components(const AppState& stat
         if (!component_is_drawn(state, component)) continue;
         auto model = component_model(state, component);
         if (!model) return std::unexpected(std::move(model.error()));
-        const std::vector<ShapeHandle> items = model_shapes(**model);
+        const std::vector<PlacedShape> items = model_shapes(**model);
         ComponentShapes& record = components.emplace_back(ComponentShapes{component.id, {}});
         for (const Matrix4& placement : component_world_transforms(state.assembly, component.id)) {
-            for (ShapeHandle shape : items) {
-                auto copy = kernel.transform_shape(shape, placement);
+            for (const PlacedShape& item : items) {
+                auto copy = kernel.transform_shape(item.shape, multiply_transforms(placement, item.transform));
                 if (!copy)
                     return std::unexpected(
                         fmt::format("Drawing component transform failed: {}", copy.error().to_string()));

@@ -54,10 +54,10 @@ std::vector<ModelCylinder> visible_body_cylinders(AppState& state);
 
 // Every drawn component of the open assembly at each of its world placements
 // (component_world_transforms), in component order: a part's visible bodies in body order, each
-// at every placement; a sub-assembly's exact copies (already in its own frame) each at every
-// placement. Empty without drawn components. Fails with "Drawing requires a rebuilt component:
-// {path}" for a drawn component whose model is not loaded, and with "Nested drawing source has
-// no exact geometry: {path}" for a sub-assembly that has components but no exact copies.
+// at every placement; a sub-assembly's body instances each at every placement composed with the
+// instance's own placement in the sub-assembly. Empty without drawn components. Fails with "Drawing requires a rebuilt
+// component: {path}" for a drawn component whose model is not loaded, and with "Nested drawing source has no exact
+// geometry: {path}" for a sub-assembly that has components but no exact copies.
 std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shapes(const AppState& state);
 
 // What the drawing's live source gives: the assembly's placed shapes when the drawing was made

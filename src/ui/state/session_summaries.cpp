@@ -32,14 +32,20 @@ platform::DialogResult run_dialog(AppState& state, platform::DialogKind kind,
 
 SessionSummary summarize_live_session(const AppState& state, std::size_t index, bool active) {
     SessionSummary s;
-    const std::optional<std::filesystem::path>& path = state.file_path;
+    // A drawing tab is named after its own file, not the model it draws.
+    std::optional<std::filesystem::path> path = state.file_path;
+    if (state.editor_mode == EditorMode::Drawing) {
+        path.reset();
+        if (state.drawing_mode.drawing_file_path) path = std::filesystem::path(*state.drawing_mode.drawing_file_path);
+    }
     std::optional<std::string> stem;
     if (path) stem = usable_file_stem(*path);
     s.document_name = stem ? *stem : active_document_title(state);
     s.kind = std::string(kind_text(state.editor_mode));
     if (path) s.path = path->string();
     s.index = index;
-    s.edit_counter = state.part_history.change_counter;
+    s.edit_counter = state.editor_mode == EditorMode::Assembly ? state.assembly_history.change_counter
+                                                               : state.part_history.change_counter;
     s.feature_count = state.part.features.size();
     s.dirty = session_has_unsaved_changes(state);
     s.active = active;

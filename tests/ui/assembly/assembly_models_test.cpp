@@ -6,7 +6,8 @@
 // - the live copy of a part open in a tab is shown instead of its file;
 // - every dropped model gives its kernel shapes back: eviction, Rebuild, installing another
 //   assembly and closing the assembly's tab all leave the kernel's store as it was;
-// - sub-assemblies flatten into one model placed in their own frame, refuse cycles and nesting
+// - sub-assemblies flatten into one model placed in their own frame, with one kernel copy per
+//   body below them shared by all the instances that show it; they refuse cycles and nesting
 //   deeper than 8 levels, and carry a nested part's feature failure up with its path;
 // - the staleness check on a tab switch drops models whose file or tab changed and keeps, with
 //   its status text, a model whose file went away.
@@ -280,6 +281,59 @@ TEST_F(AssemblyModelsTest, ASubAssemblyIsOneModelPlacedInItsOwnFrame) {
     EXPECT_NEAR(tops[0], 20.0f, 1e-4);
     EXPECT_NEAR(tops[1], 60.0f, 1e-4);  // in the sub-assembly's frame, not the top's
     EXPECT_EQ(state.component_meshes.at(placed).size(), 2u);
+}
+
+TEST_F(AssemblyModelsTest, PatternInstancesOfASubAssemblyShareOneCopyPerBody) {
+    // Three different parts inside "inner", and "inner" placed in "mid" three times by a pattern.
+    const double heights[] = {10, 20, 30};
+    AssemblyDoc inner = new_assembly_document("Inner");
+    for (int j = 0; j < 3; ++j) {
+        const std::string file = "part" + std::to_string(j) + ".cadpart";
+        write_part(file, block_part(heights[j]));
+        add(inner, file, {0, 40.0 * j, 0});
+    }
+    write_assembly("inner.cadasm", inner);
+    AssemblyDoc mid = new_assembly_document("Mid");
+    const ComponentId seed = add(mid, "inner.cadasm", {0, 0, 5});
+    mid.patterns.push_back(ComponentPattern{new_pattern_id(), "Row", seed, LinearPatternDef{{1, 0, 0}, 100, 3}});
+    write_assembly("mid.cadasm", mid);
+
+    const std::size_t before = stored();
+    AssemblyDoc top = new_assembly_document("Top");
+    add(top, "mid.cadasm", {1000, 0, 0});
+    show(std::move(top));
+    ASSERT_TRUE(state.component_errors.empty()) << state.component_errors[0].message;
+    ASSERT_EQ(state.component_model_cache.size(), 1u);
+    const ComponentModel& model = state.component_model_cache.begin()->second;
+
+    // Nine instances, three kernel copies: everything the load made besides is given back.
+    const std::vector<PlacedExactShape>& placed = model.shapes.placed_shapes;
+    ASSERT_EQ(placed.size(), 9u);
+    EXPECT_EQ(stored() - before, 3u);
+    ASSERT_TRUE(model.flat_bodies.has_value());
+    ASSERT_EQ(model.flat_bodies->size(), 9u);
+    for (std::size_t p = 0; p < 3; ++p) {
+        for (std::size_t j = 0; j < 3; ++j) {
+            const PlacedExactShape& instance = placed[3 * p + j];
+            SCOPED_TRACE("instance " + std::to_string(p) + ", body " + std::to_string(j));
+            EXPECT_EQ(instance.shape, placed[j].shape);
+            EXPECT_EQ((*model.flat_bodies)[3 * p + j].shape, instance.shape);
+            // Where the instance stands in mid's frame: the pattern step, then inner's placement.
+            EXPECT_NEAR(instance.placement.m[12], 100.0 * p, 1e-9);
+            EXPECT_NEAR(instance.placement.m[13], 40.0 * j, 1e-9);
+            EXPECT_NEAR(instance.placement.m[14], 5, 1e-9);
+            // The copy itself stays where the part has it.
+            auto bounds = kernel->conservative_bounds(instance.shape);
+            ASSERT_TRUE(bounds);
+            EXPECT_NEAR(bounds->min[1], 0, 0.01);
+            EXPECT_NEAR(bounds->max[1], 20, 0.01);
+            EXPECT_NEAR(bounds->max[2], heights[j], 0.01);
+        }
+    }
+
+    // Dropping the model gives each shared copy back once.
+    state.component_model_cache.clear();
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_F(AssemblyModelsTest, NestedLoadingFailures) {

@@ -5,11 +5,13 @@
 // - per-component failures become issues in "Check incomplete — …" with the first three shown
 //   and the rest counted; the check refuses while the assembly waits for its refresh;
 // - a component pattern's instances are checked as owners of their own with pattern labels;
+//   the bodies of a patterned sub-assembly stand where its placements put them;
 // - issue texts are cut at 240 code points;
 // - the clearance between two components, its refusals, and that it leaves no placed shapes
 //   behind in the kernel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "assembly/assembly_patterns.h"
@@ -162,6 +164,33 @@ TEST_F(InterferenceCommandsTest, PatternInstancesAreOwnersOfTheirOwn) {
     state.assembly.components.clear();
     EXPECT_EQ(component_pattern_label(state, owner), "(deleted seed) ((deleted pattern), instance " + n + ")");
     EXPECT_EQ(component_pattern_label(state, seed), "(deleted)");
+}
+
+TEST_F(InterferenceCommandsTest, BodiesOfAPatternedSubAssemblyStandWhereTheyAreDrawn) {
+    // Inside "row": a block patterned along x at 0, 50 and 100, and one more at y 40; all four
+    // share one kernel copy. The sub-assembly is turned a quarter about z and lifted by 100.
+    AssemblyDoc row = new_assembly_document("Row");
+    const ComponentId seed = add(row, "Seed", "block.cadpart");
+    row.patterns.push_back(ComponentPattern{new_pattern_id(), "Along", seed, LinearPatternDef{{1, 0, 0}, 50, 3}});
+    add(row, "Side", "block.cadpart", {0, 40, 0});
+    ASSERT_TRUE(save_assembly_file(row, dir / "row.cadasm"));
+    AssemblyDoc assembly = new_assembly_document("Top");
+    const ComponentId sub = add(assembly, "Row", "row.cadasm", {0, 0, 100});
+    find_component(assembly, sub)->transform.rotation = {0, 0, std::sqrt(0.5), std::sqrt(0.5)};
+    // The third instance lands on x -20..0, y 100..110, z 100..110: this block overlaps it by
+    // 5 x 10 x 10 and clears the others.
+    const ComponentId probe = add(assembly, "Probe", "block.cadpart", {-5, 95, 100});
+    show(std::move(assembly));
+    ASSERT_TRUE(state.component_errors.empty()) << state.component_errors[0].message;
+    cmd_check_interferences(state);
+
+    EXPECT_EQ(state.interference.report, "1 interference found");
+    ASSERT_EQ(state.interference.results.size(), 1u);
+    const Interference& found = state.interference.results[0];
+    EXPECT_NEAR(found.volume_mm3, 500, 1e-3);
+    const ComponentId nested = found.a == probe ? found.b : found.a;
+    EXPECT_EQ(state.interference.instance_table.at(nested), sub);
+    EXPECT_EQ(state.interference.nested_owners.size(), 4u) << "one owner per placed body of the row";
 }
 
 TEST(TruncateIssueText, CutsAt240CodePoints) {

@@ -4,8 +4,11 @@
 //   components add nothing; the message counts components, not instances;
 // - components without a loaded model are counted as not rebuilt, and the messages when nothing
 //   can be weighed;
+// - the bodies inside a patterned, turned sub-assembly each weigh where they stand;
 // - the centre of mass is that of the placed bodies; the input hash follows component moves.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "support/assembly_on_disk.h"
 #include "ui/state/assembly_mass.h"
@@ -58,6 +61,35 @@ TEST_F(AssemblyMassTest, PatternInstancesAddMassButNotComponents) {
     EXPECT_EQ(report.message, "Whole assembly: 1 component");
     EXPECT_NEAR(mass_of(report), 3 * kBlockMass, 1e-3);
     EXPECT_NEAR((*report.centre_of_mass)[0], 55.0, 1e-6);  // seed centre 5, instances at 55 and 105
+}
+
+TEST_F(AssemblyMassTest, EveryBodyOfAPatternedSubAssemblyWeighsWhereItStands) {
+    // Inside "row": a block patterned along x at 0, 50 and 100 and one more at y 40, whose
+    // centres average (42.5, 20, 5); the row is turned a quarter about z and lifted by 100.
+    AssemblyDoc row = new_assembly_document("Row");
+    const ComponentId seed = add(row, "Seed", "block.cadpart");
+    row.patterns.push_back(ComponentPattern{new_pattern_id(), "Along", seed, LinearPatternDef{{1, 0, 0}, 50, 3}});
+    add(row, "Side", "block.cadpart", {0, 40, 0});
+    ASSERT_TRUE(save_assembly_file(row, dir / "row.cadasm"));
+    AssemblyDoc assembly = new_assembly_document("Top");
+    const ComponentId sub = add(assembly, "Row", "row.cadasm", {0, 0, 100});
+    find_component(assembly, sub)->transform.rotation = {0, 0, std::sqrt(0.5), std::sqrt(0.5)};
+    show(std::move(assembly));
+    ASSERT_TRUE(state.component_errors.empty()) << state.component_errors[0].message;
+
+    const MeasureReport report = measure_panel(state);
+    EXPECT_EQ(report.message, "Whole assembly: 1 component; sub-assembly parts at the default material");
+    EXPECT_NEAR(mass_of(report), 4 * kBlockMass, 1e-3);
+    ASSERT_TRUE(report.centre_of_mass);
+    EXPECT_NEAR((*report.centre_of_mass)[0], -20.0, 1e-6);
+    EXPECT_NEAR((*report.centre_of_mass)[1], 42.5, 1e-6);
+    EXPECT_NEAR((*report.centre_of_mass)[2], 105.0, 1e-6);
+
+    // Moving a body inside the row changes what is weighed, though its copy is the same.
+    const std::uint64_t before = measure_input_hash(state);
+    ComponentModel& model = state.component_model_cache.begin()->second;
+    model.shapes.placed_shapes[1].placement.m[12] += 1;
+    EXPECT_NE(measure_input_hash(state), before);
 }
 
 TEST_F(AssemblyMassTest, ComponentsWithoutAModelAreNotCounted) {

@@ -9,6 +9,8 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "assembly/mate_entities.h"
+#include "cad_core/rotation.h"
 #include "mate_test_fixture.h"
 #include "ui/state/component_state.h"
 #include "ui/state/assembly_scene.h"
@@ -167,6 +169,31 @@ TEST_F(MateFixture, ALockMateHoldsThePoseTheComponentsHaveNow) {
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_NEAR(mate.lock_transform->translation[i], lid_start.translation[i], 1e-12);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(pose(lid).translation[i], lid_start.translation[i], 1e-6);
+}
+
+// A concentric mate that locks its spin holds the relative turn the components were solved to,
+// not the one they had before: the lid starts tilted, so the solve has to stand it upright.
+TEST_F(MateFixture, ALockedConcentricMateHoldsTheTurnOfTheSolvedPoses) {
+    find_component(state.assembly, lid)->transform.rotation = normalized_quaternion({0.2, 0.0, 0.15, 0.97});
+    EntityRef z;
+    for (const MateEntityGeometry& e : component_origin_entities())
+        if (e.label == "Z Axis") z = {e.kind, e.signature};
+    ASSERT_FALSE(z.signature.empty());
+    draft(Concentric{}, {base, z}, {lid, z});
+    state.mate_editor.lock_rotation = true;
+    add_or_edit_mate(state);
+    ASSERT_EQ(state.status_text, "Added mate");
+    ASSERT_EQ(state.assembly.mates.size(), 1u);
+    ASSERT_TRUE(state.assembly.mates[0].lock_rotation);
+
+    // The base stays unturned at the origin, so the lid's own turn is the relative one.
+    const Quat held = normalized_quaternion(state.assembly.mates[0].lock_rotation->relative_rotation);
+    const Quat now = normalized_quaternion(pose(lid).rotation);
+    double same = 0;
+    for (std::size_t i = 0; i < 4; ++i) same += held[i] * now[i];
+    EXPECT_NEAR(std::abs(same), 1.0, 1e-9);
+    const Vec3 up = transform_point(Transform{now, {0, 0, 0}}, {0, 0, 1});
+    EXPECT_NEAR(std::abs(up[2]), 1.0, 1e-6) << "stood upright on the base's axis";
 }
 
 // Screw and rack-and-pinion mates keep the state they start from when applied: the turn of the

@@ -3,8 +3,8 @@
 // - every drawn component at each of its placements: its own (pushed by the exploded view), then
 //   those of each pattern it seeds, in pattern order; suppressed, hidden and isolated-out
 //   components contribute nothing and need no model; a drawn component without its model, an
-//   untitled assembly resolving against no folder, and a sub-assembly, whose exact copies sit in
-//   its own frame and are placed by its component alone, or which has lost them;
+//   untitled assembly resolving against no folder, and a sub-assembly, whose body instances are
+//   placed by its component and then by their own placement inside it, or which has lost them;
 // - the edges of an assembly view assigned to the component each was projected from, only
 //   isolated components taking part, standard views only on an eye-framed page; kernel failures
 //   leave the view as it was, and every copy goes back to the kernel on every path;
@@ -146,27 +146,38 @@ TEST_F(DrawingSourceShapes, ComponentsThatAreNotDrawnNeedNoModel) {
     EXPECT_EQ(collect_drawing_source_shapes(state), std::vector<PlacedShape>{});
 }
 
-TEST_F(DrawingSourceShapes, SubAssemblyCopiesArePlacedByTheirComponentAlone) {
+TEST_F(DrawingSourceShapes, SubAssemblyInstancesArePlacedByTheirComponentAndTheirOwnPlacement) {
+    // Inside the sub-assembly the block stands at x 5 and a pattern repeats it at x 25; both
+    // instances share one copy, which stays where the part has it.
     AssemblyDoc sub = new_assembly_document("Sub");
-    add(sub, "Block", "block.cadpart", {5, 0, 0});
+    const ComponentId seed = add(sub, "Block", "block.cadpart", {5, 0, 0});
+    sub.patterns.push_back(ComponentPattern{new_pattern_id(), "Row", seed, LinearPatternDef{{1, 0, 0}, 20, 2}});
     ASSERT_TRUE(save_assembly_file(sub, dir / "sub.cadasm"));
     AssemblyDoc top = new_assembly_document("Top");
-    add(top, "Sub", "sub.cadasm", {100, 0, 0});
+    const ComponentId placed_sub = add(top, "Sub", "sub.cadasm", {100, 0, 0});
+    // Turned a quarter about z, so that the order of the placements shows.
+    find_component(top, placed_sub)->transform.rotation = {0, 0, std::sqrt(0.5), std::sqrt(0.5)};
     show(std::move(top));
     count_kernel();
 
     auto shapes = collect_drawing_source_shapes(state);
     ASSERT_TRUE(shapes) << shapes.error();
-    ASSERT_EQ(shapes->size(), 1u);
-    EXPECT_EQ(translation(shapes->front().transform), (Vec3{100, 0, 0}));
+    ASSERT_EQ(shapes->size(), 2u);
+    EXPECT_EQ((*shapes)[0].shape, (*shapes)[1].shape);
     {
         OwnedShapes copies(state.kernel());
         auto placed = place_shapes(state.kernel(), *shapes, copies);
         ASSERT_TRUE(placed);
-        auto bounds = state.kernel().conservative_bounds(placed->front());
-        ASSERT_TRUE(bounds);
-        EXPECT_NEAR(bounds->min[0], 105, 0.01);
-        EXPECT_NEAR(bounds->max[0], 115, 0.01);
+        // The block's x 5..15 (then 25..35), y 0..20 turned into x -20..0, y 5..15 (25..35).
+        const double low_y[] = {5, 25};
+        for (std::size_t i = 0; i < 2; ++i) {
+            auto bounds = state.kernel().conservative_bounds((*placed)[i]);
+            ASSERT_TRUE(bounds);
+            EXPECT_NEAR(bounds->min[0], 80, 0.01);
+            EXPECT_NEAR(bounds->max[0], 100, 0.01);
+            EXPECT_NEAR(bounds->min[1], low_y[i], 0.01);
+            EXPECT_NEAR(bounds->max[1], low_y[i] + 10, 0.01);
+        }
     }
     EXPECT_EQ(counting->live_shapes(), 0u);
 

@@ -2,7 +2,7 @@
 // edit (silent refusals, the second-edit message, the kinds without an edit), accepting it (no
 // change records nothing, a rename or a new value one "edit feature" step, the rebuilt volume
 // follows), cancelling it, a feature deleted while open, the bend-allowance override text (kept by
-// the pages that do not show it), and the
+// the pages that do not show it), the sheet parameters a sheet-metal page edits, and the
 // in-view handle drag and dimension box with their undo labels and display units.
 #include "ui/state/feature_edit.h"
 
@@ -10,6 +10,7 @@
 
 #include "document/history.h"
 #include "support/rebuilt_block.h"
+#include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/state/feature_commit.h"
 #include "ui/part/feature_checks.h"
@@ -165,6 +166,35 @@ TEST_F(FeatureEditing, PagesWithoutTheOverrideFieldKeepTheOverride) {
         EXPECT_EQ(state().status_text, "Feature edit accepted");
         EXPECT_EQ(state().part.bends.back().allowance_override_mm, 1.25);
     }
+}
+
+// A sheet-metal page edits the part's sheet parameters with the feature: accepting records a
+// step when they differ from the part's, and nothing when they do not.
+TEST_F(FeatureEditing, SheetParametersCountAsAChangeOnlyWhenTheyDiffer) {
+    const FeatureId flange = cad::test::add_base_flange(state().part, {30, 0}, {60, 20});
+    const SheetParams stored = *state().part.sheet_params;
+    ASSERT_TRUE(edit_feature_from_tree(state(), flange));
+    ASSERT_EQ(state().feature_edit->sheet_working, stored);
+    const std::size_t before = steps();
+    EXPECT_TRUE(commit_feature_edit(state(), flange));
+    EXPECT_EQ(state().status_text, "Feature unchanged");
+    EXPECT_EQ(steps(), before);
+
+    ASSERT_TRUE(edit_feature_from_tree(state(), flange));
+    state().feature_edit->sheet_working->k_factor = 0.4;
+    ASSERT_TRUE(commit_feature_edit(state(), flange)) << state().status_text;
+    EXPECT_EQ(state().status_text, "Feature edit accepted");
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(state().part.sheet_params->k_factor, 0.4);
+
+    // A part without sheet parameters takes the page's, even when they are the defaults.
+    state().part.sheet_params.reset();
+    ASSERT_TRUE(edit_feature_from_tree(state(), flange));
+    ASSERT_TRUE(state().feature_edit->sheet_working);
+    EXPECT_TRUE(commit_feature_edit(state(), flange));
+    EXPECT_EQ(state().status_text, "Feature edit accepted");
+    EXPECT_EQ(steps(), before + 2);
+    EXPECT_TRUE(state().part.sheet_params);
 }
 
 TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitAndRecordsOnlyAChange) {

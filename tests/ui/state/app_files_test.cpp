@@ -645,6 +645,29 @@ TEST_F(AppFilesTest, SessionSummariesLeaveEveryTabAsItWas) {
     EXPECT_EQ(state.tabs[1]->file_path, p);
 }
 
+// An assembly tab counts the assembly's edits; a drawing tab is named and located by the
+// drawing's own file, not by the model behind it, and has neither while the drawing is unsaved.
+TEST_F(AppFilesTest, SessionSummariesReadTheDocumentTheTabShows) {
+    execute_app_command(state, AppCommand(CommandKind::NewAssembly));
+    edit_assembly(state, "Bracket");
+    edit_assembly(state, "Shaft");
+    SessionSummary assembly = summarize_live_session(state, 0, true);
+    EXPECT_EQ(assembly.kind, "Assembly");
+    EXPECT_EQ(assembly.document_name, "Assembly1");
+    EXPECT_EQ(assembly.edit_counter, 2u);
+
+    state.editor_mode = EditorMode::Drawing;
+    state.file_path = docs() / "frame.cadasm";
+    const SessionSummary unsaved = summarize_live_session(state, 0, true);
+    EXPECT_EQ(unsaved.kind, "Drawing");
+    EXPECT_EQ(unsaved.path, std::nullopt);
+    EXPECT_EQ(unsaved.document_name, active_document_title(state));
+    state.drawing_mode.drawing_file_path = (docs() / "frame sheet.caddraw").string();
+    const SessionSummary saved = summarize_live_session(state, 0, true);
+    EXPECT_EQ(saved.path, (docs() / "frame sheet.caddraw").string());
+    EXPECT_EQ(saved.document_name, "frame sheet");
+}
+
 TEST_F(AppFilesTest, PreparedAnswersAreTakenOnceAndOnlyByTheirKind) {
     arm_file_dialog(state, DialogKind::Save, "/first");
     arm_file_dialog(state, DialogKind::Save, "/second");

@@ -4,7 +4,7 @@
 // Every component of the active assembly is backed by one model of the file it references: a
 // part rebuilt on the kernel by the rebuild engine and the feature evaluator (the same code the
 // part tabs run) and tessellated for the view, or a sub-assembly flattened into one model that
-// carries the meshes and kernel copies of everything below it, already placed in its own frame.
+// carries the placed meshes of everything below it and one kernel copy per body, with placements.
 // The active tab keeps the models of its direct components in `component_model_cache`, one per
 // resolved path and configuration.
 //
@@ -76,8 +76,8 @@ struct OpenSessionSource {
 };
 using ModelSourceStamp = std::variant<FileSource, OpenSessionSource>;
 
-// A kernel copy of one body of one placed component of a sub-assembly, and the placement that
-// moved the source body into the sub-assembly's frame.
+// One placed instance of a body of a sub-assembly: the kernel copy that every instance of that
+// body shares, unmoved, and the placement that puts this instance in the sub-assembly's frame.
 struct PlacedExactShape {
     ShapeHandle shape;
     Matrix4 placement;
@@ -122,7 +122,7 @@ struct ComponentModel {
     // sub-assembly the union over everything below it.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> open_sessions;
     ModelShapes shapes;
-    // A sub-assembly: one entry per placed copy while every body below it was placed exactly and
+    // A sub-assembly: one entry per placed instance while every body below it was placed exactly and
     // nothing was hidden or stale; none otherwise and for a part.
     std::optional<std::vector<BodyEntry>> flat_bodies;
     std::optional<AssemblyDoc> assembly;  // a sub-assembly's document as read

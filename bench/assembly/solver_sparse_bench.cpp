@@ -15,10 +15,8 @@
 #include <optional>
 #include <vector>
 
-#include <Eigen/Dense>
-#include <Eigen/SVD>
-
 #include "assembly/solver_sparse.h"
+#include "sketch/dense_svd.h"
 #include "support/sparse_jacobians.h"
 
 namespace cad::solver {

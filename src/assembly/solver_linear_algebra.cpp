@@ -1,7 +1,7 @@
 // The solver's dense linear algebra: the one singular value decomposition every step calls, the
 // order of singular directions, the freedoms a rank leaves each free component, the row weights
-// of the rank analysis and a matrix's columns as vectors. The decompositions are instantiated
-// here alone, so that their templates compile once.
+// of the rank analysis and a matrix's columns as vectors. The decomposition is the one compiled
+// once for the whole program (sketch/dense_svd.h).
 
 #include <algorithm>
 #include <bit>
@@ -11,10 +11,10 @@
 #include <string>
 
 #include <Eigen/Eigenvalues>
-#include <Eigen/SVD>
 
 #include "assembly/solver_problem.h"
 #include "cad_core/fatal.h"
+#include "sketch/dense_svd.h"
 
 namespace cad::solver {
 namespace {

@@ -11,6 +11,7 @@
 #include <Eigen/Eigenvalues>
 
 #include "cad_core/fatal.h"
+#include "sketch/dense_svd.h"
 #include "sketch/rank_analysis.h"
 #include "sketch/sparse_factor.h"
 

@@ -10,6 +10,7 @@
 // writes or reads a drawing goes through them. The drawing file layer adds the envelope rules
 // (versions, checks after reading) on top of the document codec and the version probe here.
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -589,8 +590,15 @@ struct Description<DrawingSource> {
     }();
 };
 
-// The records compiled once each (drawing_ir_json_*.cpp), so that the codec of the whole
-// document is not instantiated in every caller.
+// The records and variants compiled once each (drawing_ir_json_*.cpp), so that the codec of the
+// whole document is not instantiated in every caller: the six families, and the parts of them that
+// callers (the drawing file layer, the interface's reports, the file-form tests) read or write on
+// their own. A part shared by two families is compiled once instead of in both.
+//
+// Their bodies forward to the generic codec under this tag (drawing_ir_json_codec.h); a variant's
+// codec also shows the generic one's spellings and alternatives, which the description checks read.
+struct DrawingCodecBody {};
+
 #define CAD_DRAWING_OUT_OF_LINE_CODEC(T)                                 \
     template <>                                                          \
     struct Codec<T, Auto> {                                              \
@@ -598,14 +606,50 @@ struct Description<DrawingSource> {
         static bool value(const T& v, JsonValue& out, ValueContext& cx); \
         static bool read(JsonReader& r, T& v);                           \
     };
+#define CAD_DRAWING_OUT_OF_LINE_VARIANT_CODEC(T)                         \
+    template <>                                                          \
+    struct Codec<T, Auto> {                                              \
+        using Generic = Codec<T, DrawingCodecBody>;                      \
+        static constexpr const auto& spellings = Generic::spellings;     \
+        template <std::size_t K>                                         \
+        using Ops = typename Generic::template Ops<K>;                   \
+        static bool write(PrettyJsonWriter& w, const T& v);              \
+        static bool value(const T& v, JsonValue& out, ValueContext& cx); \
+        static bool read(JsonReader& r, T& v);                           \
+    };
 
 CAD_DRAWING_OUT_OF_LINE_CODEC(DrawingSheet)
+CAD_DRAWING_OUT_OF_LINE_VARIANT_CODEC(DrawingEntity)
 CAD_DRAWING_OUT_OF_LINE_CODEC(DrawingView)
+CAD_DRAWING_OUT_OF_LINE_CODEC(ViewEdge)
+CAD_DRAWING_OUT_OF_LINE_CODEC(ModelViewSpec)
+CAD_DRAWING_OUT_OF_LINE_CODEC(ProjectedViewSpec)
+CAD_DRAWING_OUT_OF_LINE_CODEC(AuxiliaryViewSpec)
+CAD_DRAWING_OUT_OF_LINE_CODEC(DetailViewSpec)
+CAD_DRAWING_OUT_OF_LINE_CODEC(SectionLineSpec)
+CAD_DRAWING_OUT_OF_LINE_CODEC(SectionViewSpec)
+CAD_DRAWING_OUT_OF_LINE_CODEC(BrokenViewSpec)
+CAD_DRAWING_OUT_OF_LINE_CODEC(FlatPatternViewSpec)
 CAD_DRAWING_OUT_OF_LINE_CODEC(Dimension)
+CAD_DRAWING_OUT_OF_LINE_VARIANT_CODEC(DimensionKind)
+CAD_DRAWING_OUT_OF_LINE_VARIANT_CODEC(DimensionTolerance)
+CAD_DRAWING_OUT_OF_LINE_CODEC(EdgePoint)
 CAD_DRAWING_OUT_OF_LINE_CODEC(DrawingAnnotations)
+CAD_DRAWING_OUT_OF_LINE_VARIANT_CODEC(DrawingAnnotation)
+CAD_DRAWING_OUT_OF_LINE_CODEC(SurfaceFinishRequirement)
+CAD_DRAWING_OUT_OF_LINE_CODEC(WeldSymbolData)
 CAD_DRAWING_OUT_OF_LINE_CODEC(DrawingSheetPage)
+CAD_DRAWING_OUT_OF_LINE_CODEC(TitleBlock)
+CAD_DRAWING_OUT_OF_LINE_CODEC(DrawingBom)
+CAD_DRAWING_OUT_OF_LINE_CODEC(DrawingPartDependency)
+CAD_DRAWING_OUT_OF_LINE_VARIANT_CODEC(DrawingSource)
+CAD_DRAWING_OUT_OF_LINE_CODEC(StandardViews)
+CAD_DRAWING_OUT_OF_LINE_CODEC(ViewShading)
+CAD_DRAWING_OUT_OF_LINE_CODEC(FaceFill)
+CAD_DRAWING_OUT_OF_LINE_CODEC(PdfPageOptions)
 CAD_DRAWING_OUT_OF_LINE_CODEC(DrawingDocument)
 
 #undef CAD_DRAWING_OUT_OF_LINE_CODEC
+#undef CAD_DRAWING_OUT_OF_LINE_VARIANT_CODEC
 
 }  // namespace cad::json

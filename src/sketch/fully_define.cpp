@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "sketch/constraint_refs.h"
+#include "sketch/dense_svd.h"
 #include "sketch/drag_solve.h"
 #include "sketch/entities.h"
 #include "sketch/labels.h"

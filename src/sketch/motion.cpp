@@ -6,9 +6,8 @@
 #include <limits>
 #include <optional>
 
-#include <Eigen/Dense>
-
 #include "cad_core/fatal.h"
+#include "sketch/dense_svd.h"
 #include "sketch/constraint_refs.h"
 #include "sketch/solve_entry.h"
 #include "sketch/entities.h"

@@ -4,11 +4,10 @@
 #include <cmath>
 #include <type_traits>
 
-#include <Eigen/Dense>
-
 #include <fmt/format.h>
 
 #include "cad_core/fatal.h"
+#include "sketch/dense_svd.h"
 #include "sketch/motion_classify.h"
 
 namespace cad::sketch {

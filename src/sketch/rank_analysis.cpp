@@ -15,6 +15,8 @@
 #include <numeric>
 #include <optional>
 
+#include "sketch/dense_svd.h"
+
 namespace cad::sketch {
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sketch/dense_svd.h"
 #include "sketch/householder_sparse_qr.h"
 #include "sketch/pivoting_sparse_qr.h"
 #include "sketch/sparse_factor.h"

@@ -170,9 +170,9 @@ void expect_matches_agree(const TopTools_IndexedMapOfShape& keys, const TopoDS_S
     }
 }
 
-TEST(FaceMatcherTest, AgreesWithTheLinearMatchOnACutWithManyFaces) {
-    const TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 60, 60, 5).Shape();
-    TopTools_ListOfShape arguments, tools;
+// A 60 x 60 x 5 plate cut by 6 x 6 bores of three sizes in one Boolean: 42 faces.
+void cut_bores(BRepAlgoAPI_Cut& cut, const TopoDS_Shape& plate, TopTools_ListOfShape& tools) {
+    TopTools_ListOfShape arguments;
     arguments.Append(plate);
     for (int i = 0; i < 6; ++i) {
         for (int j = 0; j < 6; ++j) {
@@ -180,10 +180,16 @@ TEST(FaceMatcherTest, AgreesWithTheLinearMatchOnACutWithManyFaces) {
             tools.Append(BRepPrimAPI_MakeCylinder(axis, 1.5 + 0.1 * ((i + j) % 3), 7).Shape());
         }
     }
-    BRepAlgoAPI_Cut cut;
     cut.SetArguments(arguments);
     cut.SetTools(tools);
     cut.Build();
+}
+
+TEST(FaceMatcherTest, AgreesWithTheLinearMatchOnACutWithManyFaces) {
+    const TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 60, 60, 5).Shape();
+    TopTools_ListOfShape tools;
+    BRepAlgoAPI_Cut cut;
+    cut_bores(cut, plate, tools);
     ASSERT_TRUE(cut.IsDone());
     TopTools_IndexedMapOfShape result;
     TopExp::MapShapes(cut.Shape(), TopAbs_FACE, result);
@@ -204,6 +210,36 @@ TEST(FaceMatcherTest, AgreesWithTheLinearMatchOnACutWithManyFaces) {
         EXPECT_EQ(matcher.find(face), find_matching_face(face, result));
     }
     expect_matches_agree(result, BRepPrimAPI_MakeBox(gp_Pnt(100, 0, 0), 60, 60, 5).Shape());
+}
+
+// Many faces are integrated side by side; each key must still be its own face's figures, to the
+// bit and in key order, in the matcher and in the description built from it or on its own.
+TEST(FaceMatcherTest, KeysAreEachFaceIntegratedOnItsOwnInKeyOrder) {
+    TopTools_ListOfShape tools;
+    BRepAlgoAPI_Cut cut;
+    cut_bores(cut, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 60, 60, 5).Shape(), tools);
+    ASSERT_TRUE(cut.IsDone());
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(cut.Shape(), TopAbs_FACE, faces);
+    const FaceMatcher matcher(faces);
+    const TopologyDescription described = describe_topology(cut.Shape());
+    const TopologyDescription given = describe_topology(cut.Shape(), matcher.fingerprints());
+    ASSERT_EQ(matcher.fingerprints().size(), static_cast<std::size_t>(faces.Extent()));
+    ASSERT_EQ(described.faces.size(), matcher.fingerprints().size());
+    std::set<double> areas;
+    for (int i = 1; i <= faces.Extent(); ++i) {
+        SCOPED_TRACE(i);
+        const AreaCentroid alone = face_area_and_centroid(TopoDS::Face(faces(i)));
+        const auto k = static_cast<std::size_t>(i - 1);
+        for (const AreaCentroid& key :
+             {matcher.fingerprints()[k], AreaCentroid{described.faces[k].centroid, described.faces[k].area},
+              AreaCentroid{given.faces[k].centroid, given.faces[k].area}}) {
+            EXPECT_EQ(key.area, alone.area);
+            EXPECT_EQ(key.centroid, alone.centroid);
+        }
+        areas.insert(alone.area);
+    }
+    EXPECT_GE(areas.size(), 5u) << "faces of distinct sizes, so a key taken from another face shows";
 }
 
 TEST(FaceMatcherTest, TiesGoToTheLowestIndexAsInTheLinearMatch) {

@@ -168,12 +168,9 @@ std::optional<std::uint32_t> find_matching_face(const TopoDS_Face& face, const T
     return std::nullopt;
 }
 
-FaceMatcher::FaceMatcher(const TopTools_IndexedMapOfShape& faces) : faces_(faces) {
-    keys_.reserve(static_cast<std::size_t>(faces.Extent()));
-    for (int j = 1; j <= faces.Extent(); ++j) {
-        keys_.push_back(face_area_and_centroid(TopoDS::Face(faces(j))));
-        grid_.add(keys_.back().centroid, static_cast<std::uint32_t>(j - 1));
-    }
+FaceMatcher::FaceMatcher(const TopTools_IndexedMapOfShape& faces)
+    : faces_(faces), keys_(face_areas_and_centroids(faces)) {
+    for (std::size_t j = 0; j < keys_.size(); ++j) grid_.add(keys_[j].centroid, static_cast<std::uint32_t>(j));
 }
 
 std::optional<std::uint32_t> FaceMatcher::find(const TopoDS_Face& face) const {
@@ -193,9 +190,13 @@ ShapeHistory operand_history(const TopoDS_Shape& operand, const TopoDS_Shape& re
     return operand_history(operand, index, history);
 }
 
-KernelResult<bool> cut_tool_encloses_body(const TopoDS_Shape& body, const TopoDS_Shape& tool) {
+namespace {
+
+// The staged test with the body's sampled box already taken: a cut of many tools asks it once
+// per tool on the same body.
+KernelResult<bool> tool_encloses_body(const TopoDS_Shape& body, const std::optional<SampledBox>& b,
+                                      const TopoDS_Shape& tool) {
     const auto t = edge_sampled_bounds(tool);
-    const auto b = edge_sampled_bounds(body);
     if (!t || !b) return false;
     for (int k = 0; k < 3; ++k) {
         if (!(t->min[k] < b->min[k] - 1e-6 && b->max[k] + 1e-6 < t->max[k])) return false;
@@ -226,6 +227,12 @@ KernelResult<bool> cut_tool_encloses_body(const TopoDS_Shape& body, const TopoDS
     }
     if (nodes.empty()) return false;
     return all_inside(tool, nodes);
+}
+
+}  // namespace
+
+KernelResult<bool> cut_tool_encloses_body(const TopoDS_Shape& body, const TopoDS_Shape& tool) {
+    return tool_encloses_body(body, edge_sampled_bounds(body), tool);
 }
 
 namespace {
@@ -328,10 +335,12 @@ KernelResult<std::optional<BooleanOutcome>> occt_boolean_many(OcctKernel& kernel
     const char* label = op == BooleanOp::Union ? "boolean union" : "boolean cut";
     auto run = [&]() -> KernelResult<BooleanRun> {
         if (body.IsNull()) return std::unexpected(KernelError::step_failed(label));
+        std::optional<SampledBox> body_box;
+        if (op == BooleanOp::Cut) body_box = edge_sampled_bounds(body);
         for (const TopoDS_Shape* tool : tools) {
             if (tool->IsNull()) return std::unexpected(KernelError::step_failed(label));
             if (op == BooleanOp::Cut) {
-                auto encloses = cut_tool_encloses_body(body, *tool);
+                auto encloses = tool_encloses_body(body, body_box, *tool);
                 if (!encloses) return std::unexpected(encloses.error());
                 if (*encloses) {
                     return std::unexpected(KernelError::operation_failed(

@@ -15,8 +15,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <string_view>
+
+#include "geometry/occt/build_steps.h"
 
 namespace cad {
 
@@ -198,6 +201,32 @@ AreaCentroid face_area_and_centroid(const TopoDS_Face& face) {
     return {to_vec(props.CentreOfMass()), props.Mass()};
 }
 
+std::vector<AreaCentroid> face_areas_and_centroids(const TopTools_IndexedMapOfShape& faces) {
+    const auto count = static_cast<std::size_t>(faces.Extent());
+    std::vector<AreaCentroid> out(count);
+    const auto face = [&](std::size_t i) { return TopoDS::Face(faces(static_cast<int>(i) + 1)); };
+    // The integration is most of what describing a body or matching a Boolean's faces costs, and
+    // each face is integrated on its own; below a few dozen faces threads cost more than they save.
+    if (count < 24) {
+        for (std::size_t i = 0; i < count; ++i) out[i] = face_area_and_centroid(face(i));
+        return out;
+    }
+    // The faces share edges and vertices, which the integration only reads. A failure is raised
+    // again on the calling thread, the lowest face's first, as the loop above would raise it.
+    std::vector<std::exception_ptr> failures(count);
+    parallel_items(count, [&](std::size_t i) {
+        try {
+            out[i] = face_area_and_centroid(face(i));
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
+    return out;
+}
+
 EdgeClass classify_edge(const std::vector<std::uint32_t>& faces, const std::vector<Vec3>& face_normals,
                         const std::vector<SurfaceKind>& face_kinds) {
     if (faces.size() == 2) {
@@ -240,11 +269,13 @@ TopologyDescription describe_topology(const TopoDS_Shape& shape, std::span<const
     std::vector<std::vector<std::uint32_t>> adjacency(edge_count);
     std::vector<Vec3> normals;
     std::vector<SurfaceKind> kinds;
+    std::vector<AreaCentroid> integrated;
+    if (!faces_known) integrated = face_areas_and_centroids(maps.faces);
     for (int k = 1; k <= maps.faces.Extent(); ++k) {
         const TopoDS_Face face = TopoDS::Face(maps.faces(k));
         const auto i = static_cast<std::uint32_t>(k - 1);
         FaceInfo info;
-        const AreaCentroid ac = faces_known ? known_faces[i] : face_area_and_centroid(face);
+        const AreaCentroid& ac = faces_known ? known_faces[i] : integrated[i];
         info.area = ac.area;
         info.centroid = ac.centroid;
         info.normal = face_normal_at(face, face_sample_point(face, ac.centroid));

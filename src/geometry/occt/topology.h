@@ -59,6 +59,9 @@ Vec3 face_normal_at(const TopoDS_Face& face, const Vec3& p);
 // The point of the face's first vertex, or the fallback.
 Vec3 face_sample_point(const TopoDS_Face& face, const Vec3& fallback);
 AreaCentroid face_area_and_centroid(const TopoDS_Face& face);
+// face_area_and_centroid of every face of the map, in key order (the faces integrated side by
+// side on a few threads when there are many).
+std::vector<AreaCentroid> face_areas_and_centroids(const TopTools_IndexedMapOfShape& faces);
 Vec3 vertex_point(const TopoDS_Vertex& vertex);
 EdgeSignature edge_signature(const TopoDS_Edge& edge);
 // Same start and end (in either order) and same midpoint, each within 1e-7 (strict).

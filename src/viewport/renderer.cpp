@@ -392,7 +392,7 @@ void ViewportRenderer::paint(const ViewportPaintCallback& frame) const {
 GLuint ViewportRenderer::render_view(const ViewportPaintCallback& frame, int width_px, int height_px) {
     width_px = std::max(width_px, 1);
     height_px = std::max(height_px, 1);
-    if (width_px != target_width_ || height_px != target_height_ || !msaa_fbo_) {
+    if (width_px != target_width_ || height_px != target_height_ || view_samples_ != target_samples_ || !msaa_fbo_) {
         if (!msaa_fbo_) {
             glGenFramebuffers(1, &msaa_fbo_);
             glGenFramebuffers(1, &resolve_fbo_);
@@ -401,9 +401,9 @@ GLuint ViewportRenderer::render_view(const ViewportPaintCallback& frame, int wid
             glGenTextures(1, &resolve_texture_);
         }
         glBindRenderbuffer(GL_RENDERBUFFER, msaa_color_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, width_px, height_px);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, view_samples_, GL_RGBA8, width_px, height_px);
         glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH_COMPONENT32F, width_px, height_px);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, view_samples_, GL_DEPTH_COMPONENT32F, width_px, height_px);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindTexture(GL_TEXTURE_2D, resolve_texture_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_px, height_px, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -422,6 +422,7 @@ GLuint ViewportRenderer::render_view(const ViewportPaintCallback& frame, int wid
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prev));
         target_width_ = width_px;
         target_height_ = height_px;
+        target_samples_ = view_samples_;
     }
     GLint prev_draw = 0, prev_read = 0, prev_viewport[4];
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &prev_draw);

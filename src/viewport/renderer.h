@@ -88,12 +88,16 @@ public:
     // Uploads the frame's uniforms, builds or reuses cached buffers, and culls silhouette clusters
     // for instances whose view changed.
     void prepare(const ViewportPaintCallback& frame);
-    // Records the draws in their fixed order into the bound framebuffer (4 samples, float depth).
+    // Records the draws in their fixed order into the bound framebuffer (multisampled, float depth).
     void paint(const ViewportPaintCallback& frame) const;
 
     // Renders the frame into the renderer's own multisampled target of this size in pixels,
     // cleared to transparent, and resolves it; returns the resolved texture (premultiplied colour).
     GLuint render_view(const ViewportPaintCallback& frame, int width_px, int height_px);
+    // Samples per pixel of that target from the next frame on: 4 by default, which smooths the
+    // model's edges; 0 renders one sample per pixel. A software renderer pays for every sample as
+    // for a pixel, so the test runs under a virtual X server take one.
+    void set_view_samples(int samples) { view_samples_ = samples; }
     // Draws a resolved view texture into the bound framebuffer's current viewport, blended over it.
     void present_view(GLuint texture) const;
 
@@ -138,9 +142,11 @@ private:
     std::unordered_map<InstanceKey, InstanceCacheEntry, InstanceKeyHash> instances_;
     std::uint64_t next_identity_ = 1;
 
-    // The view's own target: 4-sample colour and 32-bit float depth, resolved into a texture.
+    // The view's own target: multisampled colour and 32-bit float depth, resolved into a texture.
     GLuint msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0, resolve_fbo_ = 0, resolve_texture_ = 0;
     int target_width_ = 0, target_height_ = 0;
+    int view_samples_ = 4;
+    int target_samples_ = 4;
 };
 
 // The resources the GUI's paint callbacks reach: the renderer lives here once.

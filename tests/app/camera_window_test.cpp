@@ -34,13 +34,6 @@ protected:
         while (state.body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
         ASSERT_EQ(state.body_mesh_cache.size(), 1u) << state.status_text;
     }
-    // The 3D view's rectangle: the central panel, which the view fills.
-    ui::Rect view_rect() const {
-        const ImGuiWindow* central = ImGui::FindWindowByName("central");
-        EXPECT_NE(central, nullptr);
-        if (!central) return {};
-        return ui::Rect::from_min_size({central->Pos.x, central->Pos.y}, {central->Size.x, central->Size.y});
-    }
     void click(const X11Client& x, Window w, ui::Pos2 at) {
         const int px = static_cast<int>(std::lround(at.x)), py = static_cast<int>(std::lround(at.y));
         x.move_pointer(w, px, py);

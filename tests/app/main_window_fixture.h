@@ -4,8 +4,11 @@
 // in a private folder, and frames driven one by one through the window shell. Window tests of
 // tests/app share it.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <any>
 #include <chrono>
 #include <memory>
@@ -13,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "document/history.h"
 #include "document/undo.h"
@@ -54,6 +59,8 @@ protected:
         state.dialog_answers->dialogs_must_be_armed = true;
         ui::CreationContext context{shell->ui(), &shell->gpu(), shell->native(), nullptr};
         app = std::make_unique<ui::CadApp>(ui::cad_app_new(std::move(state), context));
+        // The 3D view one sample per pixel as well, as in the test mode.
+        if (shell->gpu().viewport) shell->gpu().viewport->set_view_samples(0);
         control = std::make_unique<ui::ShellWindowControl>(*shell);
     }
     void TearDown() override {
@@ -115,6 +122,26 @@ protected:
         x.move_pointer(*w, 840, 490);
         frames(2);
         return w;
+    }
+
+    // The 3D view's rectangle in window pixels: the central panel, which the view fills.
+    ui::Rect view_rect() const {
+        const ImGuiWindow* central = ImGui::FindWindowByName("central");
+        EXPECT_NE(central, nullptr);
+        if (!central) return {};
+        return ui::Rect::from_min_size({central->Pos.x, central->Pos.y}, {central->Size.x, central->Size.y});
+    }
+    // The window points of a pointer search in the order to try them: by the key, smallest first,
+    // and in their own order where keys are equal. Every point the real pointer visits costs a few
+    // frames; a key from the program's own projection and pick math puts the point sought near the
+    // front, while what the window answers at each point still decides.
+    template <class Key>
+    static std::vector<std::pair<int, int>> likeliest_first(std::vector<std::pair<int, int>> points, Key key) {
+        std::vector<std::pair<double, std::pair<int, int>>> keyed;
+        for (const auto& p : points) keyed.emplace_back(key(p.first, p.second), p);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i) points[i] = keyed[i].second;
+        return points;
     }
 
     // The accessibility node with that label in the last frame (the table must be enabled).

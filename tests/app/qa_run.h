@@ -32,7 +32,7 @@ inline std::map<std::string, std::string> program_env(const TempDir& dir) {
                                            {"APPDATA", (dir / "roaming").string()},
                                            {"TMPDIR", fs::temp_directory_path().string()},
                                            {"PATH", "/usr/bin:/bin"}};
-    for (const char* name : {"DISPLAY", "XAUTHORITY"})
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "LP_NUM_THREADS"})
         if (const char* v = std::getenv(name)) env[name] = v;
     return env;
 }

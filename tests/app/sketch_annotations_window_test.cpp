@@ -49,11 +49,22 @@ TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine)
     ui::AppState& state = app->state;
     frames(3);
 
-    // The row of the line: where the pointer hovers it, left of the middle.
+    // The row of the line: where the pointer hovers it, left of the middle; the rows the view's
+    // projection puts nearest the line are tried first.
+    const ui::Rect view = view_rect();
+    std::vector<std::pair<int, int>> rows;
+    for (int py = 400; py <= 580; py += 6) rows.emplace_back(700, py);
+    rows = likeliest_first(rows, [&](int px, int py) {
+        const auto at = ui::pointer_to_sketch_ray(state, view, Plane{}, {float(px), float(py)});
+        return at ? std::abs((*at)[1]) : 1e9;
+    });
     std::optional<int> row;
-    for (int py = 400; py <= 580 && !row; py += 6) {
-        move(x, *w, 700, py);
-        if (state.sketch_mode.hover && state.sketch_mode.hover->item == ui::SketchSelectionItem{line}) row = py;
+    for (const auto& [px, py] : rows) {
+        move(x, *w, px, py);
+        if (state.sketch_mode.hover && state.sketch_mode.hover->item == ui::SketchSelectionItem{line}) {
+            row = py;
+            break;
+        }
     }
     ASSERT_TRUE(row) << "the pointer finds the line";
 

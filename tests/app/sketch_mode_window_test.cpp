@@ -3,6 +3,8 @@
 // line away from the pointer, and a click on it makes the line the sketch selection.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ui/view3d/normal_to.h"
 #include "ui/sketch/sketch_paint.h"
 
@@ -29,11 +31,22 @@ TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {
     if (!ui::pointer_to_sketch_ray(state, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
         GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
 
-    // The line runs across the middle of the view; find the row where the pointer hovers it.
+    // The line runs across the middle of the view; find the row where the pointer hovers it,
+    // trying first the rows the view's projection puts nearest the line.
+    const ui::Rect view = view_rect();
+    std::vector<std::pair<int, int>> rows;
+    for (int py = 400; py <= 580; py += 2) rows.emplace_back(760, py);
+    rows = likeliest_first(rows, [&](int px, int py) {
+        const auto at = ui::pointer_to_sketch_ray(state, view, Plane{}, {float(px), float(py)});
+        return at ? std::abs((*at)[1]) : 1e9;
+    });
     std::optional<int> row;
-    for (int py = 400; py <= 580 && !row; py += 2) {
-        move(x, *w, 760, py);
-        if (state.sketch_mode.hover && state.sketch_mode.hover->item == ui::SketchSelectionItem{line}) row = py;
+    for (const auto& [px, py] : rows) {
+        move(x, *w, px, py);
+        if (state.sketch_mode.hover && state.sketch_mode.hover->item == ui::SketchSelectionItem{line}) {
+            row = py;
+            break;
+        }
     }
     ASSERT_TRUE(row) << "the pointer finds the line";
 

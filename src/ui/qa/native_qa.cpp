@@ -206,9 +206,9 @@ std::expected<CadApp, std::string> cad_app_new_with_qa(AppState state, CreationC
 std::expected<void, std::string> run_qa_window(AppState state, NativeQaConfig config) {
     WindowOptions options = main_window_options();
     options.title = config.window_title;
-    // The test runs render in software (Xvfb), where a multisampled window is most of a frame's
-    // cost; the toolkit anti-aliases its own shapes and the 3D view resolves its own multisampled
-    // target, so the window's samples add nothing a check looks at.
+    // The test runs render in software (Xvfb), where every sample costs as much as a pixel: the
+    // window takes none (the toolkit anti-aliases its own shapes) and the 3D view one per pixel
+    // (below). The checks read colours, positions and picks, never the smoothing of an edge.
     options.samples = 0;
     std::string fixture_error;
     auto ran = run_window_with(
@@ -218,6 +218,10 @@ std::expected<void, std::string> run_qa_window(AppState state, NativeQaConfig co
             if (!app) {
                 fixture_error = app.error();
                 return std::nullopt;
+            }
+            if (context.gpu) {
+                std::unique_lock lock(context.gpu->lock);
+                if (context.gpu->viewport) context.gpu->viewport->set_view_samples(0);
             }
             return std::move(*app);
         },

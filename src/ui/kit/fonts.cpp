@@ -208,22 +208,57 @@ private:
     std::uint64_t clock_ = 0;
 };
 
-// Rasterises the sizes not rasterised before, on several threads when there are several. The
-// toolkit counts its allocations in the current context without a lock, so the builds run with
-// no current context; the caller's thread only waits meanwhile.
-void rasterise_missing(const std::vector<std::pair<RasterKey, std::vector<std::span<const std::uint8_t>>>>& jobs,
-                       const ImWchar* ranges) {
+// The program's glyph ranges cut into pieces of about the same number of code points: a face's
+// glyphs do not depend on each other, so the pieces of one size are rasterised apart and put
+// together, and a large size does not hold up the others. Every piece also asks for the space, so
+// that none comes out without glyphs (the toolkit needs one to fall back on); only the first
+// piece's is kept.
+const std::vector<std::vector<ImWchar>>& range_pieces() {
+    static const std::vector<std::vector<ImWchar>> pieces = [] {
+        constexpr unsigned kPieceSize = 400;
+        const auto ranges = ui_glyph_ranges();
+        std::vector<std::vector<ImWchar>> out(1);
+        unsigned in_piece = 0;
+        for (std::size_t i = 0; i + 1 < ranges.size() && ranges[i] != 0; i += 2) {
+            for (unsigned from = ranges[i]; from <= ranges[i + 1];) {
+                const unsigned to = std::min<unsigned>(ranges[i + 1], from + (kPieceSize - in_piece) - 1);
+                out.back().push_back(static_cast<ImWchar>(from));
+                out.back().push_back(static_cast<ImWchar>(to));
+                in_piece += to - from + 1;
+                from = to + 1;
+                if (in_piece >= kPieceSize) {
+                    out.emplace_back();
+                    in_piece = 0;
+                }
+            }
+        }
+        if (out.back().empty()) out.pop_back();
+        for (auto& piece : out) {
+            piece.insert(piece.end(), {0x0020, 0x0020, 0});
+        }
+        return out;
+    }();
+    return pieces;
+}
+
+// Rasterises the sizes not rasterised before, in pieces on several threads. The toolkit counts its
+// allocations in the current context without a lock, so the builds run with no current context; the
+// caller's thread only waits meanwhile.
+void rasterise_missing(const std::vector<std::pair<RasterKey, std::vector<std::span<const std::uint8_t>>>>& jobs) {
     if (jobs.empty()) return;
-    std::vector<std::shared_ptr<const RasterFont>> results(jobs.size());
+    const auto& pieces = range_pieces();
+    const std::size_t count = jobs.size() * pieces.size();
+    std::vector<RasterFont> results(count);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++)
-            results[i] = std::make_shared<const RasterFont>(rasterise(jobs[i].second, jobs[i].first.px, ranges));
+        for (std::size_t i = next++; i < count; i = next++) {
+            const auto& job = jobs[i / pieces.size()];
+            results[i] = rasterise(job.second, job.first.px, pieces[i % pieces.size()].data());
+        }
     };
     ImGuiContext* current = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(nullptr);
-    const std::size_t threads =
-        std::min<std::size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency())) - 1;
+    const std::size_t threads = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency())) - 1;
     {
         std::vector<std::jthread> helpers;
         helpers.reserve(threads);
@@ -231,7 +266,20 @@ void rasterise_missing(const std::vector<std::pair<RasterKey, std::vector<std::s
         work();
     }
     ImGui::SetCurrentContext(current);
-    for (std::size_t i = 0; i < jobs.size(); ++i) RasterCache::instance().insert(jobs[i].first, std::move(results[i]));
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        auto font = std::make_shared<RasterFont>();
+        for (std::size_t p = 0; p < pieces.size(); ++p) {
+            RasterFont& piece = results[j * pieces.size() + p];
+            const std::size_t base = font->coverage.size();
+            for (RasterGlyph& g : piece.glyphs) {
+                if (p > 0 && g.codepoint == 0x0020) continue;
+                g.offset += base;
+                font->glyphs.push_back(g);
+            }
+            font->coverage.insert(font->coverage.end(), piece.coverage.begin(), piece.coverage.end());
+        }
+        RasterCache::instance().insert(jobs[j].first, std::move(font));
+    }
 }
 
 // The width the toolkit's builder would choose for glyphs of this total area.
@@ -303,8 +351,6 @@ bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<c
     atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
     baked_.clear();
     baked_specs_.clear();
-    const auto ranges = ui_glyph_ranges();
-    const auto* toolkit_ranges = reinterpret_cast<const ImWchar*>(ranges.data());
 
     std::map<std::string, Face> faces;
     for (const auto& [key, data] : built_defs_.font_data) {
@@ -349,7 +395,7 @@ bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<c
         }
         plans.push_back(std::move(plan));
     }
-    rasterise_missing(missing, toolkit_ranges);
+    rasterise_missing(missing);
 
     // Every glyph is a rectangle of the atlas with the builder's padding to its right and below,
     // so that filtering at fractional positions reads blank texels beside it.

@@ -3,8 +3,14 @@
 #include "ui/kit/vector_glyphs.h"
 
 #include <imgui.h>
+#include <imgui_freetype.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 
 namespace cad::ui {
 namespace {
@@ -131,6 +137,140 @@ TEST_F(InstalledFonts, SizesAskedForAreBakedBeforeTheNextFrame) {
     const auto baked = ui.ctx().font({31.0f, kDim});
     EXPECT_FLOAT_EQ(baked.font->FontSize, 31.0f);
     EXPECT_NE(baked.font, first.font);
+}
+
+// A font as it draws: each glyph's quad, advance and the coverage of the texels it samples, with
+// the column to its right and the row below it (blank in a sound atlas).
+struct DrawnGlyph {
+    float x0, y0, x1, y1, advance;
+    bool visible;
+    std::vector<int> coverage;
+    std::vector<int> beside;
+    bool operator==(const DrawnGlyph&) const = default;
+};
+
+std::map<unsigned, DrawnGlyph> drawn_glyphs(ImFontAtlas& atlas, const ImFont& font) {
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    atlas.GetTexDataAsRGBA32(&pixels, &w, &h);
+    auto alpha = [&](int x, int y) { return x < w && y < h ? int{pixels[(std::size_t(y) * w + x) * 4 + 3]} : 0; };
+    std::map<unsigned, DrawnGlyph> out;
+    for (unsigned cp = 1; cp < 0x10000; ++cp) {
+        const ImFontGlyph* g = font.FindGlyphNoFallback(static_cast<ImWchar>(cp));
+        if (!g) continue;
+        DrawnGlyph d{g->X0, g->Y0, g->X1, g->Y1, g->AdvanceX, g->Visible != 0, {}, {}};
+        if (g->Visible) {
+            const int tx = static_cast<int>(std::lround(g->U0 * w)), ty = static_cast<int>(std::lround(g->V0 * h));
+            const int tw = static_cast<int>(std::lround((g->U1 - g->U0) * w));
+            const int th = static_cast<int>(std::lround((g->V1 - g->V0) * h));
+            for (int y = 0; y <= th; ++y) {
+                for (int x = 0; x <= tw; ++x)
+                    (x < tw && y < th ? d.coverage : d.beside).push_back(alpha(tx + x, ty + y));
+            }
+        }
+        out.emplace(cp, std::move(d));
+    }
+    return out;
+}
+
+// The same faces built by the toolkit itself, merged in the family's order.
+ImFont* toolkit_build(ImFontAtlas& atlas, const FontDefinitions& defs, const FontSpec& spec, float ppp) {
+    atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+    ImFont* font = nullptr;
+    for (const auto& key : defs.families.at(spec.family)) {
+        const FontData& data = defs.font_data.at(key);
+        if (data.vector_symbols) continue;
+        ImFontConfig cfg;
+        cfg.FontDataOwnedByAtlas = false;
+        cfg.MergeMode = font != nullptr;
+        ImFont* f = atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(data.ttf.data()),
+                                               static_cast<int>(data.ttf.size()), spec.size * ppp, &cfg,
+                                               reinterpret_cast<const ImWchar*>(ui_glyph_ranges().data()));
+        if (!font) font = f;
+    }
+    atlas.Build();
+    return font;
+}
+
+TEST(FontAtlas, EveryGlyphDrawsAsTheToolkitsOwnBuildOfItsFacesDraws) {
+    // The vector-drawn symbols and the missing-glyph box are the program's own; the tab is the
+    // space's copy. Everything else comes from the faces.
+    std::set<unsigned> own{'\t', kMissingGlyphCodepoint};
+    for (auto cp : vector_glyph_codepoints()) own.insert(cp);
+    const struct {
+        FontSpec spec;
+        float ppp;
+    } cases[] = {{{12.5f, FontFamily::proportional()}, 1.0f},
+                 {{16.0f, kSemibold}, 1.0f},
+                 {{12.5f, FontFamily::monospace()}, 1.5f},
+                 {{9.0f, kDim}, 2.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spec.family.debug_name() + " " + std::to_string(c.spec.size) + " at " + std::to_string(c.ppp));
+        FontSystem fonts;
+        fonts.set_definitions(build_font_definitions(default_font_definitions()));
+        ImFontAtlas atlas;
+        // Built with a second size, so that the glyphs share the atlas with another font's.
+        const FontSpec specs[] = {c.spec, {c.spec.size + 3.0f, c.spec.family}};
+        ASSERT_TRUE(fonts.prepare(atlas, c.ppp, specs));
+        const ImFont* font = fonts.resolve(c.spec).font;
+        ImFontAtlas reference_atlas;
+        const ImFont* reference = toolkit_build(reference_atlas, fonts.definitions(), c.spec, c.ppp);
+        ASSERT_NE(font, nullptr);
+        ASSERT_NE(reference, nullptr);
+        EXPECT_EQ(font->FontSize, reference->FontSize);
+        EXPECT_EQ(font->Ascent, reference->Ascent);
+        EXPECT_EQ(font->Descent, reference->Descent);
+
+        auto ours = drawn_glyphs(atlas, *font);
+        auto theirs = drawn_glyphs(reference_atlas, *reference);
+        std::erase_if(ours, [&](const auto& e) { return own.contains(e.first); });
+        std::erase_if(theirs, [&](const auto& e) { return own.contains(e.first); });
+        ASSERT_GT(theirs.size(), 1000u);
+        ASSERT_EQ(ours.size(), theirs.size());
+        int differing = 0;
+        for (auto& [cp, glyph] : theirs) {
+            const DrawnGlyph& mine = ours.at(cp);
+            // Only the texels beside a glyph may differ: the toolkit leaves them to the neighbours.
+            glyph.beside = mine.beside;
+            if (mine != glyph && ++differing <= 5) ADD_FAILURE() << "U+" << std::hex << cp << " draws otherwise";
+        }
+    }
+}
+
+TEST(FontAtlas, GlyphsHaveBlankTexelsToTheirRightAndBelow) {
+    // A glyph drawn at a fractional position samples its neighbours' first texels.
+    FontSystem fonts;
+    fonts.set_definitions(build_font_definitions(default_font_definitions()));
+    ImFontAtlas atlas;
+    const FontSpec specs[] = {{12.5f, FontFamily::proportional()}, {14.0f, kLabel}, {11.0f, FontFamily::monospace()}};
+    ASSERT_TRUE(fonts.prepare(atlas, 1.0f, specs));
+    for (const FontSpec& spec : specs) {
+        for (const auto& [cp, glyph] : drawn_glyphs(atlas, *fonts.resolve(spec).font)) {
+            const bool blank = std::all_of(glyph.beside.begin(), glyph.beside.end(), [](int a) { return a == 0; });
+            EXPECT_TRUE(blank) << spec.family.debug_name() << " U+" << std::hex << cp;
+        }
+    }
+}
+
+TEST(FontAtlas, ARebuildForMoreSizesKeepsEverySizeBakedBefore) {
+    FontSystem fonts;
+    fonts.set_definitions(build_font_definitions(default_font_definitions()));
+    ImFontAtlas atlas;
+    const FontSpec body{12.5f, FontFamily::proportional()};
+    const FontSpec first[] = {body, {18.0f, kSemibold}};
+    ASSERT_TRUE(fonts.prepare(atlas, 1.0f, first));
+    const auto before = drawn_glyphs(atlas, *fonts.resolve(body).font);
+    const std::uint64_t generation = fonts.generation();
+
+    const FontSpec more[] = {{10.0f, FontFamily::proportional()}, {31.0f, kDim}};
+    EXPECT_FALSE(fonts.prepare(atlas, 1.0f, first)) << "nothing new: no rebuild";
+    ASSERT_TRUE(fonts.prepare(atlas, 1.0f, more));
+    EXPECT_GT(fonts.generation(), generation);
+    for (const FontSpec& spec :
+         {body, FontSpec{18.0f, kSemibold}, FontSpec{10.0f, FontFamily::proportional()}, FontSpec{31.0f, kDim}})
+        EXPECT_EQ(fonts.resolve(spec).font->FontSize, spec.size) << spec.family.debug_name() << " " << spec.size;
+    EXPECT_EQ(drawn_glyphs(atlas, *fonts.resolve(body).font), before);
 }
 
 TEST(HeadingFamily, SwitchesToSemiboldOnceTheFontSystemListsIt) {

@@ -14,6 +14,7 @@
 #include "../support/fixed_ids.h"
 #include "drawing/drawing_annotations.h"
 #include "drawing/drawing_balloons.h"
+#include "drawing/sheet_entry_points.h"
 
 namespace cad {
 namespace {
@@ -373,6 +374,25 @@ TEST(AnnotationLayers, BalloonsNeedTheBomSnapshot) {
     drawn = render_page_annotations(invalid, page_views(), bad_bubble, bom, 1);
     ASSERT_FALSE(drawn);
     EXPECT_EQ(drawn.error().text(), "drawing BOM balloon position must be finite");
+}
+
+TEST(AnnotationLayers, LenientRenderingSkipsUnnumberedBalloonsAtSheetSize) {
+    const ComponentId known = test::fixed_id<ComponentId>(1);
+    const ComponentId unknown = test::fixed_id<ComponentId>(2);
+    const std::vector<DrawingAnnotation> annotations{
+        da::Balloon{{0, 0}, unknown, DrawingPoint{0, 20}, std::nullopt},
+        da::Balloon{{0, 0}, known, DrawingPoint{0, 20}, std::nullopt},
+        da::Balloon{{5, 5}, known, DrawingPoint{kNaN, 0}, std::nullopt},
+        note({30, 20}, DrawingNoteLeader{{kView, 0}, 1}),
+    };
+    DrawingSheet sheet;
+    ASSERT_TRUE(render_annotations_leniently(sheet, page_views(), annotations, BalloonItemMap{{known, 3}}));
+    // Only the numbered balloon with a finite bubble is drawn, at full size: a radius-4 circle
+    // with its leader stopping at the circle.
+    EXPECT_EQ(layer_entities(sheet, "BALLOONS"),
+              (std::vector<DrawingEntity>{line({0, 0}, {0, 16}), de::Circle{{0, 20}, 4}, text({-0.8125, 18.75}, "3")}));
+    // The drawing after the skipped balloons is still there.
+    EXPECT_EQ(layer_entities(sheet, "NOTES"), layer_entities(*render({annotations.back()}), "NOTES"));
 }
 
 TEST(AnnotationLayers, AutomaticBalloonsAvoidWhatTheSheetHolds) {

@@ -13,6 +13,7 @@
 
 #include "drawing/engineering_blocks.h"
 #include "drawing/engineering_cells.h"
+#include "drawing/sheet_entry_points.h"
 #include "drawing/standard_views.h"
 
 namespace cad {
@@ -322,6 +323,35 @@ TEST(EngineeringTitleBlocks, LayersReservedRectanglesAndFreeArea) {
     EXPECT_EQ(more->reserved[2].min_y, 77);
     EXPECT_NEAR(more->reserved[2].max_y, 91.5, 1e-12);
     EXPECT_NEAR(more->reserved[2].max_x, 12 + 30 * 3 * 0.65, 1e-9);
+}
+
+TEST(EngineeringTitleBlocks, AreasTakeThePaperOfThePdfOptionsElseThePage) {
+    DrawingSheetPage page = titled_page();
+    page.title_block.description = "Machined from bar";
+    page.format = SheetFormat::A4Landscape;
+    const auto own = engineering_sheet_areas(page);
+    ASSERT_TRUE(own) << own.error().to_string();
+    ASSERT_EQ(own->reserved.size(), 3u);
+    EXPECT_EQ(own->reserved[0].min_x, 107);
+    EXPECT_EQ(own->reserved[1].min_x, 177);
+    EXPECT_EQ(own->view_max, (Point2{284, 197}));
+
+    // Printed on A3 the blocks move with the paper's right and top edges.
+    page.pdf_options.format = SheetFormat::A3Landscape;
+    const auto printed = engineering_sheet_areas(page);
+    ASSERT_TRUE(printed) << printed.error().to_string();
+    ASSERT_EQ(printed->reserved.size(), 3u);
+    EXPECT_EQ(printed->reserved[0].min_x, 230);
+    EXPECT_EQ(printed->reserved[1].min_x, 300);
+    EXPECT_EQ(printed->reserved[1].min_y, 257);
+    EXPECT_EQ(printed->view_min, (Point2{13, 13}));
+    EXPECT_EQ(printed->view_max, (Point2{407, 284}));
+
+    // A layout that cannot be made has no areas.
+    page.title_block.drawing_number = std::string(29, 'N');
+    const auto refused = engineering_sheet_areas(page);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text(), "engineering sheet: DWG NO does not fit its fixed cell");
 }
 
 TEST(EngineeringTitleBlocks, CellValues) {

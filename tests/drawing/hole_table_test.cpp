@@ -11,6 +11,7 @@
 
 #include "../support/fixed_ids.h"
 #include "drawing/hole_table.h"
+#include "drawing/sheet_entry_points.h"
 #include "json/description_check.h"
 #include "json/io.h"
 
@@ -212,6 +213,30 @@ TEST(PlaceHoleTable, AFailingRowKeepsOnlyTheTagsBeforeIt) {
     ASSERT_FALSE(placed);
     EXPECT_EQ(placed.error().text(), "hole table: hole table origin is not finite");
     EXPECT_TRUE(sheet.layers.empty());
+}
+
+TEST(PlaceHoleTable, APartsTableJoinsTheSheetsOwnHoleTableLayer) {
+    HolePart part;
+    const auto table = hole_table_from_part(part.doc, 7, Point2{10, 5});
+    ASSERT_TRUE(table) << table.error().text();
+    DrawingSheet sheet;
+    sheet.layers = {{"VISIBLE", {drawing_entity::Circle{{10, 20}, 3.3}}},
+                    {"HOLE_TABLE", {drawing_entity::Text{{0, 0}, "B1", 2.5, 0, TextRole::Auto}}}};
+    ASSERT_TRUE(draw_hole_table(sheet, *table, Point2{200, 100}));
+    ASSERT_EQ(sheet.layers.size(), 2u);
+    EXPECT_EQ(sheet.layers[0].entities.size(), 1u);
+    const std::vector<Written> texts = written(sheet.layers[1]);
+    // The tag already there, six tags at the holes, title, header and six rows of four.
+    ASSERT_EQ(texts.size(), 1u + 6 + 1 + 4 + 6 * 4);
+    EXPECT_EQ(texts[1], (Written{"A1", 10, -5, 2.5}));
+    EXPECT_EQ(texts[7], (Written{"HOLE TABLE", 200, 100, 3}));
+    EXPECT_EQ(
+        std::vector<Written>(texts.end() - 4, texts.end()),
+        (std::vector<Written>{{"A6", 200, 63, 2}, {"-14", 216, 63, 2}, {"-4", 236, 63, 2}, {"M6 CBORE", 256, 63, 2}}));
+
+    auto refused = draw_hole_table(sheet, *table, Point2{kNaN, 0});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text(), "hole table: hole table origin is not finite");
 }
 
 TEST(HoleTableJson, DescriptionsAreSoundAndRoundTrip) {

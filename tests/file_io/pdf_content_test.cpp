@@ -1,5 +1,5 @@
 // The content-stream operations of the PDF writer: numbers, layer order and pens, entity paths,
-// arcs as Bezier segments, and text runs with their font switches.
+// arcs as Bezier segments, and text runs with their font switches and the text they print.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <numbers>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "file_io/pdf_content.h"
 
@@ -203,6 +205,21 @@ TEST(PdfText, SymbolsSwitchToTheDraftingFontAndBack) {
                            "(\\000\\004) Tj\n/F2 7.086614 Tf\n(\\)) Tj\nET\n"),
               std::string::npos)
         << content;
+}
+
+TEST(PdfText, NormalisedTextIsWhatThePagePrints) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"a\u2013\u4e2d(\u2220)\u00b1", "a-?(\u2220)\u00b1"},
+        {"\u201C\u23006\u201D \u2212\u20ac \u2018x\u2019", "\"\u23006\" -\u20ac 'x'"},
+        {"\xff"
+         "A",
+         "?A"},
+    };
+    for (const auto& [raw, printed] : cases) {
+        EXPECT_EQ(normalize_pdf_text(raw), printed) << raw;
+        // Folding first changes nothing on the page.
+        EXPECT_EQ(pdf_text_segments(printed), pdf_text_segments(raw)) << raw;
+    }
 }
 
 }  // namespace

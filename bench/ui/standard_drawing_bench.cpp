@@ -6,9 +6,12 @@
 //   frames the program uses, made directly on the kernel: the floor;
 // - BM_standard_views/holes:20: the same four projections through the program's own road, which
 //   turns them into typed views (goal: within 1.1x of the floor);
+// - BM_new_drawing_kernel/holes:20: every kernel call New Drawing makes, made directly: the
+//   vertex box, the four projections, the bodies' topology for their cylinders, and the shaded
+//   isometric view's projection, topology and fine mesh: the command's own floor;
 // - BM_new_drawing/holes:20: the whole New Drawing of the tab: projections, the scale ladder,
 //   default dimensions, centre marks, centerlines, hole callouts, the shaded isometric view and
-//   the source record (goal: within 2x of the floor).
+//   the source record (goal: within 1.5x of BM_new_drawing_kernel).
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+#include "drawing/drawing_fill.h"
 #include "drawing/drawing_sheets.h"
 #include "file_io/part_file.h"
 #include "support/holed_plate.h"
@@ -87,6 +91,38 @@ void BM_standard_views_direct(benchmark::State& bench_state) {
     }
 }
 BENCHMARK(BM_standard_views_direct)->Name("BM_standard_views_direct/holes:20")->Unit(benchmark::kMillisecond);
+
+void BM_new_drawing_kernel(benchmark::State& bench_state) {
+    Plate plate;
+    if (!ready(bench_state, plate)) return;
+    GeometryKernel& kernel = plate.state->kernel();
+    const std::vector<ShapeHandle> shapes = plate.state->rebuild_result.shapes;
+    const HlrView shading = iso_shading_frame();
+    const auto fail = [&](const KernelError& error) { bench_state.SkipWithError(error.to_string().c_str()); };
+    for (auto _ : bench_state) {
+        for (const HlrView& frame : standard_frames(kernel, shapes.front())) {
+            auto lines = kernel.hlr_project_many(shapes, frame);
+            if (!lines) return fail(lines.error());
+            benchmark::DoNotOptimize(lines->size());
+        }
+        for (ShapeHandle body : shapes) {
+            auto topology = kernel.topology(body);
+            if (!topology) return fail(topology.error());
+            benchmark::DoNotOptimize(topology->faces.size());
+        }
+        auto lines = kernel.hlr_project_many(shapes, shading);
+        if (!lines) return fail(lines.error());
+        benchmark::DoNotOptimize(lines->size());
+        for (ShapeHandle body : shapes) {
+            auto topology = kernel.topology(body);
+            if (!topology) return fail(topology.error());
+            auto mesh = kernel.tessellate(body, 0.05);
+            if (!mesh) return fail(mesh.error());
+            benchmark::DoNotOptimize(mesh->triangle_count());
+        }
+    }
+}
+BENCHMARK(BM_new_drawing_kernel)->Name("BM_new_drawing_kernel/holes:20")->Unit(benchmark::kMillisecond);
 
 void BM_standard_views(benchmark::State& bench_state) {
     Plate plate;

@@ -467,65 +467,84 @@ TEST_F(HoleEval, PlacementsMoveAndMirrorPiecesIntoTheMaterial) {
 
 // Round holes at points that keep apart are cut with one Boolean per piece; slots, and holes
 // that meet, one piece after another. Either way the body, its numbering and its history are
-// those of cutting every tool in turn.
-TEST_F(HoleEval, OneBooleanGivesWhatOneToolAtATimeGives) {
-    using namespace hole_kind;
-    const std::vector<Vec2> apart = {{15, 15}, {40, 30}, {65, 20}, {88, 36}};
-    const std::vector<Vec2> meeting = {{20, 25}, {26, 25}, {60, 25}, {64, 29}};
-    struct Case {
-        const char* name;
-        HoleKind kind;
-        std::size_t pieces;
-        bool round;  // slots are always cut one piece at a time
-    };
-    const std::vector<Case> cases = {
-        {"through", Through{5}, 1, true},
-        {"blind", Blind{6, 3}, 1, true},
-        {"counterbore", Counterbore{.diameter = 5, .depth_or_through = 7, .cb_diameter = 9, .cb_depth = 2}, 2, true},
-        {"countersink", Countersink{.diameter = 5, .depth_or_through = {}, .cs_diameter = 9, .cs_angle = kPi / 2}, 2,
-         true},
-        {"tapped", Tapped{.tap_drill = 4.2, .thread = {}, .thread_depth = 6, .drill_depth = 8}, 1, true},
-        {"slot with countersink", slot(3, 6, 0.4, std::nullopt, hole_recess::Countersink{6, kPi / 2}), 2, false},
-        {"slot with counterbore", slot(3, 6, -0.4, std::nullopt, hole_recess::Counterbore{6, 2}), 2, false},
-        {"up to next with counterbore", UpToNext{.diameter = 5, .recess = hole_recess::Counterbore{9, 2}}, 2, true},
-    };
-    for (const auto& [points, apart_points] : {std::pair{apart, true}, std::pair{meeting, false}}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(fmt::format("{}, {}", c.name, apart_points ? "apart" : "meeting"));
-            // An up-to-next bore cannot end on the wall of an earlier hole it meets.
-            if (!apart_points && std::holds_alternative<UpToNext>(c.kind)) continue;
-            const bool at_once = apart_points && c.round;
-            const FeatureId id = hole(c.kind, points);
-            const std::size_t many_before = h.kernel->calls("boolean_many_with_report");
-            const std::size_t single_before = h.kernel->calls("boolean_with_report");
-            const ShapeHandle body = cut(id);
-            auto result = evaluate(id);  // again, for its history
-            ASSERT_TRUE(result);
-            const std::size_t many = h.kernel->calls("boolean_many_with_report") - many_before;
-            const std::size_t single = h.kernel->calls("boolean_with_report") - single_before;
-            // Two evaluations: when apart one Boolean per piece of a hole, each cutting that piece
-            // of every hole; when meeting one Boolean per piece of every hole.
-            if (at_once) {
-                EXPECT_EQ(many, 2 * c.pieces);
-                EXPECT_EQ(single, 0u);
-            } else {
-                EXPECT_EQ(many, 0u);
-                EXPECT_EQ(single, 2 * c.pieces * points.size());
-            }
+// those of cutting every tool in turn. One case a test, since each is several kernel Booleans.
+struct ManyHolesCase {
+    const char* name;
+    HoleKind kind;
+    std::size_t pieces;
+    bool round;  // slots are always cut one piece at a time
+    bool apart;  // the points keep apart, or holes meet
+};
 
-            const Reference ref = one_tool_at_a_time(id);
-            auto a = h.kernel->topology(body);
-            auto b = h.kernel->topology(ref.body);
-            ASSERT_TRUE(a && b);
-            expect_same_description(*a, *b);
-            EXPECT_NEAR(h.volume(body), h.volume(ref.body), 1e-6);
-            EXPECT_EQ(*result->face_history, ref.history);
-            h.kernel->release_shape(body);
-            h.kernel->release_shape(*result->body);
-            h.kernel->release_shape(ref.body);
+std::vector<ManyHolesCase> many_holes_cases() {
+    using namespace hole_kind;
+    const std::vector<ManyHolesCase> kinds = {
+        {"through", Through{5}, 1, true, true},
+        {"blind", Blind{6, 3}, 1, true, true},
+        {"counterbore", Counterbore{.diameter = 5, .depth_or_through = 7, .cb_diameter = 9, .cb_depth = 2}, 2, true,
+         true},
+        {"countersink", Countersink{.diameter = 5, .depth_or_through = {}, .cs_diameter = 9, .cs_angle = kPi / 2}, 2,
+         true, true},
+        {"tapped", Tapped{.tap_drill = 4.2, .thread = {}, .thread_depth = 6, .drill_depth = 8}, 1, true, true},
+        {"slot_with_countersink", slot(3, 6, 0.4, std::nullopt, hole_recess::Countersink{6, kPi / 2}), 2, false, true},
+        {"slot_with_counterbore", slot(3, 6, -0.4, std::nullopt, hole_recess::Counterbore{6, 2}), 2, false, true},
+        {"up_to_next_with_counterbore", UpToNext{.diameter = 5, .recess = hole_recess::Counterbore{9, 2}}, 2, true,
+         true},
+    };
+    std::vector<ManyHolesCase> out;
+    for (const bool apart : {true, false}) {
+        for (ManyHolesCase c : kinds) {
+            // An up-to-next bore cannot end on the wall of an earlier hole it meets.
+            if (!apart && std::holds_alternative<UpToNext>(c.kind)) continue;
+            c.apart = apart;
+            out.push_back(std::move(c));
         }
     }
+    return out;
 }
+
+class HoleEvalManyHoles : public HoleEval, public ::testing::WithParamInterface<ManyHolesCase> {};
+
+TEST_P(HoleEvalManyHoles, OneBooleanGivesWhatOneToolAtATimeGives) {
+    const ManyHolesCase& c = GetParam();
+    const std::vector<Vec2> apart = {{15, 15}, {40, 30}, {65, 20}, {88, 36}};
+    const std::vector<Vec2> meeting = {{20, 25}, {26, 25}, {60, 25}, {64, 29}};
+    const std::vector<Vec2>& points = c.apart ? apart : meeting;
+    const bool at_once = c.apart && c.round;
+    const FeatureId id = hole(c.kind, points);
+    const std::size_t many_before = h.kernel->calls("boolean_many_with_report");
+    const std::size_t single_before = h.kernel->calls("boolean_with_report");
+    const ShapeHandle body = cut(id);
+    auto result = evaluate(id);  // again, for its history
+    ASSERT_TRUE(result);
+    const std::size_t many = h.kernel->calls("boolean_many_with_report") - many_before;
+    const std::size_t single = h.kernel->calls("boolean_with_report") - single_before;
+    // Two evaluations: when apart one Boolean per piece of a hole, each cutting that piece of
+    // every hole; when meeting one Boolean per piece of every hole.
+    if (at_once) {
+        EXPECT_EQ(many, 2 * c.pieces);
+        EXPECT_EQ(single, 0u);
+    } else {
+        EXPECT_EQ(many, 0u);
+        EXPECT_EQ(single, 2 * c.pieces * points.size());
+    }
+
+    const Reference ref = one_tool_at_a_time(id);
+    auto a = h.kernel->topology(body);
+    auto b = h.kernel->topology(ref.body);
+    ASSERT_TRUE(a && b);
+    expect_same_description(*a, *b);
+    EXPECT_NEAR(h.volume(body), h.volume(ref.body), 1e-6);
+    EXPECT_EQ(*result->face_history, ref.history);
+    h.kernel->release_shape(body);
+    h.kernel->release_shape(*result->body);
+    h.kernel->release_shape(ref.body);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HoleEvalManyHoles, ::testing::ValuesIn(many_holes_cases()),
+                         [](const ::testing::TestParamInfo<ManyHolesCase>& info) {
+                             return std::string(info.param.name) + (info.param.apart ? "_apart" : "_meeting");
+                         });
 
 // The kernel's single Boolean against its one-tool-at-a-time default, on the same tools.
 TEST_F(HoleEval, KernelCutOfManyToolsMatchesItsDefault) {

@@ -27,6 +27,7 @@
 #include "support/temp_dir.h"
 #include "ui/shell/cad_app.h"
 #include "ui/shell/frame_update.h"
+#include "ui/view3d/hover.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/state/requests.h"
 #include "block_part.h"
@@ -182,6 +183,26 @@ protected:
     void move(const X11Client& x, Window w, int px, int py) {
         x.move_pointer(w, px, py);
         frames(3);
+    }
+    // A point of the window over the Top plane alone, found by hovering: the three planes cross
+    // at the origin in the middle of the view and Top lies flat around it. The points the view's
+    // pick expects over Top are tried first; what the window hovers decides.
+    std::optional<std::pair<int, int>> point_over_top(const X11Client& x, Window w) {
+        const ui::SelectionItem top = ui::SelectionItem::reference_plane(0);
+        ui::AppState& state = app->state;
+        const ui::Rect view = view_rect();
+        std::vector<std::pair<int, int>> points;
+        for (int dy = 0; dy <= 240; dy += 40)
+            for (int px = 500; px <= 1200; px += 40) points.emplace_back(px, 500 + dy);
+        points = likeliest_first(points, [&](int px, int py) {
+            const auto item = ui::plane_item_at(state, {px - view.min.x, py - view.min.y}, view.size());
+            return item && ui::same_selection_item(*item, top) ? 0.0 : 1.0;
+        });
+        for (const auto& [px, py] : points) {
+            move(x, w, px, py);
+            if (state.hovered && ui::same_selection_item(*state.hovered, top)) return std::pair{px, py};
+        }
+        return std::nullopt;
     }
     // The window's picture after the next frames; none when no screenshot came.
     std::shared_ptr<const ui::ColorImage> capture() {

@@ -32,24 +32,6 @@ protected:
         x.button(w, px, py - rise, 1, false, mask | Button1Mask);
         frames(3);
     }
-    // The point over the Top plane alone, found by hovering, first where the view's pick expects it.
-    std::optional<std::pair<int, int>> point_over_top(const X11Client& x, Window w) {
-        const ui::SelectionItem top = ui::SelectionItem::reference_plane(0);
-        ui::AppState& state = app->state;
-        const ui::Rect view = view_rect();
-        std::vector<std::pair<int, int>> points;
-        for (int dy = 0; dy <= 240; dy += 40)
-            for (int px = 500; px <= 1200; px += 40) points.emplace_back(px, 500 + dy);
-        points = likeliest_first(points, [&](int px, int py) {
-            const auto item = ui::plane_item_at(state, {px - view.min.x, py - view.min.y}, view.size());
-            return item && ui::same_selection_item(*item, top) ? 0.0 : 1.0;
-        });
-        for (const auto& [px, py] : points) {
-            move(x, w, px, py);
-            if (state.hovered && ui::same_selection_item(*state.hovered, top)) return std::pair{px, py};
-        }
-        return std::nullopt;
-    }
     static int count_near(const ui::ColorImage& img, const int (&rgb)[3]) {
         int n = 0;
         for (std::size_t i = 0; i + 3 < img.rgba.size(); i += 4) {

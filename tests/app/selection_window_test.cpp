@@ -113,24 +113,7 @@ TEST_F(SelectionWindow, AClickOnAShownPlaneSelectsIt) {
     ASSERT_TRUE(state.part.standard_plane_visibility.xy);
     const ui::SelectionItem top = ui::SelectionItem::reference_plane(0);
 
-    // The three planes cross at the origin in the middle of the view; the Top plane lies flat
-    // around it. Look for a point over it alone, first where the view's pick expects it.
-    const ui::Rect view = view_rect();
-    std::vector<std::pair<int, int>> points;
-    for (int dy = 0; dy <= 240; dy += 40)
-        for (int px = 500; px <= 1200; px += 40) points.emplace_back(px, 500 + dy);
-    points = likeliest_first(points, [&](int px, int py) {
-        const auto item = ui::plane_item_at(state, {px - view.min.x, py - view.min.y}, view.size());
-        return item && ui::same_selection_item(*item, top) ? 0.0 : 1.0;
-    });
-    std::optional<std::pair<int, int>> over_top;
-    for (const auto& [px, py] : points) {
-        move(x, *w, px, py);
-        if (state.hovered && ui::same_selection_item(*state.hovered, top)) {
-            over_top = {px, py};
-            break;
-        }
-    }
+    const auto over_top = point_over_top(x, *w);
     ASSERT_TRUE(over_top) << "the pointer finds the Top plane";
 
     click(x, *w, over_top->first, over_top->second);

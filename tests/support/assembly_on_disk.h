@@ -4,9 +4,11 @@
 // component models are rebuilt on the OpenCASCADE kernel by the feature evaluator.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/assembly_doc.h"
@@ -65,6 +67,22 @@ protected:
             ids.push_back(add(assembly, "Block" + std::to_string(i + 1), part, {xs[i], 0, 0}));
         show(std::move(assembly));
         return ids;
+    }
+
+    // An assembly "Top" holding the sub-assembly "Row" (saved as row.cadasm): inside it a block
+    // "Seed" patterned along x at 0, 50 and 100, all sharing one kernel copy, and one more block
+    // "Side" at y 40. The row is turned a quarter about z and lifted by 100, so that a placement
+    // composed in the wrong order shows. Not shown yet; with the row's component id.
+    std::pair<AssemblyDoc, ComponentId> turned_patterned_row() {
+        AssemblyDoc row = new_assembly_document("Row");
+        const ComponentId seed = add(row, "Seed", "block.cadpart");
+        row.patterns.push_back(ComponentPattern{new_pattern_id(), "Along", seed, LinearPatternDef{{1, 0, 0}, 50, 3}});
+        add(row, "Side", "block.cadpart", {0, 40, 0});
+        EXPECT_TRUE(save_assembly_file(row, dir / "row.cadasm").has_value());
+        AssemblyDoc assembly = new_assembly_document("Top");
+        const ComponentId sub = add(assembly, "Row", "row.cadasm", {0, 0, 100});
+        find_component(assembly, sub)->transform.rotation = {0, 0, std::sqrt(0.5), std::sqrt(0.5)};
+        return {std::move(assembly), sub};
     }
 
     // Shows the assembly in the active tab as read from `file` in the folder, and refreshes it.

@@ -167,16 +167,8 @@ TEST_F(InterferenceCommandsTest, PatternInstancesAreOwnersOfTheirOwn) {
 }
 
 TEST_F(InterferenceCommandsTest, BodiesOfAPatternedSubAssemblyStandWhereTheyAreDrawn) {
-    // Inside "row": a block patterned along x at 0, 50 and 100, and one more at y 40; all four
-    // share one kernel copy. The sub-assembly is turned a quarter about z and lifted by 100.
-    AssemblyDoc row = new_assembly_document("Row");
-    const ComponentId seed = add(row, "Seed", "block.cadpart");
-    row.patterns.push_back(ComponentPattern{new_pattern_id(), "Along", seed, LinearPatternDef{{1, 0, 0}, 50, 3}});
-    add(row, "Side", "block.cadpart", {0, 40, 0});
-    ASSERT_TRUE(save_assembly_file(row, dir / "row.cadasm"));
-    AssemblyDoc assembly = new_assembly_document("Top");
-    const ComponentId sub = add(assembly, "Row", "row.cadasm", {0, 0, 100});
-    find_component(assembly, sub)->transform.rotation = {0, 0, std::sqrt(0.5), std::sqrt(0.5)};
+    // The sub-assembly's four blocks share one kernel copy.
+    auto [assembly, sub] = turned_patterned_row();
     // The third instance lands on x -20..0, y 100..110, z 100..110: this block overlaps it by
     // 5 x 10 x 10 and clears the others.
     const ComponentId probe = add(assembly, "Probe", "block.cadpart", {-5, 95, 100});

@@ -64,17 +64,8 @@ TEST_F(AssemblyMassTest, PatternInstancesAddMassButNotComponents) {
 }
 
 TEST_F(AssemblyMassTest, EveryBodyOfAPatternedSubAssemblyWeighsWhereItStands) {
-    // Inside "row": a block patterned along x at 0, 50 and 100 and one more at y 40, whose
-    // centres average (42.5, 20, 5); the row is turned a quarter about z and lifted by 100.
-    AssemblyDoc row = new_assembly_document("Row");
-    const ComponentId seed = add(row, "Seed", "block.cadpart");
-    row.patterns.push_back(ComponentPattern{new_pattern_id(), "Along", seed, LinearPatternDef{{1, 0, 0}, 50, 3}});
-    add(row, "Side", "block.cadpart", {0, 40, 0});
-    ASSERT_TRUE(save_assembly_file(row, dir / "row.cadasm"));
-    AssemblyDoc assembly = new_assembly_document("Top");
-    const ComponentId sub = add(assembly, "Row", "row.cadasm", {0, 0, 100});
-    find_component(assembly, sub)->transform.rotation = {0, 0, std::sqrt(0.5), std::sqrt(0.5)};
-    show(std::move(assembly));
+    // The row's blocks have centres averaging (42.5, 20, 5) inside it.
+    show(turned_patterned_row().first);
     ASSERT_TRUE(state.component_errors.empty()) << state.component_errors[0].message;
 
     const MeasureReport report = measure_panel(state);

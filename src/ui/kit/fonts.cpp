@@ -364,7 +364,7 @@ bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<c
 
     // Each size's faces in merge order, and the sizes whose glyphs are not rasterised yet.
     struct Plan {
-        FontSpec spec;
+        FontSpec font;
         float px = 0;
         std::vector<const Face*> used;  // every face of the family found, the vector face included
         std::vector<std::span<const std::uint8_t>> ttf;
@@ -375,7 +375,7 @@ bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<c
     std::vector<std::pair<RasterKey, std::vector<std::span<const std::uint8_t>>>> missing;
     for (const auto& font_spec : specs) {
         Plan plan;
-        plan.spec = font_spec;
+        plan.font = font_spec;
         plan.px = font_spec.size * pixels_per_point;
         plan.key.px = plan.px;
         for (const auto& key : built_defs_.families.at(font_spec.family)) {
@@ -471,8 +471,8 @@ bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<c
         const int cell = std::max(1, static_cast<int>(std::ceil(px * 0.9f)));
         for (ImWchar cp : vector_cps)
             place(font, cp, cell, cell, static_cast<float>(cell), ImVec2(0, 0), nullptr, nullptr, px);
-        baked_[plan.spec] = font;
-        baked_specs_.insert(plan.spec);
+        baked_[plan.font] = font;
+        baked_specs_.insert(plan.font);
     }
 
     atlas.TexDesiredWidth = atlas_width_for(surface);

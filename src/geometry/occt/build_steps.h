@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "cad_core/parallel.h"
 #include "geometry/kernel.h"
 
 namespace cad {
@@ -42,20 +43,8 @@ KernelResult<TopoDS_Shape> fuse_shapes(const TopoDS_Shape& a, const TopoDS_Shape
 // A transformed copy; failure label "transform".
 KernelResult<TopoDS_Shape> apply_transform(const TopoDS_Shape& shape, const gp_Trsf& transformation);
 
-// Runs work(0) to work(count - 1) on up to eight threads, the calling one among them, and
-// returns when all are done. Each item must touch only shapes of its own; the caller keeps the
-// OpenCASCADE lock, so no other kernel call runs meanwhile. Work must not throw.
-template <class Work>
-void parallel_items(std::size_t count, Work&& work) {
-    std::atomic<std::size_t> next{0};
-    auto worker = [&] {
-        for (std::size_t k = next++; k < count; k = next++) work(k);
-    };
-    const std::size_t threads =
-        std::min<std::size_t>(count, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-    std::vector<std::jthread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
-    worker();
-}
+// parallel_items (cad_core/parallel.h) serves the kernel's per-shape work: each item must touch
+// only shapes of its own, and the caller keeps the OpenCASCADE lock, so no other kernel call runs
+// meanwhile.
 
 }  // namespace cad

@@ -1,5 +1,7 @@
 #include "ui/kit/fonts.h"
 
+#include "cad_core/parallel.h"
+
 #include "embedded/ui_fonts.h"
 #include "ui/kit/vector_glyphs.h"
 
@@ -8,13 +10,11 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <tuple>
 
 namespace cad::ui {
@@ -249,22 +249,12 @@ void rasterise_missing(const std::vector<std::pair<RasterKey, std::vector<std::s
     const auto& pieces = range_pieces();
     const std::size_t count = jobs.size() * pieces.size();
     std::vector<RasterFont> results(count);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++) {
-            const auto& job = jobs[i / pieces.size()];
-            results[i] = rasterise(job.second, job.first.px, pieces[i % pieces.size()].data());
-        }
-    };
     ImGuiContext* current = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(nullptr);
-    const std::size_t threads = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency())) - 1;
-    {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(threads);
-        for (std::size_t t = 0; t < threads; ++t) helpers.emplace_back(work);
-        work();
-    }
+    parallel_items(count, [&](std::size_t i) {
+        const auto& job = jobs[i / pieces.size()];
+        results[i] = rasterise(job.second, job.first.px, pieces[i % pieces.size()].data());
+    });
     ImGui::SetCurrentContext(current);
     for (std::size_t j = 0; j < jobs.size(); ++j) {
         auto font = std::make_shared<RasterFont>();

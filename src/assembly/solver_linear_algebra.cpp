@@ -10,9 +10,8 @@
 #include <numeric>
 #include <string>
 
-#include <Eigen/Eigenvalues>
-
 #include "assembly/solver_problem.h"
+#include "assembly/symmetric_eigen.h"
 #include "cad_core/fatal.h"
 #include "sketch/dense_svd.h"
 

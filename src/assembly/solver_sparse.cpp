@@ -8,8 +8,8 @@
 #include <cmath>
 #include <limits>
 
-#include <Eigen/Eigenvalues>
-
+#include "assembly/sparse_cholesky.h"
+#include "assembly/symmetric_eigen.h"
 #include "cad_core/fatal.h"
 #include "sketch/dense_svd.h"
 #include "sketch/rank_analysis.h"

@@ -20,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../test_mode_program.h"
+
 extern char** environ;
 
 namespace {
@@ -70,7 +72,7 @@ void BM_startup_to_ready(benchmark::State& st) {
         st.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "korvex-cad";
+    const fs::path program = cad::bench::built_program();
     double cpu_ms = 0;
     for (auto _ : st) {
         std::string pattern = (fs::temp_directory_path() / "cad-startup-bench-XXXXXX").string();

@@ -16,50 +16,25 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
 #include "sketch/builders.h"
 #include "support/sheet_part.h"
-
-extern char** environ;
+#include "../scratch_folder.h"
+#include "../test_mode_program.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-std::string number_name(std::uint64_t n, const char* suffix) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%06llu%s", static_cast<unsigned long long>(n), suffix);
-    return buf;
-}
-
-// Whether an answer file says "ok": true, however it is spaced.
-bool answered_ok(const std::string& text) {
-    const auto key = text.find(R"("ok")");
-    if (key == std::string::npos) return false;
-    const auto value = text.find_first_not_of(" :\n\t", key + 4);
-    return value != std::string::npos && text.compare(value, 4, "true") == 0;
-}
 
 // The 120 x 80 x 40 block centred on the origin, from z = 0 up.
 bool save_block(const fs::path& path) {
@@ -90,100 +65,38 @@ public:
     // run's own, as on a machine that never ran the program; otherwise it keeps the user's, which
     // earlier runs filled.
     Session(const std::function<bool(const fs::path&)>& make_fixture, bool cold_driver_cache) {
-        std::string pattern = (fs::temp_directory_path() / "cad-frames-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            error_ = "mkdtemp failed";
+        if (scratch_.path().empty()) {
+            error_ = "no scratch folder";
             return;
         }
-        root_ = pattern;
-        qa_ = root_ / "qa";
+        const fs::path& root = scratch_.path();
+        qa_ = root / "qa";
         fs::create_directory(qa_);
         fs::permissions(qa_, fs::perms::owner_all, fs::perm_options::replace);
-        fixture_ = root_ / "fixture.cadpart";
+        fixture_ = root / "fixture.cadpart";
         if (!make_fixture(fixture_)) {
             error_ = "the fixture was not saved";
             return;
         }
-        const fs::path program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "korvex-cad";
-        std::string a0 = program.string(), a1 = "--native-ui-qa", a2 = qa_.string(), a3 = fixture_.string();
-        char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
-        // The program's log would interleave with the benchmark's table.
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> env_text;
-        for (char** e = environ; *e; ++e)
-            if (!std::string_view(*e).starts_with("MESA_SHADER_CACHE_DIR=")) env_text.emplace_back(*e);
+        std::vector<std::string> env;
         if (cold_driver_cache) {
-            fs::create_directory(root_ / "shader-cache");
-            env_text.push_back("MESA_SHADER_CACHE_DIR=" + (root_ / "shader-cache").string());
+            fs::create_directory(root / "shader-cache");
+            env.push_back("MESA_SHADER_CACHE_DIR=" + (root / "shader-cache").string());
         }
-        std::vector<char*> envp;
-        for (std::string& e : env_text) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        const int spawned = posix_spawn(&pid_, a0.c_str(), &quiet, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&quiet);
-        if (spawned != 0) {
-            error_ = "cannot start " + a0;
-            return;
-        }
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        std::error_code ec;
-        while (!fs::exists(qa_ / "ready.json", ec)) {
-            if (std::chrono::steady_clock::now() > end) {
-                error_ = "no ready.json within a minute";
-                return;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        ready_ = true;
+        program_.emplace(
+            qa_, bench::TestModeProgram::Options{.files = {fixture_.string()}, .env = std::move(env), .quiet = true});
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
-    ~Session() {
-        if (pid_ > 0) {
-            if (ready_) call("quit", R"({"discard":true})");
-            else kill(pid_, SIGKILL);  // it never came up: nothing to save or quit
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-        std::error_code ec;
-        if (!root_.empty()) fs::remove_all(root_, ec);
-    }
 
-    bool ok() const { return ready_ && error_.empty(); }
-    const std::string& error() const { return error_; }
+    bool ok() const { return error_.empty() && program_ && program_->ok(); }
+    const std::string& error() const { return error_.empty() && program_ ? program_->error() : error_; }
     const fs::path& fixture() const { return fixture_; }
 
     // Runs one command and returns the wall time until its answer, in milliseconds; a command that
     // fails or is not answered marks the session failed.
     double call(const std::string& verb, const std::string& args_json) {
-        const std::uint64_t n = next_++;
-        const fs::path commands = qa_ / "commands";
-        const fs::path tmp = commands / (number_name(n, ".json") + ".part");
-        {
-            std::ofstream out(tmp, std::ios::binary);
-            out << R"({"schema_version":1,"sequence":)" << n << R"(,"verb":")" << verb << R"(","args":)" << args_json
-                << "}";
-        }
-        const auto start = std::chrono::steady_clock::now();
-        fs::rename(tmp, commands / number_name(n, ".json"));
-        const fs::path answer = commands / number_name(n, ".done.json");
-        const auto end = start + 60s;
-        std::error_code ec;
-        while (!fs::exists(answer, ec)) {
-            if (std::chrono::steady_clock::now() > end) {
-                error_ = verb + ": no answer";
-                return 0;
-            }
-            std::this_thread::sleep_for(200us);
-        }
-        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-        std::ifstream in(answer);
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
-        if (!answered_ok(text) && error_.empty()) error_ = verb + ": " + text;
-        return elapsed.count();
+        return program_ ? program_->call(verb, args_json).value_or(0) : 0;
     }
 
     // The slowest of eight pings: a heavy frame among the ones that follow shows as one slow ping.
@@ -202,11 +115,10 @@ public:
     }
 
 private:
-    fs::path root_, qa_, fixture_;
-    pid_t pid_ = -1;
-    bool ready_ = false;
+    bench::ScratchFolder scratch_{"cad-frames-bench"};  // declared first: it goes after the program quits
+    fs::path qa_, fixture_;
+    std::optional<bench::TestModeProgram> program_;
     std::string error_;
-    std::uint64_t next_ = 1;
 };
 
 double median(std::vector<double> v) {

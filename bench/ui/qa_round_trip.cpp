@@ -5,31 +5,17 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
+#include "../scratch_folder.h"
+#include "../test_mode_program.h"
 
 namespace {
-
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-std::string number_name(std::uint64_t n, const char* suffix) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%06llu%s", static_cast<unsigned long long>(n), suffix);
-    return buf;
-}
 
 // One program in test mode for the ping and then the screenshot runs, started by the first of them.
 // The screenshot run's teardown quits it: it paints a frame every 25 ms while it waits for
@@ -42,41 +28,15 @@ public:
         return *program;
     }
     static void quit() { slot().reset(); }
-    bool ok() const { return ready_; }
-    const std::string& error() const { return error_; }
+    bool ok() const { return error_.empty() && program_ && program_->ok(); }
+    const std::string& error() const { return error_.empty() && program_ ? program_->error() : error_; }
 
     // Writes the next command aside, renames it into place and waits for its answer.
     bool call(const std::string& verb, const std::string& args_json) {
-        const std::uint64_t n = next_++;
-        const fs::path commands = dir_ / "commands";
-        const fs::path tmp = commands / (number_name(n, ".json") + ".part");
-        {
-            std::ofstream out(tmp, std::ios::binary);
-            out << R"({"schema_version":1,"sequence":)" << n << R"(,"verb":")" << verb << R"(","args":)" << args_json
-                << "}";
-        }
-        fs::rename(tmp, commands / number_name(n, ".json"));
-        const fs::path answer = commands / number_name(n, ".done.json");
-        const auto end = std::chrono::steady_clock::now() + 30s;
-        std::error_code ec;
-        while (!fs::exists(answer, ec)) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(200us);
-        }
-        return true;
+        return program_ && program_->call(verb, args_json, std::chrono::seconds(30)).has_value();
     }
 
-    const fs::path& dir() const { return dir_; }
-
-    ~QaProgram() {
-        if (pid_ > 0) {
-            if (ready_) call("quit", R"({"discard":true})");
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    const fs::path& dir() const { return scratch_.path(); }
 
 private:
     static std::unique_ptr<QaProgram>& slot() {
@@ -89,36 +49,16 @@ private:
             error_ = "no display: run under xvfb-run";
             return;
         }
-        std::string pattern = (fs::temp_directory_path() / "cad-qa-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            error_ = "mkdtemp failed";
+        if (scratch_.path().empty()) {
+            error_ = "no scratch folder";
             return;
         }
-        dir_ = pattern;  // mkdtemp makes it with mode 0700
-        const fs::path program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "korvex-cad";
-        std::string a0 = program.string(), a1 = "--native-ui-qa", a2 = dir_.string();
-        char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
-        if (posix_spawn(&pid_, a0.c_str(), nullptr, nullptr, argv, environ) != 0) {
-            error_ = "cannot start " + a0;
-            return;
-        }
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        std::error_code ec;
-        while (!fs::exists(dir_ / "ready.json", ec)) {
-            if (std::chrono::steady_clock::now() > end) {
-                error_ = "no ready.json within a minute";
-                return;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        ready_ = true;
+        program_.emplace(scratch_.path(), cad::bench::TestModeProgram::Options{});
     }
 
-    fs::path dir_;
-    pid_t pid_ = -1;
-    bool ready_ = false;
+    cad::bench::ScratchFolder scratch_{"cad-qa-bench"};  // declared first: it goes after the program quits
+    std::optional<cad::bench::TestModeProgram> program_;
     std::string error_;
-    std::uint64_t next_ = 1;
 };
 
 void BM_qa_ping_round_trip(benchmark::State& state) {

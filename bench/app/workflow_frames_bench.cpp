@@ -126,6 +126,11 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
 }
 
+// Each workflow as the user's driver cache has it and with an empty one, three new processes each.
+void with_and_without_driver_cache(benchmark::internal::Benchmark* b) {
+    b->ArgName("cold_driver_cache")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+}
+
 void BM_mate_editor_open(benchmark::State& st) {
     if (!std::getenv("DISPLAY")) {
         st.SkipWithError("no display: run under xvfb-run");
@@ -166,13 +171,7 @@ void BM_mate_editor_open(benchmark::State& st) {
     st.counters["first_pick_ms"] = median(pick);
     st.counters["slowest_after_ms"] = median(after);
 }
-BENCHMARK(BM_mate_editor_open)
-    ->ArgName("cold_driver_cache")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_mate_editor_open)->Apply(with_and_without_driver_cache);
 
 void BM_edge_flange_page_open(benchmark::State& st) {
     if (!std::getenv("DISPLAY")) {
@@ -201,13 +200,7 @@ void BM_edge_flange_page_open(benchmark::State& st) {
     st.counters["open_ms"] = median(open);
     st.counters["slowest_after_ms"] = median(after);
 }
-BENCHMARK(BM_edge_flange_page_open)
-    ->ArgName("cold_driver_cache")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_edge_flange_page_open)->Apply(with_and_without_driver_cache);
 
 }  // namespace
 }  // namespace cad

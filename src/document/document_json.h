@@ -20,6 +20,7 @@
 #include "geometry/reference_json.h"
 #include "json/codec.h"
 #include "json/describe.h"
+#include "json/forwarding_codec.h"
 #include "sketch/sketch.h"
 
 namespace cad {
@@ -242,5 +243,23 @@ struct Codec<Document, Auto> {
     static bool value(const Document& v, JsonValue& out, ValueContext& cx);
     static bool read(JsonReader& r, Document& v);
 };
+
+// The records that callers read or write on their own (the part file layer, the drawing and
+// assembly files, the file-form tests), compiled once each (document_json_records.cpp and, a unit
+// per direction, document_json_sketch_node*.cpp) instead of in every caller; the Document codec
+// calls them too.
+struct DocumentCodecBody {};
+
+CAD_JSON_OUT_OF_LINE_CODEC(DocumentMeta)
+CAD_JSON_OUT_OF_LINE_CODEC(Parameter)
+CAD_JSON_OUT_OF_LINE_CODEC(SketchNode)
+CAD_JSON_OUT_OF_LINE_CODEC(MeshRef)
+CAD_JSON_OUT_OF_LINE_CODEC(StandardPlaneVisibility)
+CAD_JSON_OUT_OF_LINE_CODEC(SheetParams)
+CAD_JSON_OUT_OF_LINE_CODEC(GaugeRow)
+CAD_JSON_OUT_OF_LINE_CODEC(BendAllowanceRow)
+CAD_JSON_OUT_OF_LINE_CODEC(BendRecord)
+CAD_JSON_OUT_OF_LINE_CODEC(Configuration)
+CAD_JSON_OUT_OF_LINE_CODEC(NamedView)
 
 }  // namespace cad::json

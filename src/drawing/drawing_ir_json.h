@@ -24,6 +24,7 @@
 #include "json/codec.h"
 #include "json/describe.h"
 #include "json/error.h"
+#include "json/forwarding_codec.h"
 
 namespace cad {
 
@@ -599,13 +600,6 @@ struct Description<DrawingSource> {
 // codec also shows the generic one's spellings and alternatives, which the description checks read.
 struct DrawingCodecBody {};
 
-#define CAD_DRAWING_OUT_OF_LINE_CODEC(T)                                 \
-    template <>                                                          \
-    struct Codec<T, Auto> {                                              \
-        static bool write(PrettyJsonWriter& w, const T& v);              \
-        static bool value(const T& v, JsonValue& out, ValueContext& cx); \
-        static bool read(JsonReader& r, T& v);                           \
-    };
 #define CAD_DRAWING_OUT_OF_LINE_VARIANT_CODEC(T)                         \
     template <>                                                          \
     struct Codec<T, Auto> {                                              \
@@ -618,38 +612,37 @@ struct DrawingCodecBody {};
         static bool read(JsonReader& r, T& v);                           \
     };
 
-CAD_DRAWING_OUT_OF_LINE_CODEC(DrawingSheet)
+CAD_JSON_OUT_OF_LINE_CODEC(DrawingSheet)
 CAD_DRAWING_OUT_OF_LINE_VARIANT_CODEC(DrawingEntity)
-CAD_DRAWING_OUT_OF_LINE_CODEC(DrawingView)
-CAD_DRAWING_OUT_OF_LINE_CODEC(ViewEdge)
-CAD_DRAWING_OUT_OF_LINE_CODEC(ModelViewSpec)
-CAD_DRAWING_OUT_OF_LINE_CODEC(ProjectedViewSpec)
-CAD_DRAWING_OUT_OF_LINE_CODEC(AuxiliaryViewSpec)
-CAD_DRAWING_OUT_OF_LINE_CODEC(DetailViewSpec)
-CAD_DRAWING_OUT_OF_LINE_CODEC(SectionLineSpec)
-CAD_DRAWING_OUT_OF_LINE_CODEC(SectionViewSpec)
-CAD_DRAWING_OUT_OF_LINE_CODEC(BrokenViewSpec)
-CAD_DRAWING_OUT_OF_LINE_CODEC(FlatPatternViewSpec)
-CAD_DRAWING_OUT_OF_LINE_CODEC(Dimension)
+CAD_JSON_OUT_OF_LINE_CODEC(DrawingView)
+CAD_JSON_OUT_OF_LINE_CODEC(ViewEdge)
+CAD_JSON_OUT_OF_LINE_CODEC(ModelViewSpec)
+CAD_JSON_OUT_OF_LINE_CODEC(ProjectedViewSpec)
+CAD_JSON_OUT_OF_LINE_CODEC(AuxiliaryViewSpec)
+CAD_JSON_OUT_OF_LINE_CODEC(DetailViewSpec)
+CAD_JSON_OUT_OF_LINE_CODEC(SectionLineSpec)
+CAD_JSON_OUT_OF_LINE_CODEC(SectionViewSpec)
+CAD_JSON_OUT_OF_LINE_CODEC(BrokenViewSpec)
+CAD_JSON_OUT_OF_LINE_CODEC(FlatPatternViewSpec)
+CAD_JSON_OUT_OF_LINE_CODEC(Dimension)
 CAD_DRAWING_OUT_OF_LINE_VARIANT_CODEC(DimensionKind)
 CAD_DRAWING_OUT_OF_LINE_VARIANT_CODEC(DimensionTolerance)
-CAD_DRAWING_OUT_OF_LINE_CODEC(EdgePoint)
-CAD_DRAWING_OUT_OF_LINE_CODEC(DrawingAnnotations)
+CAD_JSON_OUT_OF_LINE_CODEC(EdgePoint)
+CAD_JSON_OUT_OF_LINE_CODEC(DrawingAnnotations)
 CAD_DRAWING_OUT_OF_LINE_VARIANT_CODEC(DrawingAnnotation)
-CAD_DRAWING_OUT_OF_LINE_CODEC(SurfaceFinishRequirement)
-CAD_DRAWING_OUT_OF_LINE_CODEC(WeldSymbolData)
-CAD_DRAWING_OUT_OF_LINE_CODEC(DrawingSheetPage)
-CAD_DRAWING_OUT_OF_LINE_CODEC(TitleBlock)
-CAD_DRAWING_OUT_OF_LINE_CODEC(DrawingBom)
-CAD_DRAWING_OUT_OF_LINE_CODEC(DrawingPartDependency)
+CAD_JSON_OUT_OF_LINE_CODEC(SurfaceFinishRequirement)
+CAD_JSON_OUT_OF_LINE_CODEC(WeldSymbolData)
+CAD_JSON_OUT_OF_LINE_CODEC(DrawingSheetPage)
+CAD_JSON_OUT_OF_LINE_CODEC(TitleBlock)
+CAD_JSON_OUT_OF_LINE_CODEC(DrawingBom)
+CAD_JSON_OUT_OF_LINE_CODEC(DrawingPartDependency)
 CAD_DRAWING_OUT_OF_LINE_VARIANT_CODEC(DrawingSource)
-CAD_DRAWING_OUT_OF_LINE_CODEC(StandardViews)
-CAD_DRAWING_OUT_OF_LINE_CODEC(ViewShading)
-CAD_DRAWING_OUT_OF_LINE_CODEC(FaceFill)
-CAD_DRAWING_OUT_OF_LINE_CODEC(PdfPageOptions)
-CAD_DRAWING_OUT_OF_LINE_CODEC(DrawingDocument)
+CAD_JSON_OUT_OF_LINE_CODEC(StandardViews)
+CAD_JSON_OUT_OF_LINE_CODEC(ViewShading)
+CAD_JSON_OUT_OF_LINE_CODEC(FaceFill)
+CAD_JSON_OUT_OF_LINE_CODEC(PdfPageOptions)
+CAD_JSON_OUT_OF_LINE_CODEC(DrawingDocument)
 
-#undef CAD_DRAWING_OUT_OF_LINE_CODEC
 #undef CAD_DRAWING_OUT_OF_LINE_VARIANT_CODEC
 
 }  // namespace cad::json

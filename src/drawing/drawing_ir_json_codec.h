@@ -5,10 +5,6 @@
 
 #include "drawing/drawing_ir_json.h"
 #include "json/codec.h"
+#include "json/forwarding_codec.h"
 
-#define CAD_DRAWING_DEFINE_CODEC(T)                                                                                 \
-    bool Codec<T, Auto>::write(PrettyJsonWriter& w, const T& v) { return Codec<T, DrawingCodecBody>::write(w, v); } \
-    bool Codec<T, Auto>::value(const T& v, JsonValue& out, ValueContext& cx) {                                      \
-        return Codec<T, DrawingCodecBody>::value(v, out, cx);                                                       \
-    }                                                                                                               \
-    bool Codec<T, Auto>::read(JsonReader& r, T& v) { return Codec<T, DrawingCodecBody>::read(r, v); }
+#define CAD_DRAWING_DEFINE_CODEC(T) CAD_JSON_DEFINE_FORWARDING_CODEC(T, DrawingCodecBody)

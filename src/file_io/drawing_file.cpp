@@ -48,12 +48,13 @@ void each_model_path(DrawingDocument& drawing, F&& f) {
     }
 }
 
-// Drawings saved for a while stored a hole callout's text under "callout" instead of its key
-// "specification". Such a text, which the reader refuses for the missing key, is read again with
-// the key put back: the annotation record objects named "HoleCallout" anywhere in the tree that
-// hold "callout" and no "specification". None when there is nothing to put back.
+// Earlier versions stored a hole callout's text under another key. Such a text, which the reader
+// refuses for the missing "callout", is read again with the key put back: the annotation record
+// objects named "HoleCallout" anywhere in the tree that hold the earlier key and no "callout".
+// None when there is nothing to put back.
 std::optional<std::string> with_hole_callout_key_restored(std::string_view text) {
-    if (text.find("\"callout\"") == std::string_view::npos) return std::nullopt;
+    static constexpr const char* kEarlierKey = "specification";
+    if (text.find(kEarlierKey) == std::string_view::npos) return std::nullopt;
     json::JsonValue tree = json::JsonValue::parse(text, nullptr, false);
     if (tree.is_discarded()) return std::nullopt;
     bool changed = false;
@@ -65,10 +66,10 @@ std::optional<std::string> with_hole_callout_key_restored(std::string_view text)
         if (!value.is_object()) return;
         for (auto it = value.begin(); it != value.end(); ++it) {
             json::JsonValue& member = it.value();
-            if (it.key() == "HoleCallout" && member.is_object() && member.contains("callout") &&
-                !member.contains("specification")) {
-                member["specification"] = std::move(member["callout"]);
-                member.erase("callout");
+            if (it.key() == "HoleCallout" && member.is_object() && member.contains(kEarlierKey) &&
+                !member.contains("callout")) {
+                member["callout"] = std::move(member[kEarlierKey]);
+                member.erase(kEarlierKey);
                 changed = true;
             }
             self(self, member);

@@ -5,6 +5,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
@@ -14,11 +15,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <limits>
 #include <numbers>
+#include <thread>
 
 #include "fixtures.h"
 #include "geometry/occt/hlr.h"
+#include "geometry/occt/occt_store.h"
 #include "kernel_shapes.h"
 
 namespace cad::test {
@@ -301,6 +305,68 @@ std::size_t hidden_pieces_with_curved_faces(std::size_t curved) {
 TEST(HlrProject, HiddenSilhouettesStopAbove400CurvedFaces) {
     EXPECT_EQ(hidden_pieces_with_curved_faces(400), 2u);
     EXPECT_EQ(hidden_pieces_with_curved_faces(401), 0u);
+}
+
+// A projection or a mesh of a large shape copies it out of the store and works without the store
+// lock: a release on another thread meanwhile neither waits for it nor spoils it, and the seams a
+// projection finds are not kept for a shape released under it.
+TEST(HlrProject, AReleaseDuringAProjectionOrAMeshNeitherWaitsNorSpoilsIt) {
+    OcctKernel kernel;
+    BRep_Builder builder;
+    TopoDS_Compound bores;
+    builder.MakeCompound(bores);
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            const gp_Ax2 axis(gp_Pnt(-49 + 14.0 * i, -30 + 12.0 * j, -1), gp_Dir(0, 0, 1));
+            builder.Add(bores, BRepPrimAPI_MakeCylinder(axis, 3, 12).Shape());
+        }
+    }
+    const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(-60, -40, 0), 120, 80, 10).Shape();
+    const TopoDS_Shape plate = BRepAlgoAPI_Cut(block, bores).Shape();
+    const HlrView iso{{0, 0, 0}, {1, -1, 0}, {-1, -1, -1}};
+    struct Case {
+        const char* name;
+        std::function<std::size_t(ShapeHandle)> run;  // the size of what it made, 0 when it failed
+    };
+    const Case cases[] = {
+        {"projection",
+         [&](ShapeHandle h) {
+             auto lines = kernel.hlr_project_many({h}, iso);
+             return lines ? lines->size() : 0;
+         }},
+        {"mesh",
+         [&](ShapeHandle h) {
+             auto mesh = kernel.tessellate(h, 0.01);
+             return mesh ? mesh->triangle_count() : 0;
+         }},
+    };
+    OcctKernel::Impl& impl = OcctKernelAccess::impl(kernel);
+    PoisonMutex& occt = occt_process_lock();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShapeHandle kept = store_shape(kernel, plate);
+        const ShapeHandle released = store_shape(kernel, plate);
+        auto work = std::async(std::launch::async, [&] { return c.run(released); });
+        // Once the work holds the library lock and has had time to look its shape up, the store is
+        // free, and the release ends while the work goes on.
+        while (occt.try_lock()) {
+            occt.unlock();
+            std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool store_free = impl.store_lock.try_lock();
+        if (store_free) impl.store_lock.unlock();
+        kernel.release_shape(released);
+        const bool still_working = !occt.try_lock();
+        if (!still_working) occt.unlock();
+        EXPECT_TRUE(store_free) << "the store lock was held through the work";
+        EXPECT_TRUE(still_working) << "the work ended before the release was tried: inconclusive";
+        const std::size_t made = work.get();
+        EXPECT_GT(made, 0u);
+        EXPECT_EQ(made, c.run(kept)) << "the same as the work on a shape nobody released";
+        EXPECT_FALSE(impl.seam_lines.contains(released.raw()));
+        kernel.release_shape(kept);
+    }
 }
 
 }  // namespace

@@ -178,16 +178,29 @@ KernelResult<std::vector<HlrPolyline>> OcctKernel::hlr_project_many(const std::v
         return std::unexpected(
             KernelError::invalid_input("HLR view x direction must not be parallel to view direction"));
     }
-    StoreView store(*impl_);
-    return occt_guarded("hidden-line projection", [&]() -> KernelResult<std::vector<HlrPolyline>> {
-        const ProjectorFrame frame = projector_frame(view, *basis);
-        std::vector<const TopoDS_Shape*> shapes;
-        shapes.reserve(handles.size());
+    // The shapes are copied (sharing their topology) under the store lock and projected without
+    // it: a projection takes tens of milliseconds, and a release or a described topology asked
+    // for on another thread meanwhile waits only for the copies. A shape released meanwhile lives
+    // on in its copy until the projection ends.
+    std::vector<TopoDS_Shape> copies;
+    std::vector<std::shared_ptr<const std::vector<SeamPolyline>>> seam_sets;
+    copies.reserve(handles.size());
+    seam_sets.reserve(handles.size());
+    {
+        StoreView store(*impl_);
         for (ShapeHandle handle : handles) {
             auto stored = store.get(handle);
             if (!stored) return std::unexpected(stored.error());
-            shapes.push_back(*stored);
+            copies.push_back(**stored);
+            const auto kept = impl_->seam_lines.find(handle.raw());
+            seam_sets.push_back(kept != impl_->seam_lines.end() ? kept->second : nullptr);
         }
+    }
+    return occt_guarded("hidden-line projection", [&]() -> KernelResult<std::vector<HlrPolyline>> {
+        const ProjectorFrame frame = projector_frame(view, *basis);
+        std::vector<const TopoDS_Shape*> shapes;
+        shapes.reserve(copies.size());
+        for (const TopoDS_Shape& copy : copies) shapes.push_back(&copy);
         auto algo = run_hlr(shapes, frame);
         if (!algo) return std::unexpected(algo.error());
         HLRBRep_HLRToShape results(*algo);
@@ -217,9 +230,13 @@ KernelResult<std::vector<HlrPolyline>> OcctKernel::hlr_project_many(const std::v
         // Sharp lines that only retrace the seam of a curved face are not edges of the part.
         std::vector<std::vector<Vec2>> seams;
         std::vector<Box2> seam_boxes;
+        bool seams_found = false;
         for (std::size_t i = 0; i < shapes.size(); ++i) {
-            auto& kept = impl_->seam_lines[handles[i].raw()];
-            if (!kept) kept = std::make_shared<const std::vector<SeamPolyline>>(seam_polylines(*shapes[i]));
+            auto& kept = seam_sets[i];
+            if (!kept) {
+                kept = std::make_shared<const std::vector<SeamPolyline>>(seam_polylines(*shapes[i]));
+                seams_found = true;
+            }
             for (const SeamPolyline& seam : *kept) {
                 if (!(std::abs(dot(seam.normal, basis->normal)) > 0.001)) continue;
                 std::vector<Vec2> projected;
@@ -244,6 +261,15 @@ KernelResult<std::vector<HlrPolyline>> OcctKernel::hlr_project_many(const std::v
                 on_seam = seam_boxes[k].holds(box) && polyline_lies_within(line.points, seams[k], kTol);
             }
             if (!on_seam) result.push_back(std::move(line));
+        }
+        // Kept for the other views of the shapes that are still stored (a released one's seams
+        // would never be asked for again).
+        if (seams_found) {
+            const PoisonGuard guard(impl_->store_lock);
+            for (std::size_t i = 0; i < handles.size(); ++i) {
+                if (impl_->shapes.contains(handles[i].raw()))
+                    impl_->seam_lines.try_emplace(handles[i].raw(), seam_sets[i]);
+            }
         }
 
         const std::vector<HlrPolyline> outlines = compound_polylines(outline, frame, false);

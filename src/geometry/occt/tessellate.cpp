@@ -214,10 +214,16 @@ KernelResult<BodyMesh> OcctKernel::tessellate(ShapeHandle shape, double deflecti
 KernelResult<BodyMesh> OcctKernel::tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
                                                                    double edge_deflection) {
     PoisonGuard occt(impl_->occt_lock);
-    StoreView store(*impl_);
-    auto stored = store.get(shape);
-    if (!stored) return std::unexpected(stored.error());
-    return tessellate_shape(**stored, deflection, edge_deflection);
+    // Meshed from a copy (sharing the topology) without the store lock, which releases and
+    // described topologies on other threads would otherwise wait on for the whole mesh.
+    TopoDS_Shape copy;
+    {
+        StoreView store(*impl_);
+        auto stored = store.get(shape);
+        if (!stored) return std::unexpected(stored.error());
+        copy = **stored;
+    }
+    return tessellate_shape(copy, deflection, edge_deflection);
 }
 
 }  // namespace cad

@@ -102,9 +102,9 @@ HlrView standard_projection_frame(StandardViewOrientation orientation, const Vec
     return HlrView{eye_position(ProjectionDepth{centre, distance}, basis.sight), basis.right, basis.sight};
 }
 
-std::expected<StandardViewSet, std::string> standard_view_layout(const AppState& state,
-                                                                 std::span<const ShapeHandle> shapes) {
-    GeometryKernel& kernel = state.kernel();
+std::expected<StandardViewSet, std::string> standard_view_layout(GeometryKernel& kernel,
+                                                                 std::span<const ShapeHandle> shapes,
+                                                                 bool any_exploded) {
     const ProjectionDepth depth = projection_depth(kernel, shapes);
     const std::vector<ShapeHandle> list(shapes.begin(), shapes.end());
     StandardViewSet set;
@@ -114,8 +114,13 @@ std::expected<StandardViewSet, std::string> standard_view_layout(const AppState&
         if (!lines) return std::unexpected(fmt::format("Drawing projection failed: {}", lines.error().to_string()));
         set.views.push_back(typed_view(o, *lines));
     }
-    set.any_exploded = any_component_exploded(state);
+    set.any_exploded = any_exploded;
     return set;
+}
+
+std::expected<StandardViewSet, std::string> standard_view_layout(const AppState& state,
+                                                                 std::span<const ShapeHandle> shapes) {
+    return standard_view_layout(state.kernel(), shapes, any_component_exploded(state));
 }
 
 std::expected<StandardViewSet, std::string> project_assembly_standard_views(AppState& state) {
@@ -188,15 +193,20 @@ void add_cosmetic_thread_marks(DrawingSheet& sheet, std::span<const TypedView> p
     }
 }
 
-std::expected<StandardDrawing, std::string> standard_drawing_sheet(const AppState& state, const StandardViewSet& set,
-                                                                   std::span<const CylinderMark> threads) {
+std::expected<StandardDrawing, std::string> standard_drawing_sheet(const StandardViewSet& set,
+                                                                   std::span<const CylinderMark> threads,
+                                                                   bool assembly) {
     auto sheet = create_standard_views(set.views, set.any_exploded, false, std::nullopt, 1.0);
     if (!sheet)
         return std::unexpected(fmt::format("Standard drawing projection failed: {}", sheet.error().to_string()));
-    if (state.editor_mode != EditorMode::Assembly)
-        add_cosmetic_thread_marks(sheet->sheet, set.views, sheet->views, threads);
+    if (!assembly) add_cosmetic_thread_marks(sheet->sheet, set.views, sheet->views, threads);
     refresh_view_labels(sheet->sheet, sheet->views);
     return std::move(*sheet);
+}
+
+std::expected<StandardDrawing, std::string> standard_drawing_sheet(const AppState& state, const StandardViewSet& set,
+                                                                   std::span<const CylinderMark> threads) {
+    return standard_drawing_sheet(set, threads, state.editor_mode == EditorMode::Assembly);
 }
 
 std::expected<StandardDrawing, std::string> create_part_standard_drawing(const AppState& state,

@@ -5,8 +5,9 @@
 // cosmetic thread marks of the rebuilt part on "HIDDEN" and the captions of labelled views on
 // "VIEW_LABELS". New Drawing, Standard 3 View and the re-projection of a sheet call them.
 //
-// UI thread. Shapes passed in stay the caller's; every shape copied here for a projection (the
-// placed components of an assembly) is released before the call returns, on every path.
+// UI thread, except the overloads that take no application state. Shapes passed in stay the
+// caller's; every shape copied here for a projection (the placed components of an assembly) is
+// released before the call returns, on every path.
 
 #include <expected>
 #include <span>
@@ -43,6 +44,10 @@ HlrView standard_projection_frame(StandardViewOrientation orientation, const Vec
 // Exploded only while the tab edits an assembly shown exploded with a component moved.
 std::expected<StandardViewSet, std::string> standard_view_layout(const AppState& state,
                                                                  std::span<const ShapeHandle> shapes);
+// The same on any thread, for a caller that knows whether the views show an exploded assembly.
+std::expected<StandardViewSet, std::string> standard_view_layout(GeometryKernel& kernel,
+                                                                 std::span<const ShapeHandle> shapes,
+                                                                 bool any_exploded);
 
 // The same for what the editor shows: the open assembly's placed components (copied into place
 // and released again; "Drawing component transform failed: {}"), else the part's visible bodies.
@@ -73,6 +78,10 @@ void add_cosmetic_thread_marks(DrawingSheet& sheet, std::span<const TypedView> p
 // {}" when the sheet cannot be built.
 std::expected<StandardDrawing, std::string> standard_drawing_sheet(const AppState& state, const StandardViewSet& set,
                                                                    std::span<const CylinderMark> threads);
+// The same on any thread: `assembly` leaves the thread marks out.
+std::expected<StandardDrawing, std::string> standard_drawing_sheet(const StandardViewSet& set,
+                                                                   std::span<const CylinderMark> threads,
+                                                                   bool assembly);
 
 // The standard sheet of a part at scale 1, third angle, all four views kept, with its thread
 // marks (none for an assembly) and view labels. "Standard drawing projection failed: {}" when the

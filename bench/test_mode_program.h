@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -122,12 +123,29 @@ public:
         }
         const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
         std::ifstream in(answer);
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
-        if (ec || !answered_ok(text)) {
-            if (error_.empty()) error_ = verb + ": " + (ec ? ec.message() : text);
+        last_answer_.assign(std::istreambuf_iterator<char>(in), {});
+        if (ec || !answered_ok(last_answer_)) {
+            if (error_.empty()) error_ = verb + ": " + (ec ? ec.message() : last_answer_);
             return std::nullopt;
         }
         return elapsed.count();
+    }
+
+    // The text of the last answer read (empty before the first).
+    const std::string& last_answer() const { return last_answer_; }
+
+    // A number the last answer gives under `key` (the first occurrence, however it is spaced),
+    // such as "max_ms" of its frame timing; nothing when it has none.
+    std::optional<double> answer_number(std::string_view key) const {
+        const std::string quoted = "\"" + std::string(key) + "\"";
+        const auto at = last_answer_.find(quoted);
+        if (at == std::string::npos) return std::nullopt;
+        const auto value = last_answer_.find_first_not_of(" :\n\t", at + quoted.size());
+        if (value == std::string::npos) return std::nullopt;
+        char* end = nullptr;
+        const double number = std::strtod(last_answer_.c_str() + value, &end);
+        if (end == last_answer_.c_str() + value) return std::nullopt;
+        return number;
     }
 
 private:
@@ -149,6 +167,7 @@ private:
     pid_t pid_ = -1;
     bool ready_ = false;
     std::string error_;
+    std::string last_answer_;
     std::uint64_t next_ = 1;
 };
 

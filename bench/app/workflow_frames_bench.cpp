@@ -9,6 +9,12 @@
 //   into it (`first_pick_ms`).
 // - The Edge Flange page: a sheet-metal plate, Edge Flange run and its edge picked in the view,
 //   which opens the page; its preview follows from the worker.
+// - New Drawing: the 20-hole filleted plate (support/holed_plate.h) in a 1440 x 900 window, New
+//   Drawing run on it; its answer comes once the drawing is in place, with the interval of every
+//   frame from the command's own on (`longest_frame_ms` the longest, `longest_over_ping` against
+//   the scene's ordinary frame; goal at most 2). The sheet's own first frames (its text sizes
+//   baked into the font atlas) follow the answer and show in `slowest_after_ms`
+//   (`slowest_after_over_ping`).
 // Each runs with the driver's shader cache as the user has it and with an empty one of its own
 // (`cold_driver_cache:1`): the first draw of a drawing state costs the software driver its
 // compilation, which a filled cache mostly saves.
@@ -27,6 +33,7 @@
 #include "document/history.h"
 #include "file_io/part_file.h"
 #include "sketch/builders.h"
+#include "support/holed_plate.h"
 #include "support/sheet_part.h"
 #include "../scratch_folder.h"
 #include "../test_mode_program.h"
@@ -98,6 +105,8 @@ public:
     double call(const std::string& verb, const std::string& args_json) {
         return program_ ? program_->call(verb, args_json).value_or(0) : 0;
     }
+    // A number of the last answer (bench::TestModeProgram::answer_number), 0 when it has none.
+    double answer_number(std::string_view key) const { return program_ ? program_->answer_number(key).value_or(0) : 0; }
 
     // The slowest of eight pings: a heavy frame among the ones that follow shows as one slow ping.
     double slowest_ping() {
@@ -201,6 +210,44 @@ void BM_edge_flange_page_open(benchmark::State& st) {
     st.counters["slowest_after_ms"] = median(after);
 }
 BENCHMARK(BM_edge_flange_page_open)->Apply(with_and_without_driver_cache);
+
+bool save_holed_plate(const fs::path& path) { return save_part_file(test::holed_plate().part, path).has_value(); }
+
+void BM_new_drawing_frames(benchmark::State& st) {
+    if (!std::getenv("DISPLAY")) {
+        st.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    std::vector<double> command, ping, longest, ratio, frames, after, after_ratio;
+    for (auto _ : st) {
+        Session qa(save_holed_plate, st.range(0) == 1);
+        if (!qa.ok()) {
+            st.SkipWithError(qa.error().c_str());
+            return;
+        }
+        qa.call("resize", R"({"width":1440,"height":900})");
+        qa.call("settle", R"({"timeout_ms":20000})");
+        ping.push_back(qa.median_ping());
+        command.push_back(qa.call("command", R"({"name":"New Drawing"})"));
+        longest.push_back(qa.answer_number("max_ms"));
+        frames.push_back(qa.answer_number("count"));
+        ratio.push_back(ping.back() > 0 ? longest.back() / ping.back() : 0);
+        after.push_back(qa.slowest_ping());
+        after_ratio.push_back(ping.back() > 0 ? after.back() / ping.back() : 0);
+        if (!qa.ok()) {
+            st.SkipWithError(qa.error().c_str());
+            return;
+        }
+    }
+    st.counters["ping_ms"] = median(ping);
+    st.counters["command_ms"] = median(command);
+    st.counters["slowest_after_over_ping"] = median(after_ratio);
+    st.counters["longest_frame_ms"] = median(longest);
+    st.counters["longest_over_ping"] = median(ratio);
+    st.counters["frames"] = median(frames);
+    st.counters["slowest_after_ms"] = median(after);
+}
+BENCHMARK(BM_new_drawing_frames)->Apply(with_and_without_driver_cache);
 
 }  // namespace
 }  // namespace cad

@@ -336,7 +336,7 @@ void execute_app_command(AppState& state, const AppCommand& command) {
             return;
         case K::NewDrawing:
         case K::OpenDrawingSheet:
-            if (cmd_prepare_drawing(state)) open_model_drawing(state);
+            if (cmd_prepare_drawing(state)) start_model_drawing(state);
             return;
         case K::ExportFlatPatternDxf: return cmd_export_flat_pattern_dxf(state);
         case K::ExportFlatPatternSheet: return cmd_export_flat_pattern_sheet(state);

@@ -5,7 +5,11 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+#include <future>
 #include <optional>
+#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,6 +34,7 @@
 #include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_source_shapes.h"
 #include "ui/state/drawing_working_copy.h"
+#include "ui/state/model_drawing_state.h"
 #include "ui/drawing/model_drawing_tabs.h"
 #include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
@@ -40,12 +45,6 @@ namespace {
 
 constexpr std::uint8_t kPartSource = 0;
 constexpr std::uint8_t kAssemblySource = 3;
-
-std::vector<ShapeHandle> visible_body_shapes(const AppState& state) {
-    std::vector<ShapeHandle> shapes;
-    for (const PlacedShape& shape : visible_part_shapes(state)) shapes.push_back(shape.shape);
-    return shapes;
-}
 
 void install_sheet(DrawingSheetPage& page, StandardDrawing sheet) {
     page.sheet = std::move(sheet.sheet);
@@ -146,31 +145,89 @@ void install_drawing(AppState& state, DrawingModeState mode, const std::optional
     state.status_text = std::move(status);
 }
 
-void make_part_drawing(AppState& state) {
-    const std::vector<ShapeHandle> shapes = visible_body_shapes(state);
-    const std::vector<CylinderMark> threads = cosmetic_thread_marks(state);
+// What a part's standard drawing is made from, taken from the tab on the interface thread: the
+// visible bodies' handles stay the rebuild's, the rest are values.
+struct PartDrawingInputs {
+    std::vector<ShapeHandle> shapes;                     // the visible bodies, in body order
+    std::vector<std::pair<BodyId, ShapeHandle>> bodies;  // the same with their ids, for the cylinders
+    std::vector<CylinderMark> threads;
+    DrawingModeState mode;  // the new drawing's record, its sheet still empty
+};
+
+PartDrawingInputs part_drawing_inputs(const AppState& state) {
+    PartDrawingInputs in;
+    for (const BodyEntry& body : state.rebuild_result.bodies) {
+        if (!is_body_visible(state.part, body.body)) continue;
+        in.shapes.push_back(body.shape);
+        in.bodies.emplace_back(body.body, body.shape);
+    }
+    in.threads = cosmetic_thread_marks(state);
+    in.mode = new_model_drawing_state(state, false);
+    return in;
+}
+
+// The kernel's work and the sheet made from it. Reads nothing of the application, so it runs on
+// any thread; a body released meanwhile makes its kernel call fail like any other failure.
+MadeModelDrawing make_part_drawing(GeometryKernel& kernel, PartDrawingInputs in) {
+    MadeModelDrawing made;
     // Projected once: every rung of the ladder scales the same four projections.
-    auto set = standard_view_layout(state, shapes);
+    auto set = standard_view_layout(kernel, in.shapes, false);
     if (!set) {
-        state.status_text = std::move(set.error());
-        return;
+        made.failure = std::move(set.error());
+        return made;
     }
-    auto sheet = standard_drawing_sheet(state, *set, threads);
+    auto sheet = standard_drawing_sheet(*set, in.threads, false);
     if (!sheet) {
-        state.status_text = std::move(sheet.error());
-        return;
+        made.failure = std::move(sheet.error());
+        return made;
     }
-    DrawingModeState mode = new_model_drawing_state(state, false);
+    DrawingModeState& mode = made.mode.emplace(std::move(in.mode));
     install_sheet(mode.working, std::move(*sheet));
 
-    std::optional<std::string> setup;
-    const StandardViewSource source{set->views, 0, threads};
-    if (!create_standard_drawing(mode, source, visible_body_cylinders(state)))
-        setup = fit_standard_views(mode, *set, threads, false);
+    std::vector<std::pair<BodyId, TopologyDescription>> described;
+    for (const auto& [body, shape] : in.bodies)
+        if (auto topology = kernel.topology(shape)) described.emplace_back(body, std::move(*topology));
+    const StandardViewSource source{set->views, 0, in.threads};
+    if (!create_standard_drawing(mode, source, find_model_cylinders(described)))
+        made.setup = fit_standard_views(mode, *set, in.threads, false);
 
-    if (auto shaded = shade_iso_view(mode.working, state.kernel(), shapes); !shaded)
+    if (auto shaded = shade_iso_view(mode.working, kernel, in.shapes); !shaded)
         log_target("ui::app_state")->warn("ISO view left unshaded: {}", shaded.error());
-    install_drawing(state, std::move(mode), setup);
+    return made;
+}
+
+void install_part_drawing(AppState& state, MadeModelDrawing made) {
+    if (!made.mode) {
+        state.status_text = std::move(made.failure);
+        return;
+    }
+    install_drawing(state, std::move(*made.mode), made.setup);
+}
+
+constexpr std::string_view kMakingDrawing = "Making the standard drawing";
+
+// The views of a part take several frames' time to project: with a window to wake, they are
+// made on a thread of their own and finish_model_drawing installs the drawing in the frame after.
+void start_part_drawing(AppState& state) {
+    std::promise<MadeModelDrawing> promise;
+    PendingModelDrawing& pending = emplace_pending_model_drawing(state.id);
+    pending.part_revision = state.part_history.current_revision;
+    pending.rebuild_requested = state.rebuild_generations.requested;
+    pending.result = promise.get_future();
+    pending.thread = std::jthread([promise = std::move(promise), kernel = state.services.kernel,
+                                   in = part_drawing_inputs(state), repaint = state.repaint_context]() mutable {
+        promise.set_value(make_part_drawing(*kernel, std::move(in)));
+        if (repaint) repaint->request_repaint();
+    });
+    state.status_text = std::string(kMakingDrawing);
+}
+
+// The drawing still fits the tab as it is now: the same part and rebuild, still shown as the part,
+// nothing set aside or opened since that a new drawing would not be made over.
+bool drawing_still_wanted(const AppState& state, const PendingModelDrawing& pending) {
+    return state.editor_mode == EditorMode::Part && !state.stashed_drawing &&
+           state.part_history.current_revision == pending.part_revision &&
+           state.rebuild_generations.requested == pending.rebuild_requested && cmd_prepare_drawing(state);
 }
 
 void make_assembly_drawing(AppState& state) {
@@ -238,7 +295,42 @@ void open_model_drawing(AppState& state) {
     }
     if (open_drawing_of_model_in_other_tab(state)) return;
     if (state.editor_mode == EditorMode::Assembly) make_assembly_drawing(state);
-    else make_part_drawing(state);
+    else install_part_drawing(state, make_part_drawing(state.kernel(), part_drawing_inputs(state)));
+}
+
+void start_model_drawing(AppState& state) {
+    if (pending_model_drawing(state.id)) {
+        state.status_text = fmt::format("{}; wait for it to finish", kMakingDrawing);
+        return;
+    }
+    // Only a part's standard drawing made afresh waits on the kernel long enough to leave the
+    // frame, and only a window woken by the thread takes it in later.
+    if (!state.repaint_context || !cmd_prepare_drawing(state) || state.stashed_drawing ||
+        state.editor_mode != EditorMode::Part) {
+        open_model_drawing(state);
+        return;
+    }
+    if (open_drawing_of_model_in_other_tab(state)) return;
+    start_part_drawing(state);
+}
+
+bool finish_model_drawing(AppState& state, bool wait) {
+    PendingModelDrawing* under_way = pending_model_drawing(state.id);
+    if (!under_way) return false;
+    if (!wait && under_way->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    std::optional<PendingModelDrawing> pending = take_pending_model_drawing(state.id);
+    MadeModelDrawing made = pending->result.get();
+    const bool wanted = drawing_still_wanted(state, *pending);
+    pending.reset();
+    if (wanted) {
+        install_part_drawing(state, std::move(made));
+        return true;
+    }
+    log_target("ui::app_state")->info("new drawing dropped: the part changed while it was made");
+    // A newer message on the status line stays.
+    if (state.status_text.starts_with(kMakingDrawing))
+        state.status_text = "Standard drawing dropped: the part changed while it was made";
+    return true;
 }
 
 }  // namespace cad::ui

@@ -4,7 +4,8 @@
 // and the drawing-mode commands that fill a sheet from the model (Standard 3 View, Hole
 // Callouts). Each writes its outcome into the status line.
 //
-// UI thread, on the live tab.
+// UI thread, on the live tab; a drawing started by start_model_drawing is made on a thread of its
+// own from the kernel and values taken from the tab when it starts.
 
 #include <expected>
 #include <map>
@@ -15,6 +16,17 @@ namespace cad::ui {
 struct AppState;
 
 void open_model_drawing(AppState& state);
+// The same for the New Drawing and Open Drawing Sheet commands, except that with a window attached
+// (a repaint context) a part's standard drawing made afresh is made beside the frames: the status
+// line says "Making the standard drawing", and finish_model_drawing installs it once made. Asked
+// again while one is on its way: "Making the standard drawing; wait for it to finish".
+void start_model_drawing(AppState& state);
+// Takes in the tab's drawing once it is made (with `wait`, waiting for it): installed as
+// open_model_drawing installs it, unless the part was edited or rebuilt, or the tab left the part
+// or set a drawing aside, meanwhile; then it is dropped ("Standard drawing dropped: the part
+// changed while it was made" while the status line still says it is being made). True when a
+// drawing was on its way and is now done with.
+bool finish_model_drawing(AppState& state, bool wait = false);
 // The title properties of the tab's assembly: its own, with "Title" the file's stem (trimmed)
 // when no "Title" has text.
 std::map<std::string, std::string> assembly_title_properties(const AppState& state);

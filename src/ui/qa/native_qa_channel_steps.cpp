@@ -11,6 +11,7 @@
 #include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/qa/native_qa_channel.h"
+#include "ui/state/model_drawing_state.h"
 #include "ui/qa/native_qa_screenshots.h"
 #include "ui/qa/native_qa_verbs.h"
 
@@ -88,7 +89,7 @@ bool end_input(NativeQaChannel& channel, QaActiveCommand& command) {
 
 bool qa_app_is_settled(const AppState& s) {
     return !rebuild_pending(s) && !s.camera.animation && !s.lod_generations.outstanding() &&
-           !s.preview_generations.outstanding() && !s.dxf_import;
+           !s.preview_generations.outstanding() && !s.dxf_import && !pending_model_drawing(s.id);
 }
 
 std::string qa_settle_failure_text(const AppState& s) {

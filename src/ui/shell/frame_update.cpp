@@ -18,6 +18,7 @@
 #include "ui/kit/panels.h"
 #include "ui/state/requests.h"
 #include "ui/commands/shortcut_bars.h"
+#include "ui/drawing/model_drawing.h"
 #include "ui/view3d/viewport_panel.h"
 #include "ui/shell/window_title.h"
 #include "ui/state/worker_results.h"
@@ -292,6 +293,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     call_if(sv.refresh_assembly, state);
     apply_worker_results(state);
     finish_dxf_import(state);
+    finish_model_drawing(state);
     call_if(sv.autosave_tick, state);
 
     // The test mode's commands see the application as this frame left it.

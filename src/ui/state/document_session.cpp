@@ -7,6 +7,7 @@
 
 #include "cad_core/unicode.h"
 #include "ui/state/drawing_files.h"
+#include "ui/state/model_drawing_state.h"
 
 namespace cad::ui {
 
@@ -60,7 +61,11 @@ void tell_apart(std::vector<std::string>& labels, std::string_view first_kind, s
 }  // namespace
 
 DocumentSession::DocumentSession() = default;
-DocumentSession::~DocumentSession() = default;
+// Only the record that still runs the tab's worker is the tab: a record moved from keeps the
+// session number but not the thread.
+DocumentSession::~DocumentSession() {
+    if (worker.running()) take_pending_model_drawing(id);
+}
 DocumentSession::DocumentSession(DocumentSession&&) noexcept = default;
 DocumentSession& DocumentSession::operator=(DocumentSession&&) noexcept = default;
 

@@ -1,5 +1,9 @@
 // New Drawing on a part rebuilt by the real kernel, and the drawing-mode commands that fill a
 // sheet from it:
+// - with a window to wake, a part's drawing is made beside the frames and taken in once made: the
+//   drawing the command makes at once, unless the part was edited or rebuilt or the tab left the
+//   part meanwhile; asked again, it waits; a tab closed meanwhile takes it along, one switched
+//   away from keeps it for its return;
 // - New Drawing makes the standard drawing: four views at 1:1, the shaded isometric, centre
 //   marks, centerlines and the "Ø10 THRU" callout, the default title block bound to the part's
 //   properties with their snapshot, the source record (only for a part with a file), the live
@@ -22,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -43,6 +48,7 @@
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/state/drawing_working_copy.h"
+#include "ui/state/model_drawing_state.h"
 #include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
 
@@ -60,6 +66,13 @@ Document drilled_block(double length = 60, double depth = 40, double height = 10
     insert_feature_node(part, "Hole1", Hole{.sketch = sketch, .kind = hole_kind::Through{10}, .wizard = std::nullopt});
     return part;
 }
+
+// A window's repaint target that counts how often it was asked to draw a frame.
+class CountingRepaint final : public RepaintTarget {
+public:
+    void request_repaint() override { ++count; }
+    std::atomic<int> count{0};
+};
 
 template <class T>
 std::vector<T> annotations_of(const DrawingModeState& mode) {
@@ -142,6 +155,108 @@ TEST_F(ModelDrawingTest, NewDrawingMakesTheStandardDrawingOfThePart) {
 
     EXPECT_EQ(kernel->calls("hlr_project_many"), 5u) << "four views projected once, and the shading";
     EXPECT_EQ(kernel->live_shapes(), 0u);
+}
+
+TEST_F(ModelDrawingTest, WithAWindowThePartsDrawingArrivesLaterWhileItStillFitsTheTab) {
+    s().file_path = dir / "bracket.cadpart";
+    // What the command makes at once without a window.
+    run(CommandKind::NewDrawing);
+    ASSERT_EQ(s().editor_mode, EditorMode::Drawing) << s().status_text;
+    const std::string made_status = s().status_text;
+    const DrawingDocument made = collect_drawing_sheets(s().drawing_mode);
+    auto repaint = std::make_shared<CountingRepaint>();
+    s().repaint_context = repaint;
+
+    // Each case starts New Drawing, asks for it again, changes the tab while the drawing is on
+    // its way, and then lets it arrive.
+    struct Case {
+        const char* name;
+        void (*meanwhile)(AppState&);
+        bool installed;
+        const char* status;  // the status line after it arrived (null: the drawing's own)
+    };
+    constexpr const char* kDropped = "Standard drawing dropped: the part changed while it was made";
+    const Case cases[] = {
+        {"nothing changed", [](AppState&) {}, true, nullptr},
+        {"the part edited", [](AppState& a) { ++a.part_history.current_revision; }, false, kDropped},
+        {"a rebuild asked for", [](AppState& a) { a.rebuild_generations.advance(); }, false, kDropped},
+        {"a sketch opened", [](AppState& a) { a.editor_mode = EditorMode::Sketch; }, false, kDropped},
+        {"a newer message",
+         [](AppState& a) {
+             ++a.part_history.current_revision;
+             a.status_text = "Saved";
+         },
+         false, "Saved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s().editor_mode = EditorMode::Part;
+        s().drawing_mode = default_drawing_mode_state();
+        const auto generations = s().rebuild_generations;
+        const auto revision = s().part_history.current_revision;
+        const int repaints = repaint->count;
+
+        run(CommandKind::NewDrawing);
+        EXPECT_EQ(s().status_text, "Making the standard drawing");
+        EXPECT_EQ(s().editor_mode, EditorMode::Part) << "the frame that ran the command still shows the part";
+        ASSERT_NE(pending_model_drawing(s().id), nullptr);
+        run(CommandKind::NewDrawing);
+        EXPECT_EQ(s().status_text, "Making the standard drawing; wait for it to finish");
+        EXPECT_EQ(pending_model_drawing_count(), 1u) << "still the one drawing on its way";
+
+        const EditorMode mode = s().editor_mode;
+        c.meanwhile(s());
+        const EditorMode changed_mode = s().editor_mode;
+        EXPECT_TRUE(finish_model_drawing(s(), true));
+        EXPECT_EQ(pending_model_drawing(s().id), nullptr);
+        EXPECT_FALSE(finish_model_drawing(s(), true)) << "nothing left on its way";
+        EXPECT_GT(repaint->count, repaints) << "the window is woken for it";
+        EXPECT_EQ(s().status_text, c.status ? c.status : made_status);
+        if (c.installed) {
+            EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
+            EXPECT_TRUE(drawing_equals_state(s().drawing_mode, made)) << "the drawing the command makes at once";
+            ASSERT_TRUE(s().drawing_mode.baseline);
+            EXPECT_TRUE(drawing_equals_state(s().drawing_mode, *s().drawing_mode.baseline));
+        } else {
+            EXPECT_EQ(s().editor_mode, changed_mode);
+            EXPECT_TRUE(s().drawing_mode.working.views.empty());
+        }
+        s().editor_mode = mode;
+        s().rebuild_generations = generations;
+        s().part_history.current_revision = revision;
+    }
+}
+
+TEST_F(ModelDrawingTest, ADrawingOnItsWayStaysWithItsTab) {
+    s().repaint_context = std::make_shared<CountingRepaint>();
+    const std::uint64_t plate = s().id;
+    const std::size_t plate_tab = s().active_tab;
+    const std::size_t other_tab =
+        push_session_tab(s(), new_part_document("Other"), EditorMode::Part, std::nullopt, std::nullopt);
+    const std::uint64_t other = s().id;
+    ASSERT_TRUE(switch_to_tab(s(), plate_tab));
+
+    // Switched away from: the other tab never receives it, and it arrives on the way back.
+    run(CommandKind::NewDrawing);
+    ASSERT_NE(pending_model_drawing(plate), nullptr);
+    ASSERT_TRUE(switch_to_tab(s(), other_tab));
+    EXPECT_FALSE(finish_model_drawing(s(), true));
+    EXPECT_EQ(s().editor_mode, EditorMode::Part);
+    ASSERT_TRUE(switch_to_tab(s(), plate_tab));
+    EXPECT_TRUE(finish_model_drawing(s(), true));
+    EXPECT_EQ(s().editor_mode, EditorMode::Drawing) << s().status_text;
+
+    // Closed while it is made: the drawing goes with the tab, and the tab left shows nothing of it.
+    s().editor_mode = EditorMode::Part;
+    run(CommandKind::NewDrawing);
+    ASSERT_NE(pending_model_drawing(plate), nullptr);
+    close_active_session(s());
+    EXPECT_EQ(s().id, other);
+    EXPECT_EQ(pending_model_drawing(plate), nullptr);
+    EXPECT_EQ(pending_model_drawing_count(), 0u);
+    EXPECT_FALSE(finish_model_drawing(s(), true));
+    EXPECT_EQ(s().editor_mode, EditorMode::Part);
+    EXPECT_TRUE(s().drawing_mode.working.views.empty());
 }
 
 TEST_F(ModelDrawingTest, AnUntitledPartGetsADrawingWithoutASource) {

@@ -1,4 +1,4 @@
-// The heavy frames of two workflows as their user waits for them, in the real program in test
+// The heavy frames of three workflows as their user waits for them, in the real program in test
 // mode: each iteration is a new process on a fresh private folder, driven to the point where a
 // page opens. A ping answers after about one ordinary frame, so the median of ten pings before
 // the opening (`ping_ms`) stands for the scene's ordinary frame, and the slowest of the pings
@@ -15,6 +15,7 @@
 //   the scene's ordinary frame; goal at most 2). The sheet's own first frames (its text sizes
 //   baked into the font atlas) follow the answer and show in `slowest_after_ms`
 //   (`slowest_after_over_ping`).
+// - Flat Pattern: the same plate, the command turned on.
 // Each runs with the driver's shader cache as the user has it and with an empty one of its own
 // (`cold_driver_cache:1`): the first draw of a drawing state costs the software driver its
 // compilation, which a filled cache mostly saves.
@@ -182,7 +183,11 @@ void BM_mate_editor_open(benchmark::State& st) {
 }
 BENCHMARK(BM_mate_editor_open)->Apply(with_and_without_driver_cache);
 
-void BM_edge_flange_page_open(benchmark::State& st) {
+// The sheet-metal plate in a fresh process at 1280 x 800, `before` run on it, then `open_step`, the step
+// whose frames are measured: the median ping after `before`, the opening's own answer and the
+// slowest ping after it.
+void plate_workflow(benchmark::State& st, const std::function<void(Session&)>& before,
+                    const std::function<double(Session&)>& open_step) {
     if (!std::getenv("DISPLAY")) {
         st.SkipWithError("no display: run under xvfb-run");
         return;
@@ -196,9 +201,9 @@ void BM_edge_flange_page_open(benchmark::State& st) {
         }
         qa.call("resize", R"({"width":1280,"height":800})");
         qa.call("settle", R"({"timeout_ms":20000})");
-        qa.call("command", R"({"name":"Edge Flange"})");
+        before(qa);
         ping.push_back(qa.median_ping());
-        open.push_back(qa.call("pick_world", R"({"x":50,"y":0,"z":2})"));
+        open.push_back(open_step(qa));
         after.push_back(qa.slowest_ping());
         if (!qa.ok()) {
             st.SkipWithError(qa.error().c_str());
@@ -208,6 +213,12 @@ void BM_edge_flange_page_open(benchmark::State& st) {
     st.counters["ping_ms"] = median(ping);
     st.counters["open_ms"] = median(open);
     st.counters["slowest_after_ms"] = median(after);
+}
+
+void BM_edge_flange_page_open(benchmark::State& st) {
+    plate_workflow(
+        st, [](Session& qa) { qa.call("command", R"({"name":"Edge Flange"})"); },
+        [](Session& qa) { return qa.call("pick_world", R"({"x":50,"y":0,"z":2})"); });
 }
 BENCHMARK(BM_edge_flange_page_open)->Apply(with_and_without_driver_cache);
 
@@ -248,6 +259,12 @@ void BM_new_drawing_frames(benchmark::State& st) {
     st.counters["slowest_after_ms"] = median(after);
 }
 BENCHMARK(BM_new_drawing_frames)->Apply(with_and_without_driver_cache);
+// Flat Pattern turned on for the plate: the view swaps the folded body for the unfolded sheet.
+void BM_flat_pattern_open(benchmark::State& st) {
+    plate_workflow(
+        st, [](Session&) {}, [](Session& qa) { return qa.call("command", R"({"name":"Flat Pattern"})"); });
+}
+BENCHMARK(BM_flat_pattern_open)->Apply(with_and_without_driver_cache);
 
 }  // namespace
 }  // namespace cad

@@ -140,6 +140,46 @@ bool same_bits(const Vec3f& a, const Vec3f& b) {
            std::bit_cast<std::uint32_t>(a[2]) == std::bit_cast<std::uint32_t>(b[2]);
 }
 
+// A segment by the bits of its two ends, the lower end first, so that either direction matches.
+struct SegmentKey {
+    std::array<std::uint32_t, 6> bits;
+    bool operator==(const SegmentKey&) const = default;
+};
+struct SegmentHash {
+    std::size_t operator()(const SegmentKey& k) const noexcept {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (std::uint32_t b : k.bits) h = (h ^ b) * 0x100000001B3ull;
+        return std::hash<std::uint64_t>{}(h);
+    }
+};
+SegmentKey segment_key(const Vec3f& a, const Vec3f& b) {
+    const std::array<std::uint32_t, 3> ka{std::bit_cast<std::uint32_t>(a[0]), std::bit_cast<std::uint32_t>(a[1]),
+                                          std::bit_cast<std::uint32_t>(a[2])};
+    const std::array<std::uint32_t, 3> kb{std::bit_cast<std::uint32_t>(b[0]), std::bit_cast<std::uint32_t>(b[1]),
+                                          std::bit_cast<std::uint32_t>(b[2])};
+    const auto& lo = ka < kb ? ka : kb;
+    const auto& hi = ka < kb ? kb : ka;
+    return {{lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]}};
+}
+
+// A mesh may draw a sharp edge along a fold inside one face (a corner of a wall that is one face
+// end to end). The edge line is drawn there in every view already, so a silhouette on that fold
+// would only draw the same line a second time over it, and over its highlight.
+void drop_drawn_edges(const BodyMesh& mesh, std::vector<std::array<std::uint32_t, 4>>& candidates) {
+    if (candidates.empty()) return;
+    std::unordered_set<SegmentKey, SegmentHash> drawn;
+    for (const EdgePolyline& line : mesh.edges) {
+        if (line.edge_class != EdgeClass::Sharp) continue;
+        for (std::size_t k = 1; k < line.points.size(); ++k)
+            drawn.insert(segment_key(line.points[k - 1], line.points[k]));
+    }
+    if (drawn.empty()) return;
+    const std::size_t count = mesh.positions.size();
+    std::erase_if(candidates, [&](const std::array<std::uint32_t, 4>& c) {
+        return c[0] < count && c[1] < count && drawn.contains(segment_key(mesh.positions[c[0]], mesh.positions[c[1]]));
+    });
+}
+
 }  // namespace
 
 SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
@@ -202,6 +242,7 @@ SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
             if (face0 == face) d.candidates.push_back({lo, hi, t0, static_cast<std::uint32_t>(t)});
         }
     }
+    drop_drawn_edges(mesh, d.candidates);
     return d;
 }
 

@@ -1,9 +1,10 @@
 // The CPU side of silhouettes: candidate edges of a mesh (cube diagonals, third triangles, edges
-// between faces, welded seams), their layout for the GPU (rows, zero point, ascending point
-// lists), the cluster bounds never culling a cluster that holds a silhouette edge while culling
-// most of a sphere, the per-candidate quads of the kept clusters (never dropping a silhouette,
-// dropping most of the rest), the per-instance state that recomputes only on a changed
-// mesh-space view, and the view vector under placements. What the GPU draws from them is checked in renderer_test.cpp.
+// between faces, welded seams, folds a sharp edge draws), their layout for the GPU (rows, zero
+// point, ascending point lists), the cluster bounds never culling a cluster that holds a
+// silhouette edge while culling most of a sphere, the per-candidate quads of the kept clusters
+// (never dropping a silhouette, dropping most of the rest), the per-instance state that recomputes
+// only on a changed mesh-space view, and the view vector under placements. What the GPU draws from
+// them is checked in renderer_test.cpp.
 
 #include "viewport/silhouette.h"
 
@@ -102,6 +103,35 @@ TEST(SilhouetteCandidates, RepeatedVerticesOfOneFaceJoinAcrossItsSeam) {
     EXPECT_TRUE(silhouette_cluster_may_hold(l.clusters[0], {0, 0, -0.5f}, false));  // the eye at the points
     m.face_ids = {6, 7};
     EXPECT_TRUE(build_silhouette_data(m).candidates.empty());
+}
+
+TEST(SilhouetteCandidates, AFoldThatASharpEdgeDrawsIsNoCandidate) {
+    // Two triangles of one face folded along (0,0,0)-(1,0,0), each with corners of its own, as a
+    // wall drawn with its corner edges: the edge line stands for the fold in every view. Only a
+    // sharp polyline covering that very segment, either way round, takes the candidate away.
+    BodyMesh m;
+    m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}, {1, 0, 0}, {0, 0, 0}, {0, -1, 1}};
+    m.indices = {0, 1, 2, 3, 4, 5};
+    m.face_ids = {3, 3};
+    struct Case {
+        const char* what;
+        std::vector<Vec3f> line;
+        EdgeClass kind;
+        bool candidate;
+    };
+    const Case cases[] = {
+        {"the fold, drawn", {{0, 0, 0}, {1, 0, 0}}, EdgeClass::Sharp, false},
+        {"the fold, drawn the other way", {{1, 0, 0}, {0, 0, 0}}, EdgeClass::Sharp, false},
+        {"a polyline through the fold", {{0, 1, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 1}}, EdgeClass::Sharp, false},
+        {"the fold as a seam, not drawn", {{0, 0, 0}, {1, 0, 0}}, EdgeClass::Seam, true},
+        {"half the fold", {{0, 0, 0}, {0.5f, 0, 0}}, EdgeClass::Sharp, true},
+        {"another segment", {{0, 0, 0}, {0, 1, 1}}, EdgeClass::Sharp, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m.edges = {EdgePolyline{c.line, 0, c.kind}};
+        EXPECT_EQ(build_silhouette_data(m).candidates.size(), c.candidate ? 1u : 0u);
+    }
 }
 
 TEST(SilhouetteLayout, RowsPointListsAndTheZeroPoint) {

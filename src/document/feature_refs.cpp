@@ -8,6 +8,20 @@
 
 namespace cad {
 
+PlaneRef::PlaneRef(const PlaneRef&) = default;
+PlaneRef::PlaneRef(PlaneRef&&) noexcept = default;
+PlaneRef::~PlaneRef() = default;
+
+PlaneRef& PlaneRef::operator=(const PlaneRef& other) { return assign(Variant(other.as_variant())); }
+PlaneRef& PlaneRef::operator=(PlaneRef&& other) noexcept { return assign(Variant(std::move(other.as_variant()))); }
+
+PlaneRef& PlaneRef::assign(Variant&& value) noexcept {
+    Variant::operator=(std::move(value));
+    return *this;
+}
+
+bool operator==(const PlaneRef& a, const PlaneRef& b) { return a.as_variant() == b.as_variant(); }
+
 std::size_t plane_ref_depth(const PlaneRef& plane) {
     // An explicit stack: a tree read from elsewhere may be deep enough to overflow the call stack.
     std::vector<std::pair<const PlaneRef*, std::size_t>> pending{{&plane, 0}};

@@ -134,15 +134,17 @@ struct PlaneRef
                      plane_ref::ThreePoint, plane_ref::MidPlane, plane_ref::ParallelAtPoint, plane_ref::Datum>;
     using Variant::Variant;
 
-    PlaneRef(const PlaneRef&) = default;
-    PlaneRef(PlaneRef&&) noexcept = default;
-    ~PlaneRef() = default;
+    // The copies, moves, destructor and comparison are out of line: a plane is a recursive
+    // variant held by most records, and defined here every unit would instantiate them.
+    PlaneRef(const PlaneRef&);
+    PlaneRef(PlaneRef&&) noexcept;
+    ~PlaneRef();
 
     // Assignments build the new value before the old one is destroyed, so a plane may be
     // assigned a part of itself (replacing an Offset by its own base, say); std::variant's own
     // assignment would destroy that part first.
-    PlaneRef& operator=(const PlaneRef& other) { return assign(Variant(other.as_variant())); }
-    PlaneRef& operator=(PlaneRef&& other) noexcept { return assign(Variant(std::move(other.as_variant()))); }
+    PlaneRef& operator=(const PlaneRef& other);
+    PlaneRef& operator=(PlaneRef&& other) noexcept;
     template <class T>
     requires std::is_constructible_v<Variant, T&&> &&(!std::is_same_v<std::remove_cvref_t<T>, PlaneRef>)PlaneRef&
     operator=(T&& value) {
@@ -152,13 +154,10 @@ struct PlaneRef
     const Variant& as_variant() const { return *this; }
     Variant& as_variant() { return *this; }
 
-    friend bool operator==(const PlaneRef& a, const PlaneRef& b) { return a.as_variant() == b.as_variant(); }
+    friend bool operator==(const PlaneRef& a, const PlaneRef& b);
 
 private:
-    PlaneRef& assign(Variant&& value) noexcept {
-        Variant::operator=(std::move(value));
-        return *this;
-    }
+    PlaneRef& assign(Variant&& value) noexcept;
 };
 
 template <>

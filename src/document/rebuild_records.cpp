@@ -11,6 +11,8 @@
 
 namespace cad {
 
+FeatureOutcome clone_feature_outcome(const FeatureOutcome& outcome) { return outcome; }
+
 namespace {
 
 const FeatureNode* find_node(const Document& document, const FeatureId& id) {

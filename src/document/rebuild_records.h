@@ -285,7 +285,7 @@ std::optional<FeatureId> feature_owning_body(const RebuildState& state, const Do
 std::optional<FeatureId> feature_owning_last_body(const RebuildState& state, const Document& document);
 
 // A copy that shares nothing mutable: the topology is immutable and stays shared.
-inline FeatureOutcome clone_feature_outcome(const FeatureOutcome& outcome) { return outcome; }
+FeatureOutcome clone_feature_outcome(const FeatureOutcome& outcome);
 
 // What the planner and plane resolution read of the outcomes of a rebuild.
 // (`outcome_body_lookup` and `last_writer_of_body` of rebuild_plan.h take these maps as well.)

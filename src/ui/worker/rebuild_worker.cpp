@@ -126,6 +126,18 @@ void RebuildWorker::submit_rebuild_box(RebuildRequest request) {
     submit_rebuild_request(std::make_unique<RebuildRequest>(std::move(request)));
 }
 
+// The request and result types are large variants: these stay out of line so that the units
+// including this header do not each instantiate their copies and destructors.
+void RebuildWorker::submit_rebuild_request(WorkerRequest request) {
+    mailbox_->submit_rebuild_request(std::move(request));
+}
+
+void RebuildWorker::submit_section_clip_request(SectionClipRequest request) {
+    mailbox_->submit_section_clip_request(std::move(request));
+}
+
+std::optional<WorkerResult> RebuildWorker::try_recv_worker_result() { return channel_->try_recv(); }
+
 void RebuildWorker::submit_preview_request(PreviewRequest request) {
     submit_rebuild_request(std::make_unique<PreviewRequest>(std::move(request)));
     notify_repaint();

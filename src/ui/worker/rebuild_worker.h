@@ -53,21 +53,19 @@ public:
     [[nodiscard]] bool running() const { return thread_.joinable(); }
 
     WorkerMailbox& mailbox() { return *mailbox_; }
-    void submit_rebuild_request(WorkerRequest request) { mailbox_->submit_rebuild_request(std::move(request)); }
+    void submit_rebuild_request(WorkerRequest request);
     void submit_rebuild_box(RebuildRequest request);
     // Also asks the window to repaint.
     void submit_preview_request(PreviewRequest request);
     void submit_lod_request(LodRequest request);
-    void submit_section_clip_request(SectionClipRequest request) {
-        mailbox_->submit_section_clip_request(std::move(request));
-    }
+    void submit_section_clip_request(SectionClipRequest request);
 
     // Replaces the stored repaint target.
     void set_repaint_context(RepaintHandle target) { repaint_->set(std::move(target)); }
     void notify_repaint() { repaint_->notify(); }
 
     // The oldest result, or nothing; never blocks.
-    std::optional<WorkerResult> try_recv_worker_result() { return channel_->try_recv(); }
+    std::optional<WorkerResult> try_recv_worker_result();
 
     // The message of a failure that ended the thread outside any job (nothing while it serves).
     [[nodiscard]] std::optional<std::string> thread_failure() const;

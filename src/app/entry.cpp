@@ -11,6 +11,7 @@
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
 #include "platform/user_dirs.h"
+#include "ui/kit/font_prebuild.h"
 #include "ui/state/app_state.h"
 #include "ui/shell/cad_app.h"
 #include "ui/qa/native_qa.h"
@@ -42,6 +43,10 @@ std::expected<std::optional<QaArguments>, std::string> qa_arguments(const std::v
 }
 
 std::expected<void, std::string> run_main(const std::vector<std::string>& args) {
+    // The interface's fonts are rasterised and packed on other threads while this one sets up
+    // the kernel and opens the window.
+    const ui::FontPrebuildScope font_prebuild = ui::start_interface_font_prebuild();
+
     // The test mode's directory is checked and claimed before anything is written, and a run
     // keeps its per-user folders (the log among them) inside it.
     auto qa = qa_arguments(args);

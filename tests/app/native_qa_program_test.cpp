@@ -75,6 +75,12 @@ TEST(NativeQaProgram, DrivenThroughItsFolderFromReadyToQuit) {
     EXPECT_EQ((*ready)["kernel"], "opencascade");
     EXPECT_EQ((*ready)["schema_version"], 1);
     EXPECT_EQ((*ready)["pid"].get<long>() > 0, true);
+    // The file chooser's toolkit and the kernel's STEP toolkits are loaded with the first dialog
+    // and the first STEP file, not at start-up.
+    const auto maps = read_file("/proc/" + std::to_string((*ready)["pid"].get<long>()) + "/maps");
+    ASSERT_TRUE(maps);
+    for (const char* library : {"libgtk-3", "libTKSTEP", "libTKXSBase"})
+        EXPECT_EQ(maps->find(library), std::string::npos) << library;
 
     // ping answers with the envelope; the fixture opened through the production path and is saved
     // under the folder's own name.

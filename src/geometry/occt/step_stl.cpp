@@ -8,25 +8,26 @@
 
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <IFSelect_ReturnStatus.hxx>
-#include <STEPControl_Reader.hxx>
-#include <STEPControl_Writer.hxx>
 #include <StlAPI_Writer.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <system_error>
 
 #include "cad_core/bounded_read.h"
 #include "cad_core/fatal.h"
+#include "geometry/occt/exchange/step_module.h"
 #include "geometry/occt/occt_store.h"
 #include "geometry/occt/op_support.h"
 #include "geometry/step_text.h"
@@ -65,12 +66,40 @@ private:
 
 std::string display_path(const std::filesystem::path& path) { return path.string(); }
 
+// The STEP module beside the program (in the lib folder next to its bin folder), else where this
+// build put it; loaded once, on first use.
+std::expected<const step_module::Api*, std::string> load_step_module() {
+    std::vector<std::filesystem::path> candidates;
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) candidates.push_back(program.parent_path().parent_path() / "lib" / KORVEX_STEP_MODULE_NAME);
+    candidates.emplace_back(KORVEX_STEP_MODULE);
+    std::string errors;
+    for (const std::filesystem::path& path : candidates) {
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            errors += (errors.empty() ? "" : "; ") + std::string(dlerror());
+            continue;
+        }
+        using Entry = const step_module::Api* (*)();
+        if (auto entry = reinterpret_cast<Entry>(dlsym(module, step_module::kEntryName))) return entry();
+        errors += (errors.empty() ? "" : "; ") + path.string() + " has no " + step_module::kEntryName;
+    }
+    return std::unexpected(errors);
+}
+
+KernelResult<const step_module::Api*> step_api() {
+    static const std::expected<const step_module::Api*, std::string> api = load_step_module();
+    if (!api) return std::unexpected(KernelError::io("STEP support could not be loaded: " + api.error()));
+    return *api;
+}
+
 // The text of the transferred roots, or the Io error of step_read.
-KernelResult<TopoDS_Shape> take_roots(STEPControl_Reader& reader, const std::string& label) {
-    if (reader.TransferRoots() < 1) {
+KernelResult<TopoDS_Shape> take_roots(step_module::Reader& reader, const std::string& label) {
+    if (reader.transfer_roots() < 1) {
         return std::unexpected(KernelError::io(fmt::format("STEP import: no roots transferred from {}", label)));
     }
-    TopoDS_Shape shape = reader.OneShape();
+    TopoDS_Shape shape = reader.one_shape();
     if (shape.IsNull()) {
         return std::unexpected(KernelError::io(fmt::format("STEP import produced an empty shape from {}", label)));
     }
@@ -92,7 +121,7 @@ auto guarded_io(const std::string& text, F&& work) -> std::invoke_result_t<F> {
 
 // The stored shapes of an export handed to the library's STEP writer, in order; refused when
 // there are none or one is gone. `failed` starts the texts of the library's own failures.
-KernelStatus transfer_for_export(STEPControl_Writer& writer, StoreView& store, const std::vector<ShapeHandle>& handles,
+KernelStatus transfer_for_export(step_module::Writer& writer, StoreView& store, const std::vector<ShapeHandle>& handles,
                                  const std::string& failed) {
     if (handles.empty()) return std::unexpected(KernelError::invalid_input("no shapes to export"));
     std::vector<const TopoDS_Shape*> shapes;
@@ -104,7 +133,7 @@ KernelStatus transfer_for_export(STEPControl_Writer& writer, StoreView& store, c
     }
     return guarded_io(failed, [&]() -> KernelStatus {
         for (std::size_t i = 0; i < shapes.size(); ++i) {
-            const IFSelect_ReturnStatus status = writer.Transfer(*shapes[i], STEPControl_AsIs, Standard_True);
+            const int status = writer.transfer(*shapes[i]);
             if (status != IFSelect_RetDone) {
                 return std::unexpected(KernelError::io(
                     fmt::format("STEP transfer failed for {}: {}", handles[i].debug(), step_status_name(status))));
@@ -115,10 +144,10 @@ KernelStatus transfer_for_export(STEPControl_Writer& writer, StoreView& store, c
 }
 
 // The library writes what was transferred into the file of that name.
-KernelStatus write_transferred(STEPControl_Writer& writer, const std::filesystem::path& file,
+KernelStatus write_transferred(step_module::Writer& writer, const std::filesystem::path& file,
                                const std::string& failed) {
     return guarded_io(failed, [&]() -> KernelStatus {
-        const IFSelect_ReturnStatus status = writer.Write(file.string().c_str());
+        const int status = writer.write(file.string().c_str());
         if (status != IFSelect_RetDone) {
             return std::unexpected(KernelError::io(fmt::format("{}: {}", failed, step_status_name(status))));
         }
@@ -132,15 +161,17 @@ KernelResult<std::string> step_write_bytes(OcctKernel& kernel, const std::vector
                                            const std::filesystem::path& path) {
     const std::string failed = fmt::format("STEP write failed for {}", quoted_path_text(path));
     auto& impl = OcctKernelAccess::impl(kernel);
+    auto api = step_api();
+    if (!api) return std::unexpected(api.error());
     PoisonGuard occt(impl.occt_lock);
     StoreView store(impl);
-    STEPControl_Writer writer;
-    if (auto transferred = transfer_for_export(writer, store, handles, failed); !transferred)
+    const std::unique_ptr<step_module::Writer> writer((*api)->new_writer());
+    if (auto transferred = transfer_for_export(*writer, store, handles, failed); !transferred)
         return std::unexpected(transferred.error());
     auto scratch = ScratchFolder::create();
     if (!scratch) return std::unexpected(KernelError::io(fmt::format("{}: {}", failed, scratch.error())));
     const std::filesystem::path staged = scratch->file("export.step");
-    if (auto written = write_transferred(writer, staged, failed); !written) return std::unexpected(written.error());
+    if (auto written = write_transferred(*writer, staged, failed); !written) return std::unexpected(written.error());
     store.release();
     occt.unlock();
     auto bytes = read_file_bounded(staged, kDocumentReadLimit);
@@ -219,26 +250,30 @@ double stl_angular_deflection(double linear) { return std::min(0.5, std::max(0.1
 KernelResult<TopoDS_Shape> step_read(const std::filesystem::path& path) {
     const std::string quoted = quoted_path_text(path);
     return guarded_io(fmt::format("STEP read failed for {}", quoted), [&]() -> KernelResult<TopoDS_Shape> {
-        STEPControl_Reader reader;
-        const IFSelect_ReturnStatus status = reader.ReadFile(path.string().c_str());
+        auto api = step_api();
+        if (!api) return std::unexpected(api.error());
+        const std::unique_ptr<step_module::Reader> reader((*api)->new_reader());
+        const int status = reader->read_file(path.string().c_str());
         if (status != IFSelect_RetDone) {
             return std::unexpected(
                 KernelError::io(fmt::format("STEP read failed for {}: {}", quoted, step_status_name(status))));
         }
-        return take_roots(reader, quoted);
+        return take_roots(*reader, quoted);
     });
 }
 
 KernelResult<TopoDS_Shape> step_read_text(std::string_view text, const std::string& label) {
     return guarded_io(fmt::format("STEP read failed for {}", label), [&]() -> KernelResult<TopoDS_Shape> {
         std::istringstream stream{std::string(text)};
-        STEPControl_Reader reader;
-        const IFSelect_ReturnStatus status = reader.ReadStream("embedded.step", stream);
+        auto api = step_api();
+        if (!api) return std::unexpected(api.error());
+        const std::unique_ptr<step_module::Reader> reader((*api)->new_reader());
+        const int status = reader->read_stream("embedded.step", stream);
         if (status != IFSelect_RetDone) {
             return std::unexpected(
                 KernelError::io(fmt::format("STEP read failed for {}: {}", label, step_status_name(status))));
         }
-        return take_roots(reader, label);
+        return take_roots(*reader, label);
     });
 }
 
@@ -253,14 +288,16 @@ KernelStatus step_write(OcctKernel& kernel, const std::vector<ShapeHandle>& hand
     }
     // The library writes the file straight into the atomic save's temporary beside the target,
     // so the text is written once and never read back.
+    auto api = step_api();
+    if (!api) return std::unexpected(api.error());
     auto& impl = OcctKernelAccess::impl(kernel);
     PoisonGuard occt(impl.occt_lock);
     StoreView store(impl);
-    STEPControl_Writer writer;
-    if (auto transferred = transfer_for_export(writer, store, handles, failed); !transferred) return transferred;
+    const std::unique_ptr<step_module::Writer> writer((*api)->new_writer());
+    if (auto transferred = transfer_for_export(*writer, store, handles, failed); !transferred) return transferred;
     KernelStatus library = {};
     auto saved = write_file_atomically_by(path, [&](const std::filesystem::path& temporary) {
-        library = write_transferred(writer, temporary, failed);
+        library = write_transferred(*writer, temporary, failed);
         // The flush and the rename need no library lock.
         store.release();
         occt.unlock();

@@ -1,5 +1,7 @@
 #include "ui/kit/context.h"
 
+#include "ui/kit/font_prebuild.h"
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -21,7 +23,14 @@ std::int64_t to_ns(std::chrono::steady_clock::time_point t) {
 
 UiContext::UiContext() : dark_style_(default_style(true)), light_style_(default_style(false)) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    imgui_ = ImGui::CreateContext();
+    // The first context of a process that built its fonts while the window opened starts with
+    // that atlas; the build must be over before a context exists (see take_prebuilt_fonts).
+    std::optional<PrebuiltFonts> prebuilt = take_prebuilt_fonts();
+    imgui_ = ImGui::CreateContext(prebuilt ? prebuilt->atlas : nullptr);
+    if (prebuilt) {
+        imgui_->FontAtlasOwnedByContext = true;
+        fonts_ = std::move(prebuilt->system);
+    }
     ImGui::SetCurrentContext(imgui_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;

@@ -54,9 +54,24 @@ std::span<const std::uint16_t> ui_glyph_ranges() {
 
 FontSystem::FontSystem() : pending_defs_(default_font_definitions()) {}
 
+namespace {
+
+bool same_definitions(const FontDefinitions& a, const FontDefinitions& b) {
+    auto same_data = [](const auto& x, const auto& y) {
+        return x.first == y.first && x.second.vector_symbols == y.second.vector_symbols &&
+               x.second.ttf.data() == y.second.ttf.data() && x.second.ttf.size() == y.second.ttf.size();
+    };
+    return a.families == b.families && std::ranges::equal(a.font_data, b.font_data, same_data);
+}
+
+}  // namespace
+
 void FontSystem::set_definitions(FontDefinitions defs) {
+    // The definitions the atlas was built from again (an atlas built ahead of the window, say)
+    // would build the same atlas.
+    const bool unchanged = !defs_dirty_ && same_definitions(defs, built_defs_);
     pending_defs_ = std::move(defs);
-    defs_dirty_ = true;
+    if (!unchanged) defs_dirty_ = true;
 }
 
 std::vector<FontFamily> FontSystem::families() const {

@@ -259,7 +259,12 @@ bool WindowShell::run_frame(const std::function<void(UiContext&)>& body) {
     RawInput raw = gather_input();
     if (raw_input_hook_) raw_input_hook_(raw);
     ui_.make_current();
+    // The renderer's first frame uploads the atlas as it stands: one built before the window
+    // opened needs no second upload unless this frame rebuilds it.
+    const bool first_upload = !ImGui::GetIO().Fonts->TexID;
+    const std::uint64_t generation_before = ui_.fonts().generation();
     ImGui_ImplOpenGL3_NewFrame();
+    if (first_upload && generation_before > 0) font_generation_ = generation_before;
     ui_.begin_frame(std::move(raw));
     if (ui_.fonts().generation() != font_generation_) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();

@@ -1,4 +1,6 @@
+#include "ui/kit/font_prebuild.h"
 #include "ui/kit/font_setup.h"
+#include "ui/kit/theme.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/vector_glyphs.h"
 
@@ -271,6 +273,62 @@ TEST(FontAtlas, ARebuildForMoreSizesKeepsEverySizeBakedBefore) {
          {body, FontSpec{18.0f, kSemibold}, FontSpec{10.0f, FontFamily::proportional()}, FontSpec{31.0f, kDim}})
         EXPECT_EQ(fonts.resolve(spec).font->FontSize, spec.size) << spec.family.debug_name() << " " << spec.size;
     EXPECT_EQ(drawn_glyphs(atlas, *fonts.resolve(body).font), before);
+}
+
+struct Texture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    bool operator==(const Texture&) const = default;
+};
+
+Texture texture_of(ImFontAtlas& atlas) {
+    unsigned char* pixels = nullptr;
+    Texture t;
+    atlas.GetTexDataAsRGBA32(&pixels, &t.width, &t.height);
+    t.rgba.assign(pixels, pixels + std::size_t(t.width) * t.height * 4);
+    return t;
+}
+
+TEST(FontPrebuild, TheFirstContextStartsWithTheAtlasItsFirstTwoFramesWouldBuild) {
+    // Two frames of the started window: its text styles, and the fixed sizes its widgets draw with.
+    auto two_frames = [](TestUi& ui) {
+        apply_fonts_and_style(true, ui.ctx());
+        for (int i = 0; i < 2; ++i)
+            ui.frame([](UiContext& ctx) {
+                for (const float size : {10.0f, 11.0f, 12.0f}) ctx.font({size, FontFamily::proportional()});
+            });
+    };
+    const FontPrebuildScope prebuild = start_interface_font_prebuild();
+    TestUi started(false);
+    EXPECT_FALSE(take_prebuilt_fonts()) << "the context took the build";
+    EXPECT_EQ(started.ctx().fonts().generation(), 1u);
+    two_frames(started);
+    EXPECT_EQ(started.ctx().fonts().generation(), 1u) << "neither frame rebuilt the atlas";
+
+    TestUi reference(false);
+    two_frames(reference);
+    EXPECT_EQ(reference.ctx().fonts().generation(), 2u) << "the second frame bakes what the first asked for";
+
+    started.ctx().make_current();
+    ImFontAtlas& adopted = *ImGui::GetIO().Fonts;
+    reference.ctx().make_current();
+    ImFontAtlas& built = *ImGui::GetIO().Fonts;
+    EXPECT_TRUE(texture_of(adopted) == texture_of(built)) << "the same texture, texel for texel";
+    for (const FontSpec& spec : start_up_font_specs()) {
+        SCOPED_TRACE(spec.family.debug_name() + " " + std::to_string(spec.size));
+        const ImFont* a = started.ctx().font(spec).font;
+        const ImFont* b = reference.ctx().font(spec).font;
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->FontSize, spec.size);
+        EXPECT_EQ(a->Ascent, b->Ascent);
+        EXPECT_EQ(a->Descent, b->Descent);
+        EXPECT_TRUE(drawn_glyphs(adopted, *a) == drawn_glyphs(built, *b));
+    }
+
+    // Other definitions still rebuild it.
+    started.ctx().fonts().set_definitions(default_font_definitions());
+    started.frame();
+    EXPECT_EQ(started.ctx().fonts().generation(), 2u);
 }
 
 TEST(HeadingFamily, SwitchesToSemiboldOnceTheFontSystemListsIt) {

@@ -2,7 +2,12 @@
 // (smallest first, equal depths in profile order); an odd depth is a hole cut from the running
 // result, an even depth is material fused to it, so islands inside holes survive.
 
+#include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Plane.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 
@@ -62,6 +67,20 @@ KernelResult<TopoDS_Shape> revolve_face(const TopoDS_Face& face, const Vec3& ori
     });
 }
 
+// The library keeps no curves of edges on planar faces and computes them again on every request:
+// a fillet or Boolean on the extrusion would project each edge onto its planes many times. They
+// are stored once here, on the solid this call made and nothing else holds yet.
+void store_curves_on_planes(const TopoDS_Shape& solid) {
+    for (TopExp_Explorer faces(solid, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(faces.Current());
+        TopLoc_Location location;
+        const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+        if (surface.IsNull() || !surface->IsKind(STANDARD_TYPE(Geom_Plane))) continue;
+        for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next())
+            BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(edges.Current()), face);
+    }
+}
+
 }  // namespace
 
 KernelResult<ShapeHandle> OcctKernel::extrude(const Profile& profile, const ExtrudeParams& params) {
@@ -87,6 +106,11 @@ KernelResult<ShapeHandle> OcctKernel::extrude(const Profile& profile, const Extr
         solid = apply_transform(*solid, shift);
         if (!solid) return std::unexpected(solid.error());
     }
+    auto stored = occt_guarded("extrude", [&]() -> KernelStatus {
+        store_curves_on_planes(*solid);
+        return {};
+    });
+    if (!stored) return std::unexpected(stored.error());
     return OcctKernelAccess::insert_shape(*this, std::move(*solid));
 }
 

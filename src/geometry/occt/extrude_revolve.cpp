@@ -8,13 +8,12 @@
 #include <Geom_Plane.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
-#include <gp_Trsf.hxx>
-#include <gp_Vec.hxx>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <optional>
 
 #include "geometry/contour.h"
 #include "geometry/occt/build_steps.h"
@@ -98,14 +97,16 @@ KernelResult<ShapeHandle> OcctKernel::extrude(const Profile& profile, const Extr
     const double sense = params.reverse ? -1.0 : 1.0;
     const Vec3 v = raw_normal * (params.distance * sense / normal_length);
 
-    auto solid = combine_by_depth(profile, [&](const TopoDS_Face& face) { return make_prism(face, v); });
-    if (!solid) return std::unexpected(solid.error());
+    // A symmetric extrusion starts half its length back: its profile is laid on the plane moved
+    // there, rather than the finished solid copied there.
+    std::optional<Profile> moved;
     if (params.symmetric) {
-        gp_Trsf shift;
-        shift.SetTranslation(gp_Vec(-v[0] / 2.0, -v[1] / 2.0, -v[2] / 2.0));
-        solid = apply_transform(*solid, shift);
-        if (!solid) return std::unexpected(solid.error());
+        moved = profile;
+        moved->plane.origin = profile.plane.origin - v * 0.5;
     }
+    auto solid =
+        combine_by_depth(moved ? *moved : profile, [&](const TopoDS_Face& face) { return make_prism(face, v); });
+    if (!solid) return std::unexpected(solid.error());
     auto stored = occt_guarded("extrude", [&]() -> KernelStatus {
         store_curves_on_planes(*solid);
         return {};

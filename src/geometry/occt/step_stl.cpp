@@ -104,7 +104,10 @@ KernelStatus transfer_for_export(STEPControl_Writer& writer, StoreView& store, c
     }
     return guarded_io(failed, [&]() -> KernelStatus {
         for (std::size_t i = 0; i < shapes.size(); ++i) {
-            const IFSelect_ReturnStatus status = writer.Transfer(*shapes[i], STEPControl_AsIs, Standard_True);
+            // A transfer that asks for it rebuilds and checks the library's graph of every entity
+            // transferred so far; the file needs that graph once, after the last body.
+            const bool last = i + 1 == shapes.size();
+            const IFSelect_ReturnStatus status = writer.Transfer(*shapes[i], STEPControl_AsIs, last);
             if (status != IFSelect_RetDone) {
                 return std::unexpected(KernelError::io(
                     fmt::format("STEP transfer failed for {}: {}", handles[i].debug(), step_status_name(status))));

@@ -2,14 +2,18 @@
 // (smallest first, equal depths in profile order); an odd depth is a hole cut from the running
 // result, an even depth is material fused to it, so islands inside holes survive.
 
+#include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
-#include <gp_Trsf.hxx>
-#include <gp_Vec.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Plane.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <optional>
 
 #include "geometry/contour.h"
 #include "geometry/occt/build_steps.h"
@@ -62,6 +66,20 @@ KernelResult<TopoDS_Shape> revolve_face(const TopoDS_Face& face, const Vec3& ori
     });
 }
 
+// The library keeps no curves of edges on planar faces and computes them again on every request:
+// a fillet or Boolean on the extrusion would project each edge onto its planes many times. They
+// are stored once here, on the solid this call made and nothing else holds yet.
+void store_curves_on_planes(const TopoDS_Shape& solid) {
+    for (TopExp_Explorer faces(solid, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(faces.Current());
+        TopLoc_Location location;
+        const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+        if (surface.IsNull() || !surface->IsKind(STANDARD_TYPE(Geom_Plane))) continue;
+        for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next())
+            BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(edges.Current()), face);
+    }
+}
+
 }  // namespace
 
 KernelResult<ShapeHandle> OcctKernel::extrude(const Profile& profile, const ExtrudeParams& params) {
@@ -79,14 +97,21 @@ KernelResult<ShapeHandle> OcctKernel::extrude(const Profile& profile, const Extr
     const double sense = params.reverse ? -1.0 : 1.0;
     const Vec3 v = raw_normal * (params.distance * sense / normal_length);
 
-    auto solid = combine_by_depth(profile, [&](const TopoDS_Face& face) { return make_prism(face, v); });
-    if (!solid) return std::unexpected(solid.error());
+    // A symmetric extrusion starts half its length back: its profile is laid on the plane moved
+    // there, rather than the finished solid copied there.
+    std::optional<Profile> moved;
     if (params.symmetric) {
-        gp_Trsf shift;
-        shift.SetTranslation(gp_Vec(-v[0] / 2.0, -v[1] / 2.0, -v[2] / 2.0));
-        solid = apply_transform(*solid, shift);
-        if (!solid) return std::unexpected(solid.error());
+        moved = profile;
+        moved->plane.origin = profile.plane.origin - v * 0.5;
     }
+    auto solid =
+        combine_by_depth(moved ? *moved : profile, [&](const TopoDS_Face& face) { return make_prism(face, v); });
+    if (!solid) return std::unexpected(solid.error());
+    auto stored = occt_guarded("extrude", [&]() -> KernelStatus {
+        store_curves_on_planes(*solid);
+        return {};
+    });
+    if (!stored) return std::unexpected(stored.error());
     return OcctKernelAccess::insert_shape(*this, std::move(*solid));
 }
 

@@ -21,8 +21,8 @@ private:
 
 class LibraryWriter final : public Writer {
 public:
-    int transfer(const TopoDS_Shape& shape) override {
-        return writer_.Transfer(shape, STEPControl_AsIs, Standard_True);
+    int transfer(const TopoDS_Shape& shape, bool build_graph) override {
+        return writer_.Transfer(shape, STEPControl_AsIs, build_graph);
     }
     int write(const char* path) override { return writer_.Write(path); }
 

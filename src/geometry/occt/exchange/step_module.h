@@ -23,8 +23,10 @@ public:
 class Writer {
 public:
     virtual ~Writer() = default;
-    // Transfers the shape as it is.
-    virtual int transfer(const TopoDS_Shape& shape) = 0;
+    // Transfers the shape as it is. With `build_graph` the library rebuilds and checks its graph of
+    // every entity transferred so far, which the file needs once, after the last shape: a write
+    // whose transfers never asked for it writes nothing.
+    virtual int transfer(const TopoDS_Shape& shape, bool build_graph) = 0;
     virtual int write(const char* path) = 0;
 };
 

@@ -519,10 +519,9 @@ struct FeatureDefBody {};
 // Compiled in feature_json.cpp (see the top of this file).
 template <>
 struct Codec<FeatureDef, Auto> {
+    // Named only: using its members here would instantiate it, description and all, in every unit
+    // that includes this header.
     using Generic = Codec<FeatureDef, FeatureDefBody>;
-    static constexpr const auto& spellings = Generic::spellings;
-    template <std::size_t K>
-    using Ops = typename Generic::template Ops<K>;
 
     static bool write(PrettyJsonWriter& w, const FeatureDef& v) { return write_json_feature_def(w, v); }
     static bool value(const FeatureDef& v, JsonValue& out, ValueContext& cx) { return value_feature_def(v, out, cx); }

@@ -596,16 +596,14 @@ struct Description<DrawingSource> {
 // their own. A part shared by two families is compiled once instead of in both.
 //
 // Their bodies forward to the generic codec under this tag (drawing_ir_json_codec.h); a variant's
-// codec also shows the generic one's spellings and alternatives, which the description checks read.
+// codec also names the generic one, whose spellings and alternatives the description checks read
+// (only named: using its members here would instantiate it in every includer).
 struct DrawingCodecBody {};
 
 #define CAD_DRAWING_OUT_OF_LINE_VARIANT_CODEC(T)                         \
     template <>                                                          \
     struct Codec<T, Auto> {                                              \
         using Generic = Codec<T, DrawingCodecBody>;                      \
-        static constexpr const auto& spellings = Generic::spellings;     \
-        template <std::size_t K>                                         \
-        using Ops = typename Generic::template Ops<K>;                   \
         static bool write(PrettyJsonWriter& w, const T& v);              \
         static bool value(const T& v, JsonValue& out, ValueContext& cx); \
         static bool read(JsonReader& r, T& v);                           \

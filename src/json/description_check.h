@@ -21,34 +21,53 @@ namespace cad::json {
 
 namespace detail {
 
-template <class Fields>
-void check_fields(const Fields& fields, const std::string& owner, std::vector<std::string>& problems) {
+// The checks that do not depend on a member's type, compiled once (description_check.cpp) rather
+// than once per member of every description a test checks.
+struct DescriptionProblems {
+    std::string owner;
+    std::vector<std::string>& problems;
     std::vector<std::string_view> keys;
-    std::apply(
-        [&](const auto&... f) {
-            auto one = [&](const auto& field) {
-                using FT = std::remove_cvref_t<decltype(field)>;
-                if (field.key.empty()) problems.push_back(owner + ": a member has an empty key");
-                for (auto k : keys)
-                    if (k == field.key)
-                        problems.push_back(owner + ": key `" + std::string(field.key) + "` given twice");
-                keys.push_back(field.key);
-                if constexpr (!std::is_same_v<std::remove_cvref_t<decltype(field.omit)>, Never>) {
-                    // A member left out must read back as it was: its reading default must
-                    // satisfy the rule that leaves it out.
-                    using R = typename FT::record_type;
-                    if constexpr (std::is_default_constructible_v<R>) {
-                        if (!field.omit(field.default_value()))
-                            problems.push_back(
-                                owner + ": member `" + std::string(field.key) +
-                                "` is left out when its rule holds, but its reading default breaks the rule");
-                    }
-                }
-            };
-            (one(f), ...);
-        },
-        fields);
+
+    // An empty key, or one given before in the same record.
+    void key(std::string_view key);
+    // A member left out by a rule that its reading default breaks.
+    void default_breaks_rule(std::string_view key);
+    // Spellings given twice in one enumeration or variant.
+    void unique_names(std::span<const std::string_view> names);
+};
+
+template <class F>
+void check_field(DescriptionProblems& check, const F& field) {
+    check.key(field.key);
+    if constexpr (!std::is_same_v<std::remove_cvref_t<decltype(field.omit)>, Never>) {
+        // A member left out must read back as it was: its reading default must satisfy the rule
+        // that leaves it out.
+        using R = typename F::record_type;
+        if constexpr (std::is_default_constructible_v<R>) {
+            if (!field.omit(field.default_value())) check.default_breaks_rule(field.key);
+        }
+    }
 }
+
+template <class Fields>
+void check_fields(const Fields& fields, std::string owner, std::vector<std::string>& problems) {
+    DescriptionProblems check{std::move(owner), problems, {}};
+    std::apply([&](const auto&... f) { (check_field(check, f), ...); }, fields);
+}
+
+// The generic codec of a variant, which holds its spellings and alternatives. A codec compiled
+// out of line declares only the entry points and names the generic one as `Generic`, so that a
+// unit including its header does not instantiate the generic codec (and evaluate the whole
+// description) unless it asks for this.
+template <class T>
+struct GenericCodecOf {
+    using type = Codec<T>;
+};
+template <class T>
+requires requires { typename Codec<T>::Generic; }
+struct GenericCodecOf<T> {
+    using type = typename Codec<T>::Generic;
+};
 
 }  // namespace detail
 
@@ -60,25 +79,20 @@ requires Described<T> std::vector<std::string> description_problems() {
     std::vector<std::string> problems;
     constexpr auto& d = description_of<T>;
     using D = std::remove_cvref_t<decltype(d)>;
-    auto unique_names = [&](std::span<const std::string_view> names) {
-        for (std::size_t i = 0; i < names.size(); ++i)
-            for (std::size_t j = 0; j < i; ++j)
-                if (names[i] == names[j])
-                    problems.push_back(std::string(d.name) + ": spelling `" + std::string(names[i]) + "` given twice");
-    };
     if constexpr (D::kind == DescKind::Record) {
         detail::check_fields(d.fields, std::string(d.name), problems);
     } else if constexpr (D::kind == DescKind::Enum) {
-        unique_names(d.names);
+        detail::DescriptionProblems{std::string(d.name), problems, {}}.unique_names(d.names);
     } else {
-        unique_names(Codec<T>::spellings);
+        using C = typename detail::GenericCodecOf<T>::type;
+        detail::DescriptionProblems{std::string(d.name), problems, {}}.unique_names(C::spellings);
         [&]<std::size_t... K>(std::index_sequence<K...>) {
             auto one = [&](auto k) {
                 constexpr std::size_t I = decltype(k)::value;
                 const auto& alt = std::get<I>(d.alts);
                 using A = std::remove_cvref_t<decltype(alt)>;
                 if constexpr (A::kind == AltKind::Struct) {
-                    using Ops = typename Codec<T>::template Ops<I>;
+                    using Ops = typename C::template Ops<I>;
                     detail::check_fields(Ops::struct_fields(alt),
                                          std::string(d.name) + "::" + std::string(alt.declared), problems);
                 }

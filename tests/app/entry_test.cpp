@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 
 #include "app/entry.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/process.h"
+#include "support/regex_match.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -29,11 +29,11 @@ protected:
 };
 
 TEST_F(ProcessEntry, VersionLineAndNothingElse) {
-    std::regex line("cad 0\\.2\\.6 sha=[0-9a-f]{8} kernel=opencascade profile=release\n");
+    const std::string line("cad 0\\.2\\.6 sha=[0-9a-f]{8} kernel=opencascade profile=release\n");
     for (const char* flag : {"-V", "--version"}) {
         auto r = run({flag, "ignored", "--native-ui-qa"});
         EXPECT_EQ(r.exit_code, 0) << flag;
-        EXPECT_TRUE(std::regex_match(r.out, line)) << r.out;
+        EXPECT_TRUE(cad::test::regex_matches(r.out, line)) << r.out;
         EXPECT_EQ(r.out, app::version_line() + "\n");
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(dir_is_empty()) << "the version road creates nothing";

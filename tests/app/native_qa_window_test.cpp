@@ -14,11 +14,11 @@
 #include <chrono>
 #include <fstream>
 #include <future>
-#include <regex>
 #include <thread>
 
 #include "json/reader.h"
 #include "support/process.h"
+#include "support/regex_match.h"
 #include "support/temp_dir.h"
 #include "ui/qa/native_qa_json.h"
 #include "ui/qa/native_qa_request.h"
@@ -97,7 +97,7 @@ TEST(NativeQaWindow, StartsAnswersAndQuitsWhenClosed) {
     EXPECT_EQ((*ready)["platform_input"], "isolated");
     EXPECT_EQ((*ready)["qa_dir"], canonical.string());
     EXPECT_EQ((*ready)["schema_version"], 1);
-    EXPECT_TRUE(std::regex_match((*ready)["sha"].get<std::string>(), std::regex("[0-9a-f]{8}"))) << *ready_text;
+    EXPECT_TRUE(cad::test::regex_matches((*ready)["sha"].get<std::string>(), "[0-9a-f]{8}")) << *ready_text;
     const auto pid = static_cast<pid_t>((*ready)["pid"].get<std::int64_t>());
 
     X11Client x;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <stdexcept>
 #include <thread>
 
 #include "cad_core/build_info.h"
 #include "cad_core/fatal.h"
+#include "support/regex_match.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -20,7 +20,7 @@ TEST(PanicLine, SanitisesLineBreaksOnly) {
 }
 
 TEST(BuildInfo, RevisionIsEightHexDigits) {
-    EXPECT_TRUE(std::regex_match(std::string(source_revision()), std::regex("[0-9a-f]{8}")));
+    EXPECT_TRUE(test::regex_matches(std::string(source_revision()), "[0-9a-f]{8}"));
 }
 
 using FatalDeathTest = test::TempDirTest;
@@ -35,10 +35,10 @@ TEST_F(FatalDeathTest, WritesOnePanicLineThenAborts) {
         },
         "broken");
     auto text = test::read_all(log);
-    std::regex line(
+    const std::string line(
         "unix=[0-9]+ version=0\\.2\\.6 sha=[0-9a-f]{8} panic at [^ ]*fatal_test\\.cpp:[0-9]+:[0-9]+: broken  "
         "invariant\n");
-    EXPECT_TRUE(std::regex_match(text, line)) << text;
+    EXPECT_TRUE(test::regex_matches(text, line)) << text;
 }
 
 TEST_F(FatalDeathTest, UncaughtExceptionGoesThroughTheLog) {

@@ -12,7 +12,7 @@
 #include "drawing/drawing_ir_json.h"
 #include "json/io.h"
 #include "json_check.h"
-#include "support/sample_drawing.h"
+#include "sample_drawing.h"
 
 namespace cad {
 namespace {

@@ -7,13 +7,13 @@
 
 #include <filesystem>
 #include <limits>
-#include <regex>
 #include <string>
 
 #include "drawing/drawing_layout_steps.h"
 #include "drawing/engineering_page.h"
 #include "file_io/pdf_export.h"
 #include "support/process.h"
+#include "support/regex_match.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -231,8 +231,8 @@ TEST_F(EngineeringPdf, ReadersGetTheBlockTextsBack) {
     EXPECT_NE(check.out.find("No syntax or stream encoding errors found"), std::string::npos) << check.out;
     EXPECT_EQ((check.out + check.err).find("WARNING"), std::string::npos) << check.out << check.err;
     const auto fonts = test::run_process("/usr/bin/pdffonts", {path.string()});
-    EXPECT_TRUE(std::regex_search(fonts.out, std::regex(R"(KorvexDraftingSymbols-Regular\s+CID TrueType\s+)"
-                                                        R"(Identity-H\s+yes\s+no\s+yes\s)")))
+    EXPECT_TRUE(test::regex_found(fonts.out, R"(KorvexDraftingSymbols-Regular\s+CID TrueType\s+)"
+                                             R"(Identity-H\s+yes\s+no\s+yes\s)"))
         << fonts.out;
     const auto text = test::run_process("/usr/bin/pdftotext", {"-layout", path.string(), "-"});
     ASSERT_EQ(text.exit_code, 0) << text.err;

@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 
 #include <cmath>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "features/derived_source.h"
 #include "features/import_eval.h"
+#include "support/regex_match.h"
 #include "derived_parts.h"
 
 namespace cad {
@@ -105,8 +105,7 @@ TEST_F(DerivedBodyTest, RefusalsNameTheSourceAndLeaveNothingBehind) {
 
     const std::string block_text = read_all(dir / "block.cadpart");
     auto with_version = [&](const std::string& version) {
-        return std::regex_replace(block_text, std::regex("\"format_version\": [0-9]+"),
-                                  "\"format_version\": " + version);
+        return cad::test::regex_replaced(block_text, "\"format_version\": [0-9]+", "\"format_version\": " + version);
     };
     dir.write("v14.cadpart", with_version("14"));
     dir.write("v0.cadpart", with_version("0"));

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "file_io/part_file.h"
 #include "json/io.h"
 #include "support/fixtures.h"
+#include "support/regex_match.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -27,9 +27,7 @@ namespace {
 using namespace cad::test;
 
 std::string with_version(const std::string& text, std::uint32_t version) {
-    return std::regex_replace(text, std::regex("\"format_version\": [0-9]+"),
-                              "\"format_version\": " + std::to_string(version),
-                              std::regex_constants::format_first_only);
+    return regex_replaced(text, "\"format_version\": [0-9]+", "\"format_version\": " + std::to_string(version), true);
 }
 
 std::string part_text(const Document& document) {
@@ -115,8 +113,8 @@ TEST(DerivedReader, BrokenTextsFailWithTheLoadersErrorUnderTheirOwnRootNames) {
          "{\"format_version\": 1, \"document\": " + std::string(200, '[') + std::string(200, ']') + "}"},
     };
     auto own_names = [](std::string text) {
-        text = std::regex_replace(text, std::regex("struct FormatEnvelope"), "struct VersionEnvelope");
-        return std::regex_replace(text, std::regex("struct PartFile"), "struct NativePartFile");
+        text = regex_replaced(text, "struct FormatEnvelope", "struct VersionEnvelope");
+        return regex_replaced(text, "struct PartFile", "struct NativePartFile");
     };
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);

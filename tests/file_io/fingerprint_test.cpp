@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "document/document_json.h"
@@ -10,6 +9,7 @@
 #include "file_io/part_file.h"
 #include "json/io.h"
 #include "sample_parts.h"
+#include "support/regex_match.h"
 
 namespace cad {
 namespace {
@@ -36,7 +36,7 @@ TEST(Fingerprint, TextOfAnEmptyPart) {
     EXPECT_EQ(compact.find(' '), std::string::npos);
     EXPECT_EQ(compact.rfind("{\"active_config\":null,", 0), 0u) << compact;
     const std::string f = fp(d);
-    EXPECT_TRUE(std::regex_match(f, std::regex("part-json-fnv1a64-v1:[0-9a-f]{16}:[0-9]+"))) << f;
+    EXPECT_TRUE(cad::test::regex_matches(f, "part-json-fnv1a64-v1:[0-9a-f]{16}:[0-9]+")) << f;
     EXPECT_EQ(f, format_fingerprint("part", compact));
     EXPECT_TRUE(f.ends_with(":" + std::to_string(compact.size())));
 }

@@ -5,12 +5,12 @@
 
 #include <cmath>
 #include <numbers>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "file_io/pdf_content.h"
+#include "support/regex_match.h"
 
 namespace cad {
 namespace {
@@ -19,8 +19,7 @@ using namespace drawing_entity;
 constexpr double kPi = std::numbers::pi;
 
 std::size_t count(const std::string& text, const std::string& pattern) {
-    const std::regex re(pattern, std::regex::multiline);
-    return static_cast<std::size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), {}));
+    return cad::test::regex_all(text, pattern, true).size();
 }
 
 std::string drawn(const DrawingEntity& entity, std::string_view layer = "VISIBLE") {
@@ -113,11 +112,11 @@ TEST(PdfEntities, ArcsAreQuarterBezierSegments) {
     // Clockwise from 12 o'clock to 3 o'clock: the control points bulge to the upper right, on
     // the clockwise side, and the path starts at the top. Page points are (p + 10 mm) * k.
     const std::string cw = drawn(Arc{{0, 0}, 10, kPi / 2, 0, true});
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(
-        cw, m, std::regex(R"(([-\d.]+) ([-\d.]+) m\n([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) c)")));
+    const auto m = cad::test::regex_search_groups(
+        cw, R"(([-\d.]+) ([-\d.]+) m\n([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) c)");
+    ASSERT_TRUE(m);
     const double k = kPdfPointsPerMm;
-    auto mm = [&](int i) { return std::stod(m[i]) / k - 10; };
+    auto mm = [&](int i) { return std::stod((*m)[i]) / k - 10; };
     EXPECT_NEAR(mm(1), 0, 1e-4);
     EXPECT_NEAR(mm(2), 10, 1e-4);
     const double handle = 4.0 / 3.0 * std::tan(kPi / 8) * 10;

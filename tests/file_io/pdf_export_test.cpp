@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <numbers>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "file_io/pdf_export.h"
 #include "file_io/pdf_page.h"
 #include "drawing/drawing_sheets.h"
+#include "support/regex_match.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -88,10 +88,9 @@ std::string error_of(const DrawingSheet& sheet, double scale = 1, std::optional<
 // Each object as written, by number.
 std::map<int, std::string> objects(const std::string& pdf) {
     std::map<int, std::string> out;
-    const std::regex header(R"((\d+) 0 obj\n)");
-    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), header); it != std::sregex_iterator(); ++it) {
-        const std::size_t from = static_cast<std::size_t>(it->position() + it->length());
-        out[std::stoi((*it)[1])] = pdf.substr(from, pdf.find("\nendobj\n", from) - from);
+    for (const auto& header : cad::test::regex_all(pdf, R"((\d+) 0 obj\n)")) {
+        const std::size_t from = header.position + header.length;
+        out[std::stoi(header.groups[1])] = pdf.substr(from, pdf.find("\nendobj\n", from) - from);
     }
     return out;
 }
@@ -115,9 +114,9 @@ TEST(PdfDocument, ObjectsAreNumberedAndOrderedByPageCount) {
               std::string::npos);
 
     // The /W array: one advance per glyph.
-    std::smatch w;
-    ASSERT_TRUE(std::regex_search(obj[6], w, std::regex(R"(/W \[0 \[([^\]]*)\]\])")));
-    const std::string widths = w[1];
+    const auto w = cad::test::regex_search_groups(obj[6], R"(/W \[0 \[([^\]]*)\]\])");
+    ASSERT_TRUE(w);
+    const std::string widths = (*w)[1];
     EXPECT_EQ(std::count(widths.begin(), widths.end(), ' ') + 1, 36);
     EXPECT_TRUE(widths.starts_with("600 1000 ") && widths.ends_with(" 907 750")) << widths;
 
@@ -312,8 +311,8 @@ protected:
         const ToolRun fonts = run_tool("pdffonts '" + path.string() + "'");
         EXPECT_EQ(fonts.exit_code, 0) << fonts.output;
         // name, type, encoding, embedded, subset, ToUnicode
-        EXPECT_TRUE(std::regex_search(fonts.output, std::regex(R"(KorvexDraftingSymbols-Regular\s+CID TrueType\s+)"
-                                                               R"(Identity-H\s+yes\s+no\s+yes\s)")))
+        EXPECT_TRUE(cad::test::regex_found(fonts.output, R"(KorvexDraftingSymbols-Regular\s+CID TrueType\s+)"
+                                                         R"(Identity-H\s+yes\s+no\s+yes\s)"))
             << fonts.output;
         const ToolRun text = run_tool("pdftotext -layout '" + path.string() + "' -");
         EXPECT_EQ(text.exit_code, 0) << text.output;
@@ -353,8 +352,8 @@ TEST_F(PdfFiles, ReadersAcceptLegacyAndEngineeringPages) {
     EXPECT_EQ(count(text, "\f"), 2u);  // two pages
 
     const ToolRun info = run_tool("pdfinfo -f 1 -l 2 '" + path.string() + "'");
-    EXPECT_TRUE(std::regex_search(info.output, std::regex(R"(Page +1 size: +841.89 x 595.276 pts)"))) << info.output;
-    EXPECT_TRUE(std::regex_search(info.output, std::regex(R"(Page +2 size: +1190.55 x 841.89 pts)"))) << info.output;
+    EXPECT_TRUE(cad::test::regex_found(info.output, R"(Page +1 size: +841.89 x 595.276 pts)")) << info.output;
+    EXPECT_TRUE(cad::test::regex_found(info.output, R"(Page +2 size: +1190.55 x 841.89 pts)")) << info.output;
 }
 
 // A fitted page has no upper size: a drawing 4e18 mm wide gives page and content numbers far past
@@ -405,9 +404,9 @@ DrawingDocument two_sheet_drawing() {
 
 std::string media_box(const std::string& pdf, int page_object) {
     const auto obj = objects(pdf);
-    std::smatch m;
     const std::string& page = obj.at(page_object);
-    return std::regex_search(page, m, std::regex(R"(/MediaBox \[([^\]]*)\])")) ? std::string(m[1]) : "";
+    const auto m = cad::test::regex_search_groups(page, R"(/MediaBox \[([^\]]*)\])");
+    return m ? (*m)[1] : "";
 }
 
 TEST(PdfExport, EverySheetInItsOwnStyle) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 
 #include "file_io/step_manifest.h"
 #include "support/fixed_ids.h"
+#include "support/regex_match.h"
 #include "step_files.h"
 
 namespace cad {
@@ -215,7 +215,7 @@ TEST_F(StepManifestTest, AnEmptyProductNameLeavesTheManifestName) {
     // Blank the product's id and name in the part file.
     const fs::path part = dir / "one.part-A.step";
     const std::string text = read_all(part);
-    const std::string blanked = std::regex_replace(text, std::regex("PRODUCT\\('[^']*',\\s*'[^']*'"), "PRODUCT('',''");
+    const std::string blanked = cad::test::regex_replaced(text, "PRODUCT\\('[^']*',\\s*'[^']*'", "PRODUCT('',''");
     ASSERT_LT(blanked.size(), text.size());
     dir.write("one.part-A.step", blanked);
 

@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
+
+#include "support/regex_match.h"
 
 namespace cad::test {
 
@@ -21,9 +22,9 @@ inline std::optional<int> admesh_facets(const std::filesystem::path& path) {
     std::string output;
     char buffer[4096];
     while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) output.append(buffer, n);
-    std::smatch match;
-    if (!std::regex_search(output, match, std::regex(R"(Number of facets\s*:\s*(\d+))"))) return std::nullopt;
-    return std::stoi(match[1]);
+    const auto match = regex_search_groups(output, R"(Number of facets\s*:\s*(\d+))");
+    if (!match) return std::nullopt;
+    return std::stoi((*match)[1]);
 }
 
 }  // namespace cad::test

@@ -17,10 +17,10 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <regex>
 
 #include "app_fixture.h"
 #include "json/reader.h"
+#include "support/regex_match.h"
 #include "support/temp_dir.h"
 #include "ui/qa/native_qa_mode.h"
 #include "ui/qa/native_qa_screenshots.h"
@@ -37,11 +37,10 @@ std::vector<std::string> log_messages(const fs::path& log) {
     std::vector<std::string> out;
     std::ifstream in(log);
     std::string line;
-    const std::regex shape("([0-9]+) (.*)");
-    std::smatch m;
     while (std::getline(in, line)) {
-        EXPECT_TRUE(std::regex_match(line, m, shape)) << line;
-        out.push_back(m[2]);
+        const auto m = cad::test::regex_groups(line, "([0-9]+) (.*)");
+        EXPECT_TRUE(m) << line;
+        out.push_back(m ? (*m)[2] : std::string());
     }
     return out;
 }
@@ -146,9 +145,9 @@ TEST_F(Channel, LogLinesCarryUnixMillisecondsAndFlattenLineBreaks) {
     qa_append_log(channel.log_path, "two\r\nlines\nhere");
     const std::string text = read_all(channel.log_path);
     const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(last, m, std::regex("([0-9]+) two  lines here\n"))) << last;
-    EXPECT_GE(std::stoll(m[1]), before);
+    const auto m = cad::test::regex_groups(last, "([0-9]+) two  lines here\n");
+    ASSERT_TRUE(m) << last;
+    EXPECT_GE(std::stoll((*m)[1]), before);
 
     qa_write_failure(dir.path(), "it broke");
     EXPECT_EQ(read_all(dir.path() / "failure.txt"), "it broke");
@@ -286,7 +285,7 @@ TEST_F(Channel, AClosingQuitMakesTheChannelQuitAndAsksTheFrameToExit) {
     const auto lines = log();
     EXPECT_TRUE(contains(lines, "quit: closing the window"));
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return std::regex_match(l, std::regex("command 000007 end: ok=true elapsed_ms=[0-9]+"));
+        return cad::test::regex_matches(l, "command 000007 end: ok=true elapsed_ms=[0-9]+");
     }));
 
     // Quitting: the next command file is never read.

@@ -1,21 +1,8 @@
-#pragma once
-// A drawing document that holds every drawing record at least once, with values a careless
-// codec would lose: every entity, view definition, dimension kind, tolerance and annotation
-// kind, both source kinds, a BOM, standard views with Eye frames, shading, origins keyed 12 and
-// 3, the centre point index, a non-ASCII detail label, texts with quotes and non-ASCII
-// characters. Ids are fixed, so its text is the same on every run. Tests of the drawing file
-// forms and of the drawing file build on it; header only, plain values.
-
-#include <cstdint>
-#include <limits>
-#include <string>
-
-#include "drawing/drawing_ir.h"
-#include "support/fixed_ids.h"
+#include "sample_drawing.h"
 
 namespace cad::test {
 
-inline DrawingSheet sample_sheet_geometry() {
+DrawingSheet sample_sheet_geometry() {
     namespace e = drawing_entity;
     DrawingSheet sheet;
     Layer visible{"VISIBLE", {}};
@@ -33,7 +20,7 @@ inline DrawingSheet sample_sheet_geometry() {
     return sheet;
 }
 
-inline std::vector<DrawingView> sample_views() {
+std::vector<DrawingView> sample_views() {
     std::vector<DrawingView> views;
 
     DrawingView front;
@@ -84,7 +71,7 @@ inline std::vector<DrawingView> sample_views() {
     return views;
 }
 
-inline std::vector<Dimension> sample_dimensions() {
+std::vector<Dimension> sample_dimensions() {
     namespace k = dimension_kind;
     namespace t = dimension_tolerance;
     const EdgePoint a{2, 0, 0}, b{2, 0, 1}, centre{2, 1, kEdgeCentre};
@@ -109,7 +96,7 @@ inline std::vector<Dimension> sample_dimensions() {
     return dims;
 }
 
-inline DrawingAnnotations sample_annotations() {
+DrawingAnnotations sample_annotations() {
     namespace an = drawing_annotation;
     DrawingAnnotations all;
     all.annotations.push_back(an::Note{{1, 2}, "NOTE:\n1. deburr", 3.5, 0, std::nullopt, std::nullopt});
@@ -132,8 +119,7 @@ inline DrawingAnnotations sample_annotations() {
     return all;
 }
 
-// Two pages: the first holds everything, the second is a part drawing's plain page.
-inline DrawingDocument sample_drawing() {
+DrawingDocument sample_drawing() {
     DrawingSheetPage full;
     full.name = "Sheet \"1\"";
     full.format = SheetFormat::AnsiBPortrait;

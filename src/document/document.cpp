@@ -7,13 +7,6 @@
 namespace cad {
 
 bool operator==(const FeatureNode&, const FeatureNode&) = default;
-Document::Document() = default;
-Document::Document(const Document&) = default;
-Document::Document(Document&&) noexcept = default;
-Document& Document::operator=(const Document&) = default;
-Document& Document::operator=(Document&&) noexcept = default;
-Document::~Document() = default;
-
 bool operator==(const Document&, const Document&) = default;
 
 Document new_part_document(std::string_view name) {

@@ -178,16 +178,6 @@ struct Document {
     // is used.
     std::unordered_set<FeatureId> features_to_rebuild;
 
-    // The special members are out of line: defined implicitly, every unit that copies, moves or
-    // destroys a document (every inline function that returns one) instantiates the destructors
-    // and copies of all the maps above, seconds of compile time per unit.
-    Document();
-    Document(const Document&);
-    Document(Document&&) noexcept;
-    Document& operator=(const Document&);
-    Document& operator=(Document&&) noexcept;
-    ~Document();
-
     friend bool operator==(const Document&, const Document&);  // out of line, as FeatureNode's
 };
 

@@ -10,4 +10,8 @@ Document clone_part_document(const Document& document) { return document; }
 
 void restored_part_document(Document& document) { invalidate_all_features(document); }
 
+Document UndoTraits<Document>::snapshot(const Document& document) { return clone_part_document(document); }
+
+void UndoTraits<Document>::restored(Document& document) { restored_part_document(document); }
+
 }  // namespace cad

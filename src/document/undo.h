@@ -69,10 +69,12 @@ Document clone_part_document(const Document& document);
 // After an undo, redo or jump the restored part rebuilds every feature from scratch.
 void restored_part_document(Document& document);
 
+// Out of line, as every inline function returning a document would make each unit including
+// this header instantiate the copies and destructors of all the document's maps and variants.
 template <>
 struct UndoTraits<Document> {
-    static Document snapshot(const Document& document) { return clone_part_document(document); }
-    static void restored(Document& document) { restored_part_document(document); }
+    static Document snapshot(const Document& document);
+    static void restored(Document& document);
 };
 
 using PartUndoStack = UndoStack<Document>;

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -183,28 +184,38 @@ void BM_mate_editor_open(benchmark::State& st) {
 }
 BENCHMARK(BM_mate_editor_open)->Apply(with_and_without_driver_cache);
 
-// The sheet-metal plate in a fresh process at 1280 x 800, `before` run on it, then `open_step`, the step
-// whose frames are measured: the median ping after `before`, the opening's own answer and the
-// slowest ping after it.
-void plate_workflow(benchmark::State& st, const std::function<void(Session&)>& before,
-                    const std::function<double(Session&)>& open_step) {
+// Extra figures a workflow reads after its measured step, each reported as the median over the
+// iterations under its own name.
+using StepFigures = std::map<std::string, std::vector<double>>;
+
+// A fresh process on the part `save` writes, its window resized to `size` (the test mode's resize
+// arguments), `before` run on it, then `open_step`, the step whose frames are measured: the median
+// ping after `before`, the opening's own answer, the slowest ping after it and that against the
+// ping. `answer_figures` may read more from the step's answer, given the iteration's ping.
+void workflow_frames(benchmark::State& st, bool (*save)(const fs::path&), const std::string& size,
+                     const std::function<void(Session&)>& before, const std::function<double(Session&)>& open_step,
+                     const std::function<void(Session&, double ping, StepFigures&)>& answer_figures = {}) {
     if (!std::getenv("DISPLAY")) {
         st.SkipWithError("no display: run under xvfb-run");
         return;
     }
     std::vector<double> open, ping, after;
+    StepFigures extra;
     for (auto _ : st) {
-        Session qa(save_plate, st.range(0) == 1);
+        Session qa(save, st.range(0) == 1);
         if (!qa.ok()) {
             st.SkipWithError(qa.error().c_str());
             return;
         }
-        qa.call("resize", R"({"width":1280,"height":800})");
+        qa.call("resize", size);
         qa.call("settle", R"({"timeout_ms":20000})");
         before(qa);
         ping.push_back(qa.median_ping());
         open.push_back(open_step(qa));
+        // Read before the pings after it replace the answer.
+        if (answer_figures) answer_figures(qa, ping.back(), extra);
         after.push_back(qa.slowest_ping());
+        extra["slowest_after_over_ping"].push_back(ping.back() > 0 ? after.back() / ping.back() : 0);
         if (!qa.ok()) {
             st.SkipWithError(qa.error().c_str());
             return;
@@ -213,6 +224,12 @@ void plate_workflow(benchmark::State& st, const std::function<void(Session&)>& b
     st.counters["ping_ms"] = median(ping);
     st.counters["open_ms"] = median(open);
     st.counters["slowest_after_ms"] = median(after);
+    for (const auto& [name, values] : extra) st.counters[name] = median(values);
+}
+
+void plate_workflow(benchmark::State& st, const std::function<void(Session&)>& before,
+                    const std::function<double(Session&)>& open_step) {
+    workflow_frames(st, save_plate, R"({"width":1280,"height":800})", before, open_step);
 }
 
 void BM_edge_flange_page_open(benchmark::State& st) {
@@ -224,41 +241,21 @@ BENCHMARK(BM_edge_flange_page_open)->Apply(with_and_without_driver_cache);
 
 bool save_holed_plate(const fs::path& path) { return save_part_file(test::holed_plate().part, path).has_value(); }
 
+// The answer of New Drawing carries the timing of every frame from its own until the drawing is
+// in place.
 void BM_new_drawing_frames(benchmark::State& st) {
-    if (!std::getenv("DISPLAY")) {
-        st.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
-    std::vector<double> command, ping, longest, ratio, frames, after, after_ratio;
-    for (auto _ : st) {
-        Session qa(save_holed_plate, st.range(0) == 1);
-        if (!qa.ok()) {
-            st.SkipWithError(qa.error().c_str());
-            return;
-        }
-        qa.call("resize", R"({"width":1440,"height":900})");
-        qa.call("settle", R"({"timeout_ms":20000})");
-        ping.push_back(qa.median_ping());
-        command.push_back(qa.call("command", R"({"name":"New Drawing"})"));
-        longest.push_back(qa.answer_number("max_ms"));
-        frames.push_back(qa.answer_number("count"));
-        ratio.push_back(ping.back() > 0 ? longest.back() / ping.back() : 0);
-        after.push_back(qa.slowest_ping());
-        after_ratio.push_back(ping.back() > 0 ? after.back() / ping.back() : 0);
-        if (!qa.ok()) {
-            st.SkipWithError(qa.error().c_str());
-            return;
-        }
-    }
-    st.counters["ping_ms"] = median(ping);
-    st.counters["command_ms"] = median(command);
-    st.counters["slowest_after_over_ping"] = median(after_ratio);
-    st.counters["longest_frame_ms"] = median(longest);
-    st.counters["longest_over_ping"] = median(ratio);
-    st.counters["frames"] = median(frames);
-    st.counters["slowest_after_ms"] = median(after);
+    workflow_frames(
+        st, save_holed_plate, R"({"width":1440,"height":900})", [](Session&) {},
+        [](Session& qa) { return qa.call("command", R"({"name":"New Drawing"})"); },
+        [](Session& qa, double ping, StepFigures& out) {
+            const double longest = qa.answer_number("max_ms");
+            out["longest_frame_ms"].push_back(longest);
+            out["frames"].push_back(qa.answer_number("count"));
+            out["longest_over_ping"].push_back(ping > 0 ? longest / ping : 0);
+        });
 }
 BENCHMARK(BM_new_drawing_frames)->Apply(with_and_without_driver_cache);
+
 // Flat Pattern turned on for the plate: the view swaps the folded body for the unfolded sheet.
 void BM_flat_pattern_open(benchmark::State& st) {
     plate_workflow(

@@ -142,59 +142,26 @@ void with_and_without_driver_cache(benchmark::internal::Benchmark* b) {
     b->ArgName("cold_driver_cache")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 }
 
-void BM_mate_editor_open(benchmark::State& st) {
-    if (!std::getenv("DISPLAY")) {
-        st.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
-    std::vector<double> open, pick, ping, after;
-    for (auto _ : st) {
-        Session qa(save_block, st.range(0) == 1);
-        if (!qa.ok()) {
-            st.SkipWithError(qa.error().c_str());
-            return;
-        }
-        qa.call("resize", R"({"width":1280,"height":900})");
-        qa.call("settle", R"({"timeout_ms":20000})");
-        qa.call("command", R"({"name":"New Assembly"})");
-        qa.call("standard_view", R"({"name":"top"})");
-        for (const char* x : {"0.5", "0.8"}) {
-            qa.call("arm_file_dialog", R"({"purpose":"open","path":")" + qa.fixture().string() + R"("})");
-            qa.call("command", R"({"name":"Insert Component"})");
-            qa.call("click_viewport", std::string(R"({"x":)") + x + R"(,"y":0.5})");
-            qa.call("settle", R"({"timeout_ms":20000})");
-        }
-        qa.call("standard_view", R"({"name":"isometric"})");
-        qa.call("command", R"({"name":"Zoom to Fit"})");
-        qa.call("settle", R"({"timeout_ms":20000})");
-        ping.push_back(qa.median_ping());
-        open.push_back(qa.call("command", R"({"name":"Mate"})"));
-        after.push_back(qa.slowest_ping());
-        pick.push_back(qa.call("pick_world", R"({"x":-50,"y":-30,"z":40})"));
-        after.back() = std::max(after.back(), qa.slowest_ping());
-        if (!qa.ok()) {
-            st.SkipWithError(qa.error().c_str());
-            return;
-        }
-    }
-    st.counters["ping_ms"] = median(ping);
-    st.counters["open_ms"] = median(open);
-    st.counters["first_pick_ms"] = median(pick);
-    st.counters["slowest_after_ms"] = median(after);
-}
-BENCHMARK(BM_mate_editor_open)->Apply(with_and_without_driver_cache);
-
 // Extra figures a workflow reads after its measured step, each reported as the median over the
 // iterations under its own name.
 using StepFigures = std::map<std::string, std::vector<double>>;
 
+// A step taken after the opening, its answer reported under `name`; the frames it costs count
+// among those after the opening.
+struct FollowUp {
+    std::string name;
+    std::function<double(Session&)> step;
+};
+
 // A fresh process on the part `save` writes, its window resized to `size` (the test mode's resize
 // arguments), `before` run on it, then `open_step`, the step whose frames are measured: the median
-// ping after `before`, the opening's own answer, the slowest ping after it and that against the
-// ping. `answer_figures` may read more from the step's answer, given the iteration's ping.
+// ping after `before`, the opening's own answer, the slowest ping after it (and after the
+// follow-up, if any) and that against the ping. `answer_figures` may read more from the step's
+// answer, given the iteration's ping.
 void workflow_frames(benchmark::State& st, bool (*save)(const fs::path&), const std::string& size,
                      const std::function<void(Session&)>& before, const std::function<double(Session&)>& open_step,
-                     const std::function<void(Session&, double ping, StepFigures&)>& answer_figures = {}) {
+                     const std::function<void(Session&, double ping, StepFigures&)>& answer_figures = {},
+                     const FollowUp& follow_up = {}) {
     if (!std::getenv("DISPLAY")) {
         st.SkipWithError("no display: run under xvfb-run");
         return;
@@ -215,6 +182,10 @@ void workflow_frames(benchmark::State& st, bool (*save)(const fs::path&), const 
         // Read before the pings after it replace the answer.
         if (answer_figures) answer_figures(qa, ping.back(), extra);
         after.push_back(qa.slowest_ping());
+        if (follow_up.step) {
+            extra[follow_up.name].push_back(follow_up.step(qa));
+            after.back() = std::max(after.back(), qa.slowest_ping());
+        }
         extra["slowest_after_over_ping"].push_back(ping.back() > 0 ? after.back() / ping.back() : 0);
         if (!qa.ok()) {
             st.SkipWithError(qa.error().c_str());
@@ -226,6 +197,29 @@ void workflow_frames(benchmark::State& st, bool (*save)(const fs::path&), const 
     st.counters["slowest_after_ms"] = median(after);
     for (const auto& [name, values] : extra) st.counters[name] = median(values);
 }
+
+// Two blocks inserted into a new assembly, then Mate; the first face picked into the editor is
+// the follow-up.
+void BM_mate_editor_open(benchmark::State& st) {
+    workflow_frames(
+        st, save_block, R"({"width":1280,"height":900})",
+        [](Session& qa) {
+            qa.call("command", R"({"name":"New Assembly"})");
+            qa.call("standard_view", R"({"name":"top"})");
+            for (const char* x : {"0.5", "0.8"}) {
+                qa.call("arm_file_dialog", R"({"purpose":"open","path":")" + qa.fixture().string() + R"("})");
+                qa.call("command", R"({"name":"Insert Component"})");
+                qa.call("click_viewport", std::string(R"({"x":)") + x + R"(,"y":0.5})");
+                qa.call("settle", R"({"timeout_ms":20000})");
+            }
+            qa.call("standard_view", R"({"name":"isometric"})");
+            qa.call("command", R"({"name":"Zoom to Fit"})");
+            qa.call("settle", R"({"timeout_ms":20000})");
+        },
+        [](Session& qa) { return qa.call("command", R"({"name":"Mate"})"); }, {},
+        {"first_pick_ms", [](Session& qa) { return qa.call("pick_world", R"({"x":-50,"y":-30,"z":40})"); }});
+}
+BENCHMARK(BM_mate_editor_open)->Apply(with_and_without_driver_cache);
 
 void plate_workflow(benchmark::State& st, const std::function<void(Session&)>& before,
                     const std::function<double(Session&)>& open_step) {

@@ -112,7 +112,7 @@ void BM_dimension_graphics_frame(benchmark::State& st) {
                 paint_dimension_graphics(painter, view, scene.state, Plane::xy(), s, dimension, label, look);
             if (centre)
                 paint_dimension_label_box(painter, {800, 500}, "12.5", {34, 14},
-                                          FontSpec{13.0f, FontFamily::proportional()}, Color32::opaque(30, 30, 30),
+                                          FontRequest{13.0f, FontFamily::proportional()}, Color32::opaque(30, 30, 30),
                                           Color32::opaque(240, 240, 240));
         }
         benchmark::DoNotOptimize(painter.commands().size());

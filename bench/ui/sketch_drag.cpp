@@ -72,7 +72,7 @@ public:
     void rect_filled(const Rect&, float, std::uint8_t, Color32) override { ++calls; }
     void rect_stroke(const Rect&, float, std::uint8_t, Stroke) override { ++calls; }
     void image(TextureId, const Rect&, UvRect, Color32) override { ++calls; }
-    Rect text(Pos2 pos, TextAlign, std::string_view, const FontSpec&, Color32) override {
+    Rect text(Pos2 pos, TextAlign, std::string_view, const FontRequest&, Color32) override {
         ++calls;
         return {pos, pos};
     }

@@ -96,7 +96,7 @@ void command_group_caption(UiContext& ctx, float width, std::string_view text, C
     const auto [rect, visible] = reserve_area({width, 14.0f});
     if (!visible) return;
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
-    painter.text(rect.center(), TextAlign::Center, text, FontSpec{11.0f, FontFamily::proportional()}, color);
+    painter.text(rect.center(), TextAlign::Center, text, FontRequest{11.0f, FontFamily::proportional()}, color);
 }
 
 bool unavailable_command_row(UiContext& ctx, float icon_size, const AppCommand& icon_command, std::string_view title,

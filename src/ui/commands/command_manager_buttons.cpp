@@ -103,7 +103,7 @@ bool command_button_with(UiContext& ctx, const AppState& state, const ButtonFace
         if (lay.label_size > 0.0f) {
             const Color32 text = available ? palette.text_strong : palette.text_disabled;
             const Pos2 centre{cx - (arrow ? 5.0f : 0.0f), r.rect.max.y - lay.label_centre_y};
-            const FontSpec font{lay.label_size, FontFamily::proportional()};
+            const FontRequest font{lay.label_size, FontFamily::proportional()};
             const Rect laid = painter.text(centre, TextAlign::Center, face.title, font, text);
             if (arrow) {
                 const Pos2 tip{laid.max.x + 5.0f, centre.y};
@@ -192,7 +192,7 @@ bool command_tab_header(UiContext& ctx, const IconPalette& palette, std::string_
     } else if (r.hovered) {
         painter.rect_filled(r.rect, 0.0f, kCornerNone, palette.tab_hover);
     }
-    painter.text(r.rect.center(), TextAlign::Center, label, FontSpec{12.0f, FontFamily::proportional()},
+    painter.text(r.rect.center(), TextAlign::Center, label, FontRequest{12.0f, FontFamily::proportional()},
                  selected ? palette.text_strong : palette.text_muted);
 
     record_drawn_widget(ctx, r.id, r.rect);

@@ -324,7 +324,7 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
         const Rect& m = layout.menu_rect;
         painter.rect_filled(m, 4.0f, kCornerAll, colors.fill);
         painter.rect_stroke(m, 4.0f, kCornerAll, {1.0f, colors.outline});
-        const FontSpec font{12.5f, FontFamily::proportional()};
+        const FontRequest font{12.5f, FontFamily::proportional()};
         std::vector<std::string_view> rows;
         std::optional<std::size_t> current;
         if (menu == HeadsUpMenu::ViewOrientation) {
@@ -358,7 +358,7 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
             painter.text({m.min.x + 20.0f, row.center().y}, TextAlign::LeftCenter, rows[i], font, colors.menu_text);
             if (named_row) {
                 painter.text({row.max.x - 1.5f * kHeadsUpHotSpotWidth, row.center().y}, TextAlign::Center, "R",
-                             FontSpec{10.0f, FontFamily::proportional()}, colors.menu_text);
+                             FontRequest{10.0f, FontFamily::proportional()}, colors.menu_text);
                 const Pos2 dc{row.max.x - 0.5f * kHeadsUpHotSpotWidth, row.center().y};
                 paint_symbol_icon(ctx, painter, {{dc.x - 8.0f, dc.y - 8.0f}, {dc.x + 8.0f, dc.y + 8.0f}},
                                   kDeleteAtlasCell, theme, Color32::opaque(255, 255, 255));

@@ -131,7 +131,7 @@ void quick_button(UiContext& ctx, const AppState& state, const QuickCommand& ent
 // whole on hover when cut.
 void title_label(UiContext& ctx, std::string_view title, float right, float room) {
     if (room <= 0.0f || title.empty()) return;
-    const FontSpec font{kTitleSize, FontFamily::proportional()};
+    const FontRequest font{kTitleSize, FontFamily::proportional()};
     std::string shown(title);
     const bool cut = ctx_text_width(ctx, shown, kTitleSize) > room;
     if (cut) {

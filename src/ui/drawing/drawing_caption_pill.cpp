@@ -16,7 +16,7 @@ Response caption_row(UiContext& ctx, const CaptionPillStyle& style, std::string 
 
 Response caption_row_str(UiContext& ctx, const CaptionPillStyle& style, std::string_view text) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const Pos2 size = ctx_text_size(ctx, text, FontSpec{kStatusTextSize, FontFamily::proportional()});
+    const Pos2 size = ctx_text_size(ctx, text, FontRequest{kStatusTextSize, FontFamily::proportional()});
     const float line = size.y > 0 ? size.y : kStatusTextSize;
     const Rect pill = Rect::from_min_size({at.x, at.y}, {size.x + 2.0f * kCaptionPadX, line + 2.0f * kCaptionPadY});
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());

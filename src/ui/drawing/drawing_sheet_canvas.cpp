@@ -99,11 +99,12 @@ std::optional<SheetViewTransform> paint_sheet_canvas(Painter& painter, const Rec
 void paint_canvas_message(Painter& painter, const Rect& canvas, const CanvasSheetPicture& picture,
                           const SheetPalette& palette) {
     if (picture.error) {
-        painter.text(canvas.center(), TextAlign::Center, *picture.error, FontSpec{kErrorTextSize, {}}, palette.error);
+        painter.text(canvas.center(), TextAlign::Center, *picture.error, FontRequest{kErrorTextSize, {}},
+                     palette.error);
         return;
     }
     if (!picture.warning) return;
-    const FontSpec font{kWarningTextSize, {}};
+    const FontRequest font{kWarningTextSize, {}};
     const float wrap = std::max(canvas.width() - 48.0f, 120.0f);
     const Pos2 text_size = painter.measure_text(*picture.warning, font, wrap);
     const Pos2 box_size{text_size.x + 20.0f, text_size.y + 12.0f};

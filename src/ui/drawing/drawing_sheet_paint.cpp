@@ -161,9 +161,9 @@ SheetFont sheet_text_font(TextRole role, std::string_view layer_name, bool dimen
     return SheetFont::Default;
 }
 
-FontSpec sheet_text_font_spec(double height, double points_per_mm, SheetFont font) {
+FontRequest sheet_text_font_request(double height, double points_per_mm, SheetFont font) {
     const double size = height * points_per_mm;
-    FontSpec text_font;
+    FontRequest text_font;
     text_font.size = static_cast<float>(std::isfinite(size) ? std::max(size, 6.0) : 6.0);
     switch (font) {
         case SheetFont::Default: text_font.family = FontFamily::proportional(); break;
@@ -194,7 +194,7 @@ void draw_sheet_primitive(Painter& painter, const DrawingEntity& entity, const S
                 const std::vector<Pos2> points = sheet_to_canvas(t, e.points);
                 painter.path(points, e.closed && points.size() >= 3, s);
             } else if constexpr (std::is_same_v<T, drawing_entity::Text>) {
-                const FontSpec text_font = sheet_text_font_spec(e.height, k, stroke.font);
+                const FontRequest text_font = sheet_text_font_request(e.height, k, stroke.font);
                 const float spacing = stroke.font == SheetFont::Label ? 0.12f * text_font.size : 0.0f;
                 painter.rotated_text(sheet_to_screen(t, e.position), static_cast<float>(e.rotation), spacing, e.value,
                                      text_font, stroke.colour);

@@ -93,6 +93,6 @@ void canvas_arc_points(std::vector<Pos2>& out, const SheetViewTransform& t, Poin
 SheetFont sheet_text_font(TextRole role, std::string_view layer_name, bool dimension_font, bool label_font);
 
 // The font of a text of `height` mm at `points_per_mm`: at least 6 points.
-FontSpec sheet_text_font_spec(double height, double points_per_mm, SheetFont font);
+FontRequest sheet_text_font_request(double height, double points_per_mm, SheetFont font);
 
 }  // namespace cad::ui

@@ -159,9 +159,9 @@ void UiContext::begin_frame(RawInput raw) {
     focused_last_frame_ = focused_this_frame_;
     focused_this_frame_ = 0;
 
-    std::vector<FontSpec> style_fonts;
+    std::vector<FontRequest> style_fonts;
     for (const Style* s : {&dark_style_, &light_style_}) {
-        for (const auto& [name, font_spec] : s->text_styles) style_fonts.push_back(font_spec);
+        for (const auto& [name, font_request] : s->text_styles) style_fonts.push_back(font_request);
     }
     ImGuiIO& io = ImGui::GetIO();
     fonts_.prepare(*io.Fonts, input_.pixels_per_point(), style_fonts);

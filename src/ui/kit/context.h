@@ -72,7 +72,7 @@ public:
 
     // The font and draw size of a text style of the current style.
     FontSystem::Resolved text_style_font(std::string_view style_name);
-    FontSystem::Resolved font(const FontSpec& font_spec) { return fonts_.resolve(font_spec); }
+    FontSystem::Resolved font(const FontRequest& font_request) { return fonts_.resolve(font_request); }
 
     // Callbacks run at the start of every frame, before the toolkit's frame starts; registering
     // a name again replaces its callback.

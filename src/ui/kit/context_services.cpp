@@ -7,7 +7,7 @@
 
 namespace cad::ui {
 
-Pos2 ctx_text_size(UiContext& ctx, std::string_view text, const FontSpec& font) {
+Pos2 ctx_text_size(UiContext& ctx, std::string_view text, const FontRequest& font) {
     const auto f = ctx.font(font);
     if (!f.font) return {0.0f, 0.0f};
     const ImVec2 size = f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
@@ -15,7 +15,9 @@ Pos2 ctx_text_size(UiContext& ctx, std::string_view text, const FontSpec& font) 
 }
 
 namespace {
-float width_in(UiContext& ctx, std::string_view text, const FontSpec& font) { return ctx_text_size(ctx, text, font).x; }
+float width_in(UiContext& ctx, std::string_view text, const FontRequest& font) {
+    return ctx_text_size(ctx, text, font).x;
+}
 
 template <class Tag>
 CollectedScreenshots collect(UiContext& ctx) {
@@ -31,15 +33,15 @@ CollectedScreenshots collect(UiContext& ctx) {
 }  // namespace
 
 float ctx_text_width(UiContext& ctx, std::string_view text, float size) {
-    return width_in(ctx, text, FontSpec{size, FontFamily::proportional()});
+    return width_in(ctx, text, FontRequest{size, FontFamily::proportional()});
 }
 
-float ctx_layout_text_c(UiContext& ctx, int choice, const FontSpec& font) {
+float ctx_layout_text_c(UiContext& ctx, int choice, const FontRequest& font) {
     if (choice < 0 || choice >= static_cast<int>(kEndConditionNames.size())) return 0.0f;
     return width_in(ctx, kEndConditionNames[static_cast<std::size_t>(choice)], font);
 }
 
-float widest_end_condition(UiContext& ctx, std::span<const int> choices, const FontSpec& font) {
+float widest_end_condition(UiContext& ctx, std::span<const int> choices, const FontRequest& font) {
     float widest = 0.0f;
     for (int c : choices) {
         const float w = ctx_layout_text_c(ctx, c, font);

@@ -19,7 +19,7 @@ namespace cad::ui {
 // fonts exist.
 float ctx_text_width(UiContext& ctx, std::string_view text, float size);
 // Width and height in points of a text on one line in the font; zero before the fonts exist.
-Pos2 ctx_text_size(UiContext& ctx, std::string_view text, const FontSpec& font);
+Pos2 ctx_text_size(UiContext& ctx, std::string_view text, const FontRequest& font);
 
 // Display names of the extrude page's end conditions by index.
 inline constexpr std::array<std::string_view, 8> kEndConditionNames{
@@ -27,9 +27,9 @@ inline constexpr std::array<std::string_view, 8> kEndConditionNames{
     "Up To Vertex", "Up To Surface", "Offset From Surface", "Mid Plane"};
 
 // Width of end condition `choice` (0..7) in `font`; 0 for other indices.
-float ctx_layout_text_c(UiContext& ctx, int choice, const FontSpec& font);
+float ctx_layout_text_c(UiContext& ctx, int choice, const FontRequest& font);
 // The widest of the offered choices, starting from 0 and ignoring a NaN width.
-float widest_end_condition(UiContext& ctx, std::span<const int> choices, const FontSpec& font);
+float widest_end_condition(UiContext& ctx, std::span<const int> choices, const FontRequest& font);
 
 // Request tags of the test mode's screenshots: its frame hook and its command channel.
 struct HookScreenshotTag {

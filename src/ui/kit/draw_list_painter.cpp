@@ -74,8 +74,9 @@ void DrawListPainter::image(TextureId tex, const Rect& r, UvRect uv, Color32 tin
     list_->AddImage(tex, iv(r.min), iv(r.max), iv(uv.min), iv(uv.max), to_imgui_color(faded(tint)));
 }
 
-Rect DrawListPainter::text(Pos2 pos, TextAlign align, std::string_view t, const FontSpec& font_spec, Color32 color) {
-    const auto f = ctx_.font(font_spec);
+Rect DrawListPainter::text(Pos2 pos, TextAlign align, std::string_view t, const FontRequest& font_request,
+                           Color32 color) {
+    const auto f = ctx_.font(font_request);
     if (!f.font) return {pos, pos};
     const ImVec2 size = f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, t.data(), t.data() + t.size());
     const Pos2 origin = aligned_origin(pos, align, {size.x, size.y});
@@ -103,8 +104,8 @@ void DrawListPainter::arc(Pos2 c, float r, float a0, float sweep, int segments, 
 }
 
 Rect DrawListPainter::rotated_text(Pos2 anchor, float angle, float spacing, std::string_view t,
-                                   const FontSpec& font_spec, Color32 color) {
-    const auto f = ctx_.font(font_spec);
+                                   const FontRequest& font_request, Color32 color) {
+    const auto f = ctx_.font(font_request);
     if (!f.font || t.empty()) return {anchor, anchor};
     const ImU32 col = to_imgui_color(faded(color));
     const float scale = f.size / f.font->FontSize;
@@ -145,17 +146,17 @@ Rect DrawListPainter::rotated_text(Pos2 anchor, float angle, float spacing, std:
     return bounds_of(rotated_box(anchor, {x, f.size}, angle));
 }
 
-Pos2 DrawListPainter::measure_text(std::string_view t, const FontSpec& font_spec, float wrap_width) {
-    const auto f = ctx_.font(font_spec);
+Pos2 DrawListPainter::measure_text(std::string_view t, const FontRequest& font_request, float wrap_width) {
+    const auto f = ctx_.font(font_request);
     if (!f.font) return {};
     const ImVec2 size =
         f.font->CalcTextSizeA(f.size, FLT_MAX, wrap_width > 0.0f ? wrap_width : 0.0f, t.data(), t.data() + t.size());
     return {size.x, size.y};
 }
 
-Rect DrawListPainter::wrapped_text(Pos2 pos, float wrap_width, std::string_view t, const FontSpec& font_spec,
+Rect DrawListPainter::wrapped_text(Pos2 pos, float wrap_width, std::string_view t, const FontRequest& font_request,
                                    Color32 color) {
-    const auto f = ctx_.font(font_spec);
+    const auto f = ctx_.font(font_request);
     if (!f.font) return {pos, pos};
     const float wrap = wrap_width > 0.0f ? wrap_width : 0.0f;
     const ImVec2 size = f.font->CalcTextSizeA(f.size, FLT_MAX, wrap, t.data(), t.data() + t.size());

@@ -32,15 +32,16 @@ public:
     void rect_filled(const Rect& rect, float rounding, std::uint8_t corners, Color32 fill) override;
     void rect_stroke(const Rect& rect, float rounding, std::uint8_t corners, Stroke stroke) override;
     void image(TextureId texture, const Rect& rect, UvRect uv, Color32 tint) override;
-    Rect text(Pos2 pos, TextAlign align, std::string_view text, const FontSpec& font, Color32 color) override;
+    Rect text(Pos2 pos, TextAlign align, std::string_view text, const FontRequest& font, Color32 color) override;
     void dashed_path(const std::vector<Pos2>& points, const std::vector<float>& pattern, Stroke stroke) override;
     void arc(Pos2 center, float radius, float start_angle, float sweep, int segments, Stroke stroke) override;
     // Glyph by glyph from the font atlas, so that drafting symbols come from the same faces as
     // every other text.
-    Rect rotated_text(Pos2 anchor, float angle, float letter_spacing, std::string_view text, const FontSpec& font,
+    Rect rotated_text(Pos2 anchor, float angle, float letter_spacing, std::string_view text, const FontRequest& font,
                       Color32 color) override;
-    [[nodiscard]] Pos2 measure_text(std::string_view text, const FontSpec& font, float wrap_width) override;
-    Rect wrapped_text(Pos2 pos, float wrap_width, std::string_view text, const FontSpec& font, Color32 color) override;
+    [[nodiscard]] Pos2 measure_text(std::string_view text, const FontRequest& font, float wrap_width) override;
+    Rect wrapped_text(Pos2 pos, float wrap_width, std::string_view text, const FontRequest& font,
+                      Color32 color) override;
     void triangles_filled(const std::vector<Pos2>& vertices, Color32 fill) override;
     [[nodiscard]] float pixels_per_point() const override;
     [[nodiscard]] ImDrawList* draw_list() const { return list_; }

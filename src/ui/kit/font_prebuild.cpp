@@ -24,8 +24,8 @@ Prebuild& prebuild() {
 
 }  // namespace
 
-std::vector<FontSpec> start_up_font_specs() {
-    std::vector<FontSpec> out;
+std::vector<FontRequest> start_up_font_requests() {
+    std::vector<FontRequest> out;
     const FontFamily semibold = FontFamily::named(std::string(kSemiboldFace));
     for (const bool dark : {true, false}) {
         Style style = default_style(dark);
@@ -34,7 +34,7 @@ std::vector<FontSpec> start_up_font_specs() {
         set_heading_styles_family(semibold, style);
         for (const auto& [name, font] : style.text_styles) out.push_back(font);
     }
-    for (const float size : {10.0f, 11.0f, 12.0f}) out.push_back(FontSpec{size, FontFamily::proportional()});
+    for (const float size : {10.0f, 11.0f, 12.0f}) out.push_back(FontRequest{size, FontFamily::proportional()});
     return out;
 }
 
@@ -46,7 +46,7 @@ FontPrebuildScope start_interface_font_prebuild() {
         PrebuiltFonts built;
         built.system.set_definitions(build_font_definitions(default_font_definitions()));
         built.atlas = IM_NEW(ImFontAtlas)();
-        built.system.prepare(*built.atlas, 1.0f, start_up_font_specs());
+        built.system.prepare(*built.atlas, 1.0f, start_up_font_requests());
         return built;
     });
     return FontPrebuildScope(true);

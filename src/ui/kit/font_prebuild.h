@@ -13,7 +13,7 @@ namespace cad::ui {
 // The sizes the started window asks for by its second frame: both styles' text styles before and
 // after the heading styles take the semibold family, and the fixed sizes of the command bar's
 // labels and the panels' hints.
-std::vector<FontSpec> start_up_font_specs();
+std::vector<FontRequest> start_up_font_requests();
 
 // Ends with the scope that started a build: waits for it, and frees it if no context took it.
 class FontPrebuildScope {

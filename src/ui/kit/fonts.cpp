@@ -298,18 +298,18 @@ int atlas_width_for(std::size_t surface) {
 
 }  // namespace
 
-FontSystem::Resolved FontSystem::resolve(const FontSpec& in) {
-    FontSpec font_spec{snap_size(in.size), in.family};
-    if (!has_family(font_spec.family) && !pending_defs_.families.contains(font_spec.family))
-        font_spec.family = FontFamily::proportional();
-    if (auto it = baked_.find(font_spec); it != baked_.end()) return {it->second, in.size};
-    wanted_.insert(font_spec);
+FontSystem::Resolved FontSystem::resolve(const FontRequest& in) {
+    FontRequest font_request{snap_size(in.size), in.family};
+    if (!has_family(font_request.family) && !pending_defs_.families.contains(font_request.family))
+        font_request.family = FontFamily::proportional();
+    if (auto it = baked_.find(font_request); it != baked_.end()) return {it->second, in.size};
+    wanted_.insert(font_request);
     // Until the next build: the nearest baked size of the family, else any font.
     ImFont* best = nullptr;
     float best_diff = 1e9f;
     for (const auto& [s, f] : baked_) {
-        if (s.family != font_spec.family) continue;
-        const float diff = std::abs(s.size - font_spec.size);
+        if (s.family != font_request.family) continue;
+        const float diff = std::abs(s.size - font_request.size);
         if (diff < best_diff) {
             best_diff = diff;
             best = f;
@@ -319,16 +319,16 @@ FontSystem::Resolved FontSystem::resolve(const FontSpec& in) {
     return {best, in.size};
 }
 
-bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<const FontSpec> also_wanted) {
+bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<const FontRequest> also_wanted) {
     if (!(pixels_per_point > 0) || !std::isfinite(pixels_per_point)) pixels_per_point = 1.0f;
     for (const auto& s : also_wanted) {
-        FontSpec font_spec{snap_size(s.size), s.family};
-        wanted_.insert(font_spec);
+        FontRequest font_request{snap_size(s.size), s.family};
+        wanted_.insert(font_request);
     }
     bool need = defs_dirty_ || pixels_per_point != ppp_;
     if (!need) {
         for (const auto& s : wanted_) {
-            if (!baked_specs_.contains(s)) {
+            if (!baked_requests_.contains(s)) {
                 need = true;
                 break;
             }
@@ -341,21 +341,21 @@ bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<c
         defs_dirty_ = false;
     }
     ppp_ = pixels_per_point;
-    // Specs of families that no longer exist fall back to the proportional family.
-    std::set<FontSpec> specs;
+    // Requests of families that no longer exist fall back to the proportional family.
+    std::set<FontRequest> requests;
     for (auto s : wanted_) {
         if (!built_defs_.families.contains(s.family)) s.family = FontFamily::proportional();
-        specs.insert(s);
+        requests.insert(s);
     }
-    if (specs.empty()) specs.insert(FontSpec{});
-    wanted_ = specs;
+    if (requests.empty()) requests.insert(FontRequest{});
+    wanted_ = requests;
 
     atlas.Clear();
     // FreeType rasterises the faces (hinted, sharper at small sizes than the default builder).
     atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
     atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
     baked_.clear();
-    baked_specs_.clear();
+    baked_requests_.clear();
 
     std::map<std::string, Face> faces;
     for (const auto& [key, data] : built_defs_.font_data) {
@@ -369,7 +369,7 @@ bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<c
 
     // Each size's faces in merge order, and the sizes whose glyphs are not rasterised yet.
     struct Plan {
-        FontSpec font;
+        FontRequest font;
         float px = 0;
         std::vector<const Face*> used;  // every face of the family found, the vector face included
         std::vector<std::span<const std::uint8_t>> ttf;
@@ -378,12 +378,12 @@ bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<c
     };
     std::vector<Plan> plans;
     std::vector<std::pair<RasterKey, std::vector<std::span<const std::uint8_t>>>> missing;
-    for (const auto& font_spec : specs) {
+    for (const auto& font_request : requests) {
         Plan plan;
-        plan.font = font_spec;
-        plan.px = font_spec.size * pixels_per_point;
+        plan.font = font_request;
+        plan.px = font_request.size * pixels_per_point;
         plan.key.px = plan.px;
-        for (const auto& key : built_defs_.families.at(font_spec.family)) {
+        for (const auto& key : built_defs_.families.at(font_request.family)) {
             auto it = faces.find(key);
             if (it == faces.end()) continue;
             const Face& face = it->second;
@@ -477,7 +477,7 @@ bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<c
         for (ImWchar cp : vector_cps)
             place(font, cp, cell, cell, static_cast<float>(cell), ImVec2(0, 0), nullptr, nullptr, px);
         baked_[plan.font] = font;
-        baked_specs_.insert(plan.font);
+        baked_requests_.insert(plan.font);
     }
 
     atlas.TexDesiredWidth = atlas_width_for(surface);
@@ -519,7 +519,7 @@ bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<c
             g->Y1 += dy;
         }
     }
-    for (auto& [font_spec, font] : baked_) font->Scale = 1.0f / pixels_per_point;
+    for (auto& [font_request, font] : baked_) font->Scale = 1.0f / pixels_per_point;
     ++generation_;
     return true;
 }

@@ -32,10 +32,10 @@ struct FontFamily {
     [[nodiscard]] std::string debug_name() const;
 };
 
-struct FontSpec {
+struct FontRequest {
     float size = 12.5f;  // points
     FontFamily family;
-    auto operator<=>(const FontSpec&) const = default;
+    auto operator<=>(const FontRequest&) const = default;
 };
 
 struct FontData {
@@ -71,14 +71,14 @@ public:
 
     // Makes sure the atlas holds every wanted font; returns true when it was rebuilt (the
     // renderer must then upload the atlas texture again). Call between frames.
-    bool prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<const FontSpec> also_wanted);
+    bool prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<const FontRequest> also_wanted);
 
     // The font for a size and family and the scale to draw it at its size; records it as wanted.
     struct Resolved {
         ImFont* font = nullptr;
         float size = 0.0f;  // the size to hand to the draw list, in points
     };
-    Resolved resolve(const FontSpec& font_spec);
+    Resolved resolve(const FontRequest& font_request);
     [[nodiscard]] std::uint64_t generation() const { return generation_; }
     [[nodiscard]] float pixels_per_point() const { return ppp_; }
 
@@ -90,9 +90,9 @@ private:
     FontDefinitions built_defs_;
     bool defs_dirty_ = true;
     float ppp_ = 0.0f;
-    std::set<FontSpec> wanted_;
-    std::set<FontSpec> baked_specs_;
-    std::map<FontSpec, ImFont*> baked_;
+    std::set<FontRequest> wanted_;
+    std::set<FontRequest> baked_requests_;
+    std::map<FontRequest, ImFont*> baked_;
     std::uint64_t generation_ = 0;
 };
 

@@ -59,7 +59,7 @@ void RecordingPainter::rect_stroke(const Rect& r, float rounding, std::uint8_t c
 void RecordingPainter::image(TextureId tex, const Rect& r, UvRect uv, Color32 tint) {
     commands_.push_back(Image{tex, r, uv, faded(tint)});
 }
-Rect RecordingPainter::text(Pos2 pos, TextAlign align, std::string_view t, const FontSpec& font, Color32 color) {
+Rect RecordingPainter::text(Pos2 pos, TextAlign align, std::string_view t, const FontRequest& font, Color32 color) {
     const Pos2 size{static_cast<float>(t.size()) * font.size * 0.6f, font.size};
     const Pos2 origin = aligned_origin(pos, align, size);
     commands_.push_back(Text{pos, align, std::string(t), font, faded(color)});
@@ -76,7 +76,7 @@ bool pattern_has_length(const std::vector<float>& pattern) {
 }
 
 // 0.6 em per character, as the recording painter measures one line.
-float estimated_width(std::string_view text, const FontSpec& font, float letter_spacing = 0.0f) {
+float estimated_width(std::string_view text, const FontRequest& font, float letter_spacing = 0.0f) {
     return static_cast<float>(text.size()) * (font.size * 0.6f + letter_spacing);
 }
 }  // namespace
@@ -172,7 +172,7 @@ void Painter::arc(Pos2 center, float radius, float start_angle, float sweep, int
     path(arc_points(center, radius, start_angle, sweep, segments), false, stroke);
 }
 
-Rect Painter::rotated_text(Pos2 anchor, float angle, float letter_spacing, std::string_view t, const FontSpec& font,
+Rect Painter::rotated_text(Pos2 anchor, float angle, float letter_spacing, std::string_view t, const FontRequest& font,
                            Color32 color) {
     // Without glyph access the text is drawn level; the box still says where it belongs.
     text({anchor.x, anchor.y - font.size}, TextAlign::LeftTop, t, font, color);
@@ -180,7 +180,7 @@ Rect Painter::rotated_text(Pos2 anchor, float angle, float letter_spacing, std::
     return bounds_of(box);
 }
 
-Pos2 Painter::measure_text(std::string_view t, const FontSpec& font, float wrap_width) {
+Pos2 Painter::measure_text(std::string_view t, const FontRequest& font, float wrap_width) {
     // Greedy breaks at spaces with the estimated advance of 0.6 em.
     const float advance = font.size * 0.6f;
     float widest = 0.0f, line = 0.0f;
@@ -211,7 +211,7 @@ Pos2 Painter::measure_text(std::string_view t, const FontSpec& font, float wrap_
     return {widest, static_cast<float>(lines) * font.size};
 }
 
-Rect Painter::wrapped_text(Pos2 pos, float wrap_width, std::string_view t, const FontSpec& font, Color32 color) {
+Rect Painter::wrapped_text(Pos2 pos, float wrap_width, std::string_view t, const FontRequest& font, Color32 color) {
     text(pos, TextAlign::LeftTop, t, font, color);
     return Rect::from_min_size(pos, measure_text(t, font, wrap_width));
 }
@@ -228,15 +228,15 @@ void RecordingPainter::dashed_path(const std::vector<Pos2>& pts, const std::vect
 void RecordingPainter::arc(Pos2 c, float r, float a0, float sweep, int segments, Stroke s) {
     commands_.push_back(Arc{c, r, a0, sweep, segments, {s.width, faded(s.color)}});
 }
-Rect RecordingPainter::rotated_text(Pos2 anchor, float angle, float spacing, std::string_view t, const FontSpec& font,
-                                    Color32 color) {
+Rect RecordingPainter::rotated_text(Pos2 anchor, float angle, float spacing, std::string_view t,
+                                    const FontRequest& font, Color32 color) {
     commands_.push_back(RotatedText{anchor, angle, spacing, std::string(t), font, faded(color)});
     return bounds_of(rotated_box(anchor, {estimated_width(t, font, spacing), font.size}, angle));
 }
-Pos2 RecordingPainter::measure_text(std::string_view t, const FontSpec& font, float wrap_width) {
+Pos2 RecordingPainter::measure_text(std::string_view t, const FontRequest& font, float wrap_width) {
     return Painter::measure_text(t, font, wrap_width);
 }
-Rect RecordingPainter::wrapped_text(Pos2 pos, float wrap_width, std::string_view t, const FontSpec& font,
+Rect RecordingPainter::wrapped_text(Pos2 pos, float wrap_width, std::string_view t, const FontRequest& font,
                                     Color32 color) {
     commands_.push_back(WrappedText{pos, wrap_width, std::string(t), font, faded(color)});
     return Rect::from_min_size(pos, measure_text(t, font, wrap_width));

@@ -70,7 +70,7 @@ public:
     virtual void rect_stroke(const Rect& rect, float rounding, std::uint8_t corners, Stroke stroke) = 0;
     virtual void image(TextureId texture, const Rect& rect, UvRect uv, Color32 tint) = 0;
     // Text with its top-left (or aligned) anchor at `pos`; returns the laid-out rectangle.
-    virtual Rect text(Pos2 pos, TextAlign align, std::string_view text, const FontSpec& font, Color32 color) = 0;
+    virtual Rect text(Pos2 pos, TextAlign align, std::string_view text, const FontRequest& font, Color32 color) = 0;
 
     // A polyline drawn dashed: `pattern` alternates dash and gap lengths in points, starting with
     // a dash, and runs on across the vertices. A pattern without a positive length draws it solid.
@@ -83,12 +83,13 @@ public:
     // counter-clockwise as seen on the screen about that corner, with `letter_spacing` points added
     // after each character. Returns the bounds of the turned box.
     virtual Rect rotated_text(Pos2 anchor, float angle, float letter_spacing, std::string_view text,
-                              const FontSpec& font, Color32 color);
+                              const FontRequest& font, Color32 color);
     // The size of a text laid out with lines broken at spaces to fit `wrap_width` (none when
     // not positive).
-    [[nodiscard]] virtual Pos2 measure_text(std::string_view text, const FontSpec& font, float wrap_width);
+    [[nodiscard]] virtual Pos2 measure_text(std::string_view text, const FontRequest& font, float wrap_width);
     // The text with its top-left corner at `pos`, wrapped as measure_text lays it out.
-    virtual Rect wrapped_text(Pos2 pos, float wrap_width, std::string_view text, const FontSpec& font, Color32 color);
+    virtual Rect wrapped_text(Pos2 pos, float wrap_width, std::string_view text, const FontRequest& font,
+                              Color32 color);
     // Filled triangles drawn as one mesh, three vertices each; a trailing incomplete triple is
     // ignored.
     virtual void triangles_filled(const std::vector<Pos2>& vertices, Color32 fill);
@@ -154,7 +155,7 @@ public:
         Pos2 pos;
         TextAlign align;
         std::string text;
-        FontSpec font;
+        FontRequest font;
         Color32 color;
     };
     struct DashedPath {
@@ -175,14 +176,14 @@ public:
         float angle;
         float letter_spacing;
         std::string text;
-        FontSpec font;
+        FontRequest font;
         Color32 color;
     };
     struct WrappedText {
         Pos2 pos;
         float wrap_width;
         std::string text;
-        FontSpec font;
+        FontRequest font;
         Color32 color;
     };
     struct Triangles {
@@ -202,14 +203,15 @@ public:
     void rect_stroke(const Rect& rect, float rounding, std::uint8_t corners, Stroke stroke) override;
     void image(TextureId texture, const Rect& rect, UvRect uv, Color32 tint) override;
     // Records the text; the returned rectangle assumes 0.6 em per character (no fonts needed).
-    Rect text(Pos2 pos, TextAlign align, std::string_view text, const FontSpec& font, Color32 color) override;
+    Rect text(Pos2 pos, TextAlign align, std::string_view text, const FontRequest& font, Color32 color) override;
     void dashed_path(const std::vector<Pos2>& points, const std::vector<float>& pattern, Stroke stroke) override;
     void arc(Pos2 center, float radius, float start_angle, float sweep, int segments, Stroke stroke) override;
     // Measured as text() measures: 0.6 em per character, plus the spacing.
-    Rect rotated_text(Pos2 anchor, float angle, float letter_spacing, std::string_view text, const FontSpec& font,
+    Rect rotated_text(Pos2 anchor, float angle, float letter_spacing, std::string_view text, const FontRequest& font,
                       Color32 color) override;
-    [[nodiscard]] Pos2 measure_text(std::string_view text, const FontSpec& font, float wrap_width) override;
-    Rect wrapped_text(Pos2 pos, float wrap_width, std::string_view text, const FontSpec& font, Color32 color) override;
+    [[nodiscard]] Pos2 measure_text(std::string_view text, const FontRequest& font, float wrap_width) override;
+    Rect wrapped_text(Pos2 pos, float wrap_width, std::string_view text, const FontRequest& font,
+                      Color32 color) override;
     void triangles_filled(const std::vector<Pos2>& vertices, Color32 fill) override;
     [[nodiscard]] float pixels_per_point() const override { return ppp_; }
 

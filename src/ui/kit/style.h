@@ -19,11 +19,11 @@ inline constexpr std::string_view kMonospaceStyle = "monospace";
 
 struct Style {
     bool dark = true;
-    std::map<std::string, FontSpec, std::less<>> text_styles;
+    std::map<std::string, FontRequest, std::less<>> text_styles;
     Visuals visuals;
 
     // The font of a text style; the body font when the style has no such entry.
-    [[nodiscard]] FontSpec text_font(std::string_view name) const;
+    [[nodiscard]] FontRequest text_font(std::string_view name) const;
 };
 
 // The toolkit's own look of that theme.

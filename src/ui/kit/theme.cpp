@@ -13,7 +13,7 @@ void apply_text_styles(Style& style) {
     // The brand family is whatever the font set-up registered as the heading's family.
     const auto heading = style.text_styles.find(kHeadingStyle);
     const FontFamily brand = heading == style.text_styles.end() ? FontFamily::proportional() : heading->second.family;
-    const std::pair<std::string_view, FontSpec> entries[] = {
+    const std::pair<std::string_view, FontRequest> entries[] = {
         {kSmallStyle, {10.0f, FontFamily::proportional()}},
         {kBodyStyle, {12.5f, FontFamily::proportional()}},
         {kButtonStyle, {12.5f, FontFamily::proportional()}},
@@ -51,7 +51,7 @@ void apply_fonts_and_style(bool dark, UiContext& ctx) {
 
 Pos2 layout_named_family_text(std::string_view family, std::string_view text, UiContext& ctx) {
     const float size = ctx.style().text_font(kBodyStyle).size;
-    const FontSystem::Resolved f = ctx.font(FontSpec{size, FontFamily::named(std::string(family))});
+    const FontSystem::Resolved f = ctx.font(FontRequest{size, FontFamily::named(std::string(family))});
     if (!f.font) return {0.0f, 0.0f};
     const ImVec2 s = f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
     return {s.x, s.y};

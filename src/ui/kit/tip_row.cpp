@@ -12,7 +12,7 @@ namespace cad::ui {
 
 namespace {
 
-void tip_text(UiContext& ctx, std::string_view text, const FontSpec& font, Color32 colour) {
+void tip_text(UiContext& ctx, std::string_view text, const FontRequest& font, Color32 colour) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(to_imgui_color(colour)));
     label(ctx, text, font);
     ImGui::PopStyleColor();
@@ -29,8 +29,8 @@ void tip_row(UiContext& ctx, std::string_view heading, std::string_view body) {
     const FontFamily semibold = FontFamily::named(std::string(kSemiboldFace));
     const FontFamily strong = ctx.fonts().has_family(semibold) ? semibold : FontFamily::proportional();
     // The strong style: the heavier face in the text colour of active widgets.
-    tip_text(ctx, heading, FontSpec{kTipTextSize, strong}, visuals.widgets.active.fg_stroke.color);
-    tip_text(ctx, body, FontSpec{kTipTextSize, FontFamily::proportional()}, tip_body_colour(visuals.dark));
+    tip_text(ctx, heading, FontRequest{kTipTextSize, strong}, visuals.widgets.active.fg_stroke.color);
+    tip_text(ctx, body, FontRequest{kTipTextSize, FontFamily::proportional()}, tip_body_colour(visuals.dark));
     ImGui::Dummy(ImVec2(0.0f, kTipRowGap));
 }
 

@@ -198,7 +198,7 @@ Response label(UiContext& ctx, std::string_view text, std::string_view text_styl
     return label_in(ctx, text, ctx.text_style_font(text_style));
 }
 
-Response label(UiContext& ctx, std::string_view text, const FontSpec& font) {
+Response label(UiContext& ctx, std::string_view text, const FontRequest& font) {
     return label_in(ctx, text, ctx.font(font));
 }
 

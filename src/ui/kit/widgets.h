@@ -59,7 +59,7 @@ Response text_field(UiContext& ctx, std::string_view label, std::string& text, s
 // A text label in a text style of the current style.
 Response label(UiContext& ctx, std::string_view text, std::string_view text_style = kBodyStyle);
 // The same in a font of its own (a size or face the style does not name).
-Response label(UiContext& ctx, std::string_view text, const FontSpec& font);
+Response label(UiContext& ctx, std::string_view text, const FontRequest& font);
 
 // A label in a colour of its own (RGB, opaque), for banners and warnings.
 Response coloured_label(UiContext& ctx, std::string_view text, std::uint8_t r, std::uint8_t g, std::uint8_t b);

@@ -107,7 +107,7 @@ bool extrude_start_section(UiContext& ctx, ExtrudeStart& start) {
 }
 
 float end_condition_combo_width(UiContext& ctx, std::span<const int> offered) {
-    const FontSpec font = ctx.style().text_font(kButtonStyle);
+    const FontRequest font = ctx.style().text_font(kButtonStyle);
     const ImGuiStyle& style = ImGui::GetStyle();
     return widest_end_condition(ctx, offered, font) + 2.0f * style.FramePadding.x + ImGui::GetFrameHeight() + 12.0f;
 }

@@ -98,7 +98,7 @@ void paint_document_tab(UiContext& ctx, Painter& painter, const Rect& tab, const
     const Rect icon = Rect::from_min_size({tab.min.x + kIconLeft, cy - kIconSize * 0.5f}, {kIconSize, kIconSize});
     paint_command_icon(ctx, painter, icon, command_icon_id(AppCommand(kind_command(entry.kind))), text);
     painter.text({tab.min.x + kTextLeft, cy}, TextAlign::LeftCenter, document_tab_text(entry),
-                 FontSpec{kDocumentTabTextSize, FontFamily::proportional()}, text);
+                 FontRequest{kDocumentTabTextSize, FontFamily::proportional()}, text);
     const Pos2 c = document_tab_close_rect(tab).center();
     const Stroke cross{kCrossWidth, close_hovered ? palette.strong_text : text};
     const float h = kCrossHalfSize;

@@ -187,7 +187,7 @@ void task_pane_page_strip(UiContext& ctx, const TreePalette& palette, ExplorerSt
 
 void task_pane_header(UiContext& ctx, ExplorerState& state, Color32 text_color) {
     {
-        FontSpec title_font = ctx.style().text_font(kHeadingStyle);
+        FontRequest title_font = ctx.style().text_font(kHeadingStyle);
         title_font.size = kHeaderTitleSize;
         ScopedFont font(ctx.font(title_font));
         ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_color(text_color));

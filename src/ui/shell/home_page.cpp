@@ -60,8 +60,8 @@ std::string fit_to_width(UiContext& ctx, std::string_view text, float width, flo
     return out;
 }
 
-FontSpec strong_font(UiContext& ctx, float size) {
-    FontSpec font = ctx.style().text_font(kHeadingStyle);
+FontRequest strong_font(UiContext& ctx, float size) {
+    FontRequest font = ctx.style().text_font(kHeadingStyle);
     font.size = size;
     return font;
 }
@@ -211,7 +211,7 @@ Response explorer_home_row(UiContext& ctx, const TreePalette& palette, std::stri
     const std::string shown = fit_to_width(ctx, label, inner.width(), kRowTextSize);
     list->PushClipRect(ImVec2(inner.min.x, inner.min.y), ImVec2(inner.max.x, inner.max.y), true);
     painter.text({inner.min.x, inner.center().y}, TextAlign::LeftCenter, shown,
-                 FontSpec{kRowTextSize, FontFamily::proportional()}, palette[primary ? kPrimaryText : kMutedText]);
+                 FontRequest{kRowTextSize, FontFamily::proportional()}, palette[primary ? kPrimaryText : kMutedText]);
     list->PopClipRect();
     return r;
 }

@@ -38,7 +38,7 @@ namespace {
 constexpr float kTitleSizePt = 14.0f;
 
 // A label at a size of its own, in a colour of its own when given, wrapped when asked.
-void sized_text(UiContext& ctx, std::string_view text, const FontSpec& font, const ImVec4* colour, bool wrap) {
+void sized_text(UiContext& ctx, std::string_view text, const FontRequest& font, const ImVec4* colour, bool wrap) {
     if (colour) ImGui::PushStyleColor(ImGuiCol_Text, *colour);
     if (wrap) ImGui::PushTextWrapPos(0.0f);
     label(ctx, text, font);
@@ -157,12 +157,12 @@ std::optional<std::expected<std::optional<std::vector<FlangeSegment>>, std::stri
 void panel_title(UiContext& ctx, std::string_view text) {
     const FontFamily title = FontFamily::named("title");
     const FontFamily family = ctx.fonts().has_family(title) ? title : FontFamily::proportional();
-    sized_text(ctx, text, FontSpec{kTitleSizePt, family}, nullptr, false);
+    sized_text(ctx, text, FontRequest{kTitleSizePt, family}, nullptr, false);
 }
 
 void hint_text_label(UiContext& ctx, std::string_view text, float size_pt) {
     const ImVec4 colour = hint_colour(ctx);
-    sized_text(ctx, text, FontSpec{size_pt, FontFamily::proportional()}, &colour, true);
+    sized_text(ctx, text, FontRequest{size_pt, FontFamily::proportional()}, &colour, true);
     if (ImGui::IsItemHovered()) show_hover_text(text);
 }
 

@@ -20,7 +20,7 @@ ImU32 im(Color32 c) { return IM_COL32(c.r, c.g, c.b, c.a); }
 // The status bar's font for the widgets drawn while it lives.
 class StatusFont {
 public:
-    explicit StatusFont(UiContext& ctx) : font_(ctx.font(FontSpec{kStatusTextSize, FontFamily::proportional()})) {}
+    explicit StatusFont(UiContext& ctx) : font_(ctx.font(FontRequest{kStatusTextSize, FontFamily::proportional()})) {}
 
 private:
     ScopedFont font_;
@@ -57,7 +57,7 @@ void status_hover(UiContext& ctx, const Response& r, std::string_view hover) {
 Response status_label(UiContext& ctx, std::string_view text, Color32 colour, std::string_view hover) {
     for (Style* style : {&ctx.dark_style(), &ctx.light_style()})
         style->text_styles.try_emplace(std::string(kStatusStyle),
-                                       FontSpec{kStatusTextSize, FontFamily::proportional()});
+                                       FontRequest{kStatusTextSize, FontFamily::proportional()});
     ImGui::PushStyleColor(ImGuiCol_Text, im(colour));
     Response r = label(ctx, text, kStatusStyle);
     ImGui::PopStyleColor();

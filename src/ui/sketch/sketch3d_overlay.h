@@ -50,7 +50,7 @@ void draw_3d_line_preview(Painter& painter, const Rect& canvas, const Camera& ca
                           const Vec3& end);
 
 // The laid-out size of a text in a font; the painter's toolkit knows it.
-using TextMeasure = std::function<Pos2(std::string_view, const FontSpec&)>;
+using TextMeasure = std::function<Pos2(std::string_view, const FontRequest&)>;
 
 // The toolkit's own layout of a text in the context's fonts (zero without the font).
 TextMeasure toolkit_text_measure(UiContext& ctx);
@@ -58,7 +58,7 @@ TextMeasure toolkit_text_measure(UiContext& ctx);
 // A boxed label whose bottom-left corner is the anchor: the box is 8 points wider and 4 higher
 // than the text, rounded by 3, and the text sits 4 in and 2 down. Nothing for an empty text but
 // its box.
-void draw_viewport_label(Painter& painter, bool dark, Pos2 anchor, std::string_view text, const FontSpec& font,
+void draw_viewport_label(Painter& painter, bool dark, Pos2 anchor, std::string_view text, const FontRequest& font,
                          const TextMeasure& measure);
 
 }  // namespace cad::ui

@@ -62,7 +62,7 @@ void paint_inferred_relation_strip(Painter& painter, Pos2 pointer, std::span<con
         if (const std::optional<G> glyph = strip_glyph(relations[i])) {
             paint_glyph_strokes(painter, box.center(), 5.0f, kStripGlyph, *glyph, 1.6f);
         } else {
-            painter.text(box.center(), TextAlign::Center, "T", FontSpec{11.0f, FontFamily::proportional()},
+            painter.text(box.center(), TextAlign::Center, "T", FontRequest{11.0f, FontFamily::proportional()},
                          kStripGlyph);
         }
     }
@@ -283,7 +283,7 @@ std::optional<Vec2> paint_dimension_graphics(Painter& painter, const Rect& view,
 }
 
 void paint_dimension_label_box(Painter& painter, Pos2 centre, std::string_view text, Pos2 text_size,
-                               const FontSpec& font, Color32 fill, Color32 text_colour) {
+                               const FontRequest& font, Color32 fill, Color32 text_colour) {
     const Pos2 half{text_size.x * 0.5f + 2.0f, text_size.y * 0.5f + 2.0f};
     painter.rect_filled(Rect{centre - half, centre + half}, 2.0f, kCornerAll, fill);
     painter.text(centre, TextAlign::Center, text, font, text_colour);

@@ -65,7 +65,7 @@ std::optional<Vec2> paint_dimension_graphics(Painter& painter, const Rect& view,
 // The label box: the text's size grown by 2 points, corners rounded by 2, no outline; the text
 // centred on it.
 void paint_dimension_label_box(Painter& painter, Pos2 centre, std::string_view text, Pos2 text_size,
-                               const FontSpec& font, Color32 fill, Color32 text_colour);
+                               const FontRequest& font, Color32 fill, Color32 text_colour);
 
 // ---- hole positions
 

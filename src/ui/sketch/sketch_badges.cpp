@@ -462,7 +462,8 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, AppState& state, con
                 const Rect tag{{at.x - half.x, at.y - half.y}, {at.x + half.x, at.y + half.y}};
                 painter.rect_filled(tag, 2.0f, kCornerAll, theme.fill);
                 painter.rect_stroke(tag, 2.0f, kCornerAll, {1.0f, outline.color});
-                painter.text(at, TextAlign::Center, count, FontSpec{10.0f, FontFamily::proportional()}, outline.color);
+                painter.text(at, TextAlign::Center, count, FontRequest{10.0f, FontFamily::proportional()},
+                             outline.color);
             }
             if (hovered) {
                 hovered_group = *badge.group;

@@ -209,7 +209,7 @@ bool drop_label_drag(AppState& state) {
 
 namespace {
 
-FontSpec label_font() { return {kLabelFontSize, FontFamily::proportional()}; }
+FontRequest label_font() { return {kLabelFontSize, FontFamily::proportional()}; }
 
 WidgetId label_widget_id(const ConstraintId& dimension) {
     const auto& bytes = dimension.bytes();

@@ -109,7 +109,7 @@ void paint_origin_and_axes(const SketchPen& pen, const AppState& state) {
     pen.painter().rect_stroke(square.expand(-0.8f), 1.0f, kCornerAll, {1.6f, kAxisX});
     // Anchored at its left-bottom corner: the painter anchors tops, so the text goes one size up.
     pen.painter().text({o->x + 8.0f, o->y - 7.0f - 11.0f}, TextAlign::LeftTop, "Origin",
-                       FontSpec{11.0f, FontFamily::proportional()}, kAxisX);
+                       FontRequest{11.0f, FontFamily::proportional()}, kAxisX);
 }
 
 void paint_spline_handles(const SketchPen& pen, const sketch::Spline& spline, const sketch::Entity& entity,
@@ -159,7 +159,7 @@ void paint_entity(const SketchPen& pen, const PaintContext& pc, const SketchEnti
     }
     if (const auto* line = std::get_if<sketch::Line>(&entity.geo); line && pc.sketch.revolve_axis == id) {
         if (auto m = pen.at((line->start + line->end) * 0.5)) {
-            const FontSpec font{12.5f, FontFamily::proportional()};
+            const FontRequest font{12.5f, FontFamily::proportional()};
             painter.text({m->x, m->y - 6.0f - font.size}, TextAlign::CenterTop, "axis", font, kRevolveAxis);
         }
     }
@@ -249,7 +249,7 @@ void paint_preview_primitives(Painter& painter, const AppState& state, const Rec
             const auto at = pen.at({text->numbers[0], text->numbers[1]});
             if (!at || !(text->numbers[2] > 0)) continue;
             painter.text(*at, TextAlign::Center, text->text,
-                         FontSpec{static_cast<float>(text->numbers[2]), FontFamily::proportional()}, stroke.color);
+                         FontRequest{static_cast<float>(text->numbers[2]), FontFamily::proportional()}, stroke.color);
         }
     }
 }

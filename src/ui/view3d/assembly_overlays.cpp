@@ -42,7 +42,7 @@ void paint_clearance_overlay(Painter& painter, const Camera& camera, const Rect&
     painter.circle_filled(*b, 5.0f, kClearanceColor);
     const Pos2 middle{(a->x + b->x) * 0.5f, (a->y + b->y) * 0.5f};
     painter.text(middle + Pos2{8, -8}, TextAlign::LeftCenter, clearance_label(clearance.distance, units),
-                 FontSpec{12.5f, FontFamily::proportional()}, kClearanceColor);
+                 FontRequest{12.5f, FontFamily::proportional()}, kClearanceColor);
 }
 
 std::optional<Vec3> mate_point_world_position(const AssemblyDoc& assembly,

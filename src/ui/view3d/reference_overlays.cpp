@@ -57,7 +57,7 @@ void paint_preview_axis(Painter& painter, const Camera& camera, const Rect& view
     if (!a || !b) return;
     painter.line(*a, *b, {2.0f, rgb(kPageColor)});
     if (!label.empty()) {
-        painter.text(*a + Pos2{8, 0}, TextAlign::LeftCenter, label, FontSpec{12.5f, FontFamily::proportional()},
+        painter.text(*a + Pos2{8, 0}, TextAlign::LeftCenter, label, FontRequest{12.5f, FontFamily::proportional()},
                      rgb(kPageColor));
     }
 }
@@ -82,7 +82,7 @@ void paint_coordinate_triad(Painter& painter, const Camera& camera, const Rect& 
         if (!end) continue;
         painter.line(*origin, *end, {2.5f, axis.color});
         painter.text(*end + Pos2{3, -3}, TextAlign::LeftCenter, axis.letter,
-                     FontSpec{11.0f, FontFamily::proportional()}, axis.color);
+                     FontRequest{11.0f, FontFamily::proportional()}, axis.color);
     }
     painter.circle_filled(*origin, 2.5f, kTriadOrigin);
 }

@@ -140,7 +140,7 @@ void draw_reference_plane_label(Painter& painter, const Camera& camera, const Re
     if (auto at = view_point(camera, viewport, plane.origin + d * plane.v - d * plane.u);
         at && viewport.contains(*at)) {
         const Color32 text = dark ? Color32{190, 200, 215, 255} : Color32{115, 123, 136, 255};
-        painter.text(*at, TextAlign::LeftTop, plane.name, FontSpec{14.0f, FontFamily::proportional()}, text);
+        painter.text(*at, TextAlign::LeftTop, plane.name, FontRequest{14.0f, FontFamily::proportional()}, text);
     }
 }
 

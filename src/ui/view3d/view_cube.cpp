@@ -308,7 +308,7 @@ void paint_view_cube(Painter& painter, const Rect& viewport, const Camera& camer
         mean[i] = m;
     }
 
-    const FontSpec label_font{10.0f, FontFamily::proportional()};
+    const FontRequest label_font{10.0f, FontFamily::proportional()};
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t f = order[i];
         const auto quad = view_cube_face_points(kFaces[f].corners, proj.corners);

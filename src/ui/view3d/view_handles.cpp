@@ -268,7 +268,7 @@ FeatureHandleFrame feature_handles_step(AppState& state, const Rect& view, const
 }
 
 void paint_feature_handles(UiContext& ctx, Painter& painter, AppState& state, const FeatureHandleFrame& frame) {
-    const FontSpec font{kLabelTextSize, FontFamily::proportional()};
+    const FontRequest font{kLabelTextSize, FontFamily::proportional()};
     for (std::size_t i = 0; i < frame.shown.size(); ++i) {
         const ScreenHandle& s = frame.shown[i];
         const bool hovered = !state.feature_drag && state.hovered_handle.hit && state.hovered_handle.index == i;

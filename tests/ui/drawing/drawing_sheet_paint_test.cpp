@@ -222,7 +222,7 @@ TEST(DrawingSheetPaint, TextsTakeFontAndColourFromTheirRole) {
         EXPECT_FLOAT_EQ(text.angle, 0.5f);
         EXPECT_EQ(text.anchor, sheet_to_screen(ten_per_mm(), {30, 20}));
     }
-    EXPECT_FLOAT_EQ(sheet_text_font_spec(0.1, 10, SheetFont::Default).size, 6.0f);
+    EXPECT_FLOAT_EQ(sheet_text_font_request(0.1, 10, SheetFont::Default).size, 6.0f);
 }
 
 TEST(DrawingSheetPaint, PrimitivesMapArcsCirclesAndPolylinesOntoTheScreen) {

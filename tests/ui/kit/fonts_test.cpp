@@ -176,18 +176,18 @@ std::map<unsigned, DrawnGlyph> drawn_glyphs(ImFontAtlas& atlas, const ImFont& fo
 }
 
 // The same faces built by the toolkit itself, merged in the family's order.
-ImFont* toolkit_build(ImFontAtlas& atlas, const FontDefinitions& defs, const FontSpec& spec, float ppp) {
+ImFont* toolkit_build(ImFontAtlas& atlas, const FontDefinitions& defs, const FontRequest& request, float ppp) {
     atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
     atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
     ImFont* font = nullptr;
-    for (const auto& key : defs.families.at(spec.family)) {
+    for (const auto& key : defs.families.at(request.family)) {
         const FontData& data = defs.font_data.at(key);
         if (data.vector_symbols) continue;
         ImFontConfig cfg;
         cfg.FontDataOwnedByAtlas = false;
         cfg.MergeMode = font != nullptr;
         ImFont* f = atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(data.ttf.data()),
-                                               static_cast<int>(data.ttf.size()), spec.size * ppp, &cfg,
+                                               static_cast<int>(data.ttf.size()), request.size * ppp, &cfg,
                                                reinterpret_cast<const ImWchar*>(ui_glyph_ranges().data()));
         if (!font) font = f;
     }
@@ -201,23 +201,24 @@ TEST(FontAtlas, EveryGlyphDrawsAsTheToolkitsOwnBuildOfItsFacesDraws) {
     std::set<unsigned> own{'\t', kMissingGlyphCodepoint};
     for (auto cp : vector_glyph_codepoints()) own.insert(cp);
     const struct {
-        FontSpec spec;
+        FontRequest request;
         float ppp;
     } cases[] = {{{12.5f, FontFamily::proportional()}, 1.0f},
                  {{16.0f, kSemibold}, 1.0f},
                  {{12.5f, FontFamily::monospace()}, 1.5f},
                  {{9.0f, kDim}, 2.0f}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec.family.debug_name() + " " + std::to_string(c.spec.size) + " at " + std::to_string(c.ppp));
+        SCOPED_TRACE(c.request.family.debug_name() + " " + std::to_string(c.request.size) + " at " +
+                     std::to_string(c.ppp));
         FontSystem fonts;
         fonts.set_definitions(build_font_definitions(default_font_definitions()));
         ImFontAtlas atlas;
         // Built with a second size, so that the glyphs share the atlas with another font's.
-        const FontSpec specs[] = {c.spec, {c.spec.size + 3.0f, c.spec.family}};
-        ASSERT_TRUE(fonts.prepare(atlas, c.ppp, specs));
-        const ImFont* font = fonts.resolve(c.spec).font;
+        const FontRequest requests[] = {c.request, {c.request.size + 3.0f, c.request.family}};
+        ASSERT_TRUE(fonts.prepare(atlas, c.ppp, requests));
+        const ImFont* font = fonts.resolve(c.request).font;
         ImFontAtlas reference_atlas;
-        const ImFont* reference = toolkit_build(reference_atlas, fonts.definitions(), c.spec, c.ppp);
+        const ImFont* reference = toolkit_build(reference_atlas, fonts.definitions(), c.request, c.ppp);
         ASSERT_NE(font, nullptr);
         ASSERT_NE(reference, nullptr);
         EXPECT_EQ(font->FontSize, reference->FontSize);
@@ -245,12 +246,13 @@ TEST(FontAtlas, GlyphsHaveBlankTexelsToTheirRightAndBelow) {
     FontSystem fonts;
     fonts.set_definitions(build_font_definitions(default_font_definitions()));
     ImFontAtlas atlas;
-    const FontSpec specs[] = {{12.5f, FontFamily::proportional()}, {14.0f, kLabel}, {11.0f, FontFamily::monospace()}};
-    ASSERT_TRUE(fonts.prepare(atlas, 1.0f, specs));
-    for (const FontSpec& spec : specs) {
-        for (const auto& [cp, glyph] : drawn_glyphs(atlas, *fonts.resolve(spec).font)) {
+    const FontRequest requests[] = {
+        {12.5f, FontFamily::proportional()}, {14.0f, kLabel}, {11.0f, FontFamily::monospace()}};
+    ASSERT_TRUE(fonts.prepare(atlas, 1.0f, requests));
+    for (const FontRequest& request : requests) {
+        for (const auto& [cp, glyph] : drawn_glyphs(atlas, *fonts.resolve(request).font)) {
             const bool blank = std::all_of(glyph.beside.begin(), glyph.beside.end(), [](int a) { return a == 0; });
-            EXPECT_TRUE(blank) << spec.family.debug_name() << " U+" << std::hex << cp;
+            EXPECT_TRUE(blank) << request.family.debug_name() << " U+" << std::hex << cp;
         }
     }
 }
@@ -259,19 +261,20 @@ TEST(FontAtlas, ARebuildForMoreSizesKeepsEverySizeBakedBefore) {
     FontSystem fonts;
     fonts.set_definitions(build_font_definitions(default_font_definitions()));
     ImFontAtlas atlas;
-    const FontSpec body{12.5f, FontFamily::proportional()};
-    const FontSpec first[] = {body, {18.0f, kSemibold}};
+    const FontRequest body{12.5f, FontFamily::proportional()};
+    const FontRequest first[] = {body, {18.0f, kSemibold}};
     ASSERT_TRUE(fonts.prepare(atlas, 1.0f, first));
     const auto before = drawn_glyphs(atlas, *fonts.resolve(body).font);
     const std::uint64_t generation = fonts.generation();
 
-    const FontSpec more[] = {{10.0f, FontFamily::proportional()}, {31.0f, kDim}};
+    const FontRequest more[] = {{10.0f, FontFamily::proportional()}, {31.0f, kDim}};
     EXPECT_FALSE(fonts.prepare(atlas, 1.0f, first)) << "nothing new: no rebuild";
     ASSERT_TRUE(fonts.prepare(atlas, 1.0f, more));
     EXPECT_GT(fonts.generation(), generation);
-    for (const FontSpec& spec :
-         {body, FontSpec{18.0f, kSemibold}, FontSpec{10.0f, FontFamily::proportional()}, FontSpec{31.0f, kDim}})
-        EXPECT_EQ(fonts.resolve(spec).font->FontSize, spec.size) << spec.family.debug_name() << " " << spec.size;
+    for (const FontRequest& request : {body, FontRequest{18.0f, kSemibold},
+                                       FontRequest{10.0f, FontFamily::proportional()}, FontRequest{31.0f, kDim}})
+        EXPECT_EQ(fonts.resolve(request).font->FontSize, request.size)
+            << request.family.debug_name() << " " << request.size;
     EXPECT_EQ(drawn_glyphs(atlas, *fonts.resolve(body).font), before);
 }
 
@@ -314,12 +317,12 @@ TEST(FontPrebuild, TheFirstContextStartsWithTheAtlasItsFirstTwoFramesWouldBuild)
     reference.ctx().make_current();
     ImFontAtlas& built = *ImGui::GetIO().Fonts;
     EXPECT_TRUE(texture_of(adopted) == texture_of(built)) << "the same texture, texel for texel";
-    for (const FontSpec& spec : start_up_font_specs()) {
-        SCOPED_TRACE(spec.family.debug_name() + " " + std::to_string(spec.size));
-        const ImFont* a = started.ctx().font(spec).font;
-        const ImFont* b = reference.ctx().font(spec).font;
+    for (const FontRequest& request : start_up_font_requests()) {
+        SCOPED_TRACE(request.family.debug_name() + " " + std::to_string(request.size));
+        const ImFont* a = started.ctx().font(request).font;
+        const ImFont* b = reference.ctx().font(request).font;
         ASSERT_TRUE(a && b);
-        EXPECT_EQ(a->FontSize, spec.size);
+        EXPECT_EQ(a->FontSize, request.size);
         EXPECT_EQ(a->Ascent, b->Ascent);
         EXPECT_EQ(a->Descent, b->Descent);
         EXPECT_TRUE(drawn_glyphs(adopted, *a) == drawn_glyphs(built, *b));

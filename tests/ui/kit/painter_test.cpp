@@ -44,7 +44,7 @@ TEST(RecordingPainter, OpacityStackFadesEverythingDrawnAndNests) {
     p.push_opacity(0.5f);
     p.circle_filled({1, 1}, 4, white);
     p.pop_opacity();
-    p.text({3, 3}, TextAlign::Center, "Fully defined", FontSpec{}, white);
+    p.text({3, 3}, TextAlign::Center, "Fully defined", FontRequest{}, white);
     p.pop_opacity();
     p.pop_opacity();  // an extra pop is harmless
     p.convex_fill({{0, 0}, {1, 0}, {0, 1}}, white);
@@ -85,8 +85,8 @@ TEST(DrawListPainter, WritesConvertedColoursAndRoundedCornersIntoTheDrawList) {
         EXPECT_EQ(dl->VtxBuffer.Size, hidden) << "fully transparent strokes add nothing";
         p.pop_opacity();
 
-        const Rect text = p.text({100, 100}, TextAlign::RightTop, "Blind", FontSpec{14.0f, FontFamily::proportional()},
-                                 Color32{255, 255, 255, 255});
+        const Rect text = p.text({100, 100}, TextAlign::RightTop, "Blind",
+                                 FontRequest{14.0f, FontFamily::proportional()}, Color32{255, 255, 255, 255});
         EXPECT_FLOAT_EQ(text.max.x, 100.0f);
         EXPECT_GT(text.width(), 20.0f);
     });
@@ -133,7 +133,7 @@ public:
     void rect_filled(const Rect& r, float ro, std::uint8_t c, Color32 f) override { rec.rect_filled(r, ro, c, f); }
     void rect_stroke(const Rect& r, float ro, std::uint8_t c, Stroke s) override { rec.rect_stroke(r, ro, c, s); }
     void image(TextureId t, const Rect& r, UvRect uv, Color32 tint) override { rec.image(t, r, uv, tint); }
-    Rect text(Pos2 p, TextAlign a, std::string_view t, const FontSpec& f, Color32 c) override {
+    Rect text(Pos2 p, TextAlign a, std::string_view t, const FontRequest& f, Color32 c) override {
         return rec.text(p, a, t, f, c);
     }
 };
@@ -153,13 +153,13 @@ TEST(PainterFallbacks, OptionalOperationsUseTheRequiredOnes) {
     p.triangles_filled({{0, 0}, {1, 0}, {0, 1}, {2, 2}, {3, 2}, {2, 3}, {9, 9}}, ink);
     EXPECT_EQ(p.rec.all<RecordingPainter::ConvexFill>().size(), 2u) << "the incomplete triple is dropped";
     p.rec.clear();
-    const Rect up = p.rotated_text({50, 50}, 3.14159265f / 2, 0, "AB", FontSpec{10, {}}, ink);
+    const Rect up = p.rotated_text({50, 50}, 3.14159265f / 2, 0, "AB", FontRequest{10, {}}, ink);
     EXPECT_EQ(p.rec.all<RecordingPainter::Text>().at(0).pos, (Pos2{50, 40}));
     EXPECT_NEAR(up.min.y, 50 - 12, 1e-4) << "turned up: two characters of 6 points above the anchor";
     EXPECT_NEAR(up.max.x, 50, 1e-4);
     // Greedy wrapping at spaces, 6 points a character at size 10.
-    EXPECT_EQ(p.measure_text("aaaa bbbb cc", FontSpec{10, {}}, 60), (Pos2{54, 20}));
-    EXPECT_EQ(p.measure_text("aaaa bbbb cc", FontSpec{10, {}}, 0), (Pos2{72, 10}));
+    EXPECT_EQ(p.measure_text("aaaa bbbb cc", FontRequest{10, {}}, 60), (Pos2{54, 20}));
+    EXPECT_EQ(p.measure_text("aaaa bbbb cc", FontRequest{10, {}}, 0), (Pos2{72, 10}));
 }
 
 TEST(DrawListPainter, DrawsMeshesArcsDashesAndTurnedText) {
@@ -187,7 +187,7 @@ TEST(DrawListPainter, DrawsMeshesArcsDashesAndTurnedText) {
         p.arc({50, 50}, 20, 0, 3.14159265f, 8, {1, ink});
         EXPECT_GT(dl->VtxBuffer.Size, before_arc);
 
-        const FontSpec font{14.0f, FontFamily::proportional()};
+        const FontRequest font{14.0f, FontFamily::proportional()};
         const Rect level = p.rotated_text({100, 100}, 0, 0, "Datum", font, ink);
         EXPECT_FLOAT_EQ(level.max.y, 100.0f) << "the anchor is the lower-left corner";
         const Rect spaced = p.rotated_text({100, 100}, 0, 2, "Datum", font, ink);

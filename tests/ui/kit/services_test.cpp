@@ -20,7 +20,7 @@ namespace {
 TEST(TextWidths, ComboIsSizedToTheWidestOfferedChoiceInAnyOrder) {
     TestUi ui(false);
     ui.frame([](UiContext& ctx) {
-        const FontSpec font{14.0f, FontFamily::proportional()};
+        const FontRequest font{14.0f, FontFamily::proportional()};
         const float blind = ctx_layout_text_c(ctx, 0, font);
         const float mid = ctx_layout_text_c(ctx, 7, font);
         ASSERT_GT(blind, 10.0f);

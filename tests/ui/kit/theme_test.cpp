@@ -46,7 +46,7 @@ TEST(TextStyles, SevenSizesInTheHeadingsFamilyAndSquareCorners) {
         style.visuals.popup_shadow = 8.0f;
 
         apply_text_styles(style);
-        const std::map<std::string, FontSpec, std::less<>> expected = {
+        const std::map<std::string, FontRequest, std::less<>> expected = {
             {"small", {10.0f, FontFamily::proportional()}},
             {"body", {12.5f, FontFamily::proportional()}},
             {"button", {12.5f, FontFamily::proportional()}},
@@ -155,7 +155,7 @@ TEST(ThemeVisuals, ColoursChangeInsideTheFrameAndFontsOnlyAtTheNext) {
     ui.frame();
     EXPECT_TRUE(ui.ctx().fonts().has_family(kSemibold));
     EXPECT_EQ(toolkit_color(ImGuiCol_WindowBg), Color32::opaque(240, 243, 246)) << "and the next frame keeps it";
-    EXPECT_EQ(ui.ctx().style().text_font(kHeadingStyle), (FontSpec{16.0f, kSemibold}))
+    EXPECT_EQ(ui.ctx().style().text_font(kHeadingStyle), (FontRequest{16.0f, kSemibold}))
         << "the heading hook moved the headings to the brand face";
 }
 

@@ -297,12 +297,12 @@ TEST(Sketch3dOverlay, ShownSketchesArePaintedOverTheModel) {
 }
 
 TEST(Sketch3dOverlay, ALabelSitsOnItsAnchorInEitherTheme) {
-    const TextMeasure measure = [](std::string_view text, const FontSpec&) {
+    const TextMeasure measure = [](std::string_view text, const FontRequest&) {
         return Pos2{7.0f * static_cast<float>(text.size()), 12.0f};
     };
     for (const bool dark : {true, false}) {
         RecordingPainter painter;
-        draw_viewport_label(painter, dark, {50, 80}, "25.4", FontSpec{}, measure);
+        draw_viewport_label(painter, dark, {50, 80}, "25.4", FontRequest{}, measure);
         const auto box = painter.all<RecordingPainter::RectFilled>();
         const auto outline = painter.all<RecordingPainter::RectStroke>();
         const auto text = painter.all<RecordingPainter::Text>();
@@ -318,7 +318,7 @@ TEST(Sketch3dOverlay, ALabelSitsOnItsAnchorInEitherTheme) {
         EXPECT_EQ(text[0].color, dark ? Color32::opaque(230, 233, 238) : Color32::opaque(17, 20, 25));
     }
     RecordingPainter painter;
-    draw_viewport_label(painter, true, {0, 0}, "", FontSpec{}, measure);
+    draw_viewport_label(painter, true, {0, 0}, "", FontRequest{}, measure);
     EXPECT_TRUE(painter.all<RecordingPainter::Text>().empty());
     EXPECT_EQ(painter.all<RecordingPainter::RectFilled>().size(), 1u);
 }

@@ -78,6 +78,29 @@ function(cad_line_tables_only)
   set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS -g1)
 endfunction()
 
+# cad_test_pch(<owner> HEADERS <header>... LIBS <targets>... USERS <test target>...): one
+# precompiled header for the test programs of a floor: the floor's own heavy header (if any) and
+# GoogleTest's, which every test unit includes and which costs about two seconds a unit to parse.
+# The libraries' precompiled headers stay without it, since each unit of theirs would then also
+# instantiate what GoogleTest's inline functions use. <owner> is an object library of one empty unit,
+# compiled as the tests are (LIBS give it their definitions, -O1 their optimisation), so that the
+# compiler accepts its header for every unit of USERS.
+function(cad_test_pch owner)
+  cmake_parse_arguments(P "" "" "HEADERS;LIBS;USERS" ${ARGN})
+  set(source ${CMAKE_BINARY_DIR}/generated/${owner}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The unit that holds a precompiled header of the tests.\n")
+  add_library(${owner} OBJECT ${source})
+  target_link_libraries(${owner} PRIVATE ${P_LIBS} cad_test_support GTest::gtest)
+  target_compile_options(${owner} PRIVATE -O1 -Winvalid-pch)
+  target_precompile_headers(${owner} PRIVATE ${P_HEADERS} <gtest/gtest.h>)
+  foreach(user ${P_USERS})
+    if(TARGET ${user})
+      target_precompile_headers(${user} REUSE_FROM ${owner})
+      target_compile_options(${user} PRIVATE -Winvalid-pch)
+    endif()
+  endforeach()
+endfunction()
+
 # cad_shared_pch(<owner> HEADERS <header>... USERS <target>...): precompiles the headers in <owner>
 # and lets every target of USERS reuse that one precompiled header instead of parsing the headers
 # in each of its units. Meant for the few project headers that nearly every unit of a floor reads

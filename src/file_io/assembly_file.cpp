@@ -9,6 +9,7 @@
 #include "cad_core/log.h"
 #include "assembly/placement.h"
 #include "document/relative_paths.h"
+#include "file_io/file_envelopes.h"
 #include "file_io/file_kind.h"
 #include "file_io/part_file.h"
 #include "json/io.h"

@@ -14,8 +14,6 @@
 #include "cad_core/error.h"
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
-#include "document/assembly_doc_json.h"
-#include "json/describe.h"
 #include "json/error.h"
 
 namespace cad {
@@ -25,13 +23,6 @@ struct AssemblyFile {
     AssemblyDoc assembly;
     friend bool operator==(const AssemblyFile&, const AssemblyFile&) = default;
 };
-
-template <int = 0>
-constexpr auto json_description(json::Tag<AssemblyFile>) {
-    using namespace json;
-    return record<AssemblyFile>("AssemblyFile", required("format_version", &AssemblyFile::format_version),
-                                required("assembly", &AssemblyFile::assembly));
-}
 
 // Every assembly is written with this version; 1 and 2 are read.
 inline constexpr std::uint32_t kAssemblyFormatVersion = 2;

@@ -6,6 +6,7 @@
 
 #include "cad_core/fatal.h"
 #include "cad_core/private_dirs.h"
+#include "document/document_json.h"
 #include "file_io/part_file.h"
 #include "json/io.h"
 #include "json/value.h"

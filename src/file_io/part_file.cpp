@@ -6,6 +6,8 @@
 
 #include "cad_core/bounded_read.h"
 #include "cad_core/log.h"
+#include "document/part_migrations.h"
+#include "file_io/file_envelopes.h"
 #include "file_io/file_kind.h"
 #include "json/io.h"
 #include "platform/atomic_file.h"

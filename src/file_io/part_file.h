@@ -12,12 +12,8 @@
 
 #include "cad_core/error.h"
 #include "document/document.h"
-#include "document/document_json.h"
 #include "document/format_version.h"
-#include "document/part_migrations.h"
-#include "json/describe.h"
 #include "json/error.h"
-#include "json/io.h"
 
 namespace cad {
 
@@ -32,19 +28,6 @@ struct PartFile {
     Document document;
     friend bool operator==(const PartFile&, const PartFile&) = default;
 };
-
-template <int = 0>
-constexpr auto json_description(json::Tag<FormatEnvelope>) {
-    using namespace json;
-    return record<FormatEnvelope>("FormatEnvelope", required("format_version", &FormatEnvelope::format_version));
-}
-
-template <int = 0>
-constexpr auto json_description(json::Tag<PartFile>) {
-    using namespace json;
-    return record<PartFile>("PartFile", required("format_version", &PartFile::format_version),
-                            required("document", &PartFile::document));
-}
 
 // The newest version this build reads.
 inline constexpr std::uint32_t kNewestReadablePartVersion = kLatestPartFormatVersion;
@@ -65,22 +48,6 @@ std::expected<std::uint32_t, CadError> probe_format_version(std::string_view tex
 // probe_format_version, then the refusal of version 0 and of versions past `newest`:
 // "unsupported format_version {} (this build reads <= {})".
 std::expected<std::uint32_t, CadError> readable_format_version(std::string_view text, std::uint32_t newest);
-
-// The text form of part and assembly files: "{", format_version and the one document member,
-// a line feed and "}" (no final line feed); a writer error is a Serialization error with its
-// message.
-template <class T>
-std::expected<std::string, CadError> envelope_text(std::uint32_t version, std::string_view member, const T& value) {
-    std::string text;
-    text.reserve(128);
-    json::PrettyJsonWriter w(text);
-    json::PrettyJsonWriter::Container root;
-    bool ok = w.open_object(root) && json::write_member(w, root, "format_version", version) &&
-              json::write_member(w, root, member, value);
-    if (!ok) return std::unexpected(CadError::serialization(w.take_error().message));
-    w.close(root);
-    return text;
-}
 
 // The envelope of a whole text, exactly as written (no version check, no migration).
 std::expected<PartFile, json::JsonReadError> parse_part_file_text(std::string_view text);

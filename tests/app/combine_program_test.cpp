@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/document_json.h"
+#include "json/io.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
 #include "qa_part_checks.h"

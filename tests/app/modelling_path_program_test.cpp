@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/document_json.h"
+#include "json/io.h"
 #include "file_io/part_file.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/document_json.h"
 #include "document/history.h"
 #include "document/parameters.h"
 #include "file_io/part_file.h"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/document_json.h"
 #include "file_io/part_file.h"
 #include "json/io.h"
 #include "json/value.h"

@@ -18,6 +18,8 @@
 
 #include "block_part.h"
 #include "document/assembly_doc.h"
+#include "document/document_json.h"
+#include "json/io.h"
 #include "file_io/assembly_file.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "document/part_migrations.h"
 #include "file_io/part_file.h"
 #include "json_check.h"
 #include "platform/atomic_file.h"

@@ -1,4 +1,4 @@
-// The heavy frames of three workflows as their user waits for them, in the real program in test
+// The heavy frames of the workflows as their user waits for them, in the real program in test
 // mode: each iteration is a new process on a fresh private folder, driven to the point where a
 // page opens. A ping answers after about one ordinary frame, so the median of ten pings before
 // the opening (`ping_ms`) stands for the scene's ordinary frame, and the slowest of the pings
@@ -16,6 +16,7 @@
 //   baked into the font atlas) follow the answer and show in `slowest_after_ms`
 //   (`slowest_after_over_ping`).
 // - Flat Pattern: the same plate, the command turned on.
+// - The Extrude page: a rectangle sketch selected in the tree, Extrude run on it.
 // Each runs with the driver's shader cache as the user has it and with an empty one of its own
 // (`cold_driver_cache:1`): the first draw of a drawing state costs the software driver its
 // compilation, which a filled cache mostly saves.
@@ -57,6 +58,16 @@ bool save_block(const fs::path& path) {
     boss.sketch = sketch;
     boss.distance = 40;
     insert_feature_node(part, "Extrude1", std::move(boss));
+    return save_part_file(part, path).has_value();
+}
+
+// A 100 x 50 rectangle sketched on the top plane, nothing made of it yet.
+bool save_sketch(const fs::path& path) {
+    Document part = new_part_document("Sketch");
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_corner_rectangle(s, {0, 0}, {100, 50});
+    add_sketch(part,
+               SketchNode{.name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}});
     return save_part_file(part, path).has_value();
 }
 
@@ -220,6 +231,16 @@ void BM_mate_editor_open(benchmark::State& st) {
         {"first_pick_ms", [](Session& qa) { return qa.call("pick_world", R"({"x":-50,"y":-30,"z":40})"); }});
 }
 BENCHMARK(BM_mate_editor_open)->Apply(with_and_without_driver_cache);
+
+// The first feature page of a session: Extrude on the selected sketch, its preview from the worker
+// among the frames after.
+void BM_extrude_page_open(benchmark::State& st) {
+    workflow_frames(
+        st, save_sketch, R"({"width":1280,"height":800})",
+        [](Session& qa) { qa.call("click", R"({"role":"TreeItem","name":"Sketch1"})"); },
+        [](Session& qa) { return qa.call("command", R"({"name":"Extrude"})"); });
+}
+BENCHMARK(BM_extrude_page_open)->Apply(with_and_without_driver_cache);
 
 void plate_workflow(benchmark::State& st, const std::function<void(Session&)>& before,
                     const std::function<double(Session&)>& open_step) {

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "viewport/warm_up_target.h"
+
 namespace cad {
 
 namespace {
@@ -302,10 +304,10 @@ void ViewportRenderer::bind_vertices(VertexFormat format, GLuint buffer) const {
     }
 }
 
-void ViewportRenderer::draw_instance_faces(const SceneInstance& inst) const {
+bool ViewportRenderer::draw_instance_faces(const SceneInstance& inst) const {
     const MeshCacheEntry* mesh = mesh_entry(inst.mesh.get());
     const InstanceCacheEntry* entry = instance_entry(inst.key);
-    if (!mesh || !entry || mesh->face_vertex_count == 0) return;
+    if (!mesh || !entry || mesh->face_vertex_count == 0) return false;
     glBindBufferBase(GL_UNIFORM_BUFFER, kHighlightBinding, entry->face_highlight.id());
     glBindBufferBase(GL_UNIFORM_BUFFER, kModelBinding, entry->model.id());
     bind_vertices(VertexFormat::Face, mesh->face_vertices.id());
@@ -313,6 +315,7 @@ void ViewportRenderer::draw_instance_faces(const SceneInstance& inst) const {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->face_vertex_count), GL_UNSIGNED_INT, nullptr);
     // Let go of the list, so that the vertex array never keeps an evicted mesh's list alive.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    return true;
 }
 
 void ViewportRenderer::draw_instance_buffers(const SceneInstance& inst) const {
@@ -326,8 +329,12 @@ void ViewportRenderer::draw_instance_buffers(const SceneInstance& inst) const {
     if (mesh->edge_vertex_count != 0) {
         bind_vertices(VertexFormat::Edge, mesh->edge_vertices.id());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mesh->edge_vertex_count));
+        mark_drawn(inst.ghost ? kGhostEdgePipeline : kEdgePipeline);
     }
-    if (silhouettes) draw_silhouettes(*mesh, *entry);
+    if (silhouettes) {
+        draw_silhouettes(*mesh, *entry);
+        mark_drawn(inst.ghost ? kGhostSilhouetteState : kSilhouetteState);
+    }
 }
 
 void ViewportRenderer::draw_silhouettes(const MeshCacheEntry& mesh, const InstanceCacheEntry& entry) const {
@@ -346,6 +353,7 @@ void ViewportRenderer::paint(const ViewportPaintCallback& frame) const {
     apply(pipelines[kLinePipeline]);
     bind_vertices(VertexFormat::Line, grid_buffer_.id());
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(grid_count_));
+    mark_drawn(kLinePipeline);
 
     auto mode = [&](const SceneInstance& i) { return effective_display_mode(i, frame.default_display_mode); };
     bool any_faces = false, any_edges = false;
@@ -356,11 +364,11 @@ void ViewportRenderer::paint(const ViewportPaintCallback& frame) const {
     if (any_faces) {
         apply(pipelines[kFacePipeline]);
         for (const auto& i : frame.instances) {
-            if (!i.ghost && mode(i) != kWireframe) draw_instance_faces(i);
+            if (!i.ghost && mode(i) != kWireframe && draw_instance_faces(i)) mark_drawn(kFacePipeline);
         }
         apply(pipelines[kGhostFacePipeline]);
         for (const auto& i : frame.instances) {
-            if (i.ghost && mode(i) != kWireframe) draw_instance_faces(i);
+            if (i.ghost && mode(i) != kWireframe && draw_instance_faces(i)) mark_drawn(kGhostFacePipeline);
         }
     }
     if (any_edges) {
@@ -379,11 +387,13 @@ void ViewportRenderer::paint(const ViewportPaintCallback& frame) const {
         bind_vertices(VertexFormat::Plane, plane_buffer_.id());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(plane_fill_count_));
         glDrawArrays(GL_LINES, static_cast<GLint>(plane_fill_count_), static_cast<GLsizei>(plane_line_count_));
+        mark_drawn(kPlanePipeline);
     }
     if (annotation_count_ > 0) {
         apply(pipelines[kAnnotationPipeline]);
         bind_vertices(VertexFormat::Line, annotation_buffer_.id());
         glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(annotation_count_));
+        mark_drawn(kAnnotationPipeline);
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -73,6 +73,9 @@ struct InstanceCacheEntry {
     SilhouetteQuads silhouette_quads;  // the quads of silhouette_state's view
 };
 
+struct WarmUpTarget;
+enum class WarmUpDraw : std::uint8_t;
+
 struct InstanceKeyHash {
     std::size_t operator()(const InstanceKey& k) const noexcept;
 };
@@ -101,6 +104,14 @@ public:
     // Draws a resolved view texture into the bound framebuffer's current viewport, blended over it.
     void present_view(GLuint texture) const;
 
+    // A software driver compiles each program for each pipeline state on its first draw, which
+    // holds that frame for up to a few hundred milliseconds. Each call draws the next of the
+    // view's pipelines that no frame has drawn yet once, with nothing visible, into a small target
+    // of the view's formats and samples, so that a later first use finds it compiled; returns
+    // false once none is left, after which it does nothing. Meant for frames with nothing else to
+    // do, one call each; it leaves the bound framebuffer and viewport as it found them.
+    bool warm_up_step();
+
     // Inspection for tests and diagnostics.
     std::size_t mesh_cache_size() const { return meshes_.size(); }
     std::size_t instance_cache_size() const { return instances_.size(); }
@@ -115,11 +126,14 @@ private:
     ViewportRenderer() = default;
     void apply(const PipelineState& p) const;
     void bind_vertices(VertexFormat format, GLuint buffer) const;
-    void draw_instance_faces(const SceneInstance& instance) const;
+    bool draw_instance_faces(const SceneInstance& instance) const;
     void draw_instance_buffers(const SceneInstance& instance) const;
     MeshCacheEntry& mesh_entry_for(const std::shared_ptr<const BodyMesh>& mesh);
 
     void draw_silhouettes(const MeshCacheEntry& mesh, const InstanceCacheEntry& entry) const;
+    void draw_warm_up(WarmUpDraw step);
+    // The drawing states drawn so far, as bits (warm_up_target.h).
+    void mark_drawn(std::size_t state) const { drawn_states_ |= 1u << state; }
 
     GLuint programs_[6] = {0, 0, 0, 0, 0, 0};
     GLuint vaos_[4] = {0, 0, 0, 0};
@@ -147,6 +161,10 @@ private:
     int target_width_ = 0, target_height_ = 0;
     int view_samples_ = 4;
     int target_samples_ = 4;
+
+    std::unique_ptr<WarmUpTarget> warm_up_;
+    std::size_t warm_up_next_ = 0;
+    mutable std::uint32_t drawn_states_ = 0;
 };
 
 // The resources the GUI's paint callbacks reach: the renderer lives here once.

@@ -1,6 +1,7 @@
 #include "viewport/silhouette_gpu.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,15 @@ namespace {
 
 template <typename T>
 void upload(GlBuffer& buffer, GlTexture& texture, const std::vector<T>& rows, GLenum format, const char* label) {
-    buffer = GlBuffer(make_gl_buffer(GL_TEXTURE_BUFFER, rows.size() * sizeof(T), rows.data(), GL_STATIC_DRAW, label));
+    const std::size_t size = silhouette_buffer_bytes(rows.size() * sizeof(T), sizeof(T));
+    std::vector<T> padded;
+    const T* data = rows.data();
+    if (size != rows.size() * sizeof(T)) {
+        padded = rows;
+        padded.resize(size / sizeof(T));
+        data = padded.data();
+    }
+    buffer = GlBuffer(make_gl_buffer(GL_TEXTURE_BUFFER, size, data, GL_STATIC_DRAW, label));
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_BUFFER, id);
@@ -23,6 +32,12 @@ void upload(GlBuffer& buffer, GlTexture& texture, const std::vector<T>& rows, GL
 }
 
 }  // namespace
+
+std::size_t silhouette_buffer_bytes(std::size_t bytes, std::size_t row) {
+    std::size_t size = std::max(bytes, kSilhouetteBufferFloor);
+    while (std::has_single_bit(size) || (size & 0xff00) == 0) size += row;
+    return size;
+}
 
 SilhouetteBuffers upload_silhouettes(const BodyMesh& mesh) {
     SilhouetteBuffers out;

@@ -6,6 +6,7 @@
 // index buffer.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,14 @@ struct SilhouetteQuads {
     GlBuffer indices;
     std::uint32_t count = 0;  // index count: six per quad
 };
+
+// A software driver compiles the silhouette program apart for buffer sizes of different kinds
+// (powers of two, and sizes whose second byte is zero, among them). Each buffer is therefore
+// padded with unread zero rows to at least this many bytes and on to a size of neither kind, so
+// that every mesh draws with the one compiled program, which the renderer's warm-up compiles.
+inline constexpr std::size_t kSilhouetteBufferFloor = 0x130;
+// The padded size of a buffer of `bytes` in rows of `row` bytes (which divides the floor).
+std::size_t silhouette_buffer_bytes(std::size_t bytes, std::size_t row);
 
 // Builds the candidates and their layout and uploads them. A mesh without candidates, or one whose
 // lists do not fit the device's buffer textures, gets no buffers and no clusters.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "render_fixture.h"
 #include "scene_fixtures.h"
@@ -308,6 +309,49 @@ TEST_F(RendererTest, SilhouettesInPerspectiveFollowTheEye) {
     for (int c : lit) EXPECT_NEAR(std::abs(c + 0.5 - 100), 18.86 * 60 / (60 - 6.67) / 0.3, 4) << c;
     EXPECT_LT(lit.front(), 100);
     EXPECT_GT(lit.back(), 100);
+}
+
+// The warm-up draws each pipeline no frame has drawn once, and only those: one a frame drew is
+// left alone (drawn again, a software driver compiles it anew for the next frame). It draws
+// nothing visible, leaves the caller's framebuffer and viewport bound, and then rests.
+TEST_F(RendererTest, WarmUpDrawsOnlyUndrawnPipelinesInvisiblyAndThenRests) {
+    auto cube = test::box_mesh({0, 0, 10}, {40, 40, 30});
+    const ViewportPaintCallback frame = frame_of({{instance_of(cube, 1)}, {}}, top_camera({0, 0, 0}));
+    const Image before = render(frame);  // the grid, opaque faces and edges
+
+    GLuint fbo = 0, color = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 8, 8);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glViewport(1, 2, 3, 4);
+    int steps = 0;
+    while (renderer_->warm_up_step() && steps < 20) ++steps;
+    // Ghost faces and edges, both silhouette passes, annotation lines and planes: the six the
+    // frame did not draw.
+    EXPECT_EQ(steps, 6);
+    EXPECT_FALSE(renderer_->warm_up_step());
+    GLint bound = 0, viewport[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(static_cast<GLuint>(bound), fbo);
+    EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{1, 2, 3, 4}));
+    EXPECT_EQ(gl::take_error_text(), "no error");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &color);
+
+    EXPECT_EQ(render(frame).px, before.px);
+
+    // A renderer that drew nothing yet warms all nine.
+    auto fresh = ViewportRenderer::create();
+    ASSERT_TRUE(fresh) << fresh.error();
+    int all = 0;
+    while ((*fresh)->warm_up_step() && all < 20) ++all;
+    EXPECT_EQ(all, 9);
+    EXPECT_EQ(gl::take_error_text(), "no error");
 }
 
 TEST_F(RendererTest, CachesShareEvictAndGrow) {

@@ -3,18 +3,21 @@
 // point, ascending point lists), the cluster bounds never culling a cluster that holds a
 // silhouette edge while culling most of a sphere, the per-candidate quads of the kept clusters
 // (never dropping a silhouette, dropping most of the rest), the per-instance state that recomputes
-// only on a changed mesh-space view, and the view vector under placements. What the GPU draws from
-// them is checked in renderer_test.cpp.
+// only on a changed mesh-space view, the view vector under placements, and the padded sizes of the
+// GPU buffers. What the GPU draws from them is checked in renderer_test.cpp.
 
 #include "viewport/silhouette.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <random>
 
 #include "scene_fixtures.h"
+#include "viewport/silhouette_gpu.h"
 
 namespace cad {
 namespace {
@@ -362,6 +365,27 @@ TEST(SilhouetteView, PlacementsGiveEachInstanceItsOwnView) {
     EXPECT_EQ(mesh_space_view_vector(left, eye, false), (Vec3f{100, -300, 10}));
     EXPECT_EQ(mesh_space_view_vector(right, eye, false), (Vec3f{-100, -300, 10}));
     EXPECT_EQ(mesh_space_view_vector(right, {0, 1, 0}, true), (Vec3f{0, 1, 0}));  // no translation
+}
+
+// Every silhouette buffer gets a size of the one kind the software driver compiles the program
+// for once: whole rows, at least the floor, no power of two, a bit set in its second byte; and
+// little more than it holds.
+TEST(SilhouetteBufferBytes, PaddedToOneKindOfSize) {
+    struct Case {
+        std::size_t bytes, row;
+    };
+    const Case cases[] = {{0, 16},      {16, 16},      {0x130, 16},   {0x200, 16},  {0x400, 4},  {0x1000, 16},
+                          {0x10000, 4}, {0x10040, 16}, {0x100f0, 16}, {0x12344, 4}, {48000, 16}, {0x20000, 16}};
+    for (const Case& c : cases) {
+        const std::size_t size = silhouette_buffer_bytes(c.bytes, c.row);
+        EXPECT_GE(size, std::max(c.bytes, kSilhouetteBufferFloor)) << c.bytes;
+        EXPECT_EQ(size % c.row, 0u) << c.bytes;
+        EXPECT_FALSE(std::has_single_bit(size)) << c.bytes << " -> " << size;
+        EXPECT_NE(size & 0xff00, 0u) << c.bytes << " -> " << size;
+        EXPECT_LE(size, std::max(c.bytes, kSilhouetteBufferFloor) + 0x100) << c.bytes;
+    }
+    // A size of that kind already stays.
+    EXPECT_EQ(silhouette_buffer_bytes(0x1230, 16), 0x1230u);
 }
 
 }  // namespace

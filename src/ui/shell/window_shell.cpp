@@ -258,6 +258,7 @@ bool WindowShell::run_frame(const std::function<void(UiContext&)>& body) {
     glfwMakeContextCurrent(window_);
     RawInput raw = gather_input();
     if (raw_input_hook_) raw_input_hook_(raw);
+    const bool had_input = !raw.events.empty();
     ui_.make_current();
     // The renderer's first frame uploads the atlas as it stands: one built before the window
     // opened needs no second upload unless this frame rebuilds it.
@@ -289,6 +290,15 @@ bool WindowShell::run_frame(const std::function<void(UiContext&)>& body) {
     glfwSwapBuffers(window_);
     apply_cursor();
     if (!delivered_next_.empty()) ui_.request_repaint();
+    ++frames_presented_;
+    // After the second frame, once per frame that nothing asked of, the viewport draws one more of
+    // its pipelines ahead of use: the frame is already on screen, so the driver's compilation
+    // costs no frame the user waits for, and a page's first preview finds its pipelines ready.
+    if (warming_up_ && frames_presented_ >= 2 && !had_input) {
+        std::unique_lock lock(gpu_.lock);
+        warming_up_ = gpu_.viewport && gpu_.viewport->warm_up_step();
+        if (warming_up_) ui_.request_repaint();
+    }
     return glfwWindowShouldClose(window_) == 0;
 }
 

@@ -81,6 +81,8 @@ private:
     int cursor_shown_ = -2;
     double start_time_ = 0.0;
     std::function<void(RawInput&)> raw_input_hook_;
+    std::uint64_t frames_presented_ = 0;
+    bool warming_up_ = true;  // the viewport still has pipelines to draw ahead of their first use
 };
 
 }  // namespace cad::ui

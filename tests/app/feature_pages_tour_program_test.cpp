@@ -1,13 +1,13 @@
-// The second family of feature pages end to end on one part: the real program in test mode on a
-// saved 120 x 80 x 40 block, driven only through the test mode's verbs and read back from its
-// state reports and the files it saves:
+// The second family of feature pages end to end: the real program in test mode on a saved
+// 120 x 80 x 40 block, driven only through the test mode's verbs and read back from its state
+// reports and the files it saves. On one part:
 // - a top edge filleted at 5 mm;
 // - an M6 clearance hole through the block from the Hole Wizard;
 // - a Linear Pattern of that hole, three instances 15 mm apart along the Right Plane's normal;
-// - a reference plane 20 mm above the Top Plane and one through three vertices of the block;
-// - a Circular Pattern of four holes 120 degrees apart refused by the full-turn check;
-// - saved and opened again: the state report's volume equals a rebuild of the saved file on the
-//   real kernel.
+// - a Circular Pattern of four holes 120 degrees apart refused by the full-turn check.
+// On another: a reference plane 20 mm above the Top Plane and one through three vertices of the
+// block. Each part is saved and opened again: the state report's volume equals a rebuild of the
+// saved file on the real kernel.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,15 +39,37 @@ using test::volume;
 
 constexpr double kBlockVolume = 120.0 * 80.0 * 40.0;
 
-TEST(FeaturePagesTourProgram, FilletHolePatternPlanesAndARefusedCircularPatternSaveReopen) {
+// The block opened in the program at the size the runs use.
+void open_block(QaRun& qa) {
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    const Json state = settled_state(qa);
+    ASSERT_NEAR(volume(state), kBlockVolume, 1e-3) << state.dump(2);
+}
+
+// What the program shows is what the saved file rebuilds to; and again after reopening.
+void save_and_reopen(QaRun& qa, const test::TempDir& dir, std::size_t features) {
+    Json state = settled_state(qa);
+    const double shown = volume(state);
+    EXPECT_NEAR(shown, rebuilt_volume(qa), 1e-6 * shown);
+    const std::string saved = ok(qa, "save")["file_path"];
+    ok(qa, "save_as", {{"path", (dir / "copy.cadpart").string()}});
+    ok(qa, "open", {{"path", saved}, {"discard", true}});
+    state = settled_state(qa);
+    EXPECT_EQ(feature_names(state).size(), features);
+    EXPECT_NEAR(volume(state), shown, 1e-6 * shown);
+    EXPECT_NEAR(volume(state), rebuilt_volume(qa), 1e-6 * shown);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST(FeaturePagesTourProgram, FilletHolePatternAndARefusedCircularPatternSaveReopen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     const fs::path fixture = test::saved_block_part(dir.path());
     QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
-    Json state = settled_state(qa);
-    ASSERT_NEAR(volume(state), kBlockVolume, 1e-3) << state.dump(2);
+    open_block(qa);
+    if (HasFatalFailure()) return;
+    Json state;
 
     // The front top edge (along x at y = -40), Fillet, radius 5.
     ok(qa, "pick_world", {{"x", 10.0}, {"y", -40.0}, {"z", 40.0}});
@@ -90,28 +112,6 @@ TEST(FeaturePagesTourProgram, FilletHolePatternPlanesAndARefusedCircularPatternS
     expected -= 2 * m6_cylinder;
     EXPECT_NEAR(volume(state), expected, 1e-2) << state.dump(2);
 
-    // A plane 20 above the Top Plane; a click on empty space first so that Plane does not open on
-    // what is still selected.
-    ok(qa, "click_viewport", {{"x", 0.03}, {"y", 0.9}});
-    ok(qa, "command", {{"name", "Plane"}});
-    ok(qa, "click", {{"role", "Button"}, {"name", "Top Plane"}});
-    ok(qa, "set_value", {{"name", "Offset distance"}, {"value", "20"}});
-    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
-    state = settled_state(qa);
-    ASSERT_EQ(feature_names(state).size(), 5u) << state.dump(2);
-
-    // A plane through three corners the fillet left alone: two on the back top edge, one under
-    // the front left.
-    ok(qa, "click_viewport", {{"x", 0.03}, {"y", 0.9}});
-    ok(qa, "command", {{"name", "Plane"}});
-    for (const Vec3& c : std::vector<Vec3>{{60, 40, 40}, {-60, 40, 40}, {-60, -40, 0}})
-        ok(qa, "pick_world", {{"x", c[0]}, {"y", c[1]}, {"z", c[2]}});
-    ok(qa, "settle", {{"timeout_ms", 20000}});
-    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
-    state = settled_state(qa);
-    ASSERT_EQ(feature_names(state).size(), 6u) << state.dump(2);
-    EXPECT_NEAR(volume(state), expected, 1e-2) << "reference planes add no material";
-
     // Circular Pattern of the hole, 4 instances 120 degrees apart without Equal spacing: a full
     // turn, refused.
     ok(qa, "click", {{"role", "TreeItem"}, {"name", hole}});
@@ -129,19 +129,44 @@ TEST(FeaturePagesTourProgram, FilletHolePatternPlanesAndARefusedCircularPatternS
         << error;
     ok(qa, "click", {{"role", "Button"}, {"name", "Cancel feature"}});
     state = settled_state(qa);
-    ASSERT_EQ(feature_names(state).size(), 6u) << state.dump(2);
+    ASSERT_EQ(feature_names(state).size(), 4u) << state.dump(2);
+    EXPECT_NEAR(volume(state), expected, 1e-2) << "the refused pattern added nothing";
 
-    // What the program shows is what the saved file rebuilds to; and again after reopening.
-    const double shown = volume(state);
-    EXPECT_NEAR(shown, rebuilt_volume(qa), 1e-6 * shown);
-    const std::string saved = ok(qa, "save")["file_path"];
-    ok(qa, "save_as", {{"path", (dir / "copy.cadpart").string()}});
-    ok(qa, "open", {{"path", saved}, {"discard", true}});
+    save_and_reopen(qa, dir, 4);
+}
+
+TEST(FeaturePagesTourProgram, AnOffsetPlaneAndAPlaneThroughThreeVerticesSaveReopen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = test::saved_block_part(dir.path());
+    QaRun qa(dir, fixture);
+    open_block(qa);
+    if (HasFatalFailure()) return;
+    Json state;
+
+    // A plane 20 above the Top Plane; a click on empty space first so that Plane does not open on
+    // what is still selected.
+    ok(qa, "click_viewport", {{"x", 0.03}, {"y", 0.9}});
+    ok(qa, "command", {{"name", "Plane"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Top Plane"}});
+    ok(qa, "set_value", {{"name", "Offset distance"}, {"value", "20"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
     state = settled_state(qa);
-    EXPECT_EQ(feature_names(state).size(), 6u);
-    EXPECT_NEAR(volume(state), shown, 1e-6 * shown);
-    EXPECT_NEAR(volume(state), rebuilt_volume(qa), 1e-6 * shown);
-    ok(qa, "quit", {{"discard", true}});
+    ASSERT_EQ(feature_names(state).size(), 2u) << state.dump(2);
+
+    // A plane through three corners of the block: two on the back top edge, one under the front
+    // left.
+    ok(qa, "click_viewport", {{"x", 0.03}, {"y", 0.9}});
+    ok(qa, "command", {{"name", "Plane"}});
+    for (const Vec3& c : std::vector<Vec3>{{60, 40, 40}, {-60, 40, 40}, {-60, -40, 0}})
+        ok(qa, "pick_world", {{"x", c[0]}, {"y", c[1]}, {"z", c[2]}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    state = settled_state(qa);
+    ASSERT_EQ(feature_names(state).size(), 3u) << state.dump(2);
+    EXPECT_NEAR(volume(state), kBlockVolume, 1e-2) << "reference planes add no material";
+
+    save_and_reopen(qa, dir, 3);
 }
 
 }  // namespace

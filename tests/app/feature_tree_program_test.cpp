@@ -1,8 +1,9 @@
 // The feature tree end to end: the real program in test mode on a saved part (a block Extrude1
 // with Fillet1 on one of its edges and Hole1 through its top), driven only through the test
-// mode's verbs. The rollback bar rolls the model back to the bare block and forward again; the
-// reference planes are hidden; Extrude1 is deleted through Confirm Delete and the features that
-// used it fail; undo brings it back; the part is saved and opened again, and it reads back.
+// mode's verbs. In one run the rollback bar rolls the model back to the bare block and forward
+// again, the reference planes are hidden, Hole1 is suppressed, unsuppressed and renamed; in
+// another Extrude1 is deleted through Confirm Delete and the features that used it fail, and undo
+// brings it back. Each part is saved and opened again, and it reads back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,18 +81,49 @@ double volume(const Json& state) {
     return v.is_number() ? v.get<double>() : std::nan("");
 }
 
-TEST(FeatureTreeProgram, RollbackHideDeleteUndoSaveReopen) {
+// The fixture as the program opens it: built without errors, the fillet and the hole taking
+// material away; its volume.
+double opened_volume(QaRun& qa) {
+    EXPECT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    const Json state = settled_state(qa);
+    EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1", "Hole1"}));
+    const double full = volume(state);
+    EXPECT_LT(full, kBlockVolume) << "the fillet and the hole take material away";
+    return full;
+}
+
+// Saved and opened again: the features read back. Opening the open tab's own file would only
+// switch to that tab, so the tab moves to a copy first and the file is read into a tab of its
+// own. The state report of the reopened part.
+Json save_and_reopen(QaRun& qa, const std::vector<std::string>& features, double full) {
+    Json saved = qa.call("save");
+    EXPECT_EQ(saved["ok"], true) << saved.dump(2);
+    const std::string path = saved["file_path"].is_string() ? saved["file_path"].get<std::string>() : "";
+    EXPECT_EQ(qa.call("save_as", {{"path", (qa.dir() / "copy.cadpart").string()}})["ok"], true);
+    Json opened = qa.call("open", {{"path", path}, {"discard", true}});
+    EXPECT_EQ(opened["ok"], true) << opened.dump(2);
+    EXPECT_EQ(opened["edit_counter"], 0) << "a tab freshly read from the file: " << opened.dump(2);
+    Json state = settled_state(qa);
+    EXPECT_EQ(feature_names(state), features);
+    EXPECT_NEAR(volume(state), full, 1e-6 * full);
+    EXPECT_EQ(state["dirty"], false);
+    return state;
+}
+
+void quit(QaRun& qa) {
+    ASSERT_EQ(qa.call("quit", {{"discard", true}})["ok"], true);
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST(FeatureTreeProgram, RollbackHideSuppressRenameSaveReopen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     const fs::path fixture = save_fixture(dir / "bracket.cadpart");
     QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-
-    Json state = settled_state(qa);
-    ASSERT_EQ(state["rebuild_errors"], 0) << state.dump(2);
-    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1", "Hole1"}));
-    const double full = volume(state);
-    ASSERT_LT(full, kBlockVolume) << "the fillet and the hole take material away";
+    const double full = opened_volume(qa);
+    if (HasFailure()) return;
+    Json state;
 
     // The bar below Extrude1: only the block is built. The test mode has no verb that drags a
     // tree row, so the bar moves through its own seam, the command the drop runs.
@@ -136,6 +168,21 @@ TEST(FeatureTreeProgram, RollbackHideDeleteUndoSaveReopen) {
     state = settled_state(qa);
     ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1", "Bore1"}));
 
+    // Saved and opened again: the features and the hidden planes read back.
+    state = save_and_reopen(qa, {"Extrude1", "Fillet1", "Bore1"}, full);
+    EXPECT_EQ(state["data"]["viewport"]["overlays"]["standard_planes"]["top"], false);
+    quit(qa);
+}
+
+TEST(FeatureTreeProgram, DeleteThroughConfirmDeleteUndoSaveReopen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = save_fixture(dir / "bracket.cadpart");
+    QaRun qa(dir, fixture);
+    const double full = opened_volume(qa);
+    if (HasFailure()) return;
+    Json state;
+
     // Delete Extrude1 through Confirm Delete: the fillet and the hole lose what they stood on.
     ASSERT_EQ(qa.call("click", {{"role", "TreeItem"}, {"name", "Extrude1"}})["ok"], true);
     Json asked = qa.call("command", {{"name", "Delete"}});
@@ -143,7 +190,7 @@ TEST(FeatureTreeProgram, RollbackHideDeleteUndoSaveReopen) {
     Json yes = qa.call("click", {{"role", "Button"}, {"name", "Yes"}});
     ASSERT_EQ(yes["ok"], true) << yes.dump(2);
     state = settled_state(qa);
-    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Fillet1", "Bore1"}));
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Fillet1", "Hole1"}));
     EXPECT_EQ((*feature_named(state, "Fillet1"))["state"], "error") << state.dump(2);
     // Both dependants report their errors (the status line's count of them is checked headless:
     // the rebuild's own line replaces it before an answer is written).
@@ -152,28 +199,12 @@ TEST(FeatureTreeProgram, RollbackHideDeleteUndoSaveReopen) {
     // Undo brings Extrude1 back with its dependants built again.
     ASSERT_EQ(qa.call("command", {{"name", "Undo"}})["ok"], true);
     state = settled_state(qa);
-    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1", "Bore1"}));
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1", "Hole1"}));
     EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
     EXPECT_NEAR(volume(state), full, 1e-6 * full);
 
-    // Saved and opened again: the features and the hidden planes read back. Opening the open
-    // tab's own file would only switch to that tab, so the tab moves to a copy first and the file
-    // is read into a tab of its own.
-    Json saved = qa.call("save");
-    ASSERT_EQ(saved["ok"], true) << saved.dump(2);
-    const std::string path = saved["file_path"];
-    ASSERT_EQ(qa.call("save_as", {{"path", (qa.dir() / "copy.cadpart").string()}})["ok"], true);
-    Json opened = qa.call("open", {{"path", path}, {"discard", true}});
-    ASSERT_EQ(opened["ok"], true) << opened.dump(2);
-    EXPECT_EQ(opened["edit_counter"], 0) << "a tab freshly read from the file: " << opened.dump(2);
-    state = settled_state(qa);
-    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1", "Bore1"}));
-    EXPECT_EQ(state["data"]["viewport"]["overlays"]["standard_planes"]["top"], false);
-    EXPECT_NEAR(volume(state), full, 1e-6 * full);
-    EXPECT_EQ(state["dirty"], false);
-
-    ASSERT_EQ(qa.call("quit", {{"discard", true}})["ok"], true);
-    EXPECT_EQ(qa.finish().exit_code, 0);
+    save_and_reopen(qa, {"Extrude1", "Fillet1", "Hole1"}, full);
+    quit(qa);
 }
 
 }  // namespace

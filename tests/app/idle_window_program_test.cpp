@@ -51,6 +51,9 @@ TEST(IdleWindowProgram, RestsWhileNoCommandWaitsAndWakesForTheNext) {
     const auto ready = qa.ready();
     ASSERT_TRUE(ready) << "no ready.json; log:\n" << qa.log();
     const pid_t pid = (*ready)["pid"].get<pid_t>();
+    // The start-up frames are drawn in software, at a cost that grows with the window's area; a
+    // small window gets through them in a fraction of the time, and rests just the same.
+    ASSERT_EQ(qa.call("resize", {{"width", 640}, {"height", 400}})["ok"], true);
     ASSERT_EQ(qa.call("settle", {{"timeout_ms", 20000}})["ok"], true);
 
     // The program draws its first 100 frames back to back to measure them; idle is what follows.

@@ -147,7 +147,7 @@ protected:
     }
 };
 
-TEST_F(LegiblePanels, APartItsFeaturePagesADrawingAndAnAssembly) {
+TEST_F(LegiblePanels, APartItsSheetMetalFieldsAndAFeaturePage) {
     add_block_and_rebuild();
     at_both_sizes("a part with a block");
 
@@ -172,6 +172,11 @@ TEST_F(LegiblePanels, APartItsFeaturePagesADrawingAndAnAssembly) {
     ui::dispatch_app_command(app->state, ui::CommandKind::BeginBaseFlange);
     at_both_sizes("the Base Flange page");
     ui::cancel_active_command(app->state);
+    frames(3);
+}
+
+TEST_F(LegiblePanels, ADrawingAndAnAssemblyBesideThePart) {
+    add_block_and_rebuild();
     frames(3);
 
     ui::dispatch_app_command(app->state, ui::CommandKind::NewDrawing);

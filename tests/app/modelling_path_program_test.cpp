@@ -1,14 +1,16 @@
 // The whole modelling path end to end: the real program in test mode, driven only through the
-// test mode's input and file verbs, from an empty part to a saved, closed and reopened bracket:
+// test mode's input and file verbs, from an empty part to a saved, closed and reopened bracket,
+// in two runs that meet at the plain block:
 // - New Part, the Top plane, Sketch, a corner rectangle from the origin sized by Smart Dimension
-//   to 100 x 50, Extruded Boss 10 deep: 50,000 mm³;
-// - the extrusion's depth handle dragged to 20 in the view, then 10 typed into its value box;
-// - a 5 mm fillet on one top edge and an M6 clearance hole through from the Hole Wizard, each
-//   volume checked against its closed form;
-// - a global driving the width, and a second configuration in which the Design Table narrows it;
-// - Save As into a folder of its own, the tab closed, the file opened again: the features, the
-//   configurations and the volume are those that were saved, and a rebuild of the file on the
-//   real kernel outside the program gives the same volume.
+//   to 100 x 50 (its width typed against a global), Extruded Boss 10 deep: 50,000 mm³; the
+//   extrusion's depth handle dragged to 20 in the view, then 10 typed into its value box; saved,
+//   the file keeps the global and the width's equation;
+// - on that block, opened from a file beside an empty part: a 5 mm fillet on one top edge and an
+//   M6 clearance hole through from the Hole Wizard, each volume checked against its closed form;
+//   a second configuration in which the Design Table narrows the width; Save As into a folder of
+//   its own, the tab closed, the file opened again: the features, the configurations and the
+//   volume are those that were saved, and a rebuild of the file on the real kernel outside the
+//   program gives the same volume.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,10 +26,13 @@
 
 #include "document/document.h"
 #include "document/document_json.h"
+#include "document/history.h"
 #include "json/io.h"
 #include "file_io/part_file.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
+#include "sketch/builders.h"
+#include "sketch/edit.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -188,9 +193,37 @@ void narrow_width_in_configuration(QaRun& qa) {
     EXPECT_NEAR(volume(state), bracket_volume(kNarrowWidth), 1e-2) << state.dump(2);
 }
 
+// ---- the block as the first run leaves it ------------------------------------------------------
+
+// The block the sketch steps make, saved: a rectangle from the origin on the Top plane, its top
+// side's length driven by the global and its right side 50, extruded 10 as "Extrude1".
+fs::path save_block(const fs::path& path) {
+    Document part = new_part_document("Bracket");
+    part.globals[kGlobal] = "100";
+    sketch::Sketch s = sketch::new_sketch();
+    const auto lines = sketch::add_corner_rectangle(s, {0, 0}, {kWidth, kHeight});
+    using sketch::PointRoleKind;
+    (void)sketch::add_constraint(
+        s, sketch::Coincident{{s.origin, PointRoleKind::Position}, {lines[0], PointRoleKind::Start}});
+    const ConstraintId width = sketch::add_constraint(
+        s, sketch::Distance{{lines[2], PointRoleKind::Start}, {lines[2], PointRoleKind::End}, kWidth});
+    (void)sketch::add_constraint(
+        s, sketch::Distance{{lines[1], PointRoleKind::Start}, {lines[1], PointRoleKind::End}, kHeight});
+    const SketchId sketch =
+        add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, false});
+    part.dimension_equations[sketch][width] = kGlobal;
+    ExtrudeBoss boss;
+    boss.sketch = sketch;
+    boss.distance = kDepth;
+    insert_feature_node(part, "Extrude1", std::move(boss));
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
 // ---- the path ------------------------------------------------------------------------------------
 
-TEST(ModellingPathProgram, SketchExtrudeFilletHoleConfigurationSaveAsCloseReopen) {
+TEST(ModellingPathProgram, SketchExtrudeAndTheDepthHandleOnANewPart) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     // The program starts on a saved empty part; New Part opens the part modelled here beside it.
@@ -243,6 +276,38 @@ TEST(ModellingPathProgram, SketchExtrudeFilletHoleConfigurationSaveAsCloseReopen
     ok(qa, "command", {{"name", "Zoom to Fit"}});
 
     drag_depth_handle_then_type_it(qa);
+
+    // Saved, the block keeps the width global and the width's equation typed against it.
+    fs::create_directory(dir / "saved");
+    const fs::path saved = dir / "saved" / "block.cadpart";
+    ok(qa, "save_as", {{"path", saved.string()}});
+    auto written = load_part_file(saved);
+    ASSERT_TRUE(written) << written.error().to_string();
+    EXPECT_EQ(written->globals, (std::map<std::string, std::string>{{kGlobal, "100"}}));
+    EXPECT_EQ(written->dimension_equations.size(), 1u) << "the width dimension follows the global";
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST(ModellingPathProgram, FilletHoleConfigurationSaveAsCloseReopen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    // The program starts on a saved empty part; the block opens beside it.
+    const fs::path start = dir / "start.cadpart";
+    ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
+    const fs::path block = save_block(dir / "block.cadpart");
+    QaRun qa(dir, start);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    Json sessions = ok(qa, "open", {{"path", block.string()}});
+    ASSERT_EQ(sessions["data"]["session_count"], 2) << sessions.dump(2);
+    Json state = settled_state(qa);
+    ASSERT_EQ(feature_names(state), std::vector<std::string>{"Extrude1"}) << state.dump(2);
+    ASSERT_NEAR(volume(state), kWidth * kHeight * kDepth, 1e-3) << state.dump(2);
+
+    // The rest is modelled on the isometric view of the whole block.
+    ok(qa, "standard_view", {{"name", "isometric"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
 
     // The front top edge (along x at y = 0), filleted at 5.
     pick(qa, 30, 0, kDepth);

@@ -5,8 +5,8 @@
 //   OK: the state report's volume equals a rebuild of the saved file on the real kernel;
 // - Circular Pattern about the origin's Z axis, 4 instances 120 degrees apart without Equal
 //   spacing: OK is refused with the full-turn reason;
-// - Mirror of the boss about the Right Plane, OK;
-// - saved and opened again, the features and the volume read back.
+// - on a part of its own, Mirror of the boss about the Right Plane, OK.
+// Each part is saved and opened again, and the features and the volume read back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -60,16 +60,33 @@ fs::path save_fixture(const fs::path& path) {
     return path;
 }
 
-TEST(PatternProgram, LinearPatternCircularRefusalMirrorSaveReopen) {
+// The part opened at the size the runs use; its volume, the block and the peg.
+double opened_volume(QaRun& qa) {
+    EXPECT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    const double start = volume(settled_state(qa));
+    EXPECT_NEAR(start, 50000.0 + 2500.0, 1e-3);
+    return start;
+}
+
+// Saved and opened again: the same features and volume.
+void save_and_reopen(QaRun& qa, std::size_t features, double shown) {
+    const std::string saved = ok(qa, "save")["file_path"];
+    ok(qa, "open", {{"path", saved}, {"discard", true}});
+    const Json state = settled_state(qa);
+    EXPECT_EQ(feature_names(state).size(), features);
+    EXPECT_NEAR(volume(state), shown, 1e-3);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST(PatternProgram, LinearPatternAndCircularRefusalSaveReopen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     const fs::path fixture = save_fixture(dir / "pegs.cadpart");
     QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
-    Json state = settled_state(qa);
-    const double start = volume(state);
-    EXPECT_NEAR(start, 50000.0 + 2500.0, 1e-3);
+    const double start = opened_volume(qa);
+    if (HasFailure()) return;
+    Json state;
 
     // Linear Pattern of the peg: it opens with the peg as its seed, waiting for a direction.
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Peg"}});
@@ -106,6 +123,18 @@ TEST(PatternProgram, LinearPatternCircularRefusalMirrorSaveReopen) {
     EXPECT_EQ(feature_names(state).size(), 3u);
     ok(qa, "click", {{"role", "Button"}, {"name", "Cancel feature"}});
 
+    save_and_reopen(qa, 3, volume(state));
+}
+
+TEST(PatternProgram, MirrorAboutTheRightPlaneSaveReopen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = save_fixture(dir / "pegs.cadpart");
+    QaRun qa(dir, fixture);
+    const double start = opened_volume(qa);
+    if (HasFailure()) return;
+    Json state;
+
     // Mirror of the peg about the Right Plane lands on the block's other half.
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Peg"}});
     ok(qa, "command", {{"name", "Mirror"}});
@@ -113,19 +142,12 @@ TEST(PatternProgram, LinearPatternCircularRefusalMirrorSaveReopen) {
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
     state = settled_state(qa);
-    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Block", "Peg", "LinearPattern1", "Mirror1"}))
-        << state.dump(2);
+    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Block", "Peg", "Mirror1"})) << state.dump(2);
     const double patterned = volume(state);
-    EXPECT_NEAR(patterned, start + 3 * 2500.0, 1e-3);
+    EXPECT_NEAR(patterned, start + 2500.0, 1e-3);
     EXPECT_NEAR(patterned, rebuilt_volume(qa), 1e-6);
 
-    // Saved and opened again: the same features and volume.
-    const std::string saved = ok(qa, "save")["file_path"];
-    ok(qa, "open", {{"path", saved}, {"discard", true}});
-    state = settled_state(qa);
-    EXPECT_EQ(feature_names(state).size(), 4u);
-    EXPECT_NEAR(volume(state), patterned, 1e-3);
-    ok(qa, "quit", {{"discard", true}});
+    save_and_reopen(qa, 3, patterned);
 }
 
 }  // namespace

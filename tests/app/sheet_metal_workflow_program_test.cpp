@@ -4,9 +4,10 @@
 //   Cancel keeps it as a sketch of its own; Top picked again gets a new sketch (not the kept
 //   one), and Exit Sketch opens the page, whose Cancel keeps that sketch too;
 // - the page alone makes the part sheet metal: its Thickness is the part's sheet thickness, set
-//   with the feature as one undo step, and the plate is 100 x 60 x that thickness;
+//   with the feature as one undo step, and the plate is 100 x 60 x that thickness.
+// Then, on that plate saved with the sketch the first cancel kept:
 // - Edge Flange cancelled while it waits and on its page (the line says so, not the page's
-//   prompt), then run on an edge picked in the view: one bend;
+//   prompt), then run on an edge picked in the view: one bend, and the kept sketch still there;
 // - Flat Pattern: the state report's part bounds are those of the flat sheet it shows; the
 //   flat-pattern DXF is written and reads back clean.
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "qa_part_checks.h"
 #include "qa_run.h"
 #include "support/export_validators.h"
+#include "support/sheet_part.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -63,7 +65,23 @@ std::vector<std::string> sketch_rows(QaRun& qa, std::initializer_list<const char
     return shown;
 }
 
-TEST(SheetMetalWorkflowProgram, BaseFlangeFromItsPageEdgeFlangeFlatPatternAndCancelsKeepTheSketch) {
+// The plate the first run makes, saved: the sketch its first cancel kept ("Sketch1"), and
+// "BaseFlange1" of the page's parameters at the test's thickness on a 100 x 60 rectangle from the
+// origin ("Sketch2").
+fs::path save_plate(const fs::path& path) {
+    Document part = new_part_document("Bracket");
+    test::add_top_sketch(part, {{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}}, "Sketch1");
+    part.sheet_params = test::sheet_params(kThickness, 1.0, 0.44, Relief::Rect, 1.0, 1.0);
+    const SketchId sketch = test::add_top_sketch(part, {{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}}, "Sketch2");
+    const FeatureId flange = insert_feature_node(
+        part, "BaseFlange1", BaseFlange{.sketch = sketch, .direction = FlangeDirection::Up, .open_profile = {}});
+    part.sheet_bodies.insert(BodyId(flange.bytes()));
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+TEST(SheetMetalWorkflowProgram, BaseFlangeFromItsPageAndCancelsKeepTheSketch) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
     test::TempDir dir;
@@ -121,6 +139,24 @@ TEST(SheetMetalWorkflowProgram, BaseFlangeFromItsPageEdgeFlangeFlatPatternAndCan
     ok(qa, "command", {{"name", "Redo"}});
     state = settled_state(qa);
     ASSERT_EQ(feature_names(state), std::vector<std::string>{"BaseFlange1"}) << state.dump(2);
+    // The sketch the first cancel kept is still there.
+    EXPECT_EQ(sketch_rows(qa, {"Sketch1"}), std::vector<std::string>{"Sketch1"});
+
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST(SheetMetalWorkflowProgram, EdgeFlangeCancelsThenOneBendAndItsFlatPatternDxf) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
+    test::TempDir dir;
+    QaRun qa(dir, save_plate(dir / "bracket.cadpart"));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    Json state = settled_state(qa);
+    ASSERT_EQ(feature_names(state), std::vector<std::string>{"BaseFlange1"}) << state.dump(2);
+    ASSERT_EQ(state["data"]["part"]["sheet_bodies"], 1) << state.dump(2);
+    ASSERT_NEAR(volume(state), 100.0 * 60 * kThickness, 1e-3) << state.dump(2);
 
     // ---- Edge Flange: cancelled while it waits and on its page, then on the front top edge
     ok(qa, "standard_view", {{"name", "isometric"}});

@@ -1,6 +1,8 @@
 // The mate solver's sparse linear algebra (see assembly/solver_sparse.h). The factorisations and
 // the block analysis are the sketch solver's (sketch/rank_analysis.h); this file puts them
-// together into the operations the solver's steps and rank analysis need.
+// together into the pseudo-inverse. The damped step (solver_sparse_step.cpp) and the rank analysis
+// with the pseudo-inverse's deflation (solver_sparse_rank.cpp) have units of their own, each with
+// its own factorisations to compile.
 
 #include "assembly/solver_sparse.h"
 
@@ -9,9 +11,7 @@
 #include <limits>
 
 #include "assembly/sparse_cholesky.h"
-#include "assembly/symmetric_eigen.h"
 #include "cad_core/fatal.h"
-#include "sketch/dense_svd.h"
 #include "sketch/rank_analysis.h"
 #include "sketch/sparse_factor.h"
 
@@ -19,14 +19,6 @@ namespace cad::solver {
 
 namespace {
 
-// The relative cut-off below which the damped and minimum-norm steps leave a direction out.
-constexpr double kStepCutOff = 1e-12;
-// The floor of the scaled damping, relative to the largest singular value.
-constexpr double kScaledDampingFloor = 1e-7;
-// The rank analysis counts singular values above this times max(1, the largest).
-constexpr double kRankTolerance = 1e-7;
-constexpr double kFreeDirectionEigenvalue = 1e-10;
-constexpr double kRedundantGroupEigenvalue = 1e-8;
 // The normal matrix squares the condition number κ: it is trusted only while the smallest
 // singular value stays above this times a bound on the largest from above. Each refinement step
 // of the semi-normal equations shrinks their error by about κ² ε (a few hundredths at worst
@@ -283,35 +275,6 @@ Eigen::MatrixXd SparsePseudoInverse::solve_triangle(const Eigen::MatrixXd& g, bo
     return t.triangularView<Eigen::Upper>().solve(g);
 }
 
-void SparsePseudoInverse::deflate_small_singular_values(double threshold) {
-    const Eigen::Index r = triangle_.rows();
-    // Block inverse iteration on (TᵀT)⁻¹ from a fixed start: the smallest singular values of a
-    // triangle left by a threshold factorisation lie far below the rest, so a few steps separate
-    // them. The block grows while every value it finds is below the threshold.
-    for (Eigen::Index block = std::min<Eigen::Index>(r, 4);; block = std::min(r, 2 * block)) {
-        Eigen::MatrixXd y(r, block);
-        for (Eigen::Index j = 0; j < block; ++j)
-            for (Eigen::Index i = 0; i < r; ++i) y(i, j) = 1.0 + 0.01 * static_cast<double>((i * (j + 3) + j) % 11);
-        for (int step = 0; step < 8; ++step) {
-            const Eigen::MatrixXd x = solve_triangle(solve_triangle(y, true), false);
-            Eigen::HouseholderQR<Eigen::MatrixXd> orth(x);
-            y = orth.householderQ() * Eigen::MatrixXd::Identity(r, block);
-        }
-        const Eigen::MatrixXd image = triangle_ * y;
-        const Eigen::JacobiSVD<Eigen::MatrixXd> svd(image, Eigen::ComputeThinU | Eigen::ComputeThinV);
-        const Eigen::VectorXd& sigma = svd.singularValues();
-        Eigen::Index small = 0;
-        while (small < sigma.size() && sigma[sigma.size() - 1 - small] <= threshold) ++small;
-        for (Eigen::Index k = 0; k < sigma.size(); ++k)
-            if (sigma[k] > threshold && sigma[k] <= settle_above_) settled_ = false;
-        if (small == block && block < r) continue;
-        small_left_ = svd.matrixU().rightCols(small);
-        small_right_ = y * svd.matrixV().rightCols(small);
-        rank_ -= small;
-        return;
-    }
-}
-
 // The coordinates of T's columns: R ᵀ x. And back: R z.
 Eigen::MatrixXd SparsePseudoInverse::to_triangle_columns(const Eigen::MatrixXd& x) const {
     const Eigen::Index r = triangle_.rows();
@@ -411,126 +374,5 @@ Eigen::MatrixXd SparsePseudoInverse::project(const Eigen::MatrixXd& x, bool keep
 Eigen::MatrixXd SparsePseudoInverse::project_to_row_space(const Eigen::MatrixXd& x) const { return project(x, true); }
 
 Eigen::MatrixXd SparsePseudoInverse::project_to_null_space(const Eigen::MatrixXd& x) const { return project(x, false); }
-
-// ---- damped step ------------------------------------------------------------------------------
-
-SparseDampedStep::SparseDampedStep() = default;
-SparseDampedStep::~SparseDampedStep() = default;
-
-bool SparseDampedStep::compute(const SparseMatrix& jn) {
-    computed_ = false;
-    factorised_ = false;
-    cut_.reset();
-    if (!all_finite(jn)) return false;
-    jn_ = jn;
-    jn_.makeCompressed();
-    sigma_max_ = sparse_largest_singular_value(jn_);
-    normal_ = SparseMatrix(jn_.transpose()) * jn_;
-    computed_ = true;
-    return true;
-}
-
-std::optional<Eigen::VectorXd> SparseDampedStep::step(const Eigen::VectorXd& r, DampingForm form, double lambda) {
-    if (!computed_) return std::nullopt;
-    if (r.size() != jn_.rows()) fatal("damped step residual has one entry per Jacobian row");
-    const Eigen::Index n = jn_.cols();
-    // No singular value lies above a cut-off of 0.
-    if (!(sigma_max_ > 0.0)) return Eigen::VectorXd::Zero(n);
-    const double floor = kScaledDampingFloor * sigma_max_;
-    const double shift = form == DampingForm::Additive ? lambda : floor * floor;
-    const double scale = form == DampingForm::Additive ? 1.0 : 1.0 / (1.0 + lambda);
-    if (!factorised_ || shift != shift_) {
-        SparseMatrix identity(n, n);
-        identity.setIdentity();
-        shifted_ = normal_ + shift * identity;
-        shifted_.makeCompressed();
-        const auto* outer = shifted_.outerIndexPtr();
-        const auto* inner = shifted_.innerIndexPtr();
-        const bool same_pattern = analysed_ && pattern_outer_.size() == static_cast<std::size_t>(n + 1) &&
-                                  std::equal(outer, outer + n + 1, pattern_outer_.begin()) &&
-                                  pattern_inner_.size() == static_cast<std::size_t>(shifted_.nonZeros()) &&
-                                  std::equal(inner, inner + shifted_.nonZeros(), pattern_inner_.begin());
-        if (!same_pattern) {
-            ldlt_.analyzePattern(shifted_);
-            pattern_outer_.assign(outer, outer + n + 1);
-            pattern_inner_.assign(inner, inner + shifted_.nonZeros());
-            analysed_ = true;
-            ++analyses_;
-        }
-        ldlt_.factorize(shifted_);
-        factorised_ = ldlt_.info() == Eigen::Success;
-        shift_ = shift;
-        if (!factorised_) return std::nullopt;
-    }
-    const Eigen::VectorXd rhs = jn_.transpose() * r;
-    Eigen::VectorXd delta = scale * ldlt_.solve(rhs);
-    if (ldlt_.info() != Eigen::Success) return std::nullopt;
-    if (!cut_) {
-        cut_.emplace();
-        if (!cut_->compute(jn_, kStepCutOff * sigma_max_)) return std::nullopt;
-    }
-    if (cut_->rank() < n) delta = cut_->project_to_row_space(delta).col(0);
-    return delta;
-}
-
-// ---- rank analysis ----------------------------------------------------------------------------
-
-std::optional<ActiveRowRank> sparse_active_row_rank(const SparseMatrix& a,
-                                                    std::span<const std::uint64_t> component_columns,
-                                                    bool want_left_null_basis, double threshold_floor,
-                                                    bool want_tolerance) {
-    if (!all_finite(a)) return std::nullopt;
-    SparseMatrix m = a;
-    m.makeCompressed();
-    sketch::SparseRankAnalysis analysis(m, kRankTolerance, std::max(kRankTolerance, threshold_floor));
-    ActiveRowRank out;
-    out.rank = analysis.row_rank(false).rank;
-    if (want_tolerance) out.tolerance = analysis.threshold();
-    if (want_left_null_basis && out.rank < static_cast<std::uint64_t>(m.rows()))
-        out.left_null_basis = analysis.left_null_space();
-    std::vector<sketch::ColumnBlock> blocks;
-    blocks.reserve(component_columns.size());
-    for (const std::uint64_t c : component_columns) {
-        if (c + 6 > static_cast<std::uint64_t>(m.cols())) fatal("component columns lie inside the matrix");
-        blocks.push_back({static_cast<std::size_t>(c), 6});
-    }
-    for (const Eigen::MatrixXd& p : analysis.null_space_projectors(blocks)) out.null_projector_blocks.push_back(p);
-    return out;
-}
-
-std::uint64_t free_direction_count(const SixBySix& null_projector_block) {
-    const Eigen::SelfAdjointEigenSolver<SixBySix> eig(null_projector_block, Eigen::EigenvaluesOnly);
-    std::uint64_t free = 0;
-    for (Eigen::Index k = 0; k < 6; ++k)
-        if (eig.eigenvalues()[k] > kFreeDirectionEigenvalue) ++free;
-    return free;
-}
-
-bool group_is_redundant(const Eigen::MatrixXd& gram) {
-    if (gram.rows() == 0) return false;
-    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eig(gram, Eigen::EigenvaluesOnly);
-    return eig.eigenvalues().minCoeff() > kRedundantGroupEigenvalue;
-}
-
-std::vector<bool> redundant_groups(std::span<const Eigen::VectorXd> left_null_basis,
-                                   std::span<const std::vector<std::uint64_t>> group_rows) {
-    std::vector<bool> out;
-    out.reserve(group_rows.size());
-    for (const std::vector<std::uint64_t>& rows : group_rows) {
-        const auto g = static_cast<Eigen::Index>(rows.size());
-        Eigen::MatrixXd gram = Eigen::MatrixXd::Zero(g, g);
-        Eigen::VectorXd part(g);
-        for (const Eigen::VectorXd& y : left_null_basis) {
-            for (Eigen::Index i = 0; i < g; ++i) {
-                const std::uint64_t row = rows[static_cast<std::size_t>(i)];
-                if (row >= static_cast<std::uint64_t>(y.size())) fatal("group rows lie inside the basis vectors");
-                part[i] = y[static_cast<Eigen::Index>(row)];
-            }
-            gram.noalias() += part * part.transpose();
-        }
-        out.push_back(group_is_redundant(gram));
-    }
-    return out;
-}
 
 }  // namespace cad::solver

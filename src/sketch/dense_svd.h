@@ -19,6 +19,10 @@ using SvdHouseholderU = SvdBidiagonalization::HouseholderUSequenceType;
 using SvdHouseholderV = SvdBidiagonalization::HouseholderVSequenceType;
 using SvdBdc = Eigen::BDCSVD<SvdMatrix>;
 
+// The leading x.cols() columns of Q in the Householder QR decomposition of x: an orthonormal basis
+// of x's columns when they are independent (dense_householder_qr.cpp).
+SvdMatrix householder_thin_q(const SvdMatrix& x);
+
 }  // namespace cad::dense_svd
 
 // The bidiagonal reduction that starts a divide-and-conquer decomposition (dense_svd_bidiagonal.cpp, its

@@ -519,9 +519,7 @@ std::optional<Eigen::MatrixXd> SparseRankAnalysis::Work::null_basis(std::size_t 
     N.bottomRows(d).setIdentity();
     Eigen::MatrixXd unpermuted(nc, d);
     for (Eigen::Index k = 0; k < nc; ++k) unpermuted.row(f.column_of(k)) = N.row(k);
-    Eigen::HouseholderQR<Eigen::MatrixXd> orth(unpermuted);
-    const Eigen::MatrixXd Z = orth.householderQ() * Eigen::MatrixXd::Identity(nc, d);
-    return Z;
+    return dense_svd::householder_thin_q(unpermuted);
 }
 
 std::vector<double> SparseRankAnalysis::null_space_weights(const std::vector<ColumnBlock>& blocks) {

@@ -1,11 +1,10 @@
 #pragma once
 // Jacobian-shaped matrices for the tests and benchmarks of the solver's sparse linear algebra:
 // seeded random dense matrices and the Jacobian of a chain of components, each joined to the one
-// before it (the first to the ground) by rows that read both components' six columns.
+// before it (the first to the ground) by rows that read both components' six columns. Compiled once
+// in sparse_jacobians.cpp.
 
 #include <cstdint>
-#include <random>
-#include <vector>
 
 #include <Eigen/Dense>
 #include <Eigen/SparseCore>
@@ -13,39 +12,11 @@
 namespace cad::test {
 
 // Entries uniform in [-1, 1], the same for the same seed.
-inline Eigen::MatrixXd seeded_matrix(Eigen::Index rows, Eigen::Index cols, std::uint32_t seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> entry(-1.0, 1.0);
-    Eigen::MatrixXd m(rows, cols);
-    for (Eigen::Index j = 0; j < cols; ++j)
-        for (Eigen::Index i = 0; i < rows; ++i) m(i, j) = entry(gen);
-    return m;
-}
+Eigen::MatrixXd seeded_matrix(Eigen::Index rows, Eigen::Index cols, std::uint32_t seed);
 
 // `components` × 6 columns. Link i holds `rows_per_link` rows B_i [−T_i  I] on the columns of
 // components i − 1 and i (the ground link of component 0 only B_0): with six or more rows per link
 // the chain is fully constrained (rank 6 × components), with fewer each link leaves the rest free.
-inline Eigen::SparseMatrix<double> chain_jacobian(Eigen::Index components, Eigen::Index rows_per_link,
-                                                  std::uint32_t seed) {
-    std::vector<Eigen::Triplet<double>> entries;
-    for (Eigen::Index i = 0; i < components; ++i) {
-        const auto link = static_cast<std::uint32_t>(i);
-        const Eigen::MatrixXd b = seeded_matrix(rows_per_link, 6, seed * 7919u + 2u * link);
-        const Eigen::MatrixXd t =
-            Eigen::MatrixXd::Identity(6, 6) + 0.5 * seeded_matrix(6, 6, seed * 7919u + 2u * link + 1u);
-        const Eigen::MatrixXd previous = -b * t;
-        for (Eigen::Index r = 0; r < rows_per_link; ++r) {
-            const Eigen::Index row = i * rows_per_link + r;
-            for (Eigen::Index k = 0; k < 6; ++k) {
-                entries.emplace_back(row, 6 * i + k, b(r, k));
-                if (i > 0) entries.emplace_back(row, 6 * (i - 1) + k, previous(r, k));
-            }
-        }
-    }
-    Eigen::SparseMatrix<double> m(components * rows_per_link, 6 * components);
-    m.setFromTriplets(entries.begin(), entries.end());
-    m.makeCompressed();
-    return m;
-}
+Eigen::SparseMatrix<double> chain_jacobian(Eigen::Index components, Eigen::Index rows_per_link, std::uint32_t seed);
 
 }  // namespace cad::test

@@ -23,6 +23,7 @@
 #include "document/document_json.h"
 #include "json/codec.h"
 #include "json/describe.h"
+#include "json/forwarding_codec.h"
 
 namespace cad::json {
 
@@ -257,6 +258,25 @@ struct Description<ComponentPatternKind> {
     static constexpr auto value = variant_of<ComponentPatternKind>("ComponentPatternKind", newtype("Linear"),
                                                                    newtype("Circular"), newtype("Mirror"));
 };
+
+// The records that the entry points and the file-form tests read or write on their own, compiled
+// once each (assembly_doc_json_records.cpp, _views.cpp, _mates.cpp, _mate_parts.cpp) instead of in
+// every caller; the AssemblyDoc codec calls them too.
+struct AssemblyCodecBody {};
+
+CAD_JSON_OUT_OF_LINE_CODEC(Transform)
+CAD_JSON_OUT_OF_LINE_CODEC(ComponentInstance)
+CAD_JSON_OUT_OF_LINE_CODEC(ComponentPattern)
+CAD_JSON_OUT_OF_LINE_CODEC(ExplodedStep)
+CAD_JSON_OUT_OF_LINE_CODEC(ExplodedView)
+CAD_JSON_OUT_OF_LINE_CODEC(AssemblyDisplayState)
+CAD_JSON_OUT_OF_LINE_CODEC(AssemblyConfiguration)
+CAD_JSON_OUT_OF_LINE_CODEC(EntityRef)
+CAD_JSON_OUT_OF_LINE_CODEC(RotationLock)
+CAD_JSON_OUT_OF_LINE_CODEC(GearReference)
+CAD_JSON_OUT_OF_LINE_CODEC(HingeReference)
+CAD_JSON_OUT_OF_LINE_CODEC(SlotDef)
+CAD_JSON_OUT_OF_LINE_CODEC(MateDef)
 
 // Compiled once, in assembly_doc_json*.cpp.
 template <>

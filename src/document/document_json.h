@@ -22,6 +22,7 @@
 #include "json/describe.h"
 #include "json/forwarding_codec.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_json.h"
 
 namespace cad {
 
@@ -245,7 +246,7 @@ struct Codec<Document, Auto> {
 };
 
 // The records that callers read or write on their own (the part file layer, the drawing and
-// assembly files, the file-form tests), compiled once each (document_json_records.cpp and, a unit
+// assembly files, the file-form tests), compiled once each (document_json_records*.cpp and, a unit
 // per direction, document_json_sketch_node*.cpp) instead of in every caller; the Document codec
 // calls them too.
 struct DocumentCodecBody {};
@@ -261,5 +262,12 @@ CAD_JSON_OUT_OF_LINE_CODEC(BendAllowanceRow)
 CAD_JSON_OUT_OF_LINE_CODEC(BendRecord)
 CAD_JSON_OUT_OF_LINE_CODEC(Configuration)
 CAD_JSON_OUT_OF_LINE_CODEC(NamedView)
+CAD_JSON_OUT_OF_LINE_VARIANT_CODEC(Material, DocumentCodecBody)
+CAD_JSON_OUT_OF_LINE_CODEC(CustomMaterial)
+CAD_JSON_OUT_OF_LINE_CODEC(Appearance)
+CAD_JSON_OUT_OF_LINE_CODEC(RevisionRow)
+CAD_JSON_OUT_OF_LINE_CODEC(BendDeductionRow)
+CAD_JSON_OUT_OF_LINE_CODEC(FeatureNode)
+CAD_JSON_OUT_OF_LINE_CODEC(Sketch3dNode)
 
 }  // namespace cad::json

@@ -10,9 +10,10 @@
 // parts stay short (a Hem with an open hem outside the bend writes three members). Where an
 // array form may stop before an optional member, the member is optional_defaulted.
 //
-// FeatureDef's codec is compiled once, in feature_json.cpp: the 53 kinds are costly to
-// instantiate, and every file layer that writes a part would otherwise pay for them. The
-// descriptions stay visible here for the description checks and for code that walks them.
+// FeatureDef's codec is compiled once, in feature_json*.cpp (see feature_json_codec.h): the 53
+// kinds are costly to instantiate, and every file layer that writes a part would otherwise pay for
+// them. The descriptions stay visible here for the description checks and for code that walks
+// them.
 
 #include <cstddef>
 #include <string>
@@ -512,11 +513,11 @@ struct Description<HoleKind> {
                        required("recess", &hole_kind::Slot::recess)));
 };
 
-// Selects the generic variant codec over FeatureDef's description (used by feature_json.cpp
+// Selects the generic variant codec over FeatureDef's description (used by feature_json*.cpp
 // and by the description checks).
 struct FeatureDefBody {};
 
-// Compiled in feature_json.cpp (see the top of this file).
+// Compiled in feature_json*.cpp (see the top of this file).
 template <>
 struct Codec<FeatureDef, Auto> {
     // Named only: using its members here would instantiate it, description and all, in every unit

@@ -13,6 +13,7 @@
 #include "document/feature_refs.h"
 #include "geometry/reference_json.h"
 #include "json/describe.h"
+#include "json/forwarding_codec.h"
 
 namespace cad {
 
@@ -107,5 +108,11 @@ struct Description<ReferencePointSource> {
         struct_variant("Offset", required("point", &reference_point_source::Offset::point),
                        required("offset", &reference_point_source::Offset::offset, dvec3)));
 };
+
+// Plane references are in sketches and in many feature kinds, and nest through their bases: their
+// codec is compiled once (feature_refs_json.cpp).
+struct PlaneRefCodecBody {};
+
+CAD_JSON_OUT_OF_LINE_VARIANT_CODEC(PlaneRef, PlaneRefCodecBody)
 
 }  // namespace cad::json

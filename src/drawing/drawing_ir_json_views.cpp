@@ -1,6 +1,7 @@
-// Views with their edges and definitions. Compiled once here; see drawing/drawing_ir_json.h.
-
 #include "drawing/drawing_ir_json_codec.h"
+
+// Views with their edges and the definitions of model, projected and auxiliary views; the derived
+// views are in drawing_ir_json_derived_views.cpp. Compiled once here; see drawing/drawing_ir_json.h.
 
 namespace cad::json {
 
@@ -9,10 +10,5 @@ CAD_DRAWING_DEFINE_CODEC(ViewEdge)
 CAD_DRAWING_DEFINE_CODEC(ModelViewSpec)
 CAD_DRAWING_DEFINE_CODEC(ProjectedViewSpec)
 CAD_DRAWING_DEFINE_CODEC(AuxiliaryViewSpec)
-CAD_DRAWING_DEFINE_CODEC(DetailViewSpec)
-CAD_DRAWING_DEFINE_CODEC(SectionLineSpec)
-CAD_DRAWING_DEFINE_CODEC(SectionViewSpec)
-CAD_DRAWING_DEFINE_CODEC(BrokenViewSpec)
-CAD_DRAWING_DEFINE_CODEC(FlatPatternViewSpec)
 
 }  // namespace cad::json

@@ -9,6 +9,7 @@
 #include "geometry/reference.h"
 #include "geometry/vertex_ref.h"
 #include "json/describe.h"
+#include "json/forwarding_codec.h"
 
 namespace cad {
 
@@ -88,3 +89,15 @@ constexpr auto json_description(json::Tag<ContourFingerprint>) {
 }
 
 }  // namespace cad
+
+namespace cad::json {
+
+// Face, edge and vertex references sit inside most feature kinds, sketches and drawings: their
+// codecs are compiled once (reference_json*.cpp), not in every unit that reads or writes a
+// record holding one.
+struct ReferenceCodecBody {};
+
+CAD_JSON_OUT_OF_LINE_CODEC(GeometryRef)
+CAD_JSON_OUT_OF_LINE_CODEC(VertexRef)
+
+}  // namespace cad::json

@@ -143,32 +143,60 @@ struct Codec<V, G> {
     template <std::size_t K>
     using Ops = detail::AltOps<V, K, std::remove_cvref_t<decltype(std::get<K>(description_of<V>.alts))>>;
 
-    template <class F, std::size_t... K>
-    static bool dispatch(std::size_t index, F&& f, std::index_sequence<K...>) {
+    // Calls f(integral_constant<K>) for the alternative K == index among K0 + J...
+    template <std::size_t K0 = 0, class F, std::size_t... J>
+    static bool dispatch(std::size_t index, F&& f, std::index_sequence<J...>) {
         bool ok = false;
-        ((index == K ? (ok = f(std::integral_constant<std::size_t, K>{}), true) : false) || ...);
+        ((index == K0 + J ? (ok = f(std::integral_constant<std::size_t, K0 + J>{}), true) : false) || ...);
         return ok;
     }
 
-    static bool write(PrettyJsonWriter& w, const V& v) {
-        return dispatch(
+    // Each direction over a stretch [K0, K1) of the alternatives: a variant too large to compile in
+    // one unit has its stretches compiled in units of their own, and its reader runs read_framed
+    // with a payload reader that picks the stretch.
+    template <std::size_t K0, std::size_t K1>
+    static bool write_alternatives(PrettyJsonWriter& w, const V& v) {
+        return dispatch<K0>(
             v.index(),
             [&](auto k) {
                 constexpr std::size_t K = decltype(k)::value;
                 return Ops<K>::write(w, std::get<K>(v), std::get<K>(desc().alts), desc().name);
             },
-            Seq{});
+            std::make_index_sequence<K1 - K0>{});
     }
-    static bool value(const V& v, JsonValue& out, ValueContext& cx) {
-        return dispatch(
+    template <std::size_t K0, std::size_t K1>
+    static bool value_alternatives(const V& v, JsonValue& out, ValueContext& cx) {
+        return dispatch<K0>(
             v.index(),
             [&](auto k) {
                 constexpr std::size_t K = decltype(k)::value;
                 return Ops<K>::value(std::get<K>(v), std::get<K>(desc().alts), out, cx);
             },
-            Seq{});
+            std::make_index_sequence<K1 - K0>{});
     }
+    // The payload after the tag of alternative `index` in the object form.
+    template <std::size_t K0, std::size_t K1>
+    static bool read_payload(JsonReader& r, V& v, std::size_t index) {
+        return dispatch<K0>(
+            index,
+            [&](auto k) {
+                constexpr std::size_t K = decltype(k)::value;
+                return Ops<K>::read_payload(r, v, std::get<K>(desc().alts), desc().name);
+            },
+            std::make_index_sequence<K1 - K0>{});
+    }
+
+    static bool write(PrettyJsonWriter& w, const V& v) { return write_alternatives<0, N>(w, v); }
+    static bool value(const V& v, JsonValue& out, ValueContext& cx) { return value_alternatives<0, N>(v, out, cx); }
     static bool read(JsonReader& r, V& v) {
+        return read_framed(r, v,
+                           [](JsonReader& r, V& v, std::size_t index) { return read_payload<0, N>(r, v, index); });
+    }
+
+    // The bare name form and the object form around its payload, which payload(r, v, index)
+    // reads.
+    template <class Payload>
+    static bool read_framed(JsonReader& r, V& v, Payload&& payload) {
         int c = r.peek_skip_ws();
         if (c < 0) return r.fail_eof("EOF while parsing a value");
         if (c == '"') {
@@ -189,15 +217,7 @@ struct Codec<V, G> {
             r.bump();
             std::size_t i;
             bool ok = read_variant_tag(r, spellings, i);
-            if (ok) {
-                ok = dispatch(
-                    i,
-                    [&](auto k) {
-                        constexpr std::size_t K = decltype(k)::value;
-                        return Ops<K>::read_payload(r, v, std::get<K>(desc().alts), desc().name);
-                    },
-                    Seq{});
-            }
+            if (ok) ok = payload(r, v, i);
             r.leave();
             if (!ok) {
                 r.fix_position();

@@ -15,6 +15,17 @@
         static bool read(JsonReader& r, T& v);                           \
     };
 
+// The same for a variant, naming (only) the generic codec over its description as `Generic` for
+// the description checks, which need its spellings and alternatives.
+#define CAD_JSON_OUT_OF_LINE_VARIANT_CODEC(T, BODY)                      \
+    template <>                                                          \
+    struct Codec<T, Auto> {                                              \
+        using Generic = Codec<T, BODY>;                                  \
+        static bool write(PrettyJsonWriter& w, const T& v);              \
+        static bool value(const T& v, JsonValue& out, ValueContext& cx); \
+        static bool read(JsonReader& r, T& v);                           \
+    };
+
 // One direction at a time, for a record large enough to want a unit per direction.
 #define CAD_JSON_DEFINE_FORWARDING_WRITE(T, BODY) \
     bool Codec<T, Auto>::write(PrettyJsonWriter& w, const T& v) { return Codec<T, BODY>::write(w, v); }

@@ -5,6 +5,7 @@
 #include "geometry/reference_json.h"
 #include "json/io.h"
 #include "sketch/sketch.h"
+#include "sketch/sketch_json.h"
 #include "sketch_test_util.h"
 
 namespace cad::sketch {

@@ -1,0 +1,11 @@
+#include "document/feature_json_codec.h"
+
+// The value writer of the reference-geometry kinds; see feature_json_codec.h.
+
+namespace cad {
+
+bool value_reference_kinds(const FeatureDef& def, json::JsonValue& out, json::ValueContext& cx) {
+    return FeatureDefCodec::value_alternatives<kFirstReferenceKind, std::variant_size_v<FeatureDef>>(def, out, cx);
+}
+
+}  // namespace cad

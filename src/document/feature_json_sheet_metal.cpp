@@ -1,0 +1,11 @@
+#include "document/feature_json_codec.h"
+
+// The writer of the sheet-metal kinds; see feature_json_codec.h.
+
+namespace cad {
+
+bool write_sheet_metal_kinds(json::PrettyJsonWriter& w, const FeatureDef& def) {
+    return FeatureDefCodec::write_alternatives<0, kFirstSolidKind>(w, def);
+}
+
+}  // namespace cad

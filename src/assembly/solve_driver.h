@@ -70,7 +70,7 @@ struct FlexiblePose {
 };
 
 struct AssemblySolveReport {
-    AssemblySolveOutcome outcome = solve_outcome::NothingSolvable{};
+    AssemblySolveOutcome outcome;  // NothingSolvable (the first alternative)
     std::vector<std::string> failing_mate_names;
     std::vector<std::string> redundant_mate_names;
     std::vector<std::string> unresolved_names;

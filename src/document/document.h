@@ -143,7 +143,7 @@ struct Document {
     UnitSystem units = UnitSystem::Millimeters;
     std::map<std::string, std::string> custom_properties;
     std::vector<RevisionRow> revision_table;  // oldest first
-    Material material = material::Steel{};
+    Material material;                        // Steel (the first alternative)
     std::vector<CustomMaterial> custom_materials;
     std::optional<std::string> assigned_custom_material;
     std::map<ParameterId, Parameter> parameters;

@@ -142,8 +142,8 @@ struct ExtrudeBoss {
     bool symmetric = false;
     std::optional<std::vector<ContourFingerprint>> selected_contours;
     bool merge_result = true;
-    ExtrudeStart start = extrude_start::SketchPlane{};
-    ExtrudeEnd end = extrude_end::Blind{};
+    ExtrudeStart start;  // SketchPlane (the first alternative)
+    ExtrudeEnd end;      // Blind (the first alternative)
     bool direction_2 = false;
     double distance_2 = 10;
     ExtrudeEnd end_2 = extrude_end::Blind{};
@@ -156,8 +156,8 @@ struct ExtrudeCut {
     bool reverse = false;
     bool through_all = false;
     std::optional<std::vector<ContourFingerprint>> selected_contours;
-    ExtrudeStart start = extrude_start::SketchPlane{};
-    ExtrudeEnd end = extrude_end::Blind{};
+    ExtrudeStart start;  // SketchPlane (the first alternative)
+    ExtrudeEnd end;      // Blind (the first alternative)
     bool direction_2 = false;
     double distance_2 = 10;
     ExtrudeEnd end_2 = extrude_end::Blind{};
@@ -177,7 +177,7 @@ struct Revolve {
     double angle = 0;
     bool merge_result = true;
     bool cut = false;
-    RevolveDirection direction = revolve_direction::OneDirection{};
+    RevolveDirection direction;  // OneDirection (the first alternative)
     std::optional<FeatureId> axis_ref;
     friend bool operator==(const Revolve&, const Revolve&) = default;
 };

@@ -11,6 +11,13 @@
 
 namespace cad {
 
+bool operator==(const FeatureOutcome& a, const FeatureOutcome& b) {
+    const bool same_topology = a.topology == b.topology || (a.topology && b.topology && *a.topology == *b.topology);
+    return same_topology && a.body == b.body && a.axis == b.axis && a.plane == b.plane && a.point == b.point &&
+           a.frame == b.frame && a.extra_shapes == b.extra_shapes && a.history == b.history &&
+           a.refs_direct == b.refs_direct && a.refs_matched == b.refs_matched && a.body_id == b.body_id;
+}
+
 FeatureOutcome clone_feature_outcome(const FeatureOutcome& outcome) { return outcome; }
 
 namespace {

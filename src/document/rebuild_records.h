@@ -67,13 +67,9 @@ struct FeatureOutcome {
     std::uint32_t refs_direct = 0;
     std::uint32_t refs_matched = 0;
     std::optional<BodyId> body_id;  // the body `body` belongs to
-    // Topologies compare by value, not by which copy holds them.
-    friend bool operator==(const FeatureOutcome& a, const FeatureOutcome& b) {
-        const bool same_topology = a.topology == b.topology || (a.topology && b.topology && *a.topology == *b.topology);
-        return same_topology && a.body == b.body && a.axis == b.axis && a.plane == b.plane && a.point == b.point &&
-               a.frame == b.frame && a.extra_shapes == b.extra_shapes && a.history == b.history &&
-               a.refs_direct == b.refs_direct && a.refs_matched == b.refs_matched && a.body_id == b.body_id;
-    }
+    // Topologies compare by value, not by which copy holds them. In the .cpp, so that every
+    // includer does not instantiate the comparisons of all the members.
+    friend bool operator==(const FeatureOutcome& a, const FeatureOutcome& b);
 };
 
 using FeatureOutcomes = std::unordered_map<FeatureId, FeatureOutcome>;

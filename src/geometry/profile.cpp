@@ -2,6 +2,14 @@
 
 namespace cad {
 
+CurveSeg::CurveSeg() : geo(Line{}) {}
+CurveSeg::CurveSeg(Spline s) : geo(std::move(s)) {}
+CurveSeg::CurveSeg(Line s) : geo(s) {}
+CurveSeg::CurveSeg(Arc s) : geo(s) {}
+CurveSeg::CurveSeg(Circle s) : geo(s) {}
+CurveSeg::CurveSeg(Ellipse s) : geo(s) {}
+CurveSeg::CurveSeg(Conic s) : geo(s) {}
+
 Profile circle_profile(const Plane& plane, Vec2 center, double radius) {
     Profile p;
     p.plane = plane;

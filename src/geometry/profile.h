@@ -74,13 +74,15 @@ struct CurveSeg {
     using Variant = std::variant<Spline, Line, Arc, Circle, Ellipse, Conic>;
     Variant geo;
 
-    CurveSeg() : geo(Line{}) {}
-    CurveSeg(Spline s) : geo(std::move(s)) {}
-    CurveSeg(Line s) : geo(s) {}
-    CurveSeg(Arc s) : geo(s) {}
-    CurveSeg(Circle s) : geo(s) {}
-    CurveSeg(Ellipse s) : geo(s) {}
-    CurveSeg(Conic s) : geo(s) {}
+    // Defined in profile.cpp: inline, each of them makes every unit that sees a profile
+    // instantiate the variant's converting constructor again.
+    CurveSeg();
+    CurveSeg(Spline s);
+    CurveSeg(Line s);
+    CurveSeg(Arc s);
+    CurveSeg(Circle s);
+    CurveSeg(Ellipse s);
+    CurveSeg(Conic s);
 
     template <class T>
     const T* as() const {

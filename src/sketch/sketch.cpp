@@ -42,6 +42,28 @@ bool set_dimension_value_of(Constraint& c, double value) {
         c);
 }
 
+namespace {
+
+PointRoleVariant role_of_kind(PointRoleKind k) {
+    switch (k) {
+        case PointRoleKind::Position: return role::Position{};
+        case PointRoleKind::Start: return role::Start{};
+        case PointRoleKind::End: return role::End{};
+        case PointRoleKind::Center: return role::Center{};
+        case PointRoleKind::MajorAxisStart: return role::MajorAxisStart{};
+        case PointRoleKind::MajorAxisEnd: return role::MajorAxisEnd{};
+        case PointRoleKind::MinorAxisStart: return role::MinorAxisStart{};
+        case PointRoleKind::MinorAxisEnd: return role::MinorAxisEnd{};
+        case PointRoleKind::Control: return role::Control{};
+        case PointRoleKind::TextTop: return role::TextTop{};
+    }
+    return role::Position{};
+}
+
+}  // namespace
+
+PointRole::PointRole(PointRoleKind k) : PointRoleVariant(role_of_kind(k)) {}
+
 Sketch new_sketch() {
     Sketch s;
     SketchEntityId origin = SketchEntityId::new_id();

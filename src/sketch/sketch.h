@@ -142,7 +142,7 @@ using PointRoleVariant =
 struct PointRole : PointRoleVariant {
     using PointRoleVariant::PointRoleVariant;
     constexpr PointRole() = default;
-    constexpr PointRole(PointRoleKind k) : PointRoleVariant(from_kind(k)) {}  // NOLINT: a bare role reads naturally
+    PointRole(PointRoleKind k);  // NOLINT: a bare role reads naturally; defined in sketch.cpp
     static constexpr PointRole control(std::size_t i) { return PointRole(role::Control{i}); }
 
     constexpr PointRoleKind kind() const { return static_cast<PointRoleKind>(index()); }
@@ -152,28 +152,14 @@ struct PointRole : PointRoleVariant {
         return c ? c->index : 0;
     }
 
+    // By role, then by control index: what the variant's own comparisons answer, since every
+    // other alternative is empty, without making each includer instantiate them.
     friend constexpr bool operator==(const PointRole& a, const PointRole& b) {
-        return static_cast<const PointRoleVariant&>(a) == static_cast<const PointRoleVariant&>(b);
+        return a.index() == b.index() && a.control_index() == b.control_index();
     }
     friend constexpr std::strong_ordering operator<=>(const PointRole& a, const PointRole& b) {
-        return static_cast<const PointRoleVariant&>(a) <=> static_cast<const PointRoleVariant&>(b);
-    }
-
-private:
-    static constexpr PointRoleVariant from_kind(PointRoleKind k) {
-        switch (k) {
-            case PointRoleKind::Position: return role::Position{};
-            case PointRoleKind::Start: return role::Start{};
-            case PointRoleKind::End: return role::End{};
-            case PointRoleKind::Center: return role::Center{};
-            case PointRoleKind::MajorAxisStart: return role::MajorAxisStart{};
-            case PointRoleKind::MajorAxisEnd: return role::MajorAxisEnd{};
-            case PointRoleKind::MinorAxisStart: return role::MinorAxisStart{};
-            case PointRoleKind::MinorAxisEnd: return role::MinorAxisEnd{};
-            case PointRoleKind::Control: return role::Control{};
-            case PointRoleKind::TextTop: return role::TextTop{};
-        }
-        return role::Position{};
+        if (const auto by_role = a.index() <=> b.index(); by_role != 0) return by_role;
+        return a.control_index() <=> b.control_index();
     }
 };
 static_assert(std::variant_size_v<PointRoleVariant> == kPointRoleNames.size());

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "sketch/sketch.h"
 #include "sketch_test_util.h"
 
@@ -45,6 +48,24 @@ TEST(SketchModel, ControlRolesCompareTheirIndex) {
     EXPECT_EQ(PointRole::control(4).control_index(), 4u);
     EXPECT_EQ(PointRole(PointRoleKind::End).kind(), PointRoleKind::End);
     EXPECT_LT(PointRole(PointRoleKind::Start), PointRole(PointRoleKind::End));
+}
+
+// The role's own comparisons order roles as the variant's do: by kind, then a control point's
+// index. Maps and sets of point references (and the order files list them in) depend on it.
+TEST(SketchModel, RoleOrderIsTheVariantOrder) {
+    std::vector<PointRole> roles;
+    for (std::uint8_t k = 0; k < kPointRoleNames.size(); ++k) roles.emplace_back(static_cast<PointRoleKind>(k));
+    for (std::size_t i : {1u, 2u, 7u}) roles.push_back(PointRole::control(i));
+    for (const PointRole& a : roles) {
+        for (const PointRole& b : roles) {
+            const auto& va = static_cast<const PointRoleVariant&>(a);
+            const auto& vb = static_cast<const PointRoleVariant&>(b);
+            SCOPED_TRACE(std::string(kPointRoleNames[a.index()]) + " " + std::to_string(a.control_index()) + " vs " +
+                         std::string(kPointRoleNames[b.index()]) + " " + std::to_string(b.control_index()));
+            EXPECT_EQ(a == b, va == vb);
+            EXPECT_EQ(a <=> b, va <=> vb);
+        }
+    }
 }
 
 struct RoleCase {

@@ -279,6 +279,13 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
 
 // ---- shape ownership ---------------------------------------------------------------------------
 
+ModelShapes::ModelShapes() : rebuild(new_rebuild_state()) {}
+
+ModelShapes::ModelShapes(std::shared_ptr<GeometryKernel> kernel)
+    : rebuild(new_rebuild_state()), kernel_(std::move(kernel)) {}
+
+ModelShapes::~ModelShapes() { release(); }
+
 ModelShapes::ModelShapes(ModelShapes&& other) noexcept
     : rebuild(std::exchange(other.rebuild, new_rebuild_state())),
       placed_shapes(std::exchange(other.placed_shapes, {})),

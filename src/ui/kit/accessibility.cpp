@@ -128,6 +128,10 @@ std::string_view access_event_name(AccessEventKind kind) {
     return "click";
 }
 
+void AccessTable::push_request(AccessRequest request) { queued_.push_back(std::move(request)); }
+
+void AccessTable::emit(AccessEvent event) { events_.push_back(std::move(event)); }
+
 void AccessTable::begin_frame() {
     nodes_.clear();
     index_.clear();

@@ -155,14 +155,14 @@ public:
     [[nodiscard]] const std::vector<AccessNode>& nodes() const { return nodes_; }
 
     // Queues a request; widgets see it in the next frame.
-    void push_request(AccessRequest request) { queued_.push_back(std::move(request)); }
+    void push_request(AccessRequest request);
     [[nodiscard]] const std::vector<AccessRequest>& inbox() const { return inbox_; }
     // Removes the first request of that action for the widget; true when there was one.
     bool take_request(WidgetId id, AccessAction action);
     // Removes the first text SetValue request for the widget and returns its text.
     std::optional<std::string> take_set_value_text(WidgetId id);
 
-    void emit(AccessEvent event) { events_.push_back(std::move(event)); }
+    void emit(AccessEvent event);
     [[nodiscard]] const std::vector<AccessEvent>& events() const { return events_; }
 
     // The frame's nodes in creation order, and its events.

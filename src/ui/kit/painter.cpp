@@ -37,6 +37,10 @@ Pos2 aligned_origin(Pos2 pos, TextAlign align, Pos2 size) {
     return pos;
 }
 
+RecordingPainter::RecordingPainter(float pixels_per_point) : ppp_(pixels_per_point) {}
+RecordingPainter::~RecordingPainter() = default;
+void RecordingPainter::clear() { commands_.clear(); }
+
 void RecordingPainter::line(Pos2 a, Pos2 b, Stroke s) { commands_.push_back(Line{a, b, {s.width, faded(s.color)}}); }
 void RecordingPainter::circle_filled(Pos2 c, float r, Color32 fill) {
     commands_.push_back(CircleFilled{c, r, faded(fill)});

@@ -193,7 +193,14 @@ public:
     using Command = std::variant<Line, CircleFilled, CircleStroke, Path, ConvexFill, RectFilled, RectStroke, Image,
                                  Text, DashedPath, Arc, RotatedText, WrappedText, Triangles>;
 
-    explicit RecordingPainter(float pixels_per_point = 1.0f) : ppp_(pixels_per_point) {}
+    // Out of line with the destructor and clear(): inline, every unit that sees this class
+    // generates the construction and destruction of the command list's variant again.
+    explicit RecordingPainter(float pixels_per_point = 1.0f);
+    ~RecordingPainter() override;
+    RecordingPainter(const RecordingPainter&) = default;
+    RecordingPainter(RecordingPainter&&) = default;
+    RecordingPainter& operator=(const RecordingPainter&) = default;
+    RecordingPainter& operator=(RecordingPainter&&) = default;
     void line(Pos2 a, Pos2 b, Stroke stroke) override;
     void circle_filled(Pos2 center, float radius, Color32 fill) override;
     void circle_stroke(Pos2 center, float radius, Stroke stroke) override;
@@ -224,7 +231,7 @@ public:
         }
         return out;
     }
-    void clear() { commands_.clear(); }
+    void clear();
 
 private:
     float ppp_;

@@ -87,18 +87,21 @@ struct PlacedExactShape {
 // handle once when dropped or overwritten; moving hands the shapes on.
 class ModelShapes {
 public:
-    ModelShapes() = default;
-    explicit ModelShapes(std::shared_ptr<GeometryKernel> kernel) : kernel_(std::move(kernel)) {}
+    // The constructors and the destructor are in the .cpp, and the rebuild is initialised there:
+    // inline (or as a member initialiser), every unit that sees a model generates the making and
+    // dropping of a whole rebuild state again.
+    ModelShapes();
+    explicit ModelShapes(std::shared_ptr<GeometryKernel> kernel);
     ModelShapes(const ModelShapes&) = delete;
     ModelShapes& operator=(const ModelShapes&) = delete;
     ModelShapes(ModelShapes&& other) noexcept;
     ModelShapes& operator=(ModelShapes&& other) noexcept;
-    ~ModelShapes() { release(); }
+    ~ModelShapes();
 
     // Gives every shape back now; both lists are empty afterwards.
     void release();
 
-    RebuildState rebuild = new_rebuild_state();   // a part's rebuild; empty for a sub-assembly
+    RebuildState rebuild;                         // a part's rebuild; empty for a sub-assembly
     std::vector<PlacedExactShape> placed_shapes;  // a sub-assembly's body copies; empty for a part
 
 private:
@@ -115,7 +118,7 @@ inline constexpr Appearance kDefaultComponentColor{{0.62f, 0.64f, 0.68f}, 0.45f}
 
 // The loaded model of one component file.
 struct ComponentModel {
-    ModelSourceStamp source = FileSource{};
+    ModelSourceStamp source;  // FileSource (the first alternative)
     // The rebuilt part; for a sub-assembly an empty part named after the file stem.
     Document document;
     // Every open-tab source the model depends on, each (session, revision) once; for a
@@ -147,7 +150,7 @@ using ComponentModelCache = std::map<ComponentModelKey, ComponentModel, Componen
 // A part document ready to rebuild: the live copy of an open tab, or the file as read.
 struct PartSource {
     Document document;
-    ModelSourceStamp source = FileSource{};
+    ModelSourceStamp source;  // FileSource (the first alternative)
 };
 
 // Finds the part's document: the live copy of the first tab (in tab order, the active one

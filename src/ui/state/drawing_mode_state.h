@@ -199,9 +199,9 @@ struct DrawingModeState {
     std::uint8_t section_plane = 0;  // 0 XY, 1 YZ, 2 ZX
     // Compared with the flip-direction setting when the section is placed.
     std::uint8_t section_flip = 0;
-    ModelViewOrientation model_view_orientation = model_view_orientation::Front{};
-    std::optional<double> model_view_scale;  // absent: the sheet scale
-    bool auto_start_projected = true;        // placing a model view goes on with the Projected tool
+    ModelViewOrientation model_view_orientation;  // Front (the first alternative)
+    std::optional<double> model_view_scale;       // absent: the sheet scale
+    bool auto_start_projected = true;             // placing a model view goes on with the Projected tool
 
     // ---- edit buffers of the tools and the panels above the sheet
     std::string note_text;

@@ -40,7 +40,7 @@ struct MateEditorState {
     bool editing = false;  // the draft edits `edited_mate`; else it drafts a new mate
     MateId edited_mate;
     // The kind's own parameters are taken from the value fields below when the mate is built.
-    MateKind kind = mate_kind::Coincident{};
+    MateKind kind;             // Coincident (the first alternative)
     bool kind_chosen = false;  // set explicitly: picks no longer suggest a kind
     double value = kDefaultMateValue;
     double gear_ratio = kDefaultGearRatio;

@@ -45,12 +45,16 @@ struct MatesIndexKey {
     friend bool operator==(const MatesIndexKey&, const MatesIndexKey&) = default;
 };
 
+// A new empty row list (mates_index.cpp: made inline, every includer instantiates the shared
+// list's control block).
+std::shared_ptr<const std::vector<MateRowText>> no_mate_rows();
+
 struct MatesIndex {
     bool built = false;
     MatesIndexKey key;
     // One per mate, in document order. Shared, so that a list drawn from it keeps the rows it
     // started with when a click in the middle of it changes the mates.
-    std::shared_ptr<const std::vector<MateRowText>> rows = std::make_shared<const std::vector<MateRowText>>();
+    std::shared_ptr<const std::vector<MateRowText>> rows = no_mate_rows();
     // For every component, the rows (indices into `rows`) whose side A or B it is, in order.
     std::unordered_map<ComponentId, std::vector<std::size_t>> by_component;
     std::unordered_map<MateId, std::size_t> by_mate;

@@ -26,7 +26,9 @@ using RebuildPartFunction = std::function<RebuildReport(Document&, GeometryKerne
 
 // What the rebuild job keeps from one request to the next.
 struct WorkerCache {
-    RebuildState state = new_rebuild_state();
+    // Value-initialised, as new_rebuild_state() makes it; that call as the initialiser would make
+    // every includer generate the destruction of a whole rebuild state.
+    RebuildState state;
     std::unordered_map<UuidBytes, BodyMesh, UuidBytesHash> meshes_by_body;
 };
 

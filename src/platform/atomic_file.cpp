@@ -6,6 +6,8 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <dirent.h>
 #include <fcntl.h>
@@ -80,6 +82,18 @@ constexpr std::string_view kCreateStep = "creating the temporary file";
 constexpr std::string_view kWriteStep = "writing the temporary file";
 constexpr std::string_view kFlushStep = "flushing the temporary file to disk";
 constexpr std::string_view kRenameStep = "renaming the temporary file into place";
+
+// Closes the last reference to a replaced file off the saver's path: dropping it frees the old
+// content's blocks, which on a journalling file system takes about as long as the flush of the
+// new content. A system that cannot start a thread closes it here.
+void release_replaced(int fd) {
+    if (fd < 0) return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
+}
 
 // Fsync of the folder makes the rename itself durable; a folder that cannot be opened for
 // that (some file systems refuse) does not fail a write whose data is already on the device.
@@ -244,8 +258,15 @@ std::expected<void, CadError> save_through_temporary(const std::filesystem::path
     if (keep_mode) (void)::fchmod(fd, mode);  // umask must not narrow a kept mode
     if (::fsync(fd) != 0) return fail(kFlushStep, IoError::from_errno(errno));
 
-    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(kRenameStep, IoError::from_errno(errno));
+    // A path descriptor of the file being replaced keeps its blocks through the rename, so that
+    // their release happens when it closes, after the save has answered.
+    const int replaced = keep_mode ? ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        if (replaced >= 0) ::close(replaced);
+        return fail(kRenameStep, IoError::from_errno(errno));
+    }
     ::close(fd);
+    release_replaced(replaced);
     if (sync_rename) sync_folder(target.parent_path());
 
     log_target("file_io")->info("saved file path={}", display_path(target));

@@ -293,22 +293,24 @@ static std::optional<std::array<Vec3, 2>> end_tangents(const BRepAdaptor_Curve& 
     }
 }
 
-TopologyDescription describe_topology(const TopoDS_Shape& shape, std::span<const AreaCentroid> known_faces) {
+namespace {
+
+TopologyDescription describe_from(const TopTools_IndexedMapOfShape& faces, const TopTools_IndexedMapOfShape& edges,
+                                  const TopTools_IndexedMapOfShape& vertices, std::span<const AreaCentroid> known_faces,
+                                  const EdgeLookup& edge_lookup) {
     TopologyDescription out;
-    const TopologyMaps maps(shape);
-    const bool faces_known = known_faces.size() == static_cast<std::size_t>(maps.faces.Extent());
-    const VertexLookup vertex_lookup(maps.vertices);
-    const EdgeLookup edge_lookup(maps.edges);
+    const bool faces_known = known_faces.size() == static_cast<std::size_t>(faces.Extent());
+    const VertexLookup vertex_lookup(vertices);
     out.vertices = vertex_lookup.points();
 
-    const auto edge_count = static_cast<std::size_t>(maps.edges.Extent());
+    const auto edge_count = static_cast<std::size_t>(edges.Extent());
     std::vector<std::vector<std::uint32_t>> adjacency(edge_count);
     std::vector<Vec3> normals;
     std::vector<SurfaceKind> kinds;
     std::vector<AreaCentroid> integrated;
-    if (!faces_known) integrated = face_areas_and_centroids(maps.faces);
-    for (int k = 1; k <= maps.faces.Extent(); ++k) {
-        const TopoDS_Face face = TopoDS::Face(maps.faces(k));
+    if (!faces_known) integrated = face_areas_and_centroids(faces);
+    for (int k = 1; k <= faces.Extent(); ++k) {
+        const TopoDS_Face face = TopoDS::Face(faces(k));
         const auto i = static_cast<std::uint32_t>(k - 1);
         FaceInfo info;
         const AreaCentroid& ac = faces_known ? known_faces[i] : integrated[i];
@@ -328,8 +330,8 @@ TopologyDescription describe_topology(const TopoDS_Shape& shape, std::span<const
         out.faces.push_back(std::move(info));
     }
 
-    for (int k = 1; k <= maps.edges.Extent(); ++k) {
-        const TopoDS_Edge edge = TopoDS::Edge(maps.edges(k));
+    for (int k = 1; k <= edges.Extent(); ++k) {
+        const TopoDS_Edge edge = TopoDS::Edge(edges(k));
         EdgeInfo info;
         BRepAdaptor_Curve c(edge);
         const double t0 = c.FirstParameter();
@@ -385,6 +387,20 @@ TopologyDescription describe_topology(const TopoDS_Shape& shape, std::span<const
 
     for (EdgeInfo& e : out.edges) e.edge_class = classify_edge(e.faces, normals, kinds);
     return out;
+}
+
+}  // namespace
+
+TopologyDescription describe_topology(const TopoDS_Shape& shape, std::span<const AreaCentroid> known_faces) {
+    const TopologyMaps maps(shape);
+    const EdgeLookup edge_lookup(maps.edges);
+    return describe_from(maps.faces, maps.edges, maps.vertices, known_faces, edge_lookup);
+}
+
+TopologyDescription describe_topology(const TopoDS_Shape& shape, const DescribedParts& parts) {
+    TopTools_IndexedMapOfShape vertices;
+    TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+    return describe_from(parts.faces, parts.edges, vertices, parts.face_figures, parts.edge_lookup);
 }
 
 std::vector<Vec3> sample_edge_polyline(const TopoDS_Edge& edge) {

@@ -52,6 +52,19 @@ struct TopologyMaps {
 // otherwise they are integrated here.
 TopologyDescription describe_topology(const TopoDS_Shape& shape, std::span<const AreaCentroid> faces = {});
 
+class EdgeLookup;
+
+// What an earlier pass over the same shape made already: its face and edge maps as TopologyMaps
+// makes them, the faces' areas and centroids in face order and a look-up over that edge map.
+struct DescribedParts {
+    const TopTools_IndexedMapOfShape& faces;
+    const TopTools_IndexedMapOfShape& edges;
+    std::span<const AreaCentroid> face_figures;
+    const EdgeLookup& edge_lookup;
+};
+// The same description, the given parts taken instead of being made again.
+TopologyDescription describe_topology(const TopoDS_Shape& shape, const DescribedParts& parts);
+
 SurfaceKind face_surface_kind(const TopoDS_Face& face);
 // The unit normal at the surface point nearest to p, face orientation applied; (0, 0, 1) when
 // none can be found.

@@ -228,8 +228,6 @@ std::expected<void, CadError> save_through_temporary(const std::filesystem::path
     bool keep_mode = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     if (keep_mode) mode = existing.st_mode & 07777;
 
-    remove_stale_temporaries(target.parent_path(), target_name(target));
-
     // O_EXCL never opens an existing file, and with O_NOFOLLOW a planted link is refused; a name
     // that is taken is drawn again.
     std::filesystem::path temp;
@@ -256,6 +254,10 @@ std::expected<void, CadError> save_through_temporary(const std::filesystem::path
 
     if (auto failed = fill(fd)) return fail(failed->first, std::move(failed->second));
     if (keep_mode) (void)::fchmod(fd, mode);  // umask must not narrow a kept mode
+    // The device starts on the content while the dead temporaries of earlier saves are swept
+    // (ours is locked, so the sweep passes it by), and the flush then waits for less.
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    remove_stale_temporaries(target.parent_path(), target_name(target));
     if (::fsync(fd) != 0) return fail(kFlushStep, IoError::from_errno(errno));
 
     // A path descriptor of the file being replaced keeps its blocks through the rename, so that

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <dirent.h>
 #include <fcntl.h>
@@ -80,6 +82,18 @@ constexpr std::string_view kCreateStep = "creating the temporary file";
 constexpr std::string_view kWriteStep = "writing the temporary file";
 constexpr std::string_view kFlushStep = "flushing the temporary file to disk";
 constexpr std::string_view kRenameStep = "renaming the temporary file into place";
+
+// Closes the last reference to a replaced file off the saver's path: dropping it frees the old
+// content's blocks, which on a journalling file system takes about as long as the flush of the
+// new content. A system that cannot start a thread closes it here.
+void release_replaced(int fd) {
+    if (fd < 0) return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
+}
 
 // Fsync of the folder makes the rename itself durable; a folder that cannot be opened for
 // that (some file systems refuse) does not fail a write whose data is already on the device.
@@ -214,8 +228,6 @@ std::expected<void, CadError> save_through_temporary(const std::filesystem::path
     bool keep_mode = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     if (keep_mode) mode = existing.st_mode & 07777;
 
-    remove_stale_temporaries(target.parent_path(), target_name(target));
-
     // O_EXCL never opens an existing file, and with O_NOFOLLOW a planted link is refused; a name
     // that is taken is drawn again.
     std::filesystem::path temp;
@@ -242,10 +254,21 @@ std::expected<void, CadError> save_through_temporary(const std::filesystem::path
 
     if (auto failed = fill(fd)) return fail(failed->first, std::move(failed->second));
     if (keep_mode) (void)::fchmod(fd, mode);  // umask must not narrow a kept mode
+    // The device starts on the content while the dead temporaries of earlier saves are swept
+    // (ours is locked, so the sweep passes it by), and the flush then waits for less.
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    remove_stale_temporaries(target.parent_path(), target_name(target));
     if (::fsync(fd) != 0) return fail(kFlushStep, IoError::from_errno(errno));
 
-    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(kRenameStep, IoError::from_errno(errno));
+    // A path descriptor of the file being replaced keeps its blocks through the rename, so that
+    // their release happens when it closes, after the save has answered.
+    const int replaced = keep_mode ? ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        if (replaced >= 0) ::close(replaced);
+        return fail(kRenameStep, IoError::from_errno(errno));
+    }
     ::close(fd);
+    release_replaced(replaced);
     if (sync_rename) sync_folder(target.parent_path());
 
     log_target("file_io")->info("saved file path={}", display_path(target));

@@ -4,8 +4,8 @@
 // either its whole old content or the whole new content. Callable from any thread.
 //
 // A temporary is held under an advisory lock (flock) from its creation until it has been renamed
-// or removed. A write first removes the temporaries of the same target whose lock it can take:
-// those were left by a saver that died mid-write, and a live one is never touched.
+// or removed. Before its rename, a write removes the temporaries of the same target whose lock it
+// can take: those were left by a saver that died mid-write, and a live one is never touched.
 
 #include <cstddef>
 #include <cstdint>

@@ -178,6 +178,15 @@ TEST(OcctKernelTest, DescriptionIsMadeOnceAndDroppedWithTheShape) {
     EXPECT_EQ(*ok(k.shared_topology(drilled)), fresh(drilled));
     EXPECT_EQ(*of_plate, fresh(plate));
 
+    std::vector<ShapeHandle> bores;
+    for (int i = 0; i < 3; ++i) {
+        bores.push_back(ok(k.extrude(profile_of({test::circle_contour(8 + 12 * i, 10, 3)}),
+                                     ExtrudeParams{.distance = 20, .symmetric = true})));
+    }
+    auto many = k.boolean_many_with_report(plate, bores, BooleanOp::Cut);
+    ASSERT_TRUE(many) << many.error().to_string();
+    EXPECT_EQ(*ok(k.shared_topology(many->result)), fresh(many->result));
+
     k.release_shape(drilled);
     EXPECT_EQ(k.shared_topology(drilled).error(), KernelError::stale_handle(drilled));
     EXPECT_EQ(k.topology(drilled).error(), KernelError::stale_handle(drilled));

@@ -2,6 +2,13 @@
 
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -20,7 +27,9 @@
 #include <gp_Pln.hxx>
 
 #include <algorithm>
+#include <cstring>
 #include <numbers>
+#include <random>
 
 #include "fixtures.h"
 #include "geometry/occt/occt_kernel.h"
@@ -224,6 +233,69 @@ TEST(TopologyTest, GridLookupAgreesWithLinearScan) {
     }
     TopologyDescription t = ok(k.topology(h));
     EXPECT_EQ(t.faces.size(), 6u + 25u + 6u);  // plate, its holes, the separate block
+}
+
+// Matches lie within 1e-6 of a query, also across a cell border and far from the origin: the
+// grid finds the lowest of them, as a scan of every point in index order does.
+TEST(TopologyTest, PointGridFindsMatchesAcrossCellBorders) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pick(0, 4);
+    const double offsets[] = {-9e-7, -3e-7, 0.0, 4e-7, 9.5e-7};
+    std::vector<Vec3> points;
+    for (double base : {0.0, 7e-3, -0.25, 123.456, -4.5e6, 2.5e9}) {
+        for (int n = 0; n < 60; ++n) {
+            Vec3 p;
+            for (double& x : p) x = base + offsets[pick(random)];
+            points.push_back(p);
+        }
+    }
+    PointGrid grid;
+    for (std::uint32_t i = 0; i < points.size(); ++i) grid.add(points[i], i);
+    const auto near = [](const Vec3& a, const Vec3& b) { return norm(a - b) < 1e-6; };
+    for (const Vec3& query : points) {
+        std::optional<std::uint32_t> scanned;
+        for (std::uint32_t i = 0; i < points.size() && !scanned; ++i)
+            if (near(points[i], query)) scanned = i;
+        EXPECT_EQ(grid.lowest(query, [&](std::uint32_t i) { return near(points[i], query); }), scanned);
+    }
+}
+
+// The normal is the one of the surface's derivatives at the point's projection, to the bit,
+// on every elementary surface, placed elsewhere and reversed.
+TEST(TopologyTest, FaceNormalIsTheDerivativesAtTheProjection) {
+    const auto projected = [](const TopoDS_Face& face, const Vec3& p) {
+        GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), BRep_Tool::Surface(face));
+        double u = 0, v = 0;
+        projection.LowerDistanceParameters(u, v);
+        gp_Pnt point;
+        gp_Vec normal;
+        BRepGProp_Face(face).Normal(u, v, point, normal);
+        const Vec3 n{normal.X(), normal.Y(), normal.Z()};
+        return n * (1.0 / norm(n));
+    };
+    gp_Trsf placement;
+    placement.SetRotation(gp_Ax1(gp_Pnt(1, 2, 3), gp_Dir(0.3, 0.5, 0.8)), 0.7);
+    placement.SetTranslationPart(gp_Vec(3.3, -1.1, 7.7));
+    int checked = 0;
+    for (const TopoDS_Shape& solid :
+         {BRepPrimAPI_MakeBox(3, 4, 5).Shape(), BRepPrimAPI_MakeCylinder(2.2, 8, 2.0).Shape(),
+          BRepPrimAPI_MakeCone(3, 1.2, 5).Shape(), BRepPrimAPI_MakeSphere(gp_Pnt(1, 2, 3), 2.5, 0.3, 1.0, 4.0).Shape(),
+          BRepPrimAPI_MakeTorus(9, 2.5).Shape()}) {
+        for (const TopoDS_Shape& shape : {solid, solid.Moved(TopLoc_Location(placement)).Reversed()}) {
+            for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+                const TopoDS_Face& face = TopoDS::Face(ex.Current());
+                for (const Vec3& p : {face_sample_point(face, {0, 0, 0}), Vec3{1.5, -2.25, 3.125}}) {
+                    const Vec3 expected = projected(face, p);
+                    const Vec3 got = face_normal_at(face, p);
+                    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+                        << got[0] << " " << got[1] << " " << got[2] << " against " << expected[0] << " " << expected[1]
+                        << " " << expected[2];
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 40);
 }
 
 TEST(TopologyTest, SeamPolylinesOfCylinder) {

@@ -65,28 +65,11 @@ std::vector<std::uint32_t> mapped_list(const TopoDS_Shape& x, TopAbs_ShapeEnum k
     return list;
 }
 
-// The faces and edges of a Boolean's result with their look-ups, made once for the histories
-// of both operands.
-struct ResultIndex {
-    TopTools_IndexedMapOfShape faces;
-    TopTools_IndexedMapOfShape edges;
-    FaceMatcher face_matcher;
-    EdgeLookup edge_lookup;
-    explicit ResultIndex(const TopoDS_Shape& result)
-        : faces(mapped(result, TopAbs_FACE)),
-          edges(mapped(result, TopAbs_EDGE)),
-          face_matcher(faces),
-          edge_lookup(edges) {}
-    ResultIndex(const ResultIndex&) = delete;
-    ResultIndex& operator=(const ResultIndex&) = delete;
-
-private:
-    static TopTools_IndexedMapOfShape mapped(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) {
-        TopTools_IndexedMapOfShape map;
-        TopExp::MapShapes(shape, kind, map);
-        return map;
-    }
-};
+TopTools_IndexedMapOfShape mapped(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) {
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, kind, map);
+    return map;
+}
 
 ShapeHistory operand_history(const TopoDS_Shape& operand, const ResultIndex& result,
                              const Handle(BRepTools_History) & history) {
@@ -134,7 +117,7 @@ struct BooleanRun {
     TopoDS_Shape result;
     ShapeHistory body;
     ShapeHistory tool;
-    std::vector<AreaCentroid> faces;  // of the result, in face-index order, when the histories integrated them
+    std::shared_ptr<const ResultIndex> index;  // of the result, when the histories were matched
 };
 
 template <class Algo>
@@ -146,10 +129,10 @@ KernelResult<BooleanRun> run_algorithm(const TopoDS_Shape& body, const TopoDS_Sh
     if (!edge_sampled_bounds(run.result)) return std::unexpected(KernelError::empty_result(label));
     Handle(BRepTools_History) history = algo.History();
     if (history.IsNull()) return run;
-    const ResultIndex index(run.result);
-    run.body = operand_history(body, index, history);
-    run.tool = operand_history(tool, index, history);
-    run.faces = index.face_matcher.fingerprints();
+    auto index = std::make_shared<const ResultIndex>(run.result);
+    run.body = operand_history(body, *index, history);
+    run.tool = operand_history(tool, *index, history);
+    run.index = std::move(index);
     return run;
 }
 
@@ -167,6 +150,9 @@ std::optional<std::uint32_t> find_matching_face(const TopoDS_Face& face, const T
     }
     return std::nullopt;
 }
+
+ResultIndex::ResultIndex(const TopoDS_Shape& result)
+    : faces(mapped(result, TopAbs_FACE)), edges(mapped(result, TopAbs_EDGE)), face_matcher(faces), edge_lookup(edges) {}
 
 FaceMatcher::FaceMatcher(const TopTools_IndexedMapOfShape& faces)
     : faces_(faces), keys_(face_areas_and_centroids(faces)) {
@@ -281,7 +267,7 @@ KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& 
     if (!outcome) return std::unexpected(outcome.error());
     store.release();
     BooleanOutcome result;
-    result.result = OcctKernelAccess::insert_shape(kernel, std::move(outcome->result), std::move(outcome->faces));
+    result.result = OcctKernelAccess::insert_shape(kernel, std::move(outcome->result), std::move(outcome->index));
     result.body = std::move(outcome->body);
     result.tool = std::move(outcome->tool);
     return result;
@@ -305,9 +291,9 @@ KernelResult<BooleanRun> run_algorithm_many(const TopoDS_Shape& body, const std:
     if (!edge_sampled_bounds(run.result)) return std::unexpected(KernelError::empty_result(label));
     Handle(BRepTools_History) history = algo.History();
     if (history.IsNull()) return run;
-    const ResultIndex index(run.result);
-    run.body = operand_history(body, index, history);
-    run.faces = index.face_matcher.fingerprints();
+    auto index = std::make_shared<const ResultIndex>(run.result);
+    run.body = operand_history(body, *index, history);
+    run.index = std::move(index);
     return run;
 }
 
@@ -355,7 +341,7 @@ KernelResult<std::optional<BooleanOutcome>> occt_boolean_many(OcctKernel& kernel
     if (!outcome) return std::unexpected(outcome.error());
     store.release();
     BooleanOutcome result;
-    result.result = OcctKernelAccess::insert_shape(kernel, std::move(outcome->result), std::move(outcome->faces));
+    result.result = OcctKernelAccess::insert_shape(kernel, std::move(outcome->result), std::move(outcome->index));
     result.body = std::move(outcome->body);
     return std::optional<BooleanOutcome>{std::move(result)};
 }

@@ -42,4 +42,18 @@ private:
     PointGrid grid_;
 };
 
+// The faces and edges of a Boolean's result with their look-ups, made once for the histories of
+// both operands and kept for the result's first description. Its look-ups refer to its own maps,
+// so it stays where it was made.
+struct ResultIndex {
+    TopTools_IndexedMapOfShape faces;
+    TopTools_IndexedMapOfShape edges;
+    FaceMatcher face_matcher;
+    EdgeLookup edge_lookup;
+    explicit ResultIndex(const TopoDS_Shape& result);
+    ResultIndex(const ResultIndex&) = delete;
+    ResultIndex& operator=(const ResultIndex&) = delete;
+    DescribedParts parts() const { return {faces, edges, face_matcher.fingerprints(), edge_lookup}; }
+};
+
 }  // namespace cad

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/occt/booleans.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
 #include "geometry/occt/topology.h"
@@ -183,13 +184,14 @@ KernelResult<std::shared_ptr<const TopologyDescription>> OcctKernel::shared_topo
     if (!stored) return std::unexpected(stored.error());
     // Another thread may have described it while this one waited for the locks.
     if (auto it = impl_->descriptions.find(key); it != impl_->descriptions.end()) return it->second;
-    std::vector<AreaCentroid> faces;
-    if (auto it = impl_->face_fingerprints.find(key); it != impl_->face_fingerprints.end()) {
-        faces = std::move(it->second);
-        impl_->face_fingerprints.erase(it);
+    std::shared_ptr<const ResultIndex> index;
+    if (auto it = impl_->result_indexes.find(key); it != impl_->result_indexes.end()) {
+        index = std::move(it->second);
+        impl_->result_indexes.erase(it);
     }
     auto described = occt_guarded("topology", [&]() -> KernelResult<Described> {
-        return std::make_shared<const TopologyDescription>(describe_topology(**stored, faces));
+        return std::make_shared<const TopologyDescription>(index ? describe_topology(**stored, index->parts())
+                                                                 : describe_topology(**stored));
     });
     if (described) impl_->descriptions.emplace(key, *described);
     return described;

@@ -49,14 +49,15 @@ ShapeHandle OcctKernelAccess::insert_shape(OcctKernel& kernel, TopoDS_Shape shap
     return insert_shape(kernel, std::move(shape), {});
 }
 
-ShapeHandle OcctKernelAccess::insert_shape(OcctKernel& kernel, TopoDS_Shape shape, std::vector<AreaCentroid> faces) {
+ShapeHandle OcctKernelAccess::insert_shape(OcctKernel& kernel, TopoDS_Shape shape,
+                                           std::shared_ptr<const ResultIndex> index) {
     OcctKernel::Impl& impl = *kernel.impl_;
     // The number is taken before the store lock so that numbers stay unique under concurrent
     // inserts; it is never issued again even if this insert were abandoned.
     const std::uint64_t number = impl.next_handle.fetch_add(1);
     PoisonGuard guard(impl.store_lock);
     impl.shapes.insert_or_assign(number, std::move(shape));
-    if (!faces.empty()) impl.face_fingerprints.insert_or_assign(number, std::move(faces));
+    if (index) impl.result_indexes.insert_or_assign(number, std::move(index));
     return ShapeHandle(number);
 }
 
@@ -89,7 +90,7 @@ void OcctKernel::release_shape(ShapeHandle handle) {
     if (it == impl_->shapes.end()) return;
     impl_->shapes.erase(it);
     impl_->descriptions.erase(handle.raw());
-    impl_->face_fingerprints.erase(handle.raw());
+    impl_->result_indexes.erase(handle.raw());
     impl_->seam_lines.erase(handle.raw());
 }
 

@@ -28,6 +28,8 @@
 
 namespace cad {
 
+struct ResultIndex;
+
 // A mutex that becomes unusable when a holder was unwound by an exception: a later attempt to
 // take it stops the process rather than work on state that may be half-changed.
 //
@@ -84,9 +86,9 @@ struct OcctKernel::Impl {
     // A stored shape never changes, so it is described at most once: the description is made on
     // the first request and dropped with the shape. Under the store lock.
     std::unordered_map<std::uint64_t, std::shared_ptr<const TopologyDescription>> descriptions;
-    // The face areas and centroids a Boolean integrated for its result, in face-index order,
-    // kept until that result is first described (or released). Under the store lock.
-    std::unordered_map<std::uint64_t, std::vector<AreaCentroid>> face_fingerprints;
+    // The maps and look-ups a Boolean made of its result for its history, kept until that
+    // result is first described (or released). Under the store lock.
+    std::unordered_map<std::uint64_t, std::shared_ptr<const ResultIndex>> result_indexes;
     // The seams of a stored shape's curved faces, found on its first hidden-line projection and
     // kept for the other views of it, dropped with the shape. Under the store lock.
     std::unordered_map<std::uint64_t, std::shared_ptr<const std::vector<SeamPolyline>>> seam_lines;
@@ -100,9 +102,9 @@ public:
     // Takes the next number and stores the shape under it. The caller holds the process-wide lock
     // and not the store lock.
     static ShapeHandle insert_shape(OcctKernel& kernel, TopoDS_Shape shape);
-    // The same, with the areas and centroids of the shape's faces in face-index order for its
-    // first description; an empty list is no list.
-    static ShapeHandle insert_shape(OcctKernel& kernel, TopoDS_Shape shape, std::vector<AreaCentroid> faces);
+    // The same, with what a Boolean's history matching made of the shape for its first
+    // description (none is none).
+    static ShapeHandle insert_shape(OcctKernel& kernel, TopoDS_Shape shape, std::shared_ptr<const ResultIndex> index);
     // A copy of the stored shape (sharing its topology), or none.
     static std::optional<TopoDS_Shape> stored_shape(OcctKernel& kernel, ShapeHandle handle);
 };

@@ -1,11 +1,13 @@
 #include "geometry/occt/topology.h"
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepGProp.hxx>
 #include <BRepGProp_Face.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_Plane.hxx>
 #include <Geom_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -26,8 +28,9 @@ namespace cad {
 namespace {
 
 constexpr double kMatch = 1e-7;
-// The cell size of PointGrid.
+// The cell size of PointGrid, and how far from a query its matches are looked for.
 constexpr double kCell = 1e-3;
+constexpr double kReach = 1e-5;
 
 Vec3 to_vec(const gp_Pnt& p) { return {p.X(), p.Y(), p.Z()}; }
 Vec3 to_vec(const gp_Vec& v) { return {v.X(), v.Y(), v.Z()}; }
@@ -100,18 +103,24 @@ bool PointGrid::griddable(const Vec3& p) {
     return finite3(p) && std::abs(p[0]) < 1e12 && std::abs(p[1]) < 1e12 && std::abs(p[2]) < 1e12;
 }
 
-std::array<std::uint64_t, 27> PointGrid::neighbour_keys(const Vec3& p) {
-    const std::int64_t ci = cell_coord(p[0]);
-    const std::int64_t cj = cell_coord(p[1]);
-    const std::int64_t ck = cell_coord(p[2]);
-    std::array<std::uint64_t, 27> keys{};
-    std::size_t n = 0;
-    for (std::int64_t di = -1; di <= 1; ++di) {
-        for (std::int64_t dj = -1; dj <= 1; ++dj) {
-            for (std::int64_t dk = -1; dk <= 1; ++dk) keys[n++] = cell_key(ci + di, cj + dj, ck + dk);
+// A match lies within 1e-6 of the query in each coordinate; the reach is ten times that, so the
+// rounding of p ± kReach never leaves a match's cell out. Division and floor never decrease, so
+// a coordinate between p - kReach and p + kReach has its cell between theirs, and as the reach
+// is far below a cell, those are one cell or two neighbours.
+PointGrid::NearCells PointGrid::near_cells(const Vec3& p) {
+    std::array<std::int64_t, 3> low{};
+    std::array<std::int64_t, 3> high{};
+    for (int k = 0; k < 3; ++k) {
+        low[k] = cell_coord(p[k] - kReach);
+        high[k] = std::min(cell_coord(p[k] + kReach), low[k] + 1);
+    }
+    NearCells near;
+    for (std::int64_t i = low[0]; i <= high[0]; ++i) {
+        for (std::int64_t j = low[1]; j <= high[1]; ++j) {
+            for (std::int64_t k = low[2]; k <= high[2]; ++k) near.keys[near.count++] = cell_key(i, j, k);
         }
     }
-    return keys;
+    return near;
 }
 
 void PointGrid::add(const Vec3& p, std::uint32_t index) {
@@ -167,19 +176,46 @@ SurfaceKind face_surface_kind(const TopoDS_Face& face) {
     return SurfaceKind::Other;
 }
 
+namespace {
+
+// The surfaces whose derivatives the adaptor takes from the surface alone, whatever parameter
+// bounds it was given.
+bool elementary(GeomAbs_SurfaceType type) {
+    return type == GeomAbs_Plane || type == GeomAbs_Cylinder || type == GeomAbs_Cone || type == GeomAbs_Sphere ||
+           type == GeomAbs_Torus;
+}
+
+}  // namespace
+
 Vec3 face_normal_at(const TopoDS_Face& face, const Vec3& p) {
     const Vec3 fallback{0, 0, 1};
     try {
-        Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
-        if (surface.IsNull()) return fallback;
-        GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), surface);
-        if (projection.NbPoints() < 1) return fallback;
+        TopLoc_Location location;
+        const Handle(Geom_Surface)& own = BRep_Tool::Surface(face, location);
+        if (own.IsNull()) return fallback;
         double u = 0, v = 0;
-        projection.LowerDistanceParameters(u, v);
-        BRepGProp_Face props(face);
+        // A plane's derivatives are the same at every parameter, and so is the normal made from
+        // them: the projection, which on an unbounded plane always finds its point, is skipped.
+        if (own->DynamicType() != STANDARD_TYPE(Geom_Plane) || !finite3(p)) {
+            GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), BRep_Tool::Surface(face));
+            if (projection.NbPoints() < 1) return fallback;
+            projection.LowerDistanceParameters(u, v);
+        }
+        // The normal is the cross product of the derivatives at (u, v), reversed on a reversed
+        // face. On an elementary surface they come without the face's parameter bounds, which
+        // the adaptor would otherwise compute from every curve of the face's boundary.
         gp_Pnt point;
         gp_Vec normal;
-        props.Normal(u, v, point, normal);
+        const BRepAdaptor_Surface unbounded(face, Standard_False);
+        if (elementary(unbounded.GetType())) {
+            gp_Vec du, dv;
+            unbounded.D1(u, v, point, du, dv);
+            normal = du.Crossed(dv);
+            if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
+        } else {
+            BRepGProp_Face props(face);
+            props.Normal(u, v, point, normal);
+        }
         const Vec3 n = to_vec(normal);
         const double len = norm(n);
         if (!(len > 1e-12)) return fallback;
@@ -257,22 +293,24 @@ static std::optional<std::array<Vec3, 2>> end_tangents(const BRepAdaptor_Curve& 
     }
 }
 
-TopologyDescription describe_topology(const TopoDS_Shape& shape, std::span<const AreaCentroid> known_faces) {
+namespace {
+
+TopologyDescription describe_from(const TopTools_IndexedMapOfShape& faces, const TopTools_IndexedMapOfShape& edges,
+                                  const TopTools_IndexedMapOfShape& vertices, std::span<const AreaCentroid> known_faces,
+                                  const EdgeLookup& edge_lookup) {
     TopologyDescription out;
-    const TopologyMaps maps(shape);
-    const bool faces_known = known_faces.size() == static_cast<std::size_t>(maps.faces.Extent());
-    const VertexLookup vertex_lookup(maps.vertices);
-    const EdgeLookup edge_lookup(maps.edges);
+    const bool faces_known = known_faces.size() == static_cast<std::size_t>(faces.Extent());
+    const VertexLookup vertex_lookup(vertices);
     out.vertices = vertex_lookup.points();
 
-    const auto edge_count = static_cast<std::size_t>(maps.edges.Extent());
+    const auto edge_count = static_cast<std::size_t>(edges.Extent());
     std::vector<std::vector<std::uint32_t>> adjacency(edge_count);
     std::vector<Vec3> normals;
     std::vector<SurfaceKind> kinds;
     std::vector<AreaCentroid> integrated;
-    if (!faces_known) integrated = face_areas_and_centroids(maps.faces);
-    for (int k = 1; k <= maps.faces.Extent(); ++k) {
-        const TopoDS_Face face = TopoDS::Face(maps.faces(k));
+    if (!faces_known) integrated = face_areas_and_centroids(faces);
+    for (int k = 1; k <= faces.Extent(); ++k) {
+        const TopoDS_Face face = TopoDS::Face(faces(k));
         const auto i = static_cast<std::uint32_t>(k - 1);
         FaceInfo info;
         const AreaCentroid& ac = faces_known ? known_faces[i] : integrated[i];
@@ -292,8 +330,8 @@ TopologyDescription describe_topology(const TopoDS_Shape& shape, std::span<const
         out.faces.push_back(std::move(info));
     }
 
-    for (int k = 1; k <= maps.edges.Extent(); ++k) {
-        const TopoDS_Edge edge = TopoDS::Edge(maps.edges(k));
+    for (int k = 1; k <= edges.Extent(); ++k) {
+        const TopoDS_Edge edge = TopoDS::Edge(edges(k));
         EdgeInfo info;
         BRepAdaptor_Curve c(edge);
         const double t0 = c.FirstParameter();
@@ -349,6 +387,20 @@ TopologyDescription describe_topology(const TopoDS_Shape& shape, std::span<const
 
     for (EdgeInfo& e : out.edges) e.edge_class = classify_edge(e.faces, normals, kinds);
     return out;
+}
+
+}  // namespace
+
+TopologyDescription describe_topology(const TopoDS_Shape& shape, std::span<const AreaCentroid> known_faces) {
+    const TopologyMaps maps(shape);
+    const EdgeLookup edge_lookup(maps.edges);
+    return describe_from(maps.faces, maps.edges, maps.vertices, known_faces, edge_lookup);
+}
+
+TopologyDescription describe_topology(const TopoDS_Shape& shape, const DescribedParts& parts) {
+    TopTools_IndexedMapOfShape vertices;
+    TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+    return describe_from(parts.faces, parts.edges, vertices, parts.face_figures, parts.edge_lookup);
 }
 
 std::vector<Vec3> sample_edge_polyline(const TopoDS_Edge& edge) {

@@ -52,6 +52,19 @@ struct TopologyMaps {
 // otherwise they are integrated here.
 TopologyDescription describe_topology(const TopoDS_Shape& shape, std::span<const AreaCentroid> faces = {});
 
+class EdgeLookup;
+
+// What an earlier pass over the same shape made already: its face and edge maps as TopologyMaps
+// makes them, the faces' areas and centroids in face order and a look-up over that edge map.
+struct DescribedParts {
+    const TopTools_IndexedMapOfShape& faces;
+    const TopTools_IndexedMapOfShape& edges;
+    std::span<const AreaCentroid> face_figures;
+    const EdgeLookup& edge_lookup;
+};
+// The same description, the given parts taken instead of being made again.
+TopologyDescription describe_topology(const TopoDS_Shape& shape, const DescribedParts& parts);
+
 SurfaceKind face_surface_kind(const TopoDS_Face& face);
 // The unit normal at the surface point nearest to p, face orientation applied; (0, 0, 1) when
 // none can be found.
@@ -72,9 +85,10 @@ std::optional<std::uint32_t> find_edge_index(const TopTools_IndexedMapOfShape& e
 std::optional<std::uint32_t> find_vertex_index(const TopTools_IndexedMapOfShape& vertices, const TopoDS_Vertex& vertex);
 
 // Points bucketed on a grid whose cells (1e-3 mm) are far larger than the match distances used
-// with it (1e-6 mm and less), so any match of a query lies in the query's cell or one of its 26
-// neighbours. `lowest` answers exactly as a linear scan over the points in index order would:
-// the lowest index that passes the match test.
+// with it (1e-6 mm and less), so any match of a query lies in a cell that reaches within 1e-5 of
+// the query: its own cell, or up to eight when it lies that close to a cell border. `lowest`
+// answers exactly as a linear scan over the points in index order would: the lowest index that
+// passes the match test.
 class PointGrid {
 public:
     // A point that is not finite is left out: distances to it compare false, so it never
@@ -91,8 +105,9 @@ public:
         };
         if (griddable(point)) {
             // Hash collisions put foreign points in a cell; the match test sorts them out.
-            for (std::uint64_t key : neighbour_keys(point)) {
-                if (auto it = cells_.find(key); it != cells_.end()) consider(it->second);
+            const NearCells near = near_cells(point);
+            for (std::size_t k = 0; k < near.count; ++k) {
+                if (auto it = cells_.find(near.keys[k]); it != cells_.end()) consider(it->second);
             }
         }
         consider(far_);
@@ -101,7 +116,11 @@ public:
 
 private:
     static bool griddable(const Vec3& point);
-    static std::array<std::uint64_t, 27> neighbour_keys(const Vec3& point);
+    struct NearCells {
+        std::array<std::uint64_t, 8> keys{};
+        std::size_t count = 0;
+    };
+    static NearCells near_cells(const Vec3& point);
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
     std::vector<std::uint32_t> far_;
 };

@@ -48,15 +48,26 @@ void each_model_path(DrawingDocument& drawing, F&& f) {
     }
 }
 
-// Earlier versions stored a hole callout's text under another key. Such a text, which the reader
-// refuses for the missing "callout", is read again with the key put back: the annotation record
-// objects named "HoleCallout" anywhere in the tree that hold the earlier key and no "callout".
-// None when there is nothing to put back.
+// Earlier versions stored a hole callout's text under another member name. Such a text, which the
+// reader refuses for the missing "callout", is read again with the name put back: a record named
+// "HoleCallout" anywhere in the tree that has no "callout" and, beside its position, anchor and
+// feature, exactly one member, a text, takes that text as its callout. None when there is nothing
+// to put back.
 std::optional<std::string> with_hole_callout_key_restored(std::string_view text) {
-    static constexpr const char* kEarlierKey = "specification";
-    if (text.find(kEarlierKey) == std::string_view::npos) return std::nullopt;
+    if (text.find("\"HoleCallout\"") == std::string_view::npos) return std::nullopt;
     json::JsonValue tree = json::JsonValue::parse(text, nullptr, false);
     if (tree.is_discarded()) return std::nullopt;
+    // The member that holds the callout's text under its earlier name, or none.
+    const auto earlier_text_member = [](const json::JsonValue& record) -> std::optional<std::string> {
+        if (!record.is_object() || record.contains("callout")) return std::nullopt;
+        std::optional<std::string> found;
+        for (auto it = record.begin(); it != record.end(); ++it) {
+            if (it.key() == "position" || it.key() == "anchor" || it.key() == "feature") continue;
+            if (found || !it.value().is_string()) return std::nullopt;
+            found = it.key();
+        }
+        return found;
+    };
     bool changed = false;
     const auto walk = [&](auto& self, json::JsonValue& value) -> void {
         if (value.is_array()) {
@@ -66,11 +77,12 @@ std::optional<std::string> with_hole_callout_key_restored(std::string_view text)
         if (!value.is_object()) return;
         for (auto it = value.begin(); it != value.end(); ++it) {
             json::JsonValue& member = it.value();
-            if (it.key() == "HoleCallout" && member.is_object() && member.contains(kEarlierKey) &&
-                !member.contains("callout")) {
-                member["callout"] = std::move(member[kEarlierKey]);
-                member.erase(kEarlierKey);
-                changed = true;
+            if (it.key() == "HoleCallout") {
+                if (const std::optional<std::string> earlier = earlier_text_member(member)) {
+                    member["callout"] = std::move(member[*earlier]);
+                    member.erase(*earlier);
+                    changed = true;
+                }
             }
             self(self, member);
         }

@@ -171,8 +171,9 @@ TEST(DrawingFileRead, RefusalsAndDefaults) {
         << missing.error().to_string();
 }
 
-// A hole callout's text is written under "callout"; a drawing saved by an earlier version under
-// the key it wrote then opens with the same text, and one with neither key is refused by the right one.
+// A hole callout's text is written under "callout"; a drawing saved by an earlier version, whose
+// callout held its text under another name beside its position, anchor and feature, opens with the
+// same text, and one whose callout has more than that is refused by the right name.
 TEST(DrawingFileRead, HoleCalloutTextKey) {
     DrawingDocument drawing = new_drawing_document();
     drawing.sheets[0].annotations.annotations.push_back(
@@ -180,7 +181,6 @@ TEST(DrawingFileRead, HoleCalloutTextKey) {
     auto text = serialize_drawing_file(drawing);
     ASSERT_TRUE(text) << text.error().to_string();
     EXPECT_NE(text->find(R"("callout": "Ø6.6 THRU")"), std::string::npos) << *text;
-    EXPECT_EQ(text->find(R"("specification")"), std::string::npos) << *text;
 
     struct Case {
         const char* what;
@@ -189,8 +189,8 @@ TEST(DrawingFileRead, HoleCalloutTextKey) {
     };
     const Case cases[] = {
         {"the file's key", R"("callout")", nullptr},
-        {"the key earlier versions wrote", R"("specification")", nullptr},
-        {"another key", R"("text")", "missing field `callout`"},
+        {"the text under the name earlier versions gave it", R"("hole_text")", nullptr},
+        {"another member beside the text", R"("size": 6, "hole_text")", "missing field `callout`"},
     };
     for (const Case& c : cases) {
         std::string edited = *text;

@@ -399,6 +399,14 @@ void ViewportRenderer::paint(const ViewportPaintCallback& frame) const {
     glDepthMask(GL_TRUE);
 }
 
+void store_view_target(GLuint color, GLuint depth, int samples, int width, int height) {
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT32F, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}
+
 GLuint ViewportRenderer::render_view(const ViewportPaintCallback& frame, int width_px, int height_px) {
     width_px = std::max(width_px, 1);
     height_px = std::max(height_px, 1);
@@ -410,11 +418,7 @@ GLuint ViewportRenderer::render_view(const ViewportPaintCallback& frame, int wid
             glGenRenderbuffers(1, &msaa_depth_);
             glGenTextures(1, &resolve_texture_);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, msaa_color_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, view_samples_, GL_RGBA8, width_px, height_px);
-        glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, view_samples_, GL_DEPTH_COMPONENT32F, width_px, height_px);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        store_view_target(msaa_color_, msaa_depth_, view_samples_, width_px, height_px);
         glBindTexture(GL_TEXTURE_2D, resolve_texture_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_px, height_px, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

@@ -50,26 +50,10 @@ void WarmUpTarget::make(int samples_per_pixel) {
         vertices = zeros(3 * 48, "viewport_warm_up_vertices");
         indices = zeros(3 * sizeof(std::uint32_t), "viewport_warm_up_indices");
         uniforms = zeros(sizeof(HighlightUniform), "viewport_warm_up_uniforms");
-        // The formats the silhouette program reads its points, candidates and adjacency in.
-        const GLenum formats[3] = {GL_RGBA32F, GL_RGBA32UI, GL_R32UI};
-        for (std::size_t i = 0; i < 3; ++i) {
-            rows[i] = zeros(kSilhouetteBufferFloor, "viewport_warm_up_rows");
-            GLuint id = 0;
-            glGenTextures(1, &id);
-            glBindTexture(GL_TEXTURE_BUFFER, id);
-            glTexBuffer(GL_TEXTURE_BUFFER, formats[i], rows[i].id());
-            glBindTexture(GL_TEXTURE_BUFFER, 0);
-            row_textures[i] = GlTexture(id);
-        }
+        rows = stand_in_silhouette_buffers();
     }
     if (samples == samples_per_pixel) return;
-    // The same formats and sample count as the view's own target: the driver compiles for those.
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_per_pixel, GL_RGBA8, kWarmUpSize, kWarmUpSize);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_per_pixel, GL_DEPTH_COMPONENT32F, kWarmUpSize,
-                                     kWarmUpSize);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    store_view_target(color, depth, samples_per_pixel, kWarmUpSize, kWarmUpSize);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
@@ -123,22 +107,13 @@ void ViewportRenderer::draw_warm_up(WarmUpDraw step) {
     if (silhouettes) {
         glUseProgram(programs_[static_cast<int>(ShaderProgram::Silhouette)]);
         glBindVertexArray(silhouette_vao_);
-        const GLint units[3] = {kSilhouettePointsUnit, kSilhouetteCandidatesUnit, kSilhouetteAdjacencyUnit};
-        for (std::size_t i = 0; i < 3; ++i) {
-            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(units[i]));
-            glBindTexture(GL_TEXTURE_BUFFER, w.row_textures[i].id());
-        }
-        glActiveTexture(GL_TEXTURE0);
+        bind_silhouette_buffers(w.rows);
         glUniform4f(silhouette_view_location_, 0, 0, 1, 1);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, w.indices.id());
         glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         // Unbound again: the warm-up's buffers go when it ends.
-        for (GLint unit : units) {
-            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-            glBindTexture(GL_TEXTURE_BUFFER, 0);
-        }
-        glActiveTexture(GL_TEXTURE0);
+        bind_silhouette_buffers(SilhouetteBuffers{});
         return;
     }
     bind_vertices(pipeline.format, w.vertices.id());

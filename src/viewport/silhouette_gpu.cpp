@@ -31,6 +31,15 @@ void upload(GlBuffer& buffer, GlTexture& texture, const std::vector<T>& rows, GL
     texture = GlTexture(id);
 }
 
+// The layout's three lists in the formats the silhouette program reads them in.
+void upload_rows(SilhouetteBuffers& out, const SilhouetteLayout& layout) {
+    upload(out.point_buffer, out.points_texture, layout.points, GL_RGBA32F, "viewport_body_silhouette_points");
+    upload(out.candidate_buffer, out.candidates_texture, layout.candidates, GL_RGBA32UI,
+           "viewport_body_silhouette_candidates");
+    upload(out.adjacency_buffer, out.adjacency_texture, layout.adjacency, GL_R32UI,
+           "viewport_body_silhouette_adjacency");
+}
+
 }  // namespace
 
 std::size_t silhouette_buffer_bytes(std::size_t bytes, std::size_t row) {
@@ -50,15 +59,17 @@ SilhouetteBuffers upload_silhouettes(const BodyMesh& mesh) {
     if (rows > static_cast<std::size_t>(limit) || layout.candidates.size() > 0x7FFFFFFFu / kSilhouetteQuadVertices) {
         return out;
     }
-    upload(out.point_buffer, out.points_texture, layout.points, GL_RGBA32F, "viewport_body_silhouette_points");
-    upload(out.candidate_buffer, out.candidates_texture, layout.candidates, GL_RGBA32UI,
-           "viewport_body_silhouette_candidates");
-    upload(out.adjacency_buffer, out.adjacency_texture, layout.adjacency, GL_R32UI,
-           "viewport_body_silhouette_adjacency");
+    upload_rows(out, layout);
     out.clusters = std::move(layout.clusters);
     out.candidate_count = static_cast<std::uint32_t>(layout.candidates.size());
     out.points = std::move(layout.points);
     out.candidates = std::move(layout.candidates);
+    return out;
+}
+
+SilhouetteBuffers stand_in_silhouette_buffers() {
+    SilhouetteBuffers out;
+    upload_rows(out, SilhouetteLayout{});  // no rows: each buffer is its padding of zero rows
     return out;
 }
 

@@ -40,6 +40,9 @@ inline constexpr std::size_t kSilhouetteBufferFloor = 0x130;
 // The padded size of a buffer of `bytes` in rows of `row` bytes (which divides the floor).
 std::size_t silhouette_buffer_bytes(std::size_t bytes, std::size_t row);
 
+// Buffers of the smallest padded size holding only zero rows, with their buffer textures: what the
+// renderer's warm-up binds to draw the silhouette pass once before any mesh has candidates.
+SilhouetteBuffers stand_in_silhouette_buffers();
 // Builds the candidates and their layout and uploads them. A mesh without candidates, or one whose
 // lists do not fit the device's buffer textures, gets no buffers and no clusters.
 SilhouetteBuffers upload_silhouettes(const BodyMesh& mesh);

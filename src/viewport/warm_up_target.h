@@ -8,6 +8,7 @@
 
 #include "viewport/gl.h"
 #include "viewport/gl_objects.h"
+#include "viewport/silhouette_gpu.h"
 
 namespace cad {
 
@@ -34,11 +35,10 @@ inline constexpr std::size_t kSilhouetteState = 7, kGhostSilhouetteState = 8;
 struct WarmUpTarget {
     GLuint fbo = 0, color = 0, depth = 0;
     int samples = -1;
-    GlBuffer vertices;                      // zeros, enough for three of the widest vertex record
-    GlBuffer indices;                       // three zero indices
-    GlBuffer uniforms;                      // zeros, as large as the largest uniform block
-    std::array<GlBuffer, 3> rows;           // zeros, of a silhouette buffer's smallest size
-    std::array<GlTexture, 3> row_textures;  // the silhouette pass's three buffer textures over them
+    GlBuffer vertices;       // zeros, enough for three of the widest vertex record
+    GlBuffer indices;        // three zero indices
+    GlBuffer uniforms;       // zeros, as large as the largest uniform block
+    SilhouetteBuffers rows;  // zero rows, of a silhouette buffer's smallest size
 
     WarmUpTarget() = default;
     WarmUpTarget(const WarmUpTarget&) = delete;
@@ -48,5 +48,9 @@ struct WarmUpTarget {
     // Makes the target (again, when the sample count changed) and the data; needs the context.
     void make(int samples_per_pixel);
 };
+
+// The storage of the view's multisampled target, colour and depth, `samples` per pixel: the warm-up
+// draws into the same formats, which are what the driver compiles its pipelines for.
+void store_view_target(GLuint color, GLuint depth, int samples, int width, int height);
 
 }  // namespace cad

@@ -28,11 +28,14 @@ function(cad_occt_includes target)
   endif()
 endfunction()
 
-# cad_tests(<module> [RECURSE] LIBS <targets>... [PROCESSORS <n>]): one test program per module from
-# tests/<module>/*.cpp (with RECURSE, from its sub-folders too), its cases discovered into CTest.
-# PROCESSORS is the number of cores each case counts for against ctest's -j.
+# cad_tests(<module> [RECURSE] [CASES_APART] LIBS <targets>... [PROCESSORS <n>]): one test program
+# per module from tests/<module>/*.cpp (with RECURSE, from its sub-folders too), discovered into
+# CTest as one test per GoogleTest suite, "<module>/<Suite>" (cmake/test_suites.cmake), or with
+# CASES_APART as one test per case, "<Suite>.<Case>": for the programs whose cases take seconds
+# each (the window tests, the kernel-heavy ones), where a suite in one process would take long.
+# PROCESSORS is the number of cores each test counts for against ctest's -j.
 function(cad_tests module)
-  cmake_parse_arguments(T "RECURSE" "PROCESSORS" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "RECURSE;CASES_APART" "PROCESSORS" "LIBS" ${ARGN})
   if(T_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   else()
@@ -49,11 +52,30 @@ function(cad_tests module)
   # libraries', built as everywhere else; the precompiled header of -O2 stays valid.
   target_compile_options(${target} PRIVATE -O1)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(properties ENVIRONMENT "KORVEX_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
-  if(T_PROCESSORS)
-    list(APPEND properties PROCESSORS ${T_PROCESSORS})
+  if(T_CASES_APART)
+    set(properties ENVIRONMENT "KORVEX_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    if(T_PROCESSORS)
+      list(APPEND properties PROCESSORS ${T_PROCESSORS})
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    return()
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  if(T_PROCESSORS)
+    message(FATAL_ERROR "cad_tests(${module}): PROCESSORS is only for CASES_APART programs")
+  endif()
+  # As gtest_discover_tests does: the list is written when the program is linked, and CTest reads
+  # it through an include file of the folder.
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    BYPRODUCTS ${suites_file}
+    COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${target}> -D MODULE=${module}
+            -D OUTPUT=${suites_file} -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D BIN_DIR=${CMAKE_BINARY_DIR}/bin
+            -P ${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake
+    VERBATIM)
+  file(WRITE ${include_file}
+    "if(EXISTS \"${suites_file}\")\n  include(\"${suites_file}\")\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # cad_bench_program(<folder> LIBS <targets>...): one Google Benchmark program, bench_<folder>, from

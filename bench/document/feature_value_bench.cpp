@@ -15,8 +15,10 @@
 
 #include "cad_core/log.h"
 #include "document/feature_value.h"
+#include "document/feature_json.h"
 #include "geometry/null_kernel.h"
 #include "json/io.h"
+#include "json/value.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 

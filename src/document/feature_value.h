@@ -9,20 +9,13 @@
 //
 // Pure functions on the calling thread (the user-interface thread); nothing is cached.
 
+#include <array>
 #include <expected>
 #include <string>
 
 #include "document/document.h"
-#include "document/document_json.h"
-#include "document/feature_def.h"
-#include "document/feature_json.h"
-#include "document/feature_refs_json.h"
-#include "geometry/reference_json.h"
-#include "json/debug_text.h"
-#include "json/id_text.h"
-#include "json/io.h"
-#include "json/value.h"
-#include "json/value_equal.h"
+#include "json/error.h"
+#include "json/value_fwd.h"
 
 namespace cad {
 
@@ -49,36 +42,23 @@ std::string feature_status_debug_text(const FeatureStatus& status);
 
 // ---- the values of the member records, each the twin of its file form ----
 
-inline JsonValueResult topo_kind_to_json(TopoKind v) { return json::to_value(v); }
-inline JsonValueResult topo_hint_to_json(const TopoHint& v) { return json::to_value(v); }
-inline JsonValueResult geometry_ref_to_json(const GeometryRef& v) { return json::to_value(v); }
-inline JsonValueResult open_profile_flange_to_json(const OpenProfileFlange& v) { return json::to_value(v); }
+JsonValueResult topo_kind_to_json(TopoKind v);
+JsonValueResult topo_hint_to_json(const TopoHint& v);
+JsonValueResult geometry_ref_to_json(const GeometryRef& v);
+JsonValueResult open_profile_flange_to_json(const OpenProfileFlange& v);
 // The option records write only what they hold: an all-default FlangeOptions is "{}", a
 // sketched bend's side and position are always there.
-inline JsonValueResult flange_options_to_json(const FlangeOptions& v) { return json::to_value(v); }
-inline JsonValueResult hem_type_to_json(const HemType& v) { return json::to_value(v); }
-inline JsonValueResult hem_position_to_json(HemPosition v) { return json::to_value(v); }
-inline JsonValueResult sketched_bend_options_to_json(const SketchedBendOptions& v) { return json::to_value(v); }
-inline JsonValueResult jog_offset_measure_to_json(JogOffsetMeasure v) { return json::to_value(v); }
-inline JsonValueResult jog_position_to_json(JogPosition v) { return json::to_value(v); }
-inline JsonValueResult bend_record_to_json(const BendRecord& v) { return json::to_value(v); }
-inline JsonValueResult vec3_to_json(const Vec3& v) { return json::to_value(v); }
-inline JsonValueResult pair_to_json_array(const Vec2& v) { return json::to_value(v); }
-inline JsonValueResult array4_to_json(const std::array<double, 4>& v) { return json::to_value(v); }
+JsonValueResult flange_options_to_json(const FlangeOptions& v);
+JsonValueResult hem_type_to_json(const HemType& v);
+JsonValueResult hem_position_to_json(HemPosition v);
+JsonValueResult sketched_bend_options_to_json(const SketchedBendOptions& v);
+JsonValueResult jog_offset_measure_to_json(JogOffsetMeasure v);
+JsonValueResult jog_position_to_json(JogPosition v);
+JsonValueResult bend_record_to_json(const BendRecord& v);
+JsonValueResult vec3_to_json(const Vec3& v);
+JsonValueResult pair_to_json_array(const Vec2& v);
+JsonValueResult array4_to_json(const std::array<double, 4>& v);
 // Each 32-bit number widened exactly: 0.45f gives 0.44999998807907104.
-inline JsonValueResult vec3f_to_json(const std::array<float, 3>& v) { return json::to_value(v); }
+JsonValueResult vec3f_to_json(const std::array<float, 3>& v);
 
 }  // namespace cad
-
-namespace cad::json {
-
-// Run-time only and never saved; described for its debug text, which the test mode reads the
-// status name from.
-template <>
-struct Description<FeatureStatus> {
-    static constexpr auto value =
-        variant_of<FeatureStatus>("FeatureStatus", unit("Dirty"), unit("Ok"),
-                                  newtype("Error", &feature_status::Error::message), unit("Suppressed"));
-};
-
-}  // namespace cad::json

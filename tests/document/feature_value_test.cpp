@@ -13,6 +13,14 @@
 #include <vector>
 
 #include "document/feature_value.h"
+#include "document/document_json.h"
+#include "document/feature_json.h"
+#include "document/feature_refs_json.h"
+#include "geometry/reference_json.h"
+#include "json/debug_text.h"
+#include "json/id_text.h"
+#include "json/value.h"
+#include "json/value_equal.h"
 #include "feature_samples.h"
 #include "json/io.h"
 #include "support/fixtures.h"

@@ -26,36 +26,13 @@
 
 namespace cad::test {
 
-inline PlaneRef xy_plane() { return plane_ref::Reference{RefPlane::XY}; }
-inline PlaneRef offset_plane(PlaneRef base, double distance) {
-    return plane_ref::Offset{.base = Box<PlaneRef>(std::move(base)), .distance = distance};
-}
+PlaneRef xy_plane();
+PlaneRef offset_plane(PlaneRef base, double distance);
 
 // A hint that designates the element as it is now in the description.
-inline GeometryRef face_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t face) {
-    const FaceInfo& info = topology.faces.at(face);
-    return GeometryRef{
-        .owning_feature = owner,
-        .kind = TopoKind::Face,
-        .hint = TopoHint{
-            .point = info.centroid, .direction = info.normal, .measure = info.area, .index_at_creation = face}};
-}
-inline GeometryRef edge_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t edge) {
-    const EdgeInfo& info = topology.edges.at(edge);
-    return GeometryRef{
-        .owning_feature = owner,
-        .kind = TopoKind::Edge,
-        .hint = TopoHint{
-            .point = info.midpoint, .direction = std::nullopt, .measure = info.length, .index_at_creation = edge}};
-}
-inline GeometryRef vertex_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t vertex) {
-    return GeometryRef{.owning_feature = owner,
-                       .kind = TopoKind::Vertex,
-                       .hint = TopoHint{.point = topology.vertices.at(vertex),
-                                        .direction = std::nullopt,
-                                        .measure = 0,
-                                        .index_at_creation = vertex}};
-}
+GeometryRef face_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t face);
+GeometryRef edge_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t edge);
+GeometryRef vertex_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t vertex);
 
 // The first element of the description that passes the test.
 template <class List, class Test>
@@ -67,11 +44,7 @@ std::uint32_t first_index(const List& list, Test test) {
     return 0;
 }
 
-inline std::uint32_t face_with_normal(const TopologyDescription& topology, const Vec3& normal) {
-    return first_index(topology.faces, [&](const FaceInfo& f) {
-        return f.surface == SurfaceKind::Plane && dot(f.normal, normal) > 0.999999;
-    });
-}
+std::uint32_t face_with_normal(const TopologyDescription& topology, const Vec3& normal);
 
 // A kernel that describes every shape with one given description.
 class DescribedKernel final : public NullKernel {
@@ -92,99 +65,39 @@ public:
     std::optional<ShapeHandle> body;
     std::optional<BodyId> body_id;
 
-    FeatureBuildContext context() const { return FeatureBuildContext{body, *kernel, doc, outcomes}; }
+    PartHarness();
+    ~PartHarness();
 
-    SketchId sketch_on(PlaneRef plane, sketch::Sketch sketch) {
-        const SketchId id = SketchId::new_id();
-        doc.sketches.emplace(
-            id, SketchNode{.name = "Sketch", .sketch = std::move(sketch), .plane = std::move(plane), .visible = true});
-        return id;
-    }
-    SketchId rect_sketch(PlaneRef plane, Vec2 a, Vec2 b) {
-        sketch::Sketch s = sketch::new_sketch();
-        sketch::add_corner_rectangle(s, a, b);
-        return sketch_on(std::move(plane), std::move(s));
-    }
-    SketchId circle_sketch(PlaneRef plane, Vec2 centre, double radius) {
-        sketch::Sketch s = sketch::new_sketch();
-        s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Circle{centre, radius}});
-        return sketch_on(std::move(plane), std::move(s));
-    }
+    FeatureBuildContext context() const;
+
+    SketchId sketch_on(PlaneRef plane, sketch::Sketch sketch);
+    SketchId rect_sketch(PlaneRef plane, Vec2 a, Vec2 b);
+    SketchId circle_sketch(PlaneRef plane, Vec2 centre, double radius);
     // A half disc: the arc counter-clockwise from (r, 0) to (-r, 0) about the origin, closed by
     // the line back along the x axis.
-    SketchId half_disc_sketch(PlaneRef plane, double radius) {
-        sketch::Sketch s = sketch::new_sketch();
-        s.entities.emplace(SketchEntityId::new_id(),
-                           sketch::Entity{.geo = sketch::Arc{{0, 0}, {radius, 0}, {-radius, 0}}});
-        s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Line{{-radius, 0}, {radius, 0}}});
-        return sketch_on(std::move(plane), std::move(s));
-    }
+    SketchId half_disc_sketch(PlaneRef plane, double radius);
 
-    FeatureId add(std::string name, FeatureDef def) { return insert_feature_node(doc, name, std::move(def)); }
+    FeatureId add(std::string name, FeatureDef def);
 
-    const FeatureNode& node(const FeatureId& id) const { return *find_feature(doc, id); }
+    const FeatureNode& node(const FeatureId& id) const;
 
     // Evaluates the feature on the current body, through the program's evaluator.
-    FeatureBuildResult evaluate(const FeatureId& id) const {
-        return feature_evaluator().evaluate_feature(context(), node(id));
-    }
+    FeatureBuildResult evaluate(const FeatureId& id) const;
 
     // Evaluates and records the feature; its answer becomes the current body. Fails the test
     // when the evaluation fails.
-    const FeatureOutcome& build(const FeatureId& id) {
-        auto result = evaluate(id);
-        if (!result) {
-            ADD_FAILURE() << "building " << node(id).name << " failed: " << result.error().to_string();
-            return outcomes[id];
-        }
-        return record(id, std::move(*result));
-    }
+    const FeatureOutcome& build(const FeatureId& id);
 
-    const FeatureOutcome& record(const FeatureId& id, FeatureBuildOutput out) {
-        FeatureOutcome outcome;
-        if (out.body) {
-            body = out.body;
-            if (!body_id) body_id = BodyId(id.bytes());
-        }
-        outcome.body = body;
-        outcome.body_id = body ? body_id : std::nullopt;
-        if (body) {
-            auto topology = kernel->topology(*body);
-            if (topology) outcome.topology = std::make_shared<const TopologyDescription>(std::move(*topology));
-        }
-        outcome.history = std::move(out.face_history);
-        outcome.axis = out.reference_axis;
-        outcome.plane = out.reference_plane;
-        outcome.point = out.reference_point;
-        outcome.frame = out.coordinate_system;
-        return outcomes[id] = std::move(outcome);
-    }
+    const FeatureOutcome& record(const FeatureId& id, FeatureBuildOutput out);
 
     // A block from (x0, y0) to (x1, y1) on the XY plane, `height` up.
-    FeatureId block(Vec2 a, Vec2 b, double height, std::string name = "Boss") {
-        const FeatureId id =
-            add(std::move(name), ExtrudeBoss{.sketch = rect_sketch(xy_plane(), a, b), .distance = height});
-        build(id);
-        return id;
-    }
+    FeatureId block(Vec2 a, Vec2 b, double height, std::string name = "Boss");
 
-    const TopologyDescription& topology_of(const FeatureId& id) { return *outcomes.at(id).topology; }
+    const TopologyDescription& topology_of(const FeatureId& id);
 
-    double volume(ShapeHandle shape) const {
-        auto props = kernel->mass_properties(shape);
-        EXPECT_TRUE(props.has_value());
-        return props ? props->volume : 0.0;
-    }
-    ShapeBounds bounds(ShapeHandle shape) const {
-        auto b = kernel->conservative_bounds(shape);
-        EXPECT_TRUE(b.has_value());
-        return b ? *b : ShapeBounds{};
-    }
-    std::size_t face_count(ShapeHandle shape) const {
-        auto t = kernel->topology(shape);
-        EXPECT_TRUE(t.has_value());
-        return t ? t->faces.size() : 0;
-    }
+    double volume(ShapeHandle shape) const;
+    ShapeBounds bounds(ShapeHandle shape) const;
+    std::size_t face_count(ShapeHandle shape) const;
 };
 
 }  // namespace cad::test

@@ -44,36 +44,18 @@ protected:
     std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
     ui::AppState state = make_state();
 
-    ui::AppState make_state() {
-        ui::WorkerServices services;
-        services.kernel = kernel;
-        services.builder =
-            std::shared_ptr<const FeatureBuilder>(std::shared_ptr<const FeatureBuilder>{}, &feature_evaluator());
-        ui::AppState s = ui::new_app_state(std::move(services), (dir.path() / "appdata").string());
-        s.file_dialogs = dialogs;
-        s.editor_mode = ui::EditorMode::Assembly;
-        s.assembly = new_assembly_document("Assembly1");
-        return s;
-    }
+    AssemblySessionTest();
+    ~AssemblySessionTest() override;
+
+    ui::AppState make_state();
 
     // A 10 x 20 block `height` high saved as `relative` under the temporary folder.
-    std::filesystem::path write_block(const std::filesystem::path& relative, double height = 5.0) {
-        Document part = new_part_document("Block");
-        add_block(part, {0, 0}, {10, 20}, height);
-        const std::filesystem::path path = dir / relative;
-        std::filesystem::create_directories(path.parent_path());
-        EXPECT_TRUE(save_part_file(part, path).has_value());
-        return path;
-    }
+    std::filesystem::path write_block(const std::filesystem::path& relative, double height = 5.0);
 
     // The assembly as if saved at `relative` under the temporary folder.
     void titled(const std::filesystem::path& relative) { state.file_path = dir / relative; }
 
-    std::vector<std::string> undo_labels() const {
-        std::vector<std::string> labels;
-        for (const auto& entry : state.assembly_history.undo_entries) labels.push_back(entry.label);
-        return labels;
-    }
+    std::vector<std::string> undo_labels() const;
     std::size_t undo_count() const { return state.assembly_history.undo_entries.size(); }
 };
 

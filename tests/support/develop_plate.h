@@ -25,66 +25,26 @@ struct DevelopPlate {
     Document part = new_part_document("Plate");
     FeatureId base;
 
-    explicit DevelopPlate(FlangeDirection direction = FlangeDirection::Up, double relief = 0) {
-        part.sheet_params = sheet_params(2, 1, 0.44, Relief::Rect, relief, relief);
-        base = add_base_flange(part, {0, 0}, {100, 50}, direction);
-    }
+    explicit DevelopPlate(FlangeDirection direction = FlangeDirection::Up, double relief = 0);
 
-    FeatureId add(std::string name, FeatureDef def) { return insert_feature_node(part, name, std::move(def)); }
+    FeatureId add(std::string name, FeatureDef def);
 
     // A bend record of `feature` on the edge of `owner` (the base when not given) whose midpoint,
     // length and direction are these.
     BendRecord& record(const FeatureId& feature, Vec3 point, double measure, std::optional<Vec3> direction = {},
                        double angle = std::numbers::pi / 2, double radius = 1,
-                       std::optional<FeatureId> owner = std::nullopt, std::uint32_t index_at_creation = 0) {
-        part.bends.push_back(
-            BendRecord{.feature = feature,
-                       .edge_ref = GeometryRef{.owning_feature = owner.value_or(base),
-                                               .kind = TopoKind::Edge,
-                                               .hint = TopoHint{.point = point,
-                                                                .direction = direction,
-                                                                .measure = measure,
-                                                                .index_at_creation = index_at_creation}},
-                       .angle = angle,
-                       .radius = radius,
-                       .k_factor = 0.44,
-                       .allowance_override_mm = std::nullopt});
-        return part.bends.back();
-    }
+                       std::optional<FeatureId> owner = std::nullopt, std::uint32_t index_at_creation = 0);
 
     // An edge flange on a base edge with its record; `length` of straight wall, bend outside the edge.
     FeatureId edge_flange(std::string name, Vec3 midpoint, double length, double wall = 10,
-                          FlangeRelief relief = FlangeRelief::None) {
-        const FeatureId id = add(std::move(name), EdgeFlange{.edge = edge_hint(base, midpoint, length),
-                                                             .angle_deg = 90,
-                                                             .length_mm = wall,
-                                                             .position = EdgeFlangePosition::BendOutside,
-                                                             .relief = relief,
-                                                             .length_reference = FlangeLengthReference::StraightWall,
-                                                             .options = {}});
-        record(id, midpoint, length);
-        return id;
-    }
+                          FlangeRelief relief = FlangeRelief::None);
 
-    SketchId circles(std::string name, std::vector<Vec2> centres, double radius = 2, double height = 0) {
-        std::vector<sketch::EntityGeo> geos;
-        for (const Vec2& c : centres) geos.emplace_back(sketch::Circle{.center = c, .radius = radius});
-        return add_sketch_at(part, std::move(name), height, std::move(geos));
-    }
+    SketchId circles(std::string name, std::vector<Vec2> centres, double radius = 2, double height = 0);
 
-    std::expected<FlatPattern, CadError> develop() const {
-        return develop_sheet_metal(part, document_plane_resolver());
-    }
+    std::expected<FlatPattern, CadError> develop() const;
 };
 
 // Points of `loop` as a sorted list, so loops can be compared whatever their start and direction.
-inline std::vector<Vec2> sorted_points(std::vector<Vec2> points, double grid = 1e-9) {
-    for (Vec2& p : points) {
-        p[0] = std::round(p[0] / grid) * grid;
-        p[1] = std::round(p[1] / grid) * grid;
-    }
-    std::sort(points.begin(), points.end());
-    return points;
-}
+std::vector<Vec2> sorted_points(std::vector<Vec2> points, double grid = 1e-9);
 
 }  // namespace cad::test

@@ -14,26 +14,12 @@
 
 namespace cad::ui::test {
 
-inline AppState test_app_state(const cad::test::TempDir& dir) {
-    WorkerServices services;
-    services.kernel = std::make_shared<NullKernel>();
-    AppState state = new_app_state(std::move(services), (dir.path() / "appdata").string());
-    // A file dialog the test did not prepare an answer for is refused, never shown.
-    state.dialog_answers->dialogs_must_be_armed = true;
-    return state;
-}
+AppState test_app_state(const cad::test::TempDir& dir);
 
-inline CadApp test_app(const cad::test::TempDir& dir) {
-    CadApp app;
-    app.state = test_app_state(dir);
-    return app;
-}
+CadApp test_app(const cad::test::TempDir& dir);
 
 // One undo step on the active part that sets the parameter w: the part then has unsaved changes.
-inline void edit_part(AppState& state, const std::string& value = "10") {
-    record_undo_and_apply(state.part_history, "add parameter", state.part,
-                          [&](Document& d) { d.globals["w"] = value; });
-}
+void edit_part(AppState& state, const std::string& value = "10");
 
 // Records the window commands of the frame.
 class RecordingWindow final : public WindowControl {

@@ -12,6 +12,8 @@
 
 #include "document/bodies.h"
 #include "document/feature_value.h"
+#include "json/debug_text.h"
+#include "json/value.h"
 #include "ui/state/app_state.h"
 #include "ui/state/heads_up_toolbar.h"
 #include "ui/state/viewport_windows_state.h"

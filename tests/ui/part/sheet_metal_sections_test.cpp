@@ -22,6 +22,9 @@
 #include <string>
 
 #include "document/feature_value.h"
+#include "json/io.h"
+#include "json/value.h"
+#include "json/value_equal.h"
 #include "json/reader.h"
 #include "ui/kit/accessibility.h"
 #include "ui/state/app_state.h"

@@ -1,0 +1,42 @@
+#include "block_part.h"
+
+#include <utility>
+
+namespace cad::test {
+
+FeatureId add_block(Document& part, std::string_view feature_name, bool sketch_visible) {
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_corner_rectangle(s, {-60, -40}, {60, 40});
+    const SketchId sketch = SketchId::new_id();
+    part.sketches.emplace(sketch, SketchNode{.name = "Sketch1",
+                                             .sketch = std::move(s),
+                                             .plane = plane_ref::Reference{RefPlane::XY},
+                                             .visible = sketch_visible});
+    return insert_feature_node(part, feature_name, ExtrudeBoss{.sketch = sketch, .distance = 40});
+}
+
+std::filesystem::path saved_block_part(const std::filesystem::path& dir) {
+    Document part = new_part_document("Block");
+    add_block(part, "Extrude1");
+    const std::filesystem::path path = dir / "block.cadpart";
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+std::filesystem::path saved_box_part(const std::filesystem::path& dir, std::string_view file, double width,
+                                     double depth, double height) {
+    Document part = new_part_document("Block");
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_corner_rectangle(s, {-width / 2, -depth / 2}, {width / 2, depth / 2});
+    const SketchId sketch = SketchId::new_id();
+    part.sketches.emplace(
+        sketch, SketchNode{.name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}});
+    insert_feature_node(part, "Extrude1", ExtrudeBoss{.sketch = sketch, .distance = height});
+    const std::filesystem::path path = dir / file;
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+}  // namespace cad::test

@@ -1,0 +1,65 @@
+#include "qa_part_checks.h"
+
+#include <utility>
+
+namespace cad::test {
+
+Json ok(QaRun& qa, const std::string& verb, Json args) {
+    const std::string asked = verb + " " + args.dump();
+    Json answer = qa.call(verb, std::move(args));
+    EXPECT_EQ(answer["ok"], true) << asked << ": " << answer.dump(2);
+    return answer;
+}
+
+double volume(const Json& state) {
+    const Json& v = state["data"]["volume"];
+    return v.is_number() ? v.get<double>() : std::nan("");
+}
+
+std::vector<std::string> feature_names(const Json& state) {
+    std::vector<std::string> out;
+    for (const Json& f : state["data"]["features"]) out.push_back(f["name"]);
+    return out;
+}
+
+std::string status_of(const Json& answer) {
+    return answer["status"].is_string() ? answer["status"].get<std::string>() : "";
+}
+
+double rebuilt_volume(QaRun& qa) {
+    const std::string saved = ok(qa, "save")["file_path"];
+    auto part = load_part_file(saved);
+    EXPECT_TRUE(part) << part.error().to_string();
+    if (!part) return std::nan("");
+    auto kernel = new_occt_kernel();
+    RebuildState rebuilt = new_rebuild_state();
+    rebuild_part_sequential(*part, *kernel, feature_evaluator(), rebuilt);
+    double total = 0;
+    for (const ShapeHandle& shape : rebuilt.body_shapes) {
+        auto mass = kernel->mass_properties(shape);
+        EXPECT_TRUE(mass);
+        if (mass) total += mass->volume;
+    }
+    return total;
+}
+
+Document saved_part(QaRun& qa) {
+    const Json saved = ok(qa, "save");
+    EXPECT_TRUE(saved["file_path"].is_string()) << saved.dump(2);
+    if (!saved["file_path"].is_string()) return {};
+    auto part = load_part_file(saved["file_path"].get<std::string>());
+    EXPECT_TRUE(part) << part.error().to_string();
+    return part ? std::move(*part) : Document{};
+}
+
+const Json* active_session(const Json& answer) {
+    const auto data = answer.find("data");
+    if (data == answer.end() || !data->is_object()) return nullptr;
+    const auto sessions = data->find("sessions");
+    if (sessions == data->end() || !sessions->is_array()) return nullptr;
+    for (const Json& s : *sessions)
+        if (s.is_object() && s.value("active", false)) return &s;
+    return nullptr;
+}
+
+}  // namespace cad::test

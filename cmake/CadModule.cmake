@@ -47,10 +47,12 @@ function(cad_tests module)
   set(target ${module}_tests)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${T_LIBS} cad_test_support GTest::gmock GTest::gtest_main)
-  # The test code itself at -O1: the assertion macros and fixtures instantiate much and run little,
-  # and -O2's inlining of them costs a fifth of a test unit's compile. The code under test is the
-  # libraries', built as everywhere else; the precompiled header of -O2 stays valid.
-  target_compile_options(${target} PRIVATE -O1)
+  # The test code itself at -Og: the assertion macros and fixtures instantiate much and run little.
+  # -O1 costs about a sixth more to compile and -O2 more again; -O0 is slower than either, since
+  # every inline function a unit uses is then emitted and assembled (objects six times the size).
+  # The code under test is the libraries', built as everywhere else. A test whose own loops do the
+  # heavy work says so with cad_test_loops_optimised.
+  target_compile_options(${target} PRIVATE -Og)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(T_CASES_APART)
     set(properties ENVIRONMENT "KORVEX_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
@@ -97,7 +99,15 @@ endfunction()
 # the compiler's peak memory from about 1.2 GB to past 2 GB, and is never read there; backtraces and
 # line numbers stay. scripts/measure_compile_memory finds the units that need it.
 function(cad_line_tables_only)
-  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS -g1)
+  set_property(SOURCE ${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} APPEND PROPERTY COMPILE_OPTIONS -g1)
+endfunction()
+
+# cad_test_loops_optimised(<source>...): compile these test sources at -O1 instead of the tests'
+# -Og, for the few whose own code runs the long loops (a brute-force reference over a large mesh):
+# at -Og their small helpers and lambdas stay calls and the test runs several times slower. The
+# floor's precompiled header stays valid, since both levels define the same macros.
+function(cad_test_loops_optimised)
+  set_property(SOURCE ${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} APPEND PROPERTY COMPILE_OPTIONS -O1)
 endfunction()
 
 # cad_test_pch(<owner> HEADERS <header>... LIBS <targets>... USERS <test target>...): one
@@ -105,7 +115,7 @@ endfunction()
 # GoogleTest's, which every test unit includes and which costs about two seconds a unit to parse.
 # The libraries' precompiled headers stay without it, since each unit of theirs would then also
 # instantiate what GoogleTest's inline functions use. <owner> is an object library of one empty unit,
-# compiled as the tests are (LIBS give it their definitions, -O1 their optimisation), so that the
+# compiled as the tests are (LIBS give it their definitions, -Og their optimisation), so that the
 # compiler accepts its header for every unit of USERS.
 function(cad_test_pch owner)
   cmake_parse_arguments(P "" "" "HEADERS;LIBS;USERS" ${ARGN})
@@ -113,7 +123,7 @@ function(cad_test_pch owner)
   file(CONFIGURE OUTPUT ${source} CONTENT "// The unit that holds a precompiled header of the tests.\n")
   add_library(${owner} OBJECT ${source})
   target_link_libraries(${owner} PRIVATE ${P_LIBS} cad_test_support GTest::gtest)
-  target_compile_options(${owner} PRIVATE -O1)
+  target_compile_options(${owner} PRIVATE -Og)
   cad_shared_pch(${owner} HEADERS ${P_HEADERS} <gtest/gtest.h> USERS ${P_USERS})
 endfunction()
 

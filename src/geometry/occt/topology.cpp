@@ -8,7 +8,15 @@
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <ElCLib.hxx>
+#include <Extrema_ExtPElS.hxx>
+#include <Extrema_POnSurf.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <Precision.hxx>
 #include <Geom_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -22,6 +30,7 @@
 #include <exception>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "geometry/occt/build_steps.h"
 
@@ -242,6 +251,60 @@ bool elementary(GeomAbs_SurfaceType type) {
            type == GeomAbs_Torus;
 }
 
+using Parameters = std::pair<double, double>;
+
+// What GeomAPI_ProjectPointOnSurf answers on a cylinder, cone, sphere or torus, to the bit, without
+// the set-up it makes for general surfaces (samples of the surface's iso lines among it): the
+// analytic extrema, each brought into the surface's periods and kept within its bounds, and the
+// parameters of the first nearest. Absent for other surfaces; an empty answer where the
+// projection finds no point.
+std::optional<std::optional<Parameters>> elementary_projection(const gp_Pnt& p, const Handle(Geom_Surface) & surface) {
+    Extrema_ExtPElS extrema;
+    const Standard_Real tolerance = Precision::Confusion();
+    const Handle(Standard_Type)& type = surface->DynamicType();
+    if (type == STANDARD_TYPE(Geom_CylindricalSurface)) {
+        extrema.Perform(p, Handle(Geom_CylindricalSurface)::DownCast(surface)->Cylinder(), tolerance);
+    } else if (type == STANDARD_TYPE(Geom_ConicalSurface)) {
+        extrema.Perform(p, Handle(Geom_ConicalSurface)::DownCast(surface)->Cone(), tolerance);
+    } else if (type == STANDARD_TYPE(Geom_SphericalSurface)) {
+        extrema.Perform(p, Handle(Geom_SphericalSurface)::DownCast(surface)->Sphere(), tolerance);
+    } else if (type == STANDARD_TYPE(Geom_ToroidalSurface)) {
+        extrema.Perform(p, Handle(Geom_ToroidalSurface)::DownCast(surface)->Torus(), tolerance);
+    } else {
+        return std::nullopt;
+    }
+    if (!extrema.IsDone()) return std::optional<Parameters>{};
+    double u_low = 0, u_high = 0, v_low = 0, v_high = 0;
+    surface->Bounds(u_low, u_high, v_low, v_high);
+    const auto finite = [](double x) {
+        if (Precision::IsNegativeInfinite(x)) return -1e10;
+        if (Precision::IsPositiveInfinite(x)) return 1e10;
+        return x;
+    };
+    u_low = finite(u_low);
+    u_high = finite(u_high);
+    v_low = finite(v_low);
+    v_high = finite(v_high);
+    std::optional<Parameters> nearest;
+    double nearest_distance = 0;
+    for (int i = 1; i <= extrema.NbExt(); ++i) {
+        double u = 0, v = 0;
+        extrema.Point(i).Parameter(u, v);
+        if (surface->IsUPeriodic()) u = ElCLib::InPeriod(u, u_low, u_low + surface->UPeriod());
+        if (surface->IsVPeriodic()) v = ElCLib::InPeriod(v, v_low, v_low + surface->VPeriod());
+        if (!((u_low - u) <= tolerance && (u - u_high) <= tolerance && (v_low - v) <= tolerance &&
+              (v - v_high) <= tolerance)) {
+            continue;
+        }
+        const double distance = extrema.SquareDistance(i);
+        if (!nearest || distance < nearest_distance) {
+            nearest = Parameters{u, v};
+            nearest_distance = distance;
+        }
+    }
+    return nearest;
+}
+
 }  // namespace
 
 Vec3 face_normal_at(const TopoDS_Face& face, const Vec3& p) {
@@ -254,9 +317,17 @@ Vec3 face_normal_at(const TopoDS_Face& face, const Vec3& p) {
         // A plane's derivatives are the same at every parameter, and so is the normal made from
         // them: the projection, which on an unbounded plane always finds its point, is skipped.
         if (own->DynamicType() != STANDARD_TYPE(Geom_Plane) || !finite3(p)) {
-            GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), BRep_Tool::Surface(face));
-            if (projection.NbPoints() < 1) return fallback;
-            projection.LowerDistanceParameters(u, v);
+            const gp_Pnt point(p[0], p[1], p[2]);
+            const Handle(Geom_Surface) placed = BRep_Tool::Surface(face);
+            if (auto found = elementary_projection(point, placed)) {
+                if (!*found) return fallback;
+                u = (*found)->first;
+                v = (*found)->second;
+            } else {
+                GeomAPI_ProjectPointOnSurf projection(point, placed);
+                if (projection.NbPoints() < 1) return fallback;
+                projection.LowerDistanceParameters(u, v);
+            }
         }
         // The normal is the cross product of the derivatives at (u, v), reversed on a reversed
         // face. On an elementary surface they come without the face's parameter bounds, which

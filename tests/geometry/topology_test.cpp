@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp_Face.hxx>
@@ -13,6 +14,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
@@ -233,6 +235,30 @@ TEST(TopologyTest, GridLookupAgreesWithLinearScan) {
     }
     TopologyDescription t = ok(k.topology(h));
     EXPECT_EQ(t.faces.size(), 6u + 25u + 6u);  // plate, its holes, the separate block
+}
+
+// A description from the parts a Boolean made already equals the one made from the shape alone,
+// vertex numbering included: on a solid whose vertices all lie on edges, and on shapes that also
+// hold a vertex of their own (free in a compound, or inside a face).
+TEST(TopologyTest, DescriptionFromPartsMatchesTheShapeAlone) {
+    BRepAlgoAPI_Cut plate(BRepPrimAPI_MakeBox(60, 40, 8).Shape(),
+                          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(20, 20, -1), gp::DZ()), 4, 10).Shape());
+    ASSERT_TRUE(plate.IsDone());
+    BRep_Builder builder;
+    TopoDS_Compound with_free_vertex;
+    builder.MakeCompound(with_free_vertex);
+    builder.Add(with_free_vertex, BRepBuilderAPI_MakeVertex(gp_Pnt(90, 0, 0)).Vertex());
+    builder.Add(with_free_vertex, plate.Shape());
+    TopoDS_Face square = BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), 0, 10, 0, 10).Face();
+    builder.Add(square, BRepBuilderAPI_MakeVertex(gp_Pnt(5, 5, 0)).Vertex().Oriented(TopAbs_INTERNAL));
+    for (const TopoDS_Shape& shape : {plate.Shape(), TopoDS_Shape(with_free_vertex), TopoDS_Shape(square)}) {
+        const TopologyMaps maps(shape);
+        const EdgeLookup edges(maps.edges);
+        const std::vector<AreaCentroid> figures = face_areas_and_centroids(maps.faces);
+        const TopologyDescription alone = describe_topology(shape);
+        EXPECT_EQ(alone.vertices.size(), static_cast<std::size_t>(maps.vertices.Extent()));
+        EXPECT_EQ(describe_topology(shape, DescribedParts{maps.faces, maps.edges, figures, edges}), alone);
+    }
 }
 
 // Matches lie within 1e-6 of a query, also across a cell border and far from the origin: the

@@ -3,16 +3,26 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepGProp.hxx>
+#include <BRepGProp_Cinert.hxx>
 #include <BRepGProp_Face.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <ElCLib.hxx>
+#include <Extrema_ExtPElS.hxx>
+#include <Extrema_POnSurf.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <Precision.hxx>
 #include <Geom_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +30,7 @@
 #include <exception>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "geometry/occt/build_steps.h"
 
@@ -46,6 +57,24 @@ std::uint64_t cell_key(std::int64_t i, std::int64_t j, std::int64_t k) {
     h ^= static_cast<std::uint64_t>(j) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
     h ^= static_cast<std::uint64_t>(k) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
     return h;
+}
+
+// Calls `visit` with the sub-shapes of `shape` of type `kind` in the order, orientation and
+// placement in which TopExp_Explorer meets them (depth first, not descending into a match),
+// until it answers false. The explorer allocates its stack on the heap; the iterators here sit
+// on the call stack, which counts where a description walks every face.
+template <class Visit>
+bool each_sub_shape(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind, const Visit& visit) {
+    for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
+        const TopoDS_Shape& child = it.Value();
+        const TopAbs_ShapeEnum type = child.ShapeType();
+        if (type == kind) {
+            if (!visit(child)) return false;
+        } else if (type < kind && !each_sub_shape(child, kind, visit)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 Vec3 vertex_or_nan(const TopoDS_Vertex& v) {
@@ -123,13 +152,50 @@ PointGrid::NearCells PointGrid::near_cells(const Vec3& p) {
     return near;
 }
 
+std::size_t PointGrid::slot_of(std::uint64_t key) const {
+    // The cell keys are mixed already; the multiply spreads them over the table's low bits.
+    return static_cast<std::size_t>((key * 0xBF58476D1CE4E5B9ull) >> 32) & (slots_.size() - 1);
+}
+
+std::uint32_t PointGrid::first_in(std::uint64_t key) const {
+    for (std::size_t s = slot_of(key);; s = (s + 1) & (slots_.size() - 1)) {
+        const Slot& slot = slots_[s];
+        if (slot.first == kNone) return kNone;
+        if (slot.key == key) return slot.first;
+    }
+}
+
+void PointGrid::grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    for (const Slot& slot : old) {
+        if (slot.first == kNone) continue;
+        std::size_t s = slot_of(slot.key);
+        while (slots_[s].first != kNone) s = (s + 1) & (slots_.size() - 1);
+        slots_[s] = slot;
+    }
+}
+
 void PointGrid::add(const Vec3& p, std::uint32_t index) {
     if (!finite3(p)) return;
     if (!griddable(p)) {
         far_.push_back(index);
         return;
     }
-    cells_[cell_key(cell_coord(p[0]), cell_coord(p[1]), cell_coord(p[2]))].push_back(index);
+    if (2 * (cells_ + 1) > slots_.size()) grow();
+    const std::uint64_t key = cell_key(cell_coord(p[0]), cell_coord(p[1]), cell_coord(p[2]));
+    const auto entry = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back(Entry{index, kNone});
+    std::size_t s = slot_of(key);
+    while (slots_[s].first != kNone && slots_[s].key != key) s = (s + 1) & (slots_.size() - 1);
+    Slot& slot = slots_[s];
+    if (slot.first == kNone) {
+        slot = Slot{key, entry, entry};
+        ++cells_;
+    } else {
+        entries_[slot.last].next = entry;
+        slot.last = entry;
+    }
 }
 
 EdgeLookup::EdgeLookup(const TopTools_IndexedMapOfShape& edges) : keys_(edges) {
@@ -185,6 +251,60 @@ bool elementary(GeomAbs_SurfaceType type) {
            type == GeomAbs_Torus;
 }
 
+using Parameters = std::pair<double, double>;
+
+// What GeomAPI_ProjectPointOnSurf answers on a cylinder, cone, sphere or torus, to the bit, without
+// the set-up it makes for general surfaces (samples of the surface's iso lines among it): the
+// analytic extrema, each brought into the surface's periods and kept within its bounds, and the
+// parameters of the first nearest. Absent for other surfaces; an empty answer where the
+// projection finds no point.
+std::optional<std::optional<Parameters>> elementary_projection(const gp_Pnt& p, const Handle(Geom_Surface) & surface) {
+    Extrema_ExtPElS extrema;
+    const Standard_Real tolerance = Precision::Confusion();
+    const Handle(Standard_Type)& type = surface->DynamicType();
+    if (type == STANDARD_TYPE(Geom_CylindricalSurface)) {
+        extrema.Perform(p, Handle(Geom_CylindricalSurface)::DownCast(surface)->Cylinder(), tolerance);
+    } else if (type == STANDARD_TYPE(Geom_ConicalSurface)) {
+        extrema.Perform(p, Handle(Geom_ConicalSurface)::DownCast(surface)->Cone(), tolerance);
+    } else if (type == STANDARD_TYPE(Geom_SphericalSurface)) {
+        extrema.Perform(p, Handle(Geom_SphericalSurface)::DownCast(surface)->Sphere(), tolerance);
+    } else if (type == STANDARD_TYPE(Geom_ToroidalSurface)) {
+        extrema.Perform(p, Handle(Geom_ToroidalSurface)::DownCast(surface)->Torus(), tolerance);
+    } else {
+        return std::nullopt;
+    }
+    if (!extrema.IsDone()) return std::optional<Parameters>{};
+    double u_low = 0, u_high = 0, v_low = 0, v_high = 0;
+    surface->Bounds(u_low, u_high, v_low, v_high);
+    const auto finite = [](double x) {
+        if (Precision::IsNegativeInfinite(x)) return -1e10;
+        if (Precision::IsPositiveInfinite(x)) return 1e10;
+        return x;
+    };
+    u_low = finite(u_low);
+    u_high = finite(u_high);
+    v_low = finite(v_low);
+    v_high = finite(v_high);
+    std::optional<Parameters> nearest;
+    double nearest_distance = 0;
+    for (int i = 1; i <= extrema.NbExt(); ++i) {
+        double u = 0, v = 0;
+        extrema.Point(i).Parameter(u, v);
+        if (surface->IsUPeriodic()) u = ElCLib::InPeriod(u, u_low, u_low + surface->UPeriod());
+        if (surface->IsVPeriodic()) v = ElCLib::InPeriod(v, v_low, v_low + surface->VPeriod());
+        if (!((u_low - u) <= tolerance && (u - u_high) <= tolerance && (v_low - v) <= tolerance &&
+              (v - v_high) <= tolerance)) {
+            continue;
+        }
+        const double distance = extrema.SquareDistance(i);
+        if (!nearest || distance < nearest_distance) {
+            nearest = Parameters{u, v};
+            nearest_distance = distance;
+        }
+    }
+    return nearest;
+}
+
 }  // namespace
 
 Vec3 face_normal_at(const TopoDS_Face& face, const Vec3& p) {
@@ -197,9 +317,17 @@ Vec3 face_normal_at(const TopoDS_Face& face, const Vec3& p) {
         // A plane's derivatives are the same at every parameter, and so is the normal made from
         // them: the projection, which on an unbounded plane always finds its point, is skipped.
         if (own->DynamicType() != STANDARD_TYPE(Geom_Plane) || !finite3(p)) {
-            GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), BRep_Tool::Surface(face));
-            if (projection.NbPoints() < 1) return fallback;
-            projection.LowerDistanceParameters(u, v);
+            const gp_Pnt point(p[0], p[1], p[2]);
+            const Handle(Geom_Surface) placed = BRep_Tool::Surface(face);
+            if (auto found = elementary_projection(point, placed)) {
+                if (!*found) return fallback;
+                u = (*found)->first;
+                v = (*found)->second;
+            } else {
+                GeomAPI_ProjectPointOnSurf projection(point, placed);
+                if (projection.NbPoints() < 1) return fallback;
+                projection.LowerDistanceParameters(u, v);
+            }
         }
         // The normal is the cross product of the derivatives at (u, v), reversed on a reversed
         // face. On an elementary surface they come without the face's parameter bounds, which
@@ -226,9 +354,12 @@ Vec3 face_normal_at(const TopoDS_Face& face, const Vec3& p) {
 }
 
 Vec3 face_sample_point(const TopoDS_Face& face, const Vec3& fallback) {
-    TopExp_Explorer ex(face, TopAbs_VERTEX);
-    if (!ex.More()) return fallback;
-    return vertex_point(TopoDS::Vertex(ex.Current()));
+    Vec3 point = fallback;
+    each_sub_shape(face, TopAbs_VERTEX, [&](const TopoDS_Shape& vertex) {
+        point = vertex_point(TopoDS::Vertex(vertex));
+        return false;
+    });
+    return point;
 }
 
 AreaCentroid face_area_and_centroid(const TopoDS_Face& face) {
@@ -295,6 +426,22 @@ static std::optional<std::array<Vec3, 2>> end_tangents(const BRepAdaptor_Curve& 
 
 namespace {
 
+// The length BRepGProp::LinearProperties gives an edge, to the bit: on an edge with a curve it
+// integrates that curve from the edge's placement, which is what is done here with the adaptor
+// the description made already, without the library's walk and its second adaptor.
+double edge_length(const TopoDS_Edge& edge, const BRepAdaptor_Curve& curve) {
+    GProp_GProps props;
+    if (!BRep_Tool::IsGeometric(edge)) {
+        BRepGProp::LinearProperties(edge, props, Standard_False, Standard_False);
+        return props.Mass();
+    }
+    gp_Pnt origin(0, 0, 0);
+    origin.Transform(edge.Location());
+    props = GProp_GProps(origin);
+    props.Add(BRepGProp_Cinert(curve, origin));
+    return props.Mass();
+}
+
 TopologyDescription describe_from(const TopTools_IndexedMapOfShape& faces, const TopTools_IndexedMapOfShape& edges,
                                   const TopTools_IndexedMapOfShape& vertices, std::span<const AreaCentroid> known_faces,
                                   const EdgeLookup& edge_lookup) {
@@ -318,13 +465,14 @@ TopologyDescription describe_from(const TopTools_IndexedMapOfShape& faces, const
         info.centroid = ac.centroid;
         info.normal = face_normal_at(face, face_sample_point(face, ac.centroid));
         info.surface = face_surface_kind(face);
-        for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
-            auto e = edge_lookup.find(TopoDS::Edge(ex.Current()));
-            if (!e) continue;
+        each_sub_shape(face, TopAbs_EDGE, [&](const TopoDS_Shape& edge) {
+            auto e = edge_lookup.find(TopoDS::Edge(edge));
+            if (!e) return true;
             if (std::find(info.edges.begin(), info.edges.end(), *e) == info.edges.end()) info.edges.push_back(*e);
             auto& adj = adjacency[*e];
             if (std::find(adj.begin(), adj.end(), i) == adj.end()) adj.push_back(i);
-        }
+            return true;
+        });
         normals.push_back(info.normal);
         kinds.push_back(info.surface);
         out.faces.push_back(std::move(info));
@@ -338,9 +486,7 @@ TopologyDescription describe_from(const TopTools_IndexedMapOfShape& faces, const
         const double t1 = c.LastParameter();
         const double d = t1 - t0;
         info.midpoint = to_vec(c.Value((t0 + t1) / 2.0));
-        GProp_GProps props;
-        BRepGProp::LinearProperties(edge, props, Standard_False, Standard_False);
-        info.length = props.Mass();
+        info.length = edge_length(edge, c);
 
         const Vec3 p0 = to_vec(c.Value(t0));
         const Vec3 p2 = to_vec(c.Value(t0 + 0.5 * d));
@@ -397,9 +543,39 @@ TopologyDescription describe_topology(const TopoDS_Shape& shape, std::span<const
     return describe_from(maps.faces, maps.edges, maps.vertices, known_faces, edge_lookup);
 }
 
-TopologyDescription describe_topology(const TopoDS_Shape& shape, const DescribedParts& parts) {
+namespace {
+
+// True when a vertex lies outside every edge: free in a compound, or held by a face or wire.
+bool vertex_outside_edges(const TopoDS_Shape& shape) {
+    for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
+        const TopAbs_ShapeEnum type = it.Value().ShapeType();
+        if (type == TopAbs_VERTEX) return true;
+        if (type < TopAbs_EDGE && vertex_outside_edges(it.Value())) return true;
+    }
+    return false;
+}
+
+// The vertex map TopExp::MapShapes makes, from the shape's edge map. The library's walk meets a
+// vertex first under the first occurrence of the first edge that holds it, so when every vertex
+// lies on an edge, the edges' vertices taken in edge order give the same keys in the same order.
+TopTools_IndexedMapOfShape vertex_map(const TopoDS_Shape& shape, const TopTools_IndexedMapOfShape& edges) {
     TopTools_IndexedMapOfShape vertices;
-    TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+    if (shape.ShapeType() >= TopAbs_EDGE || vertex_outside_edges(shape)) {
+        TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+        return vertices;
+    }
+    for (int k = 1; k <= edges.Extent(); ++k) {
+        for (TopoDS_Iterator it(edges(k)); it.More(); it.Next()) {
+            if (it.Value().ShapeType() == TopAbs_VERTEX) vertices.Add(it.Value());
+        }
+    }
+    return vertices;
+}
+
+}  // namespace
+
+TopologyDescription describe_topology(const TopoDS_Shape& shape, const DescribedParts& parts) {
+    const TopTools_IndexedMapOfShape vertices = vertex_map(shape, parts.edges);
     return describe_from(parts.faces, parts.edges, vertices, parts.face_figures, parts.edge_lookup);
 }
 

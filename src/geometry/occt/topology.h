@@ -98,30 +98,47 @@ public:
     template <class Match>
     std::optional<std::uint32_t> lowest(const Vec3& point, const Match& match) const {
         std::optional<std::uint32_t> best;
-        const auto consider = [&](const std::vector<std::uint32_t>& indices) {
-            for (std::uint32_t index : indices) {
-                if ((!best || index < *best) && match(index)) best = index;
-            }
+        const auto consider = [&](std::uint32_t index) {
+            if ((!best || index < *best) && match(index)) best = index;
         };
-        if (griddable(point)) {
+        if (griddable(point) && !slots_.empty()) {
             // Hash collisions put foreign points in a cell; the match test sorts them out.
             const NearCells near = near_cells(point);
             for (std::size_t k = 0; k < near.count; ++k) {
-                if (auto it = cells_.find(near.keys[k]); it != cells_.end()) consider(it->second);
+                for (std::uint32_t e = first_in(near.keys[k]); e != kNone; e = entries_[e].next) {
+                    consider(entries_[e].index);
+                }
             }
         }
-        consider(far_);
+        for (std::uint32_t index : far_) consider(index);
         return best;
     }
 
 private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     static bool griddable(const Vec3& point);
     struct NearCells {
         std::array<std::uint64_t, 8> keys{};
         std::size_t count = 0;
     };
     static NearCells near_cells(const Vec3& point);
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+    // The cells are an open-addressed table of cell keys, each heading a chain of its points:
+    // no allocation per point or per cell, and a look-up is a probe or two.
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t first = kNone;  // kNone: an empty slot
+        std::uint32_t last = kNone;
+    };
+    struct Entry {
+        std::uint32_t index;
+        std::uint32_t next;
+    };
+    std::size_t slot_of(std::uint64_t key) const;
+    std::uint32_t first_in(std::uint64_t key) const;
+    void grow();
+    std::vector<Slot> slots_;  // a power of two long, at most half full
+    std::size_t cells_ = 0;
+    std::vector<Entry> entries_;
     std::vector<std::uint32_t> far_;
 };
 

@@ -13,7 +13,7 @@
 //   Drawing run on it; its answer comes once the drawing is in place, with the interval of every
 //   frame from the command's own on (`longest_frame_ms` the longest, `longest_over_ping` against
 //   the scene's ordinary frame; goal at most 2). The sheet's own first frames (its text sizes
-//   baked into the font atlas) follow the answer and show in `slowest_after_ms`
+//   baked into the sheet texts' own font atlas) follow the answer and show in `slowest_after_ms`
 //   (`slowest_after_over_ping`).
 // - Flat Pattern: the same plate, the command turned on.
 // - The Extrude page: a rectangle sketch selected in the tree, Extrude run on it.

@@ -4,6 +4,7 @@ namespace cad {
 
 void delete_gl_buffer(GLuint id) { glDeleteBuffers(1, &id); }
 void delete_gl_texture(GLuint id) { glDeleteTextures(1, &id); }
+void delete_gl_vertex_array(GLuint id) { glDeleteVertexArrays(1, &id); }
 
 GLuint make_gl_buffer(GLenum target, std::size_t bytes, const void* data, GLenum usage, const char* label) {
     GLuint id = 0;

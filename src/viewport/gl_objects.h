@@ -1,7 +1,7 @@
 #pragma once
-// Owners of GL objects held past one call: a buffer and a texture, each deleted with its owner;
-// and the one way buffers are made. Like every GL call, they need the context they were made in
-// to be current when they go.
+// Owners of GL objects held past one call: a buffer, a texture and a vertex array, each deleted
+// with its owner; and the one way buffers are made. Like every GL call, they need the context
+// they were made in to be current when they go.
 
 #include <cstddef>
 #include <utility>
@@ -40,9 +40,11 @@ private:
 // can still hold these owners.
 void delete_gl_buffer(GLuint id);
 void delete_gl_texture(GLuint id);
+void delete_gl_vertex_array(GLuint id);
 
 using GlBuffer = GlObject<delete_gl_buffer>;
 using GlTexture = GlObject<delete_gl_texture>;
+using GlVertexArray = GlObject<delete_gl_vertex_array>;
 
 // A new buffer of `bytes` (from `data` when not null), left unbound, with a debug label.
 GLuint make_gl_buffer(GLenum target, std::size_t bytes, const void* data, GLenum usage, const char* label);

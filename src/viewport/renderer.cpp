@@ -103,7 +103,6 @@ std::expected<std::unique_ptr<ViewportRenderer>, std::string> ViewportRenderer::
     const GLuint silhouettes = r->programs_[static_cast<int>(ShaderProgram::Silhouette)];
     r->silhouette_opaque_location_ = glGetUniformLocation(silhouettes, "opaque_pipeline");
     r->silhouette_view_location_ = glGetUniformLocation(silhouettes, "silhouette_view");
-    glGenVertexArrays(4, r->vaos_);
     glGenVertexArrays(1, &r->present_vao_);
     glGenVertexArrays(1, &r->silhouette_vao_);
     r->camera_buffer_ = GlBuffer(
@@ -112,14 +111,17 @@ std::expected<std::unique_ptr<ViewportRenderer>, std::string> ViewportRenderer::
     r->grid_buffer_ = GlBuffer(make_gl_buffer(GL_ARRAY_BUFFER, grid.size() * sizeof(LineVertex), grid.data(),
                                               GL_STATIC_DRAW, "viewport_grid_vertices"));
     r->grid_count_ = static_cast<std::uint32_t>(grid.size());
+    r->grid_array_ = vertex_array_for(VertexFormat::Line, r->grid_buffer_.id());
     LineVertex zero{};
     r->annotation_buffer_ = GlBuffer(make_gl_buffer(GL_ARRAY_BUFFER, sizeof(LineVertex), &zero, GL_DYNAMIC_DRAW,
                                                     "viewport_annotation_line_vertices"));
+    r->annotation_array_ = vertex_array_for(VertexFormat::Line, r->annotation_buffer_.id());
     r->annotation_capacity_ = 1;
     r->annotation_count_ = 0;
     PlaneVertex no_plane{};
     r->plane_buffer_ = GlBuffer(
         make_gl_buffer(GL_ARRAY_BUFFER, sizeof(PlaneVertex), &no_plane, GL_DYNAMIC_DRAW, "viewport_plane_vertices"));
+    r->plane_array_ = vertex_array_for(VertexFormat::Plane, r->plane_buffer_.id());
     std::string err = gl::take_error_text();
     if (err != "no error") return std::unexpected("viewport renderer: " + err);
     return r;
@@ -131,7 +133,6 @@ ViewportRenderer::~ViewportRenderer() {
     for (GLuint p : programs_) {
         if (p) glDeleteProgram(p);
     }
-    glDeleteVertexArrays(4, vaos_);
     glDeleteVertexArrays(1, &present_vao_);
     glDeleteVertexArrays(1, &silhouette_vao_);
     if (msaa_fbo_) glDeleteFramebuffers(1, &msaa_fbo_);
@@ -161,6 +162,8 @@ MeshCacheEntry& ViewportRenderer::mesh_entry_for(const std::shared_ptr<const Bod
     e.face_vertices = buffer_holding(faces.vertices, "viewport_body_face_vertices");
     e.face_indices = buffer_holding(faces.indices, "viewport_body_face_indices");
     e.edge_vertices = buffer_holding(edges, "viewport_body_edge_vertices");
+    e.face_array = vertex_array_for(VertexFormat::Face, e.face_vertices.id(), e.face_indices.id());
+    e.edge_array = vertex_array_for(VertexFormat::Edge, e.edge_vertices.id());
     e.silhouette = upload_silhouettes(*mesh);
     e.validity = MeshValidity::of(mesh);
     e.face_vertex_count = static_cast<std::uint32_t>(faces.indices.size());
@@ -177,6 +180,7 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
         annotation_capacity_ = next_power_of_two(lines.size());
         annotation_buffer_ = GlBuffer(make_gl_buffer(GL_ARRAY_BUFFER, annotation_capacity_ * sizeof(LineVertex),
                                                      nullptr, GL_DYNAMIC_DRAW, "viewport_annotation_line_vertices"));
+        annotation_array_ = vertex_array_for(VertexFormat::Line, annotation_buffer_.id());
     }
     if (!lines.empty())
         write_buffer(GL_ARRAY_BUFFER, annotation_buffer_, lines.data(), lines.size() * sizeof(LineVertex));
@@ -187,6 +191,7 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
         plane_capacity_ = next_power_of_two(planes.vertices.size());
         plane_buffer_ = GlBuffer(make_gl_buffer(GL_ARRAY_BUFFER, plane_capacity_ * sizeof(PlaneVertex), nullptr,
                                                 GL_DYNAMIC_DRAW, "viewport_plane_vertices"));
+        plane_array_ = vertex_array_for(VertexFormat::Plane, plane_buffer_.id());
     }
     if (!planes.vertices.empty())
         write_buffer(GL_ARRAY_BUFFER, plane_buffer_, planes.vertices.data(),
@@ -237,7 +242,6 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
 
 void ViewportRenderer::apply(const PipelineState& p) const {
     glUseProgram(programs_[static_cast<int>(p.program)]);
-    glBindVertexArray(vaos_[static_cast<int>(p.format)]);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_STENCIL_TEST);
@@ -275,9 +279,12 @@ void ViewportRenderer::apply(const PipelineState& p) const {
     }
 }
 
-void ViewportRenderer::bind_vertices(VertexFormat format, GLuint buffer) const {
-    glBindVertexArray(vaos_[static_cast<int>(format)]);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+GlVertexArray vertex_array_for(VertexFormat format, GLuint vertices, GLuint indices) {
+    GLuint id = 0;
+    glGenVertexArrays(1, &id);
+    GlVertexArray array(id);
+    glBindVertexArray(id);
+    glBindBuffer(GL_ARRAY_BUFFER, vertices);
     switch (format) {
         case VertexFormat::Face:
             attrib(0, 3, 28, 0);
@@ -302,6 +309,10 @@ void ViewportRenderer::bind_vertices(VertexFormat format, GLuint buffer) const {
             attrib(1, 4, 28, 12);
             break;
     }
+    if (indices) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return array;
 }
 
 bool ViewportRenderer::draw_instance_faces(const SceneInstance& inst) const {
@@ -310,11 +321,8 @@ bool ViewportRenderer::draw_instance_faces(const SceneInstance& inst) const {
     if (!mesh || !entry || mesh->face_vertex_count == 0) return false;
     glBindBufferBase(GL_UNIFORM_BUFFER, kHighlightBinding, entry->face_highlight.id());
     glBindBufferBase(GL_UNIFORM_BUFFER, kModelBinding, entry->model.id());
-    bind_vertices(VertexFormat::Face, mesh->face_vertices.id());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->face_indices.id());
+    glBindVertexArray(mesh->face_array.id());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->face_vertex_count), GL_UNSIGNED_INT, nullptr);
-    // Let go of the list, so that the vertex array never keeps an evicted mesh's list alive.
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     return true;
 }
 
@@ -327,7 +335,7 @@ void ViewportRenderer::draw_instance_buffers(const SceneInstance& inst) const {
     glBindBufferBase(GL_UNIFORM_BUFFER, kHighlightBinding, entry->edge_highlight.id());
     glBindBufferBase(GL_UNIFORM_BUFFER, kModelBinding, entry->model.id());
     if (mesh->edge_vertex_count != 0) {
-        bind_vertices(VertexFormat::Edge, mesh->edge_vertices.id());
+        glBindVertexArray(mesh->edge_array.id());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mesh->edge_vertex_count));
         mark_drawn(inst.ghost ? kGhostEdgePipeline : kEdgePipeline);
     }
@@ -351,7 +359,7 @@ void ViewportRenderer::draw_silhouettes(const MeshCacheEntry& mesh, const Instan
 void ViewportRenderer::paint(const ViewportPaintCallback& frame) const {
     const auto& pipelines = viewport_pipeline_states();
     apply(pipelines[kLinePipeline]);
-    bind_vertices(VertexFormat::Line, grid_buffer_.id());
+    glBindVertexArray(grid_array_.id());
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(grid_count_));
     mark_drawn(kLinePipeline);
 
@@ -384,14 +392,14 @@ void ViewportRenderer::paint(const ViewportPaintCallback& frame) const {
     // The planes after every solid: the depth test hides what of them lies behind a body.
     if (plane_fill_count_ + plane_line_count_ > 0) {
         apply(pipelines[kPlanePipeline]);
-        bind_vertices(VertexFormat::Plane, plane_buffer_.id());
+        glBindVertexArray(plane_array_.id());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(plane_fill_count_));
         glDrawArrays(GL_LINES, static_cast<GLint>(plane_fill_count_), static_cast<GLsizei>(plane_line_count_));
         mark_drawn(kPlanePipeline);
     }
     if (annotation_count_ > 0) {
         apply(pipelines[kAnnotationPipeline]);
-        bind_vertices(VertexFormat::Line, annotation_buffer_.id());
+        glBindVertexArray(annotation_array_.id());
         glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(annotation_count_));
         mark_drawn(kAnnotationPipeline);
     }

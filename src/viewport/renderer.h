@@ -59,6 +59,9 @@ struct MeshCacheEntry {
     GlBuffer face_vertices;
     GlBuffer face_indices;  // three per triangle into face_vertices
     GlBuffer edge_vertices;
+    // Each list's layout, set once when the entry is built; the face one holds the index list too.
+    GlVertexArray face_array;
+    GlVertexArray edge_array;
     MeshValidity validity;
     std::uint32_t face_vertex_count = 0;  // corners drawn: the length of face_indices
     std::uint32_t edge_vertex_count = 0;
@@ -125,7 +128,6 @@ public:
 private:
     ViewportRenderer() = default;
     void apply(const PipelineState& p) const;
-    void bind_vertices(VertexFormat format, GLuint buffer) const;
     bool draw_instance_faces(const SceneInstance& instance) const;
     void draw_instance_buffers(const SceneInstance& instance) const;
     MeshCacheEntry& mesh_entry_for(const std::shared_ptr<const BodyMesh>& mesh);
@@ -136,7 +138,6 @@ private:
     void mark_drawn(std::size_t state) const { drawn_states_ |= 1u << state; }
 
     GLuint programs_[6] = {0, 0, 0, 0, 0, 0};
-    GLuint vaos_[4] = {0, 0, 0, 0};
     GLuint present_vao_ = 0;
     GLuint silhouette_vao_ = 0;  // no attributes: the silhouette pass reads buffer textures
     GLint edge_opaque_location_ = -1;
@@ -144,11 +145,14 @@ private:
     GLint silhouette_view_location_ = -1;
     GlBuffer camera_buffer_;
     GlBuffer grid_buffer_;
+    GlVertexArray grid_array_;
     GlBuffer annotation_buffer_;
+    GlVertexArray annotation_array_;
     std::uint64_t annotation_capacity_ = 1;
     std::uint32_t grid_count_ = kGridVertexCount;
     std::uint32_t annotation_count_ = 0;
     GlBuffer plane_buffer_;
+    GlVertexArray plane_array_;
     std::uint64_t plane_capacity_ = 1;
     std::uint32_t plane_fill_count_ = 0;
     std::uint32_t plane_line_count_ = 0;

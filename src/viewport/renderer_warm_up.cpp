@@ -51,6 +51,10 @@ void WarmUpTarget::make(int samples_per_pixel) {
         indices = zeros(3 * sizeof(std::uint32_t), "viewport_warm_up_indices");
         uniforms = zeros(sizeof(HighlightUniform), "viewport_warm_up_uniforms");
         rows = stand_in_silhouette_buffers();
+        for (VertexFormat f : {VertexFormat::Face, VertexFormat::Edge, VertexFormat::Line, VertexFormat::Plane}) {
+            const GLuint list = f == VertexFormat::Face ? indices.id() : 0;
+            arrays[static_cast<std::size_t>(f)] = vertex_array_for(f, vertices.id(), list);
+        }
     }
     if (samples == samples_per_pixel) return;
     store_view_target(color, depth, samples_per_pixel, kWarmUpSize, kWarmUpSize);
@@ -116,13 +120,9 @@ void ViewportRenderer::draw_warm_up(WarmUpDraw step) {
         bind_silhouette_buffers(SilhouetteBuffers{});
         return;
     }
-    bind_vertices(pipeline.format, w.vertices.id());
+    glBindVertexArray(w.arrays[static_cast<std::size_t>(pipeline.format)].id());
     switch (pipeline.format) {
-        case VertexFormat::Face:
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, w.indices.id());
-            glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-            break;
+        case VertexFormat::Face: glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr); break;
         case VertexFormat::Edge: glDrawArrays(GL_TRIANGLES, 0, 3); break;
         case VertexFormat::Line: glDrawArrays(GL_LINES, 0, 2); break;
         case VertexFormat::Plane:

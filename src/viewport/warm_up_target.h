@@ -35,10 +35,11 @@ inline constexpr std::size_t kSilhouetteState = 7, kGhostSilhouetteState = 8;
 struct WarmUpTarget {
     GLuint fbo = 0, color = 0, depth = 0;
     int samples = -1;
-    GlBuffer vertices;       // zeros, enough for three of the widest vertex record
-    GlBuffer indices;        // three zero indices
-    GlBuffer uniforms;       // zeros, as large as the largest uniform block
-    SilhouetteBuffers rows;  // zero rows, of a silhouette buffer's smallest size
+    GlBuffer vertices;                    // zeros, enough for three of the widest vertex record
+    GlBuffer indices;                     // three zero indices
+    GlBuffer uniforms;                    // zeros, as large as the largest uniform block
+    SilhouetteBuffers rows;               // zero rows, of a silhouette buffer's smallest size
+    std::array<GlVertexArray, 4> arrays;  // `vertices` in each vertex format's layout, by format
 
     WarmUpTarget() = default;
     WarmUpTarget(const WarmUpTarget&) = delete;
@@ -48,6 +49,14 @@ struct WarmUpTarget {
     // Makes the target (again, when the sample count changed) and the data; needs the context.
     void make(int samples_per_pixel);
 };
+
+enum class VertexFormat : std::uint8_t;
+
+// A new vertex array that reads `vertices` in `format`'s layout (and `indices`, when given), left
+// unbound. Every vertex list gets one of its own that never changes: a driver may take a vertex
+// array rebound to other buffers again and again for a changing one and lay its inputs out
+// otherwise, which a software driver then compiles every program's vertex stage for anew.
+GlVertexArray vertex_array_for(VertexFormat format, GLuint vertices, GLuint indices = 0);
 
 // The storage of the view's multisampled target, colour and depth, `samples` per pixel: the warm-up
 // draws into the same formats, which are what the driver compiles its pipelines for.

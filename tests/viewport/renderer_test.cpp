@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -351,6 +352,44 @@ TEST_F(RendererTest, WarmUpDrawsOnlyUndrawnPipelinesInvisiblyAndThenRests) {
     int all = 0;
     while ((*fresh)->warm_up_step() && all < 20) ++all;
     EXPECT_EQ(all, 9);
+    EXPECT_EQ(gl::take_error_text(), "no error");
+}
+
+// A software driver lays out a vertex array that is rebound to other buffers again and again
+// differently and compiles every program's vertex stage anew for it, in the frame that first
+// draws a second body such as a page's preview. Each list keeps a vertex array of its own, which
+// drawing other meshes never touches.
+TEST_F(RendererTest, EveryVertexListKeepsItsOwnVertexArray) {
+    auto body = test::box_mesh({0, 0, 0}, {10, 10, 10});
+    auto preview = test::box_mesh({20, 0, 0}, {30, 10, 10});
+    SceneInstance a = instance_of(body, 1), b = instance_of(preview, 2);
+    b.ghost = true;
+    ViewportScene scene{{a, b}, {}};
+    scene.annotations.assign(5, AnnotationSegment{{0, 0, 0}, {10, 10, 0}, {1, 0, 0}});
+    const Camera cam = top_camera({0, 0, 0});
+    for (int frame = 0; frame < 6; ++frame) render(frame_of(scene, cam));
+
+    auto reads = [](const GlVertexArray& array, GLenum what, GLuint attribute = 0) {
+        glBindVertexArray(array.id());
+        GLint id = 0;
+        if (what == GL_ELEMENT_ARRAY_BUFFER_BINDING) glGetIntegerv(what, &id);
+        else glGetVertexAttribiv(attribute, what, &id);
+        glBindVertexArray(0);
+        return static_cast<GLuint>(id);
+    };
+    std::vector<GLuint> arrays;
+    for (const auto& mesh : {body, preview}) {
+        const MeshCacheEntry* e = renderer_->mesh_entry(mesh.get());
+        ASSERT_NE(e, nullptr);
+        for (GLuint attribute : {0u, 1u, 2u})
+            EXPECT_EQ(reads(e->face_array, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, attribute), e->face_vertices.id());
+        EXPECT_EQ(reads(e->face_array, GL_ELEMENT_ARRAY_BUFFER_BINDING), e->face_indices.id());
+        for (GLuint attribute : {0u, 1u, 2u, 3u, 4u, 5u})
+            EXPECT_EQ(reads(e->edge_array, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, attribute), e->edge_vertices.id());
+        arrays.insert(arrays.end(), {e->face_array.id(), e->edge_array.id()});
+    }
+    std::ranges::sort(arrays);
+    EXPECT_EQ(std::ranges::adjacent_find(arrays), arrays.end());
     EXPECT_EQ(gl::take_error_text(), "no error");
 }
 

@@ -7,6 +7,7 @@
 
 #include "ui/drawing/drawing_sheet_queries.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/zoomed_text.h"
 
 namespace cad::ui {
 
@@ -196,6 +197,8 @@ void draw_sheet_primitive(Painter& painter, const DrawingEntity& entity, const S
             } else if constexpr (std::is_same_v<T, drawing_entity::Text>) {
                 const FontRequest text_font = sheet_text_font_request(e.height, k, stroke.font);
                 const float spacing = stroke.font == SheetFont::Label ? 0.12f * text_font.size : 0.0f;
+                // Their sizes follow the zoom.
+                const ZoomedTextScope zoomed;
                 painter.rotated_text(sheet_to_screen(t, e.position), static_cast<float>(e.rotation), spacing, e.value,
                                      text_font, stroke.colour);
             } else {

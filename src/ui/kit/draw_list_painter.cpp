@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include "ui/kit/context.h"
+#include "ui/kit/zoomed_text.h"
 
 namespace cad::ui {
 
@@ -29,6 +30,28 @@ ImDrawFlags corner_flags(std::uint8_t c) {
     if (c & kCornerBottomRight) f |= ImDrawFlags_RoundCornersBottomRight;
     return f;
 }
+
+FontSystem::Resolved text_font(UiContext& ctx, const FontRequest& request) {
+    if (auto zoomed = zoomed_text_font(ctx, request)) return *zoomed;
+    return ctx.font(request);
+}
+
+// Text from another atlas than the interface's draws with that atlas's texture.
+class AtlasTexture {
+public:
+    AtlasTexture(ImDrawList* list, const ImFont* font)
+        : list_(font->ContainerAtlas != ImGui::GetIO().Fonts ? list : nullptr) {
+        if (list_) list_->PushTextureID(font->ContainerAtlas->TexID);
+    }
+    ~AtlasTexture() {
+        if (list_) list_->PopTextureID();
+    }
+    AtlasTexture(const AtlasTexture&) = delete;
+    AtlasTexture& operator=(const AtlasTexture&) = delete;
+
+private:
+    ImDrawList* list_;
+};
 }  // namespace
 
 DrawListPainter::DrawListPainter(UiContext& ctx, ImDrawList* list) : ctx_(ctx), list_(list) {}
@@ -76,10 +99,11 @@ void DrawListPainter::image(TextureId tex, const Rect& r, UvRect uv, Color32 tin
 
 Rect DrawListPainter::text(Pos2 pos, TextAlign align, std::string_view t, const FontRequest& font_request,
                            Color32 color) {
-    const auto f = ctx_.font(font_request);
+    const auto f = text_font(ctx_, font_request);
     if (!f.font) return {pos, pos};
     const ImVec2 size = f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, t.data(), t.data() + t.size());
     const Pos2 origin = aligned_origin(pos, align, {size.x, size.y});
+    const AtlasTexture texture(list_, f.font);
     list_->AddText(f.font, f.size, iv(origin), to_imgui_color(faded(color)), t.data(), t.data() + t.size());
     return Rect::from_min_size(origin, {size.x, size.y});
 }
@@ -105,13 +129,14 @@ void DrawListPainter::arc(Pos2 c, float r, float a0, float sweep, int segments, 
 
 Rect DrawListPainter::rotated_text(Pos2 anchor, float angle, float spacing, std::string_view t,
                                    const FontRequest& font_request, Color32 color) {
-    const auto f = ctx_.font(font_request);
+    const auto f = text_font(ctx_, font_request);
     if (!f.font || t.empty()) return {anchor, anchor};
     const ImU32 col = to_imgui_color(faded(color));
     const float scale = f.size / f.font->FontSize;
     if (angle == 0.0f && spacing == 0.0f) {
         const ImVec2 size = f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, t.data(), t.data() + t.size());
         const Pos2 top_left{anchor.x, anchor.y - f.size};
+        const AtlasTexture texture(list_, f.font);
         list_->AddText(f.font, f.size, iv(top_left), col, t.data(), t.data() + t.size());
         return Rect::from_min_size(top_left, {size.x, f.size});
     }
@@ -147,7 +172,7 @@ Rect DrawListPainter::rotated_text(Pos2 anchor, float angle, float spacing, std:
 }
 
 Pos2 DrawListPainter::measure_text(std::string_view t, const FontRequest& font_request, float wrap_width) {
-    const auto f = ctx_.font(font_request);
+    const auto f = text_font(ctx_, font_request);
     if (!f.font) return {};
     const ImVec2 size =
         f.font->CalcTextSizeA(f.size, FLT_MAX, wrap_width > 0.0f ? wrap_width : 0.0f, t.data(), t.data() + t.size());
@@ -156,10 +181,11 @@ Pos2 DrawListPainter::measure_text(std::string_view t, const FontRequest& font_r
 
 Rect DrawListPainter::wrapped_text(Pos2 pos, float wrap_width, std::string_view t, const FontRequest& font_request,
                                    Color32 color) {
-    const auto f = ctx_.font(font_request);
+    const auto f = text_font(ctx_, font_request);
     if (!f.font) return {pos, pos};
     const float wrap = wrap_width > 0.0f ? wrap_width : 0.0f;
     const ImVec2 size = f.font->CalcTextSizeA(f.size, FLT_MAX, wrap, t.data(), t.data() + t.size());
+    const AtlasTexture texture(list_, f.font);
     list_->AddText(f.font, f.size, iv(pos), to_imgui_color(faded(color)), t.data(), t.data() + t.size(), wrap);
     return Rect::from_min_size(pos, {size.x, size.y});
 }

@@ -68,7 +68,7 @@ TEST(EquationsDesignTableProgram, AGlobalChangedInASecondConfiguration) {
     const fs::path fixture = save_fixture(dir / "block.cadpart");
     QaRun qa(dir, fixture);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     settled_state(qa);
 
     ok(qa, "click", {{"role", "MenuItem"}, {"name", "Tools"}});

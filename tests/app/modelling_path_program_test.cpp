@@ -231,7 +231,7 @@ TEST(ModellingPathProgram, SketchExtrudeAndTheDepthHandleOnANewPart) {
     ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
     QaRun qa(dir, start);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
 
     ok(qa, "command", {{"name", "New Part"}});
     Json sessions = ok(qa, "sessions");
@@ -298,7 +298,7 @@ TEST(ModellingPathProgram, FilletHoleConfigurationSaveAsCloseReopen) {
     const fs::path block = save_block(dir / "block.cadpart");
     QaRun qa(dir, start);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json sessions = ok(qa, "open", {{"path", block.string()}});
     ASSERT_EQ(sessions["data"]["session_count"], 2) << sessions.dump(2);
     Json state = settled_state(qa);

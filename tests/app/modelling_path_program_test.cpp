@@ -1,10 +1,11 @@
 // The whole modelling path end to end: the real program in test mode, driven only through the
 // test mode's input and file verbs, from an empty part to a saved, closed and reopened bracket,
-// in two runs that meet at the plain block:
+// in three runs that meet at the plain block:
 // - New Part, the Top plane, Sketch, a corner rectangle from the origin sized by Smart Dimension
-//   to 100 x 50 (its width typed against a global), Extruded Boss 10 deep: 50,000 mm³; the
-//   extrusion's depth handle dragged to 20 in the view, then 10 typed into its value box; saved,
+//   to 100 x 50 (its width typed against a global), Extruded Boss 10 deep: 50,000 mm³; saved,
 //   the file keeps the global and the width's equation;
+// - on that block, opened from a file: the extrusion's depth handle dragged to 20 in the view,
+//   then 10 typed into its value box, each undone and redone as one step;
 // - on that block, opened from a file beside an empty part: a 5 mm fillet on one top edge and an
 //   M6 clearance hole through from the Hole Wizard, each volume checked against its closed form;
 //   a second configuration in which the Design Table narrows the width; Save As into a folder of
@@ -223,7 +224,7 @@ fs::path save_block(const fs::path& path) {
 
 // ---- the path ------------------------------------------------------------------------------------
 
-TEST(ModellingPathProgram, SketchExtrudeAndTheDepthHandleOnANewPart) {
+TEST(ModellingPathProgram, SketchAndExtrudeANewPartAndSaveIt) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     // The program starts on a saved empty part; New Part opens the part modelled here beside it.
@@ -271,12 +272,6 @@ TEST(ModellingPathProgram, SketchExtrudeAndTheDepthHandleOnANewPart) {
     ASSERT_EQ(feature_names(state), std::vector<std::string>{"Extrude1"}) << state.dump(2);
     ASSERT_NEAR(volume(state), kWidth * kHeight * kDepth, 1e-3) << state.dump(2);
 
-    // The rest is modelled on the isometric view of the whole block.
-    ok(qa, "standard_view", {{"name", "isometric"}});
-    ok(qa, "command", {{"name", "Zoom to Fit"}});
-
-    drag_depth_handle_then_type_it(qa);
-
     // Saved, the block keeps the width global and the width's equation typed against it.
     fs::create_directory(dir / "saved");
     const fs::path saved = dir / "saved" / "block.cadpart";
@@ -285,6 +280,25 @@ TEST(ModellingPathProgram, SketchExtrudeAndTheDepthHandleOnANewPart) {
     ASSERT_TRUE(written) << written.error().to_string();
     EXPECT_EQ(written->globals, (std::map<std::string, std::string>{{kGlobal, "100"}}));
     EXPECT_EQ(written->dimension_equations.size(), 1u) << "the width dimension follows the global";
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST(ModellingPathProgram, TheDepthHandleDraggedAndTypedOnTheBlock) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path block = save_block(dir / "block.cadpart");
+    QaRun qa(dir, block);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    Json state = settled_state(qa);
+    ASSERT_NEAR(volume(state), kWidth * kHeight * kDepth, 1e-3) << state.dump(2);
+
+    // The rest is modelled on the isometric view of the whole block.
+    ok(qa, "standard_view", {{"name", "isometric"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+
+    drag_depth_handle_then_type_it(qa);
     ok(qa, "quit", {{"discard", true}});
     EXPECT_EQ(qa.finish().exit_code, 0);
 }

@@ -45,7 +45,7 @@ TEST(AssemblyDrawingProgram, AutoBalloonNumbersEveryBomItemOnTheIsometricView) {
 
     QaRun qa(dir, start);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1600}, {"height", 1000}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "open", {{"path", rig.string()}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     const Json made = ok(qa, "command", {{"name", "New Drawing"}});

@@ -77,7 +77,7 @@ TEST(AssemblyPanelProgram, TheLeftPanelListsTheAssemblyAndItsTextsFollowTheUnits
 
     QaRun qa(dir, part);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 900}});
     ok(qa, "open", {{"path", assembly.string()}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
 

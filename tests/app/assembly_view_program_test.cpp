@@ -82,7 +82,7 @@ TEST(AssemblyViewProgram, TwoBlocksDrawnAndSelectedByClicks) {
     const fs::path assembly = save_assembly(dir.path());
     QaRun qa(dir, dir / "block.cadpart");
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1600}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "open", {{"path", assembly.string()}});
     Json state = settled_state(qa);
     ASSERT_EQ(state["mode"], "Assembly") << state.dump(2);

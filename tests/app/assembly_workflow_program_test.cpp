@@ -3,10 +3,12 @@
 // - New Assembly; the plate is added at the origin, the bar by a click in the isometric view on
 //   empty ground, where it lands on the grid plane (z = 0), not on the camera's target plane;
 // - a Coincident mate by picks (the plate's top, the bar's bottom seen from below): the status
-//   line follows each pick and says when Apply is due; a second mate of the two front faces found
-//   through the mate_entities verb and picked where that answer puts them;
-// - a move typed into the Properties panel: along the mates' freedom it stays solved; into the
-//   plate the mates forbid, the solve line and the mate's row say the mate is not satisfied, and
+//   line follows each pick and says when Apply is due;
+// - on the assembly that mate makes, written beside the plates by the libraries: a second mate of
+//   the two front faces found through the mate_entities verb and picked where that answer puts them;
+// - on the assembly the two mates make, written the same way: a move
+//   typed into the Properties panel: along the mates' freedom it stays solved; into the plate the
+//   mates forbid, the solve line and the mate's row say the mate is not satisfied, and
 //   Interference Detection measures the overlap exactly; typed back, Measure Clearance reads 0;
 // - save, close, reopen: the mates, the placements and a clean tab come back.
 // Two plane mates of perpendicular faces leave the bar one freedom: sliding along x.
@@ -21,6 +23,10 @@
 #include "document/assembly_doc.h"
 #include "document/document.h"
 #include "document/history.h"
+#include "document/rebuild.h"
+#include "features/evaluator.h"
+#include "geometry/occt/occt_kernel.h"
+#include "assembly/mate_entities.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "qa_part_checks.h"
@@ -54,6 +60,53 @@ fs::path save_plate(const fs::path& dir, const std::string& name, double x, doub
     return path;
 }
 
+// The key of the plate's planar face whose normal is `normal`, as the program keys it: the part
+// rebuilt on the kernel and its faces listed as mate entities.
+std::string face_key(const fs::path& part_file, const Vec3& normal) {
+    auto part = load_part_file(part_file);
+    EXPECT_TRUE(part) << part.error().to_string();
+    if (!part) return {};
+    auto kernel = new_occt_kernel();
+    RebuildState rebuilt = new_rebuild_state();
+    rebuild_part_sequential(*part, *kernel, feature_evaluator(), rebuilt);
+    EXPECT_EQ(rebuilt.body_shapes.size(), 1u);
+    if (rebuilt.body_shapes.empty()) return {};
+    auto topology = kernel->topology(rebuilt.body_shapes.front());
+    EXPECT_TRUE(topology);
+    if (!topology) return {};
+    for (const MateEntityGeometry& e : list_mate_entities(*topology))
+        if (e.kind == MateEntityKind::Plane && e.plane && norm(e.plane->normal - normal) < 1e-9 &&
+            e.signature.starts_with("plane:"))
+            return e.signature;
+    ADD_FAILURE() << "no planar face of " << part_file << " faces that way";
+    return {};
+}
+
+// The assembly a mating step leaves, saved as `path`: the plate fixed at the origin and the bar off
+// it at x = 80, its bottom on the plate's top (Coincident1) and, with both mates, the two front
+// faces flush (Coincident2), where the mates hold it.
+void save_mated_assembly(const fs::path& path, const fs::path& plate, const fs::path& bar, int mates) {
+    AssemblyDoc assembly = new_assembly_document("Assembly1");
+    const ComponentId plate_id = new_component_instance(assembly, "plate", RelativePath{plate.filename().string()});
+    const ComponentId bar_id = new_component_instance(assembly, "bar", RelativePath{bar.filename().string()});
+    // The first component inserted is the fixed one.
+    find_component(assembly, plate_id)->fixed = true;
+    find_component(assembly, bar_id)->transform.translation = {80, mates == 2 ? -10.0 : -40.0, 10};
+    const auto mate = [&](std::string name, const Vec3& plate_normal, const Vec3& bar_normal) {
+        MateDef m;
+        m.id = MateId::new_id();
+        m.name = std::move(name);
+        m.kind = mate_kind::Coincident{};
+        m.a = {plate_id, EntityRef{MateEntityKind::Plane, face_key(plate, plate_normal)}};
+        m.b = {bar_id, EntityRef{MateEntityKind::Plane, face_key(bar, bar_normal)}};
+        assembly.mates.push_back(std::move(m));
+    };
+    mate("Coincident1", {0, 0, 1}, {0, 0, -1});
+    if (mates == 2) mate("Coincident2", {0, -1, 0}, {0, -1, 0});
+    auto saved = save_assembly_file(assembly, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+}
+
 AssemblyDoc load(const fs::path& path) {
     auto assembly = load_assembly_file(path);
     EXPECT_TRUE(assembly.has_value()) << assembly.error().to_string();
@@ -79,7 +132,7 @@ std::optional<Vec3> face_origin(const Json& answer, const Vec3& normal) {
 
 const Json& assembly_of(const Json& state) { return state["data"]["assembly"]; }
 
-TEST(AssemblyWorkflowProgram, TwoPlatesMatedMovedCheckedSavedAndReopened) {
+TEST(AssemblyWorkflowProgram, TwoPlatesInsertedAndMatedByPicks) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     const fs::path plate = save_plate(dir.path(), "plate", 100, 60);
@@ -88,7 +141,7 @@ TEST(AssemblyWorkflowProgram, TwoPlatesMatedMovedCheckedSavedAndReopened) {
 
     QaRun qa(dir, plate);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 900}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "command", {{"name", "New Assembly"}});
 
@@ -125,6 +178,24 @@ TEST(AssemblyWorkflowProgram, TwoPlatesMatedMovedCheckedSavedAndReopened) {
     ok(qa, "save", {});
     const Transform on_top = load(saved).components[1].transform;
     EXPECT_NEAR(on_top.translation[2], 10.0, 1e-6) << "the bar's bottom on the plate's top";
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST(AssemblyWorkflowProgram, MatedByTheEntitiesTheTestModeReports) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path plate = save_plate(dir.path(), "plate", 100, 60);
+    const fs::path bar = save_plate(dir.path(), "bar", 60, 40);
+    const fs::path saved = dir / "Assembly1.cadasm";
+    save_mated_assembly(saved, plate, bar, 1);
+    if (HasFailure()) return;
+
+    QaRun qa(dir, plate);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 900}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "open", {{"path", saved.string()}});
+    const Transform on_top = load(saved).components[1].transform;
 
     // Mate by the entities the test mode reports: the two front faces, picked where they are.
     const Json plate_entities = ok(qa, "mate_entities", {{"component", "plate"}});
@@ -147,6 +218,28 @@ TEST(AssemblyWorkflowProgram, TwoPlatesMatedMovedCheckedSavedAndReopened) {
     ok(qa, "save", {});
     const Transform mated_pose = load(saved).components[1].transform;
     EXPECT_NEAR(transform_point(mated_pose, *bar_front)[1], -30.0, 1e-6) << "the front faces flush";
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST(AssemblyWorkflowProgram, MatedPlatesMovedCheckedSavedAndReopened) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path plate = save_plate(dir.path(), "plate", 100, 60);
+    const fs::path bar = save_plate(dir.path(), "bar", 60, 40);
+    const fs::path saved = dir / "Assembly1.cadasm";
+    save_mated_assembly(saved, plate, bar, 2);
+    if (HasFailure()) return;
+
+    QaRun qa(dir, plate);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 900}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "open", {{"path", saved.string()}});
+    ok(qa, "standard_view", {{"name", "isometric"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    Json mated = settled_state(qa);
+    ASSERT_EQ(assembly_of(mated)["panel"]["mates"].size(), 2u) << mated.dump(2);
+    const Transform mated_pose = load(saved).components[1].transform;
 
     // A typed move along the freedom the mates leave: still solved, and the status bar names it.
     Json selected = ok(qa, "pick_world", point(transform_point(mated_pose, {0, 0, 10})));

@@ -51,7 +51,7 @@ TEST(ClearanceOverlayProgram, MeasureClearanceDrawsTheGapInTheView) {
     fs::create_directory(dir / "start");
     QaRun qa(dir, test::saved_block_part(dir / "start"));
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1600}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "open", {{"path", pair.string()}});
     ok(qa, "standard_view", {{"name", "top"}});
     ok(qa, "command", {{"name", "Zoom to Fit"}});

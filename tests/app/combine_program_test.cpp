@@ -68,7 +68,7 @@ TEST(CombineProgram, AddTwoOverlappingBodiesSaveReopen) {
     const fs::path fixture = save_fixture(dir / "blocks.cadpart");
     QaRun qa(dir, fixture);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 800}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
 
     Json state = settled_state(qa);
     ASSERT_EQ(state["data"]["bodies"].size(), 2u) << state.dump(2);

@@ -45,7 +45,7 @@ TEST(DocumentTabsProgram, StripAppearsSwitchesTellsFoldersApartAndGoesWithTheLas
     // The test mode works on its own copy of the file it starts on: that tab reads "native-ui-qa".
     QaRun qa(dir, dir / "block.cadpart");
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     Json s = sessions(qa);
     ASSERT_EQ(s["session_count"], 1) << s.dump(2);

@@ -80,7 +80,7 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     test::TempDir dir;
     QaRun qa(dir, test::saved_holed_plate(dir.path()));
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1600}, {"height", 1000}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     const Json rebuilt = test::settled_state(qa);
     EXPECT_EQ(rebuilt["rebuild_errors"], 0) << rebuilt.dump(2);
     EXPECT_EQ(rebuilt["data"]["body_count"], 1);

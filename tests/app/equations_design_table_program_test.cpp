@@ -2,8 +2,10 @@
 // 120 x 80 rectangle extruded 40 mm, whose width dimension is driven by the equation "w" of a
 // global that does not exist yet; driven only through the test mode's verbs and read back from
 // its state reports and the file it saves:
-// - Tools > Equations… adds the global w = 100: the block rebuilds 100 wide;
-// - Tools > Design Table… makes the configuration "Wide" (which becomes active), adds the column
+// - Tools > Equations… adds the global w = 100: the block rebuilds 100 wide, and the saved file
+//   holds the global;
+// - on the part with that global, written by the libraries: Tools > Design Table… makes the configuration "Wide" (which
+// becomes active), adds the column
 //   w (written as 100) and sets its cell to 120: the block rebuilds 120 wide;
 // - the base configuration gives back 100, activating "Wide" again 120;
 // - the saved file holds the global and the configuration's value.
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "document/document.h"
@@ -36,8 +39,10 @@ using test::volume;
 
 constexpr double kDepth = 40, kHeight = 80;
 
-fs::path save_fixture(const fs::path& path) {
+// `with_global`: the global w = 100 that the Equations step adds is there already.
+fs::path save_fixture(const fs::path& path, bool with_global = false) {
     Document part = new_part_document("Block");
+    if (with_global) part.globals["w"] = "100";
     sketch::Sketch s = sketch::new_sketch();
     const auto lines = sketch::add_corner_rectangle(s, {0, 0}, {120, kHeight});
     using sketch::PointRoleKind;
@@ -62,13 +67,13 @@ bool modal_open(const Json& state, const char* flag) {
     return flags.is_array() && std::find(flags.begin(), flags.end(), Json(flag)) != flags.end();
 }
 
-TEST(EquationsDesignTableProgram, AGlobalChangedInASecondConfiguration) {
+TEST(EquationsDesignTableProgram, TheEquationsWindowAddsTheGlobalTheWidthFollows) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     const fs::path fixture = save_fixture(dir / "block.cadpart");
     QaRun qa(dir, fixture);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     settled_state(qa);
 
     ok(qa, "click", {{"role", "MenuItem"}, {"name", "Tools"}});
@@ -80,6 +85,18 @@ TEST(EquationsDesignTableProgram, AGlobalChangedInASecondConfiguration) {
     EXPECT_TRUE(modal_open(state, "equations")) << state.dump(2);
     EXPECT_NEAR(volume(state), 100 * kHeight * kDepth, 1e-3);
     ok(qa, "click", {{"role", "Button"}, {"name", "Close"}});
+    EXPECT_EQ(saved_part(qa).globals, (std::map<std::string, std::string>{{"w", "100"}}));
+}
+
+TEST(EquationsDesignTableProgram, AGlobalChangedInASecondConfiguration) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = save_fixture(dir / "block.cadpart", true);
+    QaRun qa(dir, fixture);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    Json state = settled_state(qa);
+    ASSERT_NEAR(volume(state), 100 * kHeight * kDepth, 1e-3) << state.dump(2);
 
     ok(qa, "click", {{"role", "MenuItem"}, {"name", "Tools"}});
     ok(qa, "click", {{"role", "MenuItem"}, {"name", "Design Table\u2026"}});

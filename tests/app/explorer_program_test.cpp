@@ -58,7 +58,7 @@ TEST(ExplorerProgram, HistoryJumpAndANewPartFromATemplate) {
 
     QaRun qa(dir, bracket);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     const double full = volume(state);
     ASSERT_LT(full, kBlockVolume) << state.dump(2);

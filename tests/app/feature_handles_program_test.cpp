@@ -50,7 +50,7 @@ TEST(FeatureHandlesProgram, DragTheDepthArrowAndTypeIntoItsValueBox) {
     const fs::path fixture = test::saved_block_part(dir.path());
     QaRun qa(dir, fixture);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_NEAR(volume(state), kBlockVolume, 1e-3) << state.dump(2);
 

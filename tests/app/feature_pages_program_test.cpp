@@ -69,7 +69,7 @@ TEST(FeaturePagesProgram, ExtrudeEditUndoCutCancelSaveReopen) {
     const fs::path fixture = save_fixture(dir / "plate.cadpart");
     QaRun qa(dir, fixture);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 800}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
 
     // With Sketch1 selected, Extrude opens the page of a new feature at its defaults.
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Sketch1"}});

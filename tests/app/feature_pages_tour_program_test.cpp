@@ -2,10 +2,11 @@
 // 120 x 80 x 40 block, driven only through the test mode's verbs and read back from its state
 // reports and the files it saves. On one part:
 // - a top edge filleted at 5 mm;
-// - an M6 clearance hole through the block from the Hole Wizard;
+// - an M6 clearance hole through the block from the Hole Wizard.
+// On that part as written by the libraries:
 // - a Linear Pattern of that hole, three instances 15 mm apart along the Right Plane's normal;
 // - a Circular Pattern of four holes 120 degrees apart refused by the full-turn check.
-// On another: a reference plane 20 mm above the Top Plane and one through three vertices of the
+// On the block again: a reference plane 20 mm above the Top Plane and one through three vertices of the
 // block. Each part is saved and opened again: the state report's volume equals a rebuild of the
 // saved file on the real kernel.
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "file_io/part_file.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
+#include "sketch/builders.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -39,12 +41,43 @@ using test::volume;
 
 constexpr double kBlockVolume = 120.0 * 80.0 * 40.0;
 
-// The block opened in the program at the size the runs use.
-void open_block(QaRun& qa) {
+constexpr double kFilletedVolume = kBlockVolume - (1 - std::numbers::pi / 4) * 25 * 120;
+// An M6 clearance hole (Normal fit, 6.6 mm across) through the block.
+constexpr double kM6Cylinder = std::numbers::pi * 3.3 * 3.3 * 40.0;
+
+// The part opened in the program at the size the runs use, with its volume.
+void open_part(QaRun& qa, double volume_expected) {
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
     ok(qa, "resize", {{"width", 1280}, {"height", 900}});
     const Json state = settled_state(qa);
-    ASSERT_NEAR(volume(state), kBlockVolume, 1e-3) << state.dump(2);
+    ASSERT_NEAR(volume(state), volume_expected, 1e-2) << state.dump(2);
+}
+void open_block(QaRun& qa) { open_part(qa, kBlockVolume); }
+
+// The block as the fillet and Hole Wizard steps leave it, saved: its front top edge (along x at
+// y = -40) filleted at 5 and one M6 clearance hole through all from (20, 10) on the top face.
+fs::path save_filleted_holed_block(const fs::path& path) {
+    Document part = new_part_document("Block");
+    const FeatureId extrude = test::add_block(part, "Extrude1", false);
+    Fillet fillet;
+    fillet.edges = {GeometryRef{.owning_feature = extrude,
+                                .kind = TopoKind::Edge,
+                                .hint = TopoHint{.point = {0, -40, 40}, .direction = {}, .measure = 120}}};
+    fillet.radius = 5;
+    insert_feature_node(part, "Fillet1", fillet);
+    sketch::Sketch centre = sketch::new_sketch();
+    centre.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{{20, 10}}});
+    const SketchId points = SketchId::new_id();
+    part.sketches.emplace(
+        points, SketchNode{.name = "Sketch2",
+                           .sketch = std::move(centre),
+                           .plane = plane_ref::Offset{.base = Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}),
+                                                      .distance = 40},
+                           .visible = false});
+    insert_feature_node(part, "Hole1", Hole{.sketch = points, .kind = hole_kind::Through{.diameter = 6.6}});
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
 }
 
 // What the program shows is what the saved file rebuilds to; and again after reopening.
@@ -62,7 +95,7 @@ void save_and_reopen(QaRun& qa, const test::TempDir& dir, std::size_t features) 
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(FeaturePagesTourProgram, FilletHolePatternAndARefusedCircularPatternSaveReopen) {
+TEST(FeaturePagesTourProgram, FilletAndHoleWizardSaveReopen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     const fs::path fixture = test::saved_block_part(dir.path());
@@ -78,8 +111,7 @@ TEST(FeaturePagesTourProgram, FilletHolePatternAndARefusedCircularPatternSaveReo
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
     state = settled_state(qa);
     ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1"})) << state.dump(2);
-    double expected = kBlockVolume - (1 - std::numbers::pi / 4) * 25 * 120;
-    EXPECT_NEAR(volume(state), expected, 1e-2);
+    EXPECT_NEAR(volume(state), kFilletedVolume, 1e-2);
 
     // Hole Wizard on the top face: one centre at (20, 10), Finish Positions, M6 with the Normal
     // fit and Through All.
@@ -93,10 +125,20 @@ TEST(FeaturePagesTourProgram, FilletHolePatternAndARefusedCircularPatternSaveReo
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
     state = settled_state(qa);
     ASSERT_EQ(feature_names(state).size(), 3u) << state.dump(2);
-    const std::string hole = feature_names(state).back();
-    const double m6_cylinder = std::numbers::pi * 3.3 * 3.3 * 40.0;
-    expected -= m6_cylinder;
-    EXPECT_NEAR(volume(state), expected, 1e-2) << state.dump(2);
+    EXPECT_NEAR(volume(state), kFilletedVolume - kM6Cylinder, 1e-2) << state.dump(2);
+
+    save_and_reopen(qa, dir, 3);
+}
+
+TEST(FeaturePagesTourProgram, HolePatternAndARefusedCircularPatternSaveReopen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, save_filleted_holed_block(dir / "holed.cadpart"));
+    double expected = kFilletedVolume - kM6Cylinder;
+    open_part(qa, expected);
+    if (HasFatalFailure()) return;
+    const std::string hole = "Hole1";
+    Json state;
 
     // Linear Pattern of the hole: three instances 15 apart along x (centres 20, 35, 50).
     ok(qa, "click", {{"role", "TreeItem"}, {"name", hole}});
@@ -109,7 +151,7 @@ TEST(FeaturePagesTourProgram, FilletHolePatternAndARefusedCircularPatternSaveReo
     state = settled_state(qa);
     ASSERT_EQ(feature_names(state).size(), 4u) << state.dump(2);
     EXPECT_EQ(feature_names(state).back(), "LinearPattern1");
-    expected -= 2 * m6_cylinder;
+    expected -= 2 * kM6Cylinder;
     EXPECT_NEAR(volume(state), expected, 1e-2) << state.dump(2);
 
     // Circular Pattern of the hole, 4 instances 120 degrees apart without Equal spacing: a full

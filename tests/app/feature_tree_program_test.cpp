@@ -85,6 +85,8 @@ double volume(const Json& state) {
 // material away; its volume.
 double opened_volume(QaRun& qa) {
     EXPECT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    // The tree and the view are all the checks look at; a smaller window draws its frames faster.
+    EXPECT_EQ(qa.call("resize", {{"width", 1024}, {"height", 720}})["ok"], true);
     const Json state = settled_state(qa);
     EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
     EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1", "Hole1"}));

@@ -73,7 +73,7 @@ TEST(FilletProgram, FilletChamferShellSaveReopen) {
     const fs::path fixture = save_block(dir / "block.cadpart");
     QaRun qa(dir, fixture);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 800}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_NEAR(volume(state), 125000.0, 1e-3) << state.dump(2);
 

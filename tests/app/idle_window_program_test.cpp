@@ -1,9 +1,9 @@
 // An idle window rests: the real program in test mode with a saved block, settled and left with
-// no command to run, draws only a handful of frames in four seconds (not one every 25 ms) and
+// no command to run, draws only a handful of frames in two seconds (not one every 25 ms) and
 // uses well under a core, measured from the process's own CPU times; the next command still
-// wakes it and is answered at once. (Four seconds keep the test short; the figure is the same
-// over ten.) The measurement starts after the 100 frames the program draws back to back at
-// start to time them.
+// wakes it and is answered at once. (Two seconds keep the test short; the figure is the same
+// over ten, and polling would draw 80 frames in them.) The measurement starts after the 100
+// frames the program draws back to back at start to time them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -70,7 +70,7 @@ TEST(IdleWindowProgram, RestsWhileNoCommandWaitsAndWakesForTheNext) {
     std::this_thread::sleep_for(500ms);
     const double cpu_start = cpu_seconds(pid);
     const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(4s);
+    std::this_thread::sleep_for(2s);
     const double cpu = cpu_seconds(pid) - cpu_start;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_GE(cpu_start, 0.0);
@@ -80,7 +80,7 @@ TEST(IdleWindowProgram, RestsWhileNoCommandWaitsAndWakesForTheNext) {
     const double answered_in = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
     ASSERT_EQ(after["ok"], true) << after.dump(2);
     const std::uint64_t frames = after["frame"].get<std::uint64_t>() - before["frame"].get<std::uint64_t>();
-    // Polling every 25 ms would be about 170 frames; the two pings take a few each.
+    // Polling every 25 ms would be about 100 frames; the two pings take a few each.
     EXPECT_LT(frames, 20u) << "frames drawn while idle";
     EXPECT_LT(cpu / wall, 0.25) << cpu << " CPU seconds in " << wall << " s idle";
     EXPECT_LT(answered_in, 5.0) << "the next command wakes the window";

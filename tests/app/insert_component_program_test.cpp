@@ -37,7 +37,7 @@ TEST(InsertComponentProgram, NewAssemblyInsertsASavedBlockAndSavesIt) {
 
     QaRun qa(dir, dir / "start.cadpart");
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
 
     ok(qa, "command", {{"name", "New Assembly"}});

@@ -49,7 +49,7 @@ TEST(MeasureProgram, ParallelFacesOfABlock) {
     test::TempDir dir;
     QaRun qa(dir, save_block(dir / "block.cadpart"));
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1600}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_NEAR(test::volume(state), 120.0 * 80 * 40, 1e-3) << state.dump(2);
 

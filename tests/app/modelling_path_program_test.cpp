@@ -1,13 +1,15 @@
 // The whole modelling path end to end: the real program in test mode, driven only through the
 // test mode's input and file verbs, from an empty part to a saved, closed and reopened bracket,
-// in two runs that meet at the plain block:
+// in runs that meet at the plain block and at the bracket:
 // - New Part, the Top plane, Sketch, a corner rectangle from the origin sized by Smart Dimension
-//   to 100 x 50 (its width typed against a global), Extruded Boss 10 deep: 50,000 mm³; the
-//   extrusion's depth handle dragged to 20 in the view, then 10 typed into its value box; saved,
+//   to 100 x 50 (its width typed against a global), Extruded Boss 10 deep: 50,000 mm³; saved,
 //   the file keeps the global and the width's equation;
+// - on that block, opened from a file: the extrusion's depth handle dragged to 20 in the view,
+//   then 10 typed into its value box, each undone and redone as one step;
 // - on that block, opened from a file beside an empty part: a 5 mm fillet on one top edge and an
 //   M6 clearance hole through from the Hole Wizard, each volume checked against its closed form;
-//   a second configuration in which the Design Table narrows the width; Save As into a folder of
+// - on the bracket they make, written by the libraries and opened the same way: a second
+//   configuration in which the Design Table narrows the width; Save As into a folder of
 //   its own, the tab closed, the file opened again: the features, the configurations and the
 //   volume are those that were saved, and a rebuild of the file on the real kernel outside the
 //   program gives the same volume.
@@ -197,7 +199,7 @@ void narrow_width_in_configuration(QaRun& qa) {
 
 // The block the sketch steps make, saved: a rectangle from the origin on the Top plane, its top
 // side's length driven by the global and its right side 50, extruded 10 as "Extrude1".
-fs::path save_block(const fs::path& path) {
+Document block_part() {
     Document part = new_part_document("Bracket");
     part.globals[kGlobal] = "100";
     sketch::Sketch s = sketch::new_sketch();
@@ -216,14 +218,46 @@ fs::path save_block(const fs::path& path) {
     boss.sketch = sketch;
     boss.distance = kDepth;
     insert_feature_node(part, "Extrude1", std::move(boss));
+    return part;
+}
+
+fs::path save(const Document& part, const fs::path& path) {
     auto saved = save_part_file(part, path);
     EXPECT_TRUE(saved) << saved.error().to_string();
     return path;
 }
 
+fs::path save_block(const fs::path& path) { return save(block_part(), path); }
+
+// The bracket the fillet and hole steps make on that block, saved: the front top edge (along x at
+// y = 0) filleted at 5, and one hole 6.6 mm across (an M6 clearance hole, Normal fit) through all
+// from (30, 30) on the top face.
+fs::path save_bracket(const fs::path& path) {
+    Document part = block_part();
+    const FeatureId extrude = part.features.front().id;
+    Fillet fillet;
+    fillet.edges = {
+        GeometryRef{.owning_feature = extrude,
+                    .kind = TopoKind::Edge,
+                    .hint = TopoHint{.point = {kWidth / 2, 0, kDepth}, .direction = {}, .measure = kWidth}}};
+    fillet.radius = kFilletRadius;
+    insert_feature_node(part, "Fillet1", fillet);
+    sketch::Sketch centre = sketch::new_sketch();
+    centre.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{{30, 30}}});
+    const SketchId points = SketchId::new_id();
+    part.sketches.emplace(
+        points, SketchNode{.name = "Sketch2",
+                           .sketch = std::move(centre),
+                           .plane = plane_ref::Offset{.base = Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}),
+                                                      .distance = kDepth},
+                           .visible = false});
+    insert_feature_node(part, "Hole1", Hole{.sketch = points, .kind = hole_kind::Through{.diameter = 2 * kM6Radius}});
+    return save(part, path);
+}
+
 // ---- the path ------------------------------------------------------------------------------------
 
-TEST(ModellingPathProgram, SketchExtrudeAndTheDepthHandleOnANewPart) {
+TEST(ModellingPathProgram, SketchAndExtrudeANewPartAndSaveIt) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     // The program starts on a saved empty part; New Part opens the part modelled here beside it.
@@ -231,7 +265,7 @@ TEST(ModellingPathProgram, SketchExtrudeAndTheDepthHandleOnANewPart) {
     ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
     QaRun qa(dir, start);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
 
     ok(qa, "command", {{"name", "New Part"}});
     Json sessions = ok(qa, "sessions");
@@ -271,12 +305,6 @@ TEST(ModellingPathProgram, SketchExtrudeAndTheDepthHandleOnANewPart) {
     ASSERT_EQ(feature_names(state), std::vector<std::string>{"Extrude1"}) << state.dump(2);
     ASSERT_NEAR(volume(state), kWidth * kHeight * kDepth, 1e-3) << state.dump(2);
 
-    // The rest is modelled on the isometric view of the whole block.
-    ok(qa, "standard_view", {{"name", "isometric"}});
-    ok(qa, "command", {{"name", "Zoom to Fit"}});
-
-    drag_depth_handle_then_type_it(qa);
-
     // Saved, the block keeps the width global and the width's equation typed against it.
     fs::create_directory(dir / "saved");
     const fs::path saved = dir / "saved" / "block.cadpart";
@@ -289,7 +317,26 @@ TEST(ModellingPathProgram, SketchExtrudeAndTheDepthHandleOnANewPart) {
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
-TEST(ModellingPathProgram, FilletHoleConfigurationSaveAsCloseReopen) {
+TEST(ModellingPathProgram, TheDepthHandleDraggedAndTypedOnTheBlock) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path block = save_block(dir / "block.cadpart");
+    QaRun qa(dir, block);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    Json state = settled_state(qa);
+    ASSERT_NEAR(volume(state), kWidth * kHeight * kDepth, 1e-3) << state.dump(2);
+
+    // The rest is modelled on the isometric view of the whole block.
+    ok(qa, "standard_view", {{"name", "isometric"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+
+    drag_depth_handle_then_type_it(qa);
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST(ModellingPathProgram, FilletAndHoleWizardOnTheBlock) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     // The program starts on a saved empty part; the block opens beside it.
@@ -298,7 +345,7 @@ TEST(ModellingPathProgram, FilletHoleConfigurationSaveAsCloseReopen) {
     const fs::path block = save_block(dir / "block.cadpart");
     QaRun qa(dir, start);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json sessions = ok(qa, "open", {{"path", block.string()}});
     ASSERT_EQ(sessions["data"]["session_count"], 2) << sessions.dump(2);
     Json state = settled_state(qa);
@@ -332,6 +379,26 @@ TEST(ModellingPathProgram, FilletHoleConfigurationSaveAsCloseReopen) {
     state = settled_state(qa);
     ASSERT_EQ(feature_names(state).size(), 3u) << state.dump(2);
     EXPECT_NEAR(volume(state), bracket_volume(kWidth), 1e-2) << state.dump(2);
+
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST(ModellingPathProgram, ConfigurationSaveAsCloseReopenOfTheBracket) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    // The program starts on a saved empty part; the bracket opens beside it.
+    const fs::path start = dir / "start.cadpart";
+    ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
+    const fs::path bracket_file = save_bracket(dir / "bracket.cadpart");
+    QaRun qa(dir, start);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    Json sessions = ok(qa, "open", {{"path", bracket_file.string()}});
+    ASSERT_EQ(sessions["data"]["session_count"], 2) << sessions.dump(2);
+    Json state = settled_state(qa);
+    ASSERT_EQ(feature_names(state).size(), 3u) << state.dump(2);
+    ASSERT_NEAR(volume(state), bracket_volume(kWidth), 1e-2) << state.dump(2);
 
     // A second configuration from the Configurations tab of the left panel; made, it is the
     // active one.

@@ -74,7 +74,7 @@ TEST(NamesWorkflowProgram, SaveAsNamesThePartEverywhereAndOpenKeepsTheName) {
     ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
     QaRun qa(dir, start);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
 
     // ---- New Part: a rectangle on Top, extruded 10
     ok(qa, "command", {{"name", "New Part"}});

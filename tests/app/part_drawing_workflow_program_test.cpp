@@ -101,7 +101,7 @@ TEST(PartDrawingWorkflowProgram, HoleEditedUnderItsDrawingShowsTheNewHoleEverywh
     test::TempDir dir;
     QaRun qa(dir, test::saved_block_part(dir.path()));
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1600}, {"height", 1000}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_NEAR(volume(state), kBlock, 1e-3) << state.dump(2);
 

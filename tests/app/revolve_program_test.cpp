@@ -55,7 +55,7 @@ TEST(RevolveProgram, ChooseTheAxisRevolveHalfATurnSaveReopen) {
     const fs::path fixture = save_fixture(dir / "ring.cadpart");
     QaRun qa(dir, fixture);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
 
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Sketch1"}});
     const Json started = ok(qa, "command", {{"name", "Revolve"}});

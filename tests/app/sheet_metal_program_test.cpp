@@ -127,7 +127,7 @@ TEST(SheetMetalProgram, EdgeFlangePickedInTheViewThenTheFlatPattern) {
     fs::create_directories(dir / "parts");
     QaRun qa(dir, save_plate(dir));
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 800}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_NEAR(volume(state), 100.0 * 60 * 2, 1e-6) << state.dump(2);
 

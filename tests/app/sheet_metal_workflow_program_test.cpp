@@ -89,7 +89,7 @@ TEST(SheetMetalWorkflowProgram, BaseFlangeFromItsPageAndCancelsKeepTheSketch) {
     ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
     QaRun qa(dir, start);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 900}});
     ok(qa, "command", {{"name", "New Part"}});
 
     // ---- Cancel while drawing, from the status bar: the rectangle stays, as Sketch1
@@ -152,7 +152,7 @@ TEST(SheetMetalWorkflowProgram, EdgeFlangeCancelsThenOneBendAndItsFlatPatternDxf
     test::TempDir dir;
     QaRun qa(dir, save_plate(dir / "bracket.cadpart"));
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_EQ(feature_names(state), std::vector<std::string>{"BaseFlange1"}) << state.dump(2);
     ASSERT_EQ(state["data"]["part"]["sheet_bodies"], 1) << state.dump(2);

@@ -1,16 +1,16 @@
 // Sketch editing end to end: the real program in test mode on a saved part whose Sketch1 on Top
 // holds a 110 x 55 rectangle held level and plumb with its top left corner on the origin, a fixed
 // line crossing it and a fixed construction line beside it, driven only through the test mode's
-// verbs and read back from the files it saves:
+// verbs and read back from the files it saves, each run saved and opened again at its end:
 // - Smart Dimension sizes the bottom to 100 and the left side to "=100/2": the sketch is fully
 //   defined, the labels read 100 and "Σ 50", and the relations panel has no freedom left to show;
-// - Trim cuts the crossing line's end below the rectangle; Sketch Fillet rounds the top right
-//   corner from a click on it and the panel's radius; Mirror Entities mirrors the left side about
-//   the construction line;
-// - Copy Entities copies the mirrored side into a line that nothing holds, and Fully Define makes
-//   the whole sketch fully defined again;
+// - on the profile so dimensioned, written by the libraries: Trim cuts the crossing line's end
+//   below the rectangle; Sketch Fillet rounds the top right corner from a click on it and the
+//   panel's radius; Mirror Entities mirrors the left side about the construction line; Copy
+//   Entities copies the mirrored side into a line that nothing holds, and Fully Define makes the
+//   whole sketch fully defined again;
 // - a 3D sketch takes a line from two clicks;
-// - saved and opened again, the values, the bound equation "100/2" and the geometry read back.
+// - the values, the bound equation "100/2" and the geometry read back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,14 +64,17 @@ Json type_dimension(QaRun& qa, const std::string& text) {
 struct Profile {
     SketchId sketch;
     SketchEntityId bottom, right, top, left, crossing, axis;
+    // The bottom's 100 and the left side's "=100/2", when the fixture holds them.
+    std::optional<ConstraintId> width, height;
 };
 
 // Sketch1 on Top: a 110 x 55 rectangle below the X axis, its corners joined, its top left corner
 // on the origin, level and plumb, so that only its width and height are free; a fixed line at
 // x = 40 crossing its bottom and top; a fixed construction line at x = -15 to mirror about. The
 // clicks keep clear of the middles of the lines, where the relation badges sit, and of the top
-// right of the view, where the Finish Sketch bar is.
-Profile save_fixture(const fs::path& path) {
+// right of the view, where the Finish Sketch bar is. `dimensioned`: with the two dimensions the
+// Smart Dimension steps add, the bottom 100 and the left side "=100/2", fully defined.
+Profile save_fixture(const fs::path& path, bool dimensioned = false) {
     using R = sketch::PointRoleKind;
     Document part = new_part_document("Profile");
     sketch::Sketch s = sketch::new_sketch();
@@ -90,8 +93,13 @@ Profile save_fixture(const fs::path& path) {
         sketch::add_constraint(s, sketch::Vertical{{l, R::Start}, {l, R::End}});
     p.crossing = sketch::add_entity(s, {sketch::Line{{40, -75}, {40, 20}}, false, true});
     p.axis = sketch::add_entity(s, {sketch::Line{{-15, -75}, {-15, 20}}, true, true});
+    if (dimensioned) {
+        p.width = sketch::add_constraint(s, sketch::Distance{{p.bottom, R::Start}, {p.bottom, R::End}, 100});
+        p.height = sketch::add_constraint(s, sketch::Distance{{p.left, R::Start}, {p.left, R::End}, 50});
+    }
     sketch::solve_sketch_after_edit(s);
     p.sketch = add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    if (dimensioned) part.dimension_equations[p.sketch][*p.height] = "100/2";
     auto saved = save_part_file(part, path);
     EXPECT_TRUE(saved) << saved.error().to_string();
     return p;
@@ -183,7 +191,37 @@ bool shown(QaRun& qa, const std::string& role, const std::string& name) {
 // under-defined.
 bool panel_shows_remaining_freedom(QaRun& qa) { return shown(qa, "TreeItem", "Remaining freedom"); }
 
-TEST(SketchDimensionProgram, DimensionTrimFilletMirrorFullyDefineSaveReopen) {
+// Saved, and opened again into a tab of its own (the tab moves to a copy first: opening the open
+// tab's own file would only switch to it): the part as it reads back.
+Document saved_and_reopened(QaRun& qa) {
+    const std::string saved = ok(qa, "save")["file_path"];
+    ok(qa, "save_as", {{"path", (qa.dir() / "copy.cadpart").string()}});
+    const Json opened_again = ok(qa, "open", {{"path", saved}, {"discard", true}});
+    EXPECT_EQ(opened_again["file_path"], saved);
+    EXPECT_EQ(opened_again["edit_counter"], 0) << opened_again.dump(2);
+    return saved_part(qa);
+}
+
+// The sketch reads back as it was left, with its dimensions and the equation bound to the height.
+void expect_sketch_read_back(Document part, const Profile& p, const sketch::Sketch& finished, const ConstraintId& width,
+                             const ConstraintId& height) {
+    const sketch::Sketch* s = sketch_of(part, p.sketch);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->entities == finished.entities) << file_text(s->entities);
+    EXPECT_TRUE(s->constraints == finished.constraints) << file_text(s->constraints);
+    EXPECT_EQ(part.dimension_equations[p.sketch][height], "100/2");
+    EXPECT_EQ(label_text(part, p.sketch, width), "100");
+    EXPECT_EQ(label_text(part, p.sketch, height), "Σ 50");
+    EXPECT_EQ(solved_state(*s), "FullyConstrained");
+}
+
+// Sketch1's menu in the tree opens it for editing.
+void edit_sketch1(QaRun& qa) {
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Sketch1"}, {"button", "secondary"}});
+    ASSERT_EQ(click(qa, "MenuItem", "Edit Sketch")["mode"], "SketchEdit");
+}
+
+TEST(SketchDimensionProgram, SmartDimensionFullyDefinesTheProfileSaveReopen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     const fs::path fixture = dir / "profile.cadpart";
@@ -192,9 +230,8 @@ TEST(SketchDimensionProgram, DimensionTrimFilletMirrorFullyDefineSaveReopen) {
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
     ok(qa, "resize", {{"width", 800}, {"height", 600}});
 
-    // Sketch1's menu in the tree opens it for editing.
-    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Sketch1"}, {"button", "secondary"}});
-    ASSERT_EQ(click(qa, "MenuItem", "Edit Sketch")["mode"], "SketchEdit");
+    edit_sketch1(qa);
+    if (HasFatalFailure()) return;
 
     // The bottom, typed 100; then the left side, typed "=100/2".
     const sketch::Sketch opened = *sketch_of(saved_part(qa), p.sketch);
@@ -237,6 +274,26 @@ TEST(SketchDimensionProgram, DimensionTrimFilletMirrorFullyDefineSaveReopen) {
     EXPECT_TRUE(shown(qa, "Button", "Dimension 100")) << "the labels are there for assistive input";
     EXPECT_TRUE(shown(qa, "Button", "Dimension \u03a3 50"));
     EXPECT_FALSE(panel_shows_remaining_freedom(qa)) << "the relations panel has nothing left to free";
+    const sketch::Sketch dimensioned = *s;
+
+    EXPECT_EQ(ok(qa, "command", {{"name", "Exit Sketch"}})["mode"], "Part");
+    expect_sketch_read_back(saved_and_reopened(qa), p, dimensioned, *width, *height);
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST(SketchDimensionProgram, TrimFilletMirrorCopyFullyDefineSaveReopen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = dir / "profile.cadpart";
+    const Profile p = save_fixture(fixture, true);
+    QaRun qa(dir, fixture);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 800}, {"height", 600}});
+    edit_sketch1(qa);
+    if (HasFatalFailure()) return;
+    Document part;
+    const sketch::Sketch* s = nullptr;
 
     // Trim: a click on the crossing line below the rectangle cuts that end away, up to the bottom.
     ok(qa, "command", {{"name", "Trim"}});
@@ -308,8 +365,23 @@ TEST(SketchDimensionProgram, DimensionTrimFilletMirrorFullyDefineSaveReopen) {
     EXPECT_FALSE(panel_shows_remaining_freedom(qa));
     const sketch::Sketch finished = *s;
 
-    // A 3D sketch: its Line tool and two clicks on the XY plane.
     EXPECT_EQ(ok(qa, "command", {{"name", "Exit Sketch"}})["mode"], "Part");
+    expect_sketch_read_back(saved_and_reopened(qa), p, finished, *p.width, *p.height);
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST(SketchDimensionProgram, A3dSketchLineFromTwoClicksSaveReopen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = dir / "profile.cadpart";
+    save_fixture(fixture);
+    QaRun qa(dir, fixture);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 800}, {"height", 600}});
+    Document part;
+
+    // A 3D sketch: its Line tool and two clicks on the XY plane.
     EXPECT_EQ(ok(qa, "command", {{"name", "3D Sketch"}})["mode"], "Sketch3dEdit");
     click(qa, "ListBoxOption", "Line");
     pick(qa, 20, -30);
@@ -329,25 +401,9 @@ TEST(SketchDimensionProgram, DimensionTrimFilletMirrorFullyDefineSaveReopen) {
     EXPECT_NEAR(lines3d[0].start[2], 0, 1e-9) << "on the XY plane";
     EXPECT_NEAR(lines3d[0].end[2], 0, 1e-9);
 
-    // Opened again into a tab of its own (the tab moves to a copy first: opening the open tab's
-    // own file would only switch to it), the part reads back unchanged.
-    const std::string saved = ok(qa, "save")["file_path"];
-    ok(qa, "save_as", {{"path", (qa.dir() / "copy.cadpart").string()}});
-    const Json opened_again = ok(qa, "open", {{"path", saved}, {"discard", true}});
-    EXPECT_EQ(opened_again["file_path"], saved);
-    EXPECT_EQ(opened_again["edit_counter"], 0) << opened_again.dump(2);
-    part = saved_part(qa);
-    s = sketch_of(part, p.sketch);
-    ASSERT_TRUE(s);
-    EXPECT_TRUE(s->entities == finished.entities) << file_text(s->entities);
-    EXPECT_TRUE(s->constraints == finished.constraints) << file_text(s->constraints);
-    EXPECT_EQ(part.dimension_equations[p.sketch][*height], "100/2");
-    EXPECT_EQ(label_text(part, p.sketch, *width), "100");
-    EXPECT_EQ(label_text(part, p.sketch, *height), "Σ 50");
-    EXPECT_EQ(solved_state(*s), "FullyConstrained");
+    part = saved_and_reopened(qa);
     ASSERT_EQ(part.sketches_3d.size(), 1u);
     EXPECT_TRUE(part.sketches_3d.begin()->second.sketch == drawn3d) << file_text(part.sketches_3d);
-
     ok(qa, "quit", {{"discard", true}});
     EXPECT_EQ(qa.finish().exit_code, 0);
 }

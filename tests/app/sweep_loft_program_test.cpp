@@ -91,7 +91,7 @@ TEST(SweepLoftProgram, SweepAndLoftFromTheirPagesThenSaveAndReopen) {
     const fs::path fixture = save_fixture(dir / "tube.cadpart");
     QaRun qa(dir, fixture);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 800}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
 
     const Json sweep = ok(qa, "command", {{"name", "Sweep"}});
     EXPECT_EQ(status_of(sweep), "Sweep: select the profile (a sketch with one closed contour)") << sweep.dump(2);

@@ -81,7 +81,7 @@ TEST(TreeWorkflowProgram, SuppressDeleteUndoSaveReopenFromTheTreeMenus) {
     test::TempDir dir;
     QaRun qa(dir, save_fixture(dir / "bracket.cadpart"));
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_EQ(state["rebuild_errors"], 0) << state.dump(2);
     const std::vector<std::string> features{"Extrude1", "Fillet1", "Hole1"};

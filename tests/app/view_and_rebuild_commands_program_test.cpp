@@ -129,7 +129,7 @@ TEST(ViewAndRebuildCommandsProgram, SketchOnThisFaceFromTheFaceMenuOpensASketchO
     test::TempDir dir;
     QaRun qa(dir, test::saved_block_part(dir.path()));
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "standard_view", {{"name", "isometric"}});
     ok(qa, "command", {{"name", "Zoom to Fit"}});

@@ -52,7 +52,7 @@ TEST(ViewportWindowsProgram, SaveAndRenameANamedViewThroughTheirWindows) {
     const fs::path part = test::saved_block_part(dir.path());
     QaRun qa(dir, part);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1600}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     settled_state(qa);
 
     ok(qa, "click", {{"role", "Button"}, {"name", "Heads-up View Orientation"}});
@@ -94,7 +94,7 @@ TEST(ViewportWindowsProgram, ARightClickOnAComponentOpensItsMenu) {
     ASSERT_TRUE(save_assembly_file(pair, assembly));
     QaRun qa(dir, dir / "block.cadpart");
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1600}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "open", {{"path", assembly.string()}});
     ASSERT_EQ(settled_state(qa)["mode"], "Assembly");
     ok(qa, "standard_view", {{"name", "top"}});

@@ -2,14 +2,15 @@
 
 #include <cstdio>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/module_kernel.h"
 #include "cad_core/build_info.h"
 #include "cad_core/fatal.h"
 #include "cad_core/log.h"
 #include "features/evaluator.h"
-#include "geometry/occt/occt_kernel.h"
 #include "platform/user_dirs.h"
 #include "ui/kit/font_prebuild.h"
 #include "ui/state/app_state.h"
@@ -66,8 +67,11 @@ std::expected<void, std::string> run_main(const std::vector<std::string>& args) 
     const std::optional<std::string> filter = platform::env_var("CAD_LOG");
     if (!filter || filter->empty() || !init_logging(*filter)) init_logging(kDefaultLogFilter);
 
-    // The one kernel object of the process, shared by reference counting.
-    std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
+    // The one kernel object of the process, shared by reference counting. Its module loads once
+    // the window shows its first frames, which need no kernel: while the loader binds the
+    // modelling library it holds up every other load and every new thread of the process.
+    auto kernel = std::make_shared<ModuleKernel>(kernel_module_candidates(), platform::log_file_path().string());
+    const std::function<void()> window_shown = [kernel] { kernel->start_loading(); };
     log_target("cad")->info("starting Korvex CAD kernel={}", kernel->kernel_name());
 
     // The evaluator is one stateless object for the life of the process; the workers share it.
@@ -80,10 +84,13 @@ std::expected<void, std::string> run_main(const std::vector<std::string>& args) 
     if (qa_config) {
         qa_config->sha = std::string(source_revision());
         qa_config->kernel = std::string(kKernelName);
+        qa_config->window_shown = window_shown;
         return ui::run_qa_window(std::move(state), std::move(*qa_config));
     }
 
-    auto ran = ui::run_main_window(std::move(state), ui::main_window_options());
+    ui::WindowOptions options = ui::main_window_options();
+    options.shown = window_shown;
+    auto ran = ui::run_main_window(std::move(state), options);
     if (!ran) return std::unexpected("window: " + ran.error());
     return {};
 }

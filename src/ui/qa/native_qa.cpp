@@ -210,6 +210,7 @@ std::expected<void, std::string> run_qa_window(AppState state, NativeQaConfig co
     // window takes none (the toolkit anti-aliases its own shapes) and the 3D view one per pixel
     // (below). The checks read colours, positions and picks, never the smoothing of an edge.
     options.samples = 0;
+    options.shown = config.window_shown;
     std::string fixture_error;
     auto ran = run_window_with(
         options,

@@ -29,6 +29,7 @@ struct NativeQaConfig {
     bool legacy_rename = false;
     bool real_dialogs = false;
     bool real_input = false;
+    std::function<void()> window_shown = {};  // the window's `shown`
 };
 
 // True exactly when the variable exists and its value is "1".

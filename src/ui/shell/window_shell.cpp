@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace cad::ui {
 
@@ -163,6 +164,7 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::open(const
     shell->ui_.set_repaint_waker([] { glfwPostEmptyEvent(); });
     shell->start_time_ = glfwGetTime();
     log_target("ui::window")->info("window opened renderer={}", shell->gl_renderer());
+    shell->shown_ = o.shown;
     return shell;
 }
 
@@ -291,6 +293,7 @@ bool WindowShell::run_frame(const std::function<void(UiContext&)>& body) {
     apply_cursor();
     if (!delivered_next_.empty()) ui_.request_repaint();
     ++frames_presented_;
+    if (frames_presented_ == 2 && shown_) std::exchange(shown_, nullptr)();
     // After the second frame, once per frame that nothing asked of, the viewport draws one more of
     // its pipelines ahead of use: the frame is already on screen, so the driver's compilation
     // costs no frame the user waits for, and a page's first preview finds its pipelines ready.

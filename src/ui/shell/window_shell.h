@@ -25,6 +25,9 @@ struct WindowOptions {
     int samples = 4;
     int depth_bits = 32;
     bool visible = true;
+    // Called once, after the second frame is on screen: start-up work that the first frames
+    // need not wait for begins here.
+    std::function<void()> shown = {};
 };
 
 class WindowShell {
@@ -82,7 +85,8 @@ private:
     double start_time_ = 0.0;
     std::function<void(RawInput&)> raw_input_hook_;
     std::uint64_t frames_presented_ = 0;
-    bool warming_up_ = true;  // the viewport still has pipelines to draw ahead of their first use
+    bool warming_up_ = true;       // the viewport still has pipelines to draw ahead of their first use
+    std::function<void()> shown_;  // the options' `shown`, until called
 };
 
 }  // namespace cad::ui

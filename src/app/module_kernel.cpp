@@ -1,0 +1,413 @@
+#include "app/module_kernel.h"
+
+#include <dlfcn.h>
+
+#include <utility>
+
+#include "cad_core/log.h"
+#include "geometry/occt/kernel_module.h"
+
+namespace cad::app {
+
+std::vector<std::filesystem::path> kernel_module_candidates() {
+    std::vector<std::filesystem::path> candidates;
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) candidates.push_back(program.parent_path().parent_path() / "lib" / KORVEX_KERNEL_MODULE_NAME);
+    candidates.emplace_back(KORVEX_KERNEL_MODULE);
+    return candidates;
+}
+
+ModuleKernel::ModuleKernel(std::vector<std::filesystem::path> candidates, std::string panic_log)
+    : candidates_(std::move(candidates)), panic_log_(std::move(panic_log)) {}
+
+ModuleKernel::~ModuleKernel() {
+    if (thread_.joinable()) thread_.join();
+    // The kernel's shapes go while its module's code is still there: the module is never unloaded.
+    kernel_.reset();
+}
+
+void ModuleKernel::start_loading() {
+    std::call_once(started_, [this] { thread_ = std::thread([this] { load(); }); });
+}
+
+void ModuleKernel::load() {
+    std::shared_ptr<GeometryKernel> kernel;
+    std::string errors;
+    for (const std::filesystem::path& path : candidates_) {
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            errors += (errors.empty() ? "" : "; ") + std::string(dlerror());
+            continue;
+        }
+        auto entry = reinterpret_cast<kernel_module::Entry>(dlsym(module, kernel_module::kEntryName));
+        if (!entry) {
+            errors += (errors.empty() ? "" : "; ") + path.string() + " has no " + kernel_module::kEntryName;
+            continue;
+        }
+        entry(&kernel, panic_log_.c_str());
+        if (kernel) break;
+        errors += (errors.empty() ? "" : "; ") + path.string() + " made no kernel";
+    }
+    {
+        std::lock_guard lock(mutex_);
+        kernel_ = std::move(kernel);
+        if (!kernel_) error_ = errors.empty() ? std::string("no module to load") : errors;
+        done_ = true;
+    }
+    if (!error_.empty()) log_target("cad")->error("the geometry kernel could not be loaded: {}", error_);
+    ready_.store(true, std::memory_order_release);
+    loaded_.notify_all();
+}
+
+GeometryKernel* ModuleKernel::inner() {
+    if (!ready_.load(std::memory_order_acquire)) {
+        start_loading();
+        std::unique_lock lock(mutex_);
+        loaded_.wait(lock, [this] { return done_; });
+    }
+    return kernel_.get();
+}
+
+std::string ModuleKernel::load_error() {
+    inner();
+    return error_;
+}
+
+void ModuleKernel::release_shape(ShapeHandle handle) {
+    if (GeometryKernel* k = inner()) k->release_shape(handle);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::extrude(const Profile& profile, const ExtrudeParams& params) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->extrude(profile, params);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::extrude_up_to_next(const Profile& profile, ShapeHandle target, bool reverse) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->extrude_up_to_next(profile, target, reverse);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::loft(const std::vector<Profile>& profiles, bool ruled) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->loft(profiles, ruled);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::revolve(const Profile& profile, const Vec3& axis_origin,
+                                                const Vec3& axis_direction, double angle) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->revolve(profile, axis_origin, axis_direction, angle);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::sweep(const Profile& profile, const Profile& path) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->sweep(profile, path);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::sweep_along_wire(const Profile& profile, ShapeHandle spine) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->sweep_along_wire(profile, spine);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::boolean(ShapeHandle body, ShapeHandle tool, BooleanOp op) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->boolean(body, tool, op);
+}
+
+KernelResult<std::optional<ShapeHandle>> ModuleKernel::intersect_solids(ShapeHandle first, ShapeHandle second) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->intersect_solids(first, second);
+}
+
+KernelResult<BooleanOutcome> ModuleKernel::boolean_with_report(ShapeHandle body, ShapeHandle tool, BooleanOp op) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->boolean_with_report(body, tool, op);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::split_line_by_projection(ShapeHandle body, const IndexList& faces,
+                                                                 const Profile& profile, const Vec3& direction) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->split_line_by_projection(body, faces, profile, direction);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::split_line_by_plane(ShapeHandle body, const Plane& plane) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->split_line_by_plane(body, plane);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::split_line_by_silhouette(ShapeHandle body, const Vec3& view_direction) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->split_line_by_silhouette(body, view_direction);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::section_cut(ShapeHandle body, const Plane& plane, bool flip) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->section_cut(body, plane, flip);
+}
+
+KernelResult<std::optional<ShapeHandle>> ModuleKernel::section_cut_raw(ShapeHandle body, const Plane& plane,
+                                                                       bool flip) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->section_cut_raw(body, plane, flip);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::stepped_section_cut(ShapeHandle body, const Plane& frame,
+                                                            const std::vector<SectionStep>& steps, bool flip) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->stepped_section_cut(body, frame, steps, flip);
+}
+
+KernelResult<std::optional<ShapeHandle>> ModuleKernel::stepped_section_cut_raw(ShapeHandle body, const Plane& frame,
+                                                                               const std::vector<SectionStep>& steps,
+                                                                               bool flip) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->stepped_section_cut_raw(body, frame, steps, flip);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::fillet(ShapeHandle body, const IndexList& edges,
+                                               const std::vector<double>& radii) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->fillet(body, edges, radii);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::variable_fillet(ShapeHandle body, const IndexList& edges,
+                                                        const std::vector<double>& start_radii,
+                                                        const std::vector<double>& end_radii) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->variable_fillet(body, edges, start_radii, end_radii);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::draft(ShapeHandle body, const IndexList& faces, const Vec3& pull_direction,
+                                              double angle, const Vec3& neutral_point, const Vec3& neutral_normal) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->draft(body, faces, pull_direction, angle, neutral_point, neutral_normal);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::chamfer(ShapeHandle body, const IndexList& edges, double distance) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->chamfer(body, edges, distance);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::chamfer_distance_angle(ShapeHandle body, const IndexList& edges,
+                                                               double distance, double angle) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->chamfer_distance_angle(body, edges, distance, angle);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::shell_inward(ShapeHandle body, const IndexList& faces, double thickness) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->shell_inward(body, faces, thickness);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::shell_outward(ShapeHandle body, const IndexList& faces, double thickness) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->shell_outward(body, faces, thickness);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::move_face(ShapeHandle body, std::uint32_t face, double distance) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->move_face(body, face, distance);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::transform_shape(ShapeHandle shape, const Matrix4& placement) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->transform_shape(shape, placement);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::extrude_surface(const Profile& profile, const ExtrudeParams& params) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->extrude_surface(profile, params);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::revolve_surface(const Profile& profile, const Vec3& axis_origin,
+                                                        const Vec3& axis_direction, double angle) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->revolve_surface(profile, axis_origin, axis_direction, angle);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::offset_surface(ShapeHandle body, std::uint32_t face, double distance) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->offset_surface(body, face, distance);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::knit(const std::vector<ShapeHandle>& bodies, double tolerance) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->knit(bodies, tolerance);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::thicken(ShapeHandle body, double thickness, bool symmetric) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->thicken(body, thickness, symmetric);
+}
+
+KernelResult<ShapeHandle> ModuleKernel::helix(const Plane& frame, double radius, double pitch, double revolutions,
+                                              bool left_handed) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->helix(frame, radius, pitch, revolutions, left_handed);
+}
+
+KernelResult<ShapeBounds> ModuleKernel::conservative_bounds(ShapeHandle shape) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->conservative_bounds(shape);
+}
+
+KernelResult<ShapeDistance> ModuleKernel::minimum_distance(ShapeHandle first, ShapeHandle second) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->minimum_distance(first, second);
+}
+
+KernelResult<double> ModuleKernel::point_face_distance(ShapeHandle body, std::uint32_t face, const Vec3& point) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->point_face_distance(body, face, point);
+}
+
+KernelResult<TopologyDescription> ModuleKernel::topology(ShapeHandle shape) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->topology(shape);
+}
+
+KernelResult<std::shared_ptr<const TopologyDescription>> ModuleKernel::shared_topology(ShapeHandle shape) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->shared_topology(shape);
+}
+
+KernelResult<BodyMesh> ModuleKernel::tessellate(ShapeHandle shape, double deflection) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->tessellate(shape, deflection);
+}
+
+KernelResult<BodyMesh> ModuleKernel::tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
+                                                                     double edge_deflection) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->tessellate_with_edge_deflection(shape, deflection, edge_deflection);
+}
+
+KernelResult<std::vector<HlrPolyline>> ModuleKernel::hlr_project(ShapeHandle shape, const HlrView& view) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->hlr_project(shape, view);
+}
+
+KernelResult<std::vector<HlrPolyline>> ModuleKernel::hlr_project_many(const std::vector<ShapeHandle>& shapes,
+                                                                      const HlrView& view) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->hlr_project_many(shapes, view);
+}
+
+KernelResult<MassProperties> ModuleKernel::mass_properties(ShapeHandle shape) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->mass_properties(shape);
+}
+
+KernelResult<std::uint32_t> ModuleKernel::solid_count(ShapeHandle shape) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->solid_count(shape);
+}
+
+KernelResult<std::vector<ShapeHandle>> ModuleKernel::import_step(const std::filesystem::path& path) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->import_step(path);
+}
+
+KernelStatus ModuleKernel::export_step(const std::vector<ShapeHandle>& shapes, const std::filesystem::path& path) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->export_step(shapes, path);
+}
+
+KernelStatus ModuleKernel::export_step_with_metadata(const std::vector<StepExportBody>& bodies,
+                                                     const std::filesystem::path& path) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->export_step_with_metadata(bodies, path);
+}
+
+KernelResult<StepImport> ModuleKernel::import_step_with_metadata(const std::filesystem::path& path) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->import_step_with_metadata(path);
+}
+
+KernelResult<std::vector<ShapeHandle>> ModuleKernel::import_step_bodies(const std::filesystem::path& path) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->import_step_bodies(path);
+}
+
+KernelResult<std::vector<ShapeHandle>> ModuleKernel::import_step_text(std::string_view step_text) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->import_step_text(step_text);
+}
+
+KernelStatus ModuleKernel::export_stl(ShapeHandle shape, const std::filesystem::path& path, double deflection) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->export_stl(shape, path, deflection);
+}
+
+KernelResult<BooleanOutcome> ModuleKernel::boolean_many_with_report(ShapeHandle body,
+                                                                    const std::vector<ShapeHandle>& tools,
+                                                                    BooleanOp op) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->boolean_many_with_report(body, tools, op);
+}
+
+std::vector<KernelResult<bool>> ModuleKernel::shapes_may_touch(
+    const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs, double relative_deflection) {
+    GeometryKernel* k = inner();
+    if (!k) return std::vector<KernelResult<bool>>(pairs.size(), std::unexpected(unavailable()));
+    return k->shapes_may_touch(pairs, relative_deflection);
+}
+
+std::vector<KernelResult<std::optional<ShapeHandle>>> ModuleKernel::intersect_solids_many(
+    const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs) {
+    GeometryKernel* k = inner();
+    if (!k) return std::vector<KernelResult<std::optional<ShapeHandle>>>(pairs.size(), std::unexpected(unavailable()));
+    return k->intersect_solids_many(pairs);
+}
+
+}  // namespace cad::app

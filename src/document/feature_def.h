@@ -22,7 +22,7 @@
 
 namespace cad {
 
-using FeatureDef = std::variant<
+using FeatureDefVariant = std::variant<
     // sheet metal
     BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend, ConvertToSheetMetal, InsertBends, Rip,
     // solids from sketches
@@ -37,15 +37,35 @@ using FeatureDef = std::variant<
     // reference geometry
     ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>;
 
+// The variant itself, with its copies, moves, destruction and comparison compiled once
+// (feature_def*.cpp): std::variant's own are a 53-way instantiation that every unit copying a
+// feature, a document or an undo snapshot would otherwise compile again. std::visit, std::get
+// and the like take it as the std::variant it derives from; std::variant_size and
+// std::variant_alternative need that base (`FeatureDef::Variant`).
+struct FeatureDef : FeatureDefVariant {
+    using Variant = FeatureDefVariant;
+    using Variant::Variant;
+
+    FeatureDef();  // the first kind, as std::variant's
+    FeatureDef(const FeatureDef&);
+    FeatureDef(FeatureDef&&) noexcept;
+    ~FeatureDef();
+    // Assigning a kind's value builds a FeatureDef of it and moves that in.
+    FeatureDef& operator=(const FeatureDef&);
+    FeatureDef& operator=(FeatureDef&&) noexcept;
+
+    friend bool operator==(const FeatureDef&, const FeatureDef&);
+};
+
 inline constexpr std::size_t kFeatureKindCount = 53;
 
 // The kind number of a definition type, for the places that name kinds by number.
 template <class Kind>
 constexpr std::size_t feature_kind_index() {
-    constexpr std::size_t n = std::variant_size_v<FeatureDef>;
+    constexpr std::size_t n = std::variant_size_v<FeatureDef::Variant>;
     std::size_t found = n;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((std::is_same_v<Kind, std::variant_alternative_t<I, FeatureDef>> ? (found = I, 0) : 0), ...);
+        ((std::is_same_v<Kind, std::variant_alternative_t<I, FeatureDef::Variant>> ? (found = I, 0) : 0), ...);
     }
     (std::make_index_sequence<n>{});
     return found;
@@ -143,7 +163,7 @@ struct TypeNames<FeatureDef> {
     }();
 };
 
-static_assert(std::variant_size_v<FeatureDef> == kFeatureKindCount);
+static_assert(std::variant_size_v<FeatureDef::Variant> == kFeatureKindCount);
 static_assert(feature_kind_texts_in_order(), "one text row per kind, in the order of FeatureDef");
 static_assert(names_match_alternatives<FeatureDef>());
 static_assert(feature_kind_index<BaseFlange>() == 0);

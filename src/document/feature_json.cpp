@@ -19,7 +19,7 @@ constexpr std::array<FeatureKindStretch, 6> kStretches{{
     {kFirstPatternKind, write_face_kinds, value_face_kinds, read_face_kinds},
     {kFirstBodyKind, write_pattern_kinds, value_pattern_kinds, read_pattern_kinds},
     {kFirstReferenceKind, write_body_kinds, value_body_kinds, read_body_kinds},
-    {std::variant_size_v<FeatureDef>, write_reference_kinds, value_reference_kinds, read_reference_kinds},
+    {kFeatureKindCount, write_reference_kinds, value_reference_kinds, read_reference_kinds},
 }};
 
 const FeatureKindStretch& stretch_of(std::size_t kind) {

@@ -5,7 +5,7 @@
 namespace cad {
 
 bool write_reference_kinds(json::PrettyJsonWriter& w, const FeatureDef& def) {
-    return FeatureDefCodec::write_alternatives<kFirstReferenceKind, std::variant_size_v<FeatureDef>>(w, def);
+    return FeatureDefCodec::write_alternatives<kFirstReferenceKind, kFeatureKindCount>(w, def);
 }
 
 }  // namespace cad

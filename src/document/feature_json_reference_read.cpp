@@ -5,7 +5,7 @@
 namespace cad {
 
 bool read_reference_kinds(json::JsonReader& r, FeatureDef& def, std::size_t kind) {
-    return FeatureDefCodec::read_payload<kFirstReferenceKind, std::variant_size_v<FeatureDef>>(r, def, kind);
+    return FeatureDefCodec::read_payload<kFirstReferenceKind, kFeatureKindCount>(r, def, kind);
 }
 
 }  // namespace cad

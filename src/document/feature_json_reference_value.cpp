@@ -5,7 +5,7 @@
 namespace cad {
 
 bool value_reference_kinds(const FeatureDef& def, json::JsonValue& out, json::ValueContext& cx) {
-    return FeatureDefCodec::value_alternatives<kFirstReferenceKind, std::variant_size_v<FeatureDef>>(def, out, cx);
+    return FeatureDefCodec::value_alternatives<kFirstReferenceKind, kFeatureKindCount>(def, out, cx);
 }
 
 }  // namespace cad

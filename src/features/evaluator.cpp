@@ -33,10 +33,10 @@ constexpr bool has_evaluation = requires {
 
 template <std::size_t... I>
 constexpr bool every_kind_evaluated(std::index_sequence<I...>) {
-    return (has_evaluation<std::variant_alternative_t<I, FeatureDef>> && ...);
+    return (has_evaluation<std::variant_alternative_t<I, FeatureDef::Variant>> && ...);
 }
 // A kind added to FeatureDef without an evaluation stops the build here.
-static_assert(every_kind_evaluated(std::make_index_sequence<std::variant_size_v<FeatureDef>>{}),
+static_assert(every_kind_evaluated(std::make_index_sequence<std::variant_size_v<FeatureDef::Variant>>{}),
               "give the new feature kind an evaluate_kind overload in its family header");
 
 }  // namespace

@@ -64,6 +64,14 @@ PointRoleVariant role_of_kind(PointRoleKind k) {
 
 PointRole::PointRole(PointRoleKind k) : PointRoleVariant(role_of_kind(k)) {}
 
+Sketch::Sketch() = default;
+Sketch::Sketch(const Sketch&) = default;
+Sketch::Sketch(Sketch&&) noexcept = default;
+Sketch::~Sketch() = default;
+Sketch& Sketch::operator=(const Sketch&) = default;
+Sketch& Sketch::operator=(Sketch&&) noexcept = default;
+bool operator==(const Sketch&, const Sketch&) = default;
+
 Sketch new_sketch() {
     Sketch s;
     SketchEntityId origin = SketchEntityId::new_id();

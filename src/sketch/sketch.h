@@ -339,7 +339,16 @@ struct Sketch {
     PlaneBasis plane_basis = PlaneBasis::Legacy;
     PlaneOrigin plane_origin = PlaneOrigin::FaceCentroid;
     SketchSolveState solve_state;  // never serialised
-    friend bool operator==(const Sketch&, const Sketch&) = default;
+
+    // Out of line (sketch.cpp): the maps of entities and relations are a large instantiation
+    // that every unit copying a document would otherwise compile again.
+    Sketch();
+    Sketch(const Sketch&);
+    Sketch(Sketch&&) noexcept;
+    ~Sketch();
+    Sketch& operator=(const Sketch&);
+    Sketch& operator=(Sketch&&) noexcept;
+    friend bool operator==(const Sketch&, const Sketch&);
 };
 
 // A sketch holding only its origin: a fixed construction point at (0, 0).

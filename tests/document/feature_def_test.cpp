@@ -69,7 +69,8 @@ TEST(FeatureDefTest, FieldCountsOfEveryKind) {
                                                                   2,  3,  7, 2, 4,  // bodies, surfaces, rib
                                                                   1,  1,  1, 1};    // reference geometry
     constexpr auto counts = []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<std::size_t, kFeatureKindCount>{member_count<std::variant_alternative_t<I, FeatureDef>>()...};
+        return std::array<std::size_t, kFeatureKindCount>{
+            member_count<std::variant_alternative_t<I, FeatureDef::Variant>>()...};
     }
     (std::make_index_sequence<kFeatureKindCount>{});
     for (std::size_t i = 0; i < kFeatureKindCount; ++i) {
@@ -283,6 +284,38 @@ TEST(FeatureDefTest, CopiesAreDeep) {
     Hole hole_copy = hole;
     std::get<hole_kind::Tapped>(hole_copy.kind).thread.designation = "M6x1";
     EXPECT_EQ(std::get<hole_kind::Tapped>(hole.kind).thread.designation, "M5x0.8");
+}
+
+TEST(FeatureDefTest, AssignmentsReplaceKindAndValue) {
+    Loft loft;
+    loft.sketches = {id_n<SketchId>(1), id_n<SketchId>(2)};
+    const FeatureDef two_sketches = loft;
+
+    // Copy and move assignment, to another kind and to the same kind.
+    FeatureDef def = Shell{};
+    def = two_sketches;
+    EXPECT_EQ(def, two_sketches);
+    FeatureDef other = Helix{};
+    def = other;
+    EXPECT_TRUE(std::holds_alternative<Helix>(def));
+    def = FeatureDef(two_sketches);
+    EXPECT_EQ(std::get<Loft>(def).sketches.size(), 2u);
+    FeatureDef one_sketch = Loft{{id_n<SketchId>(3)}, false};
+    def = std::move(one_sketch);
+    EXPECT_EQ(std::get<Loft>(def).sketches, std::vector{id_n<SketchId>(3)});
+
+    // A definition assigned itself, or a kind's value taken from itself, keeps that value.
+    def = two_sketches;
+    const FeatureDef& same = def;
+    def = same;
+    EXPECT_EQ(def, two_sketches);
+    def = std::get<Loft>(def);
+    EXPECT_EQ(def, two_sketches);
+
+    // A kind's value assigned directly.
+    def = Fillet{};
+    EXPECT_TRUE(std::holds_alternative<Fillet>(def));
+    EXPECT_NE(def, two_sketches);
 }
 
 TEST(FeatureDefTest, GeometryRefEqualityComparesEveryHintMember) {

@@ -3,8 +3,8 @@
 // kinds ends in
 //     else { static_assert(is_one_of<K, <the kinds it leaves out>>, "..."); }
 // whose list names the kinds that existed when the walk was written; here that list is every
-// alternative FeatureDef has today. The first run must compile, the second must stop at the
-// walk's static_assert with its message: a kind added without a decision is a build error.
+// alternative FeatureDef has today (FeatureDef::Variant, the std::variant it derives from). The first run must compile,
+// the second must stop at the walk's static_assert with its message: a kind added without a decision is a build error.
 
 #include <type_traits>
 #include <variant>
@@ -27,7 +27,7 @@ template <class... A, class K>
 struct WithKind<std::variant<A...>, K> {
     using type = std::variant<A..., K>;
 };
-using Kinds = WithKind<cad::FeatureDef, NewKind>::type;
+using Kinds = WithKind<cad::FeatureDef::Variant, NewKind>::type;
 #else
 using Kinds = cad::FeatureDef;
 #endif
@@ -39,7 +39,8 @@ int walk(const Kinds& def) {
             if constexpr (std::is_same_v<K, cad::ExtrudeBoss>) {
                 return 1;
             } else {
-                static_assert(listed_in<K, cad::FeatureDef>, "decide what this walk does for the new feature kind");
+                static_assert(listed_in<K, cad::FeatureDef::Variant>,
+                              "decide what this walk does for the new feature kind");
                 return 0;
             }
         },

@@ -15,6 +15,26 @@ FeatureId add_block(Document& part, std::string_view feature_name, bool sketch_v
     return insert_feature_node(part, feature_name, ExtrudeBoss{.sketch = sketch, .distance = 40});
 }
 
+void add_fillet_and_hole(Document& part, FeatureId extrude, double edge_y, double radius, Vec2 centre,
+                         double diameter) {
+    Fillet fillet;
+    fillet.edges = {GeometryRef{.owning_feature = extrude,
+                                .kind = TopoKind::Edge,
+                                .hint = TopoHint{.point = {0, edge_y, 40}, .direction = {}, .measure = 120}}};
+    fillet.radius = radius;
+    insert_feature_node(part, "Fillet1", fillet);
+    sketch::Sketch points = sketch::new_sketch();
+    points.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{centre}});
+    const SketchId sketch = SketchId::new_id();
+    part.sketches.emplace(
+        sketch, SketchNode{.name = "Sketch2",
+                           .sketch = std::move(points),
+                           .plane = plane_ref::Offset{.base = Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}),
+                                                      .distance = 40},
+                           .visible = false});
+    insert_feature_node(part, "Hole1", Hole{.sketch = sketch, .kind = hole_kind::Through{.diameter = diameter}});
+}
+
 std::filesystem::path saved_block_part(const std::filesystem::path& dir) {
     Document part = new_part_document("Block");
     add_block(part, "Extrude1");

@@ -17,6 +17,10 @@ namespace cad::test {
 // Adds the block's sketch ("Sketch1") and its extrusion to the part; the extrusion's id.
 FeatureId add_block(Document& part, std::string_view feature_name = "Boss-Extrude1", bool sketch_visible = true);
 
+// Adds "Fillet1", rounding the block's top edge along x at y = `edge_y` (40 or -40) with `radius`,
+// and "Hole1", a through hole of `diameter` from `centre` on the top face, its point in "Sketch2".
+void add_fillet_and_hole(Document& part, FeatureId extrude, double edge_y, double radius, Vec2 centre, double diameter);
+
 // A part "Block" holding only the block, its extrusion named "Extrude1", saved as block.cadpart
 // in `dir`: the file the end-to-end runs open.
 std::filesystem::path saved_block_part(const std::filesystem::path& dir);

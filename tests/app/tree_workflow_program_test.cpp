@@ -47,22 +47,7 @@ double hole_removes(double diameter, double depth) { return std::numbers::pi * d
 fs::path save_fixture(const fs::path& path) {
     Document part = new_part_document("Bracket");
     const FeatureId extrude = test::add_block(part, "Extrude1", false);
-    Fillet fillet;
-    fillet.edges = {GeometryRef{.owning_feature = extrude,
-                                .kind = TopoKind::Edge,
-                                .hint = TopoHint{.point = {0, 40, 40}, .direction = {}, .measure = 120}}};
-    fillet.radius = kFilletRadius;
-    insert_feature_node(part, "Fillet1", fillet);
-    sketch::Sketch centre = sketch::new_sketch();
-    centre.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{{0, 0}}});
-    const SketchId points = SketchId::new_id();
-    part.sketches.emplace(
-        points, SketchNode{.name = "Sketch2",
-                           .sketch = std::move(centre),
-                           .plane = plane_ref::Offset{.base = Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}),
-                                                      .distance = 40},
-                           .visible = false});
-    insert_feature_node(part, "Hole1", Hole{.sketch = points, .kind = hole_kind::Through{.diameter = kHoleDiameter}});
+    test::add_fillet_and_hole(part, extrude, 40, kFilletRadius, {0, 0}, kHoleDiameter);
     auto saved = save_part_file(part, path);
     EXPECT_TRUE(saved) << saved.error().to_string();
     return path;

@@ -1,21 +1,15 @@
 #include "app/module_kernel.h"
 
-#include <dlfcn.h>
-
 #include <utility>
 
 #include "cad_core/log.h"
 #include "geometry/occt/kernel_module.h"
+#include "platform/modules.h"
 
 namespace cad::app {
 
 std::vector<std::filesystem::path> kernel_module_candidates() {
-    std::vector<std::filesystem::path> candidates;
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) candidates.push_back(program.parent_path().parent_path() / "lib" / KORVEX_KERNEL_MODULE_NAME);
-    candidates.emplace_back(KORVEX_KERNEL_MODULE);
-    return candidates;
+    return platform::module_candidates(KORVEX_KERNEL_MODULE_NAME, KORVEX_KERNEL_MODULE);
 }
 
 ModuleKernel::ModuleKernel(std::vector<std::filesystem::path> candidates, std::string panic_log)
@@ -35,17 +29,12 @@ void ModuleKernel::load() {
     std::shared_ptr<GeometryKernel> kernel;
     std::string errors;
     for (const std::filesystem::path& path : candidates_) {
-        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            errors += (errors.empty() ? "" : "; ") + std::string(dlerror());
+        const auto address = platform::open_module_entry(path, kernel_module::kEntryName);
+        if (!address) {
+            errors += (errors.empty() ? "" : "; ") + address.error();
             continue;
         }
-        auto entry = reinterpret_cast<kernel_module::Entry>(dlsym(module, kernel_module::kEntryName));
-        if (!entry) {
-            errors += (errors.empty() ? "" : "; ") + path.string() + " has no " + kernel_module::kEntryName;
-            continue;
-        }
-        entry(&kernel, panic_log_.c_str());
+        reinterpret_cast<kernel_module::Entry> (*address)(&kernel, panic_log_.c_str());
         if (kernel) break;
         errors += (errors.empty() ? "" : "; ") + path.string() + " made no kernel";
     }

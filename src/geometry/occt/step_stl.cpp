@@ -13,7 +13,6 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 
-#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -32,6 +31,7 @@
 #include "geometry/occt/op_support.h"
 #include "geometry/step_text.h"
 #include "platform/atomic_file.h"
+#include "platform/modules.h"
 
 namespace cad {
 
@@ -69,21 +69,12 @@ std::string display_path(const std::filesystem::path& path) { return path.string
 // The STEP module beside the program (in the lib folder next to its bin folder), else where this
 // build put it; loaded once, on first use.
 std::expected<const step_module::Api*, std::string> load_step_module() {
-    std::vector<std::filesystem::path> candidates;
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) candidates.push_back(program.parent_path().parent_path() / "lib" / KORVEX_STEP_MODULE_NAME);
-    candidates.emplace_back(KORVEX_STEP_MODULE);
     std::string errors;
-    for (const std::filesystem::path& path : candidates) {
-        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            errors += (errors.empty() ? "" : "; ") + std::string(dlerror());
-            continue;
-        }
+    for (const std::filesystem::path& path : platform::module_candidates(KORVEX_STEP_MODULE_NAME, KORVEX_STEP_MODULE)) {
+        const auto address = platform::open_module_entry(path, step_module::kEntryName);
         using Entry = const step_module::Api* (*)();
-        if (auto entry = reinterpret_cast<Entry>(dlsym(module, step_module::kEntryName))) return entry();
-        errors += (errors.empty() ? "" : "; ") + path.string() + " has no " + step_module::kEntryName;
+        if (address) return reinterpret_cast<Entry>(*address)();
+        errors += (errors.empty() ? "" : "; ") + address.error();
     }
     return std::unexpected(errors);
 }

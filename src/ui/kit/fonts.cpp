@@ -3,6 +3,7 @@
 #include "cad_core/parallel.h"
 
 #include "embedded/ui_fonts.h"
+#include "ui/kit/font_sizes.h"
 #include "ui/kit/vector_glyphs.h"
 
 #include <imgui.h>
@@ -87,12 +88,12 @@ std::vector<std::string> FontSystem::family_keys(const FontFamily& f) const {
     return it == built_defs_.families.end() ? std::vector<std::string>{} : it->second;
 }
 
-namespace {
-
-float snap_size(float size) {
+float snap_font_size(float size) {
     if (!std::isfinite(size) || size <= 0) return 12.5f;
     return std::clamp(std::round(size * 2.0f) / 2.0f, 4.0f, 200.0f);
 }
+
+namespace {
 
 struct Face {
     const FontData* data = nullptr;
@@ -299,7 +300,7 @@ int atlas_width_for(std::size_t surface) {
 }  // namespace
 
 FontSystem::Resolved FontSystem::resolve(const FontRequest& in) {
-    FontRequest font_request{snap_size(in.size), in.family};
+    FontRequest font_request{snap_font_size(in.size), in.family};
     if (!has_family(font_request.family) && !pending_defs_.families.contains(font_request.family))
         font_request.family = FontFamily::proportional();
     if (auto it = baked_.find(font_request); it != baked_.end()) return {it->second, in.size};
@@ -322,7 +323,7 @@ FontSystem::Resolved FontSystem::resolve(const FontRequest& in) {
 bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<const FontRequest> also_wanted) {
     if (!(pixels_per_point > 0) || !std::isfinite(pixels_per_point)) pixels_per_point = 1.0f;
     for (const auto& s : also_wanted) {
-        FontRequest font_request{snap_size(s.size), s.family};
+        FontRequest font_request{snap_font_size(s.size), s.family};
         wanted_.insert(font_request);
     }
     bool need = defs_dirty_ || pixels_per_point != ppp_;

@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "ui/kit/context.h"
+#include "ui/kit/font_sizes.h"
 #include "ui/kit/image_store.h"
 
 namespace cad::ui {
@@ -22,12 +22,8 @@ thread_local int t_scopes = 0;
 // The context's storage slot of its zoomed atlas.
 constexpr std::uint32_t kZoomedAtlasSlot = 0x7a6f6f6d;
 
-// A request as the font system bakes it: the size in half points from 4 to 200.
-FontRequest as_baked(const FontRequest& r) {
-    const float size =
-        std::isfinite(r.size) && r.size > 0 ? std::clamp(std::round(r.size * 2.0f) / 2.0f, 4.0f, 200.0f) : 12.5f;
-    return {size, r.family};
-}
+// A request as the font system bakes it.
+FontRequest as_baked(const FontRequest& r) { return {snap_font_size(r.size), r.family}; }
 
 struct ZoomedAtlas {
     FontSystem system;

@@ -16,6 +16,10 @@
 #include "document/feature_def.h"
 #include "ui/state/feature_page_state.h"
 
+namespace cad {
+struct Document;
+}
+
 namespace cad::ui {
 
 struct AppState;

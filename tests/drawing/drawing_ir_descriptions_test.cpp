@@ -1,37 +1,21 @@
-// The descriptions of the drawing records are free of the faults no compiler sees.
+// The descriptions of the drawing's page records, sources and annotations are free of the faults
+// no compiler sees; those of the sheet geometry, views and dimensions are checked in
+// drawing_ir_view_descriptions_test.cpp (each list is a unit's worth of instantiation).
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
+#include "description_problems.h"
 #include "drawing/drawing_ir_json.h"
-#include "json/description_check.h"
 
 namespace cad {
 namespace {
 
 TEST(DrawingWrite, DescriptionsAreSound) {
-    auto problems = [](auto... tag) {
-        std::vector<std::string> all;
-        (
-            [&] {
-                using T = typename decltype(tag)::type;
-                for (auto& p : json::description_problems<T>()) all.push_back(p);
-            }(),
-            ...);
-        return all;
-    };
-    using json::Tag;
-    EXPECT_TRUE(problems(Tag<DrawingDocument>{}, Tag<DrawingSheetPage>{}, Tag<PdfPageOptions>{}, Tag<TitleBlock>{},
-                         Tag<DrawingBom>{}, Tag<BomRow>{}, Tag<DrawingPartDependency>{}, Tag<DrawingSource>{},
-                         Tag<DrawingSheet>{}, Tag<Layer>{}, Tag<DrawingEntity>{}, Tag<drawing_entity::Polyline>{},
-                         Tag<drawing_entity::Text>{}, Tag<DrawingView>{}, Tag<ViewEdge>{}, Tag<ModelViewSpec>{},
-                         Tag<ModelViewOrientation>{}, Tag<SectionViewSpec>{}, Tag<StandardViews>{}, Tag<ViewShading>{},
-                         Tag<FaceFill>{}, Tag<Dimension>{}, Tag<DimensionKind>{}, Tag<DimensionTolerance>{},
-                         Tag<DrawingAnnotations>{}, Tag<DrawingAnnotation>{}, Tag<SurfaceFinishRequirement>{},
-                         Tag<WeldSymbolData>{}, Tag<DrawingEnvelope>{})
-                    .empty());
+    EXPECT_TRUE(
+        (test::description_problems_of<DrawingDocument, DrawingSheetPage, PdfPageOptions, TitleBlock, DrawingBom,
+                                       BomRow, DrawingPartDependency, DrawingSource, StandardViews, DrawingAnnotations,
+                                       DrawingAnnotation, SurfaceFinishRequirement, WeldSymbolData, DrawingEnvelope>()
+             .empty()));
 }
 
 }  // namespace

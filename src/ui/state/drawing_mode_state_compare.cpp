@@ -1,37 +1,13 @@
 // The value equality of drawings: same_value over the page's description, so a NaN matches a NaN.
 
-#include <string>
-#include <tuple>
-#include <type_traits>
+#include "ui/state/drawing_mode_state_compare.h"
 
-#include "drawing/drawing_ir_json.h"
-#include "json/same_value.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 
-namespace {
-
-// Walks the page's description, so a field added to the page takes part without a change here.
-template <class Fields>
-bool same_fields_but_name(const DrawingSheetPage& a, const DrawingSheetPage& b, const Fields& fields) {
-    return std::apply(
-        [&](const auto&... f) {
-            return ([&](const auto& field) {
-                using M = typename std::remove_cvref_t<decltype(field)>::member_type;
-                if constexpr (std::is_same_v<M, std::string>) {
-                    if (field.member == &DrawingSheetPage::name) return true;
-                }
-                return json::same_value(a.*(field.member), b.*(field.member));
-            }(f) && ...);
-        },
-        fields);
-}
-
-}  // namespace
-
 bool same_page_content(const DrawingSheetPage& a, const DrawingSheetPage& b) {
-    return same_fields_but_name(a, b, json::description_of<DrawingSheetPage>.fields);
+    return detail::same_page_members<0, detail::kPageMembersSplit>(a, b) && detail::same_page_members_from_split(a, b);
 }
 
 bool same_sheet_page(const DrawingSheetPage& a, const DrawingSheetPage& b) {

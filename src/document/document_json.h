@@ -17,6 +17,7 @@
 #include "document/feature_json.h"
 #include "document/feature_refs_json.h"
 #include "document/members.h"
+#include "document/revision_row_json.h"
 #include "geometry/reference_json.h"
 #include "json/codec.h"
 #include "json/describe.h"
@@ -53,14 +54,6 @@ template <int = 0>
 constexpr auto json_description(json::Tag<Parameter>) {
     using namespace json;
     return record<Parameter>("Parameter", required("name", &Parameter::name), required("value", &Parameter::value));
-}
-
-template <int = 0>
-constexpr auto json_description(json::Tag<RevisionRow>) {
-    using namespace json;
-    return record<RevisionRow>("RevisionRow", required("rev", &RevisionRow::rev),
-                               required("description", &RevisionRow::description), required("date", &RevisionRow::date),
-                               required("approved", &RevisionRow::approved));
 }
 
 // The density comes before the colour in files, unlike in the record.
@@ -265,7 +258,6 @@ CAD_JSON_OUT_OF_LINE_CODEC(NamedView)
 CAD_JSON_OUT_OF_LINE_VARIANT_CODEC(Material, DocumentCodecBody)
 CAD_JSON_OUT_OF_LINE_CODEC(CustomMaterial)
 CAD_JSON_OUT_OF_LINE_CODEC(Appearance)
-CAD_JSON_OUT_OF_LINE_CODEC(RevisionRow)
 CAD_JSON_OUT_OF_LINE_CODEC(BendDeductionRow)
 CAD_JSON_OUT_OF_LINE_CODEC(FeatureNode)
 CAD_JSON_OUT_OF_LINE_CODEC(Sketch3dNode)

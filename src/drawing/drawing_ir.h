@@ -488,7 +488,18 @@ using DrawingSource = std::variant<drawing_source::Part, drawing_source::Assembl
 
 // Everything drawn on one sheet of paper. The stored sheet geometry is the projected views by
 // layer; the printed sheet is composed from the whole page.
+//
+// Its copies, moves, destruction and comparison are compiled once (drawing_ir*.cpp): written by
+// the compiler they instantiate every record of the page in every unit that copies, assigns or
+// drops a page or a document. Members are set one by one (it is no aggregate).
 struct DrawingSheetPage {
+    DrawingSheetPage();
+    DrawingSheetPage(const DrawingSheetPage&);
+    DrawingSheetPage(DrawingSheetPage&&) noexcept;
+    ~DrawingSheetPage();
+    DrawingSheetPage& operator=(const DrawingSheetPage&);
+    DrawingSheetPage& operator=(DrawingSheetPage&&) noexcept;
+
     std::string name;
     SheetFormat format = SheetFormat::A4Landscape;
     SheetFormatStyle format_style = SheetFormatStyle::Legacy;
@@ -508,7 +519,7 @@ struct DrawingSheetPage {
     std::vector<ViewShading> view_shading;
     std::optional<FlatPatternViewSpec> flat_pattern_view;
     std::map<ViewId, Point2> view_origins;
-    friend bool operator==(const DrawingSheetPage&, const DrawingSheetPage&) = default;
+    friend bool operator==(const DrawingSheetPage&, const DrawingSheetPage&);
 };
 
 // The version a build of this program writes at most, and holds in memory after reading.
@@ -516,11 +527,19 @@ inline constexpr std::uint32_t kDrawingFormatVersion = 4;
 
 // Always at least one page, and `active_sheet` below the page count, once the file layer
 // accepted it.
+// Special members out of line, as the page's.
 struct DrawingDocument {
+    DrawingDocument();
+    DrawingDocument(const DrawingDocument&);
+    DrawingDocument(DrawingDocument&&) noexcept;
+    ~DrawingDocument();
+    DrawingDocument& operator=(const DrawingDocument&);
+    DrawingDocument& operator=(DrawingDocument&&) noexcept;
+
     std::uint32_t format_version = kDrawingFormatVersion;
     std::vector<DrawingSheetPage> sheets;
     std::uint64_t active_sheet = 0;
-    friend bool operator==(const DrawingDocument&, const DrawingDocument&) = default;
+    friend bool operator==(const DrawingDocument&, const DrawingDocument&);
 };
 
 }  // namespace cad

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "document/bom.h"
-#include "document/document_json.h"
+#include "document/revision_row_json.h"
 #include "drawing/drawing_ir.h"
 #include "geometry/reference_json.h"
 #include "json/codec.h"

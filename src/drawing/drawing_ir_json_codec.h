@@ -8,3 +8,8 @@
 #include "json/forwarding_codec.h"
 
 #define CAD_DRAWING_DEFINE_CODEC(T) CAD_JSON_DEFINE_FORWARDING_CODEC(T, DrawingCodecBody)
+
+// One direction of a record's codec, for the records whose codec is split into a unit per direction.
+#define CAD_DRAWING_DEFINE_CODEC_WRITE(T) CAD_JSON_DEFINE_FORWARDING_WRITE(T, DrawingCodecBody)
+#define CAD_DRAWING_DEFINE_CODEC_VALUE(T) CAD_JSON_DEFINE_FORWARDING_VALUE(T, DrawingCodecBody)
+#define CAD_DRAWING_DEFINE_CODEC_READ(T) CAD_JSON_DEFINE_FORWARDING_READ(T, DrawingCodecBody)

@@ -9,11 +9,11 @@
 #include "cad_core/bounded_read.h"
 #include "cad_core/log.h"
 #include "drawing/drawing_ir_json.h"
+#include "file_io/drawing_file_callout_key.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/file_kind.h"
 #include "drawing/sheet_composer.h"
 #include "json/io.h"
-#include "json/value.h"
 #include "platform/atomic_file.h"
 
 namespace cad {
@@ -46,50 +46,6 @@ void each_model_path(DrawingDocument& drawing, F&& f) {
             for (BomRow& row : sheet.bom->rows) f(row.resolved_part_path, true);
         }
     }
-}
-
-// Earlier versions stored a hole callout's text under another member name. Such a text, which the
-// reader refuses for the missing "callout", is read again with the name put back: a record named
-// "HoleCallout" anywhere in the tree that has no "callout" and, beside its position, anchor and
-// feature, exactly one member, a text, takes that text as its callout. None when there is nothing
-// to put back.
-std::optional<std::string> with_hole_callout_key_restored(std::string_view text) {
-    if (text.find("\"HoleCallout\"") == std::string_view::npos) return std::nullopt;
-    json::JsonValue tree = json::JsonValue::parse(text, nullptr, false);
-    if (tree.is_discarded()) return std::nullopt;
-    // The member that holds the callout's text under its earlier name, or none.
-    const auto earlier_text_member = [](const json::JsonValue& record) -> std::optional<std::string> {
-        if (!record.is_object() || record.contains("callout")) return std::nullopt;
-        std::optional<std::string> found;
-        for (auto it = record.begin(); it != record.end(); ++it) {
-            if (it.key() == "position" || it.key() == "anchor" || it.key() == "feature") continue;
-            if (found || !it.value().is_string()) return std::nullopt;
-            found = it.key();
-        }
-        return found;
-    };
-    bool changed = false;
-    const auto walk = [&](auto& self, json::JsonValue& value) -> void {
-        if (value.is_array()) {
-            for (json::JsonValue& item : value) self(self, item);
-            return;
-        }
-        if (!value.is_object()) return;
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            json::JsonValue& member = it.value();
-            if (it.key() == "HoleCallout") {
-                if (const std::optional<std::string> earlier = earlier_text_member(member)) {
-                    member["callout"] = std::move(member[*earlier]);
-                    member.erase(*earlier);
-                    changed = true;
-                }
-            }
-            self(self, member);
-        }
-    };
-    walk(walk, tree);
-    if (!changed) return std::nullopt;
-    return json::to_compact_text(tree);
 }
 
 // The folder that a drawing's relative model paths start from.

@@ -40,7 +40,11 @@ TEST(DrawingPages, NewDrawingHasOneDefaultPage) {
 
 DrawingDocument pages(std::initializer_list<const char*> names, std::uint64_t active) {
     DrawingDocument d;
-    for (const char* name : names) d.sheets.push_back(DrawingSheetPage{.name = name});
+    for (const char* name : names) {
+        DrawingSheetPage page;
+        page.name = name;
+        d.sheets.push_back(std::move(page));
+    }
     d.active_sheet = active;
     return d;
 }

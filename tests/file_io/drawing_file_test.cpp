@@ -1,11 +1,10 @@
-// Drawing files on disk: the exact text of a new drawing, the version written chosen by content
-// and always 4 after reading, the refusals of newer versions, of a missing active sheet and of
-// PDF scales out of range (on reading and before writing), a file of another kind named as such,
+// Drawing files on disk: the exact text of a new drawing, a file of another kind named as such,
 // read failures named with the path (a FIFO refused at once), model paths relative inside the
 // drawing's folder and absolute outside it and again after loading, a full drawing that reopens
 // equal and saves to the same bytes, a failed save that leaves the old file alone, and a sheet
 // that does not compose: the drawing still saves and opens, the sheet named with its error, while
-// the structural checks still refuse.
+// the structural checks still refuse. The version chosen and the refusals of reading and writing
+// are in drawing_file_rules_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +23,7 @@
 #include "file_io/part_file.h"
 #include "support/fixed_ids.h"
 #include "support/log_capture.h"
+#include "new_drawing_text.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -31,49 +31,6 @@ namespace {
 
 using namespace cad::test;
 namespace fs = std::filesystem;
-
-constexpr std::string_view kNewDrawingText = R"({
-  "format_version": 1,
-  "sheets": [
-    {
-      "name": "Sheet1",
-      "format": "A4Landscape",
-      "format_style": "Legacy",
-      "pdf_options": {
-        "format": null,
-        "scale": 1.0
-      },
-      "sheet": {
-        "layers": []
-      },
-      "views": [],
-      "title_block": {
-        "project": "",
-        "part": "",
-        "author": "",
-        "date": "",
-        "scale": "",
-        "drawing_number": "",
-        "description": "",
-        "revision": "",
-        "material": "",
-        "finish": "",
-        "tolerances": "",
-        "general_notes": ""
-      },
-      "revision_table": [],
-      "dimensions": [],
-      "annotations": {
-        "annotations": []
-      },
-      "bom": null,
-      "source_stale": false,
-      "source": null,
-      "projection_convention": "ThirdAngle"
-    }
-  ],
-  "active_sheet": 0
-})";
 
 using DrawingFile = TempDirTest;
 
@@ -93,177 +50,6 @@ TEST_F(DrawingFile, NewDrawingBytes) {
     DrawingDocument as_written = new_drawing_document();
     as_written.format_version = 1;
     EXPECT_EQ(*drawing_document_text(as_written), kNewDrawingText);
-}
-
-TEST(DrawingFileVersions, ChosenByContent) {
-    auto with = [](auto change) {
-        DrawingDocument d = new_drawing_document();
-        change(d.sheets[0]);
-        return choose_drawing_format_version(d);
-    };
-    auto dimension = [](DimensionTolerance tolerance) {
-        return Dimension{.kind = dimension_kind::Linear{}, .offset = 5, .tolerance = std::move(tolerance)};
-    };
-    EXPECT_EQ(with([&](DrawingSheetPage& p) { p.dimensions = {dimension(dimension_tolerance::Symmetric{0.1})}; }), 1u);
-    EXPECT_EQ(with([&](DrawingSheetPage& p) { p.dimensions = {dimension(dimension_tolerance::Fit{"H7"})}; }), 3u);
-    EXPECT_EQ(with([](DrawingSheetPage& p) { p.standard_views = StandardViews{.frames = ViewFrames::Eye}; }), 2u);
-    EXPECT_EQ(with([](DrawingSheetPage& p) { p.standard_views = StandardViews{}; }), 1u);
-    EXPECT_EQ(with([&](DrawingSheetPage& p) {
-                  p.dimensions = {dimension(dimension_tolerance::Fit{"H7"})};
-                  p.views = {DrawingView{.model_view = ModelViewSpec{}}};
-              }),
-              4u);
-    EXPECT_EQ(with([](DrawingSheetPage& p) { p.views = {DrawingView{.section = SectionViewSpec{}}}; }), 1u);
-    EXPECT_EQ(with([](DrawingSheetPage& p) {
-                  p.views = {DrawingView{.section = SectionViewSpec{.line = SectionLineSpec{}}}};
-              }),
-              4u);
-    EXPECT_EQ(with([](DrawingSheetPage& p) { p.bom = part_drawing_bom({}, std::nullopt, std::nullopt); }), 4u);
-    EXPECT_EQ(with([](DrawingSheetPage& p) { p.bom = DrawingBom{}; }), 1u);
-}
-
-// The text of a drawing with its top-level members replaced.
-std::string drawing_text(std::string_view version_member, std::string_view active_member) {
-    std::string text(kNewDrawingText);
-    text.replace(text.find(R"("format_version": 1)"), 19, version_member);
-    text.replace(text.find(R"("active_sheet": 0)"), 17, active_member);
-    return text;
-}
-
-TEST(DrawingFileRead, RefusalsAndDefaults) {
-    struct Case {
-        const char* what;
-        std::string text;
-        const char* error;  // nullptr: read
-    };
-    const Case cases[] = {
-        {"newer", drawing_text(R"("format_version": 5)", R"("active_sheet": 0)"),
-         "serialization: unsupported drawing format_version 5 (this build reads <= 4)"},
-        {"version 0", drawing_text(R"("format_version": 0)", R"("active_sheet": 0)"),
-         "serialization: unsupported drawing format_version 0 (this build reads <= 4)"},
-        {"newer and broken inside", drawing_text(R"("format_version": 9)", R"("active_sheet": "x")"),
-         "serialization: unsupported drawing format_version 9 (this build reads <= 4)"},
-        {"active past the sheets", drawing_text(R"("format_version": 1)", R"("active_sheet": 1)"),
-         "serialization: drawing has no valid active sheet"},
-        {"no sheets", R"({"format_version": 1, "sheets": []})", "serialization: drawing has no valid active sheet"},
-        {"no version, no active sheet", drawing_text(R"("x": 1)", R"("y": 2)"), nullptr},
-        {"version 3", drawing_text(R"("format_version": 3)", R"("active_sheet": 0)"), nullptr},
-    };
-    for (const Case& c : cases) {
-        auto d = parse_drawing_file(c.text);
-        if (c.error) {
-            ASSERT_FALSE(d) << c.what;
-            EXPECT_EQ(d.error().to_string(), c.error) << c.what;
-        } else {
-            ASSERT_TRUE(d) << c.what << ": " << d.error().to_string();
-            EXPECT_EQ(d->format_version, 4u) << c.what;
-            EXPECT_EQ(d->active_sheet, 0u) << c.what;
-        }
-    }
-
-    // A record error keeps the reader's position.
-    std::string unnamed(kNewDrawingText);
-    unnamed.erase(unnamed.find(R"("name": "Sheet1",)"), 17);
-    auto missing = parse_drawing_file(unnamed);
-    ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().kind(), CadError::Kind::Serialization);
-    EXPECT_NE(missing.error().to_string().find("missing field `name` at line"), std::string::npos)
-        << missing.error().to_string();
-}
-
-// A hole callout's text is written under "callout"; a drawing saved by an earlier version, whose
-// callout held its text under another name beside its position, anchor and feature, opens with the
-// same text, and one whose callout has more than that is refused by the right name.
-TEST(DrawingFileRead, HoleCalloutTextKey) {
-    DrawingDocument drawing = new_drawing_document();
-    drawing.sheets[0].annotations.annotations.push_back(
-        drawing_annotation::HoleCallout{{40, 30}, {22, 18}, fixed_id<FeatureId>(0xf0), "Ø6.6 THRU"});
-    auto text = serialize_drawing_file(drawing);
-    ASSERT_TRUE(text) << text.error().to_string();
-    EXPECT_NE(text->find(R"("callout": "Ø6.6 THRU")"), std::string::npos) << *text;
-
-    struct Case {
-        const char* what;
-        std::string key;
-        const char* error;  // nullptr: reads back equal
-    };
-    const Case cases[] = {
-        {"the file's key", R"("callout")", nullptr},
-        {"the text under the name earlier versions gave it", R"("hole_text")", nullptr},
-        {"another member beside the text", R"("size": 6, "hole_text")", "missing field `callout`"},
-    };
-    for (const Case& c : cases) {
-        std::string edited = *text;
-        edited.replace(edited.find(R"("callout")"), 9, c.key);
-        auto back = parse_drawing_file(edited);
-        if (c.error) {
-            ASSERT_FALSE(back) << c.what;
-            EXPECT_NE(back.error().to_string().find(c.error), std::string::npos) << back.error().to_string();
-            continue;
-        }
-        ASSERT_TRUE(back) << c.what << ": " << back.error().to_string();
-        drawing.format_version = back->format_version;
-        EXPECT_EQ(*back, drawing) << c.what;
-        // Saved again, it holds the file's key.
-        auto again = serialize_drawing_file(*back);
-        ASSERT_TRUE(again) << c.what;
-        EXPECT_EQ(*again, *text) << c.what;
-    }
-}
-
-TEST(DrawingFileRead, PdfScaleRange) {
-    struct Case {
-        double scale;
-        bool accepted;
-    };
-    const Case cases[] = {{0.01, true},
-                          {100, true},
-                          {1, true},
-                          {0.009, false},
-                          {101, false},
-                          {0, false},
-                          {-2, false},
-                          {std::numeric_limits<double>::quiet_NaN(), false},
-                          {std::numeric_limits<double>::infinity(), false}};
-    for (const Case& c : cases) {
-        DrawingDocument d = new_drawing_document();
-        d.sheets.push_back(d.sheets[0]);
-        d.sheets[1].pdf_options.scale = c.scale;
-        auto text = serialize_drawing_file(d);
-        EXPECT_EQ(bool(text), c.accepted) << c.scale;
-        if (!c.accepted && !text) {
-            EXPECT_EQ(text.error().kind(), CadError::Kind::Other) << c.scale;
-            EXPECT_EQ(text.error().to_string(), "PDF scale must be between 1:100 and 100:1") << c.scale;
-        }
-        if (!std::isfinite(c.scale)) continue;
-        // The same refusal for a file made elsewhere.
-        DrawingDocument plain = new_drawing_document();
-        plain.sheets[0].pdf_options.scale = c.scale;
-        auto written = drawing_document_text(plain);
-        ASSERT_TRUE(written);
-        auto read = parse_drawing_file(*written);
-        EXPECT_EQ(bool(read), c.accepted) << c.scale;
-        if (!read) {
-            EXPECT_EQ(read.error().to_string(), "PDF scale must be between 1:100 and 100:1") << c.scale;
-        }
-    }
-}
-
-TEST(DrawingFileWrite, RefusalsBeforeWriting) {
-    DrawingDocument d = new_drawing_document();
-    d.format_version = 5;
-    auto newer = serialize_drawing_file(d);
-    ASSERT_FALSE(newer);
-    EXPECT_EQ(newer.error().to_string(), "serialization: unsupported drawing format_version 5 (this build reads <= 4)");
-
-    d = new_drawing_document();
-    d.active_sheet = 1;
-    auto inactive = serialize_drawing_file(d);
-    ASSERT_FALSE(inactive);
-    EXPECT_EQ(inactive.error().to_string(), "serialization: drawing has no valid active sheet");
-    d.sheets.clear();
-    d.active_sheet = 0;
-    EXPECT_FALSE(serialize_drawing_file(d));
 }
 
 TEST_F(DrawingFile, OtherKindsAndUnreadableFiles) {

@@ -10,8 +10,7 @@
 
 #include <cstddef>
 
-// Everything the 53 kinds hold, described: references, planes, the sheet's relief names.
-#include "document/document_json.h"
+// Everything the 53 kinds hold, described: references and planes beside the kinds' own records.
 #include "document/feature_json.h"
 #include "document/feature_refs_json.h"
 #include "geometry/reference_json.h"

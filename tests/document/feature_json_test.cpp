@@ -12,7 +12,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "document/document_json.h"
 #include "document/feature_json.h"
 #include "document/feature_refs_json.h"
 #include "feature_json_checks.h"

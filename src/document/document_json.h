@@ -33,11 +33,6 @@ constexpr auto json_description(json::Tag<UnitSystem>) {
 }
 
 template <int = 0>
-constexpr auto json_description(json::Tag<Relief>) {
-    return json::enumeration<Relief>(TypeNames<Relief>::type_name, TypeNames<Relief>::names);
-}
-
-template <int = 0>
 constexpr auto json_description(json::Tag<NamedViewProjection>) {
     return json::enumeration<NamedViewProjection>(TypeNames<NamedViewProjection>::type_name,
                                                   TypeNames<NamedViewProjection>::names);

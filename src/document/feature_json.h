@@ -65,6 +65,12 @@ constexpr auto named_enumeration() {
 
 // ---- small enumerations ----
 
+// The sheet's relief shapes, which a flange's options may override.
+template <int = 0>
+constexpr auto json_description(json::Tag<Relief>) {
+    return named_enumeration<Relief>();
+}
+
 template <int = 0>
 constexpr auto json_description(json::Tag<HoleStandard>) {
     return named_enumeration<HoleStandard>();

@@ -3,6 +3,7 @@
 #include "document/document_json.h"
 #include "document/feature_def.h"
 #include "document/feature_json.h"
+#include "document/feature_json_codec.h"
 #include "document/feature_refs_json.h"
 #include "geometry/reference_json.h"
 #include "json/debug_text.h"
@@ -34,7 +35,7 @@ bool feature_defs_equal(const FeatureDef& a, const FeatureDef& b) {
     return x && y && json::values_equal(*x, *y);
 }
 
-void fmt_feature_def(std::string& out, const FeatureDef& def) { json::append_debug(out, def); }
+void fmt_feature_def(std::string& out, const FeatureDef& def) { append_feature_def_debug(out, def); }
 
 std::string feature_def_debug_text(const FeatureDef& def) {
     std::string out;

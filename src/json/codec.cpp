@@ -1,5 +1,8 @@
 #include "json/codec.h"
 
+#include <array>
+#include <memory>
+
 namespace cad::json {
 
 namespace {
@@ -249,3 +252,114 @@ bool read_char(JsonReader& r, char32_t& out) {
 }
 
 }  // namespace cad::json
+
+namespace cad::json::detail {
+
+bool write_members(PrettyJsonWriter& w, std::span<const WriteMember> members, const Owner& owner) {
+    PrettyJsonWriter::Container c;
+    if (!w.open_object(c)) return false;
+    for (const WriteMember& m : members) {
+        if (m.omitted) continue;
+        w.key(c, m.key);
+        if (!m.write(w, m.member)) {
+            w.name_member(owner.label(), m.key);
+            return false;
+        }
+    }
+    w.close(c);
+    return true;
+}
+
+bool value_members(std::span<const ValueMember> members, JsonValue& out, ValueContext& cx) {
+    out = JsonValue::object();
+    auto& obj = out.get_ref<JsonValue::object_t&>();
+    for (const ValueMember& m : members) {
+        if (m.omitted) continue;
+        JsonValue x;
+        if (!m.value(m.member, x, cx)) return false;
+        obj.insert_or_assign(std::string(m.key), std::move(x));
+    }
+    return true;
+}
+
+namespace {
+
+// The members given so far in an object form; records rarely hold more than a few dozen.
+class SeenMembers {
+public:
+    explicit SeenMembers(std::size_t n) {
+        if (n > local_.size()) heap_ = std::make_unique<bool[]>(n);
+    }
+    bool& operator[](std::size_t i) { return heap_ ? heap_[i] : local_[i]; }
+
+private:
+    std::array<bool, 64> local_{};
+    std::unique_ptr<bool[]> heap_;
+};
+
+}  // namespace
+
+bool read_members(JsonReader& r, std::span<const ReadMember> members, const Owner& owner) {
+    const std::size_t n = members.size();
+    int c = r.peek_skip_ws();
+    if (c < 0) return r.fail_eof("EOF while parsing a value");
+    if (c == '{') {
+        if (!r.enter()) return false;
+        r.bump();
+        SeenMembers seen(n);
+        bool first = true, has = false, ok = true;
+        while ((ok = r.map_has_next_key(first, has)) && has) {
+            std::string_view key;
+            if (!(ok = r.read_string(key))) break;
+            std::size_t i = 0;
+            while (i < n && members[i].key != key) ++i;
+            if (i == n) {
+                if (!(ok = r.expect_colon() && r.skip_value())) break;
+                continue;
+            }
+            if (seen[i]) {
+                ok = r.fail_data("duplicate field `" + std::string(key) + "`");
+                break;
+            }
+            seen[i] = true;
+            if (!(ok = r.expect_colon() && members[i].read(r, members[i].member))) break;
+        }
+        if (!leave_container(r, ok, '}')) return false;
+        if (!r.end_map()) return false;
+        // Absent members in declaration order: the first required one fails.
+        for (std::size_t i = 0; i < n; ++i) {
+            const ReadMember& m = members[i];
+            if (seen[i]) continue;
+            if (m.presence == Presence::Required) {
+                r.fail_data("missing field `" + std::string(m.key) + "`");
+                r.fix_position();
+                return false;
+            }
+            if (has_default(m.presence) && m.set_default) m.set_default(m.member, m.def);
+        }
+        return true;
+    }
+    if (c == '[') {
+        if (!r.enter()) return false;
+        r.bump();
+        bool first = true, has = true, ok = true;
+        for (std::size_t i = 0; ok && i < n; ++i) {
+            const ReadMember& m = members[i];
+            if (has && !r.seq_has_next(first, has)) {
+                ok = false;
+            } else if (has) {
+                ok = m.read(r, m.member);
+            } else if (has_default(m.presence)) {
+                if (m.set_default) m.set_default(m.member, m.def);
+            } else {
+                ok = r.fail_data("invalid length " + std::to_string(i) + ", expected " +
+                                 record_length_expecting(owner.name, owner.variant, n));
+            }
+        }
+        if (!leave_container(r, ok, ']')) return false;
+        return r.end_seq();
+    }
+    return r.invalid_type(record_expecting(owner.name, owner.variant));
+}
+
+}  // namespace cad::json::detail

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -34,142 +36,115 @@ struct Owner {
     }
 };
 
-template <class R, class F>
-bool write_field(PrettyJsonWriter& w, PrettyJsonWriter::Container& c, const R& r, const F& f, const Owner& owner) {
-    const auto& m = r.*(f.member);
-    if (f.omitted(r)) return true;
-    w.key(c, f.key);
-    if (!FieldCodec<F>::write(w, m)) {
-        w.name_member(owner.label(), f.key);
-        return false;
+// ---- the members of one record as the non-template core sees them ----
+//
+// The loops over a record's members, the key lookup, the presence rules and their error texts are
+// compiled once (codec.cpp). A record's codec only lays out a small table of its members, each
+// with its key, its address and the operation of its member type: one function per member type
+// and selector, shared by every record that holds such a member, rather than the whole codec
+// inlined once per record.
+
+template <class M, class G>
+bool write_member_of(PrettyJsonWriter& w, const void* m) {
+    return Codec<M, G>::write(w, *static_cast<const M*>(m));
+}
+template <class M, class G>
+bool value_member_of(const void* m, JsonValue& out, ValueContext& cx) {
+    return Codec<M, G>::value(*static_cast<const M*>(m), out, cx);
+}
+template <class M, class G>
+bool read_member_of(JsonReader& r, void* m) {
+    return Codec<M, G>::read(r, *static_cast<M*>(m));
+}
+// Gives an absent member its stated default (see Field::apply_default).
+template <class M, class Def>
+void default_member_of(void* m, const void* def) {
+    const Def& d = *static_cast<const Def*>(def);
+    if constexpr (std::is_invocable_v<const Def&>) {
+        *static_cast<M*>(m) = d();
+    } else {
+        *static_cast<M*>(m) = M(d);
     }
-    return true;
+}
+
+struct WriteMember {
+    std::string_view key;
+    const void* member;
+    bool (*write)(PrettyJsonWriter&, const void*);
+    bool omitted;  // left out by its rule
+};
+struct ValueMember {
+    std::string_view key;
+    const void* member;
+    bool (*value)(const void*, JsonValue&, ValueContext&);
+    bool omitted;
+};
+struct ReadMember {
+    std::string_view key;
+    void* member;
+    bool (*read)(JsonReader&, void*);
+    Presence presence;
+    // The stated default of a defaulted member; none when the fresh record's value is the default.
+    void (*set_default)(void*, const void*);
+    const void* def;
+};
+
+bool write_members(PrettyJsonWriter& w, std::span<const WriteMember> members, const Owner& owner);
+bool value_members(std::span<const ValueMember> members, JsonValue& out, ValueContext& cx);
+bool read_members(JsonReader& r, std::span<const ReadMember> members, const Owner& owner);
+
+template <class R, class F>
+WriteMember write_member(const R& r, const F& f) {
+    return {f.key, std::addressof(r.*(f.member)), &write_member_of<typename F::member_type, typename F::selector>,
+            f.omitted(r)};
+}
+template <class R, class F>
+ValueMember value_member(const R& r, const F& f) {
+    return {f.key, std::addressof(r.*(f.member)), &value_member_of<typename F::member_type, typename F::selector>,
+            f.omitted(r)};
+}
+template <class R, class F>
+ReadMember read_member(R& r, const F& f) {
+    using Def = std::remove_cvref_t<decltype(f.def)>;
+    void (*set_default)(void*, const void*) = nullptr;
+    if constexpr (has_default(F::presence) && !std::is_same_v<Def, NoDefault>)
+        set_default = &default_member_of<typename F::member_type, Def>;
+    return {f.key,
+            std::addressof(r.*(f.member)),
+            &read_member_of<typename F::member_type, typename F::selector>,
+            F::presence,
+            set_default,
+            std::addressof(f.def)};
 }
 
 template <class R, class Fields>
 bool write_fields(PrettyJsonWriter& w, const R& r, const Fields& fields, const Owner& owner) {
-    PrettyJsonWriter::Container c;
-    if (!w.open_object(c)) return false;
-    bool ok = std::apply([&](const auto&... f) { return (write_field(w, c, r, f, owner) && ...); }, fields);
-    if (!ok) return false;
-    w.close(c);
-    return true;
-}
-
-template <class R, class Fields>
-bool value_fields(const R& r, const Fields& fields, JsonValue& out, ValueContext& cx) {
-    out = JsonValue::object();
-    auto& obj = out.get_ref<JsonValue::object_t&>();
     return std::apply(
         [&](const auto&... f) {
-            auto one = [&](const auto& field) {
-                if (field.omitted(r)) return true;
-                JsonValue x;
-                if (!FieldCodec<std::remove_cvref_t<decltype(field)>>::value(r.*(field.member), x, cx)) return false;
-                obj.insert_or_assign(std::string(field.key), std::move(x));
-                return true;
-            };
-            return (one(f) && ...);
+            const std::array<WriteMember, sizeof...(f)> members{write_member(r, f)...};
+            return write_members(w, members, owner);
         },
         fields);
 }
 
-template <class Fields, std::size_t... I>
-std::size_t find_key(const Fields& fields, std::string_view key, std::index_sequence<I...>) {
-    std::size_t found = sizeof...(I);
-    ((std::get<I>(fields).key.size() == key.size() && std::get<I>(fields).key == key ? (found = I, true) : false) ||
-     ...);
-    return found;
-}
-
-template <class R, class Fields, std::size_t... I>
-bool read_field_at(JsonReader& r, R& out, const Fields& fields, std::size_t index, std::index_sequence<I...>) {
-    bool ok = true;
-    ((index == I ? (ok = FieldCodec<std::tuple_element_t<I, Fields>>::read(r, out.*(std::get<I>(fields).member)), true)
-                 : false) ||
-     ...);
-    return ok;
+template <class R, class Fields>
+bool value_fields(const R& r, const Fields& fields, JsonValue& out, ValueContext& cx) {
+    return std::apply(
+        [&](const auto&... f) {
+            const std::array<ValueMember, sizeof...(f)> members{value_member(r, f)...};
+            return value_members(members, out, cx);
+        },
+        fields);
 }
 
 template <class R, class Fields>
 bool read_fields(JsonReader& r, R& out, const Fields& fields, const Owner& owner) {
-    constexpr std::size_t N = std::tuple_size_v<Fields>;
-    constexpr auto seq = std::make_index_sequence<N>{};
-    int c = r.peek_skip_ws();
-    if (c < 0) return r.fail_eof("EOF while parsing a value");
-    if (c == '{') {
-        if (!r.enter()) return false;
-        r.bump();
-        std::array<bool, N> seen{};
-        bool first = true, has = false, ok = true;
-        while ((ok = r.map_has_next_key(first, has)) && has) {
-            std::string_view key;
-            if (!(ok = r.read_string(key))) break;
-            std::size_t i = find_key(fields, key, seq);
-            if (i == N) {
-                if (!(ok = r.expect_colon() && r.skip_value())) break;
-                continue;
-            }
-            if (seen[i]) {
-                ok = r.fail_data("duplicate field `" + std::string(key) + "`");
-                break;
-            }
-            seen[i] = true;
-            if (!(ok = r.expect_colon() && read_field_at(r, out, fields, i, seq))) break;
-        }
-        if (!leave_container(r, ok, '}')) return false;
-        if (!r.end_map()) return false;
-        // Absent members in declaration order: the first required one fails.
-        bool complete = std::apply(
-            [&](const auto&... f) {
-                std::size_t i = 0;
-                auto one = [&](const auto& field) {
-                    bool given = seen[i++];
-                    if (given) return true;
-                    using FT = std::remove_cvref_t<decltype(field)>;
-                    if constexpr (FT::presence == Presence::Required) {
-                        return r.fail_data("missing field `" + std::string(field.key) + "`");
-                    } else if constexpr (has_default(FT::presence)) {
-                        field.apply_default(out);
-                    }
-                    return true;
-                };
-                return (one(f) && ...);
-            },
-            fields);
-        if (!complete) {
-            r.fix_position();
-            return false;
-        }
-        return true;
-    }
-    if (c == '[') {
-        if (!r.enter()) return false;
-        r.bump();
-        bool first = true, has = true, ok = true;
-        ok = std::apply(
-            [&](const auto&... f) {
-                std::size_t i = 0;
-                auto one = [&](const auto& field) {
-                    std::size_t index = i++;
-                    if (has && !r.seq_has_next(first, has)) return false;
-                    using FT = std::remove_cvref_t<decltype(field)>;
-                    if (has) return FieldCodec<FT>::read(r, out.*(field.member));
-                    if constexpr (has_default(FT::presence)) {
-                        field.apply_default(out);
-                        return true;
-                    } else {
-                        return r.fail_data("invalid length " + std::to_string(index) + ", expected " +
-                                           record_length_expecting(owner.name, owner.variant, N));
-                    }
-                };
-                return (one(f) && ...);
-            },
-            fields);
-        if (!leave_container(r, ok, ']')) return false;
-        return r.end_seq();
-    }
-    return r.invalid_type(record_expecting(owner.name, owner.variant));
+    return std::apply(
+        [&](const auto&... f) {
+            const std::array<ReadMember, sizeof...(f)> members{read_member(out, f)...};
+            return read_members(r, members, owner);
+        },
+        fields);
 }
 
 }  // namespace detail

@@ -42,6 +42,20 @@ struct NewtypeAccess<T, M T::*> {
     static const M& get(const T& t, M T::*m) { return t.*m; }
 };
 
+// Makes alternative K the variant's value and gives it. A class deriving from its variant with
+// special members of its own (compiled once elsewhere) takes a fresh value by its move assignment:
+// the variant's own emplace would destroy the old value through a table over every alternative,
+// instantiated again in every unit that reads one.
+template <std::size_t K, class V>
+auto& emplace_alternative(V& v) {
+    if constexpr (!std::is_same_v<V, variant_base_t<V>> && std::is_constructible_v<V, std::in_place_index_t<K>>) {
+        v = V(std::in_place_index<K>);
+        return *std::get_if<K>(&v);
+    } else {
+        return v.template emplace<K>();
+    }
+}
+
 template <class V, std::size_t K, class A>
 struct AltOps {
     using T = std::variant_alternative_t<K, variant_base_t<V>>;
@@ -103,7 +117,7 @@ struct AltOps {
     // The bare name form.
     static bool read_name(JsonReader& r, V& v, const A&) {
         if constexpr (A::kind == AltKind::Unit) {
-            v.template emplace<K>();
+            emplace_alternative<K>(v);
             return true;
         } else {
             return r.invalid_type_found("unit variant",
@@ -113,7 +127,7 @@ struct AltOps {
 
     // The payload after "name": in the object form.
     static bool read_payload(JsonReader& r, V& v, const A& a, std::string_view enum_name) {
-        T& t = v.template emplace<K>();
+        T& t = emplace_alternative<K>(v);
         if constexpr (A::kind == AltKind::Unit) {
             return read_unit_null(r);
         } else if constexpr (A::kind == AltKind::Newtype) {

@@ -22,8 +22,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -206,28 +208,34 @@ struct DebugText<std::map<K, V, Cmp>, G> {
 
 namespace detail {
 
+// A record's members for the debug text: each with its key, its address and the text of its
+// member type, so that the loop and the punctuation are compiled once (debug_text.cpp) and each
+// record lays out only this table.
+struct DebugMember {
+    std::string_view key;
+    const void* member;
+    void (*append)(std::string&, const void*);
+};
+
 // "Name { a: 1.0, b: true }", or the bare name when there are no members.
+void append_debug_members(std::string& out, std::string_view name, std::span<const DebugMember> members);
+
+template <class M, class G>
+void append_debug_member_of(std::string& out, const void* m) {
+    DebugText<M, G>::append(out, *static_cast<const M*>(m));
+}
+
 template <class R, class Fields>
 void append_debug_fields(std::string& out, std::string_view name, const R& r, const Fields& fields) {
-    out.append(name);
-    if constexpr (std::tuple_size_v < Fields >> 0) {
-        out.append(" { ");
-        bool first = true;
-        std::apply(
-            [&](const auto&... f) {
-                auto one = [&](const auto& field) {
-                    using F = std::remove_cvref_t<decltype(field)>;
-                    if (!first) out.append(", ");
-                    first = false;
-                    out.append(field.key);
-                    out.append(": ");
-                    DebugText<typename F::member_type, typename F::selector>::append(out, r.*(field.member));
-                };
-                (one(f), ...);
-            },
-            fields);
-        out.append(" }");
-    }
+    std::apply(
+        [&](const auto&... f) {
+            const std::array<DebugMember, sizeof...(f)> members{
+                DebugMember{f.key, std::addressof(r.*(f.member)),
+                            &append_debug_member_of<typename std::remove_cvref_t<decltype(f)>::member_type,
+                                                    typename std::remove_cvref_t<decltype(f)>::selector>}...};
+            append_debug_members(out, name, members);
+        },
+        fields);
 }
 
 }  // namespace detail

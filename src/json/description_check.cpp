@@ -21,4 +21,12 @@ void DescriptionProblems::unique_names(std::span<const std::string_view> names) 
                 problems.push_back(owner + ": spelling `" + std::string(names[i]) + "` given twice");
 }
 
+void check_members(std::string owner, std::span<const CheckedMember> members, std::vector<std::string>& problems) {
+    DescriptionProblems check{std::move(owner), problems, {}};
+    for (const CheckedMember& m : members) {
+        check.key(m.key);
+        if (m.default_breaks_rule) check.default_breaks_rule(m.key);
+    }
+}
+
 }  // namespace cad::json::detail

@@ -3,6 +3,7 @@
 // left out by a rule their reading default breaks), found by description_problems; tests call
 // it for every described type.
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -36,23 +37,35 @@ struct DescriptionProblems {
     void unique_names(std::span<const std::string_view> names);
 };
 
+// One member as the checks see it: its key, and whether it is left out by a rule that its
+// reading default breaks (so that it would not read back).
+struct CheckedMember {
+    std::string_view key;
+    bool default_breaks_rule;
+};
+
+// The checks over one record's members (description_check.cpp).
+void check_members(std::string owner, std::span<const CheckedMember> members, std::vector<std::string>& problems);
+
 template <class F>
-void check_field(DescriptionProblems& check, const F& field) {
-    check.key(field.key);
+bool default_breaks_rule(const F& field) {
     if constexpr (!std::is_same_v<std::remove_cvref_t<decltype(field.omit)>, Never>) {
         // A member left out must read back as it was: its reading default must satisfy the rule
         // that leaves it out.
         using R = typename F::record_type;
-        if constexpr (std::is_default_constructible_v<R>) {
-            if (!field.omit(field.default_value())) check.default_breaks_rule(field.key);
-        }
+        if constexpr (std::is_default_constructible_v<R>) return !field.omit(field.default_value());
     }
+    return false;
 }
 
 template <class Fields>
 void check_fields(const Fields& fields, std::string owner, std::vector<std::string>& problems) {
-    DescriptionProblems check{std::move(owner), problems, {}};
-    std::apply([&](const auto&... f) { (check_field(check, f), ...); }, fields);
+    std::apply(
+        [&](const auto&... f) {
+            const std::array<CheckedMember, sizeof...(f)> members{CheckedMember{f.key, default_breaks_rule(f)}...};
+            check_members(std::move(owner), members, problems);
+        },
+        fields);
 }
 
 // The generic codec of a variant, which holds its spellings and alternatives. A codec compiled

@@ -7,10 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "document/document_json.h"
 #include "document/feature_json.h"
 #include "document/feature_refs_json.h"
 #include "geometry/reference_json.h"
@@ -30,7 +28,7 @@ TEST(FeatureJson, DescriptionsAreSound) {
         json::description_problems<WrapFeature>(),       json::description_problems<PatternDirection2>(),
         json::description_problems<TablePatternRow>(),
     };
-    for (const auto& problems : all) EXPECT_THAT(problems, testing::IsEmpty());
+    for (const auto& problems : all) EXPECT_EQ(problems, std::vector<std::string>{});
 }
 
 // The file spellings of the variant types are the names the rest of the program shows.

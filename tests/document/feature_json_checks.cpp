@@ -40,6 +40,13 @@ std::vector<std::string> member_keys(const FeatureDef& def) {
     return keys;
 }
 
+std::string member_json(const FeatureDef& def, std::string_view key) {
+    auto doc = nlohmann::ordered_json::parse(text_of(def));
+    return doc.begin().value()[std::string(key)].dump();
+}
+
+json::JsonValue parsed_json(std::string_view text) { return nlohmann::json::parse(text); }
+
 std::string id_text(const FeatureId& id) { return "\"" + id.to_string() + "\""; }
 std::string ref_text(const GeometryRef& ref) { return json::to_pretty_text(ref).value(); }
 

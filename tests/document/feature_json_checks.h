@@ -9,6 +9,7 @@
 
 #include "cad_core/vec.h"
 #include "document/feature_def.h"
+#include "json/value_fwd.h"
 
 namespace cad::test {
 
@@ -21,6 +22,10 @@ FeatureDef read_def(std::string_view text);
 std::string read_error(std::string_view text);
 // The keys of the kind's member object, in file order.
 std::vector<std::string> member_keys(const FeatureDef& def);
+// One member of the kind's member object as compact text, its own members in file order.
+std::string member_json(const FeatureDef& def, std::string_view key);
+// A text read by the JSON library alone, to hold the value twin against.
+json::JsonValue parsed_json(std::string_view text);
 std::string id_text(const FeatureId& id);
 std::string ref_text(const GeometryRef& ref);
 

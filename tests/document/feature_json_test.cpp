@@ -11,9 +11,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include "document/document_json.h"
 #include "document/feature_json.h"
 #include "document/feature_refs_json.h"
 #include "feature_json_checks.h"
@@ -48,7 +46,7 @@ TEST(FeatureJson, EveryKindRoundTripsThroughItsGoldenFile) {
         // The value twin holds the same content.
         auto value = json::to_value(def);
         ASSERT_TRUE(value.has_value()) << name;
-        EXPECT_EQ(*value, nlohmann::json::parse(golden)) << name;
+        EXPECT_EQ(*value, parsed_json(golden)) << name;
     }
 }
 
@@ -127,13 +125,11 @@ TEST(FeatureJson, MembersLeftOutWhileAtTheirDefault) {
 TEST(FeatureJson, OptionRecordsWriteOnlyWhatTheyHold) {
     auto only_reversed = with<EdgeFlange>([](auto& k) { k.edge = edge_ref(1, 0), k.length_mm = 10; });
     only_reversed.options.reverse_direction = true;
-    auto doc = nlohmann::ordered_json::parse(text_of(only_reversed));
-    EXPECT_EQ(doc["EdgeFlange"]["options"].dump(), R"({"reverse_direction":true})");
+    EXPECT_EQ(member_json(only_reversed, "options"), R"({"reverse_direction":true})");
 
     auto left = with<SketchedBend>([](auto& k) { k.sketch = sid(1); });
     left.options.fixed_side = JogFixedSide::Left;
-    doc = nlohmann::ordered_json::parse(text_of(left));
-    EXPECT_EQ(doc["SketchedBend"]["options"].dump(), R"({"fixed_side":"Left","position":"BendOutside"})");
+    EXPECT_EQ(member_json(left, "options"), R"({"fixed_side":"Left","position":"BendOutside"})");
 
     EXPECT_EQ(json::to_pretty_text(FlangeOptions{}).value(), "{}");
     auto bend = json::to_pretty_text(SketchedBendOptions{}).value();

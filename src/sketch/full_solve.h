@@ -43,6 +43,16 @@ using ShapeStiffness = std::function<bool(const SketchEntityId&)>;
 
 SolveLinearisation linearise_for_full_solve(const SolverSystem& system, const Eigen::VectorXd& x0);
 
+// L⁻ᵀ for the Cholesky factor L of a symmetric weight (W = L Lᵀ); none when W is not positive
+// definite or L has a zero or non-finite diagonal entry. Part of dense_least_squares_step.
+std::optional<Eigen::MatrixXd> inverse_cholesky_transpose(const Eigen::MatrixXd& weight);
+
+// The least-norm y with d y = rhs over the rows of d that a column-pivoted Householder QR of dᵀ
+// keeps: those whose pivots exceed rank_tolerance times the first. None when it keeps none or a
+// kept pivot is zero. The last stage of dense_least_squares_step.
+std::optional<Eigen::VectorXd> pivoted_minimum_norm_solve(const Eigen::MatrixXd& d, Eigen::VectorXd rhs,
+                                                          double rank_tolerance);
+
 // The step that meets the linearised rows (and the extra hold rows, whose target change is 0)
 // while moving the weighted entities as little as possible; none when no such step exists.
 std::optional<Eigen::VectorXd> dense_least_squares_step(const SolverSystem& system, const SolveLinearisation& lin,

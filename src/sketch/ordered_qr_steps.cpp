@@ -1,0 +1,48 @@
+// The two steps of the ordered sparse QR that compile apart (see sketch/ordered_qr_steps.h): the
+// fill-reducing column order and the dense factorisation of a group of alike rows.
+
+#include "sketch/ordered_qr_steps.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <Eigen/OrderingMethods>
+
+#include "sketch/dense_svd.h"
+
+namespace cad::sketch::detail {
+
+std::vector<int> normal_minimum_degree_order(const Eigen::SparseMatrix<double>& m) {
+    const Eigen::SparseMatrix<double> normal = Eigen::SparseMatrix<double>(m.transpose()) * m;
+    Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> perm;
+    Eigen::AMDOrdering<int>()(normal, perm);
+    // The ordering hands back the inverse permutation (as the Cholesky factorisations use it):
+    // entry k already names the column that comes k-th. Read the other way round, the order
+    // scatters a chain whose components are laid out at random (a pseudo-inverse of a 100-link
+    // chain took 66 ms that way, against 3 in this order).
+    return {perm.indices().data(), perm.indices().data() + perm.indices().size()};
+}
+
+RowGroupFactor factor_row_group(const Eigen::MatrixXd& a, double threshold) {
+    RowGroupFactor out;
+    const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> f(a);
+    // Q formed one reflection at a time from the last, as the library forms it for up to 48
+    // reflections; its blocked form for more took most of this unit's compile time, and a group
+    // of alike rows has a few of them.
+    const Eigen::Index n = a.rows(), length = std::min(n, a.cols());
+    out.q.setIdentity(n, n);
+    Eigen::VectorXd workspace(n);
+    for (Eigen::Index k = length - 1; k >= 0; --k) {
+        const Eigen::Block<const Eigen::MatrixXd, Eigen::Dynamic, 1> essential(f.matrixQR(), k + 1, k, n - k - 1, 1);
+        out.q.bottomRightCorner(n - k, n - k)
+            .applyHouseholderOnTheLeft(essential, f.hCoeffs().coeff(k), workspace.data());
+    }
+    out.t = out.q.transpose() * a;
+    while (out.kept < length && std::abs(f.matrixQR()(out.kept, out.kept)) >= threshold) {
+        out.smallest_kept = std::min(out.smallest_kept, std::abs(f.matrixQR()(out.kept, out.kept)));
+        ++out.kept;
+    }
+    return out;
+}
+
+}  // namespace cad::sketch::detail

@@ -2,13 +2,14 @@
 // driven only through the test mode's verbs. New Assembly opens "Assembly1"; two saved blocks
 // are inserted with clicks in the view; the Mate command takes a face of each picked in the
 // view, the mate editor's Apply applies the draft, and the second block turns and moves so that
-// its front face lies on the first one's top; the saved .cadasm holds that solved placement. A
-// drag of the second block in the view keeps the mate; Edit Part then Exit Edit Part leaves it
-// unchanged.
+// its front face lies on the first one's top; the saved .cadasm holds that solved placement. On
+// such an assembly as written by the libraries, reopened: the mate already holds, a drag of the
+// second block in the view keeps it, and Edit Part then Exit Edit Part leaves the block unchanged.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "block_part.h"
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
+#include "mate_faces.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
 #include "support/temp_dir.h"
@@ -59,7 +61,28 @@ void expect_front_on_top_of_base(const Transform& placement) {
 
 Json json_point(const Vec3& p) { return {{"x", p[0]}, {"y", p[1]}, {"z", p[2]}}; }
 
-TEST(AssemblyMatesProgram, MateSaveReopenDragAndEditPart) {
+// The assembly the Mate step leaves, saved as `path`: the first block fixed at the origin, the
+// second turned a quarter about x and lifted so that its front face lies on the first one's top,
+// where the mate of the two faces holds it.
+void save_mated_assembly(const fs::path& path, const fs::path& block) {
+    AssemblyDoc assembly = new_assembly_document("Assembly1");
+    const ComponentId first = new_component_instance(assembly, "block-1", RelativePath{block.filename().string()});
+    const ComponentId second = new_component_instance(assembly, "block-2", RelativePath{block.filename().string()});
+    find_component(assembly, first)->fixed = true;
+    const double half = std::numbers::sqrt2 / 2;
+    find_component(assembly, second)->transform = Transform{{half, 0, 0, half}, {130, 0, 80}};
+    MateDef mate;
+    mate.id = MateId::new_id();
+    mate.name = "Coincident1";
+    mate.kind = mate_kind::Coincident{};
+    mate.a = {first, EntityRef{MateEntityKind::Plane, test::face_key(block, {0, 0, 1})}};
+    mate.b = {second, EntityRef{MateEntityKind::Plane, test::face_key(block, {0, -1, 0})}};
+    assembly.mates.push_back(std::move(mate));
+    auto saved = save_assembly_file(assembly, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+}
+
+TEST(AssemblyMatesProgram, TwoBlocksInsertedMatedAndSaved) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     const fs::path block = test::saved_block_part(dir.path());
@@ -106,6 +129,24 @@ TEST(AssemblyMatesProgram, MateSaveReopenDragAndEditPart) {
     ASSERT_EQ(solved.mates.size(), 1u);
     EXPECT_EQ(solved.components[0].transform, Transform{}) << "the grounded block stays";
     expect_front_on_top_of_base(solved.components[1].transform);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST(AssemblyMatesProgram, ReopenedTheMateHoldsThroughADragAndEditPart) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path block = test::saved_block_part(dir.path());
+    const fs::path saved = dir / "Assembly1.cadasm";
+    save_mated_assembly(saved, block);
+    const AssemblyDoc solved = load(saved);
+    ASSERT_EQ(solved.components.size(), 2u);
+    expect_front_on_top_of_base(solved.components[1].transform);
+
+    QaRun qa(dir, block);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 900}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "standard_view", {{"name", "isometric"}});
 
     // Reopened, the mates already hold: nothing to solve, nothing unsaved.
     ok(qa, "open", {{"path", saved.string()}});

@@ -1,9 +1,9 @@
 // The assembly task panel end to end: the real program in test mode opens a saved assembly of
 // two copies of a saved block part that overlap by 12345.6789 mm³, with two mates and one explode
 // step of 25.4 mm along (0, 0, -2). The state report lists the panel's tree rows and "Mates (2)"
-// with one row per mate; the left panel shows the section; the kind list of a new mate offers
-// the kinds with their default values; in centimetres the interference row reads 12.346 cm³, and
-// in inches the exploded view editor lists the step as 1 in along -Z.
+// with one row per mate; in centimetres the interference row reads 12.346 cm³, and in inches the
+// exploded view editor lists the step as 1 in along -Z. In a run of its own, the left panel shows
+// the mates section, and the kind list of a new mate offers the kinds with their default values.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,6 +69,14 @@ void switch_units(QaRun& qa, const std::string& from, const std::string& to) {
     ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "  " + to}});
 }
 
+// The program on the saved block, showing the saved pair in a window tall enough for the panel.
+void open_pair(QaRun& qa, const fs::path& assembly) {
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 900}});
+    ok(qa, "open", {{"path", assembly.string()}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+}
+
 TEST(AssemblyPanelProgram, TheLeftPanelListsTheAssemblyAndItsTextsFollowTheUnits) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
@@ -76,10 +84,8 @@ TEST(AssemblyPanelProgram, TheLeftPanelListsTheAssemblyAndItsTextsFollowTheUnits
     const fs::path assembly = save_assembly(dir.path());
 
     QaRun qa(dir, part);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1024}, {"height", 900}});
-    ok(qa, "open", {{"path", assembly.string()}});
-    ok(qa, "settle", {{"timeout_ms", 20000}});
+    open_pair(qa, assembly);
+    if (HasFatalFailure()) return;
 
     // The snapshot lists what the panel shows.
     const Json state = ok(qa, "state");
@@ -98,15 +104,6 @@ TEST(AssemblyPanelProgram, TheLeftPanelListsTheAssemblyAndItsTextsFollowTheUnits
     EXPECT_EQ(ok(qa, "command", {{"name", "Interference Detection"}})["status"], "1 interference found");
     EXPECT_TRUE(shown(qa, "ListBoxOption", "Left ↔ Right: 12.346 cm³"));
 
-    // A new mate's kind list, each kind with the draft's default value; the section's own
-    // button opens the editor, so the left panel draws the section.
-    ok(qa, "click", {{"role", "Button"}, {"name", "Add Mate…"}});
-    for (const char* kind :
-         {"Distance (10 mm)", "Angle (10°)", "Gear (1:1)", "Rack and Pinion (r=10)", "Screw (pitch=10 mm)"}) {
-        ok(qa, "click", {{"role", "ComboBox"}, {"name", "Kind"}});
-        EXPECT_EQ(click(qa, "ListBoxOption", kind)["ok"], true) << kind;
-    }
-
     // Explode steps in the display unit.
     switch_units(qa, "Centimeters", "Inches");
     ok(qa, "click", {{"role", "Button"}, {"name", "Exploded View…"}});
@@ -114,6 +111,27 @@ TEST(AssemblyPanelProgram, TheLeftPanelListsTheAssemblyAndItsTextsFollowTheUnits
     for (const char* role : {"Label", "ListBoxOption", "ListItem", "TreeItem"})
         step_shown = step_shown || shown(qa, role, "Step1 — 1 in along -Z");
     EXPECT_TRUE(step_shown);
+
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST(AssemblyPanelProgram, ANewMatesKindListOffersEachKindWithItsDefaultValue) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path part = test::saved_block_part(dir.path());
+    const fs::path assembly = save_assembly(dir.path());
+    QaRun qa(dir, part);
+    open_pair(qa, assembly);
+    if (HasFatalFailure()) return;
+
+    // Each kind with the draft's default value; the section's own button opens the editor, so
+    // the left panel draws the section.
+    ok(qa, "click", {{"role", "Button"}, {"name", "Add Mate…"}});
+    for (const char* kind :
+         {"Distance (10 mm)", "Angle (10°)", "Gear (1:1)", "Rack and Pinion (r=10)", "Screw (pitch=10 mm)"}) {
+        ok(qa, "click", {{"role", "ComboBox"}, {"name", "Kind"}});
+        EXPECT_EQ(click(qa, "ListBoxOption", kind)["ok"], true) << kind;
+    }
 
     ok(qa, "quit", {{"discard", true}});
 }

@@ -29,6 +29,7 @@
 #include "assembly/mate_entities.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
+#include "mate_faces.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
 #include "sketch/builders.h"
@@ -60,28 +61,6 @@ fs::path save_plate(const fs::path& dir, const std::string& name, double x, doub
     return path;
 }
 
-// The key of the plate's planar face whose normal is `normal`, as the program keys it: the part
-// rebuilt on the kernel and its faces listed as mate entities.
-std::string face_key(const fs::path& part_file, const Vec3& normal) {
-    auto part = load_part_file(part_file);
-    EXPECT_TRUE(part) << part.error().to_string();
-    if (!part) return {};
-    auto kernel = new_occt_kernel();
-    RebuildState rebuilt = new_rebuild_state();
-    rebuild_part_sequential(*part, *kernel, feature_evaluator(), rebuilt);
-    EXPECT_EQ(rebuilt.body_shapes.size(), 1u);
-    if (rebuilt.body_shapes.empty()) return {};
-    auto topology = kernel->topology(rebuilt.body_shapes.front());
-    EXPECT_TRUE(topology);
-    if (!topology) return {};
-    for (const MateEntityGeometry& e : list_mate_entities(*topology))
-        if (e.kind == MateEntityKind::Plane && e.plane && norm(e.plane->normal - normal) < 1e-9 &&
-            e.signature.starts_with("plane:"))
-            return e.signature;
-    ADD_FAILURE() << "no planar face of " << part_file << " faces that way";
-    return {};
-}
-
 // The assembly a mating step leaves, saved as `path`: the plate fixed at the origin and the bar off
 // it at x = 80, its bottom on the plate's top (Coincident1) and, with both mates, the two front
 // faces flush (Coincident2), where the mates hold it.
@@ -97,8 +76,8 @@ void save_mated_assembly(const fs::path& path, const fs::path& plate, const fs::
         m.id = MateId::new_id();
         m.name = std::move(name);
         m.kind = mate_kind::Coincident{};
-        m.a = {plate_id, EntityRef{MateEntityKind::Plane, face_key(plate, plate_normal)}};
-        m.b = {bar_id, EntityRef{MateEntityKind::Plane, face_key(bar, bar_normal)}};
+        m.a = {plate_id, EntityRef{MateEntityKind::Plane, test::face_key(plate, plate_normal)}};
+        m.b = {bar_id, EntityRef{MateEntityKind::Plane, test::face_key(bar, bar_normal)}};
         assembly.mates.push_back(std::move(m));
     };
     mate("Coincident1", {0, 0, 1}, {0, 0, -1});

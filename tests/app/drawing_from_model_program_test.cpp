@@ -1,15 +1,17 @@
-// From a part to its drawing and back, in the real program under test mode on the real kernel:
-// the 20-hole filleted plate, built through the feature evaluator and saved, opened in a tab;
-// - New Drawing makes its standard drawing: Front, Top, Right and the isometric view, default
-//   dimensions that measure the plate, centre marks, and hole callouts reading "Ø10 THRU";
-// - Place BOM puts the part's one-row bill of materials where the sheet is clicked, and the
-//   Dimension tool adds one dimension between the ends of an edge;
-// - Save As through the scripted file dialog writes the .caddraw; closed and opened again, the
-//   state report's drawing is the one that was saved;
-// - Export PDF and Export DXF write files that qpdf, pdffonts (drafting font embedded), pdftotext
-//   (title block and callouts) and ezdxf's auditor accept;
-// - the part edited (thicker) and saved: the drawing opens stale, and refreshing it from the
-//   saved part keeps every dimension attached, the thickness now measuring the new value.
+// From a part to its drawing and back, in the real program under test mode on the real kernel,
+// on the 20-hole filleted plate built through the feature evaluator and saved:
+// - opened in a tab, New Drawing makes its standard drawing: Front, Top, Right and the isometric
+//   view, default dimensions that measure the plate, centre marks, and hole callouts reading
+//   "Ø10 THRU"; Place BOM puts the part's one-row bill of materials where the sheet is clicked,
+//   and the Dimension tool adds one dimension between the ends of an edge; Save As through the
+//   scripted file dialog writes the .caddraw, and closed and opened again, the state report's
+//   drawing is the one that was saved;
+// - the standard drawing saved (made through the libraries): Export PDF and Export DXF write
+//   files that qpdf, pdffonts (drafting font embedded), pdftotext (title block and callouts) and
+//   ezdxf's auditor accept;
+// - the same drawing given a dimension with the Dimension tool and saved, the part edited
+//   (thicker) and saved: the drawing opens stale, and refreshing it from the saved part keeps
+//   every dimension attached, the thickness now measuring the new value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,8 @@
 #include <vector>
 
 #include "block_drawing.h"
+#include "block_part.h"
+#include "plate_drawing.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
 #include "support/export_validators.h"
@@ -74,9 +78,28 @@ std::string status_ending(QaRun& qa, std::initializer_list<std::string_view> end
     });
 }
 
-TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFromTheEditedPart) {
+// The Dimension tool between the ends of the Top view's first straight edge, the label beside its
+// middle: the drawing afterwards, one dimension more.
+Json add_top_edge_dimension(QaRun& qa, const Json& drawing) {
+    const Json* top = view_named(drawing, "top");
+    EXPECT_TRUE(top) << drawing["views"].dump(2);
+    if (!top) return drawing;
+    const Json& a = (*top)["vertices"][0];
+    const Json& b = (*top)["vertices"][1];
+    const std::size_t dims_before = drawing["dimensions"].size();
+    ok(qa, "command", {{"name", "Dimension"}});
+    for (const Json& p : {Json::array({a[0], a[1]}), Json::array({b[0], b[1]}),
+                          Json::array({(a[0].get<double>() + b[0].get<double>()) / 2,
+                                       (a[1].get<double>() + b[1].get<double>()) / 2 + 12})})
+        ok(qa, "drawing_click", {{"x_mm", p[0]}, {"y_mm", p[1]}});
+    EXPECT_TRUE(status_ending(qa, {"Placed", "Dimension"}).starts_with("Placed"));
+    Json after = drawing_of(qa);
+    EXPECT_EQ(after["dimensions"].size(), dims_before + 1) << after["dimensions"].dump(2);
+    return after;
+}
+
+TEST(DrawingFromModelProgram, PlateToStandardDrawingWithABomAndADimensionSavedAndReopened) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
     test::TempDir dir;
     QaRun qa(dir, test::saved_holed_plate(dir.path()));
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
@@ -88,7 +111,6 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     // it is the file the drawing's source names.
     const Json part_saved = ok(qa, "save");
     ASSERT_TRUE(part_saved["file_path"].is_string()) << part_saved.dump(2);
-    const fs::path part = part_saved["file_path"].get<std::string>();
 
     // ---- New Drawing: the standard drawing of the plate
     const Json made = ok(qa, "command", {{"name", "New Drawing"}});
@@ -125,18 +147,9 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     EXPECT_EQ(drawing["bom"]["placed"], true);
     EXPECT_EQ(drawing["bom"]["rows"].size(), 1u);
 
-    // The Top view's first straight edge, end to end, the label beside its middle.
-    const Json& a = top["vertices"][0];
-    const Json& b = top["vertices"][1];
     const std::size_t dims_before = drawing["dimensions"].size();
-    ok(qa, "command", {{"name", "Dimension"}});
-    for (const Json& p : {Json::array({a[0], a[1]}), Json::array({b[0], b[1]}),
-                          Json::array({(a[0].get<double>() + b[0].get<double>()) / 2,
-                                       (a[1].get<double>() + b[1].get<double>()) / 2 + 12})})
-        ok(qa, "drawing_click", {{"x_mm", p[0]}, {"y_mm", p[1]}});
-    EXPECT_TRUE(status_ending(qa, {"Placed", "Dimension"}).starts_with("Placed"));
-    drawing = drawing_of(qa);
-    ASSERT_EQ(drawing["dimensions"].size(), dims_before + 1) << drawing["dimensions"].dump(2);
+    drawing = add_top_edge_dimension(qa, drawing);
+    ASSERT_EQ(drawing["dimensions"].size(), dims_before + 1);
 
     // ---- Save As through the platform's dialog, closed, opened again
     const fs::path drawing_file = dir / "plate.caddraw";
@@ -157,6 +170,21 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     expected["section_unavailable_reason"] = reopened["section_unavailable_reason"];
     EXPECT_EQ(reopened, expected);
 
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST(DrawingFromModelProgram, TheSavedStandardDrawingExportsAPdfAndADxfThatOtherProgramsRead) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
+    test::TempDir dir;
+    const test::PlateDrawing plate = test::saved_plate_drawing(dir.path());
+    QaRun qa(dir, test::saved_block_part(dir.path()));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    const Json opened = ok(qa, "open", {{"path", plate.drawing.string()}});
+    ASSERT_EQ(status_of(opened), "Opened drawing " + plate.drawing.string()) << opened.dump(2);
+
     // ---- Export PDF and Export DXF, read by other programs
     const fs::path pdf = dir / "plate.pdf";
     ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", pdf.string()}});
@@ -165,8 +193,7 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     EXPECT_EQ(pdf_status, "Exported sheet " + pdf.string());
     const std::string text = test::checked_pdf_text(pdf);
     // The title block names the part as its file does.
-    const std::string part_name = part_saved["document"].get<std::string>();
-    for (const std::string& expected : {part_name, std::string("10 THRU"), std::string("SCALE")})
+    for (const std::string& expected : {plate.part_name, std::string("10 THRU"), std::string("SCALE")})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
 
     const fs::path dxf = dir / "plate.dxf";
@@ -177,7 +204,23 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     const std::string entities = test::audited_dxf(dxf);
     EXPECT_GT(std::ranges::count(entities, '\n'), 1) << "the sheet has entities";
 
-    // ---- The part made thicker and saved: the drawing opens stale and refreshes from it
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST(DrawingFromModelProgram, ThePartEditedAndSavedUnderItsOpenDrawingLeavesTheDrawingStale) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const test::PlateDrawing plate = test::saved_plate_drawing(dir.path());
+    const fs::path part = plate.part, drawing_file = plate.drawing;
+    QaRun qa(dir, test::saved_block_part(dir.path()));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    const Json opened = ok(qa, "open", {{"path", drawing_file.string()}});
+    ASSERT_EQ(status_of(opened), "Opened drawing " + drawing_file.string()) << opened.dump(2);
+    EXPECT_EQ(drawing_of(qa)["source_stale"], false);
+
+    // ---- The part made thicker and saved while its drawing is open: the drawing opens stale
     ok(qa, "open", {{"path", part.string()}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}, {"button", "secondary"}});
@@ -185,7 +228,8 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     ok(qa, "set_value", {{"name", "Distance"}, {"value", "12"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
-    ok(qa, "save");
+    const Json part_saved = ok(qa, "save");
+    EXPECT_EQ(part_saved["file_path"], part.string()) << part_saved.dump(2);
 
     const Json sessions = ok(qa, "sessions");
     for (const Json& session : sessions["data"]["sessions"])
@@ -193,8 +237,30 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     const Json stale = ok(qa, "open", {{"path", drawing_file.string()}});
     EXPECT_EQ(status_of(stale), "Opened drawing " + drawing_file.string() +
                                     " \u2014 source changed or unavailable; saved drawing geometry retained");
-    drawing = drawing_of(qa);
+    EXPECT_EQ(drawing_of(qa)["source_stale"], true);
+
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST(DrawingFromModelProgram, AStaleDrawingRefreshedFromTheThickerPartKeepsEveryDimensionAttached) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const test::PlateDrawing plate = test::saved_plate_drawing(dir.path());
+    test::save_plate_thickness(plate.part, 12);
+    const fs::path drawing_file = plate.drawing;
+    QaRun qa(dir, test::saved_block_part(dir.path()));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    const Json stale = ok(qa, "open", {{"path", drawing_file.string()}});
+    EXPECT_EQ(status_of(stale), "Opened drawing " + drawing_file.string() +
+                                    " \u2014 source changed or unavailable; saved drawing geometry retained");
+    Json drawing = drawing_of(qa);
     EXPECT_EQ(drawing["source_stale"], true);
+    // One dimension of the user's beside the default ones, on the geometry the drawing retained.
+    const std::size_t dims_before = drawing["dimensions"].size();
+    const Json saved = add_top_edge_dimension(qa, drawing);
+    ASSERT_EQ(saved["dimensions"].size(), dims_before + 1);
 
     ok(qa, "click", {{"role", "Button"}, {"name", "Refresh part on this sheet"}});
     const std::string refreshed = status_ending(qa, {"Refreshed", "Same-sheet refresh", "Drawing refresh"});

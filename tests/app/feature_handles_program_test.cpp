@@ -1,7 +1,7 @@
 // The in-view handles end to end: the real program in test mode on a saved 120 x 80 x 40 block,
 // driven only through the test mode's verbs. With Extrude1 selected its depth arrow, dragged by
-// its own length on screen, doubles the block as one undo step; its value box (a double click on
-// the arrow) sets the depth, and refuses a text that is no number.
+// its own length on screen, doubles the block as one undo step. In a run of its own, its value box
+// (a double click on the arrow) sets the depth, and refuses a text that is no number.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,7 +44,7 @@ void double_click_at(QaRun& qa, double x, double y, double z) {
     ok(qa, "pick_world", {{"x", x}, {"y", y}, {"z", z}, {"clicks", 2}});
 }
 
-TEST(FeatureHandlesProgram, DragTheDepthArrowAndTypeIntoItsValueBox) {
+TEST(FeatureHandlesProgram, DragTheDepthArrowAsOneUndoStep) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     const fs::path fixture = test::saved_block_part(dir.path());
@@ -79,6 +79,17 @@ TEST(FeatureHandlesProgram, DragTheDepthArrowAndTypeIntoItsValueBox) {
     ok(qa, "command", {{"name", "Redo"}});
     state = settled_state(qa);
     EXPECT_NEAR(volume(state), 2 * kBlockVolume, 0.01 * kBlockVolume);
+}
+
+TEST(FeatureHandlesProgram, TheDepthArrowsValueBoxSetsTheDepthAndRefusesANonNumber) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = test::saved_block_part(dir.path());
+    QaRun qa(dir, fixture);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    Json state = settled_state(qa);
+    ASSERT_NEAR(volume(state), kBlockVolume, 1e-3) << state.dump(2);
 
     // A double click on the arrow opens its value box.
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}});

@@ -1,14 +1,14 @@
 // The second family of feature pages end to end: the real program in test mode on a saved
 // 120 x 80 x 40 block, driven only through the test mode's verbs and read back from its state
-// reports and the files it saves. On one part:
+// reports and the files it saves. Each on the block:
 // - a top edge filleted at 5 mm;
 // - an M6 clearance hole through the block from the Hole Wizard.
-// On that part as written by the libraries:
+// Each on the block filleted and holed so, as written by the libraries:
 // - a Linear Pattern of that hole, three instances 15 mm apart along the Right Plane's normal;
 // - a Circular Pattern of four holes 120 degrees apart refused by the full-turn check.
-// On the block again: a reference plane 20 mm above the Top Plane and one through three vertices of the
-// block. Each part is saved and opened again: the state report's volume equals a rebuild of the
-// saved file on the real kernel.
+// Each on the block again: a reference plane 20 mm above the Top Plane, and one through three
+// vertices of the block. Each part is saved and opened again: the state report's volume equals a
+// rebuild of the saved file on the real kernel.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,23 +80,33 @@ void save_and_reopen(QaRun& qa, const test::TempDir& dir, std::size_t features) 
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(FeaturePagesTourProgram, FilletAndHoleWizardSaveReopen) {
+TEST(FeaturePagesTourProgram, FilletSaveReopen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     const fs::path fixture = test::saved_block_part(dir.path());
     QaRun qa(dir, fixture);
     open_block(qa);
     if (HasFatalFailure()) return;
-    Json state;
 
     // The front top edge (along x at y = -40), Fillet, radius 5.
     ok(qa, "pick_world", {{"x", 10.0}, {"y", -40.0}, {"z", 40.0}});
     ok(qa, "command", {{"name", "Fillet"}});
     ok(qa, "set_value", {{"name", "Radius"}, {"value", "5"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
-    state = settled_state(qa);
+    const Json state = settled_state(qa);
     ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1"})) << state.dump(2);
     EXPECT_NEAR(volume(state), kFilletedVolume, 1e-2);
+
+    save_and_reopen(qa, dir, 2);
+}
+
+TEST(FeaturePagesTourProgram, HoleWizardSaveReopen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = test::saved_block_part(dir.path());
+    QaRun qa(dir, fixture);
+    open_block(qa);
+    if (HasFatalFailure()) return;
 
     // Hole Wizard on the top face: one centre at (20, 10), Finish Positions, M6 with the Normal
     // fit and Through All.
@@ -108,40 +118,49 @@ TEST(FeaturePagesTourProgram, FilletAndHoleWizardSaveReopen) {
     ok(qa, "click", {{"role", "ComboBox"}, {"name", "Hole size"}});
     ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "M6"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
-    state = settled_state(qa);
-    ASSERT_EQ(feature_names(state).size(), 3u) << state.dump(2);
-    EXPECT_NEAR(volume(state), kFilletedVolume - kM6Cylinder, 1e-2) << state.dump(2);
+    const Json state = settled_state(qa);
+    ASSERT_EQ(feature_names(state).size(), 2u) << state.dump(2);
+    EXPECT_NEAR(volume(state), kBlockVolume - kM6Cylinder, 1e-2) << state.dump(2);
 
-    save_and_reopen(qa, dir, 3);
+    save_and_reopen(qa, dir, 2);
 }
 
-TEST(FeaturePagesTourProgram, HolePatternAndARefusedCircularPatternSaveReopen) {
+TEST(FeaturePagesTourProgram, LinearPatternOfTheHoleSaveReopen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     QaRun qa(dir, save_filleted_holed_block(dir / "holed.cadpart"));
     double expected = kFilletedVolume - kM6Cylinder;
     open_part(qa, expected);
     if (HasFatalFailure()) return;
-    const std::string hole = "Hole1";
-    Json state;
 
     // Linear Pattern of the hole: three instances 15 apart along x (centres 20, 35, 50).
-    ok(qa, "click", {{"role", "TreeItem"}, {"name", hole}});
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Hole1"}});
     ok(qa, "command", {{"name", "Linear Pattern"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Right Plane"}});
     ok(qa, "set_value", {{"name", "Spacing"}, {"value", "15"}});
     ok(qa, "set_value", {{"name", "Number of Instances"}, {"value", "3"}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
-    state = settled_state(qa);
+    const Json state = settled_state(qa);
     ASSERT_EQ(feature_names(state).size(), 4u) << state.dump(2);
     EXPECT_EQ(feature_names(state).back(), "LinearPattern1");
     expected -= 2 * kM6Cylinder;
     EXPECT_NEAR(volume(state), expected, 1e-2) << state.dump(2);
 
+    save_and_reopen(qa, dir, 4);
+}
+
+TEST(FeaturePagesTourProgram, ACircularPatternReachingAFullTurnIsRefusedSaveReopen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, save_filleted_holed_block(dir / "holed.cadpart"));
+    const double expected = kFilletedVolume - kM6Cylinder;
+    open_part(qa, expected);
+    if (HasFatalFailure()) return;
+
     // Circular Pattern of the hole, 4 instances 120 degrees apart without Equal spacing: a full
     // turn, refused.
-    ok(qa, "click", {{"role", "TreeItem"}, {"name", hole}});
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Hole1"}});
     ok(qa, "command", {{"name", "Circular Pattern"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Origin Z axis"}});
     ok(qa, "click", {{"role", "CheckBox"}, {"name", "Equal spacing"}});
@@ -155,21 +174,20 @@ TEST(FeaturePagesTourProgram, HolePatternAndARefusedCircularPatternSaveReopen) {
         "count, or use Equal spacing"))
         << error;
     ok(qa, "click", {{"role", "Button"}, {"name", "Cancel feature"}});
-    state = settled_state(qa);
-    ASSERT_EQ(feature_names(state).size(), 4u) << state.dump(2);
+    const Json state = settled_state(qa);
+    ASSERT_EQ(feature_names(state).size(), 3u) << state.dump(2);
     EXPECT_NEAR(volume(state), expected, 1e-2) << "the refused pattern added nothing";
 
-    save_and_reopen(qa, dir, 4);
+    save_and_reopen(qa, dir, 3);
 }
 
-TEST(FeaturePagesTourProgram, AnOffsetPlaneAndAPlaneThroughThreeVerticesSaveReopen) {
+TEST(FeaturePagesTourProgram, AnOffsetPlaneSaveReopen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     const fs::path fixture = test::saved_block_part(dir.path());
     QaRun qa(dir, fixture);
     open_block(qa);
     if (HasFatalFailure()) return;
-    Json state;
 
     // A plane 20 above the Top Plane; a click on empty space first so that Plane does not open on
     // what is still selected.
@@ -178,22 +196,34 @@ TEST(FeaturePagesTourProgram, AnOffsetPlaneAndAPlaneThroughThreeVerticesSaveReop
     ok(qa, "click", {{"role", "Button"}, {"name", "Top Plane"}});
     ok(qa, "set_value", {{"name", "Offset distance"}, {"value", "20"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
-    state = settled_state(qa);
+    const Json state = settled_state(qa);
     ASSERT_EQ(feature_names(state).size(), 2u) << state.dump(2);
+    EXPECT_NEAR(volume(state), kBlockVolume, 1e-2) << "reference planes add no material";
+
+    save_and_reopen(qa, dir, 2);
+}
+
+TEST(FeaturePagesTourProgram, APlaneThroughThreeVerticesSaveReopen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = test::saved_block_part(dir.path());
+    QaRun qa(dir, fixture);
+    open_block(qa);
+    if (HasFatalFailure()) return;
 
     // A plane through three corners of the block: two on the back top edge, one under the front
-    // left.
+    // left; a click on empty space first so that Plane does not open on what is still selected.
     ok(qa, "click_viewport", {{"x", 0.03}, {"y", 0.9}});
     ok(qa, "command", {{"name", "Plane"}});
     for (const Vec3& c : std::vector<Vec3>{{60, 40, 40}, {-60, 40, 40}, {-60, -40, 0}})
         ok(qa, "pick_world", {{"x", c[0]}, {"y", c[1]}, {"z", c[2]}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
-    state = settled_state(qa);
-    ASSERT_EQ(feature_names(state).size(), 3u) << state.dump(2);
+    const Json state = settled_state(qa);
+    ASSERT_EQ(feature_names(state).size(), 2u) << state.dump(2);
     EXPECT_NEAR(volume(state), kBlockVolume, 1e-2) << "reference planes add no material";
 
-    save_and_reopen(qa, dir, 3);
+    save_and_reopen(qa, dir, 2);
 }
 
 }  // namespace

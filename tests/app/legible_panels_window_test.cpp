@@ -147,7 +147,7 @@ protected:
     }
 };
 
-TEST_F(LegiblePanels, APartItsSheetMetalFieldsAndAFeaturePage) {
+TEST_F(LegiblePanels, APartAndItsSheetMetalFields) {
     add_block_and_rebuild();
     at_both_sizes("a part with a block");
 
@@ -166,9 +166,11 @@ TEST_F(LegiblePanels, APartItsSheetMetalFieldsAndAFeaturePage) {
     ASSERT_TRUE(sheet_metal_section());
     ASSERT_EQ(sheet_metal_section()->toggled, true) << "the section opened";
     at_both_sizes("a sketch's sheet-metal fields");
-    app->state.selection.clear();
-    frames(3);
+}
 
+TEST_F(LegiblePanels, TheBaseFlangePageBesideThePart) {
+    add_block_and_rebuild();
+    frames(3);
     ui::dispatch_app_command(app->state, ui::CommandKind::BeginBaseFlange);
     at_both_sizes("the Base Flange page");
     ui::cancel_active_command(app->state);

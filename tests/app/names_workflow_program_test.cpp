@@ -4,12 +4,14 @@
 //   line after its rebuild;
 // - Save As plate.cadpart: the tree's part row, the test mode's document field, the file and a
 //   new drawing's title block (in its PDF) all say "plate", none the old "Part1";
-// - the tab closed and the file opened again: the same names everywhere.
+// - the file as Save As writes it, opened again once the tab is closed: the same names
+//   everywhere.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "block_drawing.h"
@@ -18,6 +20,7 @@
 #include "qa_part_checks.h"
 #include "qa_run.h"
 #include "support/export_validators.h"
+#include "support/sheet_part.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -66,7 +69,7 @@ void expect_named(QaRun& qa, const std::string& name) {
     EXPECT_FALSE(test::qa_shows(qa, "TreeItem", "Part1"));
 }
 
-TEST(NamesWorkflowProgram, SaveAsNamesThePartEverywhereAndOpenKeepsTheName) {
+TEST(NamesWorkflowProgram, SaveAsNamesThePartEverywhere) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
     test::TempDir dir;
@@ -106,6 +109,30 @@ TEST(NamesWorkflowProgram, SaveAsNamesThePartEverywhereAndOpenKeepsTheName) {
     EXPECT_NE(text.find("plate"), std::string::npos) << text;
     EXPECT_EQ(text.find("Part1"), std::string::npos) << text;
 
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST(NamesWorkflowProgram, OpenKeepsTheNameTheFileGaveThePart) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
+    test::TempDir dir;
+    const fs::path start = dir / "start.cadpart";
+    ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
+    // The part as Save As plate.cadpart leaves it: named by its file.
+    fs::create_directory(dir / "saved");
+    const fs::path plate = dir / "saved" / "plate.cadpart";
+    Document part = new_part_document("plate");
+    const SketchId sketch = test::add_top_sketch(part, {{0, 0}, {80, 0}, {80, 40}, {0, 40}, {0, 0}}, "Sketch1");
+    ExtrudeBoss boss;
+    boss.sketch = sketch;
+    boss.distance = 10;
+    insert_feature_node(part, "Extrude1", std::move(boss));
+    ASSERT_TRUE(save_part_file(part, plate));
+    QaRun qa(dir, start);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+
     // ---- Closed and opened again: still plate
     const Json closed = ok(qa, "close_session", Json::object());
     EXPECT_EQ(closed["data"]["closed"], true) << closed.dump(2);
@@ -113,8 +140,9 @@ TEST(NamesWorkflowProgram, SaveAsNamesThePartEverywhereAndOpenKeepsTheName) {
     const Json* reopened = active_session(opened);
     ASSERT_TRUE(reopened) << opened.dump(2);
     EXPECT_EQ((*reopened)["dirty"], false) << opened.dump(2);
+    ASSERT_NEAR(volume(settled_state(qa)), 80.0 * 40 * 10, 1.0);
     expect_named(qa, "plate");
-    text = new_drawing_pdf_text(qa, dir / "after.pdf");
+    const std::string text = new_drawing_pdf_text(qa, dir / "after.pdf");
     EXPECT_NE(text.find("plate"), std::string::npos) << text;
     EXPECT_EQ(text.find("Part1"), std::string::npos) << text;
 

@@ -3,8 +3,9 @@
 // - the block filleted along one top edge and holed with a 4 mm hole through it from the Hole
 //   Wizard, each volume against its closed form, each command's own sentence left on the status
 //   line after its rebuild;
-// - New Drawing shows the hole's callout "Ø4 THRU"; Return to model asks "Save drawing changes?"
-//   (listed among the state report's dialogs), and once the drawing is saved it returns;
+// - on that part as written by the libraries, New Drawing shows the hole's callout "Ø4 THRU";
+//   Return to model asks "Save drawing changes?" (listed among the state report's dialogs), and
+//   once the drawing is saved it returns;
 // - the hole edited to 8 mm from its tree menu, New Drawing brings the drawing back: the callout
 //   reads "Ø8 THRU", every centre mark and centerline is attached to the new edges, and the
 //   dimensions still measure the block;
@@ -89,15 +90,25 @@ std::string status_ending(QaRun& qa, std::initializer_list<std::string_view> end
 // The status line after the rebuild the last command started has been applied.
 std::string settled_status(QaRun& qa) { return status_of(ok(qa, "settle", {{"timeout_ms", 20000}})); }
 
+// The block as the fillet and Hole Wizard steps leave it, saved: its front top edge (along x at
+// y = -40) filleted at 5 and a 4 mm hole through all from (20, 10) on the top face.
+fs::path save_filleted_holed_block(const fs::path& path) {
+    Document part = new_part_document("Block");
+    const FeatureId extrude = test::add_block(part, "Extrude1", false);
+    test::add_fillet_and_hole(part, extrude, -40, kFillet, {20, 10}, 4);
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
 // Opens the Edit Feature page of a tree row from its menu.
 void edit_from_tree(QaRun& qa, const std::string& row) {
     ok(qa, "click", {{"role", "TreeItem"}, {"name", row}, {"button", "secondary"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Edit feature"}});
 }
 
-TEST(PartDrawingWorkflowProgram, HoleEditedUnderItsDrawingShowsTheNewHoleEverywhere) {
+TEST(PartDrawingWorkflowProgram, TheBlockFilletedAndHoledFromTheirPages) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
     test::TempDir dir;
     QaRun qa(dir, test::saved_block_part(dir.path()));
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
@@ -125,10 +136,25 @@ TEST(PartDrawingWorkflowProgram, HoleEditedUnderItsDrawingShowsTheNewHoleEverywh
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
     state = settled_state(qa);
     ASSERT_NEAR(volume(state), filleted - hole_removes(4), 1e-2) << state.dump(2);
+    ASSERT_EQ(test::feature_names(state).size(), 3u) << state.dump(2);
+    ok(qa, "save");
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST(PartDrawingWorkflowProgram, HoleEditedUnderItsDrawingShowsTheNewHoleEverywhere) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
+    test::TempDir dir;
+    QaRun qa(dir, save_filleted_holed_block(dir / "holed.cadpart"));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    Json state = settled_state(qa);
+    const double filleted = kBlock - fillet_removes(kFillet, 120);
+    ASSERT_NEAR(volume(state), filleted - hole_removes(4), 1e-2) << state.dump(2);
     const std::vector<std::string> names = test::feature_names(state);
     ASSERT_EQ(names.size(), 3u) << state.dump(2);
     const std::string hole = names.back();
-    ok(qa, "save");
 
     // ---- New Drawing: the callout reads the 4 mm hole
     const Json made = ok(qa, "command", {{"name", "New Drawing"}});

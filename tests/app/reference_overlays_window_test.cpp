@@ -23,6 +23,14 @@ using test::X11Client;
 
 class OverlayWindow : public MainWindow {
 protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The planes and axes are found wherever the view draws them: a smaller window draws each
+        // frame in software in about half the time.
+        shell->ui().request_inner_size(1024, 720);
+        frames(3);
+    }
     // A primary drag from (px, py) straight up by `rise` pixels, with `mask` held throughout.
     void drag_up(const X11Client& x, Window w, int px, int py, int rise, unsigned mask) {
         move(x, w, px, py);

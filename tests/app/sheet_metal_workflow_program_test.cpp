@@ -3,8 +3,9 @@
 // - New Part, Top, Base Flange: the command's sketch gets a rectangle, and the status bar's
 //   Cancel keeps it as a sketch of its own; Top picked again gets a new sketch (not the kept
 //   one), and Exit Sketch opens the page, whose Cancel keeps that sketch too;
-// - the page alone makes the part sheet metal: its Thickness is the part's sheet thickness, set
-//   with the feature as one undo step, and the plate is 100 x 60 x that thickness.
+// - on the part those two cancels leave (saved), the page alone makes the part sheet metal: its
+//   Thickness is the part's sheet thickness, set with the feature as one undo step, and the plate
+//   is 100 x 60 x that thickness.
 // Then, on that plate saved with the sketch the first cancel kept:
 // - Edge Flange cancelled while it waits and on its page (the line says so, not the page's
 //   prompt), then run on an edge picked in the view: one bend, and the kept sketch still there;
@@ -68,6 +69,15 @@ std::vector<std::string> sketch_rows(QaRun& qa, std::initializer_list<const char
 // The plate the first run makes, saved: the sketch its first cancel kept ("Sketch1"), and
 // "BaseFlange1" of the page's parameters at the test's thickness on a 100 x 60 rectangle from the
 // origin ("Sketch2").
+// The part the two cancels leave: the 100 x 60 rectangles from the origin each kept as a sketch
+// of its own on Top ("Sketch1", "Sketch2"), and no feature.
+Document kept_sketches() {
+    Document part = new_part_document("Bracket");
+    test::add_top_sketch(part, {{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}}, "Sketch1");
+    test::add_top_sketch(part, {{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}}, "Sketch2");
+    return part;
+}
+
 fs::path save_plate(const fs::path& path) {
     Document part = new_part_document("Bracket");
     test::add_top_sketch(part, {{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}}, "Sketch1");
@@ -81,9 +91,8 @@ fs::path save_plate(const fs::path& path) {
     return path;
 }
 
-TEST(SheetMetalWorkflowProgram, BaseFlangeFromItsPageAndCancelsKeepTheSketch) {
+TEST(SheetMetalWorkflowProgram, BaseFlangeCancelsKeepTheSketch) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
     test::TempDir dir;
     const fs::path start = dir / "start.cadpart";
     ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
@@ -115,6 +124,21 @@ TEST(SheetMetalWorkflowProgram, BaseFlangeFromItsPageAndCancelsKeepTheSketch) {
     EXPECT_TRUE(state["data"]["part"]["feature_draft"].is_null());
     EXPECT_EQ(status_of(cancelled), "BaseFlange1 cancelled; Sketch2 is kept") << cancelled.dump(2);
     EXPECT_EQ(sketch_rows(qa, {"Sketch1", "Sketch2"}), (std::vector<std::string>{"Sketch1", "Sketch2"}));
+
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST(SheetMetalWorkflowProgram, BaseFlangeFromItsPageMakesThePartSheetMetalInOneStep) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path start = dir / "start.cadpart";
+    ASSERT_TRUE(save_part_file(kept_sketches(), start));
+    QaRun qa(dir, start);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 900}});
+    Json state = settled_state(qa);
+    ASSERT_TRUE(feature_names(state).empty()) << state.dump(2);
 
     // ---- The page alone: its Thickness makes the part sheet metal, with the feature
     click(qa, "TreeItem", "Sketch2");

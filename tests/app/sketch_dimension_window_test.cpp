@@ -2,14 +2,16 @@
 // - in a sketch holding one line, the tool picks the line, a second click places the length's
 //   label, and 100 typed with Enter makes the line 100 long with its label reading 100;
 // - a rectangle held level and plumb with a fixed corner: the bottom typed 100, the side typed
-//   "=100/2" leaves it fully defined with the labels 100 and "Σ 50", and a length of the top,
-//   which the sketch now fixes, is placed as driven. (The status texts of these steps are checked
-//   where no rebuild follows them: the window's rebuild replaces them in the same frame.)
+//   "=100/2" leaves it fully defined with the labels 100 and "Σ 50";
+// - on such a rectangle, dimensioned 100 by 50, a length of the top, which the sketch already
+//   fixes, is placed as driven. (The status texts of these steps are checked where no rebuild
+//   follows them: the window's rebuild replaces them in the same frame.)
 #include <gtest/gtest.h>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -34,6 +36,14 @@ using test::X11Client;
 
 class SketchDimensionWindow : public MainWindow {
 protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // Only the sketch, its labels and the value box matter here, wherever the view puts them:
+        // a smaller window draws each frame in software in about half the time.
+        shell->ui().request_inner_size(1024, 720);
+        frames(3);
+    }
     SketchEntityId open_sketch_with_line() {
         const LineSketch opened = open_line_sketch_on_top();
         sketch_id = opened.sketch;
@@ -71,6 +81,34 @@ protected:
     std::string verdict() const {
         const auto& state = app->state.part.sketches.at(sketch_id).sketch.solve_state.state;
         return state ? ui::solve_status_text(*state) : "(none)";
+    }
+    // A rectangle from the fixed corner (-50, -25), `width` by `height`, held level and plumb;
+    // with `dimensioned`, its bottom and right side carry their lengths. Its sides in the order
+    // bottom, right, top, left.
+    std::array<SketchEntityId, 4> open_rectangle(double width, double height, bool dimensioned) {
+        using R = sketch::PointRoleKind;
+        const double x0 = -50, y0 = -25, x1 = x0 + width, y1 = y0 + height;
+        sketch::Sketch s = sketch::new_sketch();
+        const SketchEntityId corner = sketch::add_entity(s, {sketch::Point{{x0, y0}}, false, true});
+        const SketchEntityId bottom = sketch::add_entity(s, {sketch::Line{{x0, y0}, {x1, y0}}});
+        const SketchEntityId right = sketch::add_entity(s, {sketch::Line{{x1, y0}, {x1, y1}}});
+        const SketchEntityId top = sketch::add_entity(s, {sketch::Line{{x1, y1}, {x0, y1}}});
+        const SketchEntityId left = sketch::add_entity(s, {sketch::Line{{x0, y1}, {x0, y0}}});
+        const std::array<SketchEntityId, 4> sides{bottom, right, top, left};
+        for (int i = 0; i < 4; ++i)
+            sketch::add_constraint(s, sketch::Coincident{{sides[i], R::End}, {sides[(i + 1) % 4], R::Start}});
+        sketch::add_constraint(s, sketch::Coincident{{corner, R::Position}, {bottom, R::Start}});
+        for (const SketchEntityId& l : {bottom, top})
+            sketch::add_constraint(s, sketch::Horizontal{{l, R::Start}, {l, R::End}});
+        for (const SketchEntityId& l : {right, left})
+            sketch::add_constraint(s, sketch::Vertical{{l, R::Start}, {l, R::End}});
+        if (dimensioned) {
+            sketch::add_constraint(s, sketch::Distance{{bottom, R::Start}, {bottom, R::End}, width});
+            sketch::add_constraint(s, sketch::Distance{{right, R::Start}, {right, R::End}, height});
+        }
+        sketch::solve_sketch_after_edit(s);
+        sketch_id = open_sketch_on_top(std::move(s));
+        return sides;
     }
     void press_and_release(const X11Client& x, Window w, int px, int py) {
         move(x, w, px, py);
@@ -122,30 +160,14 @@ TEST_F(SketchDimensionWindow, TypedValueSizesTheLineAndItsLabelShowsIt) {
     EXPECT_TRUE(state.sketch_mode.dimensions.label_rects.contains(dimension)) << "the label is drawn";
 }
 
-TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpressionAndATopLengthIsDriven) {
+TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpression) {
     X11Client x;
     ASSERT_TRUE(x);
     const auto w = window_ready_for_keys(x);
     ASSERT_TRUE(w);
     ui::AppState& state = app->state;
     // 110 x 55, close enough to 100 x 50 that the view does not follow the edits.
-    using R = sketch::PointRoleKind;
-    sketch::Sketch s = sketch::new_sketch();
-    const SketchEntityId corner = sketch::add_entity(s, {sketch::Point{{-50, -25}}, false, true});
-    const SketchEntityId bottom = sketch::add_entity(s, {sketch::Line{{-50, -25}, {60, -25}}});
-    const SketchEntityId right = sketch::add_entity(s, {sketch::Line{{60, -25}, {60, 30}}});
-    const SketchEntityId top = sketch::add_entity(s, {sketch::Line{{60, 30}, {-50, 30}}});
-    const SketchEntityId left = sketch::add_entity(s, {sketch::Line{{-50, 30}, {-50, -25}}});
-    const SketchEntityId sides[] = {bottom, right, top, left};
-    for (int i = 0; i < 4; ++i)
-        sketch::add_constraint(s, sketch::Coincident{{sides[i], R::End}, {sides[(i + 1) % 4], R::Start}});
-    sketch::add_constraint(s, sketch::Coincident{{corner, R::Position}, {bottom, R::Start}});
-    for (const SketchEntityId& l : {bottom, top})
-        sketch::add_constraint(s, sketch::Horizontal{{l, R::Start}, {l, R::End}});
-    for (const SketchEntityId& l : {right, left})
-        sketch::add_constraint(s, sketch::Vertical{{l, R::Start}, {l, R::End}});
-    sketch::solve_sketch_after_edit(s);
-    sketch_id = open_sketch_on_top(std::move(s));
+    const SketchEntityId bottom = open_rectangle(110, 55, false)[0];
     ui::set_active_sketch_tool(state, ui::SketchTool::Dimension);
     frames(3);
     if (!ui::pointer_to_sketch_ray(state, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
@@ -197,8 +219,33 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpressionAndATo
     EXPECT_EQ(state.part.dimension_equations.at(sketch_id).at(height), "100/2");
     EXPECT_TRUE(state.sketch_mode.dimensions.label_rects.contains(width)) << "the labels are drawn";
     EXPECT_TRUE(state.sketch_mode.dimensions.label_rects.contains(height));
+}
 
-    // The top, at y = 25 now: its length is what the bottom already fixes.
+TEST_F(SketchDimensionWindow, ALengthTheRectangleAlreadyFixesIsPlacedAsDriven) {
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = window_ready_for_keys(x);
+    ASSERT_TRUE(w);
+    ui::AppState& state = app->state;
+    open_rectangle(100, 50, true);
+    ui::set_active_sketch_tool(state, ui::SketchTool::Dimension);
+    frames(3);
+    if (!ui::pointer_to_sketch_ray(state, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
+        GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
+    const auto sk = [&]() -> const sketch::Sketch& { return state.part.sketches.at(sketch_id).sketch; };
+    ASSERT_EQ(verdict(), "FullyConstrained");
+    const auto label_text = [&](const ConstraintId& d) {
+        return ui::format_dimension_value(sk().constraints.at(d), state.part.units,
+                                          has_dimension_equation(state.part, sketch_id, d), sk().driven.contains(d));
+    };
+
+    const auto pixel = [&](double sx, double sy) {
+        const auto p = pixel_of({sx, sy});
+        EXPECT_TRUE(p) << "the sketch point shows in the view";
+        return p.value_or(std::pair{0, 0});
+    };
+    const auto click = [&](std::pair<int, int> p) { press_and_release(x, *w, p.first, p.second); };
+    // The top, at y = 25: its length is what the bottom already fixes.
     const std::size_t steps = state.part_history.undo_entries.size();
     click(pixel(0, 25));
     ASSERT_TRUE(state.sketch_mode.dimension_target) << "the top's length waits for its label";

@@ -624,7 +624,9 @@ protected:
 };
 
 TEST_F(CombinedBooleans, ThroughHoleGridGivesTheSameBodyBothWays) {
-    expect_same_both_ways(grid(through_hole({5, 5}, 2), 10, 10, 10), true);
+    // Edge to edge across the plate: one Boolean of 48 tools against 48 in turn (the in-turn way's
+    // cost grows with the square of the count, and a larger grid proves nothing more).
+    expect_same_both_ways(grid(through_hole({5, 5}, 2), 7, 7, 15), true);
 }
 
 TEST_F(CombinedBooleans, PocketGridGivesTheSameBodyBothWays) {

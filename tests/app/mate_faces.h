@@ -1,0 +1,15 @@
+#pragma once
+// The mate keys of a saved part's faces, for the assembly runs that write their mates through the
+// libraries.
+#include <filesystem>
+#include <string>
+
+#include "cad_core/vec.h"
+
+namespace cad::test {
+
+// The key of the part's planar face whose normal is `normal`, as the program keys it: the part
+// rebuilt on the kernel and its faces listed as mate entities.
+std::string face_key(const std::filesystem::path& part_file, const Vec3& normal);
+
+}  // namespace cad::test

@@ -13,6 +13,7 @@
 #include "features/evaluator.h"
 #include "platform/user_dirs.h"
 #include "ui/kit/font_prebuild.h"
+#include "ui/kit/symbol_prebuild.h"
 #include "ui/state/app_state.h"
 #include "ui/shell/cad_app.h"
 #include "ui/qa/native_qa.h"
@@ -80,6 +81,9 @@ std::expected<void, std::string> run_main(const std::vector<std::string>& args) 
     services.builder =
         std::shared_ptr<const FeatureBuilder>(std::shared_ptr<const FeatureBuilder>{}, &feature_evaluator());
     ui::AppState state = ui::new_app_state(std::move(services));
+    // The icons of the first frame decode while the window opens.
+    const ui::AtlasPrebuildScope atlas_prebuild =
+        ui::start_atlas_prebuild(ui::start_up_atlas_images(state.theme == ui::ThemeMode::dark));
 
     if (qa_config) {
         qa_config->sha = std::string(source_revision());

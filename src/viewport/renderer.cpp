@@ -90,19 +90,11 @@ std::uint64_t next_power_of_two(std::uint64_t n) {
 std::expected<std::unique_ptr<ViewportRenderer>, std::string> ViewportRenderer::create(GLenum target_format) {
     if (target_format != GL_RGBA8) return std::unexpected("viewport renderer: only an RGBA8 target is supported");
     std::unique_ptr<ViewportRenderer> r(new ViewportRenderer());
-    const ShaderProgram order[6] = {ShaderProgram::Face,    ShaderProgram::Edge,       ShaderProgram::Line,
-                                    ShaderProgram::Present, ShaderProgram::Silhouette, ShaderProgram::Plane};
-    for (ShaderProgram p : order) {
-        auto program = build_shader_program(p);
-        if (!program) return std::unexpected(program.error());
-        r->programs_[static_cast<int>(p)] = *program;
-        gl::label(GL_PROGRAM, *program, "viewport_shader");
+    // The grid's and the present pass's programs draw every frame; the model's are built when a
+    // frame first draws with them (or a warm-up step does, after the window's first frames).
+    for (ShaderProgram p : {ShaderProgram::Line, ShaderProgram::Present}) {
+        if (auto built = r->build_program(p); !built) return std::unexpected(built.error());
     }
-    r->edge_opaque_location_ =
-        glGetUniformLocation(r->programs_[static_cast<int>(ShaderProgram::Edge)], "opaque_pipeline");
-    const GLuint silhouettes = r->programs_[static_cast<int>(ShaderProgram::Silhouette)];
-    r->silhouette_opaque_location_ = glGetUniformLocation(silhouettes, "opaque_pipeline");
-    r->silhouette_view_location_ = glGetUniformLocation(silhouettes, "silhouette_view");
     glGenVertexArrays(1, &r->present_vao_);
     glGenVertexArrays(1, &r->silhouette_vao_);
     r->camera_buffer_ = GlBuffer(
@@ -125,6 +117,30 @@ std::expected<std::unique_ptr<ViewportRenderer>, std::string> ViewportRenderer::
     std::string err = gl::take_error_text();
     if (err != "no error") return std::unexpected("viewport renderer: " + err);
     return r;
+}
+
+std::expected<GLuint, std::string> ViewportRenderer::build_program(ShaderProgram which) const {
+    const auto index = static_cast<std::size_t>(which);
+    auto program = build_shader_program(which);
+    if (!program) {
+        program_failed_[index] = true;
+        return program;
+    }
+    programs_[index] = *program;
+    gl::label(GL_PROGRAM, *program, "viewport_shader");
+    if (which == ShaderProgram::Edge) edge_opaque_location_ = glGetUniformLocation(*program, "opaque_pipeline");
+    if (which == ShaderProgram::Silhouette) {
+        silhouette_opaque_location_ = glGetUniformLocation(*program, "opaque_pipeline");
+        silhouette_view_location_ = glGetUniformLocation(*program, "silhouette_view");
+    }
+    return *program;
+}
+
+GLuint ViewportRenderer::program(ShaderProgram which) const {
+    const auto index = static_cast<std::size_t>(which);
+    // One that failed to build is not tried again each frame: its draws draw nothing.
+    if (!programs_[index] && !program_failed_[index]) (void)build_program(which);
+    return programs_[index];
 }
 
 ViewportRenderer::~ViewportRenderer() {
@@ -241,7 +257,7 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
 }
 
 void ViewportRenderer::apply(const PipelineState& p) const {
-    glUseProgram(programs_[static_cast<int>(p.program)]);
+    glUseProgram(program(p.program));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_STENCIL_TEST);
@@ -272,9 +288,9 @@ void ViewportRenderer::apply(const PipelineState& p) const {
     glBindBufferBase(GL_UNIFORM_BUFFER, kCameraBinding, camera_buffer_.id());
     if (p.program == ShaderProgram::Edge) {
         // The silhouettes drawn within an edge pass follow its pipeline too.
-        glUseProgram(programs_[static_cast<int>(ShaderProgram::Silhouette)]);
+        glUseProgram(program(ShaderProgram::Silhouette));
         glUniform1f(silhouette_opaque_location_, p.opaque ? 1.0f : 0.0f);
-        glUseProgram(programs_[static_cast<int>(ShaderProgram::Edge)]);
+        glUseProgram(program(ShaderProgram::Edge));
         glUniform1f(edge_opaque_location_, p.opaque ? 1.0f : 0.0f);
     }
 }
@@ -347,13 +363,13 @@ void ViewportRenderer::draw_instance_buffers(const SceneInstance& inst) const {
 
 void ViewportRenderer::draw_silhouettes(const MeshCacheEntry& mesh, const InstanceCacheEntry& entry) const {
     const SilhouetteState& s = entry.silhouette_state;
-    glUseProgram(programs_[static_cast<int>(ShaderProgram::Silhouette)]);
+    glUseProgram(program(ShaderProgram::Silhouette));
     glBindVertexArray(silhouette_vao_);
     bind_silhouette_buffers(mesh.silhouette);
     const float orthographic = s.projection == SilhouetteProjection::Orthographic ? 1.0f : 0.0f;
     glUniform4f(silhouette_view_location_, s.view[0], s.view[1], s.view[2], orthographic);
     draw_silhouette_quads(entry.silhouette_quads);
-    glUseProgram(programs_[static_cast<int>(ShaderProgram::Edge)]);
+    glUseProgram(program(ShaderProgram::Edge));
 }
 
 void ViewportRenderer::paint(const ViewportPaintCallback& frame) const {
@@ -472,7 +488,7 @@ GLuint ViewportRenderer::render_view(const ViewportPaintCallback& frame, int wid
 }
 
 void ViewportRenderer::present_view(GLuint texture) const {
-    glUseProgram(programs_[static_cast<int>(ShaderProgram::Present)]);
+    glUseProgram(program(ShaderProgram::Present));
     glBindVertexArray(present_vao_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);

@@ -137,12 +137,17 @@ private:
     // The drawing states drawn so far, as bits (warm_up_target.h).
     void mark_drawn(std::size_t state) const { drawn_states_ |= 1u << state; }
 
-    GLuint programs_[6] = {0, 0, 0, 0, 0, 0};
+    // A program of the module, built on its first use.
+    GLuint program(ShaderProgram which) const;
+    std::expected<GLuint, std::string> build_program(ShaderProgram which) const;
+
+    mutable GLuint programs_[6] = {0, 0, 0, 0, 0, 0};
+    mutable bool program_failed_[6] = {};
     GLuint present_vao_ = 0;
     GLuint silhouette_vao_ = 0;  // no attributes: the silhouette pass reads buffer textures
-    GLint edge_opaque_location_ = -1;
-    GLint silhouette_opaque_location_ = -1;
-    GLint silhouette_view_location_ = -1;
+    mutable GLint edge_opaque_location_ = -1;
+    mutable GLint silhouette_opaque_location_ = -1;
+    mutable GLint silhouette_view_location_ = -1;
     GlBuffer camera_buffer_;
     GlBuffer grid_buffer_;
     GlVertexArray grid_array_;

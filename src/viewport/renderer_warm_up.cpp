@@ -109,7 +109,7 @@ void ViewportRenderer::draw_warm_up(WarmUpDraw step) {
     glBindBufferBase(GL_UNIFORM_BUFFER, kModelBinding, w.uniforms.id());
     apply(pipeline);
     if (silhouettes) {
-        glUseProgram(programs_[static_cast<int>(ShaderProgram::Silhouette)]);
+        glUseProgram(program(ShaderProgram::Silhouette));
         glBindVertexArray(silhouette_vao_);
         bind_silhouette_buffers(w.rows);
         glUniform4f(silhouette_view_location_, 0, 0, 1, 1);

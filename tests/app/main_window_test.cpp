@@ -20,6 +20,7 @@
 #include "support/temp_dir.h"
 #include "ui/shell/cad_app.h"
 #include "ui/shell/frame_update.h"
+#include "ui/kit/symbol_prebuild.h"
 #include "ui/view3d/viewport_panel.h"
 #include "main_window_fixture.h"
 #include "x11_client.h"
@@ -85,6 +86,34 @@ TEST(ProgramWindow, OpensAsPart1AndEndsWithCodeZeroWhenClosed) {
 struct Rgb {
     int r, g, b;
 };
+
+// The program decodes the first frame's atlas images on a thread while its window opens: that
+// first frame takes them all and shows exactly what a first frame decoding them itself shows.
+TEST_F(MainWindow, FirstFrameShowsTheIconsDecodedWhileTheWindowOpened) {
+    auto first_frame = [&] {
+        screenshot.reset();
+        shell->ui().request_screenshot(std::any(1));
+        frames(2);  // the picture of a frame arrives with the next one
+        return screenshot;
+    };
+    const auto decoding_itself = first_frame();
+    ASSERT_TRUE(decoding_itself);
+
+    TearDown();
+    const auto images = ui::start_up_atlas_images(false);
+    const ui::AtlasPrebuildScope prebuild = ui::start_atlas_prebuild(images);
+    SetUp();
+    const auto decoded_ahead = first_frame();
+    ASSERT_TRUE(decoded_ahead);
+    for (const auto& image : images)
+        EXPECT_FALSE(ui::take_prebuilt_atlas_image(image.uri, image.bytes)) << image.uri << " was left undrawn";
+    ASSERT_EQ(decoded_ahead->width, decoding_itself->width);
+    ASSERT_EQ(decoded_ahead->height, decoding_itself->height);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < decoded_ahead->rgba.size(); ++i)
+        differing += decoded_ahead->rgba[i] != decoding_itself->rgba[i];
+    EXPECT_EQ(differing, 0u);
+}
 
 TEST_F(MainWindow, EmptyPartShowsTheGridAndTheTriad) {
     frames(3);

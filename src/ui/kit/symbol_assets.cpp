@@ -2,6 +2,7 @@
 
 #include "embedded/symbol_atlas.h"
 #include "ui/kit/draw_list_painter.h"
+#include "ui/kit/symbol_prebuild.h"
 #include "ui/kit/widget_records.h"
 
 #include <fmt/format.h>
@@ -170,7 +171,9 @@ ImagePoll AtlasPngLoader::load(ImageStore& store, std::string_view uri, SizeHint
     if (auto* e = std::get_if<LoadError>(&b)) return *e;
     if (std::holds_alternative<NotSupported>(b)) return LoadError{"no bytes stored for " + std::string(uri)};
     const auto& bytes = *std::get<BytesReady>(b).bytes;
-    auto decoded = decode_atlas_png(bytes);
+    // The start-up images are usually decoded already, on the thread that started with the window.
+    auto prebuilt = take_prebuilt_atlas_image(uri, bytes);
+    auto decoded = prebuilt ? std::move(*prebuilt) : decode_atlas_png(bytes);
     std::lock_guard lock(mutex_);
     ++decodes_;
     if (auto* msg = std::get_if<std::string>(&decoded)) {

@@ -220,8 +220,10 @@ void BM_plate_direct_occt(benchmark::State& state) {
 BENCHMARK(BM_plate_direct_occt)->Name("BM_plate_direct_occt/filleted_plate/holes:20")->Unit(benchmark::kMillisecond);
 
 // The Hole's diameter changes between 4 and 4.5 mm before each rebuild, which builds the Hole
-// alone on the kept fillet result.
-void BM_plate_hole_diameter_edit(benchmark::State& state) {
+// alone on the kept fillet result. With `described`, the result's topology is read after each
+// rebuild as well, which the rebuild leaves to its first reader (the program's worker reads it
+// between requests).
+void plate_hole_diameter_edit(benchmark::State& state, bool described) {
     std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
     Document doc = plate_part(*kernel);
     RebuildState rebuild = new_rebuild_state();
@@ -236,12 +238,20 @@ void BM_plate_hole_diameter_edit(benchmark::State& state) {
         const RebuildReport report = rebuild_part_sequential(doc, *kernel, feature_evaluator(), rebuild);
         if (!rebuilt_cleanly(state, report)) break;
         executed = report.executed;
+        if (described) benchmark::DoNotOptimize(rebuild.outcomes.at(node.id).topology.get());
     }
     state.counters["executed"] = static_cast<double>(executed);
     for (ShapeHandle shape : referenced_shapes(rebuild)) kernel->release_shape(shape);
 }
+
+void BM_plate_hole_diameter_edit(benchmark::State& state) { plate_hole_diameter_edit(state, false); }
 BENCHMARK(BM_plate_hole_diameter_edit)
     ->Name("BM_plate_hole_diameter_edit/filleted_plate/holes:20")
+    ->Unit(benchmark::kMillisecond);
+
+void BM_plate_hole_diameter_edit_described(benchmark::State& state) { plate_hole_diameter_edit(state, true); }
+BENCHMARK(BM_plate_hole_diameter_edit_described)
+    ->Name("BM_plate_hole_diameter_edit_described/filleted_plate/holes:20")
     ->Unit(benchmark::kMillisecond);
 
 // The Hole's kernel calls on the kept fillet result: one bore extrusion per point and one cut

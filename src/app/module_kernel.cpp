@@ -296,6 +296,12 @@ KernelResult<std::shared_ptr<const TopologyDescription>> ModuleKernel::shared_to
     return k->shared_topology(shape);
 }
 
+KernelResult<LazyTopology> ModuleKernel::lazy_topology(ShapeHandle shape) {
+    GeometryKernel* k = inner();
+    if (!k) return std::unexpected(unavailable());
+    return k->lazy_topology(shape);
+}
+
 KernelResult<BodyMesh> ModuleKernel::tessellate(ShapeHandle shape, double deflection) {
     GeometryKernel* k = inner();
     if (!k) return std::unexpected(unavailable());

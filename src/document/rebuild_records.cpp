@@ -139,7 +139,7 @@ BuiltFeature build_feature_locked(const FeatureBuilder& builder, GeometryKernel&
             out.build = std::move(*result);
             const std::optional<ShapeHandle> described = out.build->body ? out.build->body : out.input;
             if (described) {
-                auto topology = kernel.shared_topology(*described);
+                auto topology = kernel.lazy_topology(*described);
                 if (topology) out.topology = std::move(*topology);
             }
         }

@@ -30,6 +30,7 @@
 #include "document/rebuild_planes.h"
 #include "geometry/kernel.h"
 #include "geometry/kernel_values.h"
+#include "geometry/lazy_topology.h"
 #include "geometry/profile.h"
 
 namespace cad {
@@ -61,8 +62,9 @@ struct FeatureOutcome {
     std::optional<CoordinateSystemValue> frame;
     std::vector<ShapeHandle> extra_shapes;  // one per further body
     // The topology of `body`. Immutable once recorded and shared between copies, so that the
-    // outcome snapshots of a parallel pass do not copy every description.
-    std::shared_ptr<const TopologyDescription> topology;
+    // outcome snapshots of a parallel pass do not copy every description; made on its first
+    // read, since most results are replaced by the next edit before anything asks.
+    LazyTopology topology;
     std::optional<BooleanHistory> history;
     std::uint32_t refs_direct = 0;
     std::uint32_t refs_matched = 0;
@@ -188,7 +190,7 @@ struct BuiltFeature {
     std::optional<ShapeHandle> input;
     std::optional<FeatureBuildOutput> build;  // present on success
     std::string failure;                      // the error's display text on failure
-    std::shared_ptr<const TopologyDescription> topology;
+    LazyTopology topology;
     FeatureNode node;
     std::optional<BodyId> target;
 

@@ -236,9 +236,9 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
         add_extra_live_bodies(live, copy, b.extra_bodies);
         for (const BodyId& c : b.removed_bodies) remove_live_body(live, c);
         forget_consumed_bodies(document, state, b.removed_bodies);
-        std::shared_ptr<const TopologyDescription> topology;
+        LazyTopology topology;
         if (shape) {
-            auto described = kernel.shared_topology(*shape);
+            auto described = kernel.lazy_topology(*shape);
             if (described) topology = std::move(*described);
         }
         state.outcomes[id] = FeatureOutcome{.body = shape,

@@ -140,6 +140,12 @@ KernelResult<std::shared_ptr<const TopologyDescription>> GeometryKernel::shared_
     return std::make_shared<const TopologyDescription>(std::move(*described));
 }
 
+KernelResult<LazyTopology> GeometryKernel::lazy_topology(ShapeHandle shape) {
+    auto described = shared_topology(shape);
+    if (!described) return std::unexpected(described.error());
+    return LazyTopology(std::move(*described));
+}
+
 KernelResult<std::uint32_t> GeometryKernel::solid_count(ShapeHandle) { return 1u; }
 
 KernelStatus GeometryKernel::export_step_with_metadata(const std::vector<StepExportBody>& bodies,

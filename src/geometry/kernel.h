@@ -19,6 +19,7 @@
 
 #include "cad_core/vec.h"
 #include "geometry/kernel_values.h"
+#include "geometry/lazy_topology.h"
 #include "geometry/profile.h"
 
 namespace cad {
@@ -134,6 +135,10 @@ public:
     // it more than once. A kernel that keeps the descriptions of its shapes hands out the one it
     // holds; the default describes the shape with `topology`.
     virtual KernelResult<std::shared_ptr<const TopologyDescription>> shared_topology(ShapeHandle shape);
+    // 36, deferred: the same description, made on its first read (on whichever thread reads it
+    // first) and shared with shared_topology's. Fails at once on a stale handle; a description
+    // that cannot be made reads as none. The default describes the shape now.
+    virtual KernelResult<LazyTopology> lazy_topology(ShapeHandle shape);
     // 37
     virtual KernelResult<BodyMesh> tessellate(ShapeHandle shape, double deflection) = 0;
     // 38

@@ -1,7 +1,7 @@
 // Holes on the real kernel: every hole kind's volume and shape, the size checks in their order,
 // placements that move and mirror a hole, up-to-next holes, the Hole feature over the points of
-// its sketch, one Boolean for many tools against one tool at a time, and that every tool and
-// intermediate body leaves the store on every path.
+// its sketch, one Boolean for many tools against one tool at a time, a rebuilt Hole's description
+// made on its first read, and that every tool and intermediate body leaves the store on every path.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,10 @@
 
 #include <fmt/format.h>
 
+#include "document/rebuild.h"
+#include "document/rebuild_release.h"
 #include "features/eval_utils.h"
+#include "features/evaluator.h"
 #include "features/hole_eval.h"
 #include "features/plane_eval.h"
 #include "geometry/reference_resolve.h"
@@ -590,6 +593,43 @@ TEST_F(HoleEval, HolesAreCutAtThePointsInEntityOrder) {
     const ShapeHandle body = cut(id);
     const Reference ref = one_tool_at_a_time(id);
     expect_same_description(*h.kernel->topology(body), *h.kernel->topology(ref.body));
+}
+
+// ---- in a rebuild ---------------------------------------------------------------------------
+
+// A diameter edit rebuilds the Hole alone, in either pass, and leaves its result undescribed
+// until something reads the description, which is then what describing the same cut gives.
+TEST_F(HoleEval, EditedHoleIsDescribedOnFirstRead) {
+    const FeatureId id = hole(hole_kind::Through{.diameter = 10}, {{20, 20}, {60, 30}});
+    for (const bool parallel : {false, true}) {
+        SCOPED_TRACE(parallel ? "parallel" : "sequential");
+        RebuildState state = new_rebuild_state();
+        const auto rebuild = [&] {
+            return parallel ? rebuild_part(h.doc, *h.kernel, feature_evaluator(), state)
+                            : rebuild_part_sequential(h.doc, *h.kernel, feature_evaluator(), state);
+        };
+        ASSERT_TRUE(rebuild().errors.empty());
+        for (FeatureNode& node : h.doc.features) {
+            if (node.id == id) std::get<Hole>(node.def).kind = hole_kind::Through{.diameter = 12};
+        }
+        h.doc.features_to_rebuild.insert(id);
+        const RebuildReport report = rebuild();
+        ASSERT_TRUE(report.errors.empty());
+        EXPECT_EQ(report.executed, 1u);
+        const FeatureOutcome& outcome = state.outcomes.at(id);
+        EXPECT_FALSE(outcome.topology.ready());
+
+        const ShapeHandle again = cut(id);
+        const TopologyDescription expected = *h.kernel->topology(again);
+        ASSERT_TRUE(outcome.topology);
+        expect_same_description(*outcome.topology, expected);
+        EXPECT_EQ(outcome.topology->faces.size(), 8u);
+        h.kernel->release_shape(again);
+        release_rebuild_state(*h.kernel, state);
+        for (FeatureNode& node : h.doc.features) {
+            if (node.id == id) std::get<Hole>(node.def).kind = hole_kind::Through{.diameter = 10};
+        }
+    }
 }
 
 // ---- the store -----------------------------------------------------------------------------

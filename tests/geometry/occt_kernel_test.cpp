@@ -193,6 +193,39 @@ TEST(OcctKernelTest, DescriptionIsMadeOnceAndDroppedWithTheShape) {
     EXPECT_EQ(first->faces.size(), 10u) << "the caller's description outlives the shape";
 }
 
+// The deferred description is taken without describing, made on the first read (on any thread
+// and after the shape left the store) as describing the stored shape gives it, also for a
+// Boolean's result, and it is the one description shared_topology answers.
+TEST(OcctKernelTest, DeferredDescriptionIsMadeOnFirstReadAndShared) {
+    OcctKernel k;
+    const ShapeHandle plate = ok(k.extrude(profile_of({rect_contour(0, 0, 40, 20)}), test::distance(5)));
+    std::vector<ShapeHandle> bores;
+    for (int i = 0; i < 3; ++i) {
+        bores.push_back(ok(k.extrude(profile_of({test::circle_contour(8 + 12 * i, 10, 3)}),
+                                     ExtrudeParams{.distance = 20, .symmetric = true})));
+    }
+    auto cut = k.boolean_many_with_report(plate, bores, BooleanOp::Cut);
+    ASSERT_TRUE(cut) << cut.error().to_string();
+    const ShapeHandle drilled = cut->result;
+    const TopologyDescription expected = describe_topology(*OcctKernelAccess::stored_shape(k, drilled));
+
+    const LazyTopology lazy = ok(k.lazy_topology(drilled));
+    EXPECT_FALSE(lazy.ready());
+    const LazyTopology again = ok(k.lazy_topology(drilled));
+    EXPECT_FALSE(again.ready());
+    const std::shared_ptr<const TopologyDescription> shared = ok(k.shared_topology(drilled));
+    EXPECT_TRUE(lazy.ready()) << "every request shares one state";
+    EXPECT_EQ(lazy.get(), shared.get());
+    EXPECT_EQ(*lazy, expected);
+
+    const LazyTopology of_plate = ok(k.lazy_topology(plate));
+    k.release_shape(plate);
+    EXPECT_EQ(k.lazy_topology(plate).error(), KernelError::stale_handle(plate));
+    const TopologyDescription* read = std::async(std::launch::async, [&] { return of_plate.get(); }).get();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->faces.size(), 6u) << "the description is made from the shape as it was taken";
+}
+
 TEST(OcctKernelTest, StoreAccessForInternalShapes) {
     OcctKernel k;
     PoisonGuard lock(occt_process_lock());

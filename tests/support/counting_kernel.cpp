@@ -305,6 +305,11 @@ KernelResult<std::shared_ptr<const TopologyDescription>> CountingKernel::shared_
     return track(inner_->shared_topology(shape));
 }
 
+KernelResult<LazyTopology> CountingKernel::lazy_topology(ShapeHandle shape) {
+    if (auto e = enter("topology")) return std::unexpected(*e);
+    return track(inner_->lazy_topology(shape));
+}
+
 KernelResult<BodyMesh> CountingKernel::tessellate(ShapeHandle shape, double deflection) {
     if (auto e = enter("tessellate")) return std::unexpected(*e);
     return track(inner_->tessellate(shape, deflection));

@@ -100,8 +100,9 @@ public:
     KernelResult<ShapeDistance> minimum_distance(ShapeHandle first, ShapeHandle second) override;
     KernelResult<double> point_face_distance(ShapeHandle body, std::uint32_t face, const Vec3& point) override;
     KernelResult<TopologyDescription> topology(ShapeHandle shape) override;
-    // Counted and failed as "topology": both ask for the same description.
+    // Counted and failed as "topology": all three ask for the same description.
     KernelResult<std::shared_ptr<const TopologyDescription>> shared_topology(ShapeHandle shape) override;
+    KernelResult<LazyTopology> lazy_topology(ShapeHandle shape) override;
     KernelResult<BodyMesh> tessellate(ShapeHandle shape, double deflection) override;
     KernelResult<BodyMesh> tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
                                                            double edge_deflection) override;

@@ -169,31 +169,54 @@ KernelResult<TopologyDescription> OcctKernel::topology(ShapeHandle shape) {
     return **described;
 }
 
-KernelResult<std::shared_ptr<const TopologyDescription>> OcctKernel::shared_topology(ShapeHandle shape) {
-    using Described = std::shared_ptr<const TopologyDescription>;
-    const std::uint64_t key = shape.raw();
-    // A shape described before is answered under the store lock alone, without waiting for
-    // the library work of other operations.
-    {
-        PoisonGuard guard(impl_->store_lock);
-        if (auto it = impl_->descriptions.find(key); it != impl_->descriptions.end()) return it->second;
+namespace {
+
+// Describes one stored shape from a copy of it, so that the description can still be made after
+// the shape left the store.
+class StoredShapeTopology final : public TopologySource {
+public:
+    StoredShapeTopology(TopoDS_Shape shape, std::shared_ptr<const ResultIndex> index)
+        : shape_(std::move(shape)), index_(std::move(index)) {}
+    std::shared_ptr<const TopologyDescription> describe() override {
+        PoisonGuard occt(occt_process_lock());
+        auto described = occt_guarded("topology", [&]() -> KernelResult<std::shared_ptr<const TopologyDescription>> {
+            return std::make_shared<const TopologyDescription>(index_ ? describe_topology(shape_, index_->parts())
+                                                                      : describe_topology(shape_));
+        });
+        return described ? std::move(*described) : nullptr;
     }
-    PoisonGuard occt(impl_->occt_lock);
+
+private:
+    TopoDS_Shape shape_;
+    std::shared_ptr<const ResultIndex> index_;
+};
+
+}  // namespace
+
+KernelResult<LazyTopology> OcctKernel::lazy_topology(ShapeHandle shape) {
+    const std::uint64_t key = shape.raw();
     StoreView store(*impl_);
+    if (auto it = impl_->descriptions.find(key); it != impl_->descriptions.end()) return it->second;
     auto stored = store.get(shape);
     if (!stored) return std::unexpected(stored.error());
-    // Another thread may have described it while this one waited for the locks.
-    if (auto it = impl_->descriptions.find(key); it != impl_->descriptions.end()) return it->second;
     std::shared_ptr<const ResultIndex> index;
     if (auto it = impl_->result_indexes.find(key); it != impl_->result_indexes.end()) {
         index = std::move(it->second);
         impl_->result_indexes.erase(it);
     }
-    auto described = occt_guarded("topology", [&]() -> KernelResult<Described> {
-        return std::make_shared<const TopologyDescription>(index ? describe_topology(**stored, index->parts())
-                                                                 : describe_topology(**stored));
-    });
-    if (described) impl_->descriptions.emplace(key, *described);
+    // Copying the shape copies a handle to its topology, not the topology.
+    LazyTopology lazy = LazyTopology::deferred(std::make_shared<StoredShapeTopology>(**stored, std::move(index)));
+    impl_->descriptions.emplace(key, lazy);
+    return lazy;
+}
+
+KernelResult<std::shared_ptr<const TopologyDescription>> OcctKernel::shared_topology(ShapeHandle shape) {
+    // The recipe is taken under the store lock alone; the description is made outside it, under
+    // the process-wide lock, and only when no one made it before.
+    auto lazy = lazy_topology(shape);
+    if (!lazy) return std::unexpected(lazy.error());
+    std::shared_ptr<const TopologyDescription> described = lazy->shared();
+    if (!described) return std::unexpected(KernelError::step_failed("topology"));
     return described;
 }
 

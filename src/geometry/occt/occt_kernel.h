@@ -75,6 +75,7 @@ public:
     KernelResult<double> point_face_distance(ShapeHandle body, std::uint32_t face, const Vec3& point) override;
     KernelResult<TopologyDescription> topology(ShapeHandle shape) override;
     KernelResult<std::shared_ptr<const TopologyDescription>> shared_topology(ShapeHandle shape) override;
+    KernelResult<LazyTopology> lazy_topology(ShapeHandle shape) override;
     KernelResult<BodyMesh> tessellate(ShapeHandle shape, double deflection) override;
     KernelResult<BodyMesh> tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
                                                            double edge_deflection) override;

@@ -83,11 +83,12 @@ struct OcctKernel::Impl {
     mutable PoisonMutex store_lock{"shape store lock"};
     std::unordered_map<std::uint64_t, TopoDS_Shape> shapes;
     std::atomic<std::uint64_t> next_handle{1};
-    // A stored shape never changes, so it is described at most once: the description is made on
-    // the first request and dropped with the shape. Under the store lock.
-    std::unordered_map<std::uint64_t, std::shared_ptr<const TopologyDescription>> descriptions;
+    // A stored shape never changes, so it is described at most once: the description's recipe is
+    // kept on the first request, made on the first read and dropped with the shape (a copy handed
+    // out keeps its recipe, which holds the shape). Under the store lock.
+    std::unordered_map<std::uint64_t, LazyTopology> descriptions;
     // The maps and look-ups a Boolean made of its result for its history, kept until that
-    // result is first described (or released). Under the store lock.
+    // result's description is first asked for (or the result released). Under the store lock.
     std::unordered_map<std::uint64_t, std::shared_ptr<const ResultIndex>> result_indexes;
     // The seams of a stored shape's curved faces, found on its first hidden-line projection and
     // kept for the other views of it, dropped with the shape. Under the store lock.

@@ -51,12 +51,25 @@ public:
             // shapes release themselves.
             if (result) (void)channel_->send(std::move(*result));
             repaint_->notify();
+            if (kind == WorkerRequestKind::Rebuild) describe_results_while_idle();
         }
         // The tab is closing: nothing can reuse the cache, so its shapes go back to the kernel.
         release_worker_cache(*kernel_, cache_);
     }
 
 private:
+    // A rebuild leaves the topology of what it built to be described on the first read. Read here
+    // between requests, the interface's first pick, label or check on a new result finds it made
+    // instead of waiting for the kernel behind the worker's next job. A new request comes first.
+    void describe_results_while_idle() {
+        for (const auto& [id, outcome] : cache_.state.outcomes) {
+            if (outcome.topology.ready()) continue;
+            const auto [waiting, behind] = mailbox_->pending();
+            if (waiting || behind) return;
+            (void)outcome.topology.get();
+        }
+    }
+
     WorkerResult job_failed(WorkerRequestKind kind, std::uint64_t generation, std::string_view what) {
         worker_log()->error("background job failed kind={} generation={} error={}", static_cast<int>(kind), generation,
                             what);

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "cad_core/log.h"
 #include "viewport/warm_up_target.h"
 
 namespace cad {
@@ -123,7 +124,10 @@ std::expected<GLuint, std::string> ViewportRenderer::build_program(ShaderProgram
     const auto index = static_cast<std::size_t>(which);
     auto program = build_shader_program(which);
     if (!program) {
+        // Built on first use, a failure here has no caller to report it: the view draws without
+        // that program from now on, and the log says why.
         program_failed_[index] = true;
+        log_target("viewport")->error("viewport program unavailable error={}", program.error());
         return program;
     }
     programs_[index] = *program;

@@ -139,7 +139,7 @@ protected:
         frames(4);
     }
     void at_both_sizes(const std::string& scene) {
-        for (const auto [w, h] : {std::pair{1440.0f, 900.0f}, std::pair{1280.0f, 720.0f}}) {
+        for (const auto& [w, h] : {std::pair{1440.0f, 900.0f}, std::pair{1280.0f, 720.0f}}) {
             resize(w, h);
             settle();
             expect_nothing_cut(fmt::format("{} at {}x{}", scene, w, h));

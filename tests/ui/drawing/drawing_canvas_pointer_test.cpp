@@ -288,7 +288,7 @@ TEST(DrawingCanvasPointer, ContextClickPicksTheViewOrClearsOnBlankPaper) {
 }
 
 TEST(DrawingCanvasPointer, PrimaryClickIsRoutedByTool) {
-    using Call = test::RecordingViewCommands::Call;
+    using Call = cad::test::RecordingViewCommands::Call;
     struct Case {
         const char* name;
         DrawingToolKind tool;
@@ -318,7 +318,7 @@ TEST(DrawingCanvasPointer, PrimaryClickIsRoutedByTool) {
         app.drawing_mode.active_tool = c.tool;
         app.drawing_mode.projected_parent_view = 2;
         if (c.auxiliary_edge) app.drawing_mode.auxiliary_edge = ViewEdgeRef{1, 0};
-        test::RecordingViewCommands commands;
+        cad::test::RecordingViewCommands commands;
         EXPECT_EQ(route_canvas_click(app, commands, {150, 40}), c.status);
         EXPECT_EQ(commands.calls, c.call ? std::vector<Call>{*c.call} : std::vector<Call>{});
     }
@@ -352,7 +352,7 @@ TEST(DrawingCanvasPointer, FrameOutlinesTheSelectedViewAndHighlightsTheSelectedD
     app.drawing_mode.selected_view = 3;
     app.drawing_mode.selected_dimension = 0;
     RecordingPainter painter;
-    test::RecordingViewCommands commands;
+    cad::test::RecordingViewCommands commands;
     drawing_canvas_pointer(app, painter, canvas.transform, CanvasPointerFrame{}, commands, canvas.highlight);
 
     const auto rects = painter.all<RecordingPainter::RectStroke>();
@@ -372,7 +372,7 @@ TEST(DrawingCanvasPointer, FramesOfADragOutlineThenMoveTheView) {
     Canvas canvas;
     AppState app;
     app.drawing_mode = sheet();
-    test::RecordingViewCommands commands;
+    cad::test::RecordingViewCommands commands;
     RecordingPainter painter;
 
     CanvasPointerFrame press;
@@ -407,7 +407,7 @@ TEST(DrawingCanvasPointer, FrameClickGoesToTheToolWithTheSheetPoint) {
     AppState app;
     app.drawing_mode = sheet();
     app.drawing_mode.active_tool = DrawingToolKind::ModelView;
-    test::RecordingViewCommands commands;
+    cad::test::RecordingViewCommands commands;
     RecordingPainter painter;
     CanvasPointerFrame click;
     click.hover = click.latest = click.interact = canvas.at({150, 40});

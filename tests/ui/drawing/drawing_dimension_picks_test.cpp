@@ -26,9 +26,9 @@ void PrintTo(const DrawingPick& p, std::ostream* os) {
 
 namespace {
 
-using test::arc;
-using test::edge;
-using test::view;
+using cad::test::arc;
+using cad::test::edge;
+using cad::test::view;
 
 namespace dk = dimension_kind;
 

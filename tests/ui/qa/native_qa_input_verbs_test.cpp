@@ -24,6 +24,7 @@
 #include "ui/state/session_summaries.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
@@ -32,8 +33,8 @@ using cad::operator+;
 using cad::operator-;
 using cad::operator*;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 const UiQaBounds kViewport{100, 50, 800, 600};
 
 UiQaNode node(std::string role, std::string name, std::optional<UiQaBounds> bounds = UiQaBounds{10, 20, 80, 24},

@@ -28,14 +28,22 @@ function(cad_occt_includes target)
   endif()
 endfunction()
 
-# cad_tests(<module> [RECURSE] [CASES_APART] LIBS <targets>... [PROCESSORS <n>]): one test program
+# cad_tests(<module> [RECURSE] [CASES_APART] LIBS <targets>... [PROCESSORS <n>] [BATCH <n>]): one test program
 # per module from tests/<module>/*.cpp (with RECURSE, from its sub-folders too), discovered into
 # CTest as one test per GoogleTest suite, "<module>/<Suite>" (cmake/test_suites.cmake), or with
 # CASES_APART as one test per case, "<Suite>.<Case>": for the programs whose cases take seconds
 # each (the window tests, the kernel-heavy ones), where a suite in one process would take long.
 # PROCESSORS is the number of cores each test counts for against ctest's -j.
+# With KORVEX_UNITY_BUILD the program's light sources compile BATCH at a time (default 3) in one unit
+# each: a test unit spends most of its time on what every test unit shares (the precompiled header's
+# load, GoogleTest's and the fixtures' inline functions), which a batch pays once; a batch costs about
+# three fifths of its files compiled one by one. A source that compiles for more than about seven
+# seconds on its own stays alone (cad_tests_alone), so that no batch takes much over twelve seconds or
+# a gigabyte; the programs of the lower floors, whose files take two to five seconds, batch four. A
+# source with options of its own (cad_line_tables_only, cad_test_loops_optimised) stays alone too:
+# CMake keeps it out of batches by itself.
 function(cad_tests module)
-  cmake_parse_arguments(T "RECURSE;CASES_APART" "PROCESSORS" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "RECURSE;CASES_APART" "PROCESSORS;BATCH" "LIBS" ${ARGN})
   if(T_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   else()
@@ -54,6 +62,12 @@ function(cad_tests module)
   # heavy work says so with cad_test_loops_optimised.
   target_compile_options(${target} PRIVATE -Og)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(NOT T_BATCH)
+    set(T_BATCH 3)
+  endif()
+  if(KORVEX_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${T_BATCH})
+  endif()
   if(T_CASES_APART)
     set(properties ENVIRONMENT "KORVEX_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
     if(T_PROCESSORS)
@@ -78,6 +92,13 @@ function(cad_tests module)
   file(WRITE ${include_file}
     "if(EXISTS \"${suites_file}\")\n  include(\"${suites_file}\")\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+# cad_tests_alone(<source>...): these test sources compile each on its own, outside the batches of
+# the unity build: the heavy ones, which would take a batch past its budget, and the ones that cannot
+# share a unit.
+function(cad_tests_alone)
+  set_property(SOURCE ${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # cad_bench_program(<folder> LIBS <targets>...): one Google Benchmark program, bench_<folder>, from

@@ -26,6 +26,7 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/qa/native_qa_report.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -39,7 +40,7 @@ using test::settled_state;
 using test::status_of;
 using test::volume;
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 // The circle of radius 5 swept 40 up; the ruled loft from radius 10 at 60 to radius 6 at 90.
 constexpr double kSweepVolume = kPi * 25 * 40;
 constexpr double kLoftVolume = kPi * 30 / 3 * (100 + 60 + 36);

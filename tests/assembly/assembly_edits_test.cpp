@@ -16,12 +16,13 @@
 
 #include "assembly/assembly_patterns.h"
 #include "support/fixed_ids.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 RelativePath path(const char* text) { return RelativePath{text}; }
 

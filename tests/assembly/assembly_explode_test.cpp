@@ -29,7 +29,7 @@ std::vector<std::string> names(const ExplodedView& view) {
     return out;
 }
 
-void expect_near(const Vec3& actual, const Vec3& expected) {
+void expect_offset_near(const Vec3& actual, const Vec3& expected) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-12) << "component " << i;
 }
 
@@ -45,9 +45,9 @@ TEST(ExplodeOffsets, StepsAddUpPerComponent) {
 
     const auto offsets = build_explode_offsets(view);
     ASSERT_EQ(offsets.size(), 3u);
-    expect_near(offsets.at(kC), {4, 0, 10});
-    expect_near(offsets.at(kD), {0, -3, 6});
-    expect_near(offsets.at(kE), {0, 3, 0});
+    expect_offset_near(offsets.at(kC), {4, 0, 10});
+    expect_offset_near(offsets.at(kD), {0, -3, 6});
+    expect_offset_near(offsets.at(kE), {0, 3, 0});
     for (const ComponentId& id : {kC, kD, kE}) EXPECT_EQ(exploded_offset(view, id), offsets.at(id));
     EXPECT_EQ(exploded_offset(view, fixed_id<ComponentId>(0x77)), (Vec3{0, 0, 0})) << "listed by no step";
 

@@ -13,13 +13,14 @@
 #include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
 #include "support/fixed_ids.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using test::fixed_id;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 Vec3 apply(const Matrix4& m, const Vec3& p) {
     Vec3 out{};

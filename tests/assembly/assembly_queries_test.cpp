@@ -13,13 +13,14 @@
 #include "assembly/assembly_queries.h"
 #include "assembly/mate_rules.h"
 #include "support/fixed_ids.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using test::fixed_id;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 std::vector<ComponentInstance> components_named(std::initializer_list<const char*> names) {
     AssemblyDoc doc = new_assembly_document("Asm");

@@ -13,14 +13,15 @@
 #include "assembly/assembly_values.h"
 #include "json/value.h"
 #include "support/fixed_ids.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using test::fixed_id;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 TEST(AssemblyValues, PatternDefinitionsKeepCountsAsIntegersAndKeysInOrder) {
     const json::JsonValue linear = linear_pattern_def_to_json({{1, 0, 0}, 25, 4}).value();

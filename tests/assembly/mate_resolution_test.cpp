@@ -20,6 +20,7 @@
 #include "solver_test_support.h"
 #include "support/fixed_ids.h"
 #include "support/seeded_ids.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -30,8 +31,8 @@ using K = solver::SolverMateKind;
 using E = MateEntityKind;
 namespace sm = solver::mates;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 // Every component carries one entity of each kind, a second plane, and a second axis.
 std::string key(E kind, int which = 0) {

@@ -14,14 +14,15 @@
 
 #include "assembly/mate_rules.h"
 #include "support/fixed_ids.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using test::fixed_id;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 MateDef mate_of(MateKind kind, MateAlignment alignment = MateAlignment::Closest) {
     MateDef mate;

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "assembly/placement.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 Transform make(Quat rotation, Vec3 translation = {0, 0, 0}) {
     Transform t;

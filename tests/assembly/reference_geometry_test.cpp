@@ -6,12 +6,13 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 void expect_vec(const Vec3& actual, const Vec3& expected, const std::string& what = {}) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-9) << what << " [" << i << "]";
@@ -53,7 +54,7 @@ TEST(ReferenceGeometry, PlaneThroughThreePoints) {
     for (const Case& c : {Case{{0, 0, 0}, {1, 0, 0}, {2, 0, 1e-7}, "the three points lie on one line"},
                           Case{{0, 0, 0}, {0, 0, 5e-8}, {0, 1, 0}, "two of the three points coincide"},
                           Case{{0, 0, 0}, {1, 0, 0}, {1, 0, 5e-8}, "two of the three points coincide"},
-                          Case{{0, 0, kNan}, {1, 0, 0}, {0, 1, 0}, "a point is out of range"},
+                          Case{{0, 0, kNaN}, {1, 0, 0}, {0, 1, 0}, "a point is out of range"},
                           Case{{0, 0, 0}, {kInf, 0, 0}, {0, 1, 0}, "a point is out of range"}}) {
         EXPECT_EQ(refusal(reference_plane_from_points(c.a, c.b, c.c)), c.refusal);
     }
@@ -78,7 +79,7 @@ TEST(ReferenceGeometry, LineWhereTwoPlanesMeet) {
 
     EXPECT_EQ(refusal(plane_intersection_line(z0, plane({0, 0, 5}, {0, 1, 0}, {1, 0, 0}))),
               "the two planes are parallel, so they do not meet in a line");
-    EXPECT_EQ(refusal(plane_intersection_line(z0, plane({kNan, 0, 0}, {0, 1, 0}, {0, 0, 1}))),
+    EXPECT_EQ(refusal(plane_intersection_line(z0, plane({kNaN, 0, 0}, {0, 1, 0}, {0, 0, 1}))),
               "a plane is out of range");
     EXPECT_EQ(refusal(plane_intersection_line(z0, plane({0, 0, 0}, {0, 0, 0}, {0, 0, 1}))), "a plane is out of range")
         << "a plane without a normal";
@@ -104,7 +105,7 @@ TEST(ReferenceGeometry, MidPlaneOfTwoPlanes) {
     ASSERT_TRUE(through);
     expect_vec(normal_of(*through), normalized(Vec3{0, 0, 1} + normalized(Vec3{0, -1, 1})));
 
-    EXPECT_EQ(refusal(plane_from_two_planes(z0, plane({0, 0, 0}, {kNan, 0, 0}, {0, 1, 0}))), "a plane is out of range");
+    EXPECT_EQ(refusal(plane_from_two_planes(z0, plane({0, 0, 0}, {kNaN, 0, 0}, {0, 1, 0}))), "a plane is out of range");
     EXPECT_EQ(refusal(plane_from_two_planes(z0, plane({kInf, 0, 0}, {0, 1, 0}, {0, 0, 1}))), "a plane is out of range")
         << "the line's own refusal passes through";
 }
@@ -138,11 +139,11 @@ TEST(ReferenceGeometry, PlaneAtAnAngleAboutAnAxisInTheBase) {
         const char* refusal;
     };
     for (const Case& c :
-         {Case{x_axis, kNan, "the angle must be a finite number"},
+         {Case{x_axis, kNaN, "the angle must be a finite number"},
           Case{x_axis, kInf, "the angle must be a finite number"},
           Case{{{0, 0, 0}, {0, 0, 0}}, 10, "the axis has no direction"},
           Case{{{0, 0, 0}, {kInf, 0, 0}}, 10, "the axis has no direction"},
-          Case{{{kNan, 0, 0}, {1, 0, 0}}, 10, "the axis or the plane is out of range"},
+          Case{{{kNaN, 0, 0}, {1, 0, 0}}, 10, "the axis or the plane is out of range"},
           Case{{{0, 0, 0}, {1, 0, 2e-6}}, 10, "the axis must run parallel to the plane it is angled from"}}) {
         EXPECT_EQ(refusal(plane_at_angle(z0, c.axis, c.angle)), c.refusal);
     }
@@ -157,7 +158,7 @@ TEST(ReferenceGeometry, PlaneParallelThroughAPoint) {
     EXPECT_EQ(moved->y_axis, slanted.y_axis);
     EXPECT_NEAR(dot(Vec3{5, -3, 2} - moved->origin, normal_of(slanted)), 0, 1e-12) << "passes through the point";
     EXPECT_NEAR(norm(cross(moved->origin - slanted.origin, normal_of(slanted))), 0, 1e-12) << "moved along the normal";
-    EXPECT_EQ(refusal(plane_parallel_at_point(slanted, {kNan, 0, 0})), "the point is out of range");
+    EXPECT_EQ(refusal(plane_parallel_at_point(slanted, {kNaN, 0, 0})), "the point is out of range");
     EXPECT_EQ(refusal(plane_parallel_at_point(plane({0, 0, 0}, {1e200, 0, 0}, {0, 1e200, 0}), {0, 0, 1})),
               "the plane is out of range");
 }

@@ -20,6 +20,7 @@
 #include "assembly/solve_loop.h"
 #include "solver_test_support.h"
 #include "support/seeded_ids.h"
+#include "support/special_values.h"
 
 namespace cad::solver {
 namespace {
@@ -29,7 +30,7 @@ using test::fixed_component;
 using test::quat_about;
 using test::set_pose;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 MateSide plane_side(const SolverEntityRef& ref) { return {MateSideKind::Plane, ref}; }
 

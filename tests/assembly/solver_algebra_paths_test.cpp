@@ -18,6 +18,7 @@
 #include "assembly/assembly_solver.h"
 #include "assembly/solver_steps.h"
 #include "solver_test_support.h"
+#include "support/special_values.h"
 
 namespace cad::solver {
 namespace {
@@ -26,7 +27,7 @@ using test::deg;
 using test::quat_about;
 using test::set_pose;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 SolverComponent fixed_component() {
     SolverComponent c = new_solver_component();

@@ -13,6 +13,7 @@
 #include "assembly/solver_problem.h"
 #include "solver_test_support.h"
 #include "support/fixed_ids.h"
+#include "support/special_values.h"
 
 namespace cad::solver {
 namespace {
@@ -22,8 +23,8 @@ using test::mate_id;
 using test::quat_about;
 using test::set_pose;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 TEST(SolverAnchors, AnchorOfPoints) {
     struct Case {

@@ -11,6 +11,7 @@
 #include "assembly/solver_problem.h"
 #include "solver_test_support.h"
 #include "support/fixed_ids.h"
+#include "support/special_values.h"
 
 namespace cad::solver {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 using test::component;
 using test::mate_id;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 Matrix sample(Eigen::Index rows, Eigen::Index cols) {
     Matrix m(rows, cols);

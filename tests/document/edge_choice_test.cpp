@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "document/rebuild_bookkeeping.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using Chosen = std::expected<std::size_t, EdgeMatchProblem>;
 
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 // A NaN ranks after every number, and a NaN best is not "at most 1.0". Without NaNs the
 // comparison is the plain `<` and the check the plain `> 1.0`.
@@ -45,7 +46,7 @@ struct Draw {
     // Equal scores, scores either side of the 0.001 margin and of the 1.0 limit, zeros of both
     // signs, infinities and (when asked) NaNs of both signs.
     double score(bool with_nan) {
-        if (with_nan && rng() % 8 == 0) return pick({kNan, -kNan});
+        if (with_nan && rng() % 8 == 0) return pick({kNaN, -kNaN});
         if (rng() % 30 == 0) return pick({kInf, -kInf});
         return pick({0.0, -0.0, 0.2, 0.2, 0.2005, 0.2009, 0.201, 0.2011, 0.9995, 1.0, 1.0005, 1.01, 3.0});
     }
@@ -119,11 +120,11 @@ TEST(ChooseEdgeCandidateOnePass, AgreesWithTheSortedChoiceOnScoredEdges) {
 TEST(ChooseEdgeCandidateOnePass, ANanScoreIsNeverChosen) {
     using Scores = std::vector<EdgeScore>;
     const Chosen not_safe = std::unexpected(EdgeMatchProblem::NotSafe);
-    EXPECT_EQ(choose_edge_candidate(Scores{{0, kNan}, {1, 0.5}}), Chosen(1u)) << "ranks after a number";
-    EXPECT_EQ(choose_edge_candidate(Scores{{0, 0.5}, {1, -kNan}}), Chosen(0u)) << "a NaN runner-up is no rival";
-    EXPECT_EQ(choose_edge_candidate(Scores{{0, kNan}}), not_safe);
-    EXPECT_EQ(choose_edge_candidate(Scores{{0, -kNan}, {1, kNan}}), not_safe);
-    EXPECT_EQ(choose_edge_candidate(Scores{{3, kNan}, {4, 0.3}, {5, 0.3005}}), not_safe);
+    EXPECT_EQ(choose_edge_candidate(Scores{{0, kNaN}, {1, 0.5}}), Chosen(1u)) << "ranks after a number";
+    EXPECT_EQ(choose_edge_candidate(Scores{{0, 0.5}, {1, -kNaN}}), Chosen(0u)) << "a NaN runner-up is no rival";
+    EXPECT_EQ(choose_edge_candidate(Scores{{0, kNaN}}), not_safe);
+    EXPECT_EQ(choose_edge_candidate(Scores{{0, -kNaN}, {1, kNaN}}), not_safe);
+    EXPECT_EQ(choose_edge_candidate(Scores{{3, kNaN}, {4, 0.3}, {5, 0.3005}}), not_safe);
 }
 
 }  // namespace

@@ -24,14 +24,15 @@
 #include "feature_samples.h"
 #include "json/io.h"
 #include "support/fixtures.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using namespace cad::test;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 json::JsonValue golden_value(const FeatureDef& def) {
     const std::string text = read_fixture("features/" + std::string(feature_kind_name(def)) + ".json");

@@ -7,12 +7,13 @@
 #include "document/open_flange.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
+using cad::test::kPi;
 using flange_segment::Straight;
-constexpr double kPi = std::numbers::pi;
 constexpr const char* kNeither = "A Base Flange needs a closed profile, or one open chain of lines and arcs";
 
 void add_line(sketch::Sketch& s, Vec2 a, Vec2 b, bool construction = false) {

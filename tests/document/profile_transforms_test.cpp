@@ -5,13 +5,14 @@
 #include <numbers>
 
 #include "document/profile_transforms.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
+using cad::test::kNaN;
 using face_segment::Arc;
 using face_segment::Line;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kHalfPi = std::numbers::pi / 2;
 
 const CurveSeg::Arc& arc_of(const CurveSeg& seg) { return std::get<CurveSeg::Arc>(seg.geo); }

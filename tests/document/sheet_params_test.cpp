@@ -11,13 +11,14 @@
 #include <numbers>
 #include <string>
 #include <vector>
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 SheetParams params(double t, double r, double k, double width = 0, double depth = 0) {
     return SheetParams{.thickness_mm = t,

@@ -20,6 +20,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/vertex_ref_resolve.h"
 #include "sketch/projected.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -32,7 +33,7 @@ using sketch::Line;
 using sketch::Point;
 using test::id_n;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 const SketchEntityId E1 = id_n<SketchEntityId>(1);
 const SketchEntityId E2 = id_n<SketchEntityId>(2);

@@ -17,6 +17,7 @@
 #include "feature_samples.h"
 #include "json/same_value.h"
 #include "sketch/sketch.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -27,7 +28,7 @@ using sketch::PointRef;
 using sketch::PointRole;
 using sketch::PointRoleKind;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 SketchEntityId eid(std::uint8_t n) { return fixed_id<SketchEntityId>(0xe0, n); }
 

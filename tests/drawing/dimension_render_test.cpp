@@ -18,21 +18,21 @@ namespace dk = dimension_kind;
 namespace dt = dimension_tolerance;
 namespace de = drawing_entity;
 
-ViewEdge edge_of(std::vector<Point2> points) {
+ViewEdge rendered_edge(std::vector<Point2> points) {
     ViewEdge e;
     e.points = std::move(points);
     e.visible = true;
     return e;
 }
 
-DrawingView view_of(ViewId id, std::vector<ViewEdge> edges) {
+DrawingView rendered_view(ViewId id, std::vector<ViewEdge> edges) {
     DrawingView v;
     v.id = id;
     v.edges = std::move(edges);
     return v;
 }
 
-Dimension dim(DimensionKind kind, double offset = 0) {
+Dimension rendered_dim(DimensionKind kind, double offset = 0) {
     Dimension d;
     d.kind = std::move(kind);
     d.offset = offset;
@@ -49,8 +49,9 @@ std::vector<E> all_of(const std::vector<DrawingEntity>& entities) {
 
 // Two measured points far from any other geometry: the view is just the segment itself.
 TEST(DimensionRender, LinearFrameOnAnEmptyArea) {
-    const std::vector<DrawingView> views{view_of(1, {edge_of({{0, 0}, {10, 0}}), edge_of({{0, 0}, {5, 0}})})};
-    auto r = render_dimension(views, dim(dk::Linear{{1, 0, 0}, {1, 0, 1}}, 8));
+    const std::vector<DrawingView> views{
+        rendered_view(1, {rendered_edge({{0, 0}, {10, 0}}), rendered_edge({{0, 0}, {5, 0}})})};
+    auto r = render_dimension(views, rendered_dim(dk::Linear{{1, 0, 0}, {1, 0, 1}}, 8));
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->first, 10);
     const auto lines = all_of<de::Line>(r->second);
@@ -67,14 +68,14 @@ TEST(DimensionRender, LinearFrameOnAnEmptyArea) {
     EXPECT_EQ(texts[0].value, "10");
     EXPECT_EQ(texts[0].position, (Point2{5 - 1.625, 8.9}));
 
-    auto close = render_dimension(views, dim(dk::Linear{{1, 1, 0}, {1, 1, 1}}, 8));
+    auto close = render_dimension(views, rendered_dim(dk::Linear{{1, 1, 0}, {1, 1, 1}}, 8));
     ASSERT_TRUE(close);
     const auto outside = all_of<de::Line>(close->second);
     EXPECT_EQ(outside[2], (de::Line{{-2.5, 8}, {7.5, 8}}));
     EXPECT_EQ(all_of<de::Polyline>(close->second)[0].points[0], (Point2{0, 8}));
     EXPECT_EQ(all_of<de::Polyline>(close->second)[0].points[1].x, -2.5);
 
-    auto near = render_dimension(views, dim(dk::Linear{{1, 0, 0}, {1, 0, 1}}, 2));
+    auto near = render_dimension(views, rendered_dim(dk::Linear{{1, 0, 0}, {1, 0, 1}}, 2));
     ASSERT_TRUE(near);
     EXPECT_EQ(all_of<de::Line>(near->second)[0], (de::Line{{0, 2}, {0, 2}}));
 }
@@ -82,8 +83,9 @@ TEST(DimensionRender, LinearFrameOnAnEmptyArea) {
 TEST(DimensionRender, HorizontalTextIsPushedOffTheOutline) {
     // A 40 x 20 box; the dimension between its bottom corners at offset 19 would put its text
     // on the top side.
-    const std::vector<DrawingView> views{view_of(1, {edge_of({{0, 0}, {40, 0}, {40, 20}, {0, 20}, {0, 0}})})};
-    auto r = render_dimension(views, dim(dk::Horizontal{{1, 0, 0}, {1, 0, 1}}, 19));
+    const std::vector<DrawingView> views{
+        rendered_view(1, {rendered_edge({{0, 0}, {40, 0}, {40, 20}, {0, 20}, {0, 0}})})};
+    auto r = render_dimension(views, rendered_dim(dk::Horizontal{{1, 0, 0}, {1, 0, 1}}, 19));
     ASSERT_TRUE(r);
     const auto text = all_of<de::Text>(r->second).at(0);
     EXPECT_GE(text.position.y, 21 - 1e-9);
@@ -92,7 +94,7 @@ TEST(DimensionRender, HorizontalTextIsPushedOffTheOutline) {
     EXPECT_NEAR(text.position.y - line_y, 0.9, 1e-9);
     EXPECT_NEAR(std::fmod(line_y - 19, 0.25), 0, 1e-9);
     // A vertical dimension's text is centred on its line.
-    auto v = render_dimension(views, dim(dk::Vertical{{1, 0, 1}, {1, 0, 2}}, 10));
+    auto v = render_dimension(views, rendered_dim(dk::Vertical{{1, 0, 1}, {1, 0, 2}}, 10));
     ASSERT_TRUE(v);
     const auto vt = all_of<de::Text>(v->second).at(0);
     EXPECT_NEAR(vt.position.x + 1.625, all_of<de::Line>(v->second)[2].start.x, 1e-9);
@@ -105,9 +107,10 @@ TEST(DimensionRender, LeaderAndArc) {
         const double a = 2 * std::numbers::pi * i / 36;
         circle.push_back({5 * std::cos(a), 5 * std::sin(a)});
     }
-    const std::vector<DrawingView> views{view_of(1, {edge_of(circle), edge_of({{-20, -20}, {20, 20}}),
-                                                     edge_of({{0, 0}, {10, 0}}), edge_of({{0, 0}, {0, -10}})})};
-    auto r = render_dimension(views, dim(dk::Radial{{1, 0, 0}}));
+    const std::vector<DrawingView> views{
+        rendered_view(1, {rendered_edge(circle), rendered_edge({{-20, -20}, {20, 20}}),
+                          rendered_edge({{0, 0}, {10, 0}}), rendered_edge({{0, 0}, {0, -10}})})};
+    auto r = render_dimension(views, rendered_dim(dk::Radial{{1, 0, 0}}));
     ASSERT_TRUE(r);
     EXPECT_NEAR(r->first, 5, 1e-9);
     const auto leader = all_of<de::Line>(r->second).at(0);
@@ -117,10 +120,10 @@ TEST(DimensionRender, LeaderAndArc) {
     const auto tip = all_of<de::Polyline>(r->second).at(0).points[0];
     EXPECT_NEAR(std::hypot(tip.x, tip.y), 5, 1e-9);
     EXPECT_EQ(all_of<de::Text>(r->second).at(0).value, "R5");
-    auto d = render_dimension(views, dim(dk::Diameter{{1, 0, 0}}));
+    auto d = render_dimension(views, rendered_dim(dk::Diameter{{1, 0, 0}}));
     EXPECT_EQ(all_of<de::Text>(d->second).at(0).value, "Ø10");
 
-    auto a = render_dimension(views, dim(dk::Angular{{1, 2, 1}, {1, 3, 1}}, 6));
+    auto a = render_dimension(views, rendered_dim(dk::Angular{{1, 2, 1}, {1, 3, 1}}, 6));
     ASSERT_TRUE(a);
     EXPECT_NEAR(a->first, 90, 1e-9);
     const auto arc = all_of<de::Arc>(a->second).at(0);
@@ -133,16 +136,16 @@ TEST(DimensionRender, LeaderAndArc) {
 }
 
 TEST(DimensionRender, UnresolvedAndErrors) {
-    const std::vector<DrawingView> views{view_of(1, {edge_of({{0, 0}, {10, 0}})})};
-    Dimension lost = dim(dk::Linear{{5, 0, 0}, {6, 0, 0}});
+    const std::vector<DrawingView> views{rendered_view(1, {rendered_edge({{0, 0}, {10, 0}})})};
+    Dimension lost = rendered_dim(dk::Linear{{5, 0, 0}, {6, 0, 0}});
     lost.unresolved = "edge gone";
     auto r = render_dimension(views, lost);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->first, 0);
     EXPECT_TRUE(r->second.empty());
-    EXPECT_EQ(render_dimension(views, dim(dk::Linear{{1, 0, 0}, {1, 0, 5}})).error(),
+    EXPECT_EQ(render_dimension(views, rendered_dim(dk::Linear{{1, 0, 0}, {1, 0, 5}})).error(),
               "dimension: view 1 edge 0 has no point 5");
-    EXPECT_EQ(render_dimension(views, dim(dk::Linear{{1, 0, 0}, {2, 0, 0}})).error(),
+    EXPECT_EQ(render_dimension(views, rendered_dim(dk::Linear{{1, 0, 0}, {2, 0, 0}})).error(),
               "Dimension: choose both endpoints in the same view");
 }
 
@@ -156,15 +159,16 @@ TEST(DimensionRender, SpreadPositions) {
 
 std::vector<DrawingView> row_view() {
     // Origin at (0, 0), targets at distances 30, 10 and 20, a target of another view.
-    return {view_of(1, {edge_of({{0, 0}, {30, 0}, {10, 0}, {20, 0}})}), view_of(2, {edge_of({{0, 0}})})};
+    return {rendered_view(1, {rendered_edge({{0, 0}, {30, 0}, {10, 0}, {20, 0}})}),
+            rendered_view(2, {rendered_edge({{0, 0}})})};
 }
 
 TEST(DimensionRender, BaselineStacksByValue) {
     const auto views = row_view();
     for (double offset : {8.0, -8.0}) {
         auto r = render_dimension_values(
-            views,
-            dim(dk::Baseline{{1, 0, 0}, {{1, 0, 1}, {1, 0, 2}, {1, 0, 3}}, BaselineAxis::Horizontal, 7}, offset));
+            views, rendered_dim(dk::Baseline{{1, 0, 0}, {{1, 0, 1}, {1, 0, 2}, {1, 0, 3}}, BaselineAxis::Horizontal, 7},
+                                offset));
         ASSERT_TRUE(r) << r.error();
         EXPECT_EQ(r->first, (std::vector<double>{30, 10, 20}));
         const auto lines = all_of<de::Line>(r->second);
@@ -174,11 +178,11 @@ TEST(DimensionRender, BaselineStacksByValue) {
         EXPECT_EQ(lines[5].start.y, sign * 8);
         EXPECT_EQ(lines[8].start.y, sign * 15);
     }
-    auto single =
-        render_dimension(views, dim(dk::Baseline{{1, 0, 0}, {{1, 0, 1}, {1, 0, 2}}, BaselineAxis::Horizontal, 7}, 8));
+    auto single = render_dimension(
+        views, rendered_dim(dk::Baseline{{1, 0, 0}, {{1, 0, 1}, {1, 0, 2}}, BaselineAxis::Horizontal, 7}, 8));
     EXPECT_EQ(single->first, 30);
-    EXPECT_EQ(render_dimension_values(views,
-                                      dim(dk::Baseline{{1, 0, 0}, {{1, 0, 1}, {2, 0, 0}}, BaselineAxis::Horizontal, 7}))
+    EXPECT_EQ(render_dimension_values(
+                  views, rendered_dim(dk::Baseline{{1, 0, 0}, {{1, 0, 1}, {2, 0, 0}}, BaselineAxis::Horizontal, 7}))
                   .error(),
               "Baseline dimension: choose every target in the origin's view");
 }
@@ -186,7 +190,7 @@ TEST(DimensionRender, BaselineStacksByValue) {
 TEST(DimensionRender, ChainedSharesOneLine) {
     const auto views = row_view();
     auto r = render_dimension_values(
-        views, dim(dk::Chained{{1, 0, 0}, {{1, 0, 2}, {1, 0, 3}, {1, 0, 1}}, BaselineAxis::Horizontal}, 6));
+        views, rendered_dim(dk::Chained{{1, 0, 0}, {{1, 0, 2}, {1, 0, 3}, {1, 0, 1}}, BaselineAxis::Horizontal}, 6));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->first, (std::vector<double>{10, 10, 10}));
     const auto lines = all_of<de::Line>(r->second);
@@ -198,7 +202,7 @@ TEST(DimensionRender, ChainedSharesOneLine) {
 
 TEST(DimensionRender, Ordinate) {
     const auto views = row_view();
-    Dimension d = dim(dk::Ordinate{{1, 0, 0}, {{1, 0, 2}, {1, 0, 3}}, OrdinateAxis::X}, 10);
+    Dimension d = rendered_dim(dk::Ordinate{{1, 0, 0}, {{1, 0, 2}, {1, 0, 3}}, OrdinateAxis::X}, 10);
     d.precision = 2;
     auto r = render_dimension_values(views, d);
     ASSERT_TRUE(r);
@@ -221,7 +225,7 @@ TEST(DimensionRender, Ordinate) {
     EXPECT_NEAR(all_of<de::Text>(r->second)[0].position.y, -10 - 6.55 + 0.25, 1e-12);
     EXPECT_EQ(all_of<de::Line>(r->second)[0].end.y, -7);
     // The Y axis spreads crowded labels by the block height.
-    auto y = render_dimension_values(views, dim(dk::Ordinate{{1, 0, 0}, {{1, 0, 2}}, OrdinateAxis::Y}, 5));
+    auto y = render_dimension_values(views, rendered_dim(dk::Ordinate{{1, 0, 0}, {{1, 0, 2}}, OrdinateAxis::Y}, 5));
     ASSERT_TRUE(y);
     EXPECT_EQ(y->first, (std::vector<double>{0}));
     const auto ylines = all_of<de::Line>(y->second);
@@ -229,11 +233,11 @@ TEST(DimensionRender, Ordinate) {
 }
 
 TEST(DimensionRender, PageLiftsLaterTextsAndCutsLines) {
-    const std::vector<DrawingView> views{view_of(1, {edge_of({{0, 0}, {10, 0}, {0, 30}, {10, 30}})})};
+    const std::vector<DrawingView> views{rendered_view(1, {rendered_edge({{0, 0}, {10, 0}, {0, 30}, {10, 30}})})};
     DrawingSheet sheet;
     sheet.layers = {Layer{"VISIBLE", {}}};
-    const std::vector<Dimension> dims{dim(dk::Linear{{1, 0, 0}, {1, 0, 1}}, -8),
-                                      dim(dk::Linear{{1, 0, 0}, {1, 0, 1}}, -8)};
+    const std::vector<Dimension> dims{rendered_dim(dk::Linear{{1, 0, 0}, {1, 0, 1}}, -8),
+                                      rendered_dim(dk::Linear{{1, 0, 0}, {1, 0, 1}}, -8)};
     auto values = render_page_dimensions(sheet, views, dims, 1);
     ASSERT_TRUE(values);
     EXPECT_EQ(*values, (std::vector<double>{10, 10}));
@@ -245,8 +249,8 @@ TEST(DimensionRender, PageLiftsLaterTextsAndCutsLines) {
     // A vertical dimension's line runs under its centred text and is cut 0.5 short of it.
     DrawingSheet two;
     two.layers = {Layer{"DIMENSIONS", {}}, Layer{"DIMENSIONS", {}}};
-    auto v =
-        render_page_dimensions(two, views, std::vector<Dimension>{dim(dk::Vertical{{1, 0, 0}, {1, 0, 2}}, -10)}, 1);
+    auto v = render_page_dimensions(two, views,
+                                    std::vector<Dimension>{rendered_dim(dk::Vertical{{1, 0, 0}, {1, 0, 2}}, -10)}, 1);
     ASSERT_TRUE(v);
     EXPECT_TRUE(two.layers[1].entities.empty());
     const auto lines = all_of<de::Line>(two.layers[0].entities);
@@ -258,9 +262,9 @@ TEST(DimensionRender, PageLiftsLaterTextsAndCutsLines) {
 }
 
 TEST(DimensionRender, PageNudgeLimitsAndFailures) {
-    const std::vector<DrawingView> views{view_of(1, {edge_of({{0, 0}, {10, 0}})})};
+    const std::vector<DrawingView> views{rendered_view(1, {rendered_edge({{0, 0}, {10, 0}})})};
     // Eight texts stacked 3.4 apart leave no room for a ninth: it stays over the first.
-    std::vector<Dimension> dims(9, dim(dk::Linear{{1, 0, 0}, {1, 0, 1}}, -8));
+    std::vector<Dimension> dims(9, rendered_dim(dk::Linear{{1, 0, 0}, {1, 0, 1}}, -8));
     DrawingSheet sheet;
     ASSERT_TRUE(render_page_dimensions(sheet, views, dims, 1));
     const auto texts = all_of<de::Text>(sheet.layers[0].entities);
@@ -268,8 +272,8 @@ TEST(DimensionRender, PageNudgeLimitsAndFailures) {
     EXPECT_NEAR(texts[7].position.y - texts[0].position.y, 7 * 3.4, 1e-9);
     EXPECT_EQ(texts[8].position.y, texts[0].position.y);
     // The third of five failing ends the page; the first two stay drawn.
-    std::vector<Dimension> five(5, dim(dk::Linear{{1, 0, 0}, {1, 0, 1}}, -8));
-    five[2] = dim(dk::Linear{{1, 0, 0}, {1, 0, 4}});
+    std::vector<Dimension> five(5, rendered_dim(dk::Linear{{1, 0, 0}, {1, 0, 1}}, -8));
+    five[2] = rendered_dim(dk::Linear{{1, 0, 0}, {1, 0, 4}});
     DrawingSheet failed;
     EXPECT_EQ(render_page_dimensions(failed, views, five, 1).error(), "dimension: view 1 edge 0 has no point 4");
     EXPECT_EQ(all_of<de::Text>(failed.layers[0].entities).size(), 2u);
@@ -283,10 +287,10 @@ TEST(DimensionRender, PageNudgeLimitsAndFailures) {
 }
 
 TEST(DimensionRender, BrokenViewShowsTheModelLength) {
-    DrawingView v = view_of(1, {edge_of({{90, 0}, {115, 0}})});
+    DrawingView v = rendered_view(1, {rendered_edge({{90, 0}, {115, 0}})});
     v.broken = BrokenViewSpec{BreakAxis::Horizontal, {{100, 160}}, 10, BreakStyle::Straight};
     const std::vector<DrawingView> views{v};
-    const Dimension d = dim(dk::Linear{{1, 0, 0}, {1, 0, 1}}, 8);
+    const Dimension d = rendered_dim(dk::Linear{{1, 0, 0}, {1, 0, 1}}, 8);
     auto r = render_dimension(views, d);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->first, 75);
@@ -301,7 +305,7 @@ TEST(DimensionRender, BrokenViewShowsTheModelLength) {
     auto cut = render_dimension_cut(views, d);
     ASSERT_TRUE(cut);
     EXPECT_EQ(all_of<de::Line>(cut->second).size(), 3u);  // the line clears the text above it
-    auto vertical = render_dimension_values_cut(views, dim(dk::Vertical{{1, 0, 0}, {1, 0, 1}}, 30));
+    auto vertical = render_dimension_values_cut(views, rendered_dim(dk::Vertical{{1, 0, 0}, {1, 0, 1}}, 30));
     ASSERT_TRUE(vertical);
     EXPECT_EQ(vertical->first, (std::vector<double>{0}));
 }

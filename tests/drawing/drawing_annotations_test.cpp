@@ -15,14 +15,15 @@
 #include "drawing/drawing_annotations.h"
 #include "drawing/drawing_balloons.h"
 #include "drawing/sheet_entry_points.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 namespace de = drawing_entity;
 namespace da = drawing_annotation;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 double r6(double v) { return std::round(v * 1e6) / 1e6 + 0.0; }
 Point2 r6(Point2 p) { return {r6(p.x), r6(p.y)}; }

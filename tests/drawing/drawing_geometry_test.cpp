@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "drawing/drawing_geometry.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 namespace e = drawing_entity;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 e::Text text_at(Point2 p, std::string value, double height, double rotation = 0) {
     return e::Text{p, std::move(value), height, rotation, TextRole::Auto};

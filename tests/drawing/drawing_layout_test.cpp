@@ -13,13 +13,14 @@
 
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_layout_steps.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 namespace de = drawing_entity;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 TEST(DrawingLayout, NumberTexts) {
     EXPECT_EQ(format_scale_label(2), "2:1");

@@ -9,13 +9,14 @@
 
 #include "../support/fixed_ids.h"
 #include "drawing/drawing_tables_assembly.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using test::fixed_id;
 namespace de = drawing_entity;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 ComponentInstance component(std::uint8_t id, const char* path, bool suppressed = false) {
     ComponentInstance c;

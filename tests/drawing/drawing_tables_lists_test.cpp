@@ -9,12 +9,13 @@
 
 #include "../support/fixed_ids.h"
 #include "drawing/drawing_tables_lists.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
+using cad::test::kNaN;
 using test::fixed_id;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(SignedDeviationTexts, SignsAndZeros) {
     EXPECT_EQ(signed_deviation_texts({0.021, -0.004}, 2), (std::vector<std::string>{"+0.02", "0"}));

@@ -11,13 +11,14 @@
 
 #include "../support/fixed_ids.h"
 #include "drawing/drawing_tables.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 namespace de = drawing_entity;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 struct PlacedText {
     std::string value;
@@ -52,7 +53,7 @@ std::vector<de::Line> lines(const Layer& layer) {
     return out;
 }
 
-const Layer* find_layer(const DrawingSheet& sheet, std::string_view name) {
+const Layer* table_layer(const DrawingSheet& sheet, std::string_view name) {
     for (const Layer& layer : sheet.layers) {
         if (layer.name == name) return &layer;
     }

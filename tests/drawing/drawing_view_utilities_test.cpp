@@ -13,6 +13,7 @@
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_tables.h"
 #include "drawing/drawing_view_utilities.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -20,9 +21,9 @@ namespace {
 using test::fixed_id;
 namespace de = drawing_entity;
 using O = StandardViewOrientation;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
-const Layer* find_layer(const DrawingSheet& sheet, std::string_view name) {
+const Layer* sheet_layer(const DrawingSheet& sheet, std::string_view name) {
     for (const Layer& layer : sheet.layers)
         if (layer.name == name) return &layer;
     return nullptr;
@@ -42,8 +43,8 @@ TEST(AssemblyDrawingSheet, BomAndBalloonsOnAFreshSheet) {
     const HlrView front{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     auto sheet = assembly_drawing_sheet(assembly, "/work/asm", {{bolt.id, {0, 0, 0}, {10, 10, 20}}}, front);
     ASSERT_TRUE(sheet) << sheet.error().text();
-    ASSERT_NE(find_layer(*sheet, "BOM"), nullptr);
-    ASSERT_NE(find_layer(*sheet, "BALLOONS"), nullptr);
+    ASSERT_NE(sheet_layer(*sheet, "BOM"), nullptr);
+    ASSERT_NE(sheet_layer(*sheet, "BALLOONS"), nullptr);
     auto refused = assembly_drawing_sheet(assembly, "/work/asm", {{bolt.id, {0, 0, 0}, {kNaN, 0, 0}}}, front);
     EXPECT_FALSE(refused);
 }
@@ -100,7 +101,7 @@ TEST(HiddenCylinderMarks, ArcEndOnAndSideLinesOtherwise) {
                            {false, 10, {0, 0, 0}, tilted(20), 1},  // 0.94 without sides: nothing
                            {true, 10, {1, 2, 0}, tilted(20), 1}},
                           top, {100, 50}, 2);
-    const Layer* hidden = find_layer(sheet, "HIDDEN");
+    const Layer* hidden = sheet_layer(sheet, "HIDDEN");
     ASSERT_NE(hidden, nullptr);
     ASSERT_EQ(hidden->entities.size(), 4u);
     EXPECT_EQ(hidden->entities[0], DrawingEntity(de::Arc{{110, 60}, 4, 0, 4.71238898038469, false}));
@@ -116,7 +117,7 @@ TEST(HiddenCylinderMarks, ArcEndOnAndSideLinesOtherwise) {
     DrawingSheet untouched;
     hidden_cylinder_marks(untouched, {{true, 10, {0, 0, 0}, {0, 0, 1}, 1}}, HlrView{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
                           {0, 0}, 1);
-    EXPECT_EQ(find_layer(untouched, "HIDDEN"), nullptr);
+    EXPECT_EQ(sheet_layer(untouched, "HIDDEN"), nullptr);
 }
 
 TEST(CircularVisibleEdge, OnlyVisibleCircles) {

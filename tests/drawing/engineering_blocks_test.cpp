@@ -15,14 +15,15 @@
 #include "drawing/engineering_cells.h"
 #include "drawing/sheet_entry_points.h"
 #include "drawing/standard_views.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using namespace drawing_entity;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 std::vector<Text> texts_of(const Layer& layer) {
     std::vector<Text> out;

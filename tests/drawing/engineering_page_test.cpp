@@ -15,14 +15,15 @@
 #include "support/process.h"
 #include "support/regex_match.h"
 #include "support/temp_dir.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using namespace drawing_entity;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 DrawingSheetPage drawing_page(Point2 far_corner = {100, 50}) {
     DrawingSheetPage page;

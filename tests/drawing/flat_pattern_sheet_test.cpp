@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "drawing/flat_pattern_sheet.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 namespace de = drawing_entity;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 using Item = FlatViewItem;
 

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "drawing/free_area.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 void expect_rects(const std::vector<SheetRect>& got, const std::vector<SheetRect>& want) {
     ASSERT_EQ(got.size(), want.size());

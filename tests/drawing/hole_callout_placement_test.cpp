@@ -18,13 +18,14 @@
 #include "drawing/drawing_geometry.h"
 #include "drawing/hole_callout_placement.h"
 #include "support/fixed_ids.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 constexpr double k45 = 0.7071067811865476;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 ViewEdge edge(std::vector<Point2> points) { return ViewEdge{.points = std::move(points), .visible = true}; }
 

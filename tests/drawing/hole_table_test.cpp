@@ -14,13 +14,14 @@
 #include "drawing/sheet_entry_points.h"
 #include "json/description_check.h"
 #include "json/io.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using test::fixed_id;
 namespace hk = hole_kind;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 TEST(HoleKindText, EveryKind) {
     hk::Tapped tapped;

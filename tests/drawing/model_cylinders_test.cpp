@@ -8,11 +8,12 @@
 
 #include "features/eval_utils.h"
 #include "geometry/occt/occt_kernel.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 void expect_point(const Vec3& got, const Vec3& want) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-6) << "coordinate " << i;

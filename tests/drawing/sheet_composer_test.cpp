@@ -16,14 +16,15 @@
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_tables.h"
 #include "support/fixed_ids.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
+using cad::test::kNaN;
 using drawing_entity::Line;
 using drawing_entity::Polyline;
 using drawing_entity::Text;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 ViewEdge edge(std::vector<Point2> points, bool visible) {
     return ViewEdge{std::move(points), visible, std::nullopt, std::nullopt};

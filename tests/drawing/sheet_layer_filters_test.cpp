@@ -9,16 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
+using cad::test::kNaN;
 using drawing_entity::Arc;
 using drawing_entity::Circle;
 using drawing_entity::Line;
 using drawing_entity::Polyline;
 using drawing_entity::Text;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 Polyline poly(std::vector<Point2> points) { return Polyline{std::move(points), false, std::nullopt, {}}; }
 

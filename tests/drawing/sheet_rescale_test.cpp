@@ -10,6 +10,7 @@
 #include "drawing/sheet_rescale.h"
 #include "drawing/view_detail.h"
 #include "support/box_view.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 namespace de = drawing_entity;
 namespace da = drawing_annotation;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 using test::box_view;
 

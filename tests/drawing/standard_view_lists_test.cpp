@@ -11,11 +11,12 @@
 #include "geometry/occt/occt_kernel.h"
 #include "rebuilt_part.h"
 #include "support/block_feature.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 TEST(StandardViewLists, ProjectionsOfARealBlock) {
     const std::shared_ptr<OcctKernel> kernel = new_occt_kernel();

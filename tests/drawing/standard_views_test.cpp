@@ -16,12 +16,13 @@
 #include "rebuilt_part.h"
 #include "support/block_feature.h"
 #include "support/sheet_part.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using O = StandardViewOrientation;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 // A closed rectangle w x h at the origin as one visible edge, plus a hidden diagonal.
 TypedView rect_view(std::string name, O orientation, double w, double h) {

@@ -8,12 +8,13 @@
 #include <numbers>
 
 #include "drawing/view_bounds.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 DrawingView rect_view(ViewId id, std::string name, Point2 lo, Point2 hi) {
     DrawingView v;

@@ -11,6 +11,7 @@
 #include "geometry/fixtures.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/fixed_ids.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -19,7 +20,7 @@ using test::fixed_id;
 
 const ComponentId kA = fixed_id<ComponentId>(0xa1);
 const ComponentId kB = fixed_id<ComponentId>(0xb2);
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 void expect_point(Point2 actual, Point2 expected, double tol = 1e-9) {
     EXPECT_NEAR(actual.x, expected.x, tol);

@@ -7,12 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 DrawingView model_view(ViewId id, Vec3 right, Vec3 sight, double scale = 1) {
     DrawingView v;

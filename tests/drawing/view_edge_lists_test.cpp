@@ -7,17 +7,18 @@
 
 #include <cmath>
 #include <limits>
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
+using cad::test::kInf;
+using cad::test::kNaN;
 using drawing_entity::Arc;
 using drawing_entity::Circle;
 using drawing_entity::Line;
 using drawing_entity::Polyline;
 using drawing_entity::Text;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 Polyline poly(std::vector<Point2> points, bool closed = false) { return Polyline{std::move(points), closed, {}, {}}; }
 

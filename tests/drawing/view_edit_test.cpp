@@ -17,6 +17,7 @@
 #include "drawing/view_detail.h"
 #include "drawing/view_labels.h"
 #include "support/box_view.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -25,8 +26,8 @@ namespace de = drawing_entity;
 namespace da = drawing_annotation;
 namespace dk = dimension_kind;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 using test::box_view;
 

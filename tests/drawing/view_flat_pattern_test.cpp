@@ -10,12 +10,13 @@
 #include <numbers>
 
 #include "drawing/view_flat_pattern.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 namespace de = drawing_entity;
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
 
 FlatLoop circle(Vec2 c, double r) {
     FlatLoop loop;

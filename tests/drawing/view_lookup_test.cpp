@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 using Boxes = std::map<std::uint64_t, SheetBox>;
 

@@ -15,11 +15,12 @@
 #include "drawing/view_detail.h"
 #include "drawing/view_ownership.h"
 #include "support/fixed_ids.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 BrokenViewSpec breaks(BreakAxis axis, std::vector<std::pair<double, double>> intervals, double gap) {
     return BrokenViewSpec{axis, std::move(intervals), gap, BreakStyle::Straight};

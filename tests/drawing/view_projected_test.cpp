@@ -15,12 +15,13 @@
 #include "drawing/drawing_pens.h"
 #include "drawing/view_broken.h"
 #include "drawing/view_labels.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 struct Page {
     DrawingSheet sheet;

@@ -20,12 +20,13 @@
 #include "drawing/view_flat_pattern.h"
 #include "drawing/view_reattach.h"
 #include "drawing/view_section_place.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 namespace rv = regenerated_view;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 const Layer* find_layer(const DrawingSheet& sheet, std::string_view name) {
     for (const Layer& l : sheet.layers)

@@ -11,11 +11,12 @@
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 // Sheet parameters (thickness 2, bend radius 1) and a Base Flange on an open chain of lines
 // through the points on the top plane.

@@ -23,13 +23,14 @@
 #include "features/convert_sheet_eval.h"
 #include "part_harness.h"
 #include "support/sheet_part.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using namespace test;
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 // A 40 x 30 x 20 block standing on the top plane, the part's sheet 2 mm thick with a 1 mm
 // inside radius.

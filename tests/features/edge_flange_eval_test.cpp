@@ -23,11 +23,12 @@
 #include "support/counting_kernel.h"
 #include "support/sheet_part.h"
 #include "sketch/builders.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 // A 100 x 50 plate of thickness 2 (bend radius 1) rebuilt on the real kernel behind a counter;
 // the flange goes on the edge where the top face meets the face at y = 0.

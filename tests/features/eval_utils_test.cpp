@@ -9,12 +9,13 @@
 #include "document/history.h"
 #include "features/eval_utils.h"
 #include "support/seeded_ids.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 void expect_near(const Vec3& a, const Vec3& b, double tol = 1e-12) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tol) << "component " << i;
@@ -55,7 +56,7 @@ TEST(EvalPlanes, AxisInSketchPlane) {
     for (const Case& c : {Case{{0, 0, 2e-6}, {1, 0, 0}, "reference axis does not lie in the sketch plane"},
                           Case{{0, 0, 0}, {0, 1, 1}, "reference axis is not parallel to the sketch plane"},
                           Case{{0, 0, 0}, {0, 0, 0}, "reference axis direction is zero"},
-                          Case{{0, 0, 0}, {kNan, 0, 0}, "reference axis direction is zero"}}) {
+                          Case{{0, 0, 0}, {kNaN, 0, 0}, "reference axis direction is zero"}}) {
         auto r = axis_in_sketch_plane(c.origin, c.direction, xy);
         ASSERT_FALSE(r) << c.text;
         EXPECT_EQ(r.error().to_string(), c.text);
@@ -76,7 +77,7 @@ TEST_F(EvalNodes, HoleDepthMustBeFinitePositive) {
     const FeatureNode& hole = add(Hole{});
     EXPECT_TRUE(check_hole_depth(hole, 0.5));
     for (auto [depth, shown] :
-         {std::pair{0.0, "0"}, std::pair{-2.5, "-2.5"}, std::pair{kNan, "NaN"}, std::pair{kInf, "inf"}}) {
+         {std::pair{0.0, "0"}, std::pair{-2.5, "-2.5"}, std::pair{kNaN, "NaN"}, std::pair{kInf, "inf"}}) {
         auto r = check_hole_depth(hole, depth);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().text(), std::string("hole depth must be finite and greater than zero (got ") + shown + ")");
@@ -163,7 +164,7 @@ TEST(EvalLists, ContoursAndSegmentStarts) {
 
 TEST(EvalLists, ScanlineSpans) {
     EXPECT_EQ(scanline_spans(std::vector<double>{1, 4, 6, 6, 8}), (std::vector<std::pair<double, double>>{{1, 4}}));
-    EXPECT_EQ(scanline_spans(std::vector<double>{kNan, 2, 3, 5}), (std::vector<std::pair<double, double>>{{3, 5}}));
+    EXPECT_EQ(scanline_spans(std::vector<double>{kNaN, 2, 3, 5}), (std::vector<std::pair<double, double>>{{3, 5}}));
     EXPECT_TRUE(scanline_spans(std::vector<double>{}).empty());
 }
 
@@ -173,7 +174,7 @@ TEST(EvalLists, TopologySelections) {
     t.edges.resize(5);
     t.edges[1].circle = CircleInfo{.radius = 1e-7};
     t.edges[2].circle = CircleInfo{.radius = 2e-7};
-    t.edges[3].circle = CircleInfo{.radius = kNan};
+    t.edges[3].circle = CircleInfo{.radius = kNaN};
     const std::vector<std::uint32_t> all{0, 1, 2, 3, 4, 9};
     const auto circles = circular_edge_curves(t, all);
     ASSERT_EQ(circles.size(), 1u);

@@ -13,13 +13,14 @@
 #include "features/extrude_eval.h"
 #include "geometry/null_kernel.h"
 #include "part_harness.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using test::PartHarness;
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 using test::DescribedKernel;
 

@@ -10,11 +10,12 @@
 #include "features/flange_reliefs.h"
 #include "geometry/null_kernel.h"
 #include "support/sheet_part.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 GeometryRef edge_through(const FeatureId& owner, Vec3 midpoint, double length) {
     return GeometryRef{
@@ -114,7 +115,7 @@ TEST(FlangeReliefs, EmptyPlansAndRefusals) {
         Outline o;
         o.part.sheet_params->relief_width_mm = 0;
         expect_empty(o.plan(p0, p1), "no width");
-        o.part.sheet_params = test::sheet_params(2, 1, 0.44, Relief::Rect, 2, kNan);
+        o.part.sheet_params = test::sheet_params(2, 1, 0.44, Relief::Rect, 2, kNaN);
         expect_empty(o.plan(p0, p1), "NaN depth");
     }
     expect_empty(Outline().plan(p0, p1, FlangeRelief::FromSheet, Relief::Rect, Vec3{50, 2e-6, 2}), "off the outline");
@@ -178,7 +179,7 @@ TEST(FlangeReliefs, ReliefProfilesAndOutlineHelpers) {
     ASSERT_TRUE(tear);
     ASSERT_EQ(tear->profile.contours.size(), 2u);
     EXPECT_EQ(*tear->profile.contours[1].segments.at(0).as<CurveSeg::Circle>(), (CurveSeg::Circle{{1, 3}, 1}));
-    for (auto [w, e] : {std::pair{0.0, 1.0}, {1.0, kNan}, {-1.0, 1.0}})
+    for (auto [w, e] : {std::pair{0.0, 1.0}, {1.0, kNaN}, {-1.0, 1.0}})
         EXPECT_EQ(relief_profile(top, {}, {1, 0}, {0, 1}, w, e, Relief::Rect).error(),
                   CadError::other("relief width and depth must be finite and positive"));
 

@@ -18,11 +18,12 @@
 #include "file_io/rebuilt_part.h"
 #include "part_harness.h"
 #include "support/sheet_part.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 constexpr double kEdge = 50;      // length of the folded edge
 constexpr double kSheet = 10000;  // 100 x 50 x 2
 

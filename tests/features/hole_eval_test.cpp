@@ -20,6 +20,7 @@
 #include "features/plane_eval.h"
 #include "geometry/reference_resolve.h"
 #include "part_harness.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -28,8 +29,8 @@ using test::offset_plane;
 using test::PartHarness;
 using test::xy_plane;
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kPi;
 
 // A slot of the given sizes; through all and without a recess unless given.
 HoleKind slot(double width, double length, double angle, std::optional<double> depth = std::nullopt,

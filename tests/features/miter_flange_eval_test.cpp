@@ -19,11 +19,12 @@
 #include "sketch/builders.h"
 #include "support/counting_kernel.h"
 #include "support/sheet_part.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 // A sheet of thickness 2 (bend radius 1, rect reliefs 2 x 2) made by a Base Flange on the top
 // plane, rebuilt once so that its edges can be picked.

@@ -21,13 +21,14 @@
 #include "features/pattern_eval.h"
 #include "features/revolve_eval.h"
 #include "part_harness.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using test::PartHarness;
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 std::string feature_error(const FeatureId& id, std::string_view message) {
     return fmt::format("feature {} failed: {}", id.debug(), message);

@@ -14,11 +14,12 @@
 
 #include "features/eval_utils.h"
 #include "features/pattern_layout.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 std::string feature_error(const FeatureId& id, std::string_view message) {
     return fmt::format("feature {} failed: {}", id.debug(), message);

@@ -11,6 +11,7 @@
 #include "geometry/null_kernel.h"
 #include "part_harness.h"
 #include "sketch/builders.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 using test::offset_plane;
 using test::xy_plane;
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 // In the XZ sketch plane the first coordinate is model x and the second model z, so a revolve
 // about the sketch's y axis turns about model +z.

@@ -13,11 +13,12 @@
 #include "file_io/rebuilt_part.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/sheet_part.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 FeatureNode flange_node() { return FeatureNode{.id = FeatureId::new_id(), .name = "Flange", .def = EdgeFlange{}}; }
 
@@ -127,7 +128,7 @@ TEST(SheetEdges, BroadFaceAndThicknessSideRules) {
     EXPECT_EQ(frame->sheet_normal, side);
     EXPECT_EQ(frame->thickness_side, (Vec3{0, 0, 1}));
     // A NaN area sorts above every number in total order, so that face wins.
-    const TopologyDescription odd = edge_between({plane_face({0, 0, 1}, kNan), plane_face(side, 10)});
+    const TopologyDescription odd = edge_between({plane_face({0, 0, 1}, kNaN), plane_face(side, 10)});
     EXPECT_EQ(largest_planar_face(odd, odd.edges[0]), 0u);
     // A third face agreeing with the first thickness side is no conflict.
     const TopologyDescription agreeing =
@@ -232,7 +233,7 @@ TEST(ListOrders, KeysTieBreaksAndTotalOrder) {
                                 {.start = 0.0, .end = 1},
                                 {.start = -0.0, .end = 5},
                                 {.start = 2, .end = 4},
-                                {.start = kNan, .end = 9}};
+                                {.start = kNaN, .end = 9}};
     sort_flat_spans(spans);
     EXPECT_TRUE(std::signbit(spans[0].start));
     EXPECT_EQ(spans[0].end, 5);

@@ -19,13 +19,14 @@
 #include "part_harness.h"
 #include "support/counting_kernel.h"
 #include "support/sheet_part.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using ::testing::EndsWith;
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 // A sketch of one line on the sheet's top face (z = 2), plus whatever extra entities a case adds.
 SketchId top_line_sketch(Document& part, Vec2 a, Vec2 b, std::vector<sketch::Entity> extra = {}) {

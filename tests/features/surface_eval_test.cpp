@@ -18,6 +18,7 @@
 #include "document/bodies.h"
 #include "features/surface_eval.h"
 #include "part_harness.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -25,7 +26,7 @@ namespace {
 using test::PartHarness;
 using ::testing::ElementsAre;
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 std::string feature_error(const FeatureId& id, std::string_view message) {
     return fmt::format("feature {} failed: {}", id.debug(), message);

@@ -15,6 +15,7 @@
 
 #include "features/wrap_dome_eval.h"
 #include "part_harness.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -24,7 +25,7 @@ using test::offset_plane;
 using test::PartHarness;
 using test::xy_plane;
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 FeatureNode bare_node() { return FeatureNode{.id = FeatureId::new_id(), .name = "Wrap", .def = WrapFeature{}}; }
 

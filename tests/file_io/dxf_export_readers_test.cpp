@@ -22,14 +22,15 @@
 #include "file_io/dxf_reader.h"
 #include "file_io/dxf_writer.h"
 #include "support/process.h"
+#include "support/special_values.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 using namespace drawing_entity;
+using test::kPi;
 using test::TempDirTest;
-constexpr double kPi = std::numbers::pi;
 
 // ---- the file as ezdxf reads it ----
 

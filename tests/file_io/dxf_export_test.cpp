@@ -25,15 +25,16 @@
 #include "file_io/dxf_writer.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using namespace drawing_entity;
+using cad::test::kInf;
+using cad::test::kNaN;
+using cad::test::kPi;
 using test::TempDirTest;
-constexpr double kPi = std::numbers::pi;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 struct Pair {
     std::string code;

@@ -28,6 +28,7 @@
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/temp_dir.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -35,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const double kSqrt3 = std::numbers::sqrt3;
-const double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 // What a part file rebuilds to on the real kernel.
 struct Rebuilt {

@@ -33,13 +33,14 @@
 #include "support/flat_loop_checks.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using test::inside;
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 // A 90-degree bend of radius 1 in 2 mm sheet at K-factor 0.44.
 constexpr double kAllowance = kPi / 2 * (1 + 0.44 * 2);
 

@@ -16,7 +16,7 @@ namespace {
 using test::binary_stl;
 using test::facet;
 
-constexpr std::string_view kLabel = "m.stl";
+constexpr std::string_view kStlLabel = "m.stl";
 
 std::string text_facet(const std::string& normal, const std::string& a, const std::string& b, const std::string& c) {
     return "facet normal " + normal + "\n outer loop\n  vertex " + a + "\n  vertex " + b + "\n  vertex " + c +
@@ -28,7 +28,7 @@ TEST(AsciiStl, ReadsFacetsAndMergesSharedCorners) {
     const std::string text = "solid x\r\n" + text_facet("0 0 1", "0 0 0", "1 0 0", "0 1 0") +
                              text_facet("0 0 1", "1.0000001 0 0", "1 1 0", "0 1 0") +
                              text_facet("0 0 -1", "0 0 0", "0 1 0", "1 0 0") + "endsolid x\n";
-    auto mesh = parse_ascii_stl(text, kLabel, 10);
+    auto mesh = parse_ascii_stl(text, kStlLabel, 10);
     ASSERT_TRUE(mesh) << mesh.error().to_string();
     EXPECT_EQ(mesh->positions.size(), 4u);
     EXPECT_EQ(mesh->normals.size(), 2u);
@@ -45,7 +45,7 @@ TEST(AsciiStl, MergedVerticesLieOnTheirGridPoints) {
     // first coordinate read.
     const std::string text =
         text_facet("0 0 1", "1.0000001 2 0.25", "3 0 0", "0 3 0") + text_facet("0 0 1", "1 2 0.25", "0 3 0", "3 0 0");
-    auto mesh = parse_ascii_stl(text, kLabel, 10);
+    auto mesh = parse_ascii_stl(text, kStlLabel, 10);
     ASSERT_TRUE(mesh) << mesh.error().to_string();
     ASSERT_EQ(mesh->positions.size(), 3u);
     EXPECT_EQ(mesh->positions[0], (Vec3{1, 2, 0.25}));
@@ -63,7 +63,7 @@ TEST(VertexKeys, KeysBecomeGridPointsInRecordOrder) {
 TEST(AsciiStl, VerticesWithoutFacetLineGetZeroNormalAndNormalResets) {
     const std::string text =
         text_facet("0 0 5", "0 0 0", "1 0 0", "0 1 0") + "vertex 0 0 0\nvertex 2 0 0\nvertex 0 2 0\nendfacet\n";
-    auto mesh = parse_ascii_stl(text, kLabel, 10);
+    auto mesh = parse_ascii_stl(text, kStlLabel, 10);
     ASSERT_TRUE(mesh) << mesh.error().to_string();
     ASSERT_EQ(mesh->triangles.size(), 2u);
     EXPECT_EQ(mesh->normals.at(*mesh->triangles[1][0].normal), (Vec3{0, 0, 0}));
@@ -71,11 +71,11 @@ TEST(AsciiStl, VerticesWithoutFacetLineGetZeroNormalAndNormalResets) {
 }
 
 TEST(AsciiStl, EmptySolidAndShortLinesAreNotErrors) {
-    auto empty = parse_ascii_stl("solid\nendsolid\n", kLabel, 10);
+    auto empty = parse_ascii_stl("solid\nendsolid\n", kStlLabel, 10);
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->triangles.empty());
     // "vertex" alone is shorter than 8 bytes after trimming and is never looked at.
-    auto short_lines = parse_ascii_stl("solid\n  vertex  \nfacet\n", kLabel, 10);
+    auto short_lines = parse_ascii_stl("solid\n  vertex  \nfacet\n", kStlLabel, 10);
     EXPECT_TRUE(short_lines);
 }
 
@@ -98,7 +98,7 @@ TEST(AsciiStl, MalformedInputsFailWithTheirMessages) {
         {"endfacet\n", "STL parse error (m.stl): line 1: facet has 0 vertices, expected 3"},
     };
     for (const auto& c : cases) {
-        auto mesh = parse_ascii_stl(c.text, kLabel, 10);
+        auto mesh = parse_ascii_stl(c.text, kStlLabel, 10);
         ASSERT_FALSE(mesh) << c.text;
         EXPECT_EQ(mesh.error().to_string(), c.message) << c.text;
         EXPECT_EQ(mesh.error().kind(), CadError::Kind::Other);
@@ -107,8 +107,8 @@ TEST(AsciiStl, MalformedInputsFailWithTheirMessages) {
 
 TEST(AsciiStl, GuardRefusesTheTriangleAfterTheLimit) {
     const std::string one = text_facet("0 0 1", "0 0 0", "1 0 0", "0 1 0");
-    EXPECT_TRUE(parse_ascii_stl(one + one, kLabel, 2));
-    auto three = parse_ascii_stl(one + one + one, kLabel, 2);
+    EXPECT_TRUE(parse_ascii_stl(one + one, kStlLabel, 2));
+    auto three = parse_ascii_stl(one + one + one, kStlLabel, 2);
     ASSERT_FALSE(three);
     EXPECT_EQ(three.error().to_string(),
               "STL holds more than 2 triangles, above the reference-mesh guard (m.stl); refusing to parse");

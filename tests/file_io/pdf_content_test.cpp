@@ -11,12 +11,13 @@
 
 #include "file_io/pdf_content.h"
 #include "support/regex_match.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using namespace drawing_entity;
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 std::size_t count(const std::string& text, const std::string& pattern) {
     return cad::test::regex_all(text, pattern, true).size();

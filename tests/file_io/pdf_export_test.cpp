@@ -24,13 +24,14 @@
 #include "drawing/drawing_sheets.h"
 #include "support/regex_match.h"
 #include "support/temp_dir.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using namespace drawing_entity;
+using cad::test::kPi;
 using test::TempDirTest;
-constexpr double kPi = std::numbers::pi;
 
 // A length in millimetres as the page writes it in points.
 std::string pt(double mm) {

@@ -19,11 +19,12 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 // What a rebuild of the part leaves, for comparing two rebuilds.
 struct Body {

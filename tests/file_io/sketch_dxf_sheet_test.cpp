@@ -11,14 +11,15 @@
 
 #include "../support/fixed_ids.h"
 #include "file_io/sketch_dxf_sheet.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 namespace de = drawing_entity;
 namespace sk = sketch;
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 sk::Sketch sketch_of(std::vector<sk::Entity> entities) {
     sk::Sketch s;

@@ -12,6 +12,7 @@
 #include "fixtures.h"
 #include "geometry/occt/chamfer_edge.h"
 #include "kernel_shapes.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -21,9 +22,9 @@ using test::store_cube;
 using test::store_shape;
 using test::volume;
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-constexpr double kPi = std::numbers::pi;
+using cad::test::kInf;
+using cad::test::kNaN;
+using cad::test::kPi;
 
 class BlendTest : public ::testing::Test {
 protected:
@@ -41,7 +42,7 @@ TEST_F(BlendTest, ArgumentChecksComeBeforeTheLookUp) {
         {kernel.fillet(stale, {}, {}), "invalid input: fillet requires at least one edge"},
         {kernel.fillet(stale, {0, 1}, {1}), "invalid input: fillet radii count (1) must match edge count (2)"},
         {kernel.fillet(stale, {0}, {-0.0}), "invalid input: fillet radius must be positive"},
-        {kernel.fillet(stale, {0}, {kNan}), "invalid input: fillet radius must be positive"},
+        {kernel.fillet(stale, {0}, {kNaN}), "invalid input: fillet radius must be positive"},
         {kernel.fillet(stale, {0}, {kInf}), "invalid input: fillet radius must be positive"},
         {kernel.variable_fillet(stale, {0}, {1}, {}),
          "invalid input: fillet radii counts (1 start, 0 end) must match edge count (1)"},

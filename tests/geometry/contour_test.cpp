@@ -6,6 +6,7 @@
 
 #include "fixtures.h"
 #include "geometry/contour.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -14,7 +15,7 @@ using test::circle_contour;
 using test::profile_of;
 using test::rect_contour;
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 TEST(ProfileTest, PlaneMapsPlanePointsIntoModelSpace) {
     Plane plane{{0, 0, 5}, {1, 0, 0}, {0, 1, 0}};

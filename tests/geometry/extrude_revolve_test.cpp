@@ -11,6 +11,7 @@
 #include "fixtures.h"
 #include "geometry/occt/build_steps.h"
 #include "geometry/occt/occt_kernel.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -21,9 +22,9 @@ using test::ok;
 using test::profile_of;
 using test::rect_contour;
 
-constexpr double kPi = std::numbers::pi;
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
+using cad::test::kPi;
 
 TEST(BuildStepsTest, EdgeSampledBounds) {
     auto box = edge_sampled_bounds(BRepPrimAPI_MakeBox(10, 20, 30).Shape());
@@ -112,7 +113,7 @@ TEST_F(ExtrudeTest, ArgumentChecksInOrder) {
         {rect, 0, positive},
         {rect, -1, positive},
         {rect, kInf, positive},
-        {rect, kNan, positive},
+        {rect, kNaN, positive},
         {flat, 1, "invalid input: profile plane axes are parallel"},
     };
     for (const Case& c : cases) {
@@ -187,12 +188,12 @@ TEST_F(RevolveTest, ArgumentChecks) {
     const Case cases[] = {
         {Profile{}, {0, 0, 0}, 0, "invalid input: profile has no contours"},
         {p, {0, 0, 1e-10}, 1, degenerate},
-        {p, {0, 0, kNan}, 1, degenerate},
+        {p, {0, 0, kNaN}, 1, degenerate},
         {p, {0, 0, 1e-9}, 1, ""},
         {p, {0, 0, 1}, 1e-9, nonzero},
         {p, {0, 0, 1}, -1e-9, nonzero},
         {p, {0, 0, 1}, kInf, nonzero},
-        {p, {0, 0, 1}, kNan, nonzero},
+        {p, {0, 0, 1}, kNaN, nonzero},
         {p, {0, 0, 1}, 2e-9, ""},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 
 #include "fixtures.h"
 #include "kernel_shapes.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -18,9 +19,9 @@ using test::store_cube;
 using test::store_shape;
 using test::volume;
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-constexpr double kPi = std::numbers::pi;
+using cad::test::kInf;
+using cad::test::kNaN;
+using cad::test::kPi;
 
 std::uint32_t face_with_normal(OcctKernel& kernel, ShapeHandle h, Vec3 n) {
     const TopologyDescription t = ok(kernel.topology(h));
@@ -42,7 +43,7 @@ TEST_F(FaceOpsTest, ShellChecks) {
     const ShapeHandle stale(777);
     EXPECT_EQ(kernel.shell_inward(stale, {0}, 0).error().to_string(),
               "invalid input: shell thickness must be positive");
-    EXPECT_EQ(kernel.shell_outward(stale, {0}, kNan).error().to_string(),
+    EXPECT_EQ(kernel.shell_outward(stale, {0}, kNaN).error().to_string(),
               "invalid input: shell thickness must be positive");
     EXPECT_EQ(kernel.shell_inward(stale, {}, 1).error().to_string(),
               "invalid input: shell requires at least one face to remove");
@@ -75,7 +76,7 @@ TEST_F(FaceOpsTest, DraftChecksAndTaper) {
               "invalid input: draft requires at least one face");
     EXPECT_EQ(kernel.draft(stale, {0}, {0, 0, 1e-10}, 0.1, o, z).error().to_string(),
               "invalid input: draft pull direction must be a finite non-zero vector");
-    EXPECT_EQ(kernel.draft(stale, {0}, {kNan, 0, 1}, 0.1, o, z).error().to_string(),
+    EXPECT_EQ(kernel.draft(stale, {0}, {kNaN, 0, 1}, 0.1, o, z).error().to_string(),
               "invalid input: draft pull direction must be a finite non-zero vector");
     EXPECT_EQ(kernel.draft(stale, {0}, z, 0.1, o, {0, 0, 0}).error().to_string(),
               "invalid input: draft neutral plane normal must be a finite non-zero vector");

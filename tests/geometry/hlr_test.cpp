@@ -24,11 +24,12 @@
 #include "geometry/occt/hlr.h"
 #include "geometry/occt/occt_store.h"
 #include "kernel_shapes.h"
+#include "support/special_values.h"
 
 namespace cad::test {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 struct Counts {
     std::size_t visible = 0;

@@ -7,6 +7,7 @@
 #include "fixtures.h"
 #include "geometry/occt/helix.h"
 #include "kernel_shapes.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -15,7 +16,7 @@ using test::ok;
 using test::store_box;
 using test::volume;
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 Matrix4 columns(Vec3 c0, Vec3 c1, Vec3 c2, Vec3 t = {0, 0, 0}) {
     Matrix4 m;
@@ -59,7 +60,7 @@ TEST_F(TransformTest, OtherMatricesAreRefused) {
     Matrix4 projective;
     projective.m[3] = 0.5;
     Matrix4 with_nan;
-    with_nan.m[5] = kNan;
+    with_nan.m[5] = kNaN;
     Matrix4 zero;
     zero.m.fill(0);
     const struct {
@@ -109,11 +110,11 @@ TEST(HelixTest, WiresAndRefusals) {
         const char* text;
     } cases[] = {
         {1e-7, 1, 1, "invalid input: helix radius 0.0000001 is below OCCT resolution (must be >= 1e-6 mm)"},
-        {kNan, kNan, kNan, "invalid input: helix radius NaN is below OCCT resolution (must be >= 1e-6 mm)"},
+        {kNaN, kNaN, kNaN, "invalid input: helix radius NaN is below OCCT resolution (must be >= 1e-6 mm)"},
         {1, 0, 1, "invalid input: helix pitch must be positive (>= 1e-6 mm)"},
         {1, 1, 0, "invalid input: helix revolutions must be positive"},
         {1, 1, -1, "invalid input: helix revolutions must be positive"},
-        {1, 1, kNan, "invalid input: helix revolutions must be positive"},
+        {1, 1, kNaN, "invalid input: helix revolutions must be positive"},
         {1, 1, 1000.0001, "invalid input: helix revolutions must be <= 1000"},
     };
     for (const auto& c : cases) EXPECT_EQ(kernel.helix(frame, c.r, c.p, c.n, false).error().to_string(), c.text);

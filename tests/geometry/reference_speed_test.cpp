@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "geometry/reference_resolve.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -68,8 +69,8 @@ std::optional<std::uint32_t> sorted_choice(const GeometryRef& ref, const Topolog
     return best.index;
 }
 
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 // Values drawn from small sets so that equal scores, scores just inside and just outside the
 // 1e-4 tie margin, and NaN scores of both signs come up often. A computed NaN (0 x inf from a
@@ -83,16 +84,16 @@ struct Draw {
         return *(values.begin() + d(rng));
     }
     double coordinate() {
-        if (rng() % 40 == 0) return pick({kNan, -kNan, kInf, -kInf});
+        if (rng() % 40 == 0) return pick({kNaN, -kNaN, kInf, -kInf});
         return pick({-1.0, 0.0, 0.0, 1.0, 2.0, 5e-5, 1e-4, 1.5e-4, 1 + 9.9e-5, 1 + 1.01e-4});
     }
     Vec3 point() { return {coordinate(), coordinate(), pick({0.0, 0.0, 1.0})}; }
     double measure() {
-        if (rng() % 40 == 0) return pick({kNan, kInf, -1.0});
+        if (rng() % 40 == 0) return pick({kNaN, kInf, -1.0});
         return pick({0.0, 1e-4, 2e-4, 1.0, 1.0, 2.0, 4.0, 1.00001});
     }
     Vec3 normal() {
-        if (rng() % 30 == 0) return pick({Vec3{0, 0, 0}, Vec3{kNan, 0, 1}});
+        if (rng() % 30 == 0) return pick({Vec3{0, 0, 0}, Vec3{kNaN, 0, 1}});
         return pick({Vec3{0, 0, 1}, Vec3{0, 0, 2}, Vec3{0, 0, -1}, Vec3{1, 0, 0}, Vec3{0, 1, 1}});
     }
     std::size_t count() { return rng() % 10 == 0 ? rng() % 400 : rng() % 9; }
@@ -197,7 +198,7 @@ TEST(ResolveGeometryRefOnePass, OnlyTheTwoBestTakePartAndEqualScoresKeepIndexOrd
         {{1, 3, 1 + 5e-5, 1 + 9e-5}, 3, std::nullopt, "within the margin of the best, but third"},
         {{1 + 5e-5, 1, 1 - 4e-5}, 1, 1u, "the tie is between the two smallest scores"},
         {{1, 1 + 1.5e-4}, 1, 0u, "outside the margin: the best, whatever the index"},
-        {{kNan, 2, 4}, 9, 1u, "a quiet NaN distance sorts after every number"},
+        {{kNaN, 2, 4}, 9, 1u, "a quiet NaN distance sorts after every number"},
         {{5, 5, 5, 2, 5, 2}, 5, 5u, "the runner-up is the later of two equal best"},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 
 #include "fixtures.h"
 #include "kernel_shapes.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -14,7 +15,7 @@ using test::ok;
 using test::store_box;
 using test::volume;
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 Plane through(Vec3 origin, Vec3 x, Vec3 y) { return Plane{origin, x, y}; }
 
@@ -87,10 +88,10 @@ TEST_F(SectionTest, SteppedCuts) {
         {through({0, 0, 0}, {1, 0, 0}, {0, 0, 0}),
          {{1, 1}},
          "invalid input: stepped section plane basis must be finite and non-degenerate"},
-        {through({kNan, 0, 0}, {1, 0, 0}, {0, 0, 1}),
+        {through({kNaN, 0, 0}, {1, 0, 0}, {0, 0, 1}),
          {{1, 1}},
          "invalid input: stepped section plane basis must be finite and non-degenerate"},
-        {frame, {{kNan, 1}}, "invalid input: stepped section step values must be finite"},
+        {frame, {{kNaN, 1}}, "invalid input: stepped section step values must be finite"},
         {frame,
          {{1, 1}, {1, 2}},
          "invalid input: stepped section steps must be strictly increasing along the cutting line"},

@@ -8,6 +8,7 @@
 
 #include "fixtures.h"
 #include "kernel_shapes.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -19,7 +20,7 @@ using test::store_box;
 using test::store_shape;
 using test::volume;
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 std::uint32_t top_face(OcctKernel& kernel, ShapeHandle h) {
     const TopologyDescription t = ok(kernel.topology(h));
@@ -56,7 +57,7 @@ TEST_F(SplitLineTest, ProjectionDividesTheFace) {
         const char* text;
     } refusals[] = {
         {{0}, circle, {0, 0, 0}, "invalid input: split-line projection direction must be finite and non-zero"},
-        {{0}, circle, {kNan, 0, 1}, "invalid input: split-line projection direction must be finite and non-zero"},
+        {{0}, circle, {kNaN, 0, 1}, "invalid input: split-line projection direction must be finite and non-zero"},
         {{}, circle, {0, 0, 1}, "invalid input: split-line projection requires at least one selected face"},
         {{0}, Profile{}, {0, 0, 1}, "invalid input: split-line projection requires a closed sketch profile"},
         {{0},

@@ -19,6 +19,7 @@
 
 #include "fixtures.h"
 #include "kernel_shapes.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -30,7 +31,7 @@ using test::store_box;
 using test::store_shape;
 using test::volume;
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 double total_area(const TopologyDescription& t) {
     double area = 0;
@@ -120,7 +121,7 @@ TEST(ExtrudeSurfaceTest, RefusesBadArguments) {
     const Profile square = profile_of({rect_contour(0, 0, 10, 10)});
     EXPECT_EQ(kernel.extrude_surface(profile_of({}), test::distance(1)).error().to_string(),
               "invalid input: profile has no contours");
-    for (double d : {0.0, -1.0, kNan}) {
+    for (double d : {0.0, -1.0, kNaN}) {
         EXPECT_EQ(kernel.extrude_surface(square, test::distance(d)).error().to_string(),
                   "invalid input: extrude surface distance must be positive");
     }
@@ -168,7 +169,7 @@ TEST(KnitTest, RefusesWhatCannotBeKnitted) {
     const ShapeHandle far = store_shape(kernel, rect_face(50, 0, 60, 10));
     const ShapeHandle stale(999);
     EXPECT_EQ(kernel.knit({a}, 0.001).error().to_string(), "invalid input: knit needs at least two bodies");
-    for (double tolerance : {0.0, -1.0, kNan}) {
+    for (double tolerance : {0.0, -1.0, kNaN}) {
         EXPECT_EQ(kernel.knit({a, far}, tolerance).error().to_string(),
                   "invalid input: knit tolerance must be finite and positive");
     }
@@ -232,7 +233,7 @@ TEST(ThickenTest, RefusesSolidsAndBadThicknesses) {
     OcctKernel kernel;
     const ShapeHandle face = store_shape(kernel, rect_face(0, 0, 10, 10));
     const ShapeHandle cube = store_box(kernel, {0, 0, 0}, {10, 10, 10});
-    for (double t : {0.0, 1e-12, kNan, std::numeric_limits<double>::infinity()}) {
+    for (double t : {0.0, 1e-12, kNaN, std::numeric_limits<double>::infinity()}) {
         EXPECT_EQ(kernel.thicken(face, t, false).error().to_string(),
                   "invalid input: thicken thickness must be finite and non-zero");
     }

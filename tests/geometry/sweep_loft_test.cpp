@@ -4,6 +4,7 @@
 
 #include "fixtures.h"
 #include "kernel_shapes.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -14,7 +15,7 @@ using test::profile_of;
 using test::rect_contour;
 using test::volume;
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 // The XY plane lifted to height z.
 Plane at_height(double z) { return Plane{{0, 0, z}, {1, 0, 0}, {0, 1, 0}}; }

@@ -14,6 +14,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
 #include "geometry/occt/tessellation.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -24,7 +25,7 @@ using test::ok;
 using test::profile_of;
 using test::rect_contour;
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 TEST(MeshDeflectionsTest, Table) {
     struct Case {
@@ -34,7 +35,7 @@ TEST(MeshDeflectionsTest, Table) {
     const Case cases[] = {
         {0, 0, 0.1, 0.5 * std::sqrt(0.1), 0.1},
         {-1, 0.05, 0.1, 0.5 * std::sqrt(0.1), 0.05},
-        {kNan, kNan, 0.1, 0.5 * std::sqrt(0.1), 0.1},
+        {kNaN, kNaN, 0.1, 0.5 * std::sqrt(0.1), 0.1},
         {0.01, 0.01, 0.01, 0.1, 0.01},
         {4, 4, 4, 0.5, 4},
         {0.25, 0.25, 0.25, 0.25, 0.25},

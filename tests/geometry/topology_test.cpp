@@ -37,6 +37,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
 #include "geometry/occt/topology.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -47,7 +48,7 @@ using test::ok;
 using test::profile_of;
 using test::rect_contour;
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 TEST(TopologyTest, Box) {
     OcctKernel k;

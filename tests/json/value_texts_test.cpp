@@ -17,14 +17,15 @@
 #include "json/io.h"
 #include "json/same_value.h"
 #include "json/value_equal.h"
+#include "support/special_values.h"
 
 namespace cad::json {
 namespace {
 
 using namespace cad::jtest;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 JsonValue parsed(std::string_view text) { return parse_text<JsonValue>(text).value(); }
 

@@ -18,11 +18,12 @@
 #include <vector>
 
 #include "support/thin_walled.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 void expect_near3(const Vec3& a, const Vec3& b, double tolerance = 1e-9) {
     EXPECT_LT(norm(a - b), tolerance) << "(" << a[0] << ", " << a[1] << ", " << a[2] << ") vs (" << b[0] << ", " << b[1]
@@ -130,7 +131,7 @@ TEST(ConvertSheetPanels, CylinderFacesAreRefused) {
 
 // Hand-made descriptions: faces as loops of vertex ids, one straight edge per consecutive pair,
 // edges shared between faces that name the same pair.
-struct HandTopology {
+struct PanelTopology {
     TopologyDescription topology;
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> edge_ids;
 
@@ -170,116 +171,116 @@ struct HandTopology {
 TEST(ConvertSheetPanels, DefectsOfHandMadeFaces) {
     struct Case {
         std::string name;
-        std::function<void(HandTopology&)> build;  // the face under test is face 0
-        std::optional<PanelFaceDefect> defect;     // none: a panel
+        std::function<void(PanelTopology&)> build;  // the face under test is face 0
+        std::optional<PanelFaceDefect> defect;      // none: a panel
     };
-    auto square = [](HandTopology& t, double z = 0) {
+    auto square = [](PanelTopology& t, double z = 0) {
         return std::vector<std::uint32_t>{t.vertex({0, 0, z}), t.vertex({1, 0, z}), t.vertex({1, 1, z}),
                                           t.vertex({0, 1, z})};
     };
     const std::vector<Case> cases{
         {"triangle",
-         [](HandTopology& t) {
+         [](PanelTopology& t) {
              t.face({{t.vertex({0, 0, 0}), t.vertex({1, 0, 0}), t.vertex({0, 1, 0})}}, {0, 0, 1});
          },
          std::nullopt},
         {"unnormalised normal",
-         [&](HandTopology& t) {
+         [&](PanelTopology& t) {
              t.face({square(t)}, {0, 0, 7});
          },
          std::nullopt},
-        {"missing", [](HandTopology&) {}, PanelFaceDefect::Missing},
+        {"missing", [](PanelTopology&) {}, PanelFaceDefect::Missing},
         {"cylinder",
-         [&](HandTopology& t) {
+         [&](PanelTopology& t) {
              t.face({square(t)}, {0, 0, 1});
              t.topology.faces[0].surface = SurfaceKind::Cylinder;
          },
          PanelFaceDefect::Curved},
         {"arc edge",
-         [&](HandTopology& t) {
+         [&](PanelTopology& t) {
              t.face({square(t)}, {0, 0, 1});
              t.topology.edges[2].curve = CurveKind::Circle;
          },
          PanelFaceDefect::CurvedEdge},
         {"bad edge listed before the arc",
-         [&](HandTopology& t) {
+         [&](PanelTopology& t) {
              t.face({square(t)}, {0, 0, 1});
              t.topology.edges[2].curve = CurveKind::Circle;
              t.topology.faces[0].edges.insert(t.topology.faces[0].edges.begin(), 99);
          },
          PanelFaceDefect::NotSimpleLoop},
         {"two loops",
-         [&](HandTopology& t) {
+         [&](PanelTopology& t) {
              t.face({square(t), square(t)}, {0, 0, 1});
          },
          PanelFaceDefect::Hole},
         {"loop touching itself",
-         [](HandTopology& t) {
+         [](PanelTopology& t) {
              const auto c = t.vertex({0, 0, 0});
              t.face({{c, t.vertex({1, 0, 0}), t.vertex({1, 1, 0}), c, t.vertex({-1, 0, 0}), t.vertex({-1, -1, 0})}},
                     {0, 0, 1});
          },
          PanelFaceDefect::Hole},
         {"dangling edge",
-         [&](HandTopology& t) {
+         [&](PanelTopology& t) {
              const auto ids = square(t);
              t.face({ids}, {0, 0, 1});
              t.topology.faces[0].edges.push_back(t.edge(ids[0], t.vertex({-1, -1, 0})));
          },
          PanelFaceDefect::NotSimpleLoop},
         {"no edges",
-         [](HandTopology& t) {
+         [](PanelTopology& t) {
              t.face({}, {0, 0, 1});
          },
          PanelFaceDefect::NotSimpleLoop},
         {"edge twice",
-         [&](HandTopology& t) {
+         [&](PanelTopology& t) {
              t.face({square(t)}, {0, 0, 1});
              t.topology.faces[0].edges.push_back(t.topology.faces[0].edges[0]);
          },
          PanelFaceDefect::NotSimpleLoop},
         {"edge with one vertex",
-         [&](HandTopology& t) {
+         [&](PanelTopology& t) {
              t.face({square(t)}, {0, 0, 1});
              t.topology.edges[1].vertices = {t.topology.edges[1].vertices[0]};
          },
          PanelFaceDefect::NotSimpleLoop},
         {"vertex out of range",
-         [&](HandTopology& t) {
+         [&](PanelTopology& t) {
              t.face({square(t)}, {0, 0, 1});
              t.topology.vertices.resize(2);
          },
          PanelFaceDefect::NotSimpleLoop},
         {"zero normal",
-         [&](HandTopology& t) {
+         [&](PanelTopology& t) {
              t.face({square(t)}, {0, 0, 0});
          },
          PanelFaceDefect::NotSimpleLoop},
         {"NaN normal",
-         [&](HandTopology& t) {
-             t.face({square(t)}, {0, kNan, 1});
+         [&](PanelTopology& t) {
+             t.face({square(t)}, {0, kNaN, 1});
          },
          PanelFaceDefect::NotSimpleLoop},
         {"NaN point",
-         [&](HandTopology& t) {
+         [&](PanelTopology& t) {
              t.face({square(t)}, {0, 0, 1});
-             t.topology.vertices[2][0] = kNan;
+             t.topology.vertices[2][0] = kNaN;
          },
          PanelFaceDefect::NotSimpleLoop},
         {"point off the plane",
-         [&](HandTopology& t) {
+         [&](PanelTopology& t) {
              t.face({square(t)}, {0, 0, 1});
              t.topology.vertices[2][2] = 1e-3;
          },
          PanelFaceDefect::NotSimpleLoop},
         {"points on one line",
-         [](HandTopology& t) {
+         [](PanelTopology& t) {
              t.face({{t.vertex({0, 0, 0}), t.vertex({1, 0, 0}), t.vertex({2, 0, 0})}}, {0, 0, 1});
          },
          PanelFaceDefect::NotSimpleLoop},
     };
     for (const Case& c : cases) {
-        HandTopology t;
+        PanelTopology t;
         c.build(t);
         PanelFaceCache cache(t.topology);
         const auto panel = panel_face(cache, 0);
@@ -295,7 +296,7 @@ TEST(ConvertSheetPanels, DefectsOfHandMadeFaces) {
 }
 
 TEST(ConvertSheetPanels, ClockwiseFaceComesOutCounterClockwise) {
-    HandTopology t;
+    PanelTopology t;
     const std::vector<std::uint32_t> v{t.vertex({0, 0, 0}), t.vertex({0, 1, 0}), t.vertex({1, 1, 0}),
                                        t.vertex({1, 0, 0})};
     t.face({v}, {0, 0, 1});  // edges 0..3 run 0-1, 1-2, 2-3, 3-0: clockwise about +z
@@ -342,7 +343,7 @@ TEST(ConvertSheetPanels, WallBehindChoosesTheNearestOverlappingOpposedFace) {
          WallBehind{2, 1.0}},
     };
     for (const Case& c : cases) {
-        HandTopology t;
+        PanelTopology t;
         t.rectangle(0, 0, 10, 10, 0, 1);
         for (const Candidate& k : c.candidates) t.rectangle(k.x0, 0, k.x1, 10, -k.depth, k.normal_z);
         PanelFaceCache cache(t.topology);
@@ -454,7 +455,7 @@ TEST(ConvertSheetPanels, SimpleOutlines) {
         {"clockwise", {{0, 0}, {0, 1}, {1, 0}}, false},
         {"two points", {{0, 0}, {1, 0}}, false},
         {"points on a line", {{0, 0}, {1, 0}, {2, 0}}, false},
-        {"not finite", {{0, 0}, {1, 0}, {kNan, 1}}, false},
+        {"not finite", {{0, 0}, {1, 0}, {kNaN, 1}}, false},
         {"bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {-1, 1}}, false},
         // A notch whose tip touches the opposite edge: touching is not crossing.
         {"vertex touching an edge", {{0, 0}, {4, 0}, {4, 4}, {2, 0}, {0, 4}}, true},

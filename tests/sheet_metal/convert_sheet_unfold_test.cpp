@@ -26,6 +26,7 @@
 #include "geometry/polygon.h"
 #include "support/flat_loop_checks.h"
 #include "support/thin_walled.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -34,7 +35,7 @@ using test::bounds;
 using test::Bounds;
 using test::inside;
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 // ---- hand-made sheets ---------------------------------------------------------------------------
 

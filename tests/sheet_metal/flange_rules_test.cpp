@@ -8,13 +8,14 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 using Ref = FlangeLengthReference;
 using Pos = EdgeFlangePosition;

@@ -9,12 +9,13 @@
 #include <limits>
 #include <string>
 #include <vector>
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 // Sketch, panel and across reference all the model's xy: along = x, across = y.
 const WallFrames kPlain{};

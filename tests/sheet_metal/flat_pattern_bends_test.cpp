@@ -18,6 +18,7 @@
 #include "sheet_metal/flat_pattern_jogs.h"
 #include "sheet_metal/hem_jog_rules.h"
 #include "support/develop_plate.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
@@ -27,7 +28,7 @@ using test::kPlateAllowance;
 using test::sorted_points;
 
 constexpr double kBA = kPlateAllowance;
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 std::string refusal_of(const DevelopPlate& plate) {
     const auto pattern = plate.develop();

@@ -5,12 +5,13 @@
 #include <utility>
 
 #include "sheet_metal/flat_pattern_corners.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 FlatLoop rect(double x0, double y0, double x1, double y1) {
     return FlatLoop{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, true};
@@ -56,7 +57,7 @@ TEST(TabOverlapTest, Cases) {
         {"base count past the outlines", {base}, 3, {}, {0}, true},
         {"no base", {base, rect(2, 2, 3, 3)}, 0, {}, {1}, false},
         {"tab with a coordinate that is not a number",
-         {base, FlatLoop{{{20, 0}, {30, kNan}, {30, 10}}, true}},
+         {base, FlatLoop{{{20, 0}, {30, kNaN}, {30, 10}}, true}},
          1,
          {},
          {1},
@@ -181,8 +182,8 @@ TEST(BendLineEndpointsTest, EndsAndRefusals) {
     EXPECT_EQ(none.error().to_string(), "flat pattern sketched bend line has no direction");
     for (const auto& [direction, measure] :
          {std::pair{Vec3{1, 0, 0}, 0.0}, std::pair{Vec3{1, 0, 0}, -1.0}, std::pair{Vec3{1, 0, 0}, kInf},
-          std::pair{Vec3{1, 0, 0}, kNan}, std::pair{Vec3{1e-7, 0, 0}, 10.0}, std::pair{Vec3{0, 0, 1}, 10.0},
-          std::pair{Vec3{kNan, 0, 0}, 10.0}}) {
+          std::pair{Vec3{1, 0, 0}, kNaN}, std::pair{Vec3{1e-7, 0, 0}, 10.0}, std::pair{Vec3{0, 0, 1}, 10.0},
+          std::pair{Vec3{kNaN, 0, 0}, 10.0}}) {
         auto refused = bend_line_endpoints(TopoHint{{0, 0, 0}, direction, measure, 0});
         ASSERT_FALSE(refused) << direction[0] << " " << measure;
         EXPECT_EQ(refused.error().to_string(), "flat pattern sketched bend line is degenerate");
@@ -190,10 +191,10 @@ TEST(BendLineEndpointsTest, EndsAndRefusals) {
 }
 
 TEST(UnmatchedVerticesTest, ExactMatchesOnly) {
-    const std::vector<Vec2> relieved{{0, 0}, {10, 0}, {kNan, 1}};
+    const std::vector<Vec2> relieved{{0, 0}, {10, 0}, {kNaN, 1}};
     EXPECT_EQ(count_unmatched_vertices(std::vector<Vec2>{{0, 0}, {10, 0}}, relieved), 0u);
     EXPECT_EQ(count_unmatched_vertices(std::vector<Vec2>{{0, 0}, {10, 1e-15}}, relieved), 1u);
-    EXPECT_EQ(count_unmatched_vertices(std::vector<Vec2>{{kNan, 1}, {5, 5}}, relieved), 2u);
+    EXPECT_EQ(count_unmatched_vertices(std::vector<Vec2>{{kNaN, 1}, {5, 5}}, relieved), 2u);
     EXPECT_EQ(count_unmatched_vertices(std::vector<Vec2>{{0, 0}}, {}), 1u);
     // Records whose first member is the point.
     const std::vector<std::pair<Vec2, int>> records{{{10, 0}, 1}, {{-0.0, 0}, 2}, {{3, 3}, 3}};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/fixed_ids.h"
+#include "support/special_values.h"
 
 // Covers the clearance of a base-panel cut from every bend: the footprint's outward and inward
 // reach for edge flanges (90 and 45 degrees, relief clearance at the ends, a bend covering part
@@ -23,7 +24,7 @@ namespace {
 
 using test::fixed_id;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 const FeatureId kBase = fixed_id<FeatureId>(1);
 const FeatureId kBend = fixed_id<FeatureId>(2);

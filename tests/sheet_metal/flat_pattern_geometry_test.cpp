@@ -13,12 +13,13 @@
 #include "sketch/profile_extract.h"
 #include "support/sheet_part.h"
 #include "sketch/edit.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
+using cad::test::kPi;
 
 template <class T>
 std::string error_text(const std::expected<T, CadError>& r) {
@@ -58,7 +59,7 @@ TEST(FlatGeometrySegmentTest, ArcSamplesAndFullTurn) {
     expect_near(full->back(), {1, 0});
 
     EXPECT_EQ(error_text(segment_points(CurveSeg::Arc{{1, 1}, {1, 1}, {2, 1}})), "flat pattern arc radius is invalid");
-    EXPECT_EQ(error_text(segment_points(CurveSeg::Arc{{0, 0}, {kNan, 0}, {1, 0}})),
+    EXPECT_EQ(error_text(segment_points(CurveSeg::Arc{{0, 0}, {kNaN, 0}, {1, 0}})),
               "flat pattern arc radius is invalid");
 
     // 32 conic segments, both ends included; 64 around an ellipse, the start not repeated.
@@ -140,7 +141,7 @@ TEST(FlatGeometryOutlineEdgeTest, FindsTheEdgeAHintLiesOn) {
         {"vertical direction skips the filter", {5, 0}, 4, Vec3{0, 0, 1}, bottom},
         {"zero direction", {5, 0}, 4, Vec3{0, 0, 0}, std::nullopt},
         {"zero length", {5, 0}, 0, std::nullopt, std::nullopt},
-        {"point not finite", {kNan, 0}, 4, std::nullopt, std::nullopt},
+        {"point not finite", {kNaN, 0}, 4, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(find_outline_edge(outline, c.point, c.length, c.direction), c.expected) << c.name;
@@ -218,11 +219,11 @@ TEST(FlatGeometryPolygonTest, HolesSlotsAndCircles) {
     sketch::add_entity(construction_only, sketch::Entity{.geo = sketch::Circle{{0, 0}, 1}, .construction = true});
     EXPECT_EQ(error_text(develop_hole_outline(construction_only, 1)), "flat pattern hole sketch has no hole centers");
     EXPECT_EQ(error_text(develop_slot(construction_only, 1, 2, 0)), "flat pattern slot sketch has no slot centers");
-    for (double r : {0.0, -1.0, kNan}) {
+    for (double r : {0.0, -1.0, kNaN}) {
         EXPECT_EQ(error_text(develop_hole_outline(s, r)), "flat pattern hole diameter must be finite and positive");
     }
     EXPECT_EQ(error_text(develop_slot(s, 1, 0, 0)), "flat pattern slot dimensions must be finite and positive");
-    EXPECT_EQ(error_text(develop_slot(s, 1, 2, kNan)), "flat pattern slot dimensions must be finite and positive");
+    EXPECT_EQ(error_text(develop_slot(s, 1, 2, kNaN)), "flat pattern slot dimensions must be finite and positive");
 }
 
 TEST(FlatGeometryPolygonTest, ReliefShapes) {
@@ -253,7 +254,7 @@ TEST(FlatGeometryPolygonTest, ReliefShapes) {
 
     EXPECT_EQ(error_text(relief_outline(u, a, v, 0, 1, Relief::Rect)),
               "flat pattern relief width and depth must be finite and positive");
-    EXPECT_EQ(error_text(relief_outline(u, a, v, 1, kNan, Relief::Tear)),
+    EXPECT_EQ(error_text(relief_outline(u, a, v, 1, kNaN, Relief::Tear)),
               "flat pattern relief width and depth must be finite and positive");
 }
 
@@ -315,7 +316,7 @@ TEST(FlatGeometryCornerTraceTest, StraightAndAlongANeighbour) {
 TEST(FlatGeometryPanelTest, PanelDirection) {
     expect_near(panel_direction({1, 0, 0}, {0, 0, 1}, {3, 5, 4}), {0.6, 0.8});
     EXPECT_EQ(panel_direction({1, 0, 0}, {0, 1, 0}, {0, 0, 1}), (Vec2{0, 0}));
-    EXPECT_EQ(panel_direction({1, 0, 0}, {0, 1, 0}, {kNan, 0, 0}), (Vec2{0, 0}));
+    EXPECT_EQ(panel_direction({1, 0, 0}, {0, 1, 0}, {kNaN, 0, 0}), (Vec2{0, 0}));
 }
 
 FeatureNode node(std::string name, FeatureDef def) {
@@ -359,7 +360,7 @@ TEST(FlatGeometryFlangeTest, RadiiAndFlatLengths) {
     EXPECT_EQ(error_text(flange_flat_length(short_wall, short_wall.def, sheet))
                   .rfind("flat pattern 'Short': Flange length", 0),
               0u);
-    flange.length_mm = kNan;
+    flange.length_mm = kNaN;
     const FeatureNode bad = node("Bad", flange);
     EXPECT_EQ(error_text(flange_flat_length(bad, bad.def, sheet)),
               "flat pattern Edge Flange length must be finite and positive");

@@ -26,7 +26,7 @@ namespace {
 using test::fixed_id;
 
 const FeatureId kBase = fixed_id<FeatureId>(1);
-const FeatureId kPanel = fixed_id<FeatureId>(2);
+const FeatureId kPanelId = fixed_id<FeatureId>(2);
 const FeatureId kCut = fixed_id<FeatureId>(3);
 
 void expect_cyclic(const std::vector<Vec2>& got, const std::vector<Vec2>& want) {
@@ -73,14 +73,14 @@ struct PanelPart {
                                        .relief_width_mm = 2,
                                        .relief_depth_mm = 1.5};
         const bool hem = std::holds_alternative<Hem>(panel_def);
-        panel = FeatureNode{kPanel, hem ? "Hem1" : "Jog1", std::move(panel_def)};
+        panel = FeatureNode{kPanelId, hem ? "Hem1" : "Jog1", std::move(panel_def)};
         cut = FeatureNode{kCut, "Cut-Extrude1", std::move(cut_def)};
         doc.features = {FeatureNode{kBase, "Base-Flange1", BaseFlange{}}, panel, cut};
         const GeometryRef edge{.owning_feature = kBase,
                                .kind = TopoKind::Edge,
                                .hint = TopoHint{.point = {50, 0, 2}, .direction = Vec3{1, 0, 0}, .measure = 100}};
         for (std::size_t i = 0; i < record_count; ++i) {
-            doc.bends.push_back(BendRecord{.feature = kPanel,
+            doc.bends.push_back(BendRecord{.feature = kPanelId,
                                            .edge_ref = edge,
                                            .angle = hem ? std::numbers::pi : std::numbers::pi / 2,
                                            .radius = record_radius,
@@ -113,7 +113,7 @@ struct PanelPart {
 
     std::expected<DevelopedCut, CadError> develop() {
         for (FeatureNode& node : doc.features) {
-            if (node.id == kPanel) node.def = panel.def;
+            if (node.id == kPanelId) node.def = panel.def;
         }
         return develop_hem_jog_cut(HemJogCutRequest{.hole_mode = hole_mode,
                                                     .hole_size_mm = hole_size,

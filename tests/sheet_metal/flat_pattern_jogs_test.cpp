@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "../support/fixed_ids.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using test::fixed_id;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 PlaneRef offset_xy(double distance) {
     return plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), distance};

@@ -17,12 +17,13 @@
 
 #include "document/history.h"
 #include "../support/sheet_part.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 // An open chain on the top plane at thickness 2, bend radius 1: the chain is the outer face of
 // each left turn, so a run loses the outer radius 3 at each of its bends. The default U has legs

@@ -9,11 +9,12 @@
 
 #include "sheet_metal/flat_pattern_outline.h"
 #include "sheet_metal/sheet_sampling.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 // Lines give their two ends, point lists their points, circles the 64-point polygon; anything
 // else is refused so that a sampler error can be seen passing through.

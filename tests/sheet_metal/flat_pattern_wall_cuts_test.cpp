@@ -13,6 +13,7 @@
 
 #include "../support/fixed_ids.h"
 #include "sketch/builders.h"
+#include "support/special_values.h"
 
 // Covers the cuts made on a bent wall: the Through All direction rule; a flange-wall cut's
 // preconditions in order (one table of texts); its three accepted ways with their mapped
@@ -26,7 +27,7 @@ namespace {
 
 using test::fixed_id;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 const double kC = std::sqrt(0.5);
 
 const FeatureId kBase = fixed_id<FeatureId>(1);

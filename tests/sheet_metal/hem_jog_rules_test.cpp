@@ -8,12 +8,13 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 TEST(HemRules, FormAnglesAndRadii) {
     const std::string tear_angle = "Tear Drop angle must be greater than 180 and at most 270 degrees";

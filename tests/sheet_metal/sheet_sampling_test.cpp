@@ -6,11 +6,12 @@
 #include <numbers>
 
 #include "sheet_metal/sheet_sampling.h"
+#include "support/special_values.h"
 
 namespace cad::sheet {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 void expect_near(Vec2 actual, Vec2 expected, double tol = 1e-12) {
     EXPECT_NEAR(actual[0], expected[0], tol);

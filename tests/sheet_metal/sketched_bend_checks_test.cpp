@@ -6,12 +6,13 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 const std::string kRadius = "Bend radius must be finite and greater than zero";
 const std::string kAngle =

@@ -11,14 +11,15 @@
 
 #include "sketch/labels.h"
 #include "sketch_test_util.h"
+#include "support/special_values.h"
 
 namespace cad::sketch {
 namespace {
 
 using namespace cad::sketch::test;
 
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 // A right-angle corner at the origin: a runs in from (10, 0), b runs out to (0, 10), joined by a
 // Coincident.
@@ -138,7 +139,7 @@ TEST_F(CornerTest, RefusalsInCheckOrderChangeNothing) {
          "fillet: radius must be positive", "chamfer: distance must be positive"},
         {"negative", [](CornerTest&, SketchEntityId&, SketchEntityId&, double& l) { l = -1; },
          "fillet: radius must be positive", "chamfer: distance must be positive"},
-        {"nan", [](CornerTest&, SketchEntityId&, SketchEntityId&, double& l) { l = kNan; },
+        {"nan", [](CornerTest&, SketchEntityId&, SketchEntityId&, double& l) { l = kNaN; },
          "fillet: radius must be positive", "chamfer: distance must be positive"},
         {"infinite", [](CornerTest&, SketchEntityId&, SketchEntityId&, double& l) { l = kInf; },
          "fillet: radius must be positive", "chamfer: distance must be positive"},

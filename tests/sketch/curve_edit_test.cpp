@@ -9,14 +9,15 @@
 #include "sketch/curve_edit.h"
 #include "sketch/solve_entry.h"
 #include "sketch_test_util.h"
+#include "support/special_values.h"
 
 namespace cad::sketch {
 namespace {
 
 using namespace cad::sketch::test;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 std::string error_of(const std::expected<SolveReport, CadError>& r) {
     return r ? std::string("<ok>") : r.error().to_string();

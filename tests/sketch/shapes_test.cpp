@@ -10,14 +10,15 @@
 
 #include "sketch/intersect.h"
 #include "sketch_test_util.h"
+#include "support/special_values.h"
 
 namespace cad::sketch {
 namespace {
 
 using namespace cad::sketch::test;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 struct ShapesTest : SketchFixture {
     bool has(const Constraint& c) const {

@@ -9,17 +9,18 @@
 #include <gtest/gtest.h>
 
 #include "sketch_test_util.h"
+#include "support/special_values.h"
 
 namespace cad::sketch {
 namespace {
 
 using namespace cad::sketch::test;
 
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 TEST(SortOrders, TotalOrderOfFloats) {
-    const std::vector<double> ascending = {-kNan, -kInf, -1.0, -0.0, 0.0, 1e-300, 1.0, kInf, kNan};
+    const std::vector<double> ascending = {-kNaN, -kInf, -1.0, -0.0, 0.0, 1e-300, 1.0, kInf, kNaN};
     for (std::size_t i = 0; i < ascending.size(); ++i)
         for (std::size_t j = 0; j < ascending.size(); ++j)
             EXPECT_EQ(total_order_less(ascending[i], ascending[j]), i < j) << i << " " << j;
@@ -43,7 +44,7 @@ TEST(SortOrders, LongerVectorFirstKeepsTies) {
     EXPECT_EQ(v[4].size(), 0);
 
     // A NaN length sorts by its sign: before everything when clear, after everything when set.
-    std::vector<Eigen::VectorXd> n = {vec({1}), vec({kNan}), vec({kInf}), vec({-kNan})};
+    std::vector<Eigen::VectorXd> n = {vec({1}), vec({kNaN}), vec({kInf}), vec({-kNaN})};
     std::stable_sort(n.begin(), n.end(), longer_vector_first);
     EXPECT_TRUE(std::isnan(n[0][0]) && !std::signbit(n[0][0]));
     EXPECT_EQ(n[1][0], kInf);

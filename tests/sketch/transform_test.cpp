@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "sketch_test_util.h"
+#include "support/special_values.h"
 
 namespace cad::sketch {
 namespace {
@@ -21,8 +22,8 @@ using transform::Move;
 using transform::Rotate;
 using transform::Scale;
 
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 void expect_geo_near(const EntityGeo& got, const EntityGeo& want) {
     std::vector<double> a, b;
@@ -163,15 +164,15 @@ TEST_F(TransformTest, RefusalsChangeNothing) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{l}, Move{kNan, 0}, "transform: move delta must be finite"},
+        {{l}, Move{kNaN, 0}, "transform: move delta must be finite"},
         {{l}, Move{0, kInf}, "transform: move delta must be finite"},
         {{l}, Rotate{kInf, 0, 0}, "transform: rotation center and angle must be finite"},
-        {{l}, Rotate{0, 0, kNan}, "transform: rotation center and angle must be finite"},
-        {{l}, Scale{2, kNan, 0}, "transform: scale center must be finite"},
+        {{l}, Rotate{0, 0, kNaN}, "transform: rotation center and angle must be finite"},
+        {{l}, Scale{2, kNaN, 0}, "transform: scale center must be finite"},
         {{l}, Scale{0, 0, 0}, "transform: scale factor must be positive"},
         {{l}, Scale{-1, 0, 0}, "transform: scale factor must be positive"},
         {{l}, Scale{kInf, 0, 0}, "transform: scale factor must be positive"},
-        {{l}, Scale{kNan, 0, 0}, "transform: scale factor must be positive"},
+        {{l}, Scale{kNaN, 0, 0}, "transform: scale factor must be positive"},
         {{}, Move{1, 0}, "transform: nothing selected"},
         {{l, gone, fixed}, Move{1, 0}, "transform: missing entity " + gone.debug()},
         {{l, fixed, gone}, Move{1, 0}, "transform: fixed/reference entities cannot be transformed"},

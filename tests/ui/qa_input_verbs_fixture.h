@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "support/special_values.h"
 #include "support/temp_dir.h"
 #include "ui/app_fixture.h"
 #include "ui/commands/command_registry.h"
@@ -17,8 +18,8 @@
 
 namespace cad::ui::test {
 
-inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-inline constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 inline const UiQaBounds kViewport{100, 50, 800, 600};
 
 inline UiQaNode node(std::string role, std::string name, std::optional<UiQaBounds> bounds = UiQaBounds{10, 20, 80, 24},

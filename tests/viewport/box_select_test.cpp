@@ -13,7 +13,7 @@ using test::square_mesh;
 
 constexpr double W = 800, H = 600;
 
-Camera top_camera(Projection projection) {
+Camera box_camera(Projection projection) {
     Camera c = default_camera();
     camera_set_standard_view(c, StandardView::Top);
     c.projection = projection;
@@ -59,7 +59,7 @@ TEST(FootprintInRect, WindowNeedsEveryPointCrossingNeedsAnyContact) {
 }
 
 TEST(BoxSelect, DragDirectionChoosesWindowOrCrossing) {
-    Camera cam = top_camera(Projection::Orthographic);
+    Camera cam = box_camera(Projection::Orthographic);
     std::vector<SceneInstance> scene{instance_of(square_mesh(50, 0, 4), 1)};
     double px = camera_world_pixel(cam, H);
     double left = W / 2 - 60 / px, right = W / 2, top = H / 2 - 60 / px, bottom = H / 2 + 60 / px;
@@ -84,7 +84,7 @@ TEST(BoxSelect, DragDirectionChoosesWindowOrCrossing) {
 }
 
 TEST(BoxSelect, ModeAllOrdersFacesVerticesBodiesEdges) {
-    Camera cam = top_camera(Projection::Orthographic);
+    Camera cam = box_camera(Projection::Orthographic);
     auto mesh = square_mesh(50, 0, 4);
     std::vector<SceneInstance> scene{instance_of(mesh, 1), instance_of(mesh, 2)};
     scene[1].placement = test::translation(100, 0, 0);
@@ -108,7 +108,7 @@ TEST(BoxSelect, ModeAllOrdersFacesVerticesBodiesEdges) {
 }
 
 TEST(BoxSelect, VerticesAreNeverMergedAndCornersBehindTheEyeAreLeftOut) {
-    Camera cam = top_camera(Projection::Perspective);  // eye at z = 400
+    Camera cam = box_camera(Projection::Perspective);  // eye at z = 400
     auto mesh = std::make_shared<BodyMesh>();
     mesh->positions = {{0, 0, 0}, {10, 0, 0}, {0, 10, 500}, {0, 0, 0}};
     mesh->indices = {0, 1, 2, 0, 1, 3};

@@ -5,11 +5,12 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 Vec3 view_point(const Camera& c, const Vec3& p) {
     auto v = transform_homogeneous(camera_view_matrix(c), {p[0], p[1], p[2], 1});

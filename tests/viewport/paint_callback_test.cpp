@@ -8,6 +8,9 @@
 #include "support/top_view_camera.h"
 
 #if KORVEX_TEST_IMGUI_GL3_BACKEND
+// The extension prototypes first: GLFW's own GL header would otherwise hide them from the units
+// that share this one.
+#include "viewport/gl.h"
 #include <GLFW/glfw3.h>
 #include <imgui_impl_opengl3.h>
 #endif

@@ -10,12 +10,13 @@
 
 #include <limits>
 #include <vector>
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 // Looking down -Z from (0, 0, 100) in a perspective view: at depth 100 a pixel of a 200-pixel
 // view measures 2 * 100 * tan(fov / 2) / 200 world units.

@@ -13,7 +13,7 @@ using test::square_mesh;
 
 constexpr double W = 800, H = 600;
 
-Camera top_camera(Projection projection = Projection::Perspective) {
+Camera pick_camera(Projection projection = Projection::Perspective) {
     Camera c = default_camera();
     camera_set_standard_view(c, StandardView::Top);
     c.projection = projection;
@@ -34,7 +34,7 @@ std::shared_ptr<BodyMesh> segment_mesh(Vec3f a, Vec3f b, std::uint32_t id, EdgeC
 
 TEST(PickFaces, HitsTriangleAtCursorWithNormalAndFaceId) {
     std::vector<SceneInstance> scene{instance_of(square_mesh(50, 0, 7), 1)};
-    Camera cam = top_camera();
+    Camera cam = pick_camera();
     auto hit = pick_filtered(scene, cam, W / 2 + 20, H / 2, W, H, 1.0, PickFilter::Faces);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->element, PickElement::Face);
@@ -48,7 +48,7 @@ TEST(PickFaces, HitsTriangleAtCursorWithNormalAndFaceId) {
 }
 
 TEST(PickFaces, BoundaryCountsButParallelBehindAndOriginDoNot) {
-    Camera cam = top_camera();
+    Camera cam = pick_camera();
     // The centre ray passes exactly through the square's diagonal (u + v = 1 for one triangle).
     std::vector<SceneInstance> scene{instance_of(square_mesh(50, 0), 1)};
     EXPECT_TRUE(pick_filtered(scene, cam, W / 2, H / 2, W, H, 1.0, PickFilter::Faces));
@@ -71,7 +71,7 @@ TEST(PickFaces, BoundaryCountsButParallelBehindAndOriginDoNot) {
 }
 
 TEST(PickFaces, EqualDistanceGoesToFirstInstanceAndUnpickableAreSkipped) {
-    Camera cam = top_camera();
+    Camera cam = pick_camera();
     auto mesh = square_mesh(50, 0);
     std::vector<SceneInstance> scene{instance_of(mesh, 1), instance_of(mesh, 2)};
     EXPECT_EQ(pick_any(scene, cam, W / 2 + 30, H / 2, W, H, 0.01)->key, key_of(1));
@@ -88,7 +88,7 @@ TEST(PickFaces, EqualDistanceGoesToFirstInstanceAndUnpickableAreSkipped) {
 }
 
 TEST(PickFaces, PlacementMovesTheBodyAndOutOfRangeIndicesAreIgnored) {
-    Camera cam = top_camera(Projection::Orthographic);
+    Camera cam = pick_camera(Projection::Orthographic);
     SceneInstance moved = instance_of(square_mesh(10, 0), 1);
     moved.placement = test::translation(100, 0, 0);
     std::vector<SceneInstance> scene{moved};
@@ -106,7 +106,7 @@ TEST(PickFaces, PlacementMovesTheBodyAndOutOfRangeIndicesAreIgnored) {
 }
 
 TEST(PickVertices, MeshPositionsStandInForMissingVertexList) {
-    Camera cam = top_camera(Projection::Orthographic);
+    Camera cam = pick_camera(Projection::Orthographic);
     double px = camera_world_pixel(cam, H);
     auto mesh = square_mesh(50, 0);
     std::vector<SceneInstance> scene{instance_of(mesh, 1)};
@@ -128,7 +128,7 @@ TEST(PickVertices, MeshPositionsStandInForMissingVertexList) {
 
 TEST(PickEdges, PixelToleranceIsScaledByDepthInPerspectiveOnly) {
     for (Projection proj : {Projection::Perspective, Projection::Orthographic}) {
-        Camera cam = top_camera(proj);
+        Camera cam = pick_camera(proj);
         double px = camera_world_pixel(cam, H);  // one pixel at the target depth (400)
         struct Case {
             float z;        // depth 400 - z
@@ -157,7 +157,7 @@ TEST(PickEdges, PixelToleranceIsScaledByDepthInPerspectiveOnly) {
 }
 
 TEST(PickEdges, SharpOnlySkipsSmoothAndSeamEdges) {
-    Camera cam = top_camera();
+    Camera cam = pick_camera();
     double px = camera_world_pixel(cam, H);
     for (EdgeClass cls : {EdgeClass::Smooth, EdgeClass::Seam, EdgeClass::Sharp}) {
         std::vector<SceneInstance> scene{instance_of(segment_mesh({-50, 0, 0}, {50, 0, 0}, 9, cls), 1)};
@@ -170,7 +170,7 @@ TEST(PickEdges, SharpOnlySkipsSmoothAndSeamEdges) {
 }
 
 TEST(PickAll, PrecedenceOfVertexEdgeAndFace) {
-    Camera cam = top_camera(Projection::Orthographic);
+    Camera cam = pick_camera(Projection::Orthographic);
     auto face = square_mesh(50, 0, 5);
     face->edges.clear();
     face->positions.push_back({0, 0, -300});  // unused by triangles

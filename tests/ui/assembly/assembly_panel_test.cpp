@@ -70,7 +70,7 @@ TEST(AssemblyPanelTexts, PaletteTermsAndComponentMateRows) {
 
 // ---- the panel over an assembly ------------------------------------------------------------------
 
-class AssemblyPanel : public test::AssemblySessionTest {
+class AssemblyPanel : public cad::test::AssemblySessionTest {
 protected:
     TestUi ui{true};
     std::function<void(UiContext&)> after_panel;

@@ -57,7 +57,7 @@ TEST(ExportPlacement, TheCheckAndThePlacedCopy) {
     EXPECT_EQ(placed_export_mesh(mesh, Matrix4::identity()).indices, (std::vector<std::uint32_t>{0, 1, 2}));
 }
 
-class AssemblyExportTest : public test::AssemblySessionTest {
+class AssemblyExportTest : public cad::test::AssemblySessionTest {
 protected:
     void SetUp() override {
         block = write_block("parts/Block.cadpart");
@@ -81,7 +81,7 @@ protected:
 };
 
 TEST_F(AssemblyExportTest, OneTessellationPerBodyAndOneCopyPerComponent) {
-    auto counting = std::make_shared<test::CountingKernel>(state.services.kernel);
+    auto counting = std::make_shared<cad::test::CountingKernel>(state.services.kernel);
     state.services.kernel = counting;
     auto entries = assembly_stl_entries(state, ExportQuality::Normal);
     ASSERT_TRUE(entries) << entries.error();

@@ -120,7 +120,7 @@ TEST(DragPlaneHit, RefusesParallelBackwardAndNonFiniteRays) {
 
 constexpr double kW = 800, kH = 600;
 
-Camera top_view() { return test::two_mm_top_view({0, 0, 0}); }
+Camera top_view() { return cad::test::two_mm_top_view({0, 0, 0}); }
 
 Pos2 screen(const Camera& camera, const Vec3& p) { return *project_to_screen(camera, kW, kH, p); }
 

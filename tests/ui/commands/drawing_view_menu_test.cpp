@@ -41,7 +41,7 @@ DrawingModeState sheet_with_front_view() {
 class DrawingViewMenuTest : public cad::test::TempDirTest {
 protected:
     void SetUp() override {
-        state = new_app_state(test::quiet_worker_services(), (dir.path() / "appdata").string());
+        state = new_app_state(cad::test::quiet_worker_services(), (dir.path() / "appdata").string());
         state.confirm_delete = true;
         install_fonts(ui.ctx());
         enter_drawing_state(state, sheet_with_front_view(), std::nullopt);

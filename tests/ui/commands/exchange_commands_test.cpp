@@ -33,15 +33,15 @@ namespace cad::ui {
 namespace {
 
 namespace fs = std::filesystem;
+using cad::test::ScriptedFileDialogs;
 using platform::DialogKind;
-using test::ScriptedFileDialogs;
 
-class ExchangeCommandsTest : public test::TempDirTest {
+class ExchangeCommandsTest : public cad::test::TempDirTest {
 protected:
     void SetUp() override {
         Document part = new_part_document("Block");
-        test::add_block(part, {0, 0}, {10, 20}, 5);
-        auto rebuilt = test::rebuilt_state(dir / "appdata", std::move(part));
+        cad::test::add_block(part, {0, 0}, {10, 20}, 5);
+        auto rebuilt = cad::test::rebuilt_state(dir / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt) << "the rebuild did not settle";
         state.emplace(std::move(*rebuilt));
         ASSERT_EQ(state->rebuild_result.bodies.size(), 1u);
@@ -70,7 +70,7 @@ TEST_F(ExchangeCommandsTest, StlExportWritesEachFormatAndQuality) {
         ASSERT_TRUE(fs::exists(path)) << s().status_text;
         // A box is twelve triangles at every deflection.
         EXPECT_EQ(s().status_text, "Exported " + path.string() + " (12 triangles, " + c.texts + ")");
-        const std::string bytes = test::read_all(path);
+        const std::string bytes = cad::test::read_all(path);
         if (c.format == 1) {
             EXPECT_EQ(bytes.rfind("solid", 0), 0u);
         } else {
@@ -102,7 +102,7 @@ TEST_F(ExchangeCommandsTest, HiddenBodyIsLeftOutOfStlButWrittenToStep) {
     run(CommandKind::ExportStep);
     EXPECT_EQ(s().status_text, "Exported " + step.string());
     EXPECT_EQ(dialogs->requests.at(0).filters, (std::vector<platform::FileDialogFilter>{{"STEP", {"step", "stp"}}}));
-    EXPECT_NE(test::read_all(step).find("Body1"), std::string::npos) << "the body's name";
+    EXPECT_NE(cad::test::read_all(step).find("Body1"), std::string::npos) << "the body's name";
     auto bodies = s().kernel().import_step_bodies(step);
     ASSERT_TRUE(bodies) << bodies.error().to_string();
     EXPECT_EQ(bodies->size(), 1u);
@@ -127,7 +127,7 @@ TEST_F(ExchangeCommandsTest, DialogsAreOwnedByTheMainWindow) {
 }
 
 TEST_F(ExchangeCommandsTest, StlFallsBackToTheDisplayMeshWhenTheKernelCannotTessellate) {
-    auto counting = std::make_shared<test::CountingKernel>(s().services.kernel);
+    auto counting = std::make_shared<cad::test::CountingKernel>(s().services.kernel);
     counting->fail_always("tessellate", KernelError::operation_failed("no mesh"));
     s().services.kernel = counting;
     s().stl_export_quality = 2;

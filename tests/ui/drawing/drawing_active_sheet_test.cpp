@@ -20,7 +20,7 @@ namespace {
 
 DrawingModeState drawing_with_box(double w, double h) {
     DrawingDocument d = new_drawing_document();
-    d.sheets[0].views.push_back(test::corner_box_view(1, w, h));
+    d.sheets[0].views.push_back(cad::test::corner_box_view(1, w, h));
     d.sheets[0].sheet.layers.push_back(Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {w, 0}}}});
     return std::move(*drawing_mode_from_document(std::move(d)));
 }

@@ -29,7 +29,7 @@ namespace cad::ui {
 namespace {
 
 namespace da = drawing_annotation;
-using K = DrawingToolKind;
+using Tool = DrawingToolKind;
 
 TEST(DrawingAnnotationPrompts, FollowTheToolAndItsPicks) {
     const DrawingPick v{DrawingPickKind::Vertex, 1, 0, 1};
@@ -37,7 +37,7 @@ TEST(DrawingAnnotationPrompts, FollowTheToolAndItsPicks) {
     const DrawingPick c{DrawingPickKind::Circle, 1, 3, 0};
     const EdgePoint p{};
     using Set = std::function<void(DrawingModeState&)>;
-    const auto tool = [](K kind, Set more = {}) {
+    const auto tool = [](Tool kind, Set more = {}) {
         return [=](DrawingModeState& s) {
             s.active_tool = kind;
             if (more) more(s);
@@ -50,49 +50,50 @@ TEST(DrawingAnnotationPrompts, FollowTheToolAndItsPicks) {
         std::optional<std::string_view> tool;
     };
     const Case cases[] = {
-        {"select", tool(K::Select), std::nullopt, std::nullopt},
-        {"dimension, vertex", tool(K::Dimension, [&](auto& s) { s.dimension_first_pick = v; }), "Pick the next point",
-         std::nullopt},
-        {"dimension, edge", tool(K::Dimension, [&](auto& s) { s.dimension_first_pick = e; }),
+        {"select", tool(Tool::Select), std::nullopt, std::nullopt},
+        {"dimension, vertex", tool(Tool::Dimension, [&](auto& s) { s.dimension_first_pick = v; }),
+         "Pick the next point", std::nullopt},
+        {"dimension, edge", tool(Tool::Dimension, [&](auto& s) { s.dimension_first_pick = e; }),
          "Click to place the label, or pick a second item", std::nullopt},
-        {"dimension, circle", tool(K::Dimension, [&](auto& s) { s.dimension_first_pick = c; }),
+        {"dimension, circle", tool(Tool::Dimension, [&](auto& s) { s.dimension_first_pick = c; }),
          "Click to place the label, or pick a second item", std::nullopt},
         {"dimension, two picks",
-         tool(K::Dimension, [&](auto& s) { s.dimension_first_pick = v, s.dimension_second_pick = e; }),
+         tool(Tool::Dimension, [&](auto& s) { s.dimension_first_pick = v, s.dimension_second_pick = e; }),
          "Click to place the label", std::nullopt},
-        {"center mark", tool(K::CenterMark), std::nullopt,
+        {"center mark", tool(Tool::CenterMark), std::nullopt,
          "Center Mark: click a circular edge to place a cross-hair at its center."},
-        {"centerline", tool(K::Centerline), std::nullopt, "Centerline: click a straight edge."},
+        {"centerline", tool(Tool::Centerline), std::nullopt, "Centerline: click a straight edge."},
         {"centerline, first edge",
-         tool(K::Centerline,
+         tool(Tool::Centerline,
               [](auto& s) {
                   s.centerline_first_edge = ViewEdgeRef{1, 2};
               }),
          std::nullopt, "Centerline: click its parallel partner in the same view."},
-        {"angular", tool(K::Angular), std::nullopt, "Angular dimension: click a straight edge."},
-        {"angular, one edge", tool(K::Angular, [&](auto& s) { s.angular_first_edge = p; }), std::nullopt,
+        {"angular", tool(Tool::Angular), std::nullopt, "Angular dimension: click a straight edge."},
+        {"angular, one edge", tool(Tool::Angular, [&](auto& s) { s.angular_first_edge = p; }), std::nullopt,
          "Angular dimension: click a second, non-parallel edge in the same view."},
-        {"angular, two edges", tool(K::Angular, [&](auto& s) { s.angular_first_edge = p, s.angular_second_edge = p; }),
-         std::nullopt, "Angular dimension: click to place the label."},
-        {"weld", tool(K::WeldSymbol), std::nullopt, "GD&T: click an edge to anchor the leader."},
-        {"feature control frame", tool(K::FeatureControlFrame), std::nullopt,
+        {"angular, two edges",
+         tool(Tool::Angular, [&](auto& s) { s.angular_first_edge = p, s.angular_second_edge = p; }), std::nullopt,
+         "Angular dimension: click to place the label."},
+        {"weld", tool(Tool::WeldSymbol), std::nullopt, "GD&T: click an edge to anchor the leader."},
+        {"feature control frame", tool(Tool::FeatureControlFrame), std::nullopt,
          "GD&T: click an edge to anchor the leader."},
         {"datum, anchored",
-         tool(K::DatumFeature,
+         tool(Tool::DatumFeature,
               [](auto& s) {
                   s.symbol_anchor = Point2{1, 1};
               }),
          std::nullopt, "GD&T: click to place the frame or datum letter."},
-        {"ordinate", tool(K::Ordinate), std::nullopt, "Dimension set: click its origin endpoint."},
-        {"baseline, origin", tool(K::Baseline, [&](auto& s) { s.set_origin = p; }), std::nullopt,
+        {"ordinate", tool(Tool::Ordinate), std::nullopt, "Dimension set: click its origin endpoint."},
+        {"baseline, origin", tool(Tool::Baseline, [&](auto& s) { s.set_origin = p; }), std::nullopt,
          "Dimension set: click one or more target endpoints."},
-        {"chained, origin and target", tool(K::Chained, [&](auto& s) { s.set_origin = p, s.set_targets = {p}; }),
+        {"chained, origin and target", tool(Tool::Chained, [&](auto& s) { s.set_origin = p, s.set_targets = {p}; }),
          std::nullopt, "Dimension set: click another target or place the label."},
-        {"note", tool(K::Note), std::nullopt, std::nullopt},
+        {"note", tool(Tool::Note), std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DrawingModeState s = test::annotated_state({});
+        DrawingModeState s = cad::test::annotated_state({});
         c.set(s);
         EXPECT_EQ(dimension_pick_prompt(s), c.dimension);
         EXPECT_EQ(annotation_tool_prompt(s), c.tool);
@@ -100,13 +101,14 @@ TEST(DrawingAnnotationPrompts, FollowTheToolAndItsPicks) {
 }
 
 TEST(DrawingCenterList, NumbersEntriesByTheirPlaceInTheWholeList) {
-    const std::vector<DrawingAnnotation> list = {test::note("N"), test::center_mark(2), test::centerline(),
-                                                 test::datum("A"), test::center_mark(3)};
+    const std::vector<DrawingAnnotation> list = {cad::test::note("N"), cad::test::center_mark(2),
+                                                 cad::test::centerline(), cad::test::datum("A"),
+                                                 cad::test::center_mark(3)};
     const std::vector<CenterAnnotationEntry> entries = center_annotation_list(list);
     const std::vector<CenterAnnotationEntry> expected = {
         {1, "Center mark 2"}, {2, "Centerline 3"}, {4, "Center mark 5"}};
     EXPECT_EQ(entries, expected);
-    EXPECT_TRUE(center_annotation_list({test::note("N")}).empty());
+    EXPECT_TRUE(center_annotation_list({cad::test::note("N")}).empty());
 
     EXPECT_EQ(center_chooser_text(2, entries), "Centerline 3");
     EXPECT_EQ(center_chooser_text(std::nullopt, entries), "Select one");
@@ -138,7 +140,7 @@ struct DrawingAnnotationRowsFrame : ::testing::Test {
         ui.access().push_request({f->id, AccessAction::SetValue, std::move(text)});
     }
     TestUi ui;
-    DrawingModeState mode = test::annotated_state({});
+    DrawingModeState mode = cad::test::annotated_state({});
     std::string status;
 };
 
@@ -148,16 +150,16 @@ TEST_F(DrawingAnnotationRowsFrame, EachSymbolToolShowsItsFields) {
         float width;
     };
     struct Case {
-        K tool;
+        Tool tool;
         std::vector<Field> fields;
         std::vector<const char*> boxes;
     };
     const Case cases[] = {
-        {K::FeatureControlFrame, {{"Frame cells (use | between cells)", 190}}, {}},
-        {K::DatumFeature, {{"Datum letter", 70}}, {}},
-        {K::SurfaceFinish, {{"Ra", 55}, {"Machining", 90}, {"Lay", 55}}, {}},
-        {K::WeldSymbol, {{"Size", 55}, {"Length", 55}, {"Pitch", 55}, {"Tail", 80}}, {"All around", "Field"}},
-        {K::Note, {{"Note text", 150}}, {}},
+        {Tool::FeatureControlFrame, {{"Frame cells (use | between cells)", 190}}, {}},
+        {Tool::DatumFeature, {{"Datum letter", 70}}, {}},
+        {Tool::SurfaceFinish, {{"Ra", 55}, {"Machining", 90}, {"Lay", 55}}, {}},
+        {Tool::WeldSymbol, {{"Size", 55}, {"Length", 55}, {"Pitch", 55}, {"Tail", 80}}, {"All around", "Field"}},
+        {Tool::Note, {{"Note text", 150}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(drawing_tool_name(c.tool));
@@ -176,7 +178,7 @@ TEST_F(DrawingAnnotationRowsFrame, EachSymbolToolShowsItsFields) {
     // Only the active tool's fields are shown.
     EXPECT_FALSE(field("Datum letter"));
 
-    set_drawing_tool(mode, K::WeldSymbol);
+    set_drawing_tool(mode, Tool::WeldSymbol);
     frame();
     type("Size", "6");
     type("Tail", "GMAW");
@@ -189,15 +191,15 @@ TEST_F(DrawingAnnotationRowsFrame, EachSymbolToolShowsItsFields) {
 }
 
 TEST_F(DrawingAnnotationRowsFrame, ANoteSelectedUnderAnotherToolShowsNoNoteSection) {
-    mode.working.annotations.annotations = {test::note("OLD")};
-    set_drawing_tool(mode, K::Dimension);
+    mode.working.annotations.annotations = {cad::test::note("OLD")};
+    set_drawing_tool(mode, Tool::Dimension);
     mode.selected_note = 0;
     frame();
     EXPECT_FALSE(field("Note text"));
     EXPECT_FALSE(node("Delete note"));
     EXPECT_EQ(mode.selected_note, 0u) << "the selection stays";
 
-    set_drawing_tool(mode, K::Note);
+    set_drawing_tool(mode, Tool::Note);
     mode.selected_note = 0;
     frame();
     ASSERT_TRUE(ui.request_click("Delete note"));
@@ -207,9 +209,9 @@ TEST_F(DrawingAnnotationRowsFrame, ANoteSelectedUnderAnotherToolShowsNoNoteSecti
 }
 
 TEST_F(DrawingAnnotationRowsFrame, SelectedGdtSymbolIsAppliedAndDeleted) {
-    mode.working.annotations.annotations = {test::note("N"), test::datum("A")};
+    mode.working.annotations.annotations = {cad::test::note("N"), cad::test::datum("A")};
     mode.selected_gdt_symbol = 1;
-    mode.active_tool = K::DatumFeature;
+    mode.active_tool = Tool::DatumFeature;
     mode.datum_letter = "A";
     frame();
     type("Datum letter", "B");
@@ -228,7 +230,7 @@ TEST_F(DrawingAnnotationRowsFrame, SelectedGdtSymbolIsAppliedAndDeleted) {
     EXPECT_EQ(std::get<da::DatumFeature>(mode.working.annotations.annotations[1]).datum, "B");
 
     // The buttons follow the selection whatever the tool.
-    set_drawing_tool(mode, K::Select);
+    set_drawing_tool(mode, Tool::Select);
     frame();
     ASSERT_TRUE(ui.request_click("Delete GD&T annotation"));
     frame();
@@ -243,7 +245,7 @@ TEST_F(DrawingAnnotationRowsFrame, CentreChooserEditsAndDeletes) {
     frame();
     EXPECT_FALSE(node("Center marks")) << "no centre annotations, no row";
 
-    mode.working.annotations.annotations = {test::note("N"), test::center_mark(2), test::centerline()};
+    mode.working.annotations.annotations = {cad::test::note("N"), cad::test::center_mark(2), cad::test::centerline()};
     frame();
     const AccessNode* chooser = node("center_annotation_edit_target");
     ASSERT_TRUE(chooser);

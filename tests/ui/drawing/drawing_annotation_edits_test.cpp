@@ -21,10 +21,10 @@ namespace cad::ui {
 namespace {
 
 namespace da = drawing_annotation;
-using test::annotated_state;
-using test::center_mark;
-using test::centerline;
-using test::note;
+using cad::test::annotated_state;
+using cad::test::center_mark;
+using cad::test::centerline;
+using cad::test::note;
 
 const da::CenterMark& mark_at(const DrawingModeState& s, std::size_t i) {
     return std::get<da::CenterMark>(s.working.annotations.annotations.at(i));

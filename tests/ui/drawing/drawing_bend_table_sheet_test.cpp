@@ -22,13 +22,14 @@
 #include "support/develop_plate.h"
 #include "ui/state/drawing_bend_table_sheet.h"
 #include "ui/state/drawing_lookups.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
 namespace de = drawing_entity;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 const Layer* layer_named(const DrawingSheet& sheet, std::string_view name) {
     for (const Layer& layer : sheet.layers)
@@ -52,7 +53,7 @@ FlatPattern rectangle_pattern(std::vector<BendLine> bends = {}) {
 BendLine bend_line(double y, bool down = false) { return BendLine{{0, y}, {100, y}, 90, 1, down}; }
 
 TEST(DrawingBendTableSheet, TableLabelsAndTitleBlockOfADevelopedPlate) {
-    test::DevelopPlate plate;
+    cad::test::DevelopPlate plate;
     plate.edge_flange("Edge-Flange1", {50, 0, 2}, 100);
     plate.edge_flange("Edge-Flange2", {50, 50, 2}, 100);
     const auto pattern = plate.develop();
@@ -75,7 +76,7 @@ TEST(DrawingBendTableSheet, TableLabelsAndTitleBlockOfADevelopedPlate) {
     for (const FlatLoop& loop : pattern->loops)
         for (const Vec2& p : loop.points) max_x = std::max(max_x, p[0]), max_y = std::max(max_y, p[1]);
     const double x = max_x + 20;
-    const std::string allowance = fmt::format("{:.6f}", test::kPlateAllowance);
+    const std::string allowance = fmt::format("{:.6f}", cad::test::kPlateAllowance);
     EXPECT_EQ(allowance, "2.953097");
     const std::vector<DrawingEntity> expected = {
         text_at(x, max_y, "BEND TABLE", 3.0),
@@ -109,7 +110,7 @@ TEST(DrawingBendTableSheet, TableLabelsAndTitleBlockOfADevelopedPlate) {
 }
 
 TEST(DrawingBendTableSheet, OnlyBendsOfActiveFeaturesCount) {
-    test::DevelopPlate plate;
+    cad::test::DevelopPlate plate;
     plate.part.sheet_params->thickness_mm = 1.5;
     plate.edge_flange("Edge-Flange1", {50, 0, 2}, 100);
     plate.edge_flange("Edge-Flange2", {50, 50, 2}, 100);
@@ -132,7 +133,7 @@ TEST(DrawingBendTableSheet, OnlyBendsOfActiveFeaturesCount) {
 }
 
 TEST(DrawingBendTableSheet, APartWithoutBendsAndAZeroAllowance) {
-    test::DevelopPlate plate;
+    cad::test::DevelopPlate plate;
     const auto flat = flat_pattern_bend_table_sheet(plate.part, rectangle_pattern(), "Plate");
     ASSERT_TRUE(flat) << flat.error().to_string();
     EXPECT_EQ(flat->sheet.layers.back().entities,
@@ -151,7 +152,7 @@ TEST(DrawingBendTableSheet, APartWithoutBendsAndAZeroAllowance) {
 
 TEST(DrawingBendTableSheet, EveryFailureInItsOrder) {
     const auto plate_with_bend = [] {
-        test::DevelopPlate plate;
+        cad::test::DevelopPlate plate;
         plate.edge_flange("Edge-Flange1", {50, 0, 2}, 100);
         return plate.part;
     };

@@ -24,8 +24,8 @@ namespace cad::ui {
 namespace {
 
 namespace da = drawing_annotation;
-using test::box_view;
-using test::fixed_id;
+using cad::test::box_view;
+using cad::test::fixed_id;
 
 const ComponentId kBody = fixed_id<ComponentId>(0xc1, 1);
 const ComponentId kPin = fixed_id<ComponentId>(0xc2, 2);

@@ -23,7 +23,9 @@
 namespace cad::ui {
 namespace {
 
-ViewEdge edge(std::vector<Point2> points) { return ViewEdge{std::move(points), true, std::nullopt, std::nullopt}; }
+ViewEdge canvas_edge(std::vector<Point2> points) {
+    return ViewEdge{std::move(points), true, std::nullopt, std::nullopt};
+}
 
 std::vector<Point2> circle(Point2 c, double r, int n) {
     std::vector<Point2> out;
@@ -48,14 +50,15 @@ DrawingView view(ViewId id, std::string name, std::vector<ViewEdge> edges) {
 // A dimension of Front's bottom edge with its line 10 mm above the edge, inside the view.
 DrawingModeState sheet() {
     DrawingModeState state = default_drawing_mode_state();
-    DrawingView front = view(1, "Front",
-                             {edge({{0, 0}, {40, 0}}), edge({{40, 0}, {40, 20}}), edge({{40, 20}, {0, 20}}),
-                              edge({{0, 20}, {0, 0}}), edge(circle({20, 10}, 5, 64))});
-    DrawingView right = view(
-        2, "Right",
-        {edge({{60, 0}, {80, 0}}), edge({{80, 0}, {80, 20}}), edge({{80, 20}, {60, 20}}), edge({{60, 20}, {60, 0}})});
+    DrawingView front =
+        view(1, "Front",
+             {canvas_edge({{0, 0}, {40, 0}}), canvas_edge({{40, 0}, {40, 20}}), canvas_edge({{40, 20}, {0, 20}}),
+              canvas_edge({{0, 20}, {0, 0}}), canvas_edge(circle({20, 10}, 5, 64))});
+    DrawingView right = view(2, "Right",
+                             {canvas_edge({{60, 0}, {80, 0}}), canvas_edge({{80, 0}, {80, 20}}),
+                              canvas_edge({{80, 20}, {60, 20}}), canvas_edge({{60, 20}, {60, 0}})});
     right.projected = ProjectedViewSpec{1, ProjectionSide::Right};
-    state.working.views = {front, right, view(3, "Free", {edge({{0, 60}, {40, 60}})})};
+    state.working.views = {front, right, view(3, "Free", {canvas_edge({{0, 60}, {40, 60}})})};
     Dimension d;
     d.kind = dimension_kind::Horizontal{EdgePoint{1, 0, 0}, EdgePoint{1, 0, 1}};
     d.offset = 10;
@@ -288,7 +291,7 @@ TEST(DrawingCanvasPointer, ContextClickPicksTheViewOrClearsOnBlankPaper) {
 }
 
 TEST(DrawingCanvasPointer, PrimaryClickIsRoutedByTool) {
-    using Call = test::RecordingViewCommands::Call;
+    using Call = cad::test::RecordingViewCommands::Call;
     struct Case {
         const char* name;
         DrawingToolKind tool;
@@ -318,7 +321,7 @@ TEST(DrawingCanvasPointer, PrimaryClickIsRoutedByTool) {
         app.drawing_mode.active_tool = c.tool;
         app.drawing_mode.projected_parent_view = 2;
         if (c.auxiliary_edge) app.drawing_mode.auxiliary_edge = ViewEdgeRef{1, 0};
-        test::RecordingViewCommands commands;
+        cad::test::RecordingViewCommands commands;
         EXPECT_EQ(route_canvas_click(app, commands, {150, 40}), c.status);
         EXPECT_EQ(commands.calls, c.call ? std::vector<Call>{*c.call} : std::vector<Call>{});
     }
@@ -352,7 +355,7 @@ TEST(DrawingCanvasPointer, FrameOutlinesTheSelectedViewAndHighlightsTheSelectedD
     app.drawing_mode.selected_view = 3;
     app.drawing_mode.selected_dimension = 0;
     RecordingPainter painter;
-    test::RecordingViewCommands commands;
+    cad::test::RecordingViewCommands commands;
     drawing_canvas_pointer(app, painter, canvas.transform, CanvasPointerFrame{}, commands, canvas.highlight);
 
     const auto rects = painter.all<RecordingPainter::RectStroke>();
@@ -372,7 +375,7 @@ TEST(DrawingCanvasPointer, FramesOfADragOutlineThenMoveTheView) {
     Canvas canvas;
     AppState app;
     app.drawing_mode = sheet();
-    test::RecordingViewCommands commands;
+    cad::test::RecordingViewCommands commands;
     RecordingPainter painter;
 
     CanvasPointerFrame press;
@@ -407,7 +410,7 @@ TEST(DrawingCanvasPointer, FrameClickGoesToTheToolWithTheSheetPoint) {
     AppState app;
     app.drawing_mode = sheet();
     app.drawing_mode.active_tool = DrawingToolKind::ModelView;
-    test::RecordingViewCommands commands;
+    cad::test::RecordingViewCommands commands;
     RecordingPainter painter;
     CanvasPointerFrame click;
     click.hover = click.latest = click.interact = canvas.at({150, 40});

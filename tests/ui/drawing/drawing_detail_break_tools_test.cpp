@@ -15,6 +15,7 @@
 #include "support/box_view.h"
 #include "ui/drawing/drawing_detail_break_tools.h"
 #include "ui/drawing/drawing_tools.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
@@ -24,7 +25,7 @@ std::string shown(const std::expected<std::string, std::string>& a) { return a ?
 std::string ok(const std::string& text) { return "ok: " + text; }
 std::string refused(const std::string& text) { return "error: " + text; }
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 ViewEdge visible_edge(std::vector<Point2> points) {
     ViewEdge edge;
@@ -48,7 +49,7 @@ const DrawingView* view_named(const DrawingModeState& s, const std::string& name
 
 // A 40 x 40 box about (100, 100) with the Detail tool chosen on it.
 DrawingModeState detail_on_box() {
-    DrawingModeState s = state_with({test::box_view(1, {100, 100}, 20, 20)});
+    DrawingModeState s = state_with({cad::test::box_view(1, {100, 100}, 20, 20)});
     set_drawing_tool(s, DrawingToolKind::Detail);
     return s;
 }
@@ -175,7 +176,7 @@ TEST(DrawingDetailTool, BuilderFailureIsPassedOnAndKeepsTheCircle) {
 // A line along y = 100 from x = 40 to 160 (edge 0), with a small circle round (150, 110)
 // (edge 1), and a box 40..160 both ways (edge 2) so that a vertical break has something too.
 DrawingModeState break_fixture() {
-    DrawingView v = test::box_view(1, {100, 100}, 60, 60);
+    DrawingView v = cad::test::box_view(1, {100, 100}, 60, 60);
     v.edges.insert(v.edges.begin(), visible_edge({{40, 100}, {160, 100}}));
     std::vector<Point2> circle;
     for (int i = 0; i <= 16; ++i)

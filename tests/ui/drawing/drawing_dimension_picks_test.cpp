@@ -26,9 +26,9 @@ void PrintTo(const DrawingPick& p, std::ostream* os) {
 
 namespace {
 
-using test::arc;
-using test::edge;
-using test::view;
+using cad::test::arc;
+using cad::test::edge;
+using cad::test::view;
 
 namespace dk = dimension_kind;
 
@@ -37,7 +37,7 @@ namespace dk = dimension_kind;
 // horizontal edge (5,10)-(30,10), 6 a horizontal edge on edge 0's line (60,0)-(70,0), 7 an edge
 // of one point, 8 an edge of no length, 9 a second vertical edge (60,5)-(60,25), 10 an edge
 // parallel to edge 2. View 2: one horizontal edge.
-std::vector<DrawingView> sheet() {
+std::vector<DrawingView> sheet_views() {
     return {view(1,
                  {
                      edge({{0, 0}, {40, 0}}),
@@ -73,7 +73,7 @@ void expect_dimension(const std::expected<Dimension, std::string>& got, const Di
 }
 
 TEST(DrawingDimensionPicks, EdgeEndPoints) {
-    const auto views = sheet();
+    const auto views = sheet_views();
     expect_value(edge_end_points(views, 1, 0), std::array<EdgePoint, 2>{EdgePoint{1, 0, 0}, EdgePoint{1, 0, 1}});
     expect_value(edge_end_points(views, 1, 3), std::array<EdgePoint, 2>{EdgePoint{1, 3, 0}, EdgePoint{1, 3, 36}});
     for (const auto& [v, e] : {std::pair<ViewId, std::uint64_t>{1, 7}, {1, 99}, {3, 0}})
@@ -81,7 +81,7 @@ TEST(DrawingDimensionPicks, EdgeEndPoints) {
 }
 
 TEST(DrawingDimensionPicks, PointToEdge) {
-    auto views = sheet();
+    auto views = sheet_views();
     // A near-level edge: 0.0000005 of rise over its unit direction.
     views[0].edges.push_back(edge({{0, -20}, {1, -20 + 5e-7}}));
     const EdgePoint above{1, 5, 1};  // (30, 10)
@@ -195,7 +195,7 @@ TEST(DrawingDimensionPicks, LabelPointChoosesTheOrientation) {
 }
 
 TEST(DrawingDimensionPicks, DimensionsOfOneOrTwoPicks) {
-    const auto views = sheet();
+    const auto views = sheet_views();
     using K = DrawingPickKind;
     const DrawingPick level{K::Edge, 1, 0, 0}, upright{K::Edge, 1, 1, 0}, slanted{K::Edge, 1, 2, 0};
     const DrawingPick circle{K::Circle, 1, 3, 0}, part_arc{K::Circle, 1, 4, 0};

@@ -15,11 +15,13 @@
 #include <numbers>
 #include <string>
 #include <vector>
+#include "support/special_values.h"
+#include "support/view_edges.h"
 
 namespace cad::ui {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 // Points on a circle from `start` through `sweep` degrees, every `step` degrees, both ends included.
 std::vector<Point2> arc_points(Point2 centre, double r, double start, double sweep, double step) {
@@ -32,14 +34,8 @@ std::vector<Point2> arc_points(Point2 centre, double r, double start, double swe
     return out;
 }
 
-ViewEdge edge(std::vector<Point2> points) { return ViewEdge{std::move(points), true, std::nullopt, std::nullopt}; }
-
-DrawingView view(ViewId id, std::vector<ViewEdge> edges) {
-    DrawingView v;
-    v.id = id;
-    v.edges = std::move(edges);
-    return v;
-}
+using cad::test::edge;
+using cad::test::view;
 
 // View 7: 0 a line, 1 a full circle about (50, 50) of radius 5, 2 a single point, 3 an edge of no
 // length, 4 three collinear points. View 9 stands before it so that lookup is by id.

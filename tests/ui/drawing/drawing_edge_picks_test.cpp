@@ -17,6 +17,7 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include "support/special_values.h"
 
 namespace cad::ui {
 
@@ -26,12 +27,12 @@ void PrintTo(const EdgePick& p, std::ostream* os) {
 
 namespace {
 
-using test::arc;
-using test::edge;
-using test::view;
+using cad::test::arc;
+using cad::test::edge;
+using cad::test::view;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 EdgeCandidate cand(ViewId view, std::uint64_t edge, std::uint64_t point, double target, double along,
                    std::array<double, 4> box) {

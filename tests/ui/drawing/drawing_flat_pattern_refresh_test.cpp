@@ -27,7 +27,7 @@ namespace {
 
 Document plate(double width) {
     Document part = new_part_document("Plate");
-    test::add_base_flange(part, {0, 0}, {width, 30});
+    cad::test::add_base_flange(part, {0, 0}, {width, 30});
     return part;
 }
 
@@ -38,11 +38,11 @@ double width_of(const DrawingView& view) {
     return hi - lo;
 }
 
-class FlatPatternRefresh : public test::TempDirTest {
+class FlatPatternRefresh : public cad::test::TempDirTest {
 public:
     void SetUp() override {
         part_path = dir / "plate.cadpart";
-        auto rebuilt = test::rebuilt_state(dir / "appdata", plate(40));
+        auto rebuilt = cad::test::rebuilt_state(dir / "appdata", plate(40));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
         ASSERT_TRUE(save_part_file(state->part, part_path));
@@ -97,7 +97,7 @@ TEST_F(FlatPatternRefresh, OnANewSheetItKeepsTheOldPlaceAndScale) {
 TEST_F(FlatPatternRefresh, APlateThatNoLongerUnfoldsStopsBothRefreshes) {
     // The saved part became a plain block: nothing is left to unfold.
     Document solid = new_part_document("Plate");
-    test::add_block(solid, {0, 0}, {60, 30}, 2);
+    cad::test::add_block(solid, {0, 0}, {60, 30}, 2);
     ASSERT_TRUE(save_part_file(solid, part_path));
     const DrawingDocument before = collect_drawing_sheets(state->drawing_mode);
     const auto same_sheet = refresh_drawing_sheet(*state);

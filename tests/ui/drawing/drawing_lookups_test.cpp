@@ -110,7 +110,7 @@ struct DocumentKeyLess {
 };
 
 TEST(DrawingLookupsTest, DocumentsByPath) {
-    test::TempDir dir;
+    cad::test::TempDir dir;
     std::filesystem::create_directories(dir / "parts");
     const auto bracket = dir.write("parts/bracket.json", "{}");
     const auto plate = dir.write("parts/plate.json", "{}");

@@ -25,7 +25,7 @@ using A = OverallAxis;
 // at scale 1; `with_right` false leaves the Right view and its cell out.
 DrawingModeState standard_sheet(bool with_right = true) {
     DrawingModeState s = default_drawing_mode_state();
-    test::add_standard_box_views(s.working, with_right);
+    cad::test::add_standard_box_views(s.working, with_right);
     return s;
 }
 

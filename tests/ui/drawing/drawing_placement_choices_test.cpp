@@ -23,22 +23,23 @@
 #include "ui/state/app_state.h"
 #include "ui/drawing/drawing_detail_break_tools.h"
 #include "ui/drawing/drawing_tools.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
 namespace o = model_view_orientation;
-using Call = test::RecordingViewCommands::Call;
+using Call = cad::test::RecordingViewCommands::Call;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 ViewEdge edge(std::vector<Point2> points, bool visible = true) {
     return ViewEdge{std::move(points), visible, std::nullopt, std::nullopt};
 }
 
 DrawingView named_view(ViewId id, std::string name) {
-    DrawingView v = test::box_view(id, {0, 0});
+    DrawingView v = cad::test::box_view(id, {0, 0});
     v.name = std::move(name);
     return v;
 }
@@ -60,7 +61,7 @@ std::vector<std::string> labels(const std::vector<ModelViewOrientation>& choices
 // composed content ends where the box does.
 DrawingModeState box_sheet() {
     DrawingModeState s = default_drawing_mode_state();
-    DrawingView box = test::box_view(1, {100, 100}, 20, 20);
+    DrawingView box = cad::test::box_view(1, {100, 100}, 20, 20);
     s.working.sheet.layers.push_back(Layer{"VISIBLE", {drawing_entity::Polyline{box.edges[0].points, true, {}, {}}}});
     s.working.views = {box};
     return s;
@@ -83,7 +84,7 @@ TEST(DrawingPlacementChoices, ViewChooserShowsTheChosenViewsName) {
 
 TEST(DrawingPlacementChoices, AnotherToolViewStartsThePicksOverTheSameOneKeepsThem) {
     DrawingModeState s = box_sheet();
-    s.working.views.push_back(test::box_view(2, {300, 100}));
+    s.working.views.push_back(cad::test::box_view(2, {300, 100}));
     set_drawing_tool(s, DrawingToolKind::Detail);
     s.detail_stage = detail_stage::CentrePicked{{110, 100}};
     s.break_first_edge = Point2{1, 2};
@@ -200,10 +201,10 @@ TEST(DrawingPlacementChoices, NextAuxiliaryViewLabel) {
 }
 
 TEST(DrawingPlacementChoices, ProjectedViewGoesJustRightOfItsParentsFinitePoints) {
-    DrawingView parent = test::box_view(3, {50, 40}, 10, 5);  // x 40..60, y 35..45
+    DrawingView parent = cad::test::box_view(3, {50, 40}, 10, 5);  // x 40..60, y 35..45
     parent.edges.push_back(edge({{kNaN, 500}, {100, kInf}}));
     parent.edges.push_back(edge({{70, 20}}, false));  // hidden edges count too
-    const std::vector<DrawingView> views = {test::box_view(1, {0, 0}), parent};
+    const std::vector<DrawingView> views = {cad::test::box_view(1, {0, 0}), parent};
     EXPECT_EQ(projected_place_point(views, 3), (Point2{71, 32.5}));
     EXPECT_FALSE(projected_place_point(views, 9));
 
@@ -215,7 +216,7 @@ TEST(DrawingPlacementChoices, ProjectedViewGoesJustRightOfItsParentsFinitePoints
     AppState app;
     app.drawing_mode.working.views = views;
     app.drawing_mode.projected_parent_view = 3;
-    test::RecordingViewCommands commands;
+    cad::test::RecordingViewCommands commands;
     EXPECT_EQ(place_projected_to_right(app, commands), "recorded create_projected_view");
     EXPECT_EQ(commands.calls, (std::vector<Call>{{"create_projected_view", 71, 32.5, 3}}));
 
@@ -266,7 +267,7 @@ TEST(DrawingPlacementChoices, PlaceDetailToRightIsTheToolsThirdClick) {
 
     // A sheet whose composition is empty has no right edge: the tool refuses the point.
     DrawingModeState blank = default_drawing_mode_state();
-    blank.working.views = {test::box_view(1, {100, 100}, 20, 20)};
+    blank.working.views = {cad::test::box_view(1, {100, 100}, 20, 20)};
     set_drawing_tool(blank, DrawingToolKind::Detail);
     blank.detail_stage = detail_stage::RadiusPicked{{118, 100}, 8};
     EXPECT_EQ(composed_right_edge(blank, -kInf), -kInf);
@@ -278,7 +279,7 @@ TEST(DrawingPlacementChoices, PlaceSectionToRightOfTheComposedContent) {
     AppState app;
     app.drawing_mode = box_sheet();
     app.drawing_mode.working.pdf_options.scale = 0.5;
-    test::RecordingViewCommands commands;
+    cad::test::RecordingViewCommands commands;
     EXPECT_EQ(place_section_to_right(app, commands), "recorded create_section_view");
     ASSERT_EQ(commands.calls.size(), 1u);
     EXPECT_DOUBLE_EQ(commands.calls[0].x, 120 + 72.8);

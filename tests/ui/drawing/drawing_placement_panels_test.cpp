@@ -27,14 +27,14 @@ namespace cad::ui {
 namespace {
 
 using K = DrawingToolKind;
-using Call = test::RecordingViewCommands::Call;
+using Call = cad::test::RecordingViewCommands::Call;
 
 struct DrawingPlacementPanels : ::testing::Test {
     void SetUp() override {
         DrawingModeState& s = state.drawing_mode;
         s = default_drawing_mode_state();
-        DrawingView front = test::box_view(1, {100, 100}, 20, 20);
-        DrawingView side = test::box_view(2, {300, 100}, 20, 20);
+        DrawingView front = cad::test::box_view(1, {100, 100}, 20, 20);
+        DrawingView side = cad::test::box_view(2, {300, 100}, 20, 20);
         s.working.sheet.layers.push_back(Layer{"VISIBLE",
                                                {drawing_entity::Polyline{front.edges[0].points, true, {}, {}},
                                                 drawing_entity::Polyline{side.edges[0].points, true, {}, {}}}});
@@ -73,7 +73,7 @@ struct DrawingPlacementPanels : ::testing::Test {
 
     TestUi ui;
     AppState state;
-    test::RecordingViewCommands commands;
+    cad::test::RecordingViewCommands commands;
 };
 
 TEST_F(DrawingPlacementPanels, OnlyTheActiveToolsRowIsDrawn) {

@@ -40,8 +40,8 @@ DrawingView line_view(ViewId id = 1) {
 
 DrawingModeState measured_state(std::size_t dimensions) {
     std::vector<Dimension> list;
-    for (std::size_t i = 0; i < dimensions; ++i) list.push_back(test::linear_dimension(0));
-    DrawingModeState s = test::annotated_state({}, std::move(list));
+    for (std::size_t i = 0; i < dimensions; ++i) list.push_back(cad::test::linear_dimension(0));
+    DrawingModeState s = cad::test::annotated_state({}, std::move(list));
     s.working.views = {line_view()};
     return s;
 }
@@ -112,7 +112,7 @@ TEST(DrawingSheetProperties, ScalesInAndOutOfTheList) {
 }
 
 TEST(DrawingToleranceEditor, StartingValuesAndTheToleranceTheyMake) {
-    Dimension d = test::linear_dimension(0);
+    Dimension d = cad::test::linear_dimension(0);
     EXPECT_EQ(tolerance_working(d, 20.0), (ToleranceWorking{ToleranceKind::None, 0.1, 0.2, -0.1}));
     EXPECT_EQ(tolerance_kind_text(d.tolerance), "None");
 
@@ -146,7 +146,7 @@ TEST(DrawingToleranceEditor, StartingValuesAndTheToleranceTheyMake) {
 }
 
 TEST(DrawingToleranceEditor, PrecisionAndTheDocumentDefault) {
-    Dimension d = test::linear_dimension(0);
+    Dimension d = cad::test::linear_dimension(0);
     EXPECT_EQ(shown_precision(d), 2);
     EXPECT_TRUE(uses_document_precision(d));
 
@@ -170,7 +170,7 @@ TEST(DrawingToleranceEditor, PrecisionAndTheDocumentDefault) {
 }
 
 TEST(DrawingToleranceEditor, InfoLine) {
-    const Dimension length = test::linear_dimension(0);
+    const Dimension length = cad::test::linear_dimension(0);
     EXPECT_EQ(fit_info_line(length, 20.0), "Nominal 20.000 mm; a fit prints each value's ISO deviations");
     EXPECT_EQ(fit_info_line(length, std::nullopt), "ISO fit needs a valid measured dimension");
     EXPECT_EQ(fit_info_line(radius_dimension(), 5.0), "ISO fits apply to sizes, not to a radius or an angle");

@@ -74,7 +74,7 @@ struct DrawingPanelFrames : ::testing::Test {
     std::size_t undo_steps() const { return state.drawing_mode.undo_stack.size(); }
     TestUi ui{true, {1280, 1600}};
     AppState state;
-    test::RecordingViewCommands commands;
+    cad::test::RecordingViewCommands commands;
     std::vector<std::string> called() const {
         std::vector<std::string> names;
         for (const auto& call : commands.calls) names.push_back(call.command);
@@ -136,15 +136,15 @@ TEST_F(DrawingPanelFrames, AssemblyHasItsOwnButtonAndNote) {
 // also carries one view of every edited kind.
 DrawingModeState every_block() {
     DrawingModeState s = default_drawing_mode_state();
-    test::add_standard_box_views(s.working);
+    cad::test::add_standard_box_views(s.working);
 
-    DrawingView detail = test::box_view(5, {200, 20});
+    DrawingView detail = cad::test::box_view(5, {200, 20});
     detail.name = "DETAIL A";
-    DrawingView section = test::box_view(6, {200, 60});
+    DrawingView section = cad::test::box_view(6, {200, 60});
     section.name = "SECTION A-A";
-    DrawingView broken = test::box_view(7, {200, 100});
+    DrawingView broken = cad::test::box_view(7, {200, 100});
     broken.broken = BrokenViewSpec{BreakAxis::Horizontal, {{195, 205}}, 5, BreakStyle::Zigzag};
-    DrawingView projected = test::box_view(8, {240, 100});
+    DrawingView projected = cad::test::box_view(8, {240, 100});
     projected.projected = ProjectedViewSpec{7, ProjectionSide::Right};
     for (const DrawingView& v : {detail, section, broken, projected}) s.working.views.push_back(v);
     return s;

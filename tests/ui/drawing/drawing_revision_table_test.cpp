@@ -46,7 +46,7 @@ TEST(DrawingRevisionRows, RemoveAndAppend) {
 
 struct DrawingRevisionTableFrame : ::testing::Test {
     DrawingRevisionTableFrame() {
-        state.drawing_mode = test::annotated_state({});
+        state.drawing_mode = cad::test::annotated_state({});
         state.drawing_mode.working.revision_table = {kA, kB, kC};
     }
     void frame() {

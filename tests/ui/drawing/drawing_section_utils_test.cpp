@@ -11,12 +11,13 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kPi = std::numbers::pi;
+using cad::test::kNaN;
+using cad::test::kPi;
 
 TEST(DrawingSectionUtils, AxisAlignedPlanes) {
     const struct {

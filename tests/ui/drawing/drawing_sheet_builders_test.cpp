@@ -11,12 +11,13 @@
 #include <limits>
 
 #include "ui/drawing/drawing_sheet_builders.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
 namespace de = drawing_entity;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 // An outline box from (x0, y0), w wide and h high, as one closed run of points.
 ProjectedPolyline box(double x0, double y0, double w, double h, bool hidden = false) {

@@ -12,12 +12,13 @@
 #include <numbers>
 
 #include "ui/drawing/drawing_sheet_paint.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
 using R = RecordingPainter;
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 // 10 points per millimetre: 1000 x 500 points available for 100 x 50 mm.
 SheetViewTransform ten_per_mm(double zoom = 1.0) {

@@ -16,14 +16,15 @@
 #include <vector>
 
 #include "drawing/drawing_tables_lists.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
 namespace de = drawing_entity;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 DrawingSheet sheet_of(std::vector<Layer> layers) { return DrawingSheet{std::move(layers)}; }
 

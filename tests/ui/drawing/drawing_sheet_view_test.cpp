@@ -15,11 +15,12 @@
 
 #include "ui/state/drawing_mode_state.h"
 #include "ui/drawing/drawing_sheet_view.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 TEST(DrawingSheetView, SheetPointsRoundTripThroughTheScreen) {
     struct Case {

@@ -44,9 +44,9 @@ const std::string kNotReady =
 DrawingSource part_record(const char* path) { return drawing_source::Part{path, "fp"}; }
 DrawingSource assembly_record(const char* path) { return drawing_source::Assembly{path, "fp", {}, true}; }
 
-class DrawingSourceChecks : public test::TempDirTest {
+class DrawingSourceChecks : public cad::test::TempDirTest {
 public:
-    AppState state = new_app_state(test::quiet_worker_services(), (dir.path() / "appdata").string());
+    AppState state = new_app_state(cad::test::quiet_worker_services(), (dir.path() / "appdata").string());
 
     // Drawing mode over a live part at /m/bracket.cadpart that rebuilt one visible body, its
     // sheet made from that file and holding one view.
@@ -118,7 +118,7 @@ TEST_F(DrawingSourceChecks, SectionSourceRefusalsInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        state = new_app_state(test::quiet_worker_services(), (dir.path() / "appdata").string());
+        state = new_app_state(cad::test::quiet_worker_services(), (dir.path() / "appdata").string());
         live_part_drawing();
         c.setup(state);
         EXPECT_EQ(check_drawing_section_source(state), c.refusal);
@@ -183,7 +183,7 @@ TEST_F(DrawingSourceChecks, PartReadiness) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        state = new_app_state(test::quiet_worker_services(), (dir.path() / "appdata").string());
+        state = new_app_state(cad::test::quiet_worker_services(), (dir.path() / "appdata").string());
         live_part_drawing();
         c.setup(*this);
         EXPECT_EQ(model_ready_for_drawing(state), c.ready);
@@ -305,7 +305,7 @@ TEST_F(DrawingSourceChecks, WhyViewsCannotBeUpdated) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        state = new_app_state(test::quiet_worker_services(), (dir.path() / "appdata").string());
+        state = new_app_state(cad::test::quiet_worker_services(), (dir.path() / "appdata").string());
         live_part_drawing();
         c.setup(state);
         EXPECT_EQ(drawing_source_not_ready_message(state), c.message);

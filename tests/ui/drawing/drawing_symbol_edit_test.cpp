@@ -21,11 +21,11 @@ namespace cad::ui {
 namespace {
 
 namespace da = drawing_annotation;
-using test::annotated_state;
-using test::center_mark;
-using test::centerline;
-using test::datum;
-using test::note;
+using cad::test::annotated_state;
+using cad::test::center_mark;
+using cad::test::centerline;
+using cad::test::datum;
+using cad::test::note;
 
 da::WeldSymbol weld(std::optional<double> pitch, WeldSymbolType type = WeldSymbolType::Fillet) {
     return da::WeldSymbol{{80, 80}, {60, 60}, WeldSymbolData{type, 6, 50, pitch, "GMAW", true, false}};

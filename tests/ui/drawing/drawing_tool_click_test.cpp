@@ -19,6 +19,7 @@
 #include "drawing/dimension_render.h"
 #include "support/drawing_tool_sheet.h"
 #include "ui/drawing/drawing_tools.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
@@ -29,7 +30,7 @@ namespace da = drawing_annotation;
 namespace dk = dimension_kind;
 namespace ts = cad::test::tool_sheet;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 DrawingModeState with_tool(K kind) {
     DrawingModeState s = tool_sheet_state();

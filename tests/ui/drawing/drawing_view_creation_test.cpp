@@ -31,13 +31,14 @@
 #include "ui/state/drawing_working_copy.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "viewport/camera.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
 namespace o = model_view_orientation;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 void expect_near(const Vec3& got, const Vec3& want, double tolerance = 1e-12) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tolerance) << "component " << i;
@@ -102,23 +103,23 @@ Box box_of(const DrawingView& view) {
 
 // A block 40 (x) by 20 (y) by 10 (z) from the origin, rebuilt, with its drawing open in the tab:
 // an empty sheet whose live source is the part. The state's kernel counts what the commands ask.
-class ViewCreation : public test::TempDirTest {
+class ViewCreation : public cad::test::TempDirTest {
 protected:
     void SetUp() override { open(false); }
 
     // With `second_body` a separate 10 mm cube at x = 60 makes a second body.
     void open(bool second_body) {
         Document part = new_part_document("Block");
-        test::add_block(part, {0, 0}, {40, 20}, 10);
+        cad::test::add_block(part, {0, 0}, {40, 20}, 10);
         if (second_body) {
-            const FeatureId cube = test::add_block(part, {60, 0}, {70, 10}, 10);
+            const FeatureId cube = cad::test::add_block(part, {60, 0}, {70, 10}, 10);
             std::get<ExtrudeBoss>(find_feature(part, cube)->def).merge_result = false;
         }
-        auto rebuilt = test::rebuilt_state(dir / "appdata", std::move(part));
+        auto rebuilt = cad::test::rebuilt_state(dir / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
         ASSERT_EQ(s().rebuild_result.bodies.size(), second_body ? 2u : 1u);
-        kernel = std::make_shared<test::CountingKernel>(s().services.kernel);
+        kernel = std::make_shared<cad::test::CountingKernel>(s().services.kernel);
         s().services.kernel = kernel;
         s().editor_mode = EditorMode::Drawing;
         s().drawing_mode = default_drawing_mode_state();
@@ -153,7 +154,7 @@ protected:
     void expect_all_released() { EXPECT_EQ(kernel->live_shapes(), 0u); }
 
     std::optional<AppState> state;
-    std::shared_ptr<test::CountingKernel> kernel;
+    std::shared_ptr<cad::test::CountingKernel> kernel;
 };
 
 TEST_F(ViewCreation, ModelViewOfTheBlockGoesOnWithTheProjectedViewTool) {
@@ -342,7 +343,7 @@ TEST_F(ViewCreation, ProjectedViewsOnTheClickedSideOfTheParent) {
 }
 
 TEST_F(ViewCreation, ProjectedFromAStandardViewOfTheSheet) {
-    test::add_standard_box_views(mode().working);
+    cad::test::add_standard_box_views(mode().working);
     mode().working.standard_views->frames = ViewFrames::Eye;
     const auto placed = create_projected_view(s(), 1, 200, 15);  // right of the standard Front
     ASSERT_TRUE(placed) << placed.error();
@@ -356,7 +357,7 @@ TEST_F(ViewCreation, ProjectedFromAStandardViewOfTheSheet) {
 }
 
 TEST_F(ViewCreation, AnOlderMirroredSheetTakesOnlyModelViews) {
-    test::add_standard_box_views(mode().working);  // saved with the older, mirrored frames
+    cad::test::add_standard_box_views(mode().working);  // saved with the older, mirrored frames
     const std::string older =
         "This sheet's views were projected by an older version (Top and Right mirrored, Front and Isometric seen from "
         "the back). Use Refresh part on this sheet, or Refresh part to new sheet, to re-project it before adding "
@@ -550,12 +551,12 @@ TEST_F(ViewCreation, AuxiliaryViewRefusals) {
 }
 
 // Two 10 x 20 x 5 blocks side by side, 30 apart along x, in an assembly whose drawing is open.
-class AssemblyViewCreation : public test::AssemblyOnDisk {
+class AssemblyViewCreation : public cad::test::AssemblyOnDisk {
 protected:
     void SetUp() override {
         write_part("block.cadpart", block_part(5));
         ids = show_blocks({0, 30});
-        counting = std::make_shared<test::CountingKernel>(state.services.kernel);
+        counting = std::make_shared<cad::test::CountingKernel>(state.services.kernel);
         state.services.kernel = counting;
         state.editor_mode = EditorMode::Drawing;
         state.drawing_mode = default_drawing_mode_state();
@@ -572,7 +573,7 @@ protected:
     }
 
     std::vector<ComponentId> ids;
-    std::shared_ptr<test::CountingKernel> counting;
+    std::shared_ptr<cad::test::CountingKernel> counting;
 };
 
 TEST_F(AssemblyViewCreation, ViewsOfTheAssemblyCarryTheirComponents) {

@@ -56,7 +56,7 @@ DrawingView* view_of(DrawingModeState& s, ViewId id) {
 // View 1 with DETAIL A made on it by the Detail tool, and DETAIL Z, a view with only the name.
 DrawingModeState details() {
     DrawingModeState s =
-        state_with({test::box_view(1, {100, 100}, 20, 20), named(test::box_view(5, {40, 40}), "DETAIL Z")});
+        state_with({cad::test::box_view(1, {100, 100}, 20, 20), named(cad::test::box_view(5, {40, 40}), "DETAIL Z")});
     set_drawing_tool(s, DrawingToolKind::Detail);
     detail_tool_click(s, 118, 100);
     detail_tool_click(s, 118, 108);
@@ -73,9 +73,9 @@ ViewId id_of(const DrawingModeState& s, const std::string& name) {
 
 // Front (1) with Top (2) projected above it, each 40 mm square, 20 mm apart.
 DrawingModeState front_and_top() {
-    DrawingView top = named(test::box_view(2, {100, 160}, 20, 20), "Top");
+    DrawingView top = named(cad::test::box_view(2, {100, 160}, 20, 20), "Top");
     top.projected = ProjectedViewSpec{1, ProjectionSide::Up};
-    return state_with({named(test::box_view(1, {100, 100}, 20, 20), "Front"), top});
+    return state_with({named(cad::test::box_view(1, {100, 100}, 20, 20), "Front"), top});
 }
 
 TEST(DrawingViewEditSections, CandidatesCarryTheirNotes) {
@@ -89,15 +89,16 @@ TEST(DrawingViewEditSections, CandidatesCarryTheirNotes) {
     view_of(s, detail)->detail->parent_view = 77;
     EXPECT_EQ(detail_edit_candidates(s)[1].message, "The parent view of DETAIL A no longer exists");
 
-    DrawingView cut = named(test::box_view(3, {0, 0}), "Cut");
+    DrawingView cut = named(cad::test::box_view(3, {0, 0}), "Cut");
     cut.section = SectionViewSpec{};
-    DrawingView long_view = named(test::box_view(4, {0, 0}), "Long");
+    DrawingView long_view = named(cad::test::box_view(4, {0, 0}), "Long");
     long_view.broken = BrokenViewSpec{};
-    DrawingView top = named(test::box_view(6, {0, 0}), "Top");
+    DrawingView top = named(cad::test::box_view(6, {0, 0}), "Top");
     top.projected = ProjectedViewSpec{4, ProjectionSide::Up};
-    DrawingView orphan = named(test::box_view(7, {0, 0}), "Orphan");
+    DrawingView orphan = named(cad::test::box_view(7, {0, 0}), "Orphan");
     orphan.projected = ProjectedViewSpec{99, ProjectionSide::Left};
-    DrawingModeState kinds = state_with({cut, named(test::box_view(8, {0, 0}), "SECTION B-B"), long_view, top, orphan});
+    DrawingModeState kinds =
+        state_with({cut, named(cad::test::box_view(8, {0, 0}), "SECTION B-B"), long_view, top, orphan});
     EXPECT_EQ(section_edit_candidates(kinds),
               (C{{"Cut", 3, std::nullopt},
                  {"SECTION B-B", 8,
@@ -121,7 +122,7 @@ TEST(DrawingViewEditSections, SectionChangedComparesThePlaneExactly) {
     };
     for (const Choice c : {Choice{0, 0, false}, Choice{0, -2.5, true}, Choice{1, 7, false}, Choice{2, 5, true}}) {
         SCOPED_TRACE(testing::Message() << int(c.plane) << " " << c.offset << " " << c.flip);
-        DrawingView view = named(test::box_view(4, {0, 0}), "SECTION A-A");
+        DrawingView view = named(cad::test::box_view(4, {0, 0}), "SECTION A-A");
         view.section = SectionViewSpec{};
         view.section->plane = section_plane_from_fields(c.plane, c.offset, c.flip);
         view.section->hatch_spacing = 2.5;
@@ -154,7 +155,7 @@ TEST(DrawingViewEditSections, SectionChangedComparesThePlaneExactly) {
     EXPECT_EQ(section_plane_from_fields(1, 5, false).normal(), (Vec3{1, 0, 0}));
     EXPECT_EQ(section_plane_from_fields(0, 5, true).normal(), (Vec3{0, 0, -1}));
 
-    DrawingView bare = named(test::box_view(8, {0, 0}), "SECTION B-B");
+    DrawingView bare = named(cad::test::box_view(8, {0, 0}), "SECTION B-B");
     EXPECT_TRUE(section_edit_changed(bare, section_edit_from_view(8, bare.name, std::nullopt)));
 }
 
@@ -167,7 +168,7 @@ TEST(DrawingViewEditSections, DetailAndBreakChanged) {
     EXPECT_TRUE(detail_edit_changed(detail, d));
     EXPECT_TRUE(detail_edit_changed(*view_of(s, 5), DetailEditFields{5, 2, 8, std::nullopt}));
 
-    DrawingView long_view = named(test::box_view(4, {0, 0}), "Long");
+    DrawingView long_view = named(cad::test::box_view(4, {0, 0}), "Long");
     long_view.broken = BrokenViewSpec{BreakAxis::Horizontal, {{-5, 5}}, 5, BreakStyle::Zigzag};
     BreakEditFields b{4, *long_view.broken, long_view.broken};
     EXPECT_FALSE(break_edit_changed(long_view, b));
@@ -247,7 +248,7 @@ struct DrawingViewEditSectionFrames : ::testing::Test {
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
     TestUi ui{true, {1280, 1600}};
     AppState state;
-    test::RecordingViewCommands commands;
+    cad::test::RecordingViewCommands commands;
 };
 
 TEST_F(DrawingViewEditSectionFrames, DetailNotesAndADeletedTarget) {
@@ -290,7 +291,7 @@ TEST_F(DrawingViewEditSectionFrames, DetailNotesAndADeletedTarget) {
 }
 
 TEST_F(DrawingViewEditSectionFrames, SectionEditGoesToTheViewCommands) {
-    DrawingView cut = named(test::box_view(4, {50, 50}), "SECTION A-A");
+    DrawingView cut = named(cad::test::box_view(4, {50, 50}), "SECTION A-A");
     cut.section = SectionViewSpec{};
     cut.section->plane = section_plane_from_fields(0, 0, false);
     cut.section->hatch_spacing = 2;
@@ -307,7 +308,7 @@ TEST_F(DrawingViewEditSectionFrames, SectionEditGoesToTheViewCommands) {
     ASSERT_FALSE(node("Apply section edit")->disabled);
     ASSERT_TRUE(ui.request_click("Apply section edit"));
     frame();
-    EXPECT_EQ(commands.calls, (std::vector<test::RecordingViewCommands::Call>{{"refresh_section_views"}}));
+    EXPECT_EQ(commands.calls, (std::vector<cad::test::RecordingViewCommands::Call>{{"refresh_section_views"}}));
     EXPECT_EQ(state.status_text, "recorded refresh_section_views");
     // The edited values, not the view's stored ones, reach the re-cut.
     ASSERT_TRUE(commands.section_fields);

@@ -25,12 +25,13 @@
 #include "ui/state/drawing_source_checks.h"
 #include "ui/drawing/flat_pattern_drawing.h"
 #include "ui/drawing/live_drawing_view_commands.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 
 const DrawingView* view_named(const DrawingSheetPage& page, std::string_view name) {
     for (const DrawingView& view : page.views)
@@ -42,8 +43,8 @@ class FlatPatternDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Document part;
-        test::add_flanged_plate(part, 2, 0);
-        auto rebuilt = test::rebuilt_state(dir.path() / "appdata", std::move(part));
+        cad::test::add_flanged_plate(part, 2, 0);
+        auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
         // The part's flat pattern as the part itself unfolds it.
@@ -121,11 +122,11 @@ TEST_F(FlatPatternDrawingTest, TheScaleIsThatOfTheFirstOtherView) {
     };
     const Case cases[] = {
         {"an empty sheet", {}, 1.0},
-        {"only a flat pattern", {scaled(test::box_view(1, {200, 100}), 0.5, "Flat Pattern")}, 1.0},
+        {"only a flat pattern", {scaled(cad::test::box_view(1, {200, 100}), 0.5, "Flat Pattern")}, 1.0},
         {"the first usable scale",
-         {scaled(test::box_view(1, {200, 100}), 0.25, "Flat Pattern"), scaled(test::box_view(2, {250, 150}), 0),
-          scaled(test::box_view(3, {250, 50}), kNaN), scaled(test::box_view(4, {50, 150}), 0.5),
-          scaled(test::box_view(5, {50, 50}), 0.2)},
+         {scaled(cad::test::box_view(1, {200, 100}), 0.25, "Flat Pattern"),
+          scaled(cad::test::box_view(2, {250, 150}), 0), scaled(cad::test::box_view(3, {250, 50}), kNaN),
+          scaled(cad::test::box_view(4, {50, 150}), 0.5), scaled(cad::test::box_view(5, {50, 50}), 0.2)},
          0.5},
     };
     for (const Case& c : cases) {

@@ -21,14 +21,14 @@
 namespace cad::ui {
 namespace {
 
-class ModelDrawingAssembly : public test::AssemblyOnDisk {
+class ModelDrawingAssembly : public cad::test::AssemblyOnDisk {
 protected:
-    std::shared_ptr<test::CountingKernel> counting;
+    std::shared_ptr<cad::test::CountingKernel> counting;
 
     void SetUp() override { write_part("block.cadpart", block_part(5)); }
 
     void count_kernel() {
-        counting = std::make_shared<test::CountingKernel>(state.services.kernel);
+        counting = std::make_shared<cad::test::CountingKernel>(state.services.kernel);
         state.services.kernel = counting;
     }
 };

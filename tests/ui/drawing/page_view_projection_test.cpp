@@ -31,14 +31,15 @@
 #include "support/develop_plate.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/drawing/page_view_projection.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
 namespace de = drawing_entity;
-using test::CountingKernel;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::CountingKernel;
+using cad::test::kInf;
+using cad::test::kNaN;
 constexpr ViewId kMaxId = std::numeric_limits<ViewId>::max();
 
 const Layer* layer_named(const DrawingSheet& sheet, std::string_view name) {
@@ -61,7 +62,7 @@ ShapeHandle l_part(GeometryKernel& kernel) {
     const std::vector<Vec2> p{{0, 0}, {40, 0}, {40, 10}, {10, 10}, {10, 30}, {0, 30}};
     Contour contour;
     for (std::size_t i = 0; i < p.size(); ++i) contour.segments.push_back(L{p[i], p[(i + 1) % p.size()]});
-    return test::ok(kernel.extrude(test::profile_of({contour}), test::distance(8)));
+    return cad::test::ok(kernel.extrude(cad::test::profile_of({contour}), cad::test::distance(8)));
 }
 
 DrawingView view_with_edges(ViewId id, std::vector<std::vector<Point2>> edges) {
@@ -560,7 +561,7 @@ FlatPattern rectangle_pattern(double w, double h) {
 }
 
 TEST(PageViewProjection, FlatPatternOfADevelopedPlate) {
-    test::DevelopPlate plate;
+    cad::test::DevelopPlate plate;
     plate.edge_flange("Edge-Flange1", {50, 0, 2}, 100);
     const auto pattern = plate.develop();
     ASSERT_TRUE(pattern) << pattern.error().to_string();

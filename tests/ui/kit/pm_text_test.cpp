@@ -13,13 +13,14 @@
 #include "ui/kit/page_text.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/unit_field.h"
+#include "support/special_values.h"
 
 using namespace cad;
 using namespace cad::ui;
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 }  // namespace
 
 TEST(PmText, NumberTrimmed) {

@@ -17,13 +17,14 @@
 #include "../support/fixed_ids.h"
 #include "document/document.h"
 #include "ui/part/feature_checks.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
-using test::fixed_id;
+using cad::test::fixed_id;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 sketch::Entity line(Vec2 a, Vec2 b, bool construction = false) {
     sketch::Entity e;

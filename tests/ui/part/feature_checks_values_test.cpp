@@ -17,14 +17,15 @@
 #include "document/document.h"
 #include "ui/state/feature_value_checks.h"
 #include "ui/part/feature_value_checks_sheet.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
-using test::fixed_id;
+using cad::test::fixed_id;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using cad::test::kInf;
+using cad::test::kNaN;
 constexpr double kTiny = std::numeric_limits<double>::denorm_min();
 constexpr double kDeg = std::numbers::pi / 180.0;
 

@@ -24,8 +24,8 @@ class FeatureOpeners : public ::testing::Test {
 protected:
     void SetUp() override {
         Document part;
-        block = test::add_block(part, {0, 0}, {10, 10}, 5);
-        auto rebuilt = test::rebuilt_state(dir.path() / "appdata", std::move(part));
+        block = cad::test::add_block(part, {0, 0}, {10, 10}, 5);
+        auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
         const auto& topo = *state->rebuild_result.feature_results.at(block).topology;

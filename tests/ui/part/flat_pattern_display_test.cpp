@@ -39,8 +39,8 @@ class FlatPatternDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Document part;
-        test::add_flanged_plate(part, 2, 0);
-        auto rebuilt = test::rebuilt_state(dir.path() / "appdata", std::move(part));
+        cad::test::add_flanged_plate(part, 2, 0);
+        auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
         ASSERT_TRUE(flattening_precondition(*state));

@@ -30,8 +30,8 @@ namespace cad::ui {
 namespace {
 
 namespace fs = std::filesystem;
-using test::audited_dxf;
-using test::have_ezdxf;
+using cad::test::audited_dxf;
+using cad::test::have_ezdxf;
 
 bool have(const char* program) { return fs::exists(program); }
 
@@ -40,8 +40,8 @@ class FlatPatternExportsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Document part = new_part_document("Bracket");
-        test::add_flanged_plate(part, 2, 0);
-        auto rebuilt = test::rebuilt_state(dir.path() / "appdata", std::move(part));
+        cad::test::add_flanged_plate(part, 2, 0);
+        auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
         state->file_dialogs = dialogs;
@@ -49,7 +49,7 @@ protected:
 
     cad::test::TempDir dir;
     std::optional<AppState> state;
-    std::shared_ptr<test::ScriptedDialogs> dialogs = std::make_shared<test::ScriptedDialogs>();
+    std::shared_ptr<cad::test::ScriptedDialogs> dialogs = std::make_shared<cad::test::ScriptedDialogs>();
 };
 
 TEST_F(FlatPatternExportsTest, TheBarePatternAsDxf) {
@@ -69,8 +69,8 @@ TEST_F(FlatPatternExportsTest, TheTitledSheetAsPdfOrDxf) {
     const fs::path pdf = dir.path() / "sheet.Pdf";
     const auto exported = export_flat_pattern(*state, pdf, true);
     ASSERT_TRUE(exported) << exported.error();
-    test::expect_clean_pdf(pdf);
-    const auto text = test::run_process("/usr/bin/pdftotext", {"-layout", pdf.string(), "-"});
+    cad::test::expect_clean_pdf(pdf);
+    const auto text = cad::test::run_process("/usr/bin/pdftotext", {"-layout", pdf.string(), "-"});
     ASSERT_EQ(text.exit_code, 0) << text.err;
     for (const char* expected : {"BEND TABLE", "B1", "B2", "THICKNESS 2.000 mm", "K-FACTOR 0.440", "Bracket", "1:1"})
         EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\n" << text.out;
@@ -115,7 +115,7 @@ TEST_F(FlatPatternExportsTest, RefusalsLeaveNoFileAndKeepAnExistingOne) {
     EXPECT_EQ(state->status_text,
               "Flat-pattern DXF export failed: Finish the feature edit and rebuild the sheet body before flattening or "
               "exporting");
-    EXPECT_EQ(test::read_all(existing), "earlier cut");
+    EXPECT_EQ(cad::test::read_all(existing), "earlier cut");
 }
 
 TEST_F(FlatPatternExportsTest, TheCommandsRefuseWithoutARebuiltSheetBody) {
@@ -162,7 +162,7 @@ TEST_F(FlatPatternExportsTest, TheCommandsAskForTheirFileAndACancelChangesNothin
     EXPECT_EQ(state->status_text, "Exported " + bare.string());
     cmd_export_flat_pattern_sheet(*state);
     EXPECT_EQ(state->status_text, "Exported flat-pattern sheet " + titled.string());
-    EXPECT_TRUE(test::read_all(titled).starts_with("%PDF-"));
+    EXPECT_TRUE(cad::test::read_all(titled).starts_with("%PDF-"));
     ASSERT_EQ(dialogs->requests.size(), 2u);
     EXPECT_EQ(dialogs->kinds, (std::vector{platform::DialogKind::Save, platform::DialogKind::Save}));
     EXPECT_EQ(dialogs->requests[0].filters, (std::vector<platform::FileDialogFilter>{{"DXF", {"dxf"}}}));

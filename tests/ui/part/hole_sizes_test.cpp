@@ -14,11 +14,12 @@
 
 #include "ui/state/hole_sizes.h"
 #include "ui/part/hole_wizard.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using cad::test::kPi;
 
 HoleWizardState with_type(std::uint8_t type) {
     HoleWizardState s = hole_wizard_state_default();

@@ -31,10 +31,10 @@ class SheetCheckServices : public ::testing::Test {
 protected:
     void SetUp() override {
         Document part;
-        const FeatureId block = test::add_block(part, {0, 0}, {40, 30}, 20);
+        const FeatureId block = cad::test::add_block(part, {0, 0}, {40, 30}, 20);
         shell = insert_feature_node(part, "Shell1",
                                     Shell{.faces = {face_hint(block, {20, 15, 20}, {0, 0, 1}, 1200)}, .thickness = 2});
-        auto rebuilt = test::rebuilt_state(dir.path() / "appdata", std::move(part));
+        auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
         ASSERT_TRUE(state->rebuild_result.feature_results.at(shell).topology);
@@ -44,7 +44,7 @@ protected:
         InsertBends def{.fixed_face = face_hint(shell, {20, 15, 0}, {0, 0, -1}, 1200)};
         if (ripped)
             for (const Vec2& c : {Vec2{0, 0}, Vec2{40, 0}, Vec2{40, 30}, Vec2{0, 30}})
-                def.rip_edges.push_back(test::edge_hint(shell, {c[0], c[1], 10}, 20));
+                def.rip_edges.push_back(cad::test::edge_hint(shell, {c[0], c[1], 10}, 20));
         return def;
     }
 
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(SheetCheckServices, ConversionsAreCheckedOnTheActivePartsRebuild) {
-    const SheetParams params = test::sheet_params(2, 1);
+    const SheetParams params = cad::test::sheet_params(2, 1);
     const std::size_t at = insertion_index(state->part);
     {
         const SheetCheckServicesScope installed(*state);
@@ -75,7 +75,7 @@ TEST_F(SheetCheckServices, ConversionsAreCheckedOnTheActivePartsRebuild) {
 TEST_F(SheetCheckServices, AnInsertBendsPageTakesTheWallThickness) {
     open_property_manager(*state, insert_bends(false), "Insert-Bends1");
     ASSERT_TRUE(state->feature_draft);
-    state->feature_draft->sheet_params = test::sheet_params(1, 1);
+    state->feature_draft->sheet_params = cad::test::sheet_params(1, 1);
     sync_insert_bends_thickness(*state);
     ASSERT_TRUE(state->feature_draft->sheet_params);
     EXPECT_NEAR(state->feature_draft->sheet_params->thickness_mm, 2, 1e-9);
@@ -83,7 +83,7 @@ TEST_F(SheetCheckServices, AnInsertBendsPageTakesTheWallThickness) {
     // A fixed face that names nothing measures nothing: the page keeps its parameters.
     auto& def = std::get<InsertBends>(state->feature_draft->definition);
     def.fixed_face.hint.direction = Vec3{0, 0, 0};
-    state->feature_draft->sheet_params = test::sheet_params(1, 1);
+    state->feature_draft->sheet_params = cad::test::sheet_params(1, 1);
     sync_insert_bends_thickness(*state);
     EXPECT_EQ(state->feature_draft->sheet_params->thickness_mm, 1);
 }

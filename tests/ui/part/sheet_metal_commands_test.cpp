@@ -25,20 +25,20 @@
 namespace cad::ui {
 namespace {
 
-using test::add_sketch_at;
+using cad::test::add_sketch_at;
 
 class SheetMetalCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         Document part;
-        part.sheet_params = test::sheet_params(1.5, 2);
-        plate = test::add_base_flange(part, {0, 0}, {100, 60});
-        holes = test::add_hole_grid(part, 1, {50, 30}, 1);
+        part.sheet_params = cad::test::sheet_params(1.5, 2);
+        plate = cad::test::add_base_flange(part, {0, 0}, {100, 60});
+        holes = cad::test::add_hole_grid(part, 1, {50, 30}, 1);
         jog_sketch = add_sketch_at(part, "JogLine", 1.5, {sketch::Line{{40, 0}, {40, 60}}});
         two_lines =
             add_sketch_at(part, "TwoLines", 1.5, {sketch::Line{{20, 0}, {20, 60}}, sketch::Line{{70, 0}, {70, 60}}});
         zero_line = add_sketch_at(part, "ZeroLine", 1.5, {sketch::Line{{20, 5}, {20, 5}}});
-        auto rebuilt = test::rebuilt_state(dir.path() / "appdata", std::move(part));
+        auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
         ASSERT_TRUE(state->rebuild_errors.empty());
@@ -76,9 +76,9 @@ TEST(SheetMetalDefaults, FlangeLengthAndJogOffsetFollowTheSheet) {
     };
     const Case cases[] = {
         {std::nullopt, 10, 10},
-        {test::sheet_params(1, 1), 10, 5},
-        {test::sheet_params(5, 5), 15, 17},  // 5 + the 10 mm the bend takes of a 90-degree length
-        {test::sheet_params(1.5, 2), 10, 7.5},
+        {cad::test::sheet_params(1, 1), 10, 5},
+        {cad::test::sheet_params(5, 5), 15, 17},  // 5 + the 10 mm the bend takes of a 90-degree length
+        {cad::test::sheet_params(1.5, 2), 10, 7.5},
     };
     for (const Case& c : cases) {
         Document part;

@@ -24,13 +24,14 @@
 #include "ui/state/drawing_working_copy.h"
 #include "ui/qa/native_qa_drawing_report.h"
 #include "ui/qa/native_qa_report.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
 using json::JsonValue;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 std::vector<std::string> keys_of(const JsonValue& object) {
     std::vector<std::string> keys;

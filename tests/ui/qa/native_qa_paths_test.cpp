@@ -48,7 +48,7 @@ TEST(QaPathStartsWith, ComparesWholeComponents) {
     for (const Case& c : cases) EXPECT_EQ(path_starts_with(c.path, c.base), c.starts) << c.path << " / " << c.base;
 }
 
-class QaTempRoot : public test::TempDirTest {
+class QaTempRoot : public cad::test::TempDirTest {
 protected:
     fs::path real() const { return fs::canonical(dir.path()); }
 };

@@ -16,7 +16,7 @@
 namespace cad::ui {
 namespace {
 
-using test::TempDir;
+using cad::test::TempDir;
 namespace fs = std::filesystem;
 
 DocumentSession session_with_guard() {
@@ -113,7 +113,7 @@ TEST(AutosaveBookkeeping, SaveAfterRecoveryDeletesTheBackupItCameFromUnlessSaved
 
 TEST(AutosaveBookkeeping, DeletingBackupsLogsRemovalsAndIsSilentWhenGone) {
     TempDir dir;
-    test::LogCapture log("ui::app_state");
+    cad::test::LogCapture log("ui::app_state");
     delete_document_autosave(dir.write("bracket.cadpart.autosave", "b").replace_extension(""));
     EXPECT_FALSE(fs::exists(dir / "bracket.cadpart.autosave"));
     delete_autosave_backup(dir / "missing.cadpart.autosave");

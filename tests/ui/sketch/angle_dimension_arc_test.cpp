@@ -5,11 +5,12 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 void expect_near(Vec2 actual, Vec2 expected, const char* what) {
     EXPECT_NEAR(actual[0], expected[0], 1e-9) << what;

@@ -46,7 +46,7 @@ const std::string kLine = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n";
 const std::string kCircle = "0\nCIRCLE\n8\n0\n10\n3\n20\n4\n40\n2\n";
 const std::string kText = "0\nTEXT\n8\n0\n1\nnote\n";
 
-class DxfImportCommandTest : public test::TempDirTest {
+class DxfImportCommandTest : public cad::test::TempDirTest {
 protected:
     void SetUp() override {
         state = new_app_state(services(), (dir.path() / "appdata").string());

@@ -20,13 +20,14 @@
 #include "ui/kit/test_context.h"
 #include "ui/view3d/viewport_panel.h"
 #include "viewport/camera.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
 using cad::test::fixed_id;
+using cad::test::kInf;
 using sketch::EntityGeo;
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(SketchEntityDistance, EveryKind) {
     struct Case {

@@ -35,7 +35,7 @@ private:
     std::vector<std::string> warnings_;
 };
 
-class UiSettingsTest : public test::TempDirTest {
+class UiSettingsTest : public cad::test::TempDirTest {
 protected:
     void SetUp() override {
         sink_ = std::make_shared<CapturingSink>();
@@ -266,7 +266,7 @@ TEST_F(UiSettingsTest, ARepeatedTopLevelKeyKeepsTheLastValue) {
 
 TEST_F(UiSettingsTest, SavingTheDefaultsWritesTheSevenKeysInOrder) {
     ASSERT_TRUE(save_ui_settings(settings_file(), UiSettings{}));
-    EXPECT_EQ(test::read_all(settings_file()), kDefaultsText);
+    EXPECT_EQ(cad::test::read_all(settings_file()), kDefaultsText);
 }
 
 TEST_F(UiSettingsTest, SavedBarsAreOnlyTheSetOnesInFixedOrder) {
@@ -274,7 +274,7 @@ TEST_F(UiSettingsTest, SavedBarsAreOnlyTheSetOnesInFixedOrder) {
       {"sketch": [["Line"], []], "toolbar": 1, "part": [["Extrude", "Say \"hi\"\\ ✓"]], "drawing": null}})");
     UiSettings s = load_ui_settings(path);
     ASSERT_TRUE(save_ui_settings(path, s));
-    EXPECT_EQ(test::read_all(path),
+    EXPECT_EQ(cad::test::read_all(path),
               "{\n"
               "  \"theme\": \"light\",\n"
               "  \"display_mode\": \"ShadedWithEdges\",\n"
@@ -334,7 +334,7 @@ TEST_F(UiSettingsTest, SaveCreatesMissingFoldersAndReplacesTheOldFile) {
     ASSERT_TRUE(save_ui_settings(path, s));
     s.theme = ThemeMode::light;
     ASSERT_TRUE(save_ui_settings(path, s));
-    EXPECT_EQ(test::read_all(path), kDefaultsText);
+    EXPECT_EQ(cad::test::read_all(path), kDefaultsText);
     // Nothing but the file itself is left beside it.
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(path.parent_path()))

@@ -43,7 +43,7 @@ bool may_skip_without_display() {
     return (!display || !*display) && !(ci && std::strcmp(ci, "true") == 0);
 }
 
-using test::GuiContext;
+using cad::test::GuiContext;
 
 constexpr std::uint32_t kWidth = 320;
 constexpr std::uint32_t kHeight = 200;
@@ -133,7 +133,7 @@ TEST(BodyLookCapture, BrassPartOverrideColourAndHiddenBodyFromAFileOnDisk) {
     apply_capture_textures(capture, *ImGui::GetIO().Fonts);
     ImGui::NewFrame();
     add_viewport_callback(ImGui::GetBackgroundDrawList(), {0, 0}, {kWidth, kHeight}, scene,
-                          test::two_mm_top_view({0, 0, 0}), state.display_mode, viewport_appearance(false));
+                          cad::test::two_mm_top_view({0, 0, 0}), state.display_mode, viewport_appearance(false));
     ImGui::Render();
     auto image = capture_gui_frame(capture, *ImGui::GetDrawData(), {kWidth, kHeight}, 1.0f);
     ASSERT_TRUE(image) << image.error();
@@ -141,7 +141,7 @@ TEST(BodyLookCapture, BrassPartOverrideColourAndHiddenBodyFromAFileOnDisk) {
     // The pixel over a point of the blocks' top faces (z = 10), found through the camera's own
     // rays so the check does not depend on which way the view's y runs. Points sit off the grid
     // lines (every 20 mm) and the origin's axes.
-    const Camera cam = test::two_mm_top_view({0, 0, 0});
+    const Camera cam = cad::test::two_mm_top_view({0, 0, 0});
     auto pixel_over = [&](double x, double y) {
         double best = INFINITY;
         std::size_t at = 0;

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "ui/view3d/circle_projection.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-const ScreenEdges kView{100, 50, 900, 650};
+using cad::test::kInf;
+using cad::test::kNaN;
+const ScreenEdges kCircleView{100, 50, 900, 650};
 
 Camera ortho_front() {
     Camera c = default_camera();
@@ -56,7 +57,7 @@ TEST(ProjectCircle, RefusesWhatCannotBeACircleOnScreen) {
         {{10, 10, 10}, forward, 1e-20, "project_circle: the circle projects to a point"},
     };
     for (const Case& c : cases) {
-        const auto r = project_circle(cam, kView, c.centre, c.normal, c.radius, 720);
+        const auto r = project_circle(cam, kCircleView, c.centre, c.normal, c.radius, 720);
         ASSERT_FALSE(r.has_value()) << c.error;
         EXPECT_EQ(r.error(), c.error);
     }
@@ -65,9 +66,9 @@ TEST(ProjectCircle, RefusesWhatCannotBeACircleOnScreen) {
 TEST(ProjectCircle, FacingIsRoundEdgeOnIsASegment) {
     const Camera cam = ortho_front();
     const CameraBasis basis = camera_basis(cam);
-    const double pixels_per_mm = camera_pixels_per_unit(cam, kView.bottom - kView.top);
+    const double pixels_per_mm = camera_pixels_per_unit(cam, kCircleView.bottom - kCircleView.top);
 
-    const auto facing = project_circle(cam, kView, cam.target, basis.forward, 20, 720);
+    const auto facing = project_circle(cam, kCircleView, cam.target, basis.forward, 20, 720);
     ASSERT_TRUE(facing.has_value()) << facing.error();
     EXPECT_NEAR(facing->centre_x, 500, 1e-9);
     EXPECT_NEAR(facing->centre_y, 350, 1e-9);
@@ -75,20 +76,20 @@ TEST(ProjectCircle, FacingIsRoundEdgeOnIsASegment) {
     EXPECT_NEAR(facing->roundness, 1, 1e-9);
     EXPECT_TRUE(facing->inside);
 
-    const auto edge_on = project_circle(cam, kView, cam.target, basis.up, 20, 720);
+    const auto edge_on = project_circle(cam, kCircleView, cam.target, basis.up, 20, 720);
     ASSERT_TRUE(edge_on.has_value()) << edge_on.error();
     EXPECT_NEAR(edge_on->roundness, 0, 1e-9);
     EXPECT_NEAR(edge_on->max_radius, 20 * pixels_per_mm, 1e-6);
 
     // Fewer than eight samples are raised to eight: on an edge-on circle the extremes are among them.
-    const auto coarse = project_circle(cam, kView, cam.target, basis.up, 20, 0);
+    const auto coarse = project_circle(cam, kCircleView, cam.target, basis.up, 20, 0);
     ASSERT_TRUE(coarse.has_value());
     EXPECT_NEAR(coarse->max_radius, edge_on->max_radius, 1e-9);
     EXPECT_NEAR(coarse->min_radius, 0, 1e-9);
 
     // A circle reaching past the viewport's side still answers, not fully visible.
-    const double half_width_mm = (kView.right - kView.left) / 2 / pixels_per_mm;
-    const auto wide = project_circle(cam, kView, cam.target, basis.forward, half_width_mm * 1.1, 720);
+    const double half_width_mm = (kCircleView.right - kCircleView.left) / 2 / pixels_per_mm;
+    const auto wide = project_circle(cam, kCircleView, cam.target, basis.forward, half_width_mm * 1.1, 720);
     ASSERT_TRUE(wide.has_value());
     EXPECT_FALSE(wide->inside);
 }

@@ -17,11 +17,12 @@
 #include "support/temp_dir.h"
 #include "ui/state/feature_commit.h"
 #include "ui/state/feature_edit.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using cad::test::kNaN;
 
 TEST(HandleValues, AreClampedAndTheFirstDepthCarriesTheDirection) {
     struct Case {

@@ -19,7 +19,7 @@ namespace {
 
 using cad::test::TempDir;
 
-const Rect kView{{0, 0}, {400, 200}};
+const Rect kMarkerView{{0, 0}, {400, 200}};
 
 class Markers : public ::testing::Test {
 protected:
@@ -37,7 +37,7 @@ protected:
     }
     // Where a model point is drawn, moved by (dx, dy) pixels.
     Pos2 screen(Vec3 p, float dx = 0, float dy = 0) const {
-        const auto s = camera_world_to_screen(state.camera, p, kView.width(), kView.height());
+        const auto s = camera_world_to_screen(state.camera, p, kMarkerView.width(), kMarkerView.height());
         return {static_cast<float>((*s)[0]) + dx, static_cast<float>((*s)[1]) + dy};
     }
 
@@ -66,7 +66,7 @@ TEST_F(Markers, NearestWithinEightPixels) {
         {"beside the y axis", screen({-100, 30, 0}, 5, 0), frame},
         {"past the end of the x axis", screen({-65 + 20, 0, 0}), std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(pick_feature_marker(state, kView, c.pointer), c.picked) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(pick_feature_marker(state, kMarkerView, c.pointer), c.picked) << c.what;
 }
 
 TEST_F(Markers, HiddenAndSuppressedAreNotPicked) {
@@ -75,14 +75,14 @@ TEST_F(Markers, HiddenAndSuppressedAreNotPicked) {
     const FeatureId suppressed = system({0, 0, 0});
     state.part.features.back().suppressed = true;
     (void)suppressed;
-    EXPECT_EQ(pick_feature_marker(state, kView, screen({0, 0, 0})), std::nullopt);
+    EXPECT_EQ(pick_feature_marker(state, kMarkerView, screen({0, 0, 0})), std::nullopt);
     state.part.datum_visibility[hidden] = true;
-    EXPECT_EQ(pick_feature_marker(state, kView, screen({0, 0, 0})), hidden);
+    EXPECT_EQ(pick_feature_marker(state, kMarkerView, screen({0, 0, 0})), hidden);
 }
 
 TEST_F(Markers, AClickOnAMarkerSelectsItsFeature) {
     const FeatureId p = point({0, 0, 0});
-    route_part_pointer(state, {}, {.click = screen({0, 0, 0}, 3, 0), .view_size = kView.size()});
+    route_part_pointer(state, {}, {.click = screen({0, 0, 0}, 3, 0), .view_size = kMarkerView.size()});
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_TRUE(same_selection_item(state.selection[0], SelectionItem::feature(p)));
     EXPECT_EQ(state.status_text, "Feature selected");

@@ -8,11 +8,12 @@
 #include <numbers>
 
 #include "ui/view3d/measure_geometry.h"
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 Vec3 at_degrees(double deg) { return {std::cos(deg * kPi / 180), std::sin(deg * kPi / 180), 0}; }
 

@@ -8,11 +8,12 @@
 
 #include <cmath>
 #include <numbers>
+#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 const Rect kView{{100, 50}, {900, 650}};
 
 Camera looking(StandardView view) {

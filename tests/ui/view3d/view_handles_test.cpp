@@ -46,18 +46,18 @@ Camera fine_top_view() {
     cam.distance = 40;
     return cam;
 }
-const Rect kView{{100, 50}, {500, 250}};
+const Rect kHandleView{{100, 50}, {500, 250}};
 
 TEST(ViewProjection, MapsIntoTheViewRectangleAndNotBehindTheEye) {
     const Camera cam = fine_top_view();
-    const auto centre = world_to_screen(cam, kView, {0, 0, 0});
+    const auto centre = world_to_screen(cam, kHandleView, {0, 0, 0});
     ASSERT_TRUE(centre);
     EXPECT_NEAR(centre->x, 300, 1e-3);
     EXPECT_NEAR(centre->y, 150, 1e-3);
-    const auto right = world_to_screen(cam, kView, {10, 0, 0});
+    const auto right = world_to_screen(cam, kHandleView, {10, 0, 0});
     ASSERT_TRUE(right);
     EXPECT_NEAR(right->x - centre->x, 50, 1e-3);
-    EXPECT_FALSE(world_to_screen(cam, kView, {0, 0, 1000})) << "behind the eye";
+    EXPECT_FALSE(world_to_screen(cam, kHandleView, {0, 0, 1000})) << "behind the eye";
 }
 
 TEST(ScreenHandles, ArrowsSpanTheirValueAndOneAtTheViewerStaysVisible) {
@@ -73,7 +73,7 @@ TEST(ScreenHandles, ArrowsSpanTheirValueAndOneAtTheViewerStaysVisible) {
     bore.value = 2;
     const std::vector<FeatureHandle> handles{along_x, at_viewer, bore};
 
-    const auto shown = screen_handles(fine_top_view(), kView, handles);
+    const auto shown = screen_handles(fine_top_view(), kHandleView, handles);
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_NEAR(shown[0].scale, 5, 1e-6);
     EXPECT_NEAR(shown[0].tip.x - shown[0].base.x, 50, 1e-3);
@@ -85,7 +85,7 @@ TEST(ScreenHandles, ArrowsSpanTheirValueAndOneAtTheViewerStaysVisible) {
     EXPECT_GE(shown[0].grab_size, 11);
 
     // Seen from far away the arrow at the viewer keeps 1.5 points per millimetre.
-    const auto coarse = screen_handles(cad::test::two_mm_top_view({0, 0, 0}), kView, handles);
+    const auto coarse = screen_handles(cad::test::two_mm_top_view({0, 0, 0}), kHandleView, handles);
     EXPECT_NEAR(coarse[1].scale, 1.5, 1e-9);
     EXPECT_NEAR(std::hypot(coarse[1].tip.x - coarse[1].base.x, coarse[1].tip.y - coarse[1].base.y), 15, 1e-3);
 
@@ -106,29 +106,29 @@ TEST(SectionHandle, ADragBackToItsStartRestoresTheOffsetExactly) {
     state.section_view_enabled = true;
     state.section_plane = 0;  // XY: the handle moves up the screen with the offset
     state.section_offset = 2;
-    const auto handle = section_handle_position(state, kView);
+    const auto handle = section_handle_position(state, kHandleView);
     ASSERT_TRUE(handle);
 
     HandlePointer far;
     far.drag_started = true;
     far.press = handle->at + Pos2{60, 0};
     far.pointer = far.press;
-    EXPECT_FALSE(section_handle_step(state, kView, far));
+    EXPECT_FALSE(section_handle_step(state, kHandleView, far));
     EXPECT_FALSE(state.section_drag_active);
 
     HandlePointer in;
     in.drag_started = true;
     in.press = handle->at + Pos2{3, 0};
     in.pointer = *in.press + handle->per_mm * 4.0f;
-    EXPECT_TRUE(section_handle_step(state, kView, in));
+    EXPECT_TRUE(section_handle_step(state, kHandleView, in));
     EXPECT_TRUE(state.section_drag_active);
     EXPECT_NEAR(state.section_offset, 6, 1e-5);
     in.drag_started = false;
     in.pointer = in.press;
-    EXPECT_TRUE(section_handle_step(state, kView, in));
+    EXPECT_TRUE(section_handle_step(state, kHandleView, in));
     EXPECT_EQ(state.section_offset, 2);
     in.drag_stopped = true;
-    section_handle_step(state, kView, in);
+    section_handle_step(state, kHandleView, in);
     EXPECT_FALSE(state.section_drag_active);
 }
 
@@ -146,8 +146,8 @@ protected:
         state().camera = fine_top_view();
         state().camera.target = {5, 5, 5};
         camera_set_standard_view(state().camera, StandardView::Front);
-        const auto base = world_to_screen(state().camera, kView, {5, 5, 0});
-        const auto tip = world_to_screen(state().camera, kView, {5, 5, 10});
+        const auto base = world_to_screen(state().camera, kHandleView, {5, 5, 0});
+        const auto tip = world_to_screen(state().camera, kHandleView, {5, 5, 10});
         ASSERT_TRUE(base && tip);
         arrow_base = *base;
         arrow_tip = *tip;
@@ -156,7 +156,7 @@ protected:
     AppState& state() { return *holder; }
     double depth() { return std::get<ExtrudeBoss>(find_feature(state().part, block)->def).distance; }
     std::size_t steps() const { return holder->part_history.undo_entries.size(); }
-    FeatureHandleFrame step(const HandlePointer& in) { return feature_handles_step(state(), kView, in); }
+    FeatureHandleFrame step(const HandlePointer& in) { return feature_handles_step(state(), kHandleView, in); }
     HandlePointer at(Pos2 p) {
         HandlePointer in;
         in.pointer = p;

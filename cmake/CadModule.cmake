@@ -11,11 +11,32 @@ function(cad_module target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${M_DEPS})
+    cad_unity_batches(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} INTERFACE ${M_DEPS})
   endif()
+endfunction()
+
+# cad_unity_batches(<target>): with KORVEX_UNITY_BUILD, the target's light units compile in batches
+# of KORVEX_UNITY_BATCH_SIZE, one compiler run each, so that the headers they share are parsed and
+# their inline functions instantiated and generated once a batch instead of once a unit. The heavy
+# units (over about 6 s alone) stay apart, named by cad_unity_apart in their folder, so that no batch
+# passes about 12 s; CMake itself keeps out the sources with options of their own
+# (cad_line_tables_only, definitions). Neighbours in name share a batch, and they mostly read the
+# same headers.
+function(cad_unity_batches target)
+  if(KORVEX_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${KORVEX_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
+# cad_unity_apart(<source>...): these sources compile on their own in a unity build too: the units
+# that take over about 6 s alone, whose batch would take too long and need too much memory.
+function(cad_unity_apart)
+  set_property(SOURCE ${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # cad_occt_includes(<target>): OpenCASCADE headers as system headers, so their warnings stay out.
@@ -90,6 +111,7 @@ function(cad_bench_program folder)
   set(target bench_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${B_LIBS} benchmark::benchmark)
+  cad_unity_batches(${target})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 

@@ -11,11 +11,36 @@ function(cad_module target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${M_DEPS})
+    cad_unity_batches(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} INTERFACE ${M_DEPS})
   endif()
+endfunction()
+
+# cad_unity_batches(<target> [<size>]): with KORVEX_UNITY_BUILD, the target's light units compile in
+# batches of <size> (KORVEX_UNITY_BATCH_SIZE if not given), one compiler run each, so that the headers they share are parsed and
+# their inline functions instantiated and generated once a batch instead of once a unit. The heavy
+# units (over about 6 s alone) stay apart, named by cad_unity_apart in their folder, so that no batch
+# passes about 12 s; CMake itself keeps out the sources with options of their own
+# (cad_line_tables_only, definitions). Neighbours in name share a batch, and they mostly read the
+# same headers.
+function(cad_unity_batches target)
+  set(size ${KORVEX_UNITY_BATCH_SIZE})
+  if(ARGC GREATER 1)
+    set(size ${ARGV1})
+  endif()
+  if(KORVEX_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${size})
+  endif()
+endfunction()
+
+# cad_unity_apart(<source>...): these sources compile on their own in a unity build too: the units
+# that take over about 6 s alone, whose batch would take too long and need too much memory, and the
+# few that cannot share a unit (a test that includes X11, whose macros break the next file's code).
+function(cad_unity_apart)
+  set_property(SOURCE ${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # cad_occt_includes(<target>): OpenCASCADE headers as system headers, so their warnings stay out.
@@ -38,7 +63,7 @@ endfunction()
 # each: a test unit spends most of its time on what every test unit shares (the precompiled header's
 # load, GoogleTest's and the fixtures' inline functions), which a batch pays once; a batch costs about
 # three fifths of its files compiled one by one. A source that compiles for more than about seven
-# seconds on its own stays alone (cad_tests_alone), so that no batch takes much over twelve seconds or
+# seconds on its own stays alone (cad_unity_apart), so that no batch takes much over twelve seconds or
 # a gigabyte; the programs of the lower floors, whose files take two to five seconds, batch four. A
 # source with options of its own (cad_line_tables_only, cad_test_loops_optimised) stays alone too:
 # CMake keeps it out of batches by itself.
@@ -65,9 +90,7 @@ function(cad_tests module)
   if(NOT T_BATCH)
     set(T_BATCH 3)
   endif()
-  if(KORVEX_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${T_BATCH})
-  endif()
+  cad_unity_batches(${target} ${T_BATCH})
   if(T_CASES_APART)
     set(properties ENVIRONMENT "KORVEX_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
     if(T_PROCESSORS)
@@ -94,13 +117,6 @@ function(cad_tests module)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
-# cad_tests_alone(<source>...): these test sources compile each on its own, outside the batches of
-# the unity build: the heavy ones, which would take a batch past its budget, and the ones that cannot
-# share a unit.
-function(cad_tests_alone)
-  set_property(SOURCE ${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
-endfunction()
-
 # cad_bench_program(<folder> LIBS <targets>...): one Google Benchmark program, bench_<folder>, from
 # every bench/<folder>/*.cpp; the folder's main.cpp is its only main, each other file registers its
 # benchmarks, and --benchmark_filter picks among them. LIBS is what all of the folder's files need.
@@ -111,6 +127,7 @@ function(cad_bench_program folder)
   set(target bench_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${B_LIBS} benchmark::benchmark)
+  cad_unity_batches(${target})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 

@@ -72,15 +72,15 @@ void BM_set_dimension_value(benchmark::State& state) {
     state.counters["solved"] = std::holds_alternative<Inconsistent>(last.state) ? 0 : 1;
 }
 
-void sizes(benchmark::internal::Benchmark* b) {
+void edit_sizes(benchmark::internal::Benchmark* b) {
     b->ArgName("entities");
     for (int n : {10, 50, 100, 200}) b->Arg(n);
     b->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_set_dimension_value<rectangle_chain>)->Name("BM_set_dimension_value/rectangle_chain")->Apply(sizes);
+BENCHMARK(BM_set_dimension_value<rectangle_chain>)->Name("BM_set_dimension_value/rectangle_chain")->Apply(edit_sizes);
 BENCHMARK(BM_set_dimension_value<equal_parallel_polyline>)
     ->Name("BM_set_dimension_value/equal_parallel_polyline")
-    ->Apply(sizes);
+    ->Apply(edit_sizes);
 
 }  // namespace

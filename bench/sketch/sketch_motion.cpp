@@ -46,13 +46,13 @@ void BM_analyse_motion(benchmark::State& state) {
     state.counters["motions"] = static_cast<double>(motions);
 }
 
-void sizes(benchmark::internal::Benchmark* b) {
+void motion_sizes(benchmark::internal::Benchmark* b) {
     b->ArgName("entities");
     for (int n : {10, 50, 100}) b->Arg(n);
     b->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_analyse_motion<solved_rectangle_chain>)->Name("BM_analyse_motion/rectangle_chain")->Apply(sizes);
-BENCHMARK(BM_analyse_motion<free_lines>)->Name("BM_analyse_motion/free_lines")->Apply(sizes);
+BENCHMARK(BM_analyse_motion<solved_rectangle_chain>)->Name("BM_analyse_motion/rectangle_chain")->Apply(motion_sizes);
+BENCHMARK(BM_analyse_motion<free_lines>)->Name("BM_analyse_motion/free_lines")->Apply(motion_sizes);
 
 }  // namespace

@@ -93,7 +93,7 @@ void BM_drag_step(benchmark::State& state) {
     state.counters["solved"] = last.solved ? 1 : 0;
 }
 
-void sizes(benchmark::internal::Benchmark* b) {
+void solve_sizes(benchmark::internal::Benchmark* b) {
     b->ArgName("entities");
     for (int n : {10, 50, 100, 200, 500}) b->Arg(n);
     b->Unit(benchmark::kMillisecond);
@@ -109,9 +109,11 @@ void rectangles(benchmark::internal::Benchmark* b) {
 Workload chain_of_rectangles(int rectangles) { return rectangle_chain(4 * rectangles); }
 
 BENCHMARK(BM_after_edit<chain_of_rectangles>)->Name("BM_after_edit/rectangle_chain")->Apply(rectangles);
-BENCHMARK(BM_after_edit<equal_parallel_polyline>)->Name("BM_after_edit/equal_parallel_polyline")->Apply(sizes);
+BENCHMARK(BM_after_edit<equal_parallel_polyline>)->Name("BM_after_edit/equal_parallel_polyline")->Apply(solve_sizes);
 BENCHMARK(BM_preview_drag<chain_of_rectangles>)->Name("BM_preview_drag/rectangle_chain")->Apply(rectangles);
 BENCHMARK(BM_drag_step<chain_of_rectangles>)->Name("BM_drag_step/rectangle_chain")->Apply(rectangles);
-BENCHMARK(BM_preview_drag<equal_parallel_polyline>)->Name("BM_preview_drag/equal_parallel_polyline")->Apply(sizes);
+BENCHMARK(BM_preview_drag<equal_parallel_polyline>)
+    ->Name("BM_preview_drag/equal_parallel_polyline")
+    ->Apply(solve_sizes);
 
 }  // namespace

@@ -27,8 +27,8 @@
 namespace cad::ui {
 namespace {
 
-constexpr int kParts = 10;
-constexpr int kComponents = 100;
+constexpr int kRefreshParts = 10;
+constexpr int kRefreshComponents = 100;
 
 // Three blocks stacked into one body, sized by the part's number.
 Document sample_part(int n) {
@@ -40,7 +40,7 @@ Document sample_part(int n) {
     return part;
 }
 
-struct Bench {
+struct RefreshBench {
     cad::bench::ScratchFolder folder{"assembly-refresh"};
     std::shared_ptr<OcctKernel> kernel = new_occt_kernel();
     AppState state = make_state();
@@ -54,11 +54,12 @@ struct Bench {
         return new_app_state(std::move(services), (folder.path() / "appdata").string());
     }
 
-    Bench() {
-        for (int n = 0; n < kParts; ++n) (void)save_part_file(sample_part(n), part_path(n));
-        for (int c = 0; c < kComponents; ++c) {
-            const ComponentId id = new_component_instance(
-                assembly, "C" + std::to_string(c), RelativePath{"part" + std::to_string(c % kParts) + ".cadpart"});
+    RefreshBench() {
+        for (int n = 0; n < kRefreshParts; ++n) (void)save_part_file(sample_part(n), part_path(n));
+        for (int c = 0; c < kRefreshComponents; ++c) {
+            const ComponentId id =
+                new_component_instance(assembly, "C" + std::to_string(c),
+                                       RelativePath{"part" + std::to_string(c % kRefreshParts) + ".cadpart"});
             find_component(assembly, id)->transform.translation = {40.0 * (c % 10), 40.0 * (c / 10), 0};
         }
         state.editor_mode = EditorMode::Assembly;
@@ -69,9 +70,9 @@ struct Bench {
 };
 
 void BM_part_rebuilds(benchmark::State& bench_state) {
-    Bench bench;
+    RefreshBench bench;
     for (auto _ : bench_state) {
-        for (int n = 0; n < kParts; ++n) {
+        for (int n = 0; n < kRefreshParts; ++n) {
             auto part = load_part_file(bench.part_path(n));
             RebuildState rebuild = new_rebuild_state();
             rebuild_part(*part, *bench.kernel, feature_evaluator(), rebuild);
@@ -86,7 +87,7 @@ void BM_part_rebuilds(benchmark::State& bench_state) {
 BENCHMARK(BM_part_rebuilds)->Name("BM_part_rebuilds/parts:10")->Unit(benchmark::kMillisecond);
 
 void BM_assembly_refresh_first_load(benchmark::State& bench_state) {
-    Bench bench;
+    RefreshBench bench;
     for (auto _ : bench_state) {
         reset_assembly_caches(bench.state, bench.assembly);
         refresh_assembly(bench.state);
@@ -100,7 +101,7 @@ BENCHMARK(BM_assembly_refresh_first_load)
     ->UseRealTime();
 
 void BM_assembly_refresh_after_move(benchmark::State& bench_state) {
-    Bench bench;
+    RefreshBench bench;
     reset_assembly_caches(bench.state, bench.assembly);
     refresh_assembly(bench.state);
     double x = 0;

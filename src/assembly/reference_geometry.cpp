@@ -8,14 +8,13 @@
 #include <fmt/format.h>
 
 #include "geometry/reference_resolve.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
 namespace {
 
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-
-bool finite(const Plane& p) { return finite(p.origin) && finite(p.x_axis) && finite(p.y_axis); }
+bool finite(const Plane& p) { return cad::finite(p.origin) && cad::finite(p.x_axis) && cad::finite(p.y_axis); }
 
 Vec3 unit(const Vec3& v) { return v * (1.0 / norm(v)); }
 

@@ -8,6 +8,7 @@
 
 #include "geometry/polygon.h"
 #include "sketch/profile_extract.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
@@ -23,8 +24,6 @@ struct overloaded : F... {
     using F::operator()...;
 };
 
-bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
-double distance(const Vec2& a, const Vec2& b) { return norm(a - b); }
 Vec2 left_normal(const Vec2& u) { return {-u[1], u[0]}; }
 Vec2 rotated(const Vec2& v, double angle) {
     const double c = std::cos(angle), s = std::sin(angle);

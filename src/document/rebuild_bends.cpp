@@ -7,12 +7,11 @@
 #include "document/edge_refs.h"
 #include "document/open_flange.h"
 #include "document/rebuild_planes.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
 
 GeometryRef generated_edge(const FeatureId& id, TopoHint hint, std::uint32_t index) {
     hint.index_at_creation = index;

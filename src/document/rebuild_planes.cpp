@@ -8,12 +8,11 @@
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
 namespace {
-
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 bool base_is_face_or_datum(const PlaneRef& ref) {
     const auto& root = plane_ref_root(ref).as_variant();

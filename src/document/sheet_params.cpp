@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr double kMinimumRadiusFactor = 0.5;
 constexpr double kTypicalMaximumK = 0.5;
-constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kTableTolerance = 1e-9;
 
 std::string minimum_radius_message(const SheetParams& params) {

@@ -12,6 +12,7 @@
 #include "geometry/vertex_ref_resolve.h"
 #include "sketch/projected.h"
 #include "sketch/solve_entry.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
@@ -19,9 +20,6 @@ namespace {
 
 // Sketch geometry that moved by no more than this is left as it is.
 constexpr double kUnchanged = 1e-9;
-
-bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
-bool finite(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 // Written so that a NaN anywhere counts as a move.
 bool same_point(const Vec2& a, const Vec2& b) { return norm(a - b) <= kUnchanged; }

@@ -27,7 +27,6 @@ Point2 to_point(DrawingPoint p) { return Point2{p.x, p.y}; }
 Point2 add(Point2 a, Point2 b) { return {a.x + b.x, a.y + b.y}; }
 Point2 sub(Point2 a, Point2 b) { return {a.x - b.x, a.y - b.y}; }
 Point2 mul(Point2 a, double k) { return {a.x * k, a.y * k}; }
-double dot(Point2 a, Point2 b) { return a.x * b.x + a.y * b.y; }
 
 drawing_entity::Text label(Point2 at, std::string value) {
     return drawing_entity::Text{at, std::move(value), kTextHeight, 0.0, TextRole::Auto};
@@ -68,10 +67,10 @@ public:
             Point2 d{1, 0};
             const Point2 ae = sub(*a, elbow);
             const Point2 ap = sub(*a, p);
-            if (dot(ae, ae) >= 1e-24) {
-                d = mul(ae, 1 / std::sqrt(dot(ae, ae)));
-            } else if (dot(ap, ap) >= 1e-24) {
-                d = mul(ap, 1 / std::sqrt(dot(ap, ap)));
+            if (sheet2d::dot(ae, ae) >= 1e-24) {
+                d = mul(ae, 1 / std::sqrt(sheet2d::dot(ae, ae)));
+            } else if (sheet2d::dot(ap, ap) >= 1e-24) {
+                d = mul(ap, 1 / std::sqrt(sheet2d::dot(ap, ap)));
             }
             const Point2 base = sub(*a, mul(d, 2.5));
             const Point2 n{-d.y * 0.6, d.x * 0.6};
@@ -117,9 +116,9 @@ public:
         const Point2 p2 = (*points)[2 * n / 3];
         const double d = 2 * (p0.x * (p1.y - p2.y) + p1.x * (p2.y - p0.y) + p2.x * (p0.y - p1.y));
         if (!(std::abs(d) >= 1e-9)) return {};
-        const double q0 = dot(p0, p0);
-        const double q1 = dot(p1, p1);
-        const double q2 = dot(p2, p2);
+        const double q0 = sheet2d::dot(p0, p0);
+        const double q1 = sheet2d::dot(p1, p1);
+        const double q2 = sheet2d::dot(p2, p2);
         const Point2 c{(q0 * (p1.y - p2.y) + q1 * (p2.y - p0.y) + q2 * (p0.y - p1.y)) / d,
                        (q0 * (p2.x - p1.x) + q1 * (p0.x - p2.x) + q2 * (p1.x - p0.x)) / d};
         if (!finite(c)) return {};
@@ -144,16 +143,16 @@ public:
         Point2 l2 = b->back();
         const Point2 d1 = sub(l1, f1);
         const Point2 d2 = sub(l2, f2);
-        const double n1 = dot(d1, d1);
-        const double n2 = dot(d2, d2);
+        const double n1 = sheet2d::dot(d1, d1);
+        const double n2 = sheet2d::dot(d2, d2);
         if (!(n1 >= 1e-18) || !(n2 >= 1e-18)) return {};
-        const double d12 = dot(d1, d2);
+        const double d12 = sheet2d::dot(d1, d2);
         if (!(std::abs(d12) / (std::sqrt(n1) * std::sqrt(n2)) >= 0.999999)) return {};
         if (d12 >= 0) std::swap(f2, l2);
         const Point2 m_end = mul(add(l1, f2), 0.5);
         const Point2 m_start = mul(add(f1, l2), 0.5);
         const Point2 span = sub(m_end, m_start);
-        const double len2 = dot(span, span);
+        const double len2 = sheet2d::dot(span, span);
         if (!(len2 >= 1e-18) || !finite(m_end) || !finite(m_start)) return {};
         const Point2 u = mul(span, 1 / std::sqrt(len2));
         const double overhang = 2 / s_;
@@ -208,7 +207,7 @@ public:
             t = anchor.x < centre.x ? Point2{p.x, centre.y} : Point2{p.x + w, centre.y};
         }
         const Point2 to_t = sub(t, anchor);
-        const double dist = std::sqrt(dot(to_t, to_t));
+        const double dist = std::sqrt(sheet2d::dot(to_t, to_t));
         const Point2 u = std::isfinite(dist) && dist > 0 ? mul(to_t, 1 / dist) : Point2{0, 1};
         const Point2 q{-u.y * 1.5, u.x * 1.5};
         const Point2 apex = add(anchor, mul(u, 2.6));

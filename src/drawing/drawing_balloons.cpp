@@ -8,7 +8,7 @@
 namespace cad {
 
 namespace {
-constexpr double kTextHeight = 2.5;
+constexpr double kBalloonTextHeight = 2.5;
 constexpr double kCharWidth = 0.65;
 }  // namespace
 
@@ -26,10 +26,10 @@ std::vector<DrawingEntity> balloon_entities(Point2 anchor, Point2 center, std::u
     out.emplace_back(std::in_place_type<drawing_entity::Circle>, center, r);
     const std::string text = std::to_string(item);
     const double c = static_cast<double>(text.size());
-    out.emplace_back(
-        std::in_place_type<drawing_entity::Text>,
-        Point2{center.x - c * kTextHeight * kCharWidth / (2 * scale), center.y - kTextHeight / (2 * scale)}, text,
-        kTextHeight, 0.0, TextRole::Auto);
+    out.emplace_back(std::in_place_type<drawing_entity::Text>,
+                     Point2{center.x - c * kBalloonTextHeight * kCharWidth / (2 * scale),
+                            center.y - kBalloonTextHeight / (2 * scale)},
+                     text, kBalloonTextHeight, 0.0, TextRole::Auto);
     return out;
 }
 
@@ -47,7 +47,7 @@ std::vector<SheetBox> balloon_obstacles(const std::vector<Layer>& layers, double
 std::vector<DrawingEntity> place_balloon(Point2 anchor, std::uint64_t item, double scale,
                                          const std::vector<SheetBox>& obstacles) {
     const double c = static_cast<double>(std::to_string(item).size());
-    const double hx = std::max(4.0 / scale, c * kTextHeight * kCharWidth / (2 * scale));
+    const double hx = std::max(4.0 / scale, c * kBalloonTextHeight * kCharWidth / (2 * scale));
     const double hy = 4.0 / scale;
     const double distance = 12.0 / scale;
     auto candidate = [&](int k) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "cad_core/vec_checks.h"
+
 namespace cad {
 
 namespace {
@@ -16,8 +18,6 @@ std::optional<double> usable_length(const Vec3& v, double reference) {
     if (!std::isfinite(n) || !(n > 1e-9 * std::max(reference, 1e-300))) return std::nullopt;
     return n;
 }
-
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 // A direction square to the unit vector `v`: its cross product with the world axis it leans on
 // least.

@@ -15,12 +15,11 @@
 #include "cad_core/unicode.h"
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_layout_steps.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
 namespace {
-
-bool finite(double v) { return std::isfinite(v); }
 
 drawing_entity::Text text_at(double x, double y, std::string value, double height) {
     return drawing_entity::Text{Point2{x, y}, std::move(value), height, 0.0, TextRole::Auto};

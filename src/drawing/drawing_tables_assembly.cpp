@@ -14,12 +14,11 @@
 #include "drawing/drawing_balloons.h"
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_tables.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
 namespace {
-
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 bool usable_view(const HlrView& view) {
     return finite(view.origin) && finite(view.x_direction) && finite(view.view_direction) &&

@@ -27,10 +27,6 @@ void push_line(Layer& layer, double x0, double y0, double x1, double y1) {
     push_entity(layer, Line{Point2{x0, y0}, Point2{x1, y1}});
 }
 
-void push_text(Layer& layer, double x, double y, std::string value, double height, TextRole role) {
-    push_entity(layer, Text{Point2{x, y}, std::move(value), height, 0.0, role});
-}
-
 // Through the four corners with the far ones written as given, so that they land exactly on
 // W - 3 and H - 3 and not on 3 + (W - 6).
 void push_box(Layer& layer, double x0, double y0, double x1, double y1) {

@@ -19,9 +19,13 @@ CadError does_not_fit(std::string_view name) {
 // Characters per line at height v; a double so that huge or infinite counts compare safely.
 double chars_per_line(double width, double v) { return std::max(std::floor(width / (kBlockCharWidth * v)), 0.0); }
 
+}  // namespace
+
 void push_text(Layer& layer, double x, double y, std::string value, double height, TextRole role) {
     push_entity(layer, drawing_entity::Text{Point2{x, y}, std::move(value), height, 0.0, role});
 }
+
+namespace {
 
 // The words greedily on lines of at most `cpl` characters; none when a word alone is longer.
 std::optional<std::vector<std::string>> wrap_words(std::string_view text, double cpl) {

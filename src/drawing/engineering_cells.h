@@ -20,6 +20,9 @@ namespace cad {
 // Character width of the block texts as a fraction of their height.
 inline constexpr double kBlockCharWidth = 0.6;
 
+// Appends a text of the given height at (x, y) to the layer.
+void push_text(Layer& layer, double x, double y, std::string value, double height, TextRole role);
+
 struct FittedText {
     std::vector<std::string> lines;  // one or two
     double height = 0;

@@ -8,12 +8,12 @@
 
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_layout.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
 namespace {
 
-bool finite(Vec2 v) { return std::isfinite(v[0]) && std::isfinite(v[1]); }
 Point2 point(Vec2 v) { return Point2{v[0], v[1]}; }
 
 }  // namespace

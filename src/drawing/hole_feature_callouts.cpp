@@ -19,7 +19,7 @@ namespace cad {
 namespace {
 
 // Paper millimetres.
-constexpr double kCharHeight = 2.5;
+constexpr double kCalloutCharHeight = 2.5;
 constexpr double kRowGap = 6.0;
 constexpr double kRowPitch = 4.5;
 constexpr double kTextInset = 1.5;
@@ -221,7 +221,7 @@ std::optional<std::vector<DrawingAnnotation>> place_hole_feature_callouts(std::s
             .view_index = static_cast<std::size_t>(m - mappings.begin()),
             .center = map_to_sheet(*m, request.centre),
             .radius = request.radius * m->scale,
-            .text_size = {estimate_text_width(s, request.text, kCharHeight), kCharHeight / s},
+            .text_size = {estimate_text_width(s, request.text, kCalloutCharHeight), kCalloutCharHeight / s},
         };
         if (request.slot) {
             const Point2 along =

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "drawing/view_vectors.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
@@ -17,8 +18,6 @@ constexpr double kRadialNormal = 0.9;
 constexpr double kCoaxial = 0.999999999;
 // Tessellation and small notches may shave the end circle a little; a slot cuts much more.
 constexpr double kWholeCircle = 0.98;
-
-double distance(const Vec3& a, const Vec3& b) { return norm(b - a); }
 
 double tolerance(const TopologyDescription& topology) {
     double extent = 1;

@@ -16,12 +16,11 @@
 #include "geometry/kernel.h"
 #include "geometry/owned_shape.h"
 #include "geometry/reference_resolve.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
 
 // The ids in order with repeats dropped.
 std::vector<BodyId> without_repeats(std::span<const BodyId> ids) {

@@ -15,12 +15,11 @@
 #include "features/sheet_metal_eval.h"
 #include "geometry/owned_shape.h"
 #include "geometry/reference_resolve.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
 
 bool positive_finite(double v) { return std::isfinite(v) && v > 0; }
 

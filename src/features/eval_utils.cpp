@@ -9,14 +9,9 @@
 #include "sheet_metal/flange_rules.h"
 #include "features/extrude_eval.h"
 #include "features/reference_eval.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
-
-namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
-
-}  // namespace
 
 Quat rotation_from_x_axis(const Vec3& v) {
     const double c = v[0];

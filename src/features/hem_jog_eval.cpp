@@ -17,12 +17,12 @@
 #include "features/sheet_edges.h"
 #include "features/sheet_metal_eval.h"
 #include "geometry/owned_shape.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
 namespace {
 
-constexpr double kDegToRad = std::numbers::pi / 180.0;
 // Legs and set-backs shorter than this are not built.
 constexpr double kNegligible = 1e-7;
 // A jog's web shorter than this is left out: the kernel cannot unite a sliver that thin, and

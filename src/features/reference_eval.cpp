@@ -13,12 +13,11 @@
 #include "features/eval_utils.h"
 #include "features/plane_eval.h"
 #include "geometry/reference_resolve.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
 namespace {
-
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 // A resolved index outside its list is a fault of the description; it is reported as a
 // reference that no longer matches rather than read.

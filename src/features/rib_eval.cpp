@@ -11,6 +11,7 @@
 #include "features/plane_eval.h"
 #include "geometry/owned_shape.h"
 #include "sketch/profile_extract.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
@@ -60,8 +61,6 @@ bool segments_intersect(const Vec2& p1, const Vec2& p2, const Vec2& q1, const Ve
     return (o1 == 0 && within_box(p1, p2, q1)) || (o2 == 0 && within_box(p1, p2, q2)) ||
            (o3 == 0 && within_box(q1, q2, p1)) || (o4 == 0 && within_box(q1, q2, p2));
 }
-
-bool finite(const Vec2& v) { return std::isfinite(v[0]) && std::isfinite(v[1]); }
 
 }  // namespace
 

@@ -20,12 +20,11 @@
 #include "features/sheet_metal_eval.h"
 #include "features/sketched_jog_eval.h"
 #include "geometry/owned_shape.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
 
 std::unexpected<CadError> bend_fail(const FeatureNode& node, std::string_view text) {
     return fail(node, fmt::format("sketched bend: {}", text));

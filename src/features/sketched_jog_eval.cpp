@@ -15,12 +15,11 @@
 #include "features/plane_eval.h"
 #include "features/sheet_edges.h"
 #include "features/sheet_metal_eval.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
 
 std::unexpected<CadError> jog_fail(const FeatureNode& node, std::string_view text) {
     return std::unexpected(jog_feature_error(node, text));

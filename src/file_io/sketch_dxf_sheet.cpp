@@ -12,6 +12,7 @@
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
 #include "sketch/text_layout.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr std::size_t kSegments = 64;
 
-bool finite(Vec2 v) { return std::isfinite(v[0]) && std::isfinite(v[1]); }
 bool finite_positive(double v) { return std::isfinite(v) && v > 0; }
 Point2 point(Vec2 v) { return Point2{v[0], v[1]}; }
 

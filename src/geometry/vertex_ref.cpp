@@ -6,13 +6,13 @@
 #include <limits>
 #include <set>
 
+#include "cad_core/vec_checks.h"
+
 namespace cad {
 
 namespace {
 
 constexpr double kMaxAngle = 0.3490658503988659;  // 20 degrees
-
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 // The angle between two optional unit vectors, or none when they cannot be paired.
 std::optional<double> vector_cost(const std::optional<Vec3>& stored, const std::optional<Vec3>& candidate) {

@@ -12,12 +12,11 @@
 #include "sheet_metal/convert_sheet_panels.h"
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
+#include "cad_core/refusal.h"
 
 namespace cad {
 
 namespace {
-
-std::unexpected<CadError> refuse(std::string text) { return std::unexpected(CadError::other(std::move(text))); }
 
 // A relief is only cut with a usable size; a tear needs no notch at all.
 std::optional<Relief> request_relief(const SheetParams& params) {

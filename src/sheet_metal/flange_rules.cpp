@@ -8,11 +8,11 @@
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
 // Just below pi and pi/2: a virtual sharp needs the two walls to meet, Tangent Bend a bend that
 // turns the wall at least square.
 // (pi - 1e-6 and pi/2 - 1e-9.)

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/vec_checks.h"
+
 namespace cad {
 
 namespace {
@@ -15,9 +17,6 @@ Vec2 panel_coordinates(const PanelFrame& panel, const Vec3& p) {
     const Vec3 d = p - panel.origin;
     return {dot(d, panel.x_axis), dot(d, panel.y_axis)};
 }
-
-bool finite(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
-bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
 // Strictly inside the bend extent less the clearance at both ends.
 bool clear_along(double a, const WallCutLimits& limits) {

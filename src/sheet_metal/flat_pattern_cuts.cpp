@@ -14,13 +14,11 @@
 #include "sheet_metal/flat_pattern_frames.h"
 #include "document/history.h"
 #include "sheet_metal/hem_jog_rules.h"
+#include "cad_core/vec_checks.h"
+#include "cad_core/refusal.h"
 
 namespace cad {
 namespace {
-
-std::unexpected<CadError> refuse(std::string text) { return std::unexpected(CadError::other(std::move(text))); }
-
-bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
 // How far a bend and what it raises reach from its edge, outward (l) and over the base panel
 // (t), with the feature size that must be positive (o) and the relief clearance at its ends (h).

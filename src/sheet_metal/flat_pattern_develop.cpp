@@ -27,14 +27,13 @@
 #include "document/sheet_params.h"
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 namespace flat_develop {
 namespace {
 
 CadError refusal(std::string text) { return CadError::other(std::move(text)); }
-
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 // The kinds a Base Flange part may hold and still be developed from its history.
 bool developable_kind(const FeatureDef& def) {

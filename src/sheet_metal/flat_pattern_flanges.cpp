@@ -9,16 +9,14 @@
 #include <fmt/format.h>
 
 #include "sheet_metal/flange_rules.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kOnTip = 1e-6;          // hint point to a parent's tip line, and span ends
 constexpr double kParallel = 0.9999999;  // |cos| of the hint's direction to a parent's edge
 constexpr double kSameFrame = 1e-7;      // unit vectors of two candidate frames
-
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 // +1 or -1 by the sign of `product`; a product that is not a number stays not a number, so
 // whatever it scales is not a number either.
@@ -26,9 +24,6 @@ double side_sign(double product) {
     if (std::isnan(product)) return std::numeric_limits<double>::quiet_NaN();
     return std::copysign(1.0, product);
 }
-
-double distance(const Vec3& a, const Vec3& b) { return norm(a - b); }
-double distance(const Vec2& a, const Vec2& b) { return norm(a - b); }
 
 std::optional<std::size_t> history_index_of(const Document& document, const FeatureId& id) {
     for (std::size_t i = 0; i < document.features.size(); ++i) {

@@ -5,12 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "cad_core/vec_checks.h"
+
 namespace cad {
 namespace {
 
 constexpr std::size_t kMaxOffsetLevels = 64;
-
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 PlaneFrame standard_plane(RefPlane plane, double offset) {
     switch (plane) {

@@ -13,6 +13,7 @@
 #include "sheet_metal/sheet_sampling.h"
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
@@ -21,7 +22,6 @@ namespace {
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
 CadError error(std::string text) { return CadError::other(std::move(text)); }
-bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 bool within(const Vec2& a, const Vec2& b, double tolerance) { return norm(a - b) <= tolerance; }
 Vec2 flat(const Vec3& v) { return {v[0], v[1]}; }
 Vec2 unit(const Vec2& v) { return v * (1.0 / norm(v)); }

@@ -11,13 +11,11 @@
 #include "sheet_metal/hem_jog_rules.h"
 #include "document/rebuild_planes.h"
 #include "document/sheet_params.h"
+#include "cad_core/vec_checks.h"
+#include "cad_core/refusal.h"
 
 namespace cad {
 namespace {
-
-constexpr double kRadToDeg = 57.29577951308232;
-
-std::unexpected<CadError> refuse(std::string text) { return std::unexpected(CadError::other(std::move(text))); }
 
 bool on_base_panel(const JogDevelopment& request) {
     const TopoHint& hint = request.stored.edge_ref.hint;

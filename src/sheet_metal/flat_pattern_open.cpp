@@ -13,14 +13,13 @@
 #include "cad_core/fatal.h"
 #include "sheet_metal/flat_pattern_geometry.h"
 #include "document/sheet_params.h"
+#include "cad_core/vec_checks.h"
+#include "cad_core/refusal.h"
 
 namespace cad {
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kMinLength = 1e-7;
-
-CadError refuse(std::string text) { return CadError::other(std::move(text)); }
 
 bool is_reference_axis_or_plane(const FeatureDef& def) {
     return std::holds_alternative<ReferenceAxis>(def) || std::holds_alternative<ReferencePlane>(def);
@@ -43,22 +42,22 @@ std::expected<FlatPattern, CadError> develop_base_flange(const Document& documen
     // Only the strip itself unfolds: a cut, hole or flange anywhere in the list would change it.
     for (const auto& node : document.features) {
         if (node.id == base.id || is_reference_axis_or_plane(node.def)) continue;
-        return std::unexpected(refuse(fmt::format(
+        return refuse(fmt::format(
             "flat pattern not supported yet: '{}' after an open-profile Base Flange; only the base flange's own "
             "bends unfold",
-            node.name)));
+            node.name));
     }
     const auto* flange = std::get_if<BaseFlange>(&base.def);
     if (!flange) fatal("develop_base_flange called with a feature that is not a Base Flange");
-    if (!document.sheet_params) return std::unexpected(refuse("flat pattern requires sheet params"));
+    if (!document.sheet_params) return refuse("flat pattern requires sheet params");
     const SheetParams& sheet = *document.sheet_params;
 
     const double depth = open_profile.depth_mm;
     if (!std::isfinite(depth) || depth <= 0) {
-        return std::unexpected(refuse("flat pattern: the open-profile Base Flange depth must be finite and positive"));
+        return refuse("flat pattern: the open-profile Base Flange depth must be finite and positive");
     }
     const auto section = open_flange_for_flat(document, flange->sketch, open_profile.reverse_thickness);
-    if (!section) return std::unexpected(refuse("flat pattern: the open-profile Base Flange section cannot be built"));
+    if (!section) return refuse("flat pattern: the open-profile Base Flange section cannot be built");
 
     // The rebuild numbers the base's bend records 0, 1, ... along the profile; anything else
     // means the records are stale and pairing them with the section's bends would be a guess.
@@ -74,8 +73,8 @@ std::expected<FlatPattern, CadError> develop_base_flange(const Document& documen
         matches = records[k]->edge_ref.hint.index_at_creation == k;
     }
     if (!matches) {
-        return std::unexpected(refuse(
-            fmt::format("flat pattern bend graph for '{}' does not match its profile; rebuild the part", base.name)));
+        return refuse(
+            fmt::format("flat pattern bend graph for '{}' does not match its profile; rebuild the part", base.name));
     }
 
     const auto [y_min, y_max] = depth_band(direction, depth);
@@ -87,7 +86,7 @@ std::expected<FlatPattern, CadError> develop_base_flange(const Document& documen
         if (!allowance) return std::unexpected(allowance.error());
         const double ba = *allowance;
         if (!std::isfinite(ba) || ba < 0) {
-            return std::unexpected(refuse("flat pattern bend data or calculated allowance is invalid"));
+            return refuse("flat pattern bend data or calculated allowance is invalid");
         }
         x += section->straights[k];
         const double centre = x + ba / 2;
@@ -100,7 +99,7 @@ std::expected<FlatPattern, CadError> develop_base_flange(const Document& documen
     }
     const double length = x + section->straights.back();
     if (!std::isfinite(length) || length <= kMinLength) {
-        return std::unexpected(refuse("flat pattern: the open-profile Base Flange develops to no length"));
+        return refuse("flat pattern: the open-profile Base Flange develops to no length");
     }
     pattern.loops.push_back(FlatLoop{.points = {{0, y_min}, {length, y_min}, {length, y_max}, {0, y_max}}});
     pattern.outline_loop_count = 1;

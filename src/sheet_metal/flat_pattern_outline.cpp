@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "cad_core/vec_checks.h"
+
 namespace cad {
 
 namespace {
@@ -13,10 +15,6 @@ constexpr double kJogSpanTolerance = 1e-7;
 constexpr double kMiterMinLength = 1e-9;
 constexpr double kCutoutMatchTolerance = 1e-6;
 constexpr std::size_t kCirclePointCount = 64;
-
-double distance(Vec2 a, Vec2 b) { return norm(a - b); }
-
-bool finite(Vec2 p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
 // Whether `reference` is `flat` up to a rotation and a reversal: every position of `flat` near
 // the reference's first point is tried as a start, the forward walk before the backward one.
@@ -69,7 +67,7 @@ struct ContourBounds {
 
 ContourBounds contour_bounds(const std::vector<Vec2>& points) {
     ContourBounds bounds;
-    if (points.empty() || !std::all_of(points.begin(), points.end(), finite)) return bounds;
+    if (points.empty() || !std::ranges::all_of(points, [](const Vec2& p) { return finite(p); })) return bounds;
     bounds.low = bounds.high = points[0];
     for (const Vec2& p : points)
         for (int axis = 0; axis < 2; ++axis) {
@@ -203,7 +201,7 @@ std::expected<std::vector<Polygon>, CadError> validate_flat_contours(const std::
     polygons.reserve(contours.size());
     for (const FlatContour& contour : contours) {
         if (!contour.closed || contour.points.size() < 3 ||
-            !std::all_of(contour.points.begin(), contour.points.end(), finite))
+            !std::ranges::all_of(contour.points, [](const Vec2& p) { return finite(p); }))
             return std::unexpected(CadError::other("flat pattern requires finite closed contours"));
         Polygon polygon = polygon_from_ring(close_ring(contour.points));
         if (auto reason = polygon_invalid_reason(polygon))

@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/vec_checks.h"
+
 namespace cad {
 namespace {
 
@@ -18,10 +20,6 @@ constexpr double kOverlapArea = 1e-12;
 constexpr std::size_t kHolePoints = 64;
 
 CadError message(std::string text) { return CadError::other(std::move(text)); }
-
-bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
-
-double distance(const Vec2& a, const Vec2& b) { return norm(Vec2{a[0] - b[0], a[1] - b[1]}); }
 
 double segment_distance(const Vec2& p, const Vec2& a, const Vec2& b) {
     const Vec2 ab{b[0] - a[0], b[1] - a[1]};
@@ -229,7 +227,8 @@ std::expected<PolygonSet, CadError> flat_pattern_material(const FlatPattern& pat
     // Every loop must be a closed finite contour before any is checked as a polygon, so an open
     // loop is reported even when an earlier loop also crosses itself.
     for (const FlatLoop& loop : pattern.loops)
-        if (!loop.closed || loop.points.size() < 3 || !std::all_of(loop.points.begin(), loop.points.end(), finite))
+        if (!loop.closed || loop.points.size() < 3 ||
+            !std::ranges::all_of(loop.points, [](const Vec2& p) { return finite(p); }))
             return std::unexpected(message("flat pattern requires finite closed contours"));
     for (const FlatLoop& loop : pattern.loops) {
         Polygon polygon = polygon_from_ring(loop.points);

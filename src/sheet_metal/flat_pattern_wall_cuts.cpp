@@ -12,18 +12,14 @@
 #include "sheet_metal/flat_cut_mapping.h"
 #include "document/history.h"
 #include "document/sheet_params.h"
+#include "cad_core/vec_checks.h"
+#include "cad_core/refusal.h"
 
 namespace cad {
 namespace {
 
 constexpr double kParallel = 0.9999999;
 constexpr double kTwoPi = 2 * std::numbers::pi;
-
-std::unexpected<CadError> refuse(std::string text) { return std::unexpected(CadError::other(std::move(text))); }
-
-bool finite(double v) { return std::isfinite(v); }
-bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
-bool finite(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 Vec3 unit(const Vec3& v) { return v * (1.0 / norm(v)); }
 Vec3 in_plane(const PlaneFrame& frame, const Vec2& d) { return frame.x_axis * d[0] + frame.y_axis * d[1]; }

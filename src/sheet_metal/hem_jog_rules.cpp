@@ -7,11 +7,10 @@
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
 
 bool positive(double v) { return std::isfinite(v) && v > 0; }
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "sketch/solve_entry.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::sketch {
 
@@ -16,8 +17,6 @@ constexpr std::size_t kMinSplinePoints = 2;
 constexpr std::size_t kMaxSplinePoints = 32;
 
 std::unexpected<CadError> fail(std::string text) { return std::unexpected(CadError::other(std::move(text))); }
-
-bool finite(Vec2 p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
 // Everything a rejected drag must put back: the geometry, the whole recorded verdict and the
 // values that driven dimensions measured before the re-solve rewrote them.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "cad_core/vec_checks.h"
+
 namespace cad::sketch {
 
 namespace {
@@ -20,8 +22,6 @@ bool names_entity(const Constraint& c, const SketchEntityId& e) {
     auto ids = constraint_entity_ids(c);
     return std::find(ids.begin(), ids.end(), e) != ids.end();
 }
-
-bool finite(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 // The unit direction of a line whose length has a positive finite reciprocal.
 std::optional<std::pair<Vec2, Vec2>> usable_line(const Sketch& sketch, const SketchEntityId& id) {

@@ -6,13 +6,12 @@
 #include <optional>
 
 #include "sketch/intersect.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::sketch {
 namespace {
 
 std::unexpected<CadError> fail(const char* text) { return std::unexpected(CadError::other(text)); }
-
-bool finite(Vec2 p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
 Vec2 left_normal(Vec2 direction) {
     const double len = std::max(norm(direction), 1e-12);

@@ -9,6 +9,7 @@
 
 #include "geometry/contour.h"
 #include "sketch/text_layout.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::sketch {
 
@@ -18,8 +19,6 @@ constexpr double kTol = 1e-6;
 constexpr std::size_t kSplineMinPoints = 2;
 constexpr std::size_t kSplineMaxPoints = 32;
 
-bool finite(double v) { return std::isfinite(v); }
-bool finite(Vec2 p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 double dist(Vec2 a, Vec2 b) { return norm(b - a); }
 
 struct ConicData {

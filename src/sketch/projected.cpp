@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "cad_core/vec_checks.h"
+
 namespace cad::sketch {
 
 namespace {
@@ -12,9 +14,6 @@ Vec2 to_plane(const Plane& plane, const Vec3& p) {
     const Vec3 d = p - plane.origin;
     return {dot(d, plane.x_axis), dot(d, plane.y_axis)};
 }
-
-bool finite(Vec2 p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
-bool finite(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 Entity fixed(EntityGeo geo) { return Entity{std::move(geo), false, true}; }
 

@@ -10,12 +10,12 @@
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "sketch/intersect.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::sketch {
 
 namespace {
 
-bool finite(Vec2 p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 CadError refuse(std::string text) { return CadError::other(std::move(text)); }
 
 PointRef S(SketchEntityId e) { return {e, PointRoleKind::Start}; }

@@ -8,13 +8,12 @@
 #include "sketch/edit.h"
 #include "sketch/intersect.h"
 #include "sketch/labels.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::sketch {
 namespace {
 
 std::unexpected<CadError> fail(std::string text) { return std::unexpected(CadError::other(std::move(text))); }
-
-bool finite(Vec2 p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
 // The circle a cutter or target runs on; an arc's radius is its start radius.
 struct Carrier {

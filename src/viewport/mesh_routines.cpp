@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "cad_core/vec_checks.h"
+
 namespace cad {
 
 namespace {
 
 Vec3 widen(const Vec3f& p) { return {p[0], p[1], p[2]}; }
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 }  // namespace
 

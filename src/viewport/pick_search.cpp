@@ -5,12 +5,11 @@
 #include <compare>
 #include <limits>
 
+#include "cad_core/vec_checks.h"
+
 namespace cad {
 
 namespace {
-
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-bool finite(const SheetPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
 double distance2d(const SheetPoint& a, const SheetPoint& b) { return norm(a - b); }
 

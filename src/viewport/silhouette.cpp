@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "cad_core/mat4.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
@@ -23,7 +24,6 @@ Vec3f cross3(const Vec3f& a, const Vec3f& b) {
 std::uint64_t pair_key(std::uint32_t a, std::uint32_t b) { return (std::uint64_t{a} << 32) | b; }
 
 Vec3 to_double(const Vec3f& v) { return {v[0], v[1], v[2]}; }
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 // Which way a triangle normal faces d: +1 or -1, or 0 when the program's f32 dot product could
 // come out either way. Its rounding (midpoint, difference, three products and sums, with or

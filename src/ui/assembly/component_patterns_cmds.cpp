@@ -12,6 +12,7 @@
 #include "ui/state/assembly_refresh.h"
 #include "ui/state/component_commands.h"
 #include "ui/state/component_state.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
@@ -19,8 +20,6 @@ namespace {
 
 constexpr std::string_view kNotFinite = "Pattern values must be finite with a non-zero direction";
 constexpr std::string_view kCountTooSmall = "A pattern needs a count of at least 2";
-
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 // Too short to give a direction, or not a number at all.
 bool zero_vector(const Vec3& v) {

@@ -41,7 +41,7 @@ const PlacementOverride* override_for(std::string_view title, CommandTab tab) {
     return nullptr;
 }
 
-bool in_sketch_mode(const AppState& state) {
+bool in_any_sketch_mode(const AppState& state) {
     return state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d;
 }
 
@@ -80,7 +80,7 @@ std::vector<CommandGroup> command_manager_groups(const AppState& state, CommandT
         std::vector<const CommandSpec*> rows;
     };
     std::vector<Gathered> gathered;
-    const bool sketching = in_sketch_mode(state);
+    const bool sketching = in_any_sketch_mode(state);
     for (const CommandSpec& row : command_registry()) {
         const PlacementOverride* placed = override_for(row.title, tab);
         if (row.tab != tab && !placed) continue;

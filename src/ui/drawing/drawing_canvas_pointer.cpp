@@ -22,12 +22,11 @@
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/drawing/drawing_view_edits.h"
 #include "ui/state/drawing_working_copy.h"
+#include "drawing/sheet_point_checks.h"
 
 namespace cad::ui {
 
 namespace {
-
-bool finite_point(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 bool same_pick_item(const DrawingPick& a, const DrawingPick& b) {
     return a.kind == b.kind && a.view == b.view && a.edge == b.edge &&

@@ -20,14 +20,13 @@
 #include "ui/drawing/drawing_sheet_view.h"
 #include "ui/state/drawing_working_copy.h"
 #include "ui/kit/widgets.h"
+#include "drawing/sheet_point_checks.h"
 
 namespace cad::ui {
 
 namespace {
 
 constexpr const char* kContextMenuId = "drawing_canvas_view_menu";
-
-bool finite_point(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 std::optional<Point2> sheet_point(const SheetViewTransform& transform, std::optional<Pos2> screen) {
     if (!screen) return std::nullopt;

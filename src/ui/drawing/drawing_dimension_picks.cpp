@@ -41,11 +41,6 @@ EdgePoint reference_of(const DrawingPick& pick) {
     return {pick.view, pick.edge, pick.kind == DrawingPickKind::Circle ? kEdgeCentre : pick.point};
 }
 
-bool same_item(const DrawingPick& a, const DrawingPick& b) {
-    if (a.kind != b.kind || a.view != b.view || a.edge != b.edge) return false;
-    return a.kind != DrawingPickKind::Vertex || a.point == b.point;
-}
-
 bool within(double v, double lo, double hi) { return lo <= v && v <= hi; }
 
 // One pick alone: the length of a straight edge, the radius or diameter of a circle.
@@ -215,6 +210,11 @@ std::expected<Dimension, std::string> dimension_from_picks(std::span<const Drawi
     if (std::abs(d1->x) <= kAxisTolerance) return distance_between_edges(views, p, q, 1, label);
     return std::unexpected(
         "Dimension: a distance between slanted edges is not supported; pick their endpoints instead");
+}
+
+bool same_item(const DrawingPick& a, const DrawingPick& b) {
+    if (a.kind != b.kind || a.view != b.view || a.edge != b.edge) return false;
+    return a.kind != DrawingPickKind::Vertex || a.point == b.point;
 }
 
 }  // namespace cad::ui

@@ -38,6 +38,9 @@ std::expected<Dimension, std::string> point_to_edge_dimension(std::span<const Dr
 // The item of the Dimension tool at `point` within `radius`: an edge end as a vertex, else a
 // straight edge or a circle, whichever polyline is nearer (the straight edge only when nearer by
 // more than 0.01). Nothing when nothing is in reach.
+// Whether two picks name the same item: same kind, view and edge, and for edge ends the same end.
+bool same_item(const DrawingPick& a, const DrawingPick& b);
+
 std::optional<DrawingPick> snap_dimension_target(std::span<const DrawingView> views, Point2 point, double radius);
 
 // The dimension between two references (edge ends or circle centres) with the label at `label`:

@@ -36,12 +36,6 @@ EdgeAttachment pick_attachment(const DrawingPick& pick) {
     return edge_attachment::Point{EdgePoint{pick.view, pick.edge, pick.point}};
 }
 
-// Whether two picks name the same item: same kind, view and edge, and for edge ends the same end.
-bool same_item(const DrawingPick& a, const DrawingPick& b) {
-    return a.kind == b.kind && a.view == b.view && a.edge == b.edge &&
-           (a.kind != DrawingPickKind::Vertex || a.point == b.point);
-}
-
 std::string first_pick_prompt(const DrawingModeState& state, const DrawingPick& pick) {
     switch (pick.kind) {
         case DrawingPickKind::Vertex: return "Dimension: pick the second endpoint";

@@ -6,12 +6,11 @@
 #include <utility>
 
 #include "drawing/view_labels.h"
+#include "drawing/sheet_point_checks.h"
 
 namespace cad::ui {
 
 namespace {
-
-bool finite_point(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 struct Bounds {
     Point2 min;

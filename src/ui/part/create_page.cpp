@@ -25,13 +25,11 @@
 #include "ui/state/edit_target.h"
 #include "ui/state/requests.h"
 #include "ui/kit/widgets.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
 namespace {
-
-constexpr double kDegPerRad = 57.29577951308232;
-constexpr double kRadPerDeg = 0.017453292519943295;
 
 // What one frame of the page hands from the sections to the end of the frame.
 struct FrameOutcome {
@@ -70,8 +68,8 @@ void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutc
 
 void revolve_block(UiContext& ctx, Revolve& r) {
     label(ctx, r.cut ? "Revolved Cut" : "Revolve", kHeadingStyle);
-    double degrees = r.angle * kDegPerRad;
-    if (pm_angle_row(ctx, "Angle", degrees, 0, 360)) r.angle = degrees * kRadPerDeg;
+    double degrees = r.angle * kRadToDeg;
+    if (pm_angle_row(ctx, "Angle", degrees, 0, 360)) r.angle = degrees * kDegToRad;
     weak_text(ctx, fmt::format("Axis through ({:.2f}, {:.2f}), direction ({:.2f}, {:.2f})", r.axis_origin[0],
                                r.axis_origin[1], r.axis_dir[0], r.axis_dir[1]));
     if (!r.cut) checkbox(ctx, "Merge into existing body", r.merge_result);

@@ -21,6 +21,7 @@
 #include "ui/state/app_state.h"
 #include "ui/part/model_lookups.h"
 #include "ui/part/sheet_metal_sections.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
@@ -29,8 +30,6 @@ using cad::operator-;
 using cad::operator*;
 
 namespace {
-
-constexpr double kDegToRad = std::numbers::pi / 180.0;
 
 bool finite2(const Vec2& v) { return std::isfinite(v[0]) && std::isfinite(v[1]); }
 

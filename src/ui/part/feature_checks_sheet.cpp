@@ -16,11 +16,10 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_value_checks_sheet.h"
 #include "ui/state/pm_boxes.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 namespace {
-
-constexpr double kDegToRad = std::numbers::pi / 180.0;
 
 // The pick prompt is this program's own rule, so it is there from the start; the sheet-metal
 // rules over rebuild results come with sheet_check_services.

@@ -25,12 +25,11 @@
 #include "ui/state/status_texts.h"
 #include "ui/state/command_predicates.h"
 #include "ui/part/create_page.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
 namespace {
-
-constexpr double kRadPerDeg = 0.017453292519943295;
 
 // Box numbers of the pages these commands open.
 constexpr std::uint8_t kItemsToFillet = 2, kItemsToChamfer = 3, kFacesToRemove = 4, kNeutralPlane = 5,
@@ -295,7 +294,7 @@ void begin_draft(AppState& state) {
     if (refused(state, "Draft")) return;
     FeatureDef def = Draft{.faces = {},
                            .pull_direction = {0, 0, 1},
-                           .angle = state.tool_memory.draft_angle_deg * kRadPerDeg,
+                           .angle = state.tool_memory.draft_angle_deg * kDegToRad,
                            .neutral_plane_origin = {0, 0, 0},
                            .neutral_plane_normal = {0, 0, 1},
                            .neutral_plane = std::nullopt};

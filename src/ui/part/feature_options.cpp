@@ -22,6 +22,7 @@
 #include "ui/kit/style.h"
 #include "ui/view3d/topology_labels.h"
 #include "ui/kit/widgets.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
@@ -31,8 +32,6 @@ using cad::operator*;
 
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308232;
-constexpr double kRadPerDeg = 0.017453292519943295;
 constexpr double kHalfRightAngle = 0.7853981633974483;  // 45 degrees, the chamfer's default angle
 constexpr Vec3 kUp{0, 0, 1};
 
@@ -154,9 +153,9 @@ bool chamfer_section(UiContext& ctx, AppState& state, FeatureDef& def, const std
         }
     } else {
         changed |= pm_length_row(ctx, "Distance", c->distance, units);
-        double degrees = c->angle.value_or(kHalfRightAngle) * kDegPerRad;
+        double degrees = c->angle.value_or(kHalfRightAngle) * kRadToDeg;
         if (pm_angle_row(ctx, "Angle", degrees, 1, 89)) {
-            c->angle = degrees * kRadPerDeg;
+            c->angle = degrees * kDegToRad;
             changed = true;
         }
     }
@@ -170,9 +169,9 @@ bool draft_section(UiContext& ctx, AppState& state, FeatureDef& def, const std::
     bool changed = false;
     label(ctx, "Type of Draft: Neutral Plane", kHeadingStyle);
     Draft& d = std::get<Draft>(def);
-    double degrees = d.angle * kDegPerRad;
+    double degrees = d.angle * kRadToDeg;
     if (pm_angle_row(ctx, "Angle", degrees, -89, 89)) {
-        d.angle = degrees * kRadPerDeg;
+        d.angle = degrees * kDegToRad;
         changed = true;
     }
     changed |= box_row(ctx, state, def, edited, SelectionBox::NeutralPlane);

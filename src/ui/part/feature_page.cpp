@@ -36,13 +36,11 @@
 #include "ui/state/edit_target.h"
 #include "ui/state/requests.h"
 #include "ui/kit/widgets.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
 namespace {
-
-constexpr double kDegPerRad = 57.29577951308232;
-constexpr double kRadPerDeg = 0.017453292519943295;
 
 // The copy of the feature the page edits this frame.
 struct WorkingCopy {
@@ -191,9 +189,9 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                 for (const SketchId& s : d.sketches) weak_text(ctx, sketch_name_or_placeholder(part, s));
             } else if constexpr (std::is_same_v<T, Revolve>) {
                 label(ctx, d.cut ? "Revolved Cut" : "Revolve", kHeadingStyle);
-                double degrees = d.angle * kDegPerRad;
+                double degrees = d.angle * kRadToDeg;
                 if (pm_angle_row(ctx, "Angle", degrees, 0, 360)) {
-                    d.angle = degrees * kRadPerDeg;
+                    d.angle = degrees * kDegToRad;
                     c = true;
                 }
                 c |= revolve_angle_section(ctx, d.direction);

@@ -27,13 +27,11 @@
 #include "ui/kit/style.h"
 #include "ui/view3d/topology_labels.h"
 #include "ui/kit/widgets.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
 namespace {
-
-constexpr double kDegPerRad = 57.29577951308232;
-constexpr double kRadPerDeg = 0.017453292519943295;
 
 struct Named {
     FeatureId id;
@@ -265,9 +263,9 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 if (d.axis_ref) weak_text(ctx, "Axis direction follows the selected Reference Axis.");
                 body_target_note(ctx, d.target_body);
                 c |= instances_row(ctx, d.count);
-                double degrees = d.total_angle * kDegPerRad;
+                double degrees = d.total_angle * kRadToDeg;
                 if (pm_angle_row(ctx, "Total angle", degrees, 1, 360)) {
-                    d.total_angle = degrees * kRadPerDeg;
+                    d.total_angle = degrees * kDegToRad;
                     c = true;
                 }
                 c |= skip_instances_field(ctx, feature, d.count, d.skipped);

@@ -12,11 +12,11 @@
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "ui/part/feature_value_checks_sheet.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kFullTurn = 6.283185307179586;
 
 bool positive(double v) { return std::isfinite(v) && v > 0; }

@@ -16,13 +16,12 @@
 #include "ui/state/hole_sizes.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/kit/widgets.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308232;
-constexpr double kRadPerDeg = 0.017453292519943295;
 constexpr std::array<std::string_view, 5> kHoleTypeLabels{"Hole", "Counterbore", "Countersink", "Tapped", "Slot"};
 
 // A row of selectable labels that wraps when the panel is narrow; the index clicked this frame.
@@ -242,7 +241,7 @@ bool optional_depth_row(UiContext& ctx, std::optional<double>& depth, bool zero_
 HoleRecess switch_recess_kind(const HoleRecess& from, std::uint8_t to_kind, double hole_diameter) {
     double width = 1.8 * hole_diameter;
     double depth = hole_diameter / 2;
-    double angle = 90 * kRadPerDeg;
+    double angle = 90 * kDegToRad;
     if (const auto* cs = std::get_if<hole_recess::Countersink>(&from)) {
         width = cs->diameter;
         angle = cs->angle;
@@ -279,7 +278,7 @@ bool recess_fields(UiContext& ctx, HoleRecess& recess, double hole_diameter, Uni
 bool radian_angle_field(UiContext& ctx, std::string_view id, std::string_view prefix, std::string_view suffix,
                         double& radians, double lo_deg, double hi_deg) {
     const bool clamp = lo_deg < hi_deg;
-    double degrees = radians * kDegPerRad;
+    double degrees = radians * kRadToDeg;
     const std::string key = fmt::format("##{}", id);
     const WidgetId wid = ImGui::GetID(key.c_str());
     bool edited = false;
@@ -311,7 +310,7 @@ bool radian_angle_field(UiContext& ctx, std::string_view id, std::string_view pr
         n.add_action(AccessAction::SetValue);
     }
     if (!edited) return false;
-    const double stored = degrees * kRadPerDeg;
+    const double stored = degrees * kDegToRad;
     if (stored == radians) return false;
     radians = stored;
     return true;

@@ -8,12 +8,11 @@
 
 #include "document/feature_deps.h"
 #include "features/hole_tables.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
 namespace {
-
-constexpr double kRadPerDeg = 0.017453292519943295;
 
 int fit_index(ClearanceFit fit) { return static_cast<int>(fit); }
 
@@ -82,7 +81,7 @@ HoleWizardState hole_wizard_state_default() {
     s.cb_diameter = cb_d;
     s.cb_depth = cb_depth;
     s.cs_diameter = cb_d;
-    s.cs_angle = 90 * kRadPerDeg;
+    s.cs_angle = 90 * kDegToRad;
     return s;
 }
 

@@ -23,12 +23,12 @@ using T = HoleWizardType;
 
 constexpr std::array<std::string_view, 3> kEndChoices{"Blind", "Through All", "Up to Next"};
 
-T type_of(const HoleWizardState& s) { return static_cast<T>(std::min<std::uint8_t>(s.hole_type, 5)); }
+T wizard_type_of(const HoleWizardState& s) { return static_cast<T>(std::min<std::uint8_t>(s.hole_type, 5)); }
 
 bool has_depth_member(T type) { return type == T::Counterbore || type == T::Countersink || type == T::Slot; }
 
 std::string_view end_word(const HoleWizardState& s) {
-    if (type_of(s) == T::Tapped) return "depth controlled";
+    if (wizard_type_of(s) == T::Tapped) return "depth controlled";
     return kEndChoices[hole_end_choice(s)];
 }
 
@@ -51,7 +51,7 @@ void wrapped(UiContext& ctx, std::string_view text) {
 bool type_rows(UiContext& ctx, HoleWizardState& s, UnitSystem units) {
     bool c = false;
     const auto depth_row = [&](double& depth) { c |= pm_positive_length_row(ctx, "Depth", depth, units); };
-    switch (type_of(s)) {
+    switch (wizard_type_of(s)) {
         case T::Through: break;
         case T::Blind:
             if (!s.up_to_next) depth_row(s.plain_depth);
@@ -105,7 +105,7 @@ bool type_rows(UiContext& ctx, HoleWizardState& s, UnitSystem units) {
 
 std::uint8_t hole_end_choice(const HoleWizardState& s) {
     if (s.up_to_next) return 2;
-    switch (type_of(s)) {
+    switch (wizard_type_of(s)) {
         case T::Through: return 1;
         case T::Blind: return 0;
         case T::Tapped: return s.drill_depth ? 0 : 1;
@@ -117,7 +117,7 @@ std::uint8_t hole_end_choice(const HoleWizardState& s) {
 }
 
 std::uint8_t hole_end_class(const HoleWizardState& s) {
-    switch (type_of(s)) {
+    switch (wizard_type_of(s)) {
         case T::Through:
         case T::Blind: return 0;
         case T::Counterbore: return 1;
@@ -129,7 +129,7 @@ std::uint8_t hole_end_class(const HoleWizardState& s) {
 }
 
 void apply_hole_end_condition(HoleWizardState& s, std::uint8_t choice) {
-    const T type = type_of(s);
+    const T type = wizard_type_of(s);
     if (type == T::Tapped) return;
     const double carried = has_depth_member(type) && s.depth ? *s.depth : s.plain_depth;
     s.up_to_next = choice == 2;
@@ -142,13 +142,13 @@ void apply_hole_end_condition(HoleWizardState& s, std::uint8_t choice) {
 }
 
 std::uint8_t hole_type_row_index(const HoleWizardState& s) {
-    const auto type = static_cast<std::uint8_t>(type_of(s));
+    const auto type = static_cast<std::uint8_t>(wizard_type_of(s));
     return type <= 1 ? 0 : static_cast<std::uint8_t>(type - 1);
 }
 
 bool change_hole_type(HoleWizardState& s, std::uint8_t row_index) {
     if (row_index > 4 || row_index == hole_type_row_index(s)) return false;
-    const T old_type = type_of(s);
+    const T old_type = wizard_type_of(s);
     std::uint8_t end = hole_end_choice(s);
     double carried = s.plain_depth;
     if (has_depth_member(old_type) && s.depth) carried = *s.depth;
@@ -228,7 +228,7 @@ bool hole_wizard_page(UiContext& ctx, HoleWizardState& s, UnitSystem units, bool
     label(ctx, "End Condition", kHeadingStyle);
     if (auto picked = hole_end_condition_combo(ctx, "hole_wizard_end_condition", hole_end_class(s), hole_end_choice(s)))
         apply_hole_end_condition(s, *picked);
-    const T type = type_of(s);
+    const T type = wizard_type_of(s);
     if (s.up_to_next) {
         hint(ctx, "Stops at the next surface covering the hole.");
     } else if (type == T::Through || (has_depth_member(type) && !s.depth)) {
@@ -236,7 +236,7 @@ bool hole_wizard_page(UiContext& ctx, HoleWizardState& s, UnitSystem units, bool
     }
 
     type_rows(ctx, s, units);
-    if (type_of(s) == T::Tapped) {
+    if (wizard_type_of(s) == T::Tapped) {
         label(ctx, fmt::format("Tap drill: {:.3}{}", mm_to_unit(s.diameter, units), unit_suffix(units)));
     } else {
         pm_positive_length_row(ctx, "Diameter", s.diameter, units);
@@ -287,7 +287,7 @@ void hole_positions_page(UiContext& ctx, AppState& state, const SketchId& sketch
     label(ctx, fmt::format("{} hole center{} placed", count, count == 1 ? "" : "s"));
     hole_positions_prompt(ctx, state);
     space(6);
-    hint(ctx, type_of(state.hole_wizard) == T::Slot
+    hint(ctx, wizard_type_of(state.hole_wizard) == T::Slot
                   ? "The shaded slot follows the pointer. Use snaps and inference lines, or dimension each center "
                     "from the Origin."
                   : "The shaded circle follows the pointer. Use snaps and inference lines, or dimension each center "

@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "cad_core/vec_checks.h"
+
 namespace cad::ui {
 
 namespace {
@@ -22,8 +24,6 @@ StandardFrame standard_frame(RefPlane plane) {
     }
     return {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 }
-
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "ui/state/plane_drag.h"
 #include "ui/state/pm_boxes.h"
 #include "ui/part/pm_boxes_support.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
@@ -44,12 +45,6 @@ std::optional<std::size_t> history_position(const AppState& state, const Feature
 }
 
 // ---- equal and stale entries --------------------------------------------------------------------
-
-namespace {
-
-double distance(const Vec3& a, const Vec3& b) { return norm(a - b); }
-
-}  // namespace
 
 bool same_box_item(const AppState& state, const GeometryRef& a, const GeometryRef& b) {
     if (a.kind != b.kind) return false;

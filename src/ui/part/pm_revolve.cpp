@@ -22,6 +22,7 @@
 #include "ui/part/revolve_pages.h"
 #include "ui/state/sketch_mode_switch.h"
 #include "ui/view3d/topology_labels.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
@@ -32,8 +33,6 @@ using cad::operator-;
 using cad::operator*;
 
 namespace choice = revolve_axis_choice;
-
-constexpr double kRadPerDeg = std::numbers::pi / 180.0;
 
 bool finite2(const Vec2& v) { return std::isfinite(v[0]) && std::isfinite(v[1]); }
 
@@ -329,9 +328,9 @@ std::expected<Revolve, std::string> finish_revolve(const RevolvePm& state, const
     revolve.sketch = *state.profile;
     revolve.axis_origin = axis->origin;
     revolve.axis_dir = blind && state.reverse ? axis->direction * -1.0 : axis->direction;
-    revolve.angle = state.angle * kRadPerDeg;
+    revolve.angle = state.angle * kDegToRad;
     if (!blind) revolve.direction = revolve_direction::MidPlane{};
-    else if (state.direction_2) revolve.direction = revolve_direction::TwoDirections{state.angle_2 * kRadPerDeg};
+    else if (state.direction_2) revolve.direction = revolve_direction::TwoDirections{state.angle_2 * kDegToRad};
     else revolve.direction = revolve_direction::OneDirection{};
     revolve.merge_result = state.cut || state.merge_result;
     revolve.cut = state.cut;

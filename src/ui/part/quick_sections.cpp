@@ -28,12 +28,12 @@
 #include "ui/state/status_texts.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
 namespace {
 
-constexpr double kRadPerDeg = 0.017453292519943295;
 // Offsets smaller than this move nothing a body could show.
 constexpr double kSmallestMoveMm = 1e-9;
 constexpr double kDraftAngleLimitDeg = 89.0;
@@ -49,13 +49,6 @@ const FaceInfo* face_info(const AppState& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Face || outcome == nullptr || item.index >= outcome->topology->faces.size())
         return nullptr;
     return &outcome->topology->faces[item.index];
-}
-
-const EdgeInfo* edge_info(const AppState& state, const SelectionItem& item) {
-    const FeatureOutcome* outcome = outcome_of(state, item);
-    if (item.kind != SelectionKind::Edge || outcome == nullptr || item.index >= outcome->topology->edges.size())
-        return nullptr;
-    return &outcome->topology->edges[item.index];
 }
 
 // A cylinder's seam bounds one curved face only: no axis runs through it and no flange stands on it.
@@ -106,7 +99,7 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
     weak_label(ctx, "Neutral plane: Top Plane (pull +Z). Pick another in the Draft ZoverizoDozedod.");
     const Draft draft{.faces = refs,
                       .pull_direction = {0, 0, 1},
-                      .angle = state.tool_memory.draft_angle_deg * kRadPerDeg,
+                      .angle = state.tool_memory.draft_angle_deg * kDegToRad,
                       .neutral_plane_origin = {0, 0, 0},
                       .neutral_plane_normal = {0, 0, 1},
                       .neutral_plane = std::nullopt};
@@ -148,7 +141,7 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
 // ---- decisions ------------------------------------------------------------------------------
 
 bool selection_item_usable(const AppState& state, const SelectionItem& item) {
-    return face_info(state, item) != nullptr || edge_info(state, item) != nullptr;
+    return face_info(state, item) != nullptr || selected_edge_info(state, item) != nullptr;
 }
 
 bool cylinder_axis_offered(const AppState& state, std::span<const SelectionItem> faces) {
@@ -159,13 +152,13 @@ bool cylinder_axis_offered(const AppState& state, std::span<const SelectionItem>
 
 bool edge_axis_offered(const AppState& state, std::span<const SelectionItem> edges) {
     if (edges.size() != 1) return false;
-    const EdgeInfo* edge = edge_info(state, edges.front());
+    const EdgeInfo* edge = selected_edge_info(state, edges.front());
     return edge != nullptr && !edge_unsuitable(*edge);
 }
 
 std::optional<SelectionItem> first_flange_edge(const AppState& state, std::span<const SelectionItem> edges) {
     for (const SelectionItem& item : edges) {
-        const EdgeInfo* edge = edge_info(state, item);
+        const EdgeInfo* edge = selected_edge_info(state, item);
         if (edge == nullptr || edge_unsuitable(*edge)) continue;
         const FeatureOutcome& owner = *outcome_of(state, item);
         if (!owner.body_id || !state.part.sheet_bodies.contains(*owner.body_id)) continue;
@@ -184,7 +177,7 @@ bool create_cylinder_axis(AppState& state, const SelectionItem& face) {
 }
 
 bool create_edge_axis(AppState& state, const SelectionItem& edge) {
-    const EdgeInfo* info = edge_info(state, edge);
+    const EdgeInfo* info = selected_edge_info(state, edge);
     std::optional<GeometryRef> ref = geometry_ref_for_item(state, edge);
     if (info == nullptr || edge_unsuitable(*info) || !ref) return false;
     add_feature(state, ReferenceAxis{axis_source::Edge{std::move(*ref)}}, next_feature_name(state.part, "Axis"));

@@ -15,12 +15,16 @@ const TopologyDescription* topology_of(const AppState& state, const FeatureId& f
     return found->second.topology.get();
 }
 
-const EdgeInfo* edge_info(const AppState& state, const SelectionItem& item) {
+}  // namespace
+
+const EdgeInfo* selected_edge_info(const AppState& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Edge) return nullptr;
     const TopologyDescription* topology = topology_of(state, FeatureId(item.id));
     if (topology == nullptr || item.index >= topology->edges.size()) return nullptr;
     return &topology->edges[item.index];
 }
+
+namespace {
 
 bool is_feature_of_kind_point(const AppState& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Feature) return false;
@@ -79,7 +83,7 @@ std::optional<LineRef> line_ref_for_item(const AppState& state, const SelectionI
             return LineRef(line_ref::ReferenceAxis{node->id});
         return std::nullopt;
     }
-    const EdgeInfo* edge = edge_info(state, item);
+    const EdgeInfo* edge = selected_edge_info(state, item);
     if (edge == nullptr || edge->curve != CurveKind::Line) return std::nullopt;
     if (auto ref = geometry_ref_for_item(state, item)) return LineRef(line_ref::Edge{std::move(*ref)});
     return std::nullopt;
@@ -97,7 +101,7 @@ std::optional<ReferencePointSource> reference_point_source(const AppState& state
             case SelectionKind::Edge: {
                 auto edge = geometry_ref_for_item(state, item);
                 if (!edge) return std::nullopt;
-                if (edge_info(state, item)->curve == CurveKind::Circle)
+                if (selected_edge_info(state, item)->curve == CurveKind::Circle)
                     return ReferencePointSource(reference_point_source::ArcCenter{std::move(*edge)});
                 return ReferencePointSource(
                     reference_point_source::AlongCurve{std::move(*edge), curve_position::Percent{0.5}});

@@ -13,6 +13,10 @@
 #include "geometry/reference.h"
 #include "ui/state/pick_candidates.h"
 
+namespace cad {
+struct EdgeInfo;
+}
+
 namespace cad::ui {
 
 struct AppState;
@@ -22,6 +26,9 @@ class UiContext;
 // centroid, normal and area, an edge's midpoint and length, a vertex's position); none for other
 // items or an element the rebuild does not list.
 std::optional<GeometryRef> geometry_ref_for_item(const AppState& state, const SelectionItem& item);
+// The edge an Edge item picks in the last rebuild's topology; null for other items or an edge the
+// rebuild does not list.
+const EdgeInfo* selected_edge_info(const AppState& state, const SelectionItem& item);
 // A straight edge, or a Reference Axis feature; none otherwise.
 std::optional<LineRef> line_ref_for_item(const AppState& state, const SelectionItem& item);
 

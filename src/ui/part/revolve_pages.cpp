@@ -20,6 +20,7 @@
 #include "ui/state/profile_commands.h"
 #include "ui/view3d/topology_labels.h"
 #include "ui/kit/widgets.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
@@ -27,8 +28,6 @@ namespace {
 
 namespace choice = revolve_axis_choice;
 
-constexpr double kRadPerDeg = 0.017453292519943295;
-constexpr double kDegPerRad = 57.29577951308232;
 constexpr std::array<const char*, 2> kEndConditions{"Blind", "Mid-Plane"};
 
 // The "Blind" / "Mid-Plane" drop-down; true when the choice changed.
@@ -197,7 +196,7 @@ bool revolve_angle_section(UiContext& ctx, RevolveDirection& direction) {
     std::uint8_t end_condition = std::holds_alternative<revolve_direction::MidPlane>(direction) ? 1 : 0;
     const auto* two = std::get_if<revolve_direction::TwoDirections>(&direction);
     bool second = two != nullptr;
-    double angle_2 = two ? two->angle_2 * kDegPerRad : 90.0;
+    double angle_2 = two ? two->angle_2 * kRadToDeg : 90.0;
     bool changed = false;
     ImGui::PushID("revolve-angle-section");
     changed |= end_condition_combo(ctx, end_condition);
@@ -206,7 +205,7 @@ bool revolve_angle_section(UiContext& ctx, RevolveDirection& direction) {
     ImGui::PopID();
     if (!changed) return false;
     if (end_condition == 1) direction = revolve_direction::MidPlane{};
-    else if (second) direction = revolve_direction::TwoDirections{angle_2 * kRadPerDeg};
+    else if (second) direction = revolve_direction::TwoDirections{angle_2 * kDegToRad};
     else direction = revolve_direction::OneDirection{};
     return true;
 }

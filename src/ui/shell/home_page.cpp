@@ -27,7 +27,7 @@ constexpr float kCaptionSize = 12.5f;
 constexpr std::string_view kEllipsis = "\u2026";
 
 // Palette entries of the rows and headings.
-constexpr std::size_t kPrimaryText = 6;
+constexpr std::size_t kRowPrimaryText = 6;
 constexpr std::size_t kMutedText = 7;
 constexpr std::size_t kHoverFill = 10;
 constexpr std::size_t kHoverOutline = 11;
@@ -211,7 +211,8 @@ Response explorer_home_row(UiContext& ctx, const TreePalette& palette, std::stri
     const std::string shown = fit_to_width(ctx, label, inner.width(), kRowTextSize);
     list->PushClipRect(ImVec2(inner.min.x, inner.min.y), ImVec2(inner.max.x, inner.max.y), true);
     painter.text({inner.min.x, inner.center().y}, TextAlign::LeftCenter, shown,
-                 FontRequest{kRowTextSize, FontFamily::proportional()}, palette[primary ? kPrimaryText : kMutedText]);
+                 FontRequest{kRowTextSize, FontFamily::proportional()},
+                 palette[primary ? kRowPrimaryText : kMutedText]);
     list->PopClipRect();
     return r;
 }

@@ -9,19 +9,18 @@
 #include "ui/view3d/floating_bars.h"
 #include "ui/view3d/reference_planes.h"
 #include "ui/sketch/sketch3d_overlay.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
 namespace {
 
-bool finite(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
-
 float screen_distance(Pos2 a, Pos2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // Keeps the candidate nearest to the pointer within the tolerance.
-class NearestPoint {
+class NearestScreenPoint {
 public:
-    NearestPoint(const Camera& camera, const Rect& view, Pos2 pointer, float tolerance)
+    NearestScreenPoint(const Camera& camera, const Rect& view, Pos2 pointer, float tolerance)
         : project_(camera, view), pointer_(pointer), best_distance_(tolerance) {}
     void offer(const Vec3& p) {
         const auto at = project_(p);
@@ -65,7 +64,7 @@ std::optional<Vec3> ray_plane_point(const Ray& ray, const Vec3& n) {
 
 std::optional<Vec3> sketch3d_snap_pick(const Camera& camera, const Rect& view, Pos2 pointer,
                                        const sketch::Sketch3d& sketch, float tolerance) {
-    NearestPoint nearest(camera, view, pointer, tolerance);
+    NearestScreenPoint nearest(camera, view, pointer, tolerance);
     for (const auto& [id, entity] : sketch.entities) {
         if (const auto* p = std::get_if<sketch::Point3d>(&entity)) {
             nearest.offer(p->position);

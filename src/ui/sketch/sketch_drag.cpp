@@ -25,6 +25,7 @@
 #include "ui/sketch/sketch_selection.h"
 #include "ui/sketch/sketch_tools.h"
 #include "ui/kit/widgets.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
@@ -57,8 +58,6 @@ private:
     double best_;
     std::optional<T> found_;
 };
-
-double distance(Vec2 a, Vec2 b) { return norm(a - b); }
 
 // A quarter turn anticlockwise of the major axis, at the minor radius; zero when the axis has
 // no finite length.

@@ -10,6 +10,7 @@
 #include "ui/view3d/reference_planes.h"
 #include "ui/state/sketch_hit.h"
 #include "ui/sketch/sketch_transform.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
@@ -29,8 +30,6 @@ std::vector<sketch::EntityGeo> transform_session_preview(const AppState& state) 
     const auto& session = state.sketch_mode.modify.transform_session;
     return session ? transform_preview_geometry(*session) : std::vector<sketch::EntityGeo>{};
 }
-
-bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
 void append(std::vector<Vec2>& out, const std::vector<Vec2>& points) {
     out.insert(out.end(), points.begin(), points.end());

@@ -12,6 +12,7 @@
 #include "sketch/text_layout.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/sketch/sketch_paint_points.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
@@ -23,8 +24,6 @@ using cad::operator*;
 namespace {
 
 constexpr std::size_t kCurveSegments = 64;
-
-bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
 }  // namespace
 
@@ -95,7 +94,7 @@ void SketchPen::conic(const sketch::Conic& c, bool dash, Stroke stroke) const {
 }
 
 void SketchPen::spline(const std::vector<Vec2>& control, bool dash, Stroke stroke) const {
-    if (control.size() < 2 || !std::all_of(control.begin(), control.end(), finite)) return;
+    if (control.size() < 2 || !std::ranges::all_of(control, [](const Vec2& p) { return finite(p); })) return;
     const std::size_t samples = kCurveSegments * (control.size() - 1) + 1;
     polyline(sketch::spline_polyline(control, samples), false, dash, stroke);
 }

@@ -1,14 +1,13 @@
 #include "ui/sketch/sketch_snap_index.h"
 
 #include "sketch/intersect.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
 using cad::operator-;
 
 namespace {
-
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 // The circle of an edge when every point that describes it lies on the plane: its centre, its
 // middle sample and its vertices. An open edge covers the range between its first two vertices

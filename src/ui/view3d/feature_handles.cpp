@@ -19,6 +19,7 @@
 #include "ui/kit/page_text.h"
 #include "ui/state/plane_drag.h"
 #include "ui/state/requests.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
@@ -27,8 +28,6 @@ using cad::operator-;
 using cad::operator*;
 
 namespace {
-
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 double safe_magnitude(double value) {
     if (!std::isfinite(value)) return kHandleMin;

@@ -7,6 +7,7 @@
 
 #include "document/part_edits.h"
 #include "ui/state/app_state.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
@@ -19,8 +20,6 @@ std::string_view trim_blanks(std::string_view text) {
     const auto last = text.find_last_not_of(kBlanks);
     return text.substr(first, last - first + 1);
 }
-
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "ui/state/feature_commit.h"
 #include "viewport/mesh_routines.h"
 #include "viewport/view_math.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
@@ -29,8 +30,6 @@ using cad::operator-;
 using cad::operator*;
 
 namespace {
-
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 Plane standard_frame(std::uint8_t index) {
     const PlaneFrame f = standard_plane_at(index, 0.0);

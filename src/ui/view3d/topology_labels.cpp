@@ -12,6 +12,7 @@
 
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
@@ -26,8 +27,6 @@ bool values_agree(double a, double b) {
 bool points_agree(const Vec3& a, const Vec3& b) {
     return norm(a - b) <= (std::max(norm(a), norm(b)) + 1.0) * kRelTolerance;
 }
-
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 const TopologyDescription* topology_of(const FeatureOutcomes& results, const FeatureId& feature) {
     const auto it = results.find(feature);

@@ -234,7 +234,7 @@ TEST_F(SweepCommandTest, TheRecheckClearsWhatLeftThePartAndKeepsTheActiveBox) {
 
 // ---- the page
 
-void in_panel(UiContext&, const std::function<void()>& body) {
+void in_sweep_panel(UiContext&, const std::function<void()>& body) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(500, 700));
     ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);
@@ -245,7 +245,7 @@ void in_panel(UiContext&, const std::function<void()>& body) {
 class SweepPageTest : public SweepCommandTest {
 protected:
     void frame() {
-        ui.frame([&](UiContext& ctx) { in_panel(ctx, [&] { show_pm_command_page(ctx, state); }); });
+        ui.frame([&](UiContext& ctx) { in_sweep_panel(ctx, [&] { show_pm_command_page(ctx, state); }); });
     }
     bool shown(std::string_view label) { return ui.access().find_by_label(label) != nullptr; }
     bool click(std::string_view label) {
@@ -321,7 +321,7 @@ TEST_F(SweepPageTest, BoxesActivateAndClearAndMergeResultFollowsItsBox) {
 
 TEST_F(SweepPageTest, DrawsNothingWhileAnotherCommandIsOpen) {
     ASSERT_TRUE(begin_loft(state));
-    for (int i = 0; i < 2; ++i) ui.frame([&](UiContext& ctx) { in_panel(ctx, [&] { sweep_path_page(ctx, state); }); });
+    for (int i = 0; i < 2; ++i) ui.frame([&](UiContext& ctx) { in_sweep_panel(ctx, [&] { sweep_path_page(ctx, state); }); });
     EXPECT_FALSE(shown("Profile"));
     EXPECT_FALSE(shown("Merge result"));
 }

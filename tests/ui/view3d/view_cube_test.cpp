@@ -14,7 +14,7 @@ namespace cad::ui {
 namespace {
 
 using cad::test::kPi;
-const Rect kView{{100, 50}, {900, 650}};
+const Rect kCubeView{{100, 50}, {900, 650}};
 
 Camera looking(StandardView view) {
     Camera c = default_camera();
@@ -32,7 +32,7 @@ Camera looking_from(double yaw, double pitch) {
 Pos2 at(double x, double y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
 TEST(ViewCube, CentreFollowsTheViewWidth) {
-    EXPECT_EQ(view_cube_centre(kView), (CubePoint{840, 108}));
+    EXPECT_EQ(view_cube_centre(kCubeView), (CubePoint{840, 108}));
     EXPECT_EQ(view_cube_centre({{0, 0}, {120, 300}}), (CubePoint{60, 58}));
     EXPECT_EQ(view_cube_centre({{10, 0}, {129, 300}}), (CubePoint{69.5, 58}));
 }
@@ -62,7 +62,7 @@ TEST(ViewCube, VisibleFacesOfTheStandardViews) {
 
 TEST(ViewCube, HitTestPrefersCornersThenEdgesThenFaces) {
     const Camera front = looking(StandardView::Front);
-    const CubePoint c = view_cube_centre(kView);
+    const CubePoint c = view_cube_centre(kCubeView);
     struct Case {
         const char* name;
         std::optional<Pos2> pointer;
@@ -80,7 +80,7 @@ TEST(ViewCube, HitTestPrefersCornersThenEdgesThenFaces) {
         {"just beside home", at(c[0] - 64, c[1] + 14.5), ViewCubeHoverKind::None, 0, false},
     };
     for (const Case& k : cases) {
-        const ViewCubeHover h = view_cube_hit_test(kView, front, k.pointer);
+        const ViewCubeHover h = view_cube_hit_test(kCubeView, front, k.pointer);
         EXPECT_EQ(h.kind, k.kind) << k.name;
         EXPECT_EQ(h.home_hovered, k.home) << k.name;
         if (k.kind == ViewCubeHoverKind::Face) {
@@ -90,7 +90,7 @@ TEST(ViewCube, HitTestPrefersCornersThenEdgesThenFaces) {
             EXPECT_EQ(h.edge, k.index) << k.name;
         }
     }
-    const ViewCubeHover corner = view_cube_hit_test(kView, front, at(c[0] - 30, c[1] + 30));
+    const ViewCubeHover corner = view_cube_hit_test(kCubeView, front, at(c[0] - 30, c[1] + 30));
     EXPECT_EQ(corner.corner_signs, (std::array<std::int8_t, 3>{-1, -1, -1}))
         << "the visible corner, not the hidden one";
 }
@@ -109,9 +109,9 @@ TEST(ViewCube, ClicksTurnTheCamera) {
     // The edge between Left and Bottom, hovered from below on the left: looks along (-1, 0, -1).
     cam = looking_from(kPi * 0.9, -0.5);
     cam.projection = Projection::Perspective;
-    const ViewCubeProjection p = project_view_cube(cam, view_cube_centre(kView)[0], view_cube_centre(kView)[1]);
+    const ViewCubeProjection p = project_view_cube(cam, view_cube_centre(kCubeView)[0], view_cube_centre(kCubeView)[1]);
     const Pos2 mid = at((p.corners[0][0] + p.corners[2][0]) / 2, (p.corners[0][1] + p.corners[2][1]) / 2);
-    const ViewCubeHover edge = view_cube_hit_test(kView, cam, mid);
+    const ViewCubeHover edge = view_cube_hit_test(kCubeView, cam, mid);
     ASSERT_EQ(edge.kind, ViewCubeHoverKind::Edge);
     EXPECT_EQ(edge.edge, 4);
     EXPECT_EQ(edge.edge_faces, (std::array<std::uint8_t, 2>{2, 5}));
@@ -154,14 +154,14 @@ TEST(ViewCube, PaintsHighlightsLabelsAndTheHomeButton) {
 
     // Face-on: the Front label fits; nothing hovered, so no backdrop and a plain home button.
     RecordingPainter plain;
-    paint_view_cube(plain, kView, looking(StandardView::Front), {}, false);
+    paint_view_cube(plain, kCubeView, looking(StandardView::Front), {}, false);
     EXPECT_EQ(texts_named(plain, "Front"), 1);
     ASSERT_EQ(plain.all<RecordingPainter::RectFilled>().size(), 1u) << "only the home button";
     EXPECT_EQ(plain.all<RecordingPainter::RectFilled>()[0].fill, overlay);
 
     // A face seen almost edge-on is too small for its label.
     RecordingPainter grazing;
-    paint_view_cube(grazing, kView, looking_from(-kPi / 2, 0.05), {}, false);
+    paint_view_cube(grazing, kCubeView, looking_from(-kPi / 2, 0.05), {}, false);
     EXPECT_EQ(texts_named(grazing, "Front"), 1);
     EXPECT_EQ(texts_named(grazing, "Top"), 0);
 
@@ -172,7 +172,7 @@ TEST(ViewCube, PaintsHighlightsLabelsAndTheHomeButton) {
     edge.edge = 9;  // Front and Right
     edge.edge_faces = {0, 3};
     RecordingPainter lit;
-    paint_view_cube(lit, kView, iso, edge, false);
+    paint_view_cube(lit, kCubeView, iso, edge, false);
     int highlighted = 0;
     for (const auto& f : lit.all<RecordingPainter::ConvexFill>()) highlighted += f.fill == hover_fill;
     EXPECT_EQ(highlighted, 2);
@@ -185,7 +185,7 @@ TEST(ViewCube, PaintsHighlightsLabelsAndTheHomeButton) {
     ViewCubeHover home;
     home.home_hovered = true;
     RecordingPainter at_home;
-    paint_view_cube(at_home, kView, iso, home, false);
+    paint_view_cube(at_home, kCubeView, iso, home, false);
     const auto rects = at_home.all<RecordingPainter::RectFilled>();
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_EQ(rects[0].fill, hover_fill);

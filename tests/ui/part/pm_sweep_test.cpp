@@ -321,7 +321,8 @@ TEST_F(SweepPageTest, BoxesActivateAndClearAndMergeResultFollowsItsBox) {
 
 TEST_F(SweepPageTest, DrawsNothingWhileAnotherCommandIsOpen) {
     ASSERT_TRUE(begin_loft(state));
-    for (int i = 0; i < 2; ++i) ui.frame([&](UiContext& ctx) { in_sweep_panel(ctx, [&] { sweep_path_page(ctx, state); }); });
+    for (int i = 0; i < 2; ++i)
+        ui.frame([&](UiContext& ctx) { in_sweep_panel(ctx, [&] { sweep_path_page(ctx, state); }); });
     EXPECT_FALSE(shown("Profile"));
     EXPECT_FALSE(shown("Merge result"));
 }

@@ -68,327 +68,227 @@ void ModuleKernel::release_shape(ShapeHandle handle) {
 }
 
 KernelResult<ShapeHandle> ModuleKernel::extrude(const Profile& profile, const ExtrudeParams& params) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->extrude(profile, params);
+    return forward([&](GeometryKernel& k) { return k.extrude(profile, params); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::extrude_up_to_next(const Profile& profile, ShapeHandle target, bool reverse) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->extrude_up_to_next(profile, target, reverse);
+    return forward([&](GeometryKernel& k) { return k.extrude_up_to_next(profile, target, reverse); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::loft(const std::vector<Profile>& profiles, bool ruled) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->loft(profiles, ruled);
+    return forward([&](GeometryKernel& k) { return k.loft(profiles, ruled); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::revolve(const Profile& profile, const Vec3& axis_origin,
                                                 const Vec3& axis_direction, double angle) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->revolve(profile, axis_origin, axis_direction, angle);
+    return forward([&](GeometryKernel& k) { return k.revolve(profile, axis_origin, axis_direction, angle); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::sweep(const Profile& profile, const Profile& path) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->sweep(profile, path);
+    return forward([&](GeometryKernel& k) { return k.sweep(profile, path); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::sweep_along_wire(const Profile& profile, ShapeHandle spine) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->sweep_along_wire(profile, spine);
+    return forward([&](GeometryKernel& k) { return k.sweep_along_wire(profile, spine); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::boolean(ShapeHandle body, ShapeHandle tool, BooleanOp op) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->boolean(body, tool, op);
+    return forward([&](GeometryKernel& k) { return k.boolean(body, tool, op); });
 }
 
 KernelResult<std::optional<ShapeHandle>> ModuleKernel::intersect_solids(ShapeHandle first, ShapeHandle second) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->intersect_solids(first, second);
+    return forward([&](GeometryKernel& k) { return k.intersect_solids(first, second); });
 }
 
 KernelResult<BooleanOutcome> ModuleKernel::boolean_with_report(ShapeHandle body, ShapeHandle tool, BooleanOp op) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->boolean_with_report(body, tool, op);
+    return forward([&](GeometryKernel& k) { return k.boolean_with_report(body, tool, op); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::split_line_by_projection(ShapeHandle body, const IndexList& faces,
                                                                  const Profile& profile, const Vec3& direction) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->split_line_by_projection(body, faces, profile, direction);
+    return forward([&](GeometryKernel& k) { return k.split_line_by_projection(body, faces, profile, direction); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::split_line_by_plane(ShapeHandle body, const Plane& plane) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->split_line_by_plane(body, plane);
+    return forward([&](GeometryKernel& k) { return k.split_line_by_plane(body, plane); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::split_line_by_silhouette(ShapeHandle body, const Vec3& view_direction) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->split_line_by_silhouette(body, view_direction);
+    return forward([&](GeometryKernel& k) { return k.split_line_by_silhouette(body, view_direction); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::section_cut(ShapeHandle body, const Plane& plane, bool flip) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->section_cut(body, plane, flip);
+    return forward([&](GeometryKernel& k) { return k.section_cut(body, plane, flip); });
 }
 
 KernelResult<std::optional<ShapeHandle>> ModuleKernel::section_cut_raw(ShapeHandle body, const Plane& plane,
                                                                        bool flip) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->section_cut_raw(body, plane, flip);
+    return forward([&](GeometryKernel& k) { return k.section_cut_raw(body, plane, flip); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::stepped_section_cut(ShapeHandle body, const Plane& frame,
                                                             const std::vector<SectionStep>& steps, bool flip) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->stepped_section_cut(body, frame, steps, flip);
+    return forward([&](GeometryKernel& k) { return k.stepped_section_cut(body, frame, steps, flip); });
 }
 
 KernelResult<std::optional<ShapeHandle>> ModuleKernel::stepped_section_cut_raw(ShapeHandle body, const Plane& frame,
                                                                                const std::vector<SectionStep>& steps,
                                                                                bool flip) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->stepped_section_cut_raw(body, frame, steps, flip);
+    return forward([&](GeometryKernel& k) { return k.stepped_section_cut_raw(body, frame, steps, flip); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::fillet(ShapeHandle body, const IndexList& edges,
                                                const std::vector<double>& radii) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->fillet(body, edges, radii);
+    return forward([&](GeometryKernel& k) { return k.fillet(body, edges, radii); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::variable_fillet(ShapeHandle body, const IndexList& edges,
                                                         const std::vector<double>& start_radii,
                                                         const std::vector<double>& end_radii) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->variable_fillet(body, edges, start_radii, end_radii);
+    return forward([&](GeometryKernel& k) { return k.variable_fillet(body, edges, start_radii, end_radii); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::draft(ShapeHandle body, const IndexList& faces, const Vec3& pull_direction,
                                               double angle, const Vec3& neutral_point, const Vec3& neutral_normal) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->draft(body, faces, pull_direction, angle, neutral_point, neutral_normal);
+    return forward(
+        [&](GeometryKernel& k) { return k.draft(body, faces, pull_direction, angle, neutral_point, neutral_normal); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::chamfer(ShapeHandle body, const IndexList& edges, double distance) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->chamfer(body, edges, distance);
+    return forward([&](GeometryKernel& k) { return k.chamfer(body, edges, distance); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::chamfer_distance_angle(ShapeHandle body, const IndexList& edges,
                                                                double distance, double angle) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->chamfer_distance_angle(body, edges, distance, angle);
+    return forward([&](GeometryKernel& k) { return k.chamfer_distance_angle(body, edges, distance, angle); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::shell_inward(ShapeHandle body, const IndexList& faces, double thickness) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->shell_inward(body, faces, thickness);
+    return forward([&](GeometryKernel& k) { return k.shell_inward(body, faces, thickness); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::shell_outward(ShapeHandle body, const IndexList& faces, double thickness) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->shell_outward(body, faces, thickness);
+    return forward([&](GeometryKernel& k) { return k.shell_outward(body, faces, thickness); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::move_face(ShapeHandle body, std::uint32_t face, double distance) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->move_face(body, face, distance);
+    return forward([&](GeometryKernel& k) { return k.move_face(body, face, distance); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::transform_shape(ShapeHandle shape, const Matrix4& placement) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->transform_shape(shape, placement);
+    return forward([&](GeometryKernel& k) { return k.transform_shape(shape, placement); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::extrude_surface(const Profile& profile, const ExtrudeParams& params) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->extrude_surface(profile, params);
+    return forward([&](GeometryKernel& k) { return k.extrude_surface(profile, params); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::revolve_surface(const Profile& profile, const Vec3& axis_origin,
                                                         const Vec3& axis_direction, double angle) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->revolve_surface(profile, axis_origin, axis_direction, angle);
+    return forward([&](GeometryKernel& k) { return k.revolve_surface(profile, axis_origin, axis_direction, angle); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::offset_surface(ShapeHandle body, std::uint32_t face, double distance) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->offset_surface(body, face, distance);
+    return forward([&](GeometryKernel& k) { return k.offset_surface(body, face, distance); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::knit(const std::vector<ShapeHandle>& bodies, double tolerance) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->knit(bodies, tolerance);
+    return forward([&](GeometryKernel& k) { return k.knit(bodies, tolerance); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::thicken(ShapeHandle body, double thickness, bool symmetric) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->thicken(body, thickness, symmetric);
+    return forward([&](GeometryKernel& k) { return k.thicken(body, thickness, symmetric); });
 }
 
 KernelResult<ShapeHandle> ModuleKernel::helix(const Plane& frame, double radius, double pitch, double revolutions,
                                               bool left_handed) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->helix(frame, radius, pitch, revolutions, left_handed);
+    return forward([&](GeometryKernel& k) { return k.helix(frame, radius, pitch, revolutions, left_handed); });
 }
 
 KernelResult<ShapeBounds> ModuleKernel::conservative_bounds(ShapeHandle shape) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->conservative_bounds(shape);
+    return forward([&](GeometryKernel& k) { return k.conservative_bounds(shape); });
 }
 
 KernelResult<ShapeDistance> ModuleKernel::minimum_distance(ShapeHandle first, ShapeHandle second) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->minimum_distance(first, second);
+    return forward([&](GeometryKernel& k) { return k.minimum_distance(first, second); });
 }
 
 KernelResult<double> ModuleKernel::point_face_distance(ShapeHandle body, std::uint32_t face, const Vec3& point) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->point_face_distance(body, face, point);
+    return forward([&](GeometryKernel& k) { return k.point_face_distance(body, face, point); });
 }
 
 KernelResult<TopologyDescription> ModuleKernel::topology(ShapeHandle shape) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->topology(shape);
+    return forward([&](GeometryKernel& k) { return k.topology(shape); });
 }
 
 KernelResult<std::shared_ptr<const TopologyDescription>> ModuleKernel::shared_topology(ShapeHandle shape) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->shared_topology(shape);
+    return forward([&](GeometryKernel& k) { return k.shared_topology(shape); });
 }
 
 KernelResult<LazyTopology> ModuleKernel::lazy_topology(ShapeHandle shape) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->lazy_topology(shape);
+    return forward([&](GeometryKernel& k) { return k.lazy_topology(shape); });
 }
 
 KernelResult<BodyMesh> ModuleKernel::tessellate(ShapeHandle shape, double deflection) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->tessellate(shape, deflection);
+    return forward([&](GeometryKernel& k) { return k.tessellate(shape, deflection); });
 }
 
 KernelResult<BodyMesh> ModuleKernel::tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
                                                                      double edge_deflection) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->tessellate_with_edge_deflection(shape, deflection, edge_deflection);
+    return forward(
+        [&](GeometryKernel& k) { return k.tessellate_with_edge_deflection(shape, deflection, edge_deflection); });
 }
 
 KernelResult<std::vector<HlrPolyline>> ModuleKernel::hlr_project(ShapeHandle shape, const HlrView& view) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->hlr_project(shape, view);
+    return forward([&](GeometryKernel& k) { return k.hlr_project(shape, view); });
 }
 
 KernelResult<std::vector<HlrPolyline>> ModuleKernel::hlr_project_many(const std::vector<ShapeHandle>& shapes,
                                                                       const HlrView& view) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->hlr_project_many(shapes, view);
+    return forward([&](GeometryKernel& k) { return k.hlr_project_many(shapes, view); });
 }
 
 KernelResult<MassProperties> ModuleKernel::mass_properties(ShapeHandle shape) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->mass_properties(shape);
+    return forward([&](GeometryKernel& k) { return k.mass_properties(shape); });
 }
 
 KernelResult<std::uint32_t> ModuleKernel::solid_count(ShapeHandle shape) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->solid_count(shape);
+    return forward([&](GeometryKernel& k) { return k.solid_count(shape); });
 }
 
 KernelResult<std::vector<ShapeHandle>> ModuleKernel::import_step(const std::filesystem::path& path) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->import_step(path);
+    return forward([&](GeometryKernel& k) { return k.import_step(path); });
 }
 
 KernelStatus ModuleKernel::export_step(const std::vector<ShapeHandle>& shapes, const std::filesystem::path& path) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->export_step(shapes, path);
+    return forward([&](GeometryKernel& k) { return k.export_step(shapes, path); });
 }
 
 KernelStatus ModuleKernel::export_step_with_metadata(const std::vector<StepExportBody>& bodies,
                                                      const std::filesystem::path& path) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->export_step_with_metadata(bodies, path);
+    return forward([&](GeometryKernel& k) { return k.export_step_with_metadata(bodies, path); });
 }
 
 KernelResult<StepImport> ModuleKernel::import_step_with_metadata(const std::filesystem::path& path) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->import_step_with_metadata(path);
+    return forward([&](GeometryKernel& k) { return k.import_step_with_metadata(path); });
 }
 
 KernelResult<std::vector<ShapeHandle>> ModuleKernel::import_step_bodies(const std::filesystem::path& path) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->import_step_bodies(path);
+    return forward([&](GeometryKernel& k) { return k.import_step_bodies(path); });
 }
 
 KernelResult<std::vector<ShapeHandle>> ModuleKernel::import_step_text(std::string_view step_text) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->import_step_text(step_text);
+    return forward([&](GeometryKernel& k) { return k.import_step_text(step_text); });
 }
 
 KernelStatus ModuleKernel::export_stl(ShapeHandle shape, const std::filesystem::path& path, double deflection) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->export_stl(shape, path, deflection);
+    return forward([&](GeometryKernel& k) { return k.export_stl(shape, path, deflection); });
 }
 
 KernelResult<BooleanOutcome> ModuleKernel::boolean_many_with_report(ShapeHandle body,
                                                                     const std::vector<ShapeHandle>& tools,
                                                                     BooleanOp op) {
-    GeometryKernel* k = inner();
-    if (!k) return std::unexpected(unavailable());
-    return k->boolean_many_with_report(body, tools, op);
+    return forward([&](GeometryKernel& k) { return k.boolean_many_with_report(body, tools, op); });
 }
 
 std::vector<KernelResult<bool>> ModuleKernel::shapes_may_touch(

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "geometry/kernel.h"
@@ -113,6 +114,13 @@ private:
     // The loaded kernel once the load ended, null when it failed; starts the load if no one did.
     GeometryKernel* inner();
     KernelError unavailable() const { return KernelError::io("the geometry kernel could not be loaded: " + error_); }
+    // `op` on the loaded kernel, or the load's failure as the operation's error.
+    template <class Op>
+    auto forward(Op&& op) -> decltype(op(std::declval<GeometryKernel&>())) {
+        GeometryKernel* k = inner();
+        if (!k) return std::unexpected(unavailable());
+        return op(*k);
+    }
 
     const std::vector<std::filesystem::path> candidates_;
     const std::string panic_log_;

@@ -12,12 +12,6 @@ namespace cad::sketch {
 
 namespace {
 
-const Entity& entity_of(const EntityMap& map, const SketchEntityId& id) {
-    auto it = map.find(id);
-    if (it == map.end()) fatal("no entry found for key");
-    return it->second;
-}
-
 bool role_equal(const PointRef& a, const PointRef& b) { return a == b; }
 
 bool hold_equal(const HoldRow& a, const HoldRow& b) {
@@ -41,6 +35,12 @@ bool hold_equal(const HoldRow& a, const HoldRow& b) {
 
 }  // namespace
 
+const Entity& layout_entity(const EntityMap& map, const SketchEntityId& id) {
+    auto it = map.find(id);
+    if (it == map.end()) fatal("no entry found for key");
+    return it->second;
+}
+
 // ---- second pass -------------------------------------------------------------------------
 
 SecondPassResult solve_sketch_second_pass(const SolverSystem& system, const HoldCandidate& candidate) {
@@ -61,7 +61,7 @@ SecondPassResult solve_sketch_second_pass(const SolverSystem& system, const Hold
     const EntityMap solved = variable_layout(held, it.solution);
     std::vector<double> values;
     values.reserve(system.variable_count);
-    for (const LayoutEntry& le : system.layout) entity_parameters(entity_of(solved, le.entity).geo, values);
+    for (const LayoutEntry& le : system.layout) entity_parameters(layout_entity(solved, le.entity).geo, values);
     Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(values.data(), static_cast<Eigen::Index>(values.size()));
     const double given_norm = constraint_equations(system, x, std::nullopt, false).norm();
     if (std::isnan(given_norm) || given_norm > 1e-7) return {std::nullopt, it.iterations};
@@ -171,7 +171,7 @@ SolveOutcome solve_sketch(const SolverSystem& system, const SolveScope& scope) {
     WeightingPlan reorientation;
     for (const LayoutEntry& le : system.layout) {
         if (!reorientable.contains(le.entity) || reshapable.contains(le.entity)) continue;
-        for (ShapeHold& sh : entity_shape_holds(le.entity, entity_of(entities, le.entity).geo)) {
+        for (ShapeHold& sh : entity_shape_holds(le.entity, layout_entity(entities, le.entity).geo)) {
             reorientation.holds.push_back(sh.row);
             reorientation.hold_gradients.push_back(placed(sh.gradient, le.first_column, n));
         }
@@ -198,7 +198,7 @@ SolveOutcome solve_sketch(const SolverSystem& system, const SolveScope& scope) {
                 continue;
             }
             if (!neighbours.contains(le.entity)) continue;
-            const EntityGeo& geo = entity_of(entities, le.entity).geo;
+            const EntityGeo& geo = layout_entity(entities, le.entity).geo;
             if (const Line* l = std::get_if<Line>(&geo)) {
                 const Vec2 d = l->end - l->start;
                 const double len = norm(d);
@@ -255,7 +255,7 @@ SolveOutcome solve_sketch(const SolverSystem& system, const SolveScope& scope) {
         HoldCandidate a{plan.holds, plan.hold_gradients, {}};
         HoldCandidate b = a;
         for (const LayoutEntry& le : system.layout) {
-            const EntityGeo& geo = entity_of(entities, le.entity).geo;
+            const EntityGeo& geo = layout_entity(entities, le.entity).geo;
             const auto k = static_cast<Eigen::Index>(parameter_count(geo));
             const Eigen::VectorXd de = dx->segment(static_cast<Eigen::Index>(le.first_column), k);
             const double me = k == 0 ? 0.0 : de.cwiseAbs().maxCoeff();

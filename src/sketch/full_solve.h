@@ -41,6 +41,10 @@ using EntityWeights = std::vector<std::pair<std::size_t, double>>;
 // True for an entity whose size changes should be resisted.
 using ShapeStiffness = std::function<bool(const SketchEntityId&)>;
 
+// The entity a solve's layout names, in `map`: one missing from it is a fault of the caller, not
+// of the sketch.
+const Entity& layout_entity(const EntityMap& map, const SketchEntityId& id);
+
 SolveLinearisation linearise_for_full_solve(const SolverSystem& system, const Eigen::VectorXd& x0);
 
 // L⁻ᵀ for the Cholesky factor L of a symmetric weight (W = L Lᵀ); none when W is not positive

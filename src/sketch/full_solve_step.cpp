@@ -16,12 +16,6 @@ namespace cad::sketch {
 
 namespace {
 
-const Entity& entity_of(const EntityMap& map, const SketchEntityId& id) {
-    auto it = map.find(id);
-    if (it == map.end()) fatal("no entry found for key");
-    return it->second;
-}
-
 Eigen::VectorXd vec(std::initializer_list<double> v) {
     Eigen::VectorXd out(static_cast<Eigen::Index>(v.size()));
     Eigen::Index i = 0;
@@ -113,7 +107,7 @@ std::optional<Eigen::VectorXd> dense_least_squares_step(const SolverSystem& syst
     for (const auto& [index, w] : weights) {
         if (index >= system.layout.size()) fatal("layout index beyond the layout");
         const LayoutEntry& le = system.layout[index];
-        const Entity& e = entity_of(*system.entities, le.entity);
+        const Entity& e = layout_entity(*system.entities, le.entity);
         const auto k = e.fixed ? Eigen::Index{0} : static_cast<Eigen::Index>(parameter_count(e.geo));
         if (k == 0) continue;
         Eigen::MatrixXd weight = Eigen::MatrixXd::Zero(k, k);

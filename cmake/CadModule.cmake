@@ -20,19 +20,139 @@ function(cad_module target)
 endfunction()
 
 # cad_unity_batches(<target> [<size>]): with KORVEX_UNITY_BUILD, the target's light units compile in
-# batches of <size> (KORVEX_UNITY_BATCH_SIZE if not given), one compiler run each, so that the headers they share are parsed and
-# their inline functions instantiated and generated once a batch instead of once a unit. The heavy
-# units (over about 6 s alone) stay apart, named by cad_unity_apart in their folder, so that no batch
-# passes about 12 s; CMake itself keeps out the sources with options of their own
-# (cad_line_tables_only, definitions). Neighbours in name share a batch, and they mostly read the
-# same headers.
+# batches of <size> (KORVEX_UNITY_BATCH_SIZE if not given), one compiler run each, so that the headers
+# they share are parsed and their inline functions instantiated and generated once a batch instead of
+# once a unit. The heavy units (over about 6 s alone) stay apart, named by cad_unity_apart in their
+# folder, so that no batch passes about 12 s; so do the sources with options of their own
+# (cad_line_tables_only, definitions, include folders, no precompiled header), which a batch would
+# impose on its neighbours or lose. Neighbours in the target's source order (by name) share a batch,
+# and they mostly read the same headers.
+# The batch files are our own rather than CMake's unity builds: CMake's include their sources by
+# absolute path, so the compiler cache, shared between clones and keyed on paths relative to the
+# clone's root, missed every batch in a clone at another path. Ours include them by a path relative
+# to the batch file. The batching runs once the target's folder is read, since cad_unity_apart, the
+# per-source options and further sources come after the target is made.
 function(cad_unity_batches target)
   set(size ${KORVEX_UNITY_BATCH_SIZE})
   if(ARGC GREATER 1)
     set(size ${ARGV1})
   endif()
-  if(KORVEX_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${size})
+  if(KORVEX_UNITY_BUILD AND size GREATER 1)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL cad_write_unity_batches [[${target}]] [[${size}]])")
+  endif()
+endfunction()
+
+# True in <out> when <source> (absolute) may share a batch: a C++ source compiled as the target's
+# other units are and listed by none of <elsewhere>, the sources of the folder's other targets (a
+# header once batched, it would vanish from them).
+function(cad_unity_batchable out source elsewhere)
+  set(${out} FALSE PARENT_SCOPE)
+  if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$" OR source IN_LIST elsewhere)
+    return()
+  endif()
+  get_source_file_property(language ${source} LANGUAGE)
+  if(language AND NOT language STREQUAL "CXX")
+    return()
+  endif()
+  foreach(property SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY GENERATED SKIP_PRECOMPILE_HEADERS)
+    get_source_file_property(value ${source} ${property})
+    if(value)
+      return()
+    endif()
+  endforeach()
+  foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+    get_source_file_property(value ${source} ${property})
+    if(NOT value STREQUAL "NOTFOUND")
+      return()
+    endif()
+  endforeach()
+  set(${out} TRUE PARENT_SCOPE)
+endfunction()
+
+# The sources of <target> in <out>, with absolute paths (generator expressions as they are).
+function(cad_target_sources out target)
+  get_target_property(sources ${target} SOURCES)
+  set(result)
+  foreach(source ${sources})
+    if(NOT source MATCHES "\\$<")
+      get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    list(APPEND result ${source})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Called at the end of the target's folder (cad_unity_batches): writes <target>_batches/unity_<n>.cxx
+# in the folder's binary folder, each including <size> neighbouring sources, adds them to the target
+# and keeps the sources they include from compiling on their own. A file is written only when its
+# text changes, so that configuring again rebuilds nothing. A last batch of one source is that
+# source compiled as it is.
+function(cad_write_unity_batches target size)
+  set(elsewhere)
+  get_directory_property(others BUILDSYSTEM_TARGETS)
+  foreach(other ${others})
+    get_target_property(type ${other} TYPE)
+    if(NOT other STREQUAL target AND NOT type STREQUAL "INTERFACE_LIBRARY")
+      cad_target_sources(other_sources ${other})
+      list(APPEND elsewhere ${other_sources})
+    endif()
+  endforeach()
+  cad_target_sources(sources ${target})
+  set(batchable)
+  foreach(source ${sources})
+    cad_unity_batchable(ok ${source} "${elsewhere}")
+    if(ok)
+      list(APPEND batchable ${source})
+    endif()
+  endforeach()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
+  list(LENGTH batchable count)
+  set(written)
+  set(index 0)
+  set(first 0)
+  math(EXPR left "${count} - ${first}")
+  while(left GREATER 1)
+    set(members)
+    set(text "// A unity batch of ${target}, written by cmake/CadModule.cmake.\n")
+    set(depends)
+    foreach(k RANGE 1 ${size})
+      if(first GREATER_EQUAL count)
+        break()
+      endif()
+      list(GET batchable ${first} source)
+      list(APPEND members ${source})
+      file(RELATIVE_PATH relative ${dir} ${source})
+      string(APPEND text "#include \"${relative}\"\n")
+      get_source_file_property(source_depends ${source} OBJECT_DEPENDS)
+      if(source_depends)
+        list(APPEND depends ${source_depends})
+      endif()
+      math(EXPR first "${first} + 1")
+    endforeach()
+    set(batch ${dir}/unity_${index}.cxx)
+    set(old)
+    if(EXISTS ${batch})
+      file(READ ${batch} old)
+    endif()
+    if(NOT old STREQUAL text)
+      file(WRITE ${batch} "${text}")
+    endif()
+    list(APPEND written ${batch})
+    target_sources(${target} PRIVATE ${batch})
+    if(depends)
+      set_property(SOURCE ${batch} PROPERTY OBJECT_DEPENDS ${depends})
+    endif()
+    set_property(SOURCE ${members} PROPERTY HEADER_FILE_ONLY ON)
+    math(EXPR index "${index} + 1")
+    math(EXPR left "${count} - ${first}")
+  endwhile()
+  # Batches of an earlier configuration that are no longer made.
+  file(GLOB stale ${dir}/unity_*.cxx)
+  if(written)
+    list(REMOVE_ITEM stale ${written})
+  endif()
+  if(stale)
+    file(REMOVE ${stale})
   endif()
 endfunction()
 
@@ -66,7 +186,7 @@ endfunction()
 # seconds on its own stays alone (cad_unity_apart), so that no batch takes much over twelve seconds or
 # a gigabyte; the programs of the lower floors, whose files take two to five seconds, batch four. A
 # source with options of its own (cad_line_tables_only, cad_test_loops_optimised) stays alone too:
-# CMake keeps it out of batches by itself.
+# cad_unity_batches leaves it out by itself.
 function(cad_tests module)
   cmake_parse_arguments(T "RECURSE;CASES_APART" "PROCESSORS;BATCH" "LIBS" ${ARGN})
   if(T_RECURSE)

@@ -1,5 +1,11 @@
 #include "ui/qa/native_qa_watcher.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <array>
 #include <chrono>
 #include <string>
 #include <system_error>
@@ -10,19 +16,43 @@ namespace cad::ui {
 
 namespace {
 
-// As often as the channel's frames look for the next command while it is busy.
+// As often as the channel's frames look for the next command while it is busy. Also the longest
+// wait for a report of the folder: a listing now and then costs nothing and still finds a command
+// should the reports stop (the folder replaced, say).
 constexpr std::chrono::milliseconds kWatchInterval{25};
+
+// A name made in the folder, whether written there or renamed into it as the driver does.
+constexpr std::uint32_t kNewNameEvents = IN_CREATE | IN_MOVED_TO;
+
+// The reports of new names in `folder`, or -1 when the system gives none.
+int open_folder_reports(const std::filesystem::path& folder) {
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd >= 0 && ::inotify_add_watch(fd, folder.c_str(), kNewNameEvents | IN_ONLYDIR) < 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 }  // namespace
 
 QaCommandWatcher::QaCommandWatcher(std::filesystem::path commands_dir, std::weak_ptr<RepaintTarget> target)
     : commands_dir_(std::move(commands_dir)),
       target_(std::move(target)),
+      changes_fd_(open_folder_reports(commands_dir_)),
+      stop_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       thread_([this](const std::stop_token& stop) { watch(stop); }) {}
 
 QaCommandWatcher::~QaCommandWatcher() {
     thread_.request_stop();
     changed_.notify_all();
+    if (stop_fd_ >= 0) {
+        const std::uint64_t one = 1;
+        (void)!::write(stop_fd_, &one, sizeof one);
+    }
+    thread_.join();  // before the descriptors it waits on are closed
+    if (changes_fd_ >= 0) ::close(changes_fd_);
+    if (stop_fd_ >= 0) ::close(stop_fd_);
 }
 
 void QaCommandWatcher::arm(const std::set<std::uint64_t>& known) {
@@ -56,6 +86,15 @@ bool QaCommandWatcher::unknown_command_present() const {
     return false;
 }
 
+void QaCommandWatcher::wait_for_folder_change() {
+    std::array<pollfd, 2> fds{
+        {{.fd = changes_fd_, .events = POLLIN, .revents = 0}, {.fd = stop_fd_, .events = POLLIN, .revents = 0}}};
+    (void)::poll(fds.data(), fds.size(), static_cast<int>(kWatchInterval.count()));
+    // Only that a name appeared matters, not which: the listing that follows decides.
+    alignas(inotify_event) std::array<char, 4096> reports;
+    while (::read(changes_fd_, reports.data(), reports.size()) > 0) {}
+}
+
 void QaCommandWatcher::watch(const std::stop_token& stop) {
     std::unique_lock lock(mutex_);
     while (!stop.stop_requested()) {
@@ -63,14 +102,22 @@ void QaCommandWatcher::watch(const std::stop_token& stop) {
             changed_.wait(lock, stop, [&] { return armed_; });
             continue;
         }
-        // The listing reads only the folder; known_ is guarded by the lock held around it.
+        // The listing reads only the folder; known_ is guarded by the lock held around it. A name
+        // made after the reports were last emptied is still among them, so one made between this
+        // listing and the wait below ends the wait at once.
         if (unknown_command_present()) {
             armed_ = false;
             ++wakes_;
             if (const RepaintHandle target = target_.lock()) target->request_repaint();
             continue;
         }
-        changed_.wait_for(lock, stop, kWatchInterval, [] { return false; });
+        if (changes_fd_ < 0) {
+            changed_.wait_for(lock, stop, kWatchInterval, [] { return false; });
+            continue;
+        }
+        lock.unlock();
+        wait_for_folder_change();
+        lock.lock();
     }
 }
 

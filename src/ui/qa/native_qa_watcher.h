@@ -5,6 +5,9 @@
 // file appears that the channel has not run. Any later frame (input, a rebuild, a timer) disarms
 // it again. The thread never touches the application; it only asks the repaint target for a
 // frame, from its own thread, as the rebuild workers do.
+// The thread lists the folder as soon as the system reports a new name in it, so a command reaches
+// a resting window as quickly as a busy one, and every 25 ms besides (the only listing where the
+// system gives no such reports).
 
 #include <condition_variable>
 #include <cstdint>
@@ -35,9 +38,14 @@ public:
 private:
     void watch(const std::stop_token& stop);
     bool unknown_command_present() const;
+    // Waits, without the lock, for a new name in the folder, the destructor or the fallback
+    // interval, whichever comes first; then empties the queue of reports.
+    void wait_for_folder_change();
 
     std::filesystem::path commands_dir_;
     std::weak_ptr<RepaintTarget> target_;
+    const int changes_fd_;  // the system's reports of new names in the folder; -1 without them
+    const int stop_fd_;     // written by the destructor to end that wait at once; -1 without it
     mutable std::mutex mutex_;
     std::condition_variable_any changed_;
     bool armed_ = false;

@@ -1,9 +1,9 @@
-// Hidden-line projection. The library computes visibility; around it the result edges are
-// sampled into view coordinates, sharp edges that only retrace the seam of a curved face are
-// dropped, and the hidden parts of silhouettes (which the library does not report as such) are
-// found face by face: a face's silhouette as if nothing hid it, less what the whole model shows.
-// For faces on cylinders, cones and spheres that silhouette is read from the same computation
-// with every edge shown; only other curved faces get a computation of their own.
+// Hidden-line projection. The library computes visibility; around it the result lines are read
+// from the computation's data and sampled into view coordinates, sharp edges that only retrace the seam of a curved
+// face are dropped, and the hidden parts of silhouettes (which the library does not report as such) are found face by
+// face: a face's silhouette as if nothing hid it, less what the whole model shows. For faces on cylinders, cones and
+// spheres that silhouette is read from the same computation with every edge shown; only other curved faces get a
+// computation of their own.
 
 #include "geometry/occt/hlr.h"
 
@@ -28,6 +28,7 @@
 #include <HLRBRep_Data.hxx>
 #include <HLRBRep_FaceIterator.hxx>
 #include <Precision.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
@@ -129,33 +130,39 @@ public:
         Load(on_plane, plane);
     }
 
-    gp_Pnt Value(const Standard_Real u) const override {
-        gp_Pnt p;
-        EllipseOnPlane::D0(u, p);
-        return p;
-    }
+    gp_Pnt Value(const Standard_Real u) const override { return point(u); }
 
-    void D0(const Standard_Real u, gp_Pnt& p) const override {
-        // Kept by the bits of the parameter, one point a slot: a lookup is one comparison. A NaN
-        // is never kept, so the empty slots' NaN matches nothing.
-        const std::uint64_t key = std::bit_cast<std::uint64_t>(u);
-        const std::uint64_t mixed = key ^ (key >> 29);
-        Kept& kept = kept_[static_cast<std::size_t>((mixed * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
-        if (kept.key == key) {
-            p = kept.p;
-            return;
-        }
-        const gp_Pnt2d uv = ElCLib::EllipseValue(u, axes_, major_, minor_);
-        p = ElSLib::PlaneValue(uv.X(), uv.Y(), plane_axes_);
-        if (!std::isnan(u)) kept = {key, p};
+    void D0(const Standard_Real u, gp_Pnt& p) const override { p = point(u); }
+
+    // An ellipse on a plane is smooth throughout: one interval over the whole range, without the
+    // merge of the curve's and the surface's intervals.
+    Standard_Integer NbIntervals(const GeomAbs_Shape) const override { return 1; }
+
+    void Intervals(TColStd_Array1OfReal& t, const GeomAbs_Shape) const override {
+        t(t.Lower()) = FirstParameter();
+        t(t.Lower() + 1) = LastParameter();
     }
 
 private:
     static constexpr int kSlotBits = 7;
     struct Kept {
         std::uint64_t key = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
-        gp_Pnt p;
+        gp_XYZ p;
     };
+
+    // Kept by the bits of the parameter, one point a slot: a lookup is one comparison. A NaN is
+    // neither looked up nor kept, so the empty slots' NaN matches nothing.
+    gp_XYZ point(double u) const {
+        const std::uint64_t key = std::bit_cast<std::uint64_t>(u);
+        Kept& kept = kept_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
+        const bool keep = !std::isnan(u);
+        if (keep && kept.key == key) return kept.p;
+        const gp_Pnt2d uv = ElCLib::EllipseValue(u, axes_, major_, minor_);
+        const gp_XYZ p = ElSLib::PlaneValue(uv.X(), uv.Y(), plane_axes_).XYZ();
+        if (keep) kept = {key, p};
+        return p;
+    }
+
     gp_Ax22d axes_;
     double major_;
     double minor_;
@@ -198,7 +205,7 @@ public:
             for (int e = 1; e <= data_->NbEdges(); ++e) {
                 HLRBRep_EdgeData& ed = edges.ChangeValue(e);
                 if (ed.Used()) continue;
-                if (!ed.Rg1Line()) edge_lines(ed);
+                if (!ed.Rg1Line()) edge_lines(e, ed);
                 ed.Used(true);
             }
         }
@@ -217,7 +224,7 @@ private:
             const bool drawn =
                 kind == LineKind::Outline ? it.Internal() : !(it.IsoLine() || it.Internal() || smooth_inside);
             if (drawn) {
-                edge_lines(ed);
+                edge_lines(it.Edge(), ed);
                 ed.Used(true);
             } else if (smooth_inside) {
                 // A smooth edge is left for its other face once before it is given up.
@@ -229,7 +236,7 @@ private:
         }
     }
 
-    void edge_lines(HLRBRep_EdgeData& ed) {
+    void edge_lines(int e, HLRBRep_EdgeData& ed) {
         HLRAlgo_EdgeIterator it;
         double start = 0;
         double end = 0;
@@ -238,18 +245,23 @@ private:
         if (visible_) {
             for (it.InitVisible(ed.Status()); it.MoreVisible(); it.NextVisible()) {
                 it.Visible(start, start_tol, end, end_tol);
-                piece(ed.Geometry(), start, end);
+                piece(e, ed.Geometry(), start, end);
             }
         } else {
             for (it.InitHidden(ed.Status()); it.MoreHidden(); it.NextHidden()) {
                 it.Hidden(start, start_tol, end, end_tol);
-                piece(ed.Geometry(), start, end);
+                piece(e, ed.Geometry(), start, end);
             }
         }
     }
 
-    void piece(const HLRBRep_Curve& curve, double start, double end) {
-        Handle(Geom2d_Curve) plane_curve;
+    // The curve on the drawing plane of an edge's pieces, made once an edge (an edge's geometry
+    // stays as it is while its visibility changes); null for a curve of no closed form.
+    const Handle(Geom2d_Curve) & plane_curve(int e, const HLRBRep_Curve& curve) {
+        if (plane_curves_.empty()) plane_curves_.resize(static_cast<std::size_t>(data_->NbEdges()) + 1);
+        auto& [made, plane_curve] = plane_curves_[static_cast<std::size_t>(e)];
+        if (made) return plane_curve;
+        made = true;
         switch (curve.GetType()) {
             case GeomAbs_Line: plane_curve = new Geom2d_Line(curve.Line()); break;
             case GeomAbs_Circle: plane_curve = new Geom2d_Circle(curve.Circle()); break;
@@ -258,6 +270,11 @@ private:
             case GeomAbs_Parabola: plane_curve = new Geom2d_Parabola(curve.Parabola()); break;
             default: break;
         }
+        return plane_curve;
+    }
+
+    void piece(int e, const HLRBRep_Curve& curve, double start, double end) {
+        const Handle(Geom2d_Curve)& plane_curve = this->plane_curve(e, curve);
         double p1 = curve.Parameter2d(start);
         double p2 = curve.Parameter2d(end);
         bool in_range = !plane_curve.IsNull();
@@ -294,6 +311,7 @@ private:
     Handle(HLRBRep_Data) data_;
     const ProjectorFrame& frame_;
     Handle(GeomAdaptor_Surface) plane_;
+    std::vector<std::pair<bool, Handle(Geom2d_Curve)>> plane_curves_;
     gp_Ax3 plane_axes_;
     std::vector<HlrPolyline>* out_ = nullptr;
     bool visible_ = true;

@@ -125,6 +125,7 @@ public:
           major_(ellipse->MajorRadius()),
           minor_(ellipse->MinorRadius()),
           plane_axes_(plane_axes) {
+        keys_.fill(kEmpty);
         Handle(Geom2dAdaptor_Curve) on_plane = new Geom2dAdaptor_Curve();
         on_plane->Load(ellipse, first, last);
         Load(on_plane, plane);
@@ -145,21 +146,23 @@ public:
 
 private:
     static constexpr int kSlotBits = 7;
-    struct Kept {
-        std::uint64_t key = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
-        gp_XYZ p;
-    };
+    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+    static constexpr std::uint64_t kEmpty = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
 
     // Kept by the bits of the parameter, one point a slot: a lookup is one comparison. A NaN is
-    // neither looked up nor kept, so the empty slots' NaN matches nothing.
+    // neither looked up nor kept, so the empty slots' NaN matches nothing (and their points are
+    // never read).
     gp_XYZ point(double u) const {
         const std::uint64_t key = std::bit_cast<std::uint64_t>(u);
-        Kept& kept = kept_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
+        const std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
         const bool keep = !std::isnan(u);
-        if (keep && kept.key == key) return kept.p;
+        if (keep && keys_[slot] == key) return {points_[slot][0], points_[slot][1], points_[slot][2]};
         const gp_Pnt2d uv = ElCLib::EllipseValue(u, axes_, major_, minor_);
         const gp_XYZ p = ElSLib::PlaneValue(uv.X(), uv.Y(), plane_axes_).XYZ();
-        if (keep) kept = {key, p};
+        if (keep) {
+            keys_[slot] = key;
+            points_[slot] = {p.X(), p.Y(), p.Z()};
+        }
         return p;
     }
 
@@ -167,7 +170,8 @@ private:
     double major_;
     double minor_;
     gp_Ax3 plane_axes_;
-    mutable std::array<Kept, std::size_t{1} << kSlotBits> kept_{};
+    mutable std::array<std::uint64_t, kSlots> keys_;
+    mutable std::array<std::array<double, 3>, kSlots> points_;  // left unset until kept
 };
 
 // The kinds of result lines, numbered as the library's result builder numbers them.

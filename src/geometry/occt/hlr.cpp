@@ -1,9 +1,10 @@
 // Hidden-line projection. The library computes visibility; around it the result lines are read
-// from the computation's data and sampled into view coordinates, sharp edges that only retrace the seam of a curved
-// face are dropped, and the hidden parts of silhouettes (which the library does not report as such) are found face by
-// face: a face's silhouette as if nothing hid it, less what the whole model shows. For faces on cylinders, cones and
-// spheres that silhouette is read from the same computation with every edge shown; only other curved faces get a
-// computation of their own.
+// from the computation's data and sampled into view coordinates, sharp edges that only retrace
+// the seam of a curved face are dropped, and the hidden parts of silhouettes (which the library
+// does not report as such) are found face by face: a face's silhouette as if nothing hid it, less
+// what the whole model shows. For faces on cylinders, cones and spheres that silhouette is read
+// from the same computation with every edge shown; only other curved faces get a computation of
+// their own.
 
 #include "geometry/occt/hlr.h"
 

@@ -1,26 +1,44 @@
-// Hidden-line projection. The library computes visibility; around it the result edges are
-// sampled into view coordinates, sharp edges that only retrace the seam of a curved face are
-// dropped, and the hidden parts of silhouettes (which the library does not report as such) are
-// found face by face: a face's silhouette as if nothing hid it, less what the whole model shows.
-// For faces on cylinders, cones and spheres that silhouette is read from the same computation
-// with every edge shown; only other curved faces get a computation of their own.
+// Hidden-line projection. The library computes visibility; around it the result lines are read
+// from the computation's data and sampled into view coordinates, sharp edges that only retrace
+// the seam of a curved face are dropped, and the hidden parts of silhouettes (which the library
+// does not report as such) are found face by face: a face's silhouette as if nothing hid it, less
+// what the whole model shows. For faces on cylinders, cones and spheres that silhouette is read
+// from the same computation with every edge shown; only other curved faces get a computation of
+// their own.
 
 #include "geometry/occt/hlr.h"
 
+#include <Adaptor3d_CurveOnSurface.hxx>
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepLib.hxx>
+#include <ElCLib.hxx>
+#include <ElSLib.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom2d_Ellipse.hxx>
+#include <Geom2d_Hyperbola.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_Parabola.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <Geom_Plane.hxx>
+#include <HLRAlgo_EdgeIterator.hxx>
 #include <HLRAlgo_Projector.hxx>
+#include <HLRBRep.hxx>
 #include <HLRBRep_Algo.hxx>
 #include <HLRBRep_Data.hxx>
 #include <HLRBRep_FaceIterator.hxx>
-#include <HLRBRep_HLRToShape.hxx>
+#include <Precision.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TopExp.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -54,45 +72,255 @@ ProjectorFrame projector_frame(const HlrView& view, const ViewBasis& basis) {
     return {placement, dot(x, basis.x_axis), dot(y, basis.x_axis), dot(x, basis.y_axis), dot(y, basis.y_axis)};
 }
 
-// One result edge sampled into view coordinates; fewer than two points when nothing is left of it.
-HlrPolyline edge_polyline(const TopoDS_Edge& edge, const ProjectorFrame& frame, bool hidden) {
+// A result curve sampled into view coordinates; fewer than two points when nothing is left of it.
+// The points are the library's tangential sampling of the curve; for a straight line that is its
+// two ends, which are read directly.
+HlrPolyline curve_polyline(const Adaptor3d_Curve& curve, const ProjectorFrame& frame, bool hidden) {
     auto map = [&](const gp_Pnt& p) {
         return Vec2{p.X() * frame.xu + p.Y() * frame.yu, p.X() * frame.xv + p.Y() * frame.yv};
     };
-    BRepAdaptor_Curve curve(edge);
     const double t0 = curve.FirstParameter();
     const double t1 = curve.LastParameter();
-    GCPnts_TangentialDeflection sampler(curve, t0, t1, 0.35, 0.05, 2, 1e-9, 1e-7);
-    const int n = sampler.NbPoints();
     HlrPolyline line;
     line.hidden = hidden;
-    if (n < 2) {
-        line.points = {map(curve.Value(t0)), map(curve.Value(t1))};
-        return line;
-    }
-    for (int k = 1; k <= n; ++k) {
-        const Vec2 q = map(sampler.Value(k));
-        if (!std::isfinite(q[0]) || !std::isfinite(q[1])) continue;
+    auto add = [&](const gp_Pnt& p) {
+        const Vec2 q = map(p);
+        if (!std::isfinite(q[0]) || !std::isfinite(q[1])) return;
         if (!line.points.empty()) {
             const Vec2& last = line.points.back();
             const double dx = q[0] - last[0];
             const double dy = q[1] - last[1];
-            if (dx * dx + dy * dy <= 1e-18) continue;
+            if (dx * dx + dy * dy <= 1e-18) return;
         }
         line.points.push_back(q);
+    };
+    if (curve.GetType() == GeomAbs_Line) {
+        gp_Pnt p;
+        curve.D0(std::min(t0, t1), p);
+        add(p);
+        curve.D0(std::max(t0, t1), p);
+        add(p);
+        return line;
     }
+    GCPnts_TangentialDeflection sampler(curve, t0, t1, 0.35, 0.05, 2, 1e-9, 1e-7);
+    const int n = sampler.NbPoints();
+    if (n < 2) {
+        line.points = {map(curve.Value(t0)), map(curve.Value(t1))};
+        return line;
+    }
+    line.points.reserve(static_cast<std::size_t>(n));
+    for (int k = 1; k <= n; ++k) add(sampler.Value(k));
     return line;
 }
 
-std::vector<HlrPolyline> compound_polylines(const TopoDS_Shape& compound, const ProjectorFrame& frame, bool hidden) {
-    std::vector<HlrPolyline> out;
-    if (compound.IsNull()) return out;
-    for (TopExp_Explorer it(compound, TopAbs_EDGE); it.More(); it.Next()) {
-        HlrPolyline line = edge_polyline(TopoDS::Edge(it.Current()), frame, hidden);
-        if (line.points.size() >= 2) out.push_back(std::move(line));
+// An ellipse on the drawing plane, its points computed as the library's curve on a surface
+// computes them (the point of the 2D ellipse, then the plane's point there) without the calls in
+// between, and the recent ones kept: the sampler asks again for points it has had, at both ends of
+// every span it checks and where the span's farthest point lies. Everything else is the
+// library's curve on the plane.
+class EllipseOnPlane final : public Adaptor3d_CurveOnSurface {
+public:
+    EllipseOnPlane(const Handle(Geom2d_Ellipse) & ellipse, double first, double last,
+                   const Handle(GeomAdaptor_Surface) & plane, const gp_Ax3& plane_axes)
+        : axes_(ellipse->Position()),
+          major_(ellipse->MajorRadius()),
+          minor_(ellipse->MinorRadius()),
+          plane_axes_(plane_axes) {
+        keys_.fill(kEmpty);
+        Handle(Geom2dAdaptor_Curve) on_plane = new Geom2dAdaptor_Curve();
+        on_plane->Load(ellipse, first, last);
+        Load(on_plane, plane);
     }
-    return out;
-}
+
+    gp_Pnt Value(const Standard_Real u) const override { return point(u); }
+
+    void D0(const Standard_Real u, gp_Pnt& p) const override { p = point(u); }
+
+    // An ellipse on a plane is smooth throughout: one interval over the whole range, without the
+    // merge of the curve's and the surface's intervals.
+    Standard_Integer NbIntervals(const GeomAbs_Shape) const override { return 1; }
+
+    void Intervals(TColStd_Array1OfReal& t, const GeomAbs_Shape) const override {
+        t(t.Lower()) = FirstParameter();
+        t(t.Lower() + 1) = LastParameter();
+    }
+
+private:
+    static constexpr int kSlotBits = 7;
+    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+    static constexpr std::uint64_t kEmpty = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
+
+    // Kept by the bits of the parameter, one point a slot: a lookup is one comparison. A NaN is
+    // neither looked up nor kept, so the empty slots' NaN matches nothing (and their points are
+    // never read).
+    gp_XYZ point(double u) const {
+        const std::uint64_t key = std::bit_cast<std::uint64_t>(u);
+        const std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+        const bool keep = !std::isnan(u);
+        if (keep && keys_[slot] == key) return {points_[slot][0], points_[slot][1], points_[slot][2]};
+        const gp_Pnt2d uv = ElCLib::EllipseValue(u, axes_, major_, minor_);
+        const gp_XYZ p = ElSLib::PlaneValue(uv.X(), uv.Y(), plane_axes_).XYZ();
+        if (keep) {
+            keys_[slot] = key;
+            points_[slot] = {p.X(), p.Y(), p.Z()};
+        }
+        return p;
+    }
+
+    gp_Ax22d axes_;
+    double major_;
+    double minor_;
+    gp_Ax3 plane_axes_;
+    mutable std::array<std::uint64_t, kSlots> keys_;
+    mutable std::array<std::array<double, 3>, kSlots> points_;  // left unset until kept
+};
+
+// The kinds of result lines, numbered as the library's result builder numbers them.
+enum class LineKind { Outline = 2, Sharp = 5 };
+
+// The result lines of a finished computation, read from its data structure: the same pieces, in
+// the same order, as the library's result compounds of that kind hold, without building their
+// edges. A piece on a line or a conic is sampled on the curve the library would put in its edge
+// (a 2D curve on the drawing plane, over the same parameters); any other piece is made into the
+// library's edge and sampled on that.
+class ResultLines {
+public:
+    ResultLines(const Handle(HLRBRep_Algo) & algo, const ProjectorFrame& frame)
+        : data_(algo->DataStructure()),
+          frame_(frame),
+          plane_(new GeomAdaptor_Surface(BRepLib::Plane())),
+          plane_axes_(BRepLib::Plane()->Position()) {}
+
+    std::vector<HlrPolyline> lines(LineKind kind, bool visible) {
+        std::vector<HlrPolyline> out;
+        if (data_.IsNull()) return out;
+        out_ = &out;
+        visible_ = visible;
+        data_->Projector().Scaled(true);
+        HLRBRep_Array1OfEData& edges = data_->EDataArray();
+        for (int e = 1; e <= data_->NbEdges(); ++e) {
+            HLRBRep_EdgeData& ed = edges.ChangeValue(e);
+            const bool drawable = ed.Selected() && !ed.Vertical();
+            ed.Used(!drawable);
+            if (drawable) ed.HideCount(0);
+        }
+        for (int f = 1; f <= data_->NbFaces(); ++f) face_lines(kind, f);
+        if (kind == LineKind::Sharp) {
+            // Edges of no face.
+            for (int e = 1; e <= data_->NbEdges(); ++e) {
+                HLRBRep_EdgeData& ed = edges.ChangeValue(e);
+                if (ed.Used()) continue;
+                if (!ed.Rg1Line()) edge_lines(e, ed);
+                ed.Used(true);
+            }
+        }
+        data_->Projector().Scaled(false);
+        out_ = nullptr;
+        return out;
+    }
+
+private:
+    void face_lines(LineKind kind, int f) {
+        HLRBRep_FaceIterator it;
+        for (it.InitEdge(data_->FDataArray().ChangeValue(f)); it.MoreEdge(); it.NextEdge()) {
+            HLRBRep_EdgeData& ed = data_->EDataArray().ChangeValue(it.Edge());
+            if (ed.Used()) continue;
+            const bool smooth_inside = ed.Rg1Line() && !it.OutLine();
+            const bool drawn =
+                kind == LineKind::Outline ? it.Internal() : !(it.IsoLine() || it.Internal() || smooth_inside);
+            if (drawn) {
+                edge_lines(it.Edge(), ed);
+                ed.Used(true);
+            } else if (smooth_inside) {
+                // A smooth edge is left for its other face once before it is given up.
+                if (ed.HideCount() > 0) ed.Used(true);
+                else ed.HideCount(ed.HideCount() + 1);
+            } else {
+                ed.Used(true);
+            }
+        }
+    }
+
+    void edge_lines(int e, HLRBRep_EdgeData& ed) {
+        HLRAlgo_EdgeIterator it;
+        double start = 0;
+        double end = 0;
+        Standard_ShortReal start_tol = 0;
+        Standard_ShortReal end_tol = 0;
+        if (visible_) {
+            for (it.InitVisible(ed.Status()); it.MoreVisible(); it.NextVisible()) {
+                it.Visible(start, start_tol, end, end_tol);
+                piece(e, ed.Geometry(), start, end);
+            }
+        } else {
+            for (it.InitHidden(ed.Status()); it.MoreHidden(); it.NextHidden()) {
+                it.Hidden(start, start_tol, end, end_tol);
+                piece(e, ed.Geometry(), start, end);
+            }
+        }
+    }
+
+    // The curve on the drawing plane of an edge's pieces, made once an edge (an edge's geometry
+    // stays as it is while its visibility changes); null for a curve of no closed form.
+    const Handle(Geom2d_Curve) & plane_curve(int e, const HLRBRep_Curve& curve) {
+        if (plane_curves_.empty()) plane_curves_.resize(static_cast<std::size_t>(data_->NbEdges()) + 1);
+        auto& [made, plane_curve] = plane_curves_[static_cast<std::size_t>(e)];
+        if (made) return plane_curve;
+        made = true;
+        switch (curve.GetType()) {
+            case GeomAbs_Line: plane_curve = new Geom2d_Line(curve.Line()); break;
+            case GeomAbs_Circle: plane_curve = new Geom2d_Circle(curve.Circle()); break;
+            case GeomAbs_Ellipse: plane_curve = new Geom2d_Ellipse(curve.Ellipse()); break;
+            case GeomAbs_Hyperbola: plane_curve = new Geom2d_Hyperbola(curve.Hyperbola()); break;
+            case GeomAbs_Parabola: plane_curve = new Geom2d_Parabola(curve.Parabola()); break;
+            default: break;
+        }
+        return plane_curve;
+    }
+
+    void piece(int e, const HLRBRep_Curve& curve, double start, double end) {
+        const Handle(Geom2d_Curve)& plane_curve = this->plane_curve(e, curve);
+        double p1 = curve.Parameter2d(start);
+        double p2 = curve.Parameter2d(end);
+        bool in_range = !plane_curve.IsNull();
+        if (in_range) {
+            // The parameters the library's edge takes: brought into the period of a closed curve,
+            // put in increasing order on an open one.
+            const double first = plane_curve->FirstParameter();
+            const double last = plane_curve->LastParameter();
+            if (plane_curve->IsPeriodic()) {
+                ElCLib::AdjustPeriodic(first, last, Precision::Confusion(), p1, p2);
+            } else {
+                if (!(p1 < p2)) std::swap(p1, p2);
+                in_range = !(first - p1 > Precision::Confusion() || p2 - last > Precision::Confusion());
+            }
+        }
+        HlrPolyline line;
+        if (in_range && curve.GetType() == GeomAbs_Ellipse) {
+            const EllipseOnPlane adaptor(Handle(Geom2d_Ellipse)::DownCast(plane_curve), p1, p2, plane_, plane_axes_);
+            line = curve_polyline(adaptor, frame_, !visible_);
+        } else if (in_range) {
+            Handle(Geom2dAdaptor_Curve) on_plane = new Geom2dAdaptor_Curve();
+            on_plane->Load(plane_curve, p1, p2);
+            Adaptor3d_CurveOnSurface adaptor;
+            adaptor.Load(on_plane, plane_);
+            line = curve_polyline(adaptor, frame_, !visible_);
+        } else {
+            const TopoDS_Edge edge = HLRBRep::MakeEdge(curve, start, end);
+            if (edge.IsNull()) return;
+            line = curve_polyline(BRepAdaptor_Curve(edge), frame_, !visible_);
+        }
+        if (line.points.size() >= 2) out_->push_back(std::move(line));
+    }
+
+    Handle(HLRBRep_Data) data_;
+    const ProjectorFrame& frame_;
+    Handle(GeomAdaptor_Surface) plane_;
+    std::vector<std::pair<bool, Handle(Geom2d_Curve)>> plane_curves_;
+    gp_Ax3 plane_axes_;
+    std::vector<HlrPolyline>* out_ = nullptr;
+    bool visible_ = true;
+};
 
 // A polyline's bounding box, grown by a margin. A line lies within a seam only if its box lies in
 // the seam's box grown by the tolerance, so the box test skips the distance test of every seam
@@ -143,7 +371,7 @@ bool cannot_hide_own_silhouette(SurfaceKind kind) {
 // face in the computation's face order: each face's own outline edges, whole. The computation's
 // visibility is spent afterwards (every edge is shown). Edges inside planar faces, which the
 // library reports with the outlines, are left out.
-TopoDS_Shape unhidden_curved_silhouettes(const Handle(HLRBRep_Algo) & algo) {
+std::vector<HlrPolyline> unhidden_curved_silhouettes(const Handle(HLRBRep_Algo) & algo, ResultLines& results) {
     algo->ShowAll();
     Handle(HLRBRep_Data) data = algo->DataStructure();
     if (data.IsNull()) return {};
@@ -155,7 +383,7 @@ TopoDS_Shape unhidden_curved_silhouettes(const Handle(HLRBRep_Algo) & algo) {
             if (edges.Internal()) data->EDataArray().ChangeValue(edges.Edge()).Status().HideAll();
         }
     }
-    return HLRBRep_HLRToShape(algo).OutLineVCompound();
+    return results.lines(LineKind::Outline, true);
 }
 
 }  // namespace
@@ -203,10 +431,10 @@ KernelResult<std::vector<HlrPolyline>> OcctKernel::hlr_project_many(const std::v
         for (const TopoDS_Shape& copy : copies) shapes.push_back(&copy);
         auto algo = run_hlr(shapes, frame);
         if (!algo) return std::unexpected(algo.error());
-        HLRBRep_HLRToShape results(*algo);
-        const TopoDS_Shape visible = results.VCompound();
-        const TopoDS_Shape hidden = results.HCompound();
-        const TopoDS_Shape outline = results.OutLineVCompound();
+        ResultLines results(*algo, frame);
+        std::vector<HlrPolyline> sharp = results.lines(LineKind::Sharp, true);
+        for (HlrPolyline& line : results.lines(LineKind::Sharp, false)) sharp.push_back(std::move(line));
+        const std::vector<HlrPolyline> outlines = results.lines(LineKind::Outline, true);
 
         std::vector<TopoDS_Shape> curved;
         bool quadrics_only = true;
@@ -223,9 +451,8 @@ KernelResult<std::vector<HlrPolyline>> OcctKernel::hlr_project_many(const std::v
         const bool silhouettes = !curved.empty() && curved.size() <= kHlrMaxSilhouetteFaces;
         const bool shared_silhouettes = silhouettes && quadrics_only;
         // Taken last: it spends the computation's visibility.
-        const TopoDS_Shape unhidden = shared_silhouettes ? unhidden_curved_silhouettes(*algo) : TopoDS_Shape();
-        std::vector<HlrPolyline> sharp = compound_polylines(visible, frame, false);
-        for (HlrPolyline& line : compound_polylines(hidden, frame, true)) sharp.push_back(std::move(line));
+        const std::vector<HlrPolyline> unhidden =
+            shared_silhouettes ? unhidden_curved_silhouettes(*algo, results) : std::vector<HlrPolyline>();
 
         // Sharp lines that only retrace the seam of a curved face are not edges of the part.
         std::vector<std::vector<Vec2>> seams;
@@ -272,7 +499,6 @@ KernelResult<std::vector<HlrPolyline>> OcctKernel::hlr_project_many(const std::v
             }
         }
 
-        const std::vector<HlrPolyline> outlines = compound_polylines(outline, frame, false);
         result.insert(result.end(), outlines.begin(), outlines.end());
         if (!silhouettes) return result;
         auto add_hidden_pieces = [&](const std::vector<HlrPolyline>& own_silhouettes) {
@@ -282,14 +508,14 @@ KernelResult<std::vector<HlrPolyline>> OcctKernel::hlr_project_many(const std::v
             }
         };
         if (shared_silhouettes) {
-            add_hidden_pieces(compound_polylines(unhidden, frame, false));
+            add_hidden_pieces(unhidden);
             return result;
         }
         for (const TopoDS_Shape& face : curved) {
             const TopoDS_Shape* one[] = {&face};
             auto alone = run_hlr(one, frame);
             if (!alone) return std::unexpected(alone.error());
-            add_hidden_pieces(compound_polylines(HLRBRep_HLRToShape(*alone).OutLineVCompound(), frame, false));
+            add_hidden_pieces(ResultLines(*alone, frame).lines(LineKind::Outline, true));
         }
         return result;
     });

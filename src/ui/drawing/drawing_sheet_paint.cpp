@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "ui/drawing/drawing_sheet_queries.h"
 #include "ui/kit/fonts.h"
@@ -213,6 +215,22 @@ void draw_sheet_layers(Painter& painter, std::span<const Layer> layers, const Sh
                        const SheetFillTriangles* fills) {
     const double k = screen_scale(t);
     const bool fills_fit = fills && fills->by_layer.size() == layers.size();
+    // The sheet's text sizes, told before any is drawn: a sheet's first frame and the first after a
+    // zoom bake them at once instead of drawing stand-ins and baking in the next frame.
+    std::vector<std::pair<double, SheetFont>> text_kinds;
+    for (const Layer& layer : layers) {
+        for (const DrawingEntity& entity : layer.entities) {
+            const auto* text = std::get_if<drawing_entity::Text>(&entity);
+            if (!text) continue;
+            const std::pair kind{text->height, sheet_text_font(text->role, layer.name, dimension_font, label_font)};
+            if (std::ranges::find(text_kinds, kind) == text_kinds.end()) text_kinds.push_back(kind);
+        }
+    }
+    if (!text_kinds.empty()) {
+        std::vector<FontRequest> text_fonts;
+        for (const auto& [height, font] : text_kinds) text_fonts.push_back(sheet_text_font_request(height, k, font));
+        painter.expect_zoomed_texts(text_fonts);
+    }
     for (const std::size_t l : sheet_layer_order(layers)) {
         const Layer& layer = layers[l];
         const auto pen = layer_pen(layer.name);

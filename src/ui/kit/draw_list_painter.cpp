@@ -58,6 +58,8 @@ DrawListPainter::DrawListPainter(UiContext& ctx, ImDrawList* list) : ctx_(ctx), 
 
 float DrawListPainter::pixels_per_point() const { return ctx_.input().pixels_per_point(); }
 
+void DrawListPainter::expect_zoomed_texts(std::span<const FontRequest> fonts) { expect_zoomed_text_fonts(ctx_, fonts); }
+
 void DrawListPainter::line(Pos2 a, Pos2 b, Stroke s) {
     list_->AddLine(iv(a), iv(b), to_imgui_color(faded(s.color)), s.width);
 }

@@ -44,6 +44,7 @@ public:
                       Color32 color) override;
     void triangles_filled(const std::vector<Pos2>& vertices, Color32 fill) override;
     [[nodiscard]] float pixels_per_point() const override;
+    void expect_zoomed_texts(std::span<const FontRequest> fonts) override;
     [[nodiscard]] ImDrawList* draw_list() const { return list_; }
 
 private:

@@ -99,6 +99,9 @@ public:
     void pop_opacity();
     [[nodiscard]] float opacity() const { return opacity_stack_.empty() ? 1.0f : opacity_stack_.back(); }
     [[nodiscard]] virtual float pixels_per_point() const { return 1.0f; }
+    // The fonts of the zoomed texts (ZoomedTextScope) about to be drawn, told before the first of
+    // them, so that a painter with an atlas of their own can bake them before any is drawn.
+    virtual void expect_zoomed_texts(std::span<const FontRequest> /*fonts*/) {}
 
 protected:
     [[nodiscard]] Color32 faded(Color32 c) const { return opacity() >= 1.0f ? c : c.scaled(opacity()); }

@@ -67,6 +67,9 @@ ColorImage atlas_image(ImFontAtlas& atlas) {
 void prepare(UiContext& ctx, ZoomedAtlas& z) {
     z.prepared_frame = ctx.frame_number();
     const std::set<FontRequest> drawn = std::exchange(z.drawn, {});
+    // Nothing drawn and nothing to keep: texts stand in with the interface's font until a frame
+    // draws sizes, rather than a build of a size nobody asked for.
+    if (drawn.empty() && z.baked.empty()) return;
     const bool missing = std::ranges::any_of(drawn, [&](const FontRequest& r) { return !z.baked.contains(r); });
     if (missing) {
         // Sizes the frame before did not draw go: zooming on never piles sizes up.
@@ -85,17 +88,28 @@ void prepare(UiContext& ctx, ZoomedAtlas& z) {
     z.atlas->SetTexID(z.texture);
 }
 
+ZoomedAtlas& zoomed_atlas(UiContext& ctx) {
+    auto& slot = ctx.storage().get_or_insert<std::shared_ptr<ZoomedAtlas>>(kZoomedAtlasSlot);
+    if (!slot) slot = std::make_shared<ZoomedAtlas>();
+    return *slot;
+}
+
 }  // namespace
 
 ZoomedTextScope::ZoomedTextScope() { ++t_scopes; }
 
 ZoomedTextScope::~ZoomedTextScope() { --t_scopes; }
 
+void expect_zoomed_text_fonts(UiContext& ctx, std::span<const FontRequest> requests) {
+    if (requests.empty()) return;
+    ZoomedAtlas& z = zoomed_atlas(ctx);
+    for (const FontRequest& r : requests) z.drawn.insert(as_baked(r));
+    if (z.prepared_frame != ctx.frame_number()) prepare(ctx, z);
+}
+
 std::optional<FontSystem::Resolved> zoomed_text_font(UiContext& ctx, const FontRequest& request) {
     if (t_scopes == 0) return std::nullopt;
-    auto& slot = ctx.storage().get_or_insert<std::shared_ptr<ZoomedAtlas>>(kZoomedAtlasSlot);
-    if (!slot) slot = std::make_shared<ZoomedAtlas>();
-    ZoomedAtlas& z = *slot;
+    ZoomedAtlas& z = zoomed_atlas(ctx);
     if (z.prepared_frame != ctx.frame_number()) prepare(ctx, z);
     z.drawn.insert(as_baked(request));
     FontSystem::Resolved f = z.system.resolve(request);

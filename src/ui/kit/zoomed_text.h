@@ -5,6 +5,7 @@
 // first drew it. Their own atlas holds only the sizes the frame before drew, so that rebuilding it
 // costs the sizes on show, and the interface's atlas stays as it is.
 #include <optional>
+#include <span>
 
 #include "ui/kit/fonts.h"
 
@@ -27,5 +28,11 @@ public:
 // image store. A size not baked yet is drawn from the nearest one for that frame. Nothing outside
 // a scope.
 std::optional<FontSystem::Resolved> zoomed_text_font(UiContext& ctx, const FontRequest& request);
+
+// The fonts of the zoomed texts a frame is about to draw, told before its first zoomed text: they
+// are baked in this frame's preparation with the sizes the frame before drew, so that a sheet's
+// first frame, or the first after a zoom, draws them at their own size and the next needs no
+// rebuild. Told after the frame's first zoomed text, they wait for the next frame as drawn ones do.
+void expect_zoomed_text_fonts(UiContext& ctx, std::span<const FontRequest> requests);
 
 }  // namespace cad::ui

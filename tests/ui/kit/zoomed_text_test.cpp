@@ -63,6 +63,38 @@ TEST_F(ZoomedText, SizesOnShowBakeIntoTheirOwnAtlasAndTheInterfacesStaysAsItIs) 
     EXPECT_EQ(textures.live(), 1) << "each rebuild lets its texture before go";
 }
 
+TEST_F(ZoomedText, SizesToldAheadAreBakedInTheFrameThatDrawsThem) {
+    auto& textures = dynamic_cast<HeadlessTextureBackend&>(ui.ctx().images().texture_backend());
+    const int textures_before = textures.live();
+    zoomed_frame({9.0f, kDim});
+    EXPECT_EQ(textures.live(), textures_before) << "a frame with nothing baked yet builds nothing for its stand-in";
+
+    // A zoom to a size the frame before did not draw, told before the frame's first zoomed text.
+    std::optional<FontSystem::Resolved> told;
+    ui.frame([&](UiContext& ctx) {
+        const FontRequest wanted[] = {{13.5f, kDim}, {11.0f, {}}};
+        expect_zoomed_text_fonts(ctx, wanted);
+        const ZoomedTextScope scope;
+        told = zoomed_text_font(ctx, {13.5f, kDim});
+        ASSERT_TRUE(told && told->font);
+        EXPECT_FLOAT_EQ(zoomed_text_font(ctx, {11.0f, {}})->font->FontSize, 11.0f);
+    });
+    EXPECT_FLOAT_EQ(told->font->FontSize, 13.5f) << "drawn at its own size in its first frame";
+    EXPECT_EQ(textures.live(), textures_before + 1);
+
+    // Told after the frame's first zoomed text: the atlas is not rebuilt under texts already drawn.
+    ui.frame([&](UiContext& ctx) {
+        const ZoomedTextScope scope;
+        ImFontAtlas* atlas = zoomed_text_font(ctx, {13.5f, kDim})->font->ContainerAtlas;
+        const ImTextureID texture = atlas->TexID;
+        const FontRequest late[] = {{20.0f, kDim}};
+        expect_zoomed_text_fonts(ctx, late);
+        EXPECT_EQ(atlas->TexID, texture);
+        EXPECT_NE(zoomed_text_font(ctx, {20.0f, kDim}).value().font->FontSize, 20.0f);
+    });
+    EXPECT_FLOAT_EQ(zoomed_frame({20.0f, kDim}).font->FontSize, 20.0f) << "baked in the next frame";
+}
+
 // The texture of the last command that draws anything.
 ImTextureID last_drawn_texture(const ImDrawList& dl) {
     for (int i = dl.CmdBuffer.Size - 1; i >= 0; --i)

@@ -9,6 +9,12 @@
 
 namespace cad::sketch::detail {
 
+namespace {
+// An entity of a typical sketch is in a handful of blocks: its ends' coincidences, an
+// orientation, a dimension or two.
+constexpr std::size_t kBlocksPerEntity = 8;
+}  // namespace
+
 Evaluator::Evaluator(const SolverSystem& sys, const std::optional<DragTarget>& drag) : sys_(sys), drag_(drag) {
     const EntityMap& entities = *sys.entities;
     ids_.reserve(entities.size());
@@ -24,7 +30,15 @@ Evaluator::Evaluator(const SolverSystem& sys, const std::optional<DragTarget>& d
         layout_of_entity_[static_cast<std::size_t>(e)] = static_cast<int>(layout_.size());
         layout_.push_back({e, le.first_column, parameter_count(geo_[static_cast<std::size_t>(e)])});
     }
+    // Room for the blocks and for the few blocks each entity is in, so that adding them does
+    // not grow every list step by step.
+    blocks_.reserve(sys.constraints->size() + sys.hold_rows.size() + ids_.size() + 1);
     entity_blocks_.resize(ids_.size());
+    entity_block_reads_.resize(ids_.size());
+    for (std::size_t e = 0; e < ids_.size(); ++e) {
+        entity_blocks_[e].reserve(kBlocksPerEntity);
+        entity_block_reads_[e].reserve(kBlocksPerEntity);
+    }
     std::size_t row = 0;
     for (const auto& [id, c] : *sys.constraints) {
         Block b{Block::Relation, row, constraint_row_count(c), &c, {-1, -1, -1}, std::nullopt, nullptr};

@@ -254,6 +254,15 @@ Evaluator::ParameterMask Evaluator::block_reads(const Block& b, int e) const {
 
 void Evaluator::write_block(const Col& c, const Eigen::VectorXd& x, std::size_t first, std::size_t q, double value) {
     if (first + c.count > static_cast<std::size_t>(x.size())) fatal("layout block runs past the variable vector");
+    // Lines, most of a sketch, take their four numbers directly.
+    if (Line* l = std::get_if<Line>(&geo_[static_cast<std::size_t>(c.entity)]); l && c.count == 4) {
+        double v[4] = {x[static_cast<Eigen::Index>(first)], x[static_cast<Eigen::Index>(first + 1)],
+                       x[static_cast<Eigen::Index>(first + 2)], x[static_cast<Eigen::Index>(first + 3)]};
+        if (q < 4) v[q] = value;
+        l->start = {v[0], v[1]};
+        l->end = {v[2], v[3]};
+        return;
+    }
     scratch_.assign(x.data() + first, x.data() + first + c.count);
     if (q < c.count) scratch_[q] = value;
     set_entity_parameters(geo_[static_cast<std::size_t>(c.entity)], scratch_);

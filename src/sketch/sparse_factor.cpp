@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <limits>
 #include <optional>
 #include <span>
@@ -67,9 +68,8 @@ struct OrderedSparseQr::Impl {
         for (Eigen::Index r = 0; r < rows; ++r) sorted[static_cast<std::size_t>(r)] = static_cast<int>(r);
         std::sort(sorted.begin(), sorted.end(), [&](int x, int y) {
             const std::span<const int> a = row_cols(x), c = row_cols(y);
-            if (std::lexicographical_compare(a.begin(), a.end(), c.begin(), c.end())) return true;
-            if (std::lexicographical_compare(c.begin(), c.end(), a.begin(), a.end())) return false;
-            return x < y;
+            const auto by_cols = std::lexicographical_compare_three_way(a.begin(), a.end(), c.begin(), c.end());
+            return by_cols != 0 ? by_cols < 0 : x < y;
         });
         // Each run of alike rows, by its first row.
         std::vector<std::pair<int, std::size_t>> runs;

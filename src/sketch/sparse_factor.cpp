@@ -44,10 +44,22 @@ struct OrderedSparseQr::Impl {
     SparseJacobian empty_r;
     double smallest_kept = std::numeric_limits<double>::infinity();
 
-    Impl(const SparseJacobian& b, double thr) : rows(b.rows()), cols(b.cols()), empty_r(0, b.cols()) {
+    Impl(const SparseJacobian& b, double thr, ColumnOrderMemo* memo)
+        : rows(b.rows()), cols(b.cols()), empty_r(0, b.cols()) {
         const SparseJacobian reduced = reduce_rows(b, thr);
         if (reduced_rows == 0) return;
-        order = detail::normal_minimum_degree_order(reduced);
+        const std::span<const int> outer(reduced.outerIndexPtr(), static_cast<std::size_t>(reduced.outerSize()) + 1);
+        const std::span<const int> inner(reduced.innerIndexPtr(), static_cast<std::size_t>(reduced.nonZeros()));
+        if (memo && std::ranges::equal(memo->outer, outer) && std::ranges::equal(memo->inner, inner)) {
+            order = memo->order;
+        } else {
+            order = detail::normal_minimum_degree_order(reduced);
+            if (memo) {
+                memo->outer.assign(outer.begin(), outer.end());
+                memo->inner.assign(inner.begin(), inner.end());
+                memo->order = order;
+            }
+        }
         qr.emplace(reduced, order, thr);
         smallest_kept = std::min(smallest_kept, qr->smallest_kept_pivot());
     }
@@ -178,8 +190,8 @@ struct OrderedSparseQr::Impl {
     }
 };
 
-OrderedSparseQr::OrderedSparseQr(const SparseJacobian& m, double threshold)
-    : impl_(std::make_unique<Impl>(m, threshold)) {}
+OrderedSparseQr::OrderedSparseQr(const SparseJacobian& m, double threshold, ColumnOrderMemo* memo)
+    : impl_(std::make_unique<Impl>(m, threshold, memo)) {}
 OrderedSparseQr::~OrderedSparseQr() = default;
 OrderedSparseQr::OrderedSparseQr(OrderedSparseQr&&) noexcept = default;
 OrderedSparseQr& OrderedSparseQr::operator=(OrderedSparseQr&&) noexcept = default;

@@ -32,6 +32,23 @@ HouseholderSparseQr::HouseholderSparseQr(const Eigen::SparseMatrix<double>& m, s
     const int* outer = m.outerIndexPtr();
     const int* inner = m.innerIndexPtr();
     const double* values = m.valuePtr();
+    // Room for what grows a column at a time: at most one reflection per column, and about as
+    // many entries of R and of the reflections as m holds, so that a small factorisation makes
+    // few allocations.
+    const std::size_t columns = order.size(), entries = static_cast<std::size_t>(m.nonZeros());
+    successor.reserve(columns);
+    walked_in.reserve(columns);
+    passes_rows.reserve(columns);
+    reached.reserve(columns);
+    aside.reserve(columns);
+    pattern.reserve(row_count);
+    rest.reserve(row_count);
+    kept_entries.reserve(2 * entries);
+    tau_.reserve(columns);
+    start_.reserve(columns + 1);
+    slot_rows_.reserve(row_count);
+    rows_of_v_.reserve(2 * entries);
+    values_of_v_.reserve(2 * entries);
 
     for (std::size_t k = 0; k < order.size(); ++k) {
         const int col = order[k];

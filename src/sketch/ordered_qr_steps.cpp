@@ -13,9 +13,34 @@
 namespace cad::sketch::detail {
 
 std::vector<int> normal_minimum_degree_order(const Eigen::SparseMatrix<double>& m) {
-    const Eigen::SparseMatrix<double> normal = Eigen::SparseMatrix<double>(m.transpose()) * m;
+    // The ordering reads only the pattern of mᵀ m, so the pattern is all that is formed: column k
+    // holds every column that shares a row of m with k, ascending, as the product would store it.
+    const Eigen::SparseMatrix<double, Eigen::RowMajor> by_row(m);
+    const Eigen::Index n = m.cols();
+    const int* row_start = by_row.outerIndexPtr();
+    const int* col_of = by_row.innerIndexPtr();
+    std::vector<int> seen(static_cast<std::size_t>(n), -1);
+    std::vector<int> outer(static_cast<std::size_t>(n) + 1, 0);
+    std::vector<int> inner;
+    inner.reserve(static_cast<std::size_t>(m.nonZeros()) * 4);
+    for (Eigen::Index k = 0; k < n; ++k) {
+        const auto first = inner.size();
+        for (Eigen::SparseMatrix<double>::InnerIterator it(m, k); it; ++it)
+            for (int at = row_start[it.row()]; at < row_start[it.row() + 1]; ++at)
+                if (const int j = col_of[at]; seen[static_cast<std::size_t>(j)] != k) {
+                    seen[static_cast<std::size_t>(j)] = static_cast<int>(k);
+                    inner.push_back(j);
+                }
+        std::sort(inner.begin() + static_cast<std::ptrdiff_t>(first), inner.end());
+        outer[static_cast<std::size_t>(k) + 1] = static_cast<int>(inner.size());
+    }
+    Eigen::SparseMatrix<double> normal(n, n);
+    normal.resizeNonZeros(static_cast<Eigen::Index>(inner.size()));
+    std::copy(outer.begin(), outer.end(), normal.outerIndexPtr());
+    std::copy(inner.begin(), inner.end(), normal.innerIndexPtr());
+    std::fill(normal.valuePtr(), normal.valuePtr() + normal.nonZeros(), 0.0);
     Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> perm;
-    Eigen::AMDOrdering<int>()(normal, perm);
+    Eigen::internal::minimum_degree_ordering(normal, perm);
     // The ordering hands back the inverse permutation (as the Cholesky factorisations use it):
     // entry k already names the column that comes k-th. Read the other way round, the order
     // scatters a chain whose components are laid out at random (a pseudo-inverse of a 100-link

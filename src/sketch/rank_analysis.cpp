@@ -322,6 +322,8 @@ struct SparseRankAnalysis::Work {
     // The factorisation of each sparse block, with the threshold it was made for.
     std::vector<std::unique_ptr<OrderedSparseQr>> qr;
     std::vector<double> qr_threshold;
+    // The column order of each sparse block's last factorised pattern.
+    std::vector<ColumnOrderMemo> order_memo;
 
     Work(const SparseJacobian& rows, double tol, double threshold_floor)
         : m(rows),
@@ -330,7 +332,8 @@ struct SparseRankAnalysis::Work {
           blocks(independent_blocks(rows)),
           sparse_largest(blocks.size()),
           qr(blocks.size()),
-          qr_threshold(blocks.size()) {}
+          qr_threshold(blocks.size()),
+          order_memo(blocks.size()) {}
 
     double largest(const std::vector<BlockPart>& of, std::size_t i) {
         const BlockPart& p = of[i];
@@ -394,7 +397,7 @@ struct SparseRankAnalysis::Work {
 
     const OrderedSparseQr& factorisation(std::size_t i, const SparseJacobian& block, double thr) {
         if (!qr[i] || qr_threshold[i] != thr) {
-            qr[i] = std::make_unique<OrderedSparseQr>(block, thr);
+            qr[i] = std::make_unique<OrderedSparseQr>(block, thr, &order_memo[i]);
             qr_threshold[i] = thr;
         }
         return *qr[i];

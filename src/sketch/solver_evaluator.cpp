@@ -9,6 +9,12 @@
 
 namespace cad::sketch::detail {
 
+namespace {
+// An entity of a typical sketch is in a handful of blocks: its ends' coincidences, an
+// orientation, a dimension or two.
+constexpr std::size_t kBlocksPerEntity = 8;
+}  // namespace
+
 Evaluator::Evaluator(const SolverSystem& sys, const std::optional<DragTarget>& drag) : sys_(sys), drag_(drag) {
     const EntityMap& entities = *sys.entities;
     ids_.reserve(entities.size());
@@ -24,7 +30,15 @@ Evaluator::Evaluator(const SolverSystem& sys, const std::optional<DragTarget>& d
         layout_of_entity_[static_cast<std::size_t>(e)] = static_cast<int>(layout_.size());
         layout_.push_back({e, le.first_column, parameter_count(geo_[static_cast<std::size_t>(e)])});
     }
+    // Room for the blocks and for the few blocks each entity is in, so that adding them does
+    // not grow every list step by step.
+    blocks_.reserve(sys.constraints->size() + sys.hold_rows.size() + ids_.size() + 1);
     entity_blocks_.resize(ids_.size());
+    entity_block_reads_.resize(ids_.size());
+    for (std::size_t e = 0; e < ids_.size(); ++e) {
+        entity_blocks_[e].reserve(kBlocksPerEntity);
+        entity_block_reads_[e].reserve(kBlocksPerEntity);
+    }
     std::size_t row = 0;
     for (const auto& [id, c] : *sys.constraints) {
         Block b{Block::Relation, row, constraint_row_count(c), &c, {-1, -1, -1}, std::nullopt, nullptr};
@@ -240,6 +254,15 @@ Evaluator::ParameterMask Evaluator::block_reads(const Block& b, int e) const {
 
 void Evaluator::write_block(const Col& c, const Eigen::VectorXd& x, std::size_t first, std::size_t q, double value) {
     if (first + c.count > static_cast<std::size_t>(x.size())) fatal("layout block runs past the variable vector");
+    // Lines, most of a sketch, take their four numbers directly.
+    if (Line* l = std::get_if<Line>(&geo_[static_cast<std::size_t>(c.entity)]); l && c.count == 4) {
+        double v[4] = {x[static_cast<Eigen::Index>(first)], x[static_cast<Eigen::Index>(first + 1)],
+                       x[static_cast<Eigen::Index>(first + 2)], x[static_cast<Eigen::Index>(first + 3)]};
+        if (q < 4) v[q] = value;
+        l->start = {v[0], v[1]};
+        l->end = {v[2], v[3]};
+        return;
+    }
     scratch_.assign(x.data() + first, x.data() + first + c.count);
     if (q < c.count) scratch_[q] = value;
     set_entity_parameters(geo_[static_cast<std::size_t>(c.entity)], scratch_);

@@ -17,6 +17,12 @@ namespace detail {
 
 Vec2 point_or_zero(const EntityGeo* g, const PointRole& role) {
     if (!g) return {0.0, 0.0};
+    // Lines are most of what a sketch solves: their ends are read without the visit over every kind.
+    if (const Line* l = std::get_if<Line>(g)) {
+        if (role.kind() == PointRoleKind::Start) return l->start;
+        if (role.kind() == PointRoleKind::End) return l->end;
+        return {0.0, 0.0};
+    }
     return entity_point_by_role(*g, role).value_or(Vec2{0.0, 0.0});
 }
 

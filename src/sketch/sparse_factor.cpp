@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <limits>
-#include <map>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "sketch/householder_sparse_qr.h"
@@ -43,38 +44,81 @@ struct OrderedSparseQr::Impl {
     SparseJacobian empty_r;
     double smallest_kept = std::numeric_limits<double>::infinity();
 
-    Impl(const SparseJacobian& b, double thr) : rows(b.rows()), cols(b.cols()), empty_r(0, b.cols()) {
+    Impl(const SparseJacobian& b, double thr, ColumnOrderMemo* memo)
+        : rows(b.rows()), cols(b.cols()), empty_r(0, b.cols()) {
         const SparseJacobian reduced = reduce_rows(b, thr);
         if (reduced_rows == 0) return;
-        order = detail::normal_minimum_degree_order(reduced);
+        const std::span<const int> outer(reduced.outerIndexPtr(), static_cast<std::size_t>(reduced.outerSize()) + 1);
+        const std::span<const int> inner(reduced.innerIndexPtr(), static_cast<std::size_t>(reduced.nonZeros()));
+        if (memo && std::ranges::equal(memo->outer, outer) && std::ranges::equal(memo->inner, inner)) {
+            order = memo->order;
+        } else {
+            order = detail::normal_minimum_degree_order(reduced);
+            if (memo) {
+                memo->outer.assign(outer.begin(), outer.end());
+                memo->inner.assign(inner.begin(), inner.end());
+                memo->order = order;
+            }
+        }
         qr.emplace(reduced, order, thr);
         smallest_kept = std::min(smallest_kept, qr->smallest_kept_pivot());
     }
 
     SparseJacobian reduce_rows(const SparseJacobian& b, double thr) {
-        std::vector<std::vector<Eigen::Index>> pattern(static_cast<std::size_t>(rows));
-        for (Eigen::Index c = 0; c < cols; ++c)
-            for (SparseJacobian::InnerIterator it(b, c); it; ++it)
-                pattern[static_cast<std::size_t>(it.row())].push_back(c);
-        std::map<std::vector<Eigen::Index>, std::size_t> group_of;
-        for (Eigen::Index r = 0; r < rows; ++r) {
-            const auto [at, fresh] = group_of.try_emplace(pattern[static_cast<std::size_t>(r)], groups.size());
-            if (fresh) groups.emplace_back();
-            groups[at->second].rows.push_back(r);
+        // The block by rows: each row's columns ascending, with its numbers beside them. Alike
+        // rows are found by sorting the rows on their columns (ties by row, so that a group's
+        // rows stay ascending) and numbered in the order of their first rows, as a walk down the
+        // rows would meet them.
+        const Eigen::SparseMatrix<double, Eigen::RowMajor> by_row(b);
+        const int* row_start = by_row.outerIndexPtr();
+        const int* col_of = by_row.innerIndexPtr();
+        const double* value_of = by_row.valuePtr();
+        const auto row_cols = [&](Eigen::Index r) {
+            return std::span<const int>(col_of + row_start[r], col_of + row_start[r + 1]);
+        };
+        std::vector<int> sorted(static_cast<std::size_t>(rows));
+        for (Eigen::Index r = 0; r < rows; ++r) sorted[static_cast<std::size_t>(r)] = static_cast<int>(r);
+        std::sort(sorted.begin(), sorted.end(), [&](int x, int y) {
+            const std::span<const int> a = row_cols(x), c = row_cols(y);
+            const auto by_cols = std::lexicographical_compare_three_way(a.begin(), a.end(), c.begin(), c.end());
+            return by_cols != 0 ? by_cols < 0 : x < y;
+        });
+        // Each run of alike rows, by its first row.
+        std::vector<std::pair<int, std::size_t>> runs;
+        for (std::size_t k = 0; k < sorted.size(); ++k)
+            if (k == 0 || !std::ranges::equal(row_cols(sorted[k - 1]), row_cols(sorted[k])))
+                runs.emplace_back(sorted[k], k);
+        std::vector<std::size_t> run_end(runs.size());
+        for (std::size_t g = 0; g < runs.size(); ++g)
+            run_end[g] = g + 1 < runs.size() ? runs[g + 1].second : sorted.size();
+        std::vector<std::size_t> run_order(runs.size());
+        for (std::size_t g = 0; g < runs.size(); ++g) run_order[g] = g;
+        std::sort(run_order.begin(), run_order.end(),
+                  [&](std::size_t x, std::size_t y) { return runs[x].first < runs[y].first; });
+        groups.resize(runs.size());
+        for (std::size_t g = 0; g < runs.size(); ++g) {
+            const std::size_t run = run_order[g];
+            groups[g].rows.assign(sorted.begin() + static_cast<std::ptrdiff_t>(runs[run].second),
+                                  sorted.begin() + static_cast<std::ptrdiff_t>(run_end[run]));
         }
         std::vector<Eigen::Triplet<double>> entries;
+        entries.reserve(static_cast<std::size_t>(b.nonZeros()));
         Eigen::Index dropped = 0;
         std::vector<Eigen::Index> dropped_count(groups.size());
+        Eigen::MatrixXd a;
         for (std::size_t g = 0; g < groups.size(); ++g) {
             RowGroup& group = groups[g];
-            const std::vector<Eigen::Index>& cols_read = pattern[static_cast<std::size_t>(group.rows.front())];
+            const std::span<const int> cols_read = row_cols(group.rows.front());
             const auto n = static_cast<Eigen::Index>(group.rows.size());
             const auto c = static_cast<Eigen::Index>(cols_read.size());
-            Eigen::MatrixXd a(n, c);
-            for (Eigen::Index i = 0; i < n; ++i)
-                for (Eigen::Index j = 0; j < c; ++j)
-                    a(i, j) = b.coeff(group.rows[static_cast<std::size_t>(i)], cols_read[static_cast<std::size_t>(j)]);
+            a.resize(n, c);
+            for (Eigen::Index i = 0; i < n; ++i) {
+                const double* v = value_of + row_start[group.rows[static_cast<std::size_t>(i)]];
+                for (Eigen::Index j = 0; j < c; ++j) a(i, j) = v[j];
+            }
+            // The reduced rows: the group's own triangle, or its one row as it is.
             Eigen::MatrixXd t;
+            const Eigen::MatrixXd* reduced_of = &t;
             if (c == 0) {
                 group.q = Eigen::MatrixXd::Identity(n, n);
                 group.kept = 0;
@@ -82,7 +126,7 @@ struct OrderedSparseQr::Impl {
                 group.q = Eigen::MatrixXd::Identity(1, 1);
                 group.kept = a.norm() >= thr ? 1 : 0;
                 if (group.kept == 1) smallest_kept = std::min(smallest_kept, a.norm());
-                t = a;
+                reduced_of = &a;
             } else {
                 detail::RowGroupFactor f = detail::factor_row_group(a, thr);
                 group.q = std::move(f.q);
@@ -93,8 +137,9 @@ struct OrderedSparseQr::Impl {
             group.first_kept = reduced_rows;
             for (Eigen::Index i = 0; i < group.kept; ++i)
                 for (Eigen::Index j = 0; j < c; ++j)
-                    if (t(i, j) != 0.0)
-                        entries.emplace_back(reduced_rows + i, cols_read[static_cast<std::size_t>(j)], t(i, j));
+                    if ((*reduced_of)(i, j) != 0.0)
+                        entries.emplace_back(reduced_rows + i, cols_read[static_cast<std::size_t>(j)],
+                                             (*reduced_of)(i, j));
             reduced_rows += group.kept;
             dropped_count[g] = n - group.kept;
             dropped += n - group.kept;
@@ -145,8 +190,8 @@ struct OrderedSparseQr::Impl {
     }
 };
 
-OrderedSparseQr::OrderedSparseQr(const SparseJacobian& m, double threshold)
-    : impl_(std::make_unique<Impl>(m, threshold)) {}
+OrderedSparseQr::OrderedSparseQr(const SparseJacobian& m, double threshold, ColumnOrderMemo* memo)
+    : impl_(std::make_unique<Impl>(m, threshold, memo)) {}
 OrderedSparseQr::~OrderedSparseQr() = default;
 OrderedSparseQr::OrderedSparseQr(OrderedSparseQr&&) noexcept = default;
 OrderedSparseQr& OrderedSparseQr::operator=(OrderedSparseQr&&) noexcept = default;

@@ -4,6 +4,7 @@
 // fill-reducing order. Plain matrices, no state beyond a factorisation object; the calling thread.
 
 #include <memory>
+#include <vector>
 
 #include <Eigen/Dense>
 #include <Eigen/OrderingMethods>
@@ -24,9 +25,18 @@ SingularValueBounds singular_value_bounds(const Eigen::SparseMatrix<double>& m);
 // A sparse QR in a fill-reducing column order that sets aside, as dependent, every column whose
 // part outside the span of the columns before it is shorter than `threshold`: M Π = Q R, with the
 // first rank() columns of Q spanning the columns kept and R zero below its first rank() rows.
+//
+// A memo, when given, keeps the column order of the last pattern factorised with it: the next
+// factorisation of the very same pattern (the same block at another threshold, which most often
+// drops the same rows) takes that order instead of working it out again.
+struct ColumnOrderMemo {
+    std::vector<int> outer, inner;  // the pattern the order is of
+    std::vector<int> order;
+};
+
 class OrderedSparseQr {
 public:
-    OrderedSparseQr(const Eigen::SparseMatrix<double>& m, double threshold);
+    OrderedSparseQr(const Eigen::SparseMatrix<double>& m, double threshold, ColumnOrderMemo* memo = nullptr);
     ~OrderedSparseQr();
     OrderedSparseQr(OrderedSparseQr&&) noexcept;
     OrderedSparseQr& operator=(OrderedSparseQr&&) noexcept;

@@ -29,6 +29,7 @@
 #include "support/process.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 namespace cad {
 namespace {
@@ -115,7 +116,7 @@ protected:
 
     // ezdxf's audit of the file finds nothing; the entity types it read, in file order.
     std::vector<std::string> audited_types(const std::filesystem::path& path) {
-        const auto run = run_process(kPython, {std::string(KORVEX_FILE_IO_DATA) + "/dxf_audit.py", path.string()});
+        const auto run = run_process(kPython, {source_path("tests/file_io/data/dxf_audit.py").string(), path.string()});
         EXPECT_EQ(run.exit_code, 0) << run.err;
         const auto seen = nlohmann::json::parse(run.out, nullptr, false);
         EXPECT_FALSE(seen.is_discarded()) << run.out;

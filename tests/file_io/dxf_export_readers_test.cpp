@@ -24,6 +24,7 @@
 #include "support/process.h"
 #include "support/special_values.h"
 #include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 namespace cad {
 namespace {
@@ -44,7 +45,7 @@ protected:
     // What ezdxf reads from the file, with its audit; the audit must find nothing to complain of.
     nlohmann::json read_back(const std::filesystem::path& path) {
         const auto run =
-            test::run_process(kPython, {std::string(KORVEX_FILE_IO_DATA) + "/dxf_audit.py", path.string()});
+            test::run_process(kPython, {test::source_path("tests/file_io/data/dxf_audit.py").string(), path.string()});
         EXPECT_EQ(run.exit_code, 0) << run.err;
         const auto seen = nlohmann::json::parse(run.out, nullptr, false);
         EXPECT_FALSE(seen.is_discarded()) << run.out;

@@ -17,6 +17,7 @@
 
 #include "../support/temp_dir.h"
 #include "file_io/dxf_import.h"
+#include "support/fixtures.h"
 
 namespace cad {
 namespace {
@@ -25,7 +26,7 @@ namespace sk = sketch;
 namespace fs = std::filesystem;
 using ::testing::UnorderedElementsAre;
 
-const fs::path kData = KORVEX_FILE_IO_DATA;
+const fs::path kData = test::source_path("tests/file_io/data");
 
 // One entity as ASCII groups: the kind, then the layer, then the given code/value pairs.
 std::string entity(std::string_view kind, std::string_view layer, std::string_view groups = "") {

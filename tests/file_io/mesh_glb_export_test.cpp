@@ -19,6 +19,7 @@
 #include "file_io/mesh_glb_export.h"
 #include "geometry/fixtures.h"
 #include "geometry/occt/occt_kernel.h"
+#include "support/fixtures.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -190,8 +191,7 @@ protected:
 
     static bool have_validator() { return std::filesystem::exists(tool / "node_modules/gltf-validator"); }
 
-    inline static const std::filesystem::path tool =
-        std::filesystem::path(KORVEX_FILE_IO_DATA) / "../../../tools/gltf_validator";
+    inline static const std::filesystem::path tool = test::source_path("tools/gltf_validator");
 };
 
 TEST_F(GlbReaders, OurReaderGetsThePlacedTrianglesBack) {

@@ -8,12 +8,15 @@
 
 namespace cad::test {
 
-std::filesystem::path fixture_path(std::string_view relative) {
+std::filesystem::path source_path(std::string_view relative) {
     std::filesystem::path root;
-    if (const char* source = std::getenv("KORVEX_SOURCE_DIR"); source && *source)
-        root = std::filesystem::path(source) / "tests";
-    else root = std::filesystem::path(KORVEX_TEST_SOURCE_DIR) / "tests";
-    return root / "fixtures" / std::filesystem::path(relative);
+    if (const char* source = std::getenv("KORVEX_SOURCE_DIR"); source && *source) root = source;
+    else root = KORVEX_TEST_SOURCE_DIR;
+    return root / std::filesystem::path(relative);
+}
+
+std::filesystem::path fixture_path(std::string_view relative) {
+    return source_path("tests/fixtures") / std::filesystem::path(relative);
 }
 
 std::string read_fixture(std::string_view relative) {

@@ -7,6 +7,11 @@
 
 namespace cad::test {
 
+// <relative> in the source tree (from KORVEX_SOURCE_DIR when CTest sets it, else from where this
+// file was compiled). The one unit that knows the tree's own path, so that the tests' other units
+// compile to the same text in any clone and share the compiler cache.
+std::filesystem::path source_path(std::string_view relative);
+
 // tests/fixtures/<relative> in the source tree (from KORVEX_SOURCE_DIR when CTest sets it, else
 // from where this file was compiled, so a test program also runs on its own).
 std::filesystem::path fixture_path(std::string_view relative);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,12 +81,29 @@ void save_and_reopen(QaRun& qa, const test::TempDir& dir, std::size_t features) 
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(FeaturePagesTourProgram, FilletSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+// Each case a program of its own, on a part written into the case's own folder.
+class FeaturePagesTourProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    }
+    // The program started on `part`.
+    QaRun& start(const fs::path& part) { return qa_.emplace(dir, part); }
+    // The program on the saved block, shown as it opens.
+    QaRun& open_saved_block() {
+        QaRun& qa = start(test::saved_block_part(dir.path()));
+        open_block(qa);
+        return qa;
+    }
+
     test::TempDir dir;
-    const fs::path fixture = test::saved_block_part(dir.path());
-    QaRun qa(dir, fixture);
-    open_block(qa);
+
+private:
+    std::optional<QaRun> qa_;  // after `dir`, so that the program ends before its folder goes
+};
+
+TEST_F(FeaturePagesTourProgram, FilletSaveReopen) {
+    QaRun& qa = open_saved_block();
     if (HasFatalFailure()) return;
 
     // The front top edge (along x at y = -40), Fillet, radius 5.
@@ -100,12 +118,8 @@ TEST(FeaturePagesTourProgram, FilletSaveReopen) {
     save_and_reopen(qa, dir, 2);
 }
 
-TEST(FeaturePagesTourProgram, HoleWizardSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    const fs::path fixture = test::saved_block_part(dir.path());
-    QaRun qa(dir, fixture);
-    open_block(qa);
+TEST_F(FeaturePagesTourProgram, HoleWizardSaveReopen) {
+    QaRun& qa = open_saved_block();
     if (HasFatalFailure()) return;
 
     // Hole Wizard on the top face: one centre at (20, 10), Finish Positions, M6 with the Normal
@@ -125,10 +139,8 @@ TEST(FeaturePagesTourProgram, HoleWizardSaveReopen) {
     save_and_reopen(qa, dir, 2);
 }
 
-TEST(FeaturePagesTourProgram, LinearPatternOfTheHoleSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, save_filleted_holed_block(dir / "holed.cadpart"));
+TEST_F(FeaturePagesTourProgram, LinearPatternOfTheHoleSaveReopen) {
+    QaRun& qa = start(save_filleted_holed_block(dir / "holed.cadpart"));
     double expected = kFilletedVolume - kM6Cylinder;
     open_part(qa, expected);
     if (HasFatalFailure()) return;
@@ -150,10 +162,8 @@ TEST(FeaturePagesTourProgram, LinearPatternOfTheHoleSaveReopen) {
     save_and_reopen(qa, dir, 4);
 }
 
-TEST(FeaturePagesTourProgram, ACircularPatternReachingAFullTurnIsRefusedSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, save_filleted_holed_block(dir / "holed.cadpart"));
+TEST_F(FeaturePagesTourProgram, ACircularPatternReachingAFullTurnIsRefusedSaveReopen) {
+    QaRun& qa = start(save_filleted_holed_block(dir / "holed.cadpart"));
     const double expected = kFilletedVolume - kM6Cylinder;
     open_part(qa, expected);
     if (HasFatalFailure()) return;
@@ -181,12 +191,8 @@ TEST(FeaturePagesTourProgram, ACircularPatternReachingAFullTurnIsRefusedSaveReop
     save_and_reopen(qa, dir, 3);
 }
 
-TEST(FeaturePagesTourProgram, AnOffsetPlaneSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    const fs::path fixture = test::saved_block_part(dir.path());
-    QaRun qa(dir, fixture);
-    open_block(qa);
+TEST_F(FeaturePagesTourProgram, AnOffsetPlaneSaveReopen) {
+    QaRun& qa = open_saved_block();
     if (HasFatalFailure()) return;
 
     // A plane 20 above the Top Plane; a click on empty space first so that Plane does not open on
@@ -203,12 +209,8 @@ TEST(FeaturePagesTourProgram, AnOffsetPlaneSaveReopen) {
     save_and_reopen(qa, dir, 2);
 }
 
-TEST(FeaturePagesTourProgram, APlaneThroughThreeVerticesSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    const fs::path fixture = test::saved_block_part(dir.path());
-    QaRun qa(dir, fixture);
-    open_block(qa);
+TEST_F(FeaturePagesTourProgram, APlaneThroughThreeVerticesSaveReopen) {
+    QaRun& qa = open_saved_block();
     if (HasFatalFailure()) return;
 
     // A plane through three corners of the block: two on the back top edge, one under the front

@@ -21,6 +21,7 @@ SolveReport plain_solve(Sketch& sketch, const std::optional<DragTarget>& drag) {
         DrivingRelations relations(sketch);
         SolverSystem system = build_solver_system(sketch.entities, relations.map());
         system.drag = drag;
+        system.substitute_equalities = !drag;
         outcome = solve_system(system);
     }
     if (!std::holds_alternative<Inconsistent>(outcome.report.state)) sketch.entities = std::move(outcome.entities);

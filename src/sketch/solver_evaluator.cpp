@@ -302,3 +302,228 @@ SparseJacobian forward_jacobian(Evaluator& ev, const Eigen::VectorXd& x, const E
 }
 
 }  // namespace cad::sketch::detail
+
+namespace cad::sketch::detail {
+
+namespace {
+
+// Where a point's coordinates sit among its entity's parameters, for the points that are
+// parameters themselves; none for the others (an ellipse's axis ends, spline controls, text).
+std::optional<std::size_t> point_parameter(const EntityGeo& g, const PointRole& role) {
+    using K = PointRoleKind;
+    const K k = role.kind();
+    if (std::holds_alternative<Line>(g)) {
+        if (k == K::Start) return 0;
+        if (k == K::End) return 2;
+    } else if (std::holds_alternative<Point>(g)) {
+        if (k == K::Position) return 0;
+    } else if (std::holds_alternative<Arc>(g)) {
+        if (k == K::Center) return 0;
+        if (k == K::Start) return 2;
+        if (k == K::End) return 4;
+    } else if (std::holds_alternative<Circle>(g)) {
+        if (k == K::Center) return 0;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+EqualityClasses Evaluator::equality_classes(const Eigen::VectorXd& x) const {
+    const auto n = static_cast<std::size_t>(sys_.variable_count);
+    EqualityClasses eq;
+    eq.eliminated.assign(blocks_.size(), 0);
+    // Union-find over the variables; a root carries its class's value and whether it is held.
+    std::vector<std::size_t> parent(n);
+    for (std::size_t i = 0; i < n; ++i) parent[i] = i;
+    std::vector<double> value(x.data(), x.data() + n);
+    std::vector<char> held(n, 0);
+    auto root = [&](std::size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    // One side of a tied coordinate: a variable, or the coordinate of a fixed entity.
+    struct Side {
+        bool ok = false, constant = false;
+        std::size_t column = 0;
+        double value = 0.0;
+    };
+    auto side = [&](const PointRef& p, int axis) {
+        Side s;
+        const int e = index_of(p.entity);
+        if (e < 0) return s;
+        const EntityGeo& g = geo_[static_cast<std::size_t>(e)];
+        const std::optional<std::size_t> at = point_parameter(g, p.role);
+        if (!at) return s;
+        s.ok = true;
+        const int li = layout_of_entity_[static_cast<std::size_t>(e)];
+        if (li < 0) {
+            s.constant = true;
+            std::vector<double> params;
+            entity_parameters(g, params);
+            s.value = params[*at + static_cast<std::size_t>(axis)];
+        } else {
+            s.column = layout_[static_cast<std::size_t>(li)].first + *at + static_cast<std::size_t>(axis);
+        }
+        return s;
+    };
+    // Ties a to b; false when they cannot share a value (two different fixed coordinates).
+    auto tie = [&](const Side& a, const Side& b) {
+        if (a.constant && b.constant) return a.value == b.value;
+        if (a.constant || b.constant) {
+            const Side& c = a.constant ? a : b;
+            const std::size_t r = root((a.constant ? b : a).column);
+            if (held[r]) return value[r] == c.value;
+            held[r] = 1;
+            value[r] = c.value;
+            return true;
+        }
+        const std::size_t ra = root(a.column), rb = root(b.column);
+        if (ra == rb) return true;
+        if (held[ra] && held[rb] && value[ra] != value[rb]) return false;
+        parent[ra] = rb;
+        if (held[ra] && !held[rb]) held[rb] = 1, value[rb] = value[ra];
+        return true;
+    };
+    // Per variable: the tied rows that read it, which weigh on its damping as they would if it
+    // were iterated on its own.
+    std::vector<double> tied_rows(n, 0.0);
+    std::vector<std::size_t> read;
+    std::size_t bi = 0;
+    for (const auto& [id, c] : *sys_.constraints) {
+        const Block& b = blocks_[bi];
+        bool all = true;
+        read.clear();
+        auto pair = [&](const PointRef& pa, const PointRef& pb, int axis) {
+            const Side a = side(pa, axis), s = side(pb, axis);
+            all = a.ok && s.ok && tie(a, s) && all;
+            if (a.ok && !a.constant) read.push_back(a.column);
+            if (s.ok && !s.constant) read.push_back(s.column);
+        };
+        if (const Coincident* v = std::get_if<Coincident>(&c)) pair(v->a, v->b, 0), pair(v->a, v->b, 1);
+        else if (const Horizontal* v = std::get_if<Horizontal>(&c)) pair(v->a, v->b, 1);
+        else if (const Vertical* v = std::get_if<Vertical>(&c)) pair(v->a, v->b, 0);
+        else all = false;
+        if (all) {
+            eq.eliminated[bi] = 1;
+            eq.tied += b.rows;
+            for (std::size_t col : read) tied_rows[col] += 1.0;
+        }
+        ++bi;
+    }
+    // A free class starts from the mean of its members, where the least change that makes them
+    // equal puts them; a held one from its fixed coordinate.
+    eq.class_of.assign(n, -1);
+    eq.held_value.assign(n, 0.0);
+    std::vector<Eigen::Index> class_of_root(n, -1);
+    std::vector<double> start, members, weight;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t r = root(i);
+        if (held[r]) {
+            eq.held_value[i] = value[r];
+            continue;
+        }
+        if (class_of_root[r] < 0) {
+            class_of_root[r] = static_cast<Eigen::Index>(start.size());
+            start.push_back(0.0);
+            members.push_back(0.0);
+            weight.push_back(0.0);
+        }
+        const auto k = static_cast<std::size_t>(class_of_root[r]);
+        eq.class_of[i] = class_of_root[r];
+        start[k] += x[static_cast<Eigen::Index>(i)];
+        members[k] += 1.0;
+        weight[k] += 1.0 + tied_rows[i];
+    }
+    for (std::size_t k = 0; k < start.size(); ++k) start[k] /= members[k];
+    eq.damping_weight = Eigen::Map<const Eigen::VectorXd>(weight.data(), static_cast<Eigen::Index>(weight.size()));
+    eq.count = static_cast<Eigen::Index>(start.size());
+    eq.start = Eigen::Map<const Eigen::VectorXd>(start.data(), eq.count);
+    if (eq.tied == 0) return eq;
+
+    // Per class, its members' entities and the blocks (other than tied ones) reading a member.
+    eq.class_entities.assign(start.size(), {});
+    eq.class_blocks.assign(start.size(), {});
+    for (const Col& c : layout_)
+        for (std::size_t q = 0; q < c.count; ++q) {
+            const Eigen::Index k = eq.class_of[c.first + q];
+            if (k < 0) continue;
+            auto& ents = eq.class_entities[static_cast<std::size_t>(k)];
+            if (ents.empty() || ents.back() != c.entity) ents.push_back(c.entity);
+            const auto& touching = entity_blocks_[static_cast<std::size_t>(c.entity)];
+            const auto& reads = entity_block_reads_[static_cast<std::size_t>(c.entity)];
+            for (std::size_t t = 0; t < touching.size(); ++t)
+                if (reads_parameter(reads[t], q) && !eq.eliminated[static_cast<std::size_t>(touching[t])])
+                    eq.class_blocks[static_cast<std::size_t>(k)].push_back(touching[t]);
+        }
+    std::vector<int> count(start.size() + 1, 0);
+    for (std::size_t k = 0; k < start.size(); ++k) {
+        auto& bl = eq.class_blocks[k];
+        std::sort(bl.begin(), bl.end());
+        bl.erase(std::unique(bl.begin(), bl.end()), bl.end());
+        int rows = 0;
+        for (int bj : bl) rows += static_cast<int>(blocks_[static_cast<std::size_t>(bj)].rows);
+        count[k + 1] = count[k] + rows;
+    }
+    SparseJacobian J(static_cast<Eigen::Index>(rows_), eq.count);
+    J.resizeNonZeros(count.back());
+    std::copy(count.begin(), count.end(), J.outerIndexPtr());
+    std::fill(J.valuePtr(), J.valuePtr() + count.back(), 0.0);
+    int* inner = J.innerIndexPtr();
+    for (std::size_t k = 0; k < start.size(); ++k) {
+        int at = count[k];
+        for (int bj : eq.class_blocks[k]) {
+            const Block& b = blocks_[static_cast<std::size_t>(bj)];
+            for (std::size_t i = 0; i < b.rows; ++i) inner[at++] = static_cast<int>(b.row + i);
+        }
+    }
+    eq.pattern = std::move(J);
+    return eq;
+}
+
+SparseJacobian Evaluator::class_jacobian(const EqualityClasses& eq, const Eigen::VectorXd& x,
+                                         const Eigen::VectorXd& r0) {
+    load(x);
+    SparseJacobian J = eq.pattern;
+    double* out = J.valuePtr();
+    Eigen::VectorXd rk = r0;
+    Eigen::VectorXd xp = x;
+    for (Eigen::Index k = 0; k < eq.count; ++k) {
+        const auto ku = static_cast<std::size_t>(k);
+        // Every member holds the class's value, so they all take the same step.
+        double shared = 0.0;
+        bool found = false;
+        for (int e : eq.class_entities[ku]) {
+            const Col& c = layout_[static_cast<std::size_t>(layout_of_entity_[static_cast<std::size_t>(e)])];
+            for (std::size_t q = 0; q < c.count && !found; ++q)
+                if (eq.class_of[c.first + q] == k) shared = x[static_cast<Eigen::Index>(c.first + q)], found = true;
+            if (found) break;
+        }
+        const double h = 1e-7 * std::max(std::abs(shared), 1.0);
+        const double moved = shared + h;
+        for (int e : eq.class_entities[ku]) {
+            const Col& c = layout_[static_cast<std::size_t>(layout_of_entity_[static_cast<std::size_t>(e)])];
+            for (std::size_t q = 0; q < c.count; ++q)
+                if (eq.class_of[c.first + q] == k) xp[static_cast<Eigen::Index>(c.first + q)] = moved;
+            write_block(c, xp, c.first, std::numeric_limits<std::size_t>::max(), 0.0);
+        }
+        for (int bj : eq.class_blocks[ku]) eval(blocks_[static_cast<std::size_t>(bj)], true, rk.data());
+        for (int bj : eq.class_blocks[ku]) {
+            const Block& b = blocks_[static_cast<std::size_t>(bj)];
+            for (std::size_t i = 0; i < b.rows; ++i) {
+                const auto row = static_cast<Eigen::Index>(b.row + i);
+                *out++ = (rk[row] - r0[row]) / h;
+                rk[row] = r0[row];
+            }
+        }
+        for (int e : eq.class_entities[ku]) {
+            const Col& c = layout_[static_cast<std::size_t>(layout_of_entity_[static_cast<std::size_t>(e)])];
+            for (std::size_t q = 0; q < c.count; ++q)
+                if (eq.class_of[c.first + q] == k) xp[static_cast<Eigen::Index>(c.first + q)] = shared;
+            write_block(c, x, c.first, std::numeric_limits<std::size_t>::max(), 0.0);
+        }
+    }
+    return J;
+}
+
+}  // namespace cad::sketch::detail

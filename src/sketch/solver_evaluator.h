@@ -20,6 +20,33 @@
 
 namespace cad::sketch::detail {
 
+// The coordinates that exact equalities tie together (coincident points, the y of a horizontal
+// pair, the x of a vertical one), as classes that share one variable. A class with a coordinate of
+// a fixed entity is held at that coordinate; a free one starts from the mean of its members, the
+// least change that makes them equal, so that a free group ends where the iteration over every
+// coordinate puts it. Equalities that would join two different fixed values stay rows.
+struct EqualityClasses {
+    Eigen::Index count = 0;              // the shared variables
+    std::vector<Eigen::Index> class_of;  // per variable of the system: its class, or -1 when held
+    std::vector<double> held_value;      // per variable, where class_of is -1
+    Eigen::VectorXd start;               // per class: the value it starts from
+    // Per class: what its members add to the damping beyond the class column's own square: one
+    // each, and one per tied row reading a member.
+    Eigen::VectorXd damping_weight;
+    std::vector<char> eliminated;  // per row block: every row is a tied equality, always 0
+    std::size_t tied = 0;          // equality rows the classes solve
+    // Per class: the entities of its members and the blocks that read one of them, ascending.
+    std::vector<std::vector<int>> class_entities, class_blocks;
+    SparseJacobian pattern;  // of the class Jacobian, all zero
+
+    Eigen::VectorXd expand(const Eigen::VectorXd& y) const {
+        Eigen::VectorXd x(static_cast<Eigen::Index>(class_of.size()));
+        for (std::size_t i = 0; i < class_of.size(); ++i)
+            x[static_cast<Eigen::Index>(i)] = class_of[i] >= 0 ? y[class_of[i]] : held_value[i];
+        return x;
+    }
+};
+
 // Evaluates the residual rows of one system over a working copy of its geometry. The rows of a
 // relation, an arc, a hold row or the drag depend only on the entities they name, so a Jacobian
 // column re-evaluates only the rows that touch the perturbed entity; the other rows would give
@@ -41,6 +68,26 @@ public:
         for (const Block& b : blocks_) eval(b, signed_form, r.data());
         return r;
     }
+
+    // The same with the rows of the given blocks left at zero, unevaluated (blocks of tied
+    // equalities, which are exactly zero wherever the classes hold).
+    Eigen::VectorXd residual(const Eigen::VectorXd& x, bool signed_form, const std::vector<char>& skip) {
+        load(x);
+        Eigen::VectorXd r(static_cast<Eigen::Index>(rows_));
+        for (std::size_t bi = 0; bi < blocks_.size(); ++bi) {
+            const Block& b = blocks_[bi];
+            if (skip[bi]) std::fill(r.data() + b.row, r.data() + b.row + b.rows, 0.0);
+            else eval(b, signed_form, r.data());
+        }
+        return r;
+    }
+
+    // The classes of the exact equalities at x; none tied when no relation qualifies.
+    EqualityClasses equality_classes(const Eigen::VectorXd& x) const;
+
+    // Forward differences over the classes: column k moves every member of class k at once, by
+    // the step forward_jacobian takes for their shared value. x must be eq.expand of some y.
+    SparseJacobian class_jacobian(const EqualityClasses& eq, const Eigen::VectorXd& x, const Eigen::VectorXd& r0);
 
     std::vector<SignedMeasure> measures(const Eigen::VectorXd& x) {
         load(x);

@@ -15,10 +15,12 @@
 namespace cad::sketch {
 
 using detail::Damping;
+using detail::EqualityClasses;
 using detail::Evaluator;
 using detail::forward_jacobian;
 using detail::is_guarded;
 using detail::NormalEquations;
+using detail::PatternNormalEquations;
 using detail::signs_of;
 using detail::sparse_damped_step;
 
@@ -129,6 +131,83 @@ double orientation_step_scale(const std::vector<SignedMeasure>& at_x, const std:
     return alpha < 1.0 ? std::max(0.9 * alpha, 1e-6) : 1.0;
 }
 
+namespace {
+
+// The signs of the guarded dimensions for this pass: those of the start, except for the
+// zero-valued ones, which take their sign where the pass starts.
+std::vector<double> pass_signs(Evaluator& ev, const Eigen::VectorXd& x, const std::vector<double>& s0,
+                               const std::vector<bool>& z, bool any_zero) {
+    std::vector<double> s = s0;
+    if (any_zero) {
+        const std::vector<double> now = signs_of(ev.measures(x));
+        const std::size_t len = std::min({now.size(), s0.size(), z.size()});
+        for (std::size_t i = 0; i < len; ++i) s[i] = z[i] ? now[i] : s0[i];
+    }
+    return s;
+}
+
+// The same iteration over the classes of the exact equalities: the tied coordinates share one
+// variable, and the rows of the equalities the classes solve stay exactly zero, out of the
+// system. Taken only when it satisfies every row; otherwise the iteration over every coordinate
+// decides, from the start, and reports as it always has.
+std::optional<IterationResult> tied_iteration(const SolverSystem& system, Evaluator& ev, const Eigen::VectorXd& x0,
+                                              const std::vector<double>& s0, const std::vector<bool>& z, bool any_zero,
+                                              bool any_guarded) {
+    const EqualityClasses eq = ev.equality_classes(x0);
+    if (eq.tied == 0) return std::nullopt;
+    Eigen::VectorXd y = eq.start;
+    Eigen::VectorXd x = eq.expand(y);
+    Eigen::VectorXd r = ev.residual(x, false, eq.eliminated);
+    if (!r.allFinite()) return std::nullopt;
+    auto done = [&](std::size_t k) -> std::optional<IterationResult> {
+        if (!(r.norm() <= kSolveTolerance)) return std::nullopt;
+        return IterationResult{std::move(x), std::move(r), k};
+    };
+    if (eq.count == 0) return done(1);
+    double lambda = kInitialDamping;
+    std::size_t k = 0;
+    PatternNormalEquations normal;
+    while (true) {
+        ++k;
+        const double t = r.squaredNorm();
+        if (t < 1e-20) return done(k);
+        const std::vector<double> s = pass_signs(ev, x, s0, z, any_zero);
+        const Eigen::VectorXd r1 = any_guarded ? ev.residual(x, true, eq.eliminated) : r;
+        if (!r1.allFinite()) return std::nullopt;
+        SparseJacobian J = ev.class_jacobian(eq, x, r1);
+        if (!Eigen::Map<const Eigen::VectorXd>(J.valuePtr(), J.nonZeros()).allFinite()) return std::nullopt;
+        apply_orientation_signs(*system.constraints, J, s);
+        const Eigen::VectorXd g = J.transpose() * r;
+        const std::optional<Eigen::VectorXd> step = normal.step(J, g, lambda, eq.damping_weight);
+        if (!step) {
+            lambda *= 10.0;
+        } else {
+            const Eigen::VectorXd& d = *step;
+            Eigen::VectorXd yc = y - d;
+            Eigen::VectorXd xc = eq.expand(yc);
+            const double beta = any_guarded ? orientation_step_scale(ev.measures(x), ev.measures(xc), z) : 1.0;
+            if (beta < 1.0) {
+                yc = y - beta * d;
+                xc = eq.expand(yc);
+            }
+            Eigen::VectorXd rc = ev.residual(xc, false, eq.eliminated);
+            const double v = rc.squaredNorm();
+            if (v < t) {
+                y = std::move(yc);
+                x = std::move(xc);
+                r = std::move(rc);
+                lambda = damping_after_acceptance(lambda);
+                if (d.norm() < 1e-12 && v < 1e-20) return done(k);
+            } else {
+                lambda = damping_after_rejection(lambda);
+            }
+        }
+        if (k >= system.max_passes) return done(k);
+    }
+}
+
+}  // namespace
+
 IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std::optional<DragTarget>& drag) {
     Evaluator ev(system, drag);
     const auto n = static_cast<Eigen::Index>(system.variable_count);
@@ -145,6 +224,11 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
         any_guarded = any_guarded || is_guarded(c);
     }
 
+    if (system.substitute_equalities && !drag && system.hold_rows.empty() && !system.uniform_damping &&
+        system.algebra == SolverAlgebra::Sparse && n > 0)
+        if (std::optional<IterationResult> tied = tied_iteration(system, ev, x, s0, z, any_zero, any_guarded))
+            return std::move(*tied);
+
     Eigen::VectorXd r = ev.residual(x, false);
     if (n == 0) return {x, r, 0};
 
@@ -157,12 +241,7 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
         const double t = r.squaredNorm();
         if (r.size() == 0 || t < 1e-20) return {x, r, k};
 
-        std::vector<double> s = s0;
-        if (any_zero) {
-            const std::vector<double> now = signs_of(ev.measures(x));
-            const std::size_t len = std::min({now.size(), s0.size(), z.size()});
-            for (std::size_t i = 0; i < len; ++i) s[i] = z[i] ? now[i] : s0[i];
-        }
+        const std::vector<double> s = pass_signs(ev, x, s0, z, any_zero);
 
         // Without guarded dimensions the signed form is the absolute one, and no step is cut.
         const Eigen::VectorXd r1 = any_guarded ? ev.residual(x, true) : r;

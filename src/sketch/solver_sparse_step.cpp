@@ -1,5 +1,8 @@
 // The sparse step of one pass of the damped least-squares iteration.
 
+#include <algorithm>
+
+#include <Eigen/OrderingMethods>
 #include <Eigen/SparseCholesky>
 
 #include "sketch/solver_steps.h"
@@ -21,6 +24,41 @@ std::optional<Eigen::VectorXd> sparse_damped_step(const SparseJacobian& J, const
     for (Eigen::Index i = 0; i < n; ++i) damp(A.coeffRef(i, i));
     Eigen::SimplicialLDLT<SparseJacobian> ldlt(A);
     if (ldlt.info() == Eigen::Success) return Eigen::VectorXd(ldlt.solve(g));
+    return sparse_lu_step(A, g);
+}
+
+struct PatternNormalEquations::Impl {
+    Eigen::SimplicialLDLT<SparseJacobian, Eigen::Lower, Eigen::AMDOrdering<int>> ldlt;
+    std::vector<int> outer, inner;  // the pattern analysed
+};
+
+PatternNormalEquations::PatternNormalEquations() : impl_(std::make_unique<Impl>()) {}
+PatternNormalEquations::~PatternNormalEquations() = default;
+
+std::optional<Eigen::VectorXd> PatternNormalEquations::step(const SparseJacobian& J, const Eigen::VectorXd& g,
+                                                            double lambda, const Eigen::VectorXd& weight) {
+    const Eigen::Index n = J.cols();
+    SparseJacobian A = SparseJacobian(J.transpose()) * J;
+    SparseJacobian diagonal(n, n);
+    diagonal.setIdentity();
+    A += 0.0 * diagonal;  // every diagonal entry stored, even for a column no row reads
+    A.makeCompressed();
+    for (Eigen::Index i = 0; i < n; ++i) {
+        double& a = A.coeffRef(i, i);
+        a += lambda * (a + weight[i]);
+    }
+    Impl& m = *impl_;
+    const bool same = static_cast<Eigen::Index>(m.outer.size()) == n + 1 &&
+                      std::equal(m.outer.begin(), m.outer.end(), A.outerIndexPtr()) &&
+                      static_cast<Eigen::Index>(m.inner.size()) == A.nonZeros() &&
+                      std::equal(m.inner.begin(), m.inner.end(), A.innerIndexPtr());
+    if (!same) {
+        m.ldlt.analyzePattern(A);
+        m.outer.assign(A.outerIndexPtr(), A.outerIndexPtr() + n + 1);
+        m.inner.assign(A.innerIndexPtr(), A.innerIndexPtr() + A.nonZeros());
+    }
+    m.ldlt.factorize(A);
+    if (m.ldlt.info() == Eigen::Success) return Eigen::VectorXd(m.ldlt.solve(g));
     return sparse_lu_step(A, g);
 }
 

@@ -49,6 +49,25 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The damped normal equations of a Jacobian whose pattern stays the same from pass to pass but
+// that no evaluator block structure describes (the Jacobian over shared variables): the product
+// is taken each pass, the fill-reducing symbolic factorisation once.
+class PatternNormalEquations {
+public:
+    PatternNormalEquations();
+    ~PatternNormalEquations();
+    PatternNormalEquations(const PatternNormalEquations&) = delete;
+    PatternNormalEquations& operator=(const PatternNormalEquations&) = delete;
+    // The step of A d = g for A = J^T J with λ (A_kk + weight_k) added to each diagonal entry;
+    // none when the factorisation fails.
+    std::optional<Eigen::VectorXd> step(const Eigen::SparseMatrix<double>& J, const Eigen::VectorXd& g, double lambda,
+                                        const Eigen::VectorXd& weight);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 // The step d of A d = g with A = J^T J damped on its diagonal; none when the damped matrix has a
 // zero pivot. `normal`, when given, is the set-up of J's pattern; a J it does not fit takes the
 // general sparse product.

@@ -78,6 +78,12 @@ struct SolverSystem {
     SolverAlgebra algebra = SolverAlgebra::Sparse;
     // The most passes the iteration takes; a live drag bounds its frame with fewer.
     std::size_t max_passes = 120;
+    // Whether the iteration may solve exact equalities (coincident points, horizontal and
+    // vertical pairs) by giving the coordinates they tie one shared variable, so that those
+    // coordinates come out equal to the last bit and a free group keeps one member's value
+    // instead of moving to the mean of its members. The plain solve after an edit asks for it;
+    // the drag, the held passes and the analyses keep every coordinate its own.
+    bool substitute_equalities = false;
 };
 
 SolverSystem build_solver_system(const EntityMap& entities, const ConstraintMap& constraints);

@@ -23,6 +23,32 @@ TEST_F(Driver, HorizontalPullsBothEndsToTheMiddle) {
     EXPECT_LE(r.residual_norm, 1e-5);
 }
 
+// Coincident ends, a horizontal pair and a point on a fixed one share their coordinates while
+// the solve runs, so they come out equal to the last bit and the fixed point's value exactly,
+// however far apart they started.
+TEST_F(Driver, TiedCoordinatesComeOutEqualToTheBit) {
+    SketchEntityId anchor = add(point({1, 2}, true));
+    SketchEntityId a = add(line({1.1, 2.05}, {10.7, 2.4}));
+    SketchEntityId b = add(line({10.9, 2.2}, {6.2, 9.1}));
+    SketchEntityId c = add(line({6.0, 8.8}, {0.8, 1.9}));
+    rel(Coincident{pos(anchor), start(a)});
+    rel(Coincident{end(a), start(b)});
+    rel(Coincident{end(b), start(c)});
+    rel(Coincident{end(c), start(a)});
+    rel(Horizontal{start(a), end(a)});
+    rel(Distance{start(a), end(a), 10});
+    rel(Distance{start(b), end(b), 8});
+    const SolveReport r = solve_sketch_after_edit(s);
+    EXPECT_EQ(r.state, ConstraintState(UnderConstrained{1}));
+    EXPECT_EQ(geo<Line>(a).start, (Vec2{1, 2}));
+    EXPECT_EQ(geo<Line>(c).end, (Vec2{1, 2}));
+    EXPECT_EQ(geo<Line>(a).end, geo<Line>(b).start);
+    EXPECT_EQ(geo<Line>(b).end, geo<Line>(c).start);
+    EXPECT_EQ(geo<Line>(a).end[1], 2.0);
+    EXPECT_NEAR(geo<Line>(a).end[0], 11.0, 1e-9);
+    EXPECT_NEAR(norm(geo<Line>(b).end - geo<Line>(b).start), 8.0, 1e-9);
+}
+
 TEST_F(Driver, UnreachableDistanceIsInconsistentAndLeavesGeometry) {
     SketchEntityId p0 = add(point({0, 0}, true));
     SketchEntityId p1 = add(point({10, 0}, true));

@@ -143,6 +143,7 @@ HouseholderSparseQr::HouseholderSparseQr(const Eigen::SparseMatrix<double>& m, s
                     successor[static_cast<std::size_t>(r)] = s;
         } else {
             // Set aside: it keeps its entries in the rows of R; what is left of it is dropped.
+            if (pivot >= 0) largest_dropped_ = std::max(largest_dropped_, std::abs(beta));
             aside_entries.insert(aside_entries.end(), column_entries.begin(), column_entries.end());
             aside.push_back(static_cast<Eigen::Index>(k));
         }

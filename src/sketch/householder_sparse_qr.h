@@ -25,6 +25,9 @@ public:
     Eigen::Index rank() const { return rank_; }
     // The smallest magnitude of a pivot it kept (+∞ when it kept none).
     double smallest_kept_pivot() const { return smallest_kept_; }
+    // The largest magnitude of a pivot it set aside against the threshold (0 when none): any
+    // threshold above it and up to the smallest kept pivot makes the very same decisions.
+    double largest_dropped_pivot() const { return largest_dropped_; }
     // R, rows × columns of m, zero below its first rank() rows: the kept columns first, in the
     // order they came, then those set aside, in theirs.
     const Eigen::SparseMatrix<double>& matrix_r() const { return r_; }
@@ -43,6 +46,7 @@ private:
     Eigen::Index rows_ = 0;
     Eigen::Index rank_ = 0;
     double smallest_kept_;
+    double largest_dropped_ = 0.0;
     std::vector<int> start_{0};
     std::vector<int> rows_of_v_;
     std::vector<double> values_of_v_;

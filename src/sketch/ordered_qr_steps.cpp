@@ -67,6 +67,7 @@ RowGroupFactor factor_row_group(const Eigen::MatrixXd& a, double threshold) {
         out.smallest_kept = std::min(out.smallest_kept, std::abs(f.matrixQR()(out.kept, out.kept)));
         ++out.kept;
     }
+    if (out.kept < length) out.first_dropped = std::abs(f.matrixQR()(out.kept, out.kept));
     return out;
 }
 

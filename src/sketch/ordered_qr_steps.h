@@ -18,11 +18,13 @@ namespace cad::sketch::detail {
 std::vector<int> normal_minimum_degree_order(const Eigen::SparseMatrix<double>& m);
 
 // The column-pivoted Householder QR of the rows of a group: q (rows × rows, orthogonal), t = qᵀ a,
-// and how many of the leading pivots are at least `threshold`, the smallest of them (+∞ for none).
+// and how many of the leading pivots are at least `threshold`, the smallest of them (+∞ for none)
+// and the first one below it, which decided where they end (0 for none).
 struct RowGroupFactor {
     Eigen::MatrixXd q, t;
     Eigen::Index kept = 0;
     double smallest_kept = std::numeric_limits<double>::infinity();
+    double first_dropped = 0.0;
 };
 RowGroupFactor factor_row_group(const Eigen::MatrixXd& a, double threshold);
 

@@ -396,7 +396,9 @@ struct SparseRankAnalysis::Work {
     }
 
     const OrderedSparseQr& factorisation(std::size_t i, const SparseJacobian& block, double thr) {
-        if (!qr[i] || qr_threshold[i] != thr) {
+        // Thresholds a few units apart in the last place (from the padded and the plain parts)
+        // mostly make the same decisions; the factorisation says when they do.
+        if (!qr[i] || (qr_threshold[i] != thr && !qr[i]->decides_alike(thr))) {
             qr[i] = std::make_unique<OrderedSparseQr>(block, thr, &order_memo[i]);
             qr_threshold[i] = thr;
         }

@@ -43,6 +43,7 @@ struct OrderedSparseQr::Impl {
     std::optional<HouseholderSparseQr> qr;
     SparseJacobian empty_r;
     double smallest_kept = std::numeric_limits<double>::infinity();
+    double largest_dropped = 0.0;
 
     Impl(const SparseJacobian& b, double thr, ColumnOrderMemo* memo)
         : rows(b.rows()), cols(b.cols()), empty_r(0, b.cols()) {
@@ -62,6 +63,7 @@ struct OrderedSparseQr::Impl {
         }
         qr.emplace(reduced, order, thr);
         smallest_kept = std::min(smallest_kept, qr->smallest_kept_pivot());
+        largest_dropped = std::max(largest_dropped, qr->largest_dropped_pivot());
     }
 
     SparseJacobian reduce_rows(const SparseJacobian& b, double thr) {
@@ -126,6 +128,7 @@ struct OrderedSparseQr::Impl {
                 group.q = Eigen::MatrixXd::Identity(1, 1);
                 group.kept = a.norm() >= thr ? 1 : 0;
                 if (group.kept == 1) smallest_kept = std::min(smallest_kept, a.norm());
+                else largest_dropped = std::max(largest_dropped, a.norm());
                 reduced_of = &a;
             } else {
                 detail::RowGroupFactor f = detail::factor_row_group(a, thr);
@@ -133,6 +136,7 @@ struct OrderedSparseQr::Impl {
                 t = std::move(f.t);
                 group.kept = f.kept;
                 smallest_kept = std::min(smallest_kept, f.smallest_kept);
+                largest_dropped = std::max(largest_dropped, f.first_dropped);
             }
             group.first_kept = reduced_rows;
             for (Eigen::Index i = 0; i < group.kept; ++i)
@@ -200,6 +204,10 @@ OrderedSparseQr& OrderedSparseQr::operator=(OrderedSparseQr&&) noexcept = defaul
 bool OrderedSparseQr::succeeded() const { return true; }
 Eigen::Index OrderedSparseQr::rank() const { return impl_->rank(); }
 double OrderedSparseQr::smallest_kept_pivot() const { return impl_->smallest_kept; }
+
+bool OrderedSparseQr::decides_alike(double threshold) const {
+    return impl_->largest_dropped < threshold && threshold <= impl_->smallest_kept;
+}
 const SparseJacobian& OrderedSparseQr::matrix_r() const { return impl_->matrix_r(); }
 Eigen::Index OrderedSparseQr::column_of(Eigen::Index k) const { return impl_->column_of(k); }
 

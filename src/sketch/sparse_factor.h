@@ -46,6 +46,10 @@ public:
     // The smallest magnitude of a pivot it kept, in the reduction of alike rows or in the sparse
     // factorisation (+∞ when it kept none): every pivot it set aside lay below the threshold.
     double smallest_kept_pivot() const;
+    // Whether a factorisation with this threshold would make every decision this one made, on
+    // the very same numbers, and so come out the same to the bit: every pivot it kept reaches
+    // the threshold and every one it set aside against its own threshold lies below this one.
+    bool decides_alike(double threshold) const;
     // R, its columns in the factorised order.
     const Eigen::SparseMatrix<double>& matrix_r() const;
     // The column of M that is column k of R.

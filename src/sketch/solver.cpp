@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "cad_core/fatal.h"
+#include "sketch/solver_evaluator.h"
 
 namespace cad::sketch {
 
@@ -63,12 +64,13 @@ bool satisfied(double norm) { return norm <= kSolveTolerance; }
 
 SolveOutcome solve_system(const SolverSystem& system) {
     const bool has_drag = system.drag.has_value();
-    IterationResult run1 = levenberg_marquardt_solve(system, system.drag);
+    detail::Evaluator ev(system, system.drag);
+    IterationResult run1 = detail::levenberg_marquardt_solve(ev, system, system.drag);
     SolveReport report{Inconsistent{}, {}, {}, {}, run1.iterations, norm_without_drag(run1.residual, has_drag)};
     const Eigen::VectorXd* chosen = &run1.solution;
     IterationResult run2;
     if (satisfied(report.residual_norm)) {
-        classify_into(report, system, run1.solution, three_point_jacobian(system, run1.solution, system.drag));
+        classify_into(report, system, run1.solution, detail::three_point_jacobian(ev, system, run1.solution));
     } else {
         report.marked_relations = unsatisfied_relations(system, run1.residual, has_drag);
         if (has_drag) {

@@ -46,6 +46,10 @@ SparseJacobian row_selection(const std::vector<Eigen::Index>& picked, Eigen::Ind
 SparseJacobian three_point_jacobian(const SolverSystem& system, const Eigen::VectorXd& x,
                                     const std::optional<DragTarget>& drag) {
     Evaluator ev(system, drag);
+    return detail::three_point_jacobian(ev, system, x);
+}
+
+SparseJacobian detail::three_point_jacobian(Evaluator& ev, const SolverSystem& system, const Eigen::VectorXd& x) {
     const std::vector<double> signs = signs_of(ev.measures(x));
     const SolutionScales sc = solution_scales(system, x);
     const double h = std::cbrt(sc.scale * kMachineEpsilon * sc.length_floor * sc.length_floor);

@@ -348,9 +348,9 @@ EqualityClasses Evaluator::equality_classes(const Eigen::VectorXd& x) const {
         std::size_t column = 0;
         double value = 0.0;
     };
-    auto side = [&](const PointRef& p, int axis) {
+    // `e` is the point's entity, as the relation's block names it.
+    auto side = [&](int e, const PointRef& p, int axis) {
         Side s;
-        const int e = index_of(p.entity);
         if (e < 0) return s;
         const EntityGeo& g = geo_[static_cast<std::size_t>(e)];
         const std::optional<std::size_t> at = point_parameter(g, p.role);
@@ -359,9 +359,7 @@ EqualityClasses Evaluator::equality_classes(const Eigen::VectorXd& x) const {
         const int li = layout_of_entity_[static_cast<std::size_t>(e)];
         if (li < 0) {
             s.constant = true;
-            std::vector<double> params;
-            entity_parameters(g, params);
-            s.value = params[*at + static_cast<std::size_t>(axis)];
+            s.value = point_or_zero(&g, p.role)[static_cast<std::size_t>(axis)];
         } else {
             s.column = layout_[static_cast<std::size_t>(li)].first + *at + static_cast<std::size_t>(axis);
         }
@@ -395,7 +393,7 @@ EqualityClasses Evaluator::equality_classes(const Eigen::VectorXd& x) const {
         bool all = true;
         read.clear();
         auto pair = [&](const PointRef& pa, const PointRef& pb, int axis) {
-            const Side a = side(pa, axis), s = side(pb, axis);
+            const Side a = side(b.subject[0], pa, axis), s = side(b.subject[1], pb, axis);
             all = a.ok && s.ok && tie(a, s) && all;
             if (a.ok && !a.constant) read.push_back(a.column);
             if (s.ok && !s.constant) read.push_back(s.column);

@@ -18,6 +18,10 @@
 
 #include "sketch/solver_system.h"
 
+namespace cad::sketch {
+struct IterationResult;
+}
+
 namespace cad::sketch::detail {
 
 // The coordinates that exact equalities tie together (coincident points, the y of a horizontal
@@ -260,5 +264,11 @@ std::vector<double> signs_of(const std::vector<SignedMeasure>& records);
 
 // Forward differences on the signed form, as the iteration uses them.
 SparseJacobian forward_jacobian(Evaluator& ev, const Eigen::VectorXd& x, const Eigen::VectorXd& r1);
+
+// The iteration and the analysis Jacobian on an evaluator of the system made with the same drag,
+// so that a solve and the analysis of its result set the evaluator up once.
+IterationResult levenberg_marquardt_solve(Evaluator& ev, const SolverSystem& system,
+                                          const std::optional<DragTarget>& drag);
+SparseJacobian three_point_jacobian(Evaluator& ev, const SolverSystem& system, const Eigen::VectorXd& x);
 
 }  // namespace cad::sketch::detail

@@ -210,6 +210,11 @@ std::optional<IterationResult> tied_iteration(const SolverSystem& system, Evalua
 
 IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std::optional<DragTarget>& drag) {
     Evaluator ev(system, drag);
+    return detail::levenberg_marquardt_solve(ev, system, drag);
+}
+
+IterationResult detail::levenberg_marquardt_solve(Evaluator& ev, const SolverSystem& system,
+                                                  const std::optional<DragTarget>& drag) {
     const auto n = static_cast<Eigen::Index>(system.variable_count);
     Eigen::VectorXd x = initial_variables(system);
     const std::vector<double> s0 = signs_of(ev.measures(x));

@@ -439,28 +439,43 @@ EqualityClasses Evaluator::equality_classes(const Eigen::VectorXd& x) const {
     eq.start = Eigen::Map<const Eigen::VectorXd>(start.data(), eq.count);
     if (eq.tied == 0) return eq;
 
-    // Per class, its members' entities and the blocks (other than tied ones) reading a member.
-    eq.class_entities.assign(start.size(), {});
-    eq.class_blocks.assign(start.size(), {});
+    // Per class, its members' entities and the blocks (other than tied ones) reading a member,
+    // gathered as (class, index) pairs and laid out class by class, each list ascending.
+    std::vector<std::pair<Eigen::Index, int>> entity_pairs, block_pairs;
+    eq.first_member.assign(start.size(), -1);
     for (const Col& c : layout_)
         for (std::size_t q = 0; q < c.count; ++q) {
             const Eigen::Index k = eq.class_of[c.first + q];
             if (k < 0) continue;
-            auto& ents = eq.class_entities[static_cast<std::size_t>(k)];
-            if (ents.empty() || ents.back() != c.entity) ents.push_back(c.entity);
+            if (eq.first_member[static_cast<std::size_t>(k)] < 0)
+                eq.first_member[static_cast<std::size_t>(k)] = static_cast<Eigen::Index>(c.first + q);
+            if (entity_pairs.empty() || entity_pairs.back() != std::pair{k, c.entity})
+                entity_pairs.emplace_back(k, c.entity);
             const auto& touching = entity_blocks_[static_cast<std::size_t>(c.entity)];
             const auto& reads = entity_block_reads_[static_cast<std::size_t>(c.entity)];
             for (std::size_t t = 0; t < touching.size(); ++t)
                 if (reads_parameter(reads[t], q) && !eq.eliminated[static_cast<std::size_t>(touching[t])])
-                    eq.class_blocks[static_cast<std::size_t>(k)].push_back(touching[t]);
+                    block_pairs.emplace_back(k, touching[t]);
         }
+    const auto lay_out = [&](std::vector<std::pair<Eigen::Index, int>>& pairs, std::vector<int>& first,
+                             std::vector<int>& items) {
+        std::sort(pairs.begin(), pairs.end());
+        pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+        first.assign(start.size() + 1, 0);
+        items.clear();
+        items.reserve(pairs.size());
+        for (const auto& [k, i] : pairs) {
+            ++first[static_cast<std::size_t>(k) + 1];
+            items.push_back(i);
+        }
+        for (std::size_t k = 0; k < start.size(); ++k) first[k + 1] += first[k];
+    };
+    lay_out(entity_pairs, eq.entity_first, eq.entities);
+    lay_out(block_pairs, eq.block_first, eq.blocks);
     std::vector<int> count(start.size() + 1, 0);
     for (std::size_t k = 0; k < start.size(); ++k) {
-        auto& bl = eq.class_blocks[k];
-        std::sort(bl.begin(), bl.end());
-        bl.erase(std::unique(bl.begin(), bl.end()), bl.end());
         int rows = 0;
-        for (int bj : bl) rows += static_cast<int>(blocks_[static_cast<std::size_t>(bj)].rows);
+        for (int bj : eq.class_blocks(k)) rows += static_cast<int>(blocks_[static_cast<std::size_t>(bj)].rows);
         count[k + 1] = count[k] + rows;
     }
     SparseJacobian J(static_cast<Eigen::Index>(rows_), eq.count);
@@ -470,7 +485,7 @@ EqualityClasses Evaluator::equality_classes(const Eigen::VectorXd& x) const {
     int* inner = J.innerIndexPtr();
     for (std::size_t k = 0; k < start.size(); ++k) {
         int at = count[k];
-        for (int bj : eq.class_blocks[k]) {
+        for (int bj : eq.class_blocks(k)) {
             const Block& b = blocks_[static_cast<std::size_t>(bj)];
             for (std::size_t i = 0; i < b.rows; ++i) inner[at++] = static_cast<int>(b.row + i);
         }
@@ -489,24 +504,17 @@ SparseJacobian Evaluator::class_jacobian(const EqualityClasses& eq, const Eigen:
     for (Eigen::Index k = 0; k < eq.count; ++k) {
         const auto ku = static_cast<std::size_t>(k);
         // Every member holds the class's value, so they all take the same step.
-        double shared = 0.0;
-        bool found = false;
-        for (int e : eq.class_entities[ku]) {
-            const Col& c = layout_[static_cast<std::size_t>(layout_of_entity_[static_cast<std::size_t>(e)])];
-            for (std::size_t q = 0; q < c.count && !found; ++q)
-                if (eq.class_of[c.first + q] == k) shared = x[static_cast<Eigen::Index>(c.first + q)], found = true;
-            if (found) break;
-        }
+        const double shared = x[eq.first_member[ku]];
         const double h = 1e-7 * std::max(std::abs(shared), 1.0);
         const double moved = shared + h;
-        for (int e : eq.class_entities[ku]) {
+        for (int e : eq.class_entities(ku)) {
             const Col& c = layout_[static_cast<std::size_t>(layout_of_entity_[static_cast<std::size_t>(e)])];
             for (std::size_t q = 0; q < c.count; ++q)
                 if (eq.class_of[c.first + q] == k) xp[static_cast<Eigen::Index>(c.first + q)] = moved;
             write_block(c, xp, c.first, std::numeric_limits<std::size_t>::max(), 0.0);
         }
-        for (int bj : eq.class_blocks[ku]) eval(blocks_[static_cast<std::size_t>(bj)], true, rk.data());
-        for (int bj : eq.class_blocks[ku]) {
+        for (int bj : eq.class_blocks(ku)) eval(blocks_[static_cast<std::size_t>(bj)], true, rk.data());
+        for (int bj : eq.class_blocks(ku)) {
             const Block& b = blocks_[static_cast<std::size_t>(bj)];
             for (std::size_t i = 0; i < b.rows; ++i) {
                 const auto row = static_cast<Eigen::Index>(b.row + i);
@@ -514,7 +522,7 @@ SparseJacobian Evaluator::class_jacobian(const EqualityClasses& eq, const Eigen:
                 rk[row] = r0[row];
             }
         }
-        for (int e : eq.class_entities[ku]) {
+        for (int e : eq.class_entities(ku)) {
             const Col& c = layout_[static_cast<std::size_t>(layout_of_entity_[static_cast<std::size_t>(e)])];
             for (std::size_t q = 0; q < c.count; ++q)
                 if (eq.class_of[c.first + q] == k) xp[static_cast<Eigen::Index>(c.first + q)] = shared;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <Eigen/Dense>
@@ -39,8 +40,16 @@ struct EqualityClasses {
     Eigen::VectorXd damping_weight;
     std::vector<char> eliminated;  // per row block: every row is a tied equality, always 0
     std::size_t tied = 0;          // equality rows the classes solve
-    // Per class: the entities of its members and the blocks that read one of them, ascending.
-    std::vector<std::vector<int>> class_entities, class_blocks;
+    // Per class: the entities of its members and the blocks that read one of them, ascending,
+    // class after class (class k's at [first[k], first[k + 1])), and one member.
+    std::vector<int> entity_first, entities, block_first, blocks;
+    std::vector<Eigen::Index> first_member;
+    std::span<const int> class_entities(std::size_t k) const {
+        return {entities.data() + entity_first[k], entities.data() + entity_first[k + 1]};
+    }
+    std::span<const int> class_blocks(std::size_t k) const {
+        return {blocks.data() + block_first[k], blocks.data() + block_first[k + 1]};
+    }
     SparseJacobian pattern;  // of the class Jacobian, all zero
 
     Eigen::VectorXd expand(const Eigen::VectorXd& y) const {

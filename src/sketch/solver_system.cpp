@@ -66,8 +66,21 @@ SolutionScales solution_scales(const SolverSystem& system, const Eigen::VectorXd
     auto consider = [&](double v) {
         if (std::isfinite(v) && v > 0.0) smallest = std::min(smallest, v);
     };
-    const EntityMap copy = variable_layout(system, x);
-    for (const auto& [id, e] : copy) {
+    // Each entity as x places it, in map order: the free ones one at a time from a copy of their
+    // own geometry, rather than from a copy of the whole map. The layout lists them in map order.
+    std::size_t next = 0;
+    EntityGeo placed;
+    for (const auto& [id, entity] : *system.entities) {
+        const EntityGeo* geo = &entity.geo;
+        if (next < system.layout.size() && system.layout[next].entity == id) {
+            const std::size_t count = entity.fixed ? 0 : parameter_count(entity.geo);
+            const std::size_t first = system.layout[next].first_column;
+            if (first + count > static_cast<std::size_t>(x.size())) fatal("layout block runs past the variable vector");
+            placed = entity.geo;
+            set_entity_parameters(placed, std::span<const double>(x.data() + first, count));
+            geo = &placed;
+            ++next;
+        }
         std::visit(
             [&](const auto& g) {
                 using T = std::decay_t<decltype(g)>;
@@ -83,8 +96,9 @@ SolutionScales solution_scales(const SolverSystem& system, const Eigen::VectorXd
                 } else if constexpr (std::is_same_v<T, Line>) consider(norm(g.end - g.start));
                 else if constexpr (std::is_same_v<T, Arc>) consider(norm(g.start - g.center));
             },
-            e.geo);
+            *geo);
     }
+    if (next != system.layout.size()) fatal("layout out of the entities' order");
     for (const auto& [id, c] : *system.constraints) {
         if (const auto* v = std::get_if<Diameter>(&c)) consider(std::abs(v->value) / 2.0);
         else if (!std::holds_alternative<Angle>(c))

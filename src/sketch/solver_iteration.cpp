@@ -146,6 +146,21 @@ std::vector<double> pass_signs(Evaluator& ev, const Eigen::VectorXd& x, const st
     return s;
 }
 
+// Up to this many shared variables the step is taken on the dense normal matrix: the sparse
+// product and factorisation cost more than the whole dense one at that size.
+constexpr Eigen::Index kDenseClasses = 48;
+
+std::optional<Eigen::VectorXd> dense_class_step(const SparseJacobian& J, const Eigen::VectorXd& g, double lambda,
+                                                const Eigen::VectorXd& weight) {
+    Eigen::MatrixXd A(SparseJacobian(J.transpose()) * J);
+    for (Eigen::Index i = 0; i < A.rows(); ++i) A(i, i) += lambda * (A(i, i) + weight[i]);
+    const Eigen::LLT<Eigen::MatrixXd> llt(A);
+    if (llt.info() == Eigen::Success) return Eigen::VectorXd(llt.solve(g));
+    Eigen::PartialPivLU<Eigen::MatrixXd> lu(A);
+    if ((lu.matrixLU().diagonal().array() == 0.0).any()) return std::nullopt;
+    return Eigen::VectorXd(lu.solve(g));
+}
+
 // The same iteration over the classes of the exact equalities: the tied coordinates share one
 // variable, and the rows of the equalities the classes solve stay exactly zero, out of the
 // system. Taken only when it satisfies every row; otherwise the iteration over every coordinate
@@ -178,7 +193,9 @@ std::optional<IterationResult> tied_iteration(const SolverSystem& system, Evalua
         if (!Eigen::Map<const Eigen::VectorXd>(J.valuePtr(), J.nonZeros()).allFinite()) return std::nullopt;
         apply_orientation_signs(*system.constraints, J, s);
         const Eigen::VectorXd g = J.transpose() * r;
-        const std::optional<Eigen::VectorXd> step = normal.step(J, g, lambda, eq.damping_weight);
+        const std::optional<Eigen::VectorXd> step = eq.count <= kDenseClasses
+                                                        ? dense_class_step(J, g, lambda, eq.damping_weight)
+                                                        : normal.step(J, g, lambda, eq.damping_weight);
         if (!step) {
             lambda *= 10.0;
         } else {

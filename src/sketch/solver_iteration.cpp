@@ -182,10 +182,17 @@ std::optional<IterationResult> tied_iteration(const SolverSystem& system, Evalua
     double lambda = kInitialDamping;
     std::size_t k = 0;
     PatternNormalEquations normal;
+    // A pass that meets the tolerance is followed by one more, which costs a small part of what
+    // the passes over every coordinate did and takes the determined coordinates from about the
+    // tolerance over the smallest singular value to near rounding.
+    bool polished = false;
     while (true) {
         ++k;
         const double t = r.squaredNorm();
-        if (t < 1e-20) return done(k);
+        if (t < 1e-20) {
+            if (polished || k == 1) return done(k);
+            polished = true;
+        }
         const std::vector<double> s = pass_signs(ev, x, s0, z, any_zero);
         const Eigen::VectorXd r1 = any_guarded ? ev.residual(x, true, eq.eliminated) : r;
         if (!r1.allFinite()) return std::nullopt;

@@ -161,6 +161,11 @@ std::optional<Eigen::VectorXd> dense_class_step(const SparseJacobian& J, const E
     return Eigen::VectorXd(lu.solve(g));
 }
 
+// The most passes the tied iteration takes before the iteration over every coordinate decides: a
+// sketch it solves at all it solves in far fewer, and a sketch that cannot be solved then pays
+// for a part of its passes twice only.
+constexpr std::size_t kTiedPasses = 40;
+
 // The same iteration over the classes of the exact equalities: the tied coordinates share one
 // variable, and the rows of the equalities the classes solve stay exactly zero, out of the
 // system. Taken only when it satisfies every row; otherwise the iteration over every coordinate
@@ -226,7 +231,7 @@ std::optional<IterationResult> tied_iteration(const SolverSystem& system, Evalua
                 lambda = damping_after_rejection(lambda);
             }
         }
-        if (k >= system.max_passes) return done(k);
+        if (k >= kTiedPasses || k >= system.max_passes) return done(k);
     }
 }
 

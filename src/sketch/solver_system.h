@@ -79,10 +79,10 @@ struct SolverSystem {
     // The most passes the iteration takes; a live drag bounds its frame with fewer.
     std::size_t max_passes = 120;
     // Whether the iteration may solve exact equalities (coincident points, horizontal and
-    // vertical pairs) by giving the coordinates they tie one shared variable, so that those
-    // coordinates come out equal to the last bit and a free group keeps one member's value
-    // instead of moving to the mean of its members. The plain solve after an edit asks for it;
-    // the drag, the held passes and the analyses keep every coordinate its own.
+    // vertical pairs) by giving the coordinates they tie one shared variable: the iterated system
+    // shrinks to what the other relations read, and the tied coordinates come out equal to the
+    // last bit. The plain solve after an edit asks for it; the drag, the held passes and the
+    // analyses keep every coordinate its own.
     bool substitute_equalities = false;
 };
 

@@ -27,11 +27,11 @@ TEST_F(Driver, HorizontalPullsBothEndsToTheMiddle) {
 // the solve runs, so they come out equal to the last bit and the fixed point's value exactly,
 // however far apart they started.
 TEST_F(Driver, TiedCoordinatesComeOutEqualToTheBit) {
-    SketchEntityId anchor = add(point({1, 2}, true));
+    SketchEntityId pin = add(point({1, 2}, true));
     SketchEntityId a = add(line({1.1, 2.05}, {10.7, 2.4}));
     SketchEntityId b = add(line({10.9, 2.2}, {6.2, 9.1}));
     SketchEntityId c = add(line({6.0, 8.8}, {0.8, 1.9}));
-    rel(Coincident{pos(anchor), start(a)});
+    rel(Coincident{pos(pin), start(a)});
     rel(Coincident{end(a), start(b)});
     rel(Coincident{end(b), start(c)});
     rel(Coincident{end(c), start(a)});

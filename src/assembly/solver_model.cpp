@@ -171,6 +171,8 @@ void direction_rows(const Vec3& da, const Vec3& db, bool opposite, std::vector<d
 
 }  // namespace
 
+SolverMateKind solver_mate_kind(const SolverMate& mate) { return static_cast<SolverMateKind>(mate.index()); }
+
 // ---- components ----------------------------------------------------------------------------------
 
 SolverComponent new_solver_component() {

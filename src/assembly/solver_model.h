@@ -229,7 +229,9 @@ enum class SolverMateKind : std::uint8_t {
 };
 static_assert(std::variant_size_v<SolverMate> == static_cast<std::size_t>(SolverMateKind::Slot) + 1);
 
-inline SolverMateKind solver_mate_kind(const SolverMate& mate) { return static_cast<SolverMateKind>(mate.index()); }
+// Out of line (solver_model.cpp): asking the variant for its index needs its whole type, which
+// the interface units that only name mates would otherwise instantiate.
+SolverMateKind solver_mate_kind(const SolverMate& mate);
 
 inline constexpr double kPi = 3.141592653589793;
 

@@ -59,16 +59,28 @@ struct FeatureDef : FeatureDefVariant {
 
 inline constexpr std::size_t kFeatureKindCount = 53;
 
-// The kind number of a definition type, for the places that name kinds by number.
+namespace feature_def_detail {
+// One base per kind, so that a kind's number is found by deducing the base a pointer converts
+// to: one overload resolution per kind instead of a fold over all 53 alternatives for each.
+template <std::size_t I, class Kind>
+struct KindSlot {};
+template <class Seq, class Variant>
+struct KindSlots;
+template <std::size_t... I, class... Kinds>
+struct KindSlots<std::index_sequence<I...>, std::variant<Kinds...>> : KindSlot<I, Kinds>... {};
+using AllKindSlots = KindSlots<std::make_index_sequence<kFeatureKindCount>, FeatureDef::Variant>;
+
+template <class Kind, std::size_t I>
+constexpr std::size_t kind_slot_index(const KindSlot<I, Kind>*) {
+    return I;
+}
+}  // namespace feature_def_detail
+
+// The kind number of a definition type, for the places that name kinds by number; a type that
+// is not a kind does not compile.
 template <class Kind>
 constexpr std::size_t feature_kind_index() {
-    constexpr std::size_t n = std::variant_size_v<FeatureDef::Variant>;
-    std::size_t found = n;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((std::is_same_v<Kind, std::variant_alternative_t<I, FeatureDef::Variant>> ? (found = I, 0) : 0), ...);
-    }
-    (std::make_index_sequence<n>{});
-    return found;
+    return feature_def_detail::kind_slot_index<Kind>(static_cast<const feature_def_detail::AllKindSlots*>(nullptr));
 }
 
 // The texts of one kind: its name as files write it and its display label.

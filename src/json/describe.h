@@ -36,7 +36,10 @@
 // A description in a header is best a template (`template <int = 0>` before it): an ordinary
 // inline function has its body's templates instantiated in every unit that includes the header,
 // codec or not, about a second of compile time per unit for the sketch's descriptions alone; as a
-// template its body is compiled only where a codec asks for it.
+// template its body is compiled only where a codec asks for it. Its non-dependent calls are still
+// resolved where it is parsed, which builds the type of every field descriptor, so the
+// descriptions of records that many units include sit in a header of their own beside the codec
+// (sketch/sketch_json.h, document/feature_json.h).
 
 #include <array>
 #include <cstddef>

@@ -20,6 +20,8 @@ static_assert(dimensions_from_14(std::make_index_sequence<std::variant_size_v<Co
 
 }  // namespace
 
+bool is_dimension(const Constraint& c) { return c.index() >= 14; }
+
 std::optional<double> dimension_value(const Constraint& c) {
     return std::visit(
         [](const auto& v) -> std::optional<double> {

@@ -16,6 +16,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/command_predicates.h"
 #include "ui/state/dialog_paths.h"
+#include "ui/state/dxf_import_state.h"
 #include "ui/state/message_texts.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/state/sketch_mode_switch.h"

@@ -7,6 +7,7 @@
 
 #include "cad_core/unicode.h"
 #include "ui/state/drawing_files.h"
+#include "ui/state/dxf_import_state.h"
 #include "ui/state/model_drawing_state.h"
 
 namespace cad::ui {
@@ -59,6 +60,19 @@ void tell_apart(std::vector<std::string>& labels, std::string_view first_kind, s
 }
 
 }  // namespace
+
+PendingDxfImportSlot::PendingDxfImportSlot() noexcept = default;
+PendingDxfImportSlot::PendingDxfImportSlot(PendingDxfImportSlot&&) noexcept = default;
+PendingDxfImportSlot& PendingDxfImportSlot::operator=(PendingDxfImportSlot&&) noexcept = default;
+PendingDxfImportSlot::~PendingDxfImportSlot() = default;
+
+PendingDxfImport& PendingDxfImportSlot::emplace() {
+    pending_.reset();
+    pending_ = std::make_unique<PendingDxfImport>();
+    return *pending_;
+}
+
+void PendingDxfImportSlot::reset() noexcept { pending_.reset(); }
 
 DocumentSession::DocumentSession() = default;
 // Only the record that still runs the tab's worker is the tab: a record moved from keeps the

@@ -7,6 +7,7 @@
 #include "document/history.h"
 #include "geometry/reference_json.h"
 #include "json/same_value.h"
+#include "sketch/sketch_json.h"
 #include "ui/state/message_texts.h"
 #include "ui/state/requests.h"
 #include "ui/state/status_texts.h"

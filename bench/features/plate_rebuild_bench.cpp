@@ -25,6 +25,7 @@
 #include <HLRAlgo_Projector.hxx>
 #include <HLRBRep_Algo.hxx>
 #include <HLRBRep_HLRToShape.hxx>
+#include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -383,6 +384,52 @@ void BM_plate_step_write_occt(benchmark::State& state) {
 }
 BENCHMARK(BM_plate_step_write_occt)
     ->Name("BM_plate_step_write_occt/filleted_plate/holes:20")
+    ->Unit(benchmark::kMillisecond);
+
+// Reading the plate's STEP file back: the kernel's import (the bodies as the program keeps them)
+// beside the library's reader straight from the same file.
+void BM_plate_step_read(benchmark::State& state) {
+    auto plate = rebuilt_plate(state);
+    if (!plate) return;
+    const auto path = step_target("read.step");
+    if (!plate->kernel->export_step({plate->body}, path)) {
+        state.SkipWithError("the plate's STEP write failed");
+        return;
+    }
+    for (auto _ : state) {
+        auto read = plate->kernel->import_step(path);
+        if (!read || read->empty()) {
+            state.SkipWithError("the plate's STEP read failed");
+            break;
+        }
+        for (ShapeHandle h : *read) plate->kernel->release_shape(h);
+    }
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+BENCHMARK(BM_plate_step_read)->Name("BM_plate_step_read/filleted_plate/holes:20")->Unit(benchmark::kMillisecond);
+
+void BM_plate_step_read_occt(benchmark::State& state) {
+    auto plate = rebuilt_plate(state);
+    if (!plate) return;
+    const auto path = step_target("read-occt.step");
+    if (!plate->kernel->export_step({plate->body}, path)) {
+        state.SkipWithError("the plate's STEP write failed");
+        return;
+    }
+    for (auto _ : state) {
+        STEPControl_Reader reader;
+        if (reader.ReadFile(path.string().c_str()) != IFSelect_RetDone || reader.TransferRoots() == 0 ||
+            reader.OneShape().IsNull()) {
+            state.SkipWithError("the library's STEP read failed");
+            break;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+BENCHMARK(BM_plate_step_read_occt)
+    ->Name("BM_plate_step_read_occt/filleted_plate/holes:20")
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -56,7 +56,7 @@ void BM_model_snap(benchmark::State& st) {
     outcome.topology =
         std::make_shared<const TopologyDescription>(grid_topology(static_cast<std::size_t>(st.range(0))));
     state.rebuild_result.feature_results[owner] = outcome;
-    state.sketch_mode.anchor_points = {{3.0, 40.2}, {60.4, 7.0}};
+    state.sketch_mode->anchor_points = {{3.0, 40.2}, {60.4, 7.0}};
     st.counters["edges"] = static_cast<double>(outcome.topology->edges.size());
 
     double t = 0.0;

@@ -27,7 +27,7 @@ void BM_sketch_measures(benchmark::State& st) {
     std::vector<sketch::EntityGeo> entities;
     for (int i = 0; i < count; ++i) entities.push_back(entity(i));
     AppState state = bench_app_state();
-    for (int i = 0; i < 500; ++i) state.sketch_mode.polyline_points.push_back({1.0 * i, 0.5 * i});
+    for (int i = 0; i < 500; ++i) state.sketch_mode->polyline_points.push_back({1.0 * i, 0.5 * i});
     for (auto _ : st) {
         double total = 0;
         std::size_t points = 0;

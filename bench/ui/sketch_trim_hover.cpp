@@ -62,7 +62,7 @@ void trim_hover_frames(benchmark::State& st, bool cold) {
         response.rect = view;
         response.hovered = true;
         ui.frame([&](UiContext& ctx) { sketch_input(ctx, painter, view, response, state, sketch); });
-        hovered += state.sketch_mode.modify.trim_hover.has_value();
+        hovered += state.sketch_mode->modify.trim_hover.has_value();
         painter = RecordingPainter{};
     }
     st.counters["hovered"] = benchmark::Counter(static_cast<double>(hovered), benchmark::Counter::kAvgIterations);

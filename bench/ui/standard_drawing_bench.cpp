@@ -34,6 +34,7 @@
 #include "ui/drawing/drawing_view_projection.h"
 #include "ui/drawing/standard_drawing_views.h"
 #include "../scratch_folder.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -151,7 +152,7 @@ void BM_new_drawing(benchmark::State& bench_state) {
         bench_state.PauseTiming();
         state.editor_mode = EditorMode::Part;
         state.stashed_drawing.reset();
-        state.drawing_mode = default_drawing_mode_state();
+        *state.drawing_mode = default_drawing_mode_state();
         bench_state.ResumeTiming();
     }
 }

@@ -55,7 +55,7 @@ TEST_F(NewDrawingWindow, TheSheetComesInALaterFrameWithItsViewsAndCallouts) {
     ASSERT_EQ(state.editor_mode, ui::EditorMode::Drawing) << state.status_text;
     EXPECT_TRUE(state.status_text.starts_with("Drawing sheet ready at 1:")) << state.status_text;
     EXPECT_EQ(ui::pending_model_drawing(state.id), nullptr);
-    const DrawingSheetPage& page = state.drawing_mode.working;
+    const DrawingSheetPage& page = state.drawing_mode->working;
     EXPECT_EQ(page.views.size(), 4u);
     ASSERT_TRUE(page.standard_views);
     EXPECT_TRUE(page.standard_views->views.contains(StandardViewOrientation::Isometric));
@@ -82,7 +82,7 @@ TEST_F(NewDrawingWindow, ClosingTheTabOrTheWindowWhileTheDrawingIsMadeTakesItAlo
     frames(5);
     EXPECT_EQ(state.editor_mode, ui::EditorMode::Part);
     EXPECT_EQ(state.status_text, "New part");
-    EXPECT_TRUE(state.drawing_mode.working.views.empty());
+    EXPECT_TRUE(state.drawing_mode->working.views.empty());
 
     // And the window closed with a drawing on its way (the fixture drops the application).
     open_plate();

@@ -6,6 +6,7 @@
 #include "ui/state/sketch3d_placement.h"
 #include "ui/state/sketch_commands.h"
 #include "viewport/camera.h"
+#include "ui/state/sketch_mode_state.h"
 
 #include "main_window_fixture.h"
 
@@ -47,7 +48,7 @@ TEST_F(Sketch3dWindow, TwoClicksWithTheLineToolAddOnePaintedLine) {
     frames(3);
 
     ASSERT_TRUE(click(x, *w, panel_node("Line"))) << "the panel's Line tool";
-    EXPECT_EQ(state.sketch_mode.sketch3d.tool, ui::Sketch3dTool::Line);
+    EXPECT_EQ(state.sketch_mode->sketch3d.tool, ui::Sketch3dTool::Line);
 
     const int ax = 700, ay = 430, bx = 920, by = 560;
     move(x, *w, bx, by);
@@ -56,7 +57,7 @@ TEST_F(Sketch3dWindow, TwoClicksWithTheLineToolAddOnePaintedLine) {
 
     for (const auto [px, py] : {std::pair{ax, ay}, std::pair{bx, by}}) {
         move(x, *w, px, py);
-        ASSERT_TRUE(state.sketch_mode.sketch3d.hover) << "the pointer finds the XY plane at " << px << ", " << py;
+        ASSERT_TRUE(state.sketch_mode->sketch3d.hover) << "the pointer finds the XY plane at " << px << ", " << py;
         x.button(*w, px, py, Button1, true);
         frames(2);
         x.button(*w, px, py, Button1, false, Button1Mask);

@@ -61,7 +61,7 @@ TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine)
     std::optional<int> row;
     for (const auto& [px, py] : rows) {
         move(x, *w, px, py);
-        if (state.sketch_mode.hover && state.sketch_mode.hover->item == ui::SketchSelectionItem{line}) {
+        if (state.sketch_mode->hover && state.sketch_mode->hover->item == ui::SketchSelectionItem{line}) {
             row = py;
             break;
         }
@@ -80,7 +80,7 @@ TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine)
     frames(2);
     x.button(*w, 700, *row, 1, false, Button1Mask);
     frames(3);
-    ASSERT_EQ(state.sketch_mode.sketch_selection, (std::vector{ui::SketchSelectionItem{line}}));
+    ASSERT_EQ(state.sketch_mode->sketch_selection, (std::vector{ui::SketchSelectionItem{line}}));
 
     // The toolbar stands beside the pointer; Fix is one of its buttons.
     const ui::AccessNode* fix = node("Fix");
@@ -119,7 +119,7 @@ TEST_F(SketchAnnotationsWindow, ProjectGeometryTakesTheEdgesOfAClickedFace) {
 
     ui::execute_app_command(state, ui::AppCommand(ui::CommandKind::ConvertEntities));
     frames(2);
-    ASSERT_TRUE(state.sketch_mode.project_geometry);
+    ASSERT_TRUE(state.sketch_mode->project_geometry);
     EXPECT_NE(node("Apply project geometry"), nullptr) << "the page is up";
 
     const ui::AccessNode* view = node(ui::kViewportImageName);
@@ -138,7 +138,7 @@ TEST_F(SketchAnnotationsWindow, ProjectGeometryTakesTheEdgesOfAClickedFace) {
     ASSERT_EQ(state.part_history.undo_entries.size(), before + 1);
     EXPECT_EQ(state.part_history.undo_entries.back().label, "project geometry");
     EXPECT_EQ(state.part.sketches.at(id).sketch.projected_sources.size(), 4u);
-    EXPECT_FALSE(state.sketch_mode.project_geometry);
+    EXPECT_FALSE(state.sketch_mode->project_geometry);
     EXPECT_EQ(node("Apply project geometry"), nullptr) << "the page closed";
 }
 

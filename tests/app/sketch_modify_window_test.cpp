@@ -91,7 +91,7 @@ TEST_F(SketchModifyWindow, TrimClickRemovesTheHoveredEndPiece) {
     const auto at = pixel_of({60, 0.5});
     ASSERT_TRUE(at);
     move(x, *w, at->x, at->y);
-    const auto& hover = state.sketch_mode.modify.trim_hover;
+    const auto& hover = state.sketch_mode->modify.trim_hover;
     ASSERT_TRUE(hover && hover->entity == across) << "the pointer hovers the line along X";
     const auto removed = std::get<sketch::Line>(hover->removed);
     // The span under the pointer runs from the crossing to the line's end at +100.
@@ -123,12 +123,12 @@ TEST_F(SketchModifyWindow, FilletFromTheCornerClickAndThePanel) {
     const auto lines = open_sketch({{{20, 20}, {100, 20}}, {{20, 20}, {20, 100}}}, ui::SketchTool::Fillet);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    state.sketch_mode.fillet_radius = 10.0;
+    state.sketch_mode->fillet_radius = 10.0;
 
     const auto corner = pixel_of({20, 20});
     ASSERT_TRUE(corner);
     click_at(x, *w, *corner);
-    ASSERT_EQ(state.sketch_mode.sketch_selection.size(), 2u) << "the corner click picks both lines";
+    ASSERT_EQ(state.sketch_mode->sketch_selection.size(), 2u) << "the corner click picks both lines";
     const std::size_t before = steps();
     ASSERT_TRUE(click(x, *w, "Apply Fillet"));
 
@@ -162,13 +162,13 @@ TEST_F(SketchModifyWindow, MirrorPicksByClicksAndAppliesFromThePanel) {
     click_at(x, *w, *slanted);
     EXPECT_FALSE(node("Mirror")) << "no Mirror button before the axis is picked";
     click_at(x, *w, *axis);
-    ASSERT_EQ(state.sketch_mode.sketch_selection.size(), 2u);
+    ASSERT_EQ(state.sketch_mode->sketch_selection.size(), 2u);
     const std::size_t before = steps();
     ASSERT_TRUE(click(x, *w, "Mirror"));
 
     ASSERT_EQ(steps(), before + 1);
     EXPECT_EQ(state.part_history.undo_entries.back().label, "mirror entities");
-    EXPECT_EQ(state.sketch_mode.sketch_selection.size(), 2u) << "the selection stays";
+    EXPECT_EQ(state.sketch_mode->sketch_selection.size(), 2u) << "the selection stays";
     bool mirrored = false;
     for (const auto& [id, e] : sketch().entities)
         if (const auto* l = std::get_if<sketch::Line>(&e.geo)) {
@@ -186,19 +186,19 @@ TEST_F(SketchModifyWindow, MoveByClicksAndApply) {
     const auto lines = open_sketch({{{-40, -40}, {40, -40}}}, ui::SketchTool::Select);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    state.sketch_mode.sketch_selection = {lines[0]};
+    state.sketch_mode->sketch_selection = {lines[0]};
     ui::execute_app_command(state, ui::CommandKind::MoveEntities);
     frames(3);
-    ASSERT_TRUE(state.sketch_mode.modify.transform_session);
+    ASSERT_TRUE(state.sketch_mode->modify.transform_session);
 
     const auto base = pixel_of({-20, 30});
     const auto destination = pixel_of({20, 50});
     ASSERT_TRUE(base && destination);
     click_at(x, *w, *base);
-    EXPECT_EQ(state.sketch_mode.modify.transform_session->step, 1u);
+    EXPECT_EQ(state.sketch_mode->modify.transform_session->step, 1u);
     click_at(x, *w, *destination);
-    ASSERT_TRUE(state.sketch_mode.modify.transform_session);
-    const auto delta = std::get<sketch::transform::Move>(state.sketch_mode.modify.transform_session->parameters);
+    ASSERT_TRUE(state.sketch_mode->modify.transform_session);
+    const auto delta = std::get<sketch::transform::Move>(state.sketch_mode->modify.transform_session->parameters);
     // Within a pixel or two of what was clicked.
     EXPECT_NEAR(delta.dx, 40.0, 2.0);
     EXPECT_NEAR(delta.dy, 20.0, 2.0);
@@ -209,7 +209,7 @@ TEST_F(SketchModifyWindow, MoveByClicksAndApply) {
     ASSERT_TRUE(click(x, *w, "Apply"));
     ASSERT_EQ(steps(), before + 1);
     EXPECT_EQ(state.part_history.undo_entries.back().label, "transform sketch entities");
-    EXPECT_FALSE(state.sketch_mode.modify.transform_session);
+    EXPECT_FALSE(state.sketch_mode->modify.transform_session);
     const auto& moved = std::get<sketch::Line>(sketch().entities.at(lines[0]).geo);
     EXPECT_NEAR(moved.start[0], -40 + delta.dx, 1e-9);
     EXPECT_NEAR(moved.start[1], -40 + delta.dy, 1e-9);
@@ -224,10 +224,10 @@ TEST_F(SketchModifyWindow, RotateByCentreStartAndEndClicks) {
     const auto lines = open_sketch({{{10, 0}, {40, 0}}}, ui::SketchTool::Select);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    state.sketch_mode.sketch_selection = {lines[0]};
+    state.sketch_mode->sketch_selection = {lines[0]};
     ui::execute_app_command(state, ui::CommandKind::RotateEntities);
     frames(3);
-    const auto& session = state.sketch_mode.modify.transform_session;
+    const auto& session = state.sketch_mode->modify.transform_session;
     ASSERT_TRUE(session);
 
     // The centre snaps onto the sketch origin.
@@ -262,8 +262,8 @@ TEST_F(SketchModifyWindow, OffsetDragCreatesTheCopyOnThePointersSide) {
     const auto lines = open_sketch({{{60, 0}, {-60, 0}}}, ui::SketchTool::Offset);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    state.sketch_mode.sketch_selection = {lines[0]};
-    state.sketch_mode.offset_add_dimensions = false;
+    state.sketch_mode->sketch_selection = {lines[0]};
+    state.sketch_mode->offset_add_dimensions = false;
 
     const auto from = pixel_of({0, 0});
     const auto to = pixel_of({0, 15});
@@ -273,7 +273,7 @@ TEST_F(SketchModifyWindow, OffsetDragCreatesTheCopyOnThePointersSide) {
     x.button(*w, from->x, from->y, 1, true);
     frames(2);
     for (int i = 1; i <= 6; ++i) move(x, *w, from->x + (to->x - from->x) * i / 6, from->y + (to->y - from->y) * i / 6);
-    ASSERT_TRUE(state.sketch_mode.modify.offset_session) << "the drag runs an offset session";
+    ASSERT_TRUE(state.sketch_mode->modify.offset_session) << "the drag runs an offset session";
     EXPECT_TRUE(state.status_text.starts_with("Offset ")) << state.status_text;
     EXPECT_TRUE(state.status_text.ends_with(" mm: release to create")) << state.status_text;
     x.button(*w, to->x, to->y, 1, false, Button1Mask);
@@ -281,9 +281,9 @@ TEST_F(SketchModifyWindow, OffsetDragCreatesTheCopyOnThePointersSide) {
 
     ASSERT_EQ(steps(), before + 1);
     EXPECT_EQ(state.part_history.undo_entries.back().label, "offset entities");
-    EXPECT_FALSE(state.sketch_mode.modify.offset_session);
-    ASSERT_EQ(state.sketch_mode.sketch_selection.size(), 1u);
-    const auto copy_id = std::get<SketchEntityId>(state.sketch_mode.sketch_selection[0]);
+    EXPECT_FALSE(state.sketch_mode->modify.offset_session);
+    ASSERT_EQ(state.sketch_mode->sketch_selection.size(), 1u);
+    const auto copy_id = std::get<SketchEntityId>(state.sketch_mode->sketch_selection[0]);
     const auto& copy = std::get<sketch::Line>(sketch().entities.at(copy_id).geo);
     EXPECT_NEAR(copy.start[1], 15.0, 1.0) << "above the line, near the pointer";
     EXPECT_NEAR(copy.start[1], copy.end[1], 1e-9);

@@ -11,6 +11,7 @@
 #include "sketch/labels.h"
 #include "sketch/solve_entry.h"
 #include "ui/view3d/normal_to.h"
+#include "ui/state/sketch_mode_state.h"
 
 #include "main_window_fixture.h"
 
@@ -32,7 +33,7 @@ TEST_F(MainWindow, ParallelFromTheRelationsPanel) {
     s.entities[a] = {sketch::Line{{-50, 0}, {50, 5}}};
     s.entities[b] = {sketch::Line{{-50, 30}, {50, 45}}};
     const SketchId id = open_sketch_on_top(std::move(s));
-    state.sketch_mode.sketch_selection = {a, b};
+    state.sketch_mode->sketch_selection = {a, b};
     frames(3);
 
     ASSERT_TRUE(node("Parallel")) << "the panel offers Parallel for two lines";
@@ -49,8 +50,8 @@ TEST_F(MainWindow, ParallelFromTheRelationsPanel) {
 
     // A relation the panel offers can still be refused once tried: the ends of one line joined.
     const std::size_t steps = state.part_history.undo_entries.size();
-    state.sketch_mode.sketch_selection = {sketch::PointRef{a, sketch::PointRoleKind::Start},
-                                          sketch::PointRef{a, sketch::PointRoleKind::End}};
+    state.sketch_mode->sketch_selection = {sketch::PointRef{a, sketch::PointRoleKind::Start},
+                                           sketch::PointRef{a, sketch::PointRoleKind::End}};
     frames(2);
     ASSERT_TRUE(click(x, *w, "Coincident"));
     EXPECT_EQ(state.status_text,
@@ -76,16 +77,16 @@ TEST_F(MainWindow, FullyDefineAndRemainingFreedomFromTheRelationsPanel) {
     EXPECT_FALSE(node("Select movable geometry")) << "closed at first";
     ASSERT_TRUE(click(x, *w, "Remaining freedom"));
     EXPECT_TRUE(node("4 degrees of freedom remain across 1 movable entities."));
-    ASSERT_TRUE(state.sketch_mode.relations.motion);
-    ASSERT_FALSE(state.sketch_mode.relations.motion->motions.empty());
-    const std::string first = "1. " + state.sketch_mode.relations.motion->motions[0].label;
+    ASSERT_TRUE(state.sketch_mode->relations.motion);
+    ASSERT_FALSE(state.sketch_mode->relations.motion->motions.empty());
+    const std::string first = "1. " + state.sketch_mode->relations.motion->motions[0].label;
     ASSERT_TRUE(click(x, *w, first));
-    EXPECT_EQ(state.sketch_mode.relations.motion->selected, 0u) << "the motion is picked";
+    EXPECT_EQ(state.sketch_mode->relations.motion->selected, 0u) << "the motion is picked";
 
     const std::size_t steps = state.part_history.undo_entries.size();
     ASSERT_TRUE(click(x, *w, "Fully Define"));
-    ASSERT_TRUE(state.sketch_mode.relations.fully_define);
-    EXPECT_EQ(state.sketch_mode.relations.fully_define->state, ui::FullyDefinePreviewState::Proposal);
+    ASSERT_TRUE(state.sketch_mode->relations.fully_define);
+    EXPECT_EQ(state.sketch_mode->relations.fully_define->state, ui::FullyDefinePreviewState::Proposal);
     EXPECT_EQ(state.part_history.undo_entries.size(), steps) << "nothing changes until Apply";
     ASSERT_TRUE(click(x, *w, "Apply"));
     ASSERT_EQ(state.part_history.undo_entries.size(), steps + 1);

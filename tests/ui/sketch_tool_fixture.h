@@ -64,7 +64,7 @@ struct SketchToolTest : ::testing::Test {
 
     // The previous point of the tool in progress, as the pointer input passes it to the picker.
     std::optional<SketchPoint> anchor() const {
-        const auto& m = state.sketch_mode;
+        const auto& m = *state.sketch_mode;
         if (state.first_point) return state.first_point;
         if (m.polyline_last_point) return m.polyline_last_point;
         if (!m.spline_points.empty()) return m.spline_points.back();

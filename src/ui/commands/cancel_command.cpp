@@ -19,7 +19,7 @@ void close_feature_command(AppState& state) {
 void cancel_active_command(AppState& state) {
     if (state.editor_mode == EditorMode::Drawing) {
         // The previews follow the picks, so clearing the picks clears them too.
-        clear_pending_picks(state.drawing_mode);
+        clear_pending_picks(*state.drawing_mode);
         state.status_text = "Drawing tool canceled";
         return;
     }

@@ -51,6 +51,8 @@
 #include "ui/state/undo_redo.h"
 #include "ui/assembly/edit_in_context.h"
 #include "ui/assembly/interference_commands.h"
+#include "ui/state/drawing_mode_state.h"
+#include "ui/state/sketch_mode_state.h"
 
 // A command added to CommandKind without its case here must not build.
 #pragma GCC diagnostic error "-Wswitch"
@@ -90,9 +92,9 @@ void zoom_to_fit(AppState& state) {
             return;
         case EditorMode::Assembly: return fit_view_to_assembly(state);
         case EditorMode::Drawing:
-            state.drawing_mode.canvas_pan_x = 0;
-            state.drawing_mode.canvas_pan_y = 0;
-            state.drawing_mode.canvas_zoom = 1.0;
+            state.drawing_mode->canvas_pan_x = 0;
+            state.drawing_mode->canvas_pan_y = 0;
+            state.drawing_mode->canvas_zoom = 1.0;
             state.status_text = "Sheet fitted to the window";
             return;
     }

@@ -18,6 +18,7 @@
 #include "ui/state/flat_pattern_display.h"
 #include "ui/state/sketch_commands.h"
 #include "ui/sketch/sketch_dxf_export.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 
@@ -56,7 +57,7 @@ bool sketch_selection_transformable(const AppState& s) {
     if (!s.active_sketch) return false;
     const auto node = s.part.sketches.find(*s.active_sketch);
     if (node == s.part.sketches.end()) return false;
-    const std::vector<SketchSelectionItem>& selection = s.sketch_mode.sketch_selection;
+    const std::vector<SketchSelectionItem>& selection = s.sketch_mode->sketch_selection;
     return !selection.empty() && std::ranges::all_of(selection, [&](const SketchSelectionItem& item) {
         const PointRef* point = std::get_if<PointRef>(&item);
         const SketchEntityId& id = point ? point->entity : std::get<SketchEntityId>(item);
@@ -65,20 +66,20 @@ bool sketch_selection_transformable(const AppState& s) {
     });
 }
 bool sheet_is_engineering(const AppState& s) {
-    return s.drawing_mode.working.format_style == SheetFormatStyle::Engineering;
+    return s.drawing_mode->working.format_style == SheetFormatStyle::Engineering;
 }
 // A page with rows to place, or a part drawing, which makes its one-row BOM on placement.
 bool sheet_can_take_bom(const AppState& s) {
-    const std::optional<DrawingBom>& bom = s.drawing_mode.working.bom;
-    return (bom && !bom->rows.empty()) || is_part_drawing(s.drawing_mode);
+    const std::optional<DrawingBom>& bom = s.drawing_mode->working.bom;
+    return (bom && !bom->rows.empty()) || is_part_drawing(*s.drawing_mode);
 }
 bool sheet_has_assembly_bom_rows(const AppState& s) {
-    const std::optional<DrawingBom>& bom = s.drawing_mode.working.bom;
+    const std::optional<DrawingBom>& bom = s.drawing_mode->working.bom;
     return bom && bom->source == BomSource::Assembly && !bom->rows.empty();
 }
 // Drawing mode on a drawing that has a recorded source but no live model.
 bool drawing_is_reopened_snapshot(const AppState& s) {
-    return !s.drawing_mode.source_mode && s.drawing_mode.working.source.has_value();
+    return !s.drawing_mode->source_mode && s.drawing_mode->working.source.has_value();
 }
 
 }  // namespace
@@ -133,7 +134,7 @@ std::optional<std::string_view> edit_part_unavailable_reason(const AppState& s) 
 }
 
 bool open_sheet_with_views(const AppState& s) {
-    return mode_is(s, EditorMode::Drawing) && drawing_sheet_has_views(s.drawing_mode);
+    return mode_is(s, EditorMode::Drawing) && drawing_sheet_has_views(*s.drawing_mode);
 }
 
 std::optional<std::string_view> drawing_section_source_refusal(const AppState& s) {
@@ -142,7 +143,7 @@ std::optional<std::string_view> drawing_section_source_refusal(const AppState& s
 
 std::optional<std::string_view> standard_three_view_blocker(const AppState& s) {
     if (!mode_is(s, EditorMode::Drawing)) return "Open a drawing first.";
-    if (!s.drawing_mode.working.views.empty()) return "Standard 3 View fills an empty sheet: use Add Sheet first.";
+    if (!s.drawing_mode->working.views.empty()) return "Standard 3 View fills an empty sheet: use Add Sheet first.";
     return drawing_section_source_refusal(s);
 }
 
@@ -204,12 +205,12 @@ bool has_active_configuration(const AppState& s) { return s.part.active_config.h
 // The assembly and the drawing keep their own histories.
 bool can_undo(const AppState& s) {
     if (in_assembly_mode(s)) return !s.assembly_history.undo_entries.empty();
-    if (in_drawing_mode(s)) return !s.drawing_mode.undo_stack.empty();
+    if (in_drawing_mode(s)) return !s.drawing_mode->undo_stack.empty();
     return !s.part_history.undo_entries.empty();
 }
 bool can_redo(const AppState& s) {
     if (in_assembly_mode(s)) return !s.assembly_history.redo_entries.empty();
-    if (in_drawing_mode(s)) return !s.drawing_mode.redo_stack.empty();
+    if (in_drawing_mode(s)) return !s.drawing_mode->redo_stack.empty();
     return !s.part_history.redo_entries.empty();
 }
 

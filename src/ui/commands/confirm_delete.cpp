@@ -14,6 +14,7 @@
 #include "ui/kit/context.h"
 #include "ui/drawing/drawing_panel_texts.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 
@@ -164,7 +165,7 @@ void answer_confirm_delete(AppState& state, DeleteAnswer answer) {
 void confirm_delete_dialog(UiContext& ctx, AppState& state) {
     if (!state.pending_delete) return;
     PendingDelete& pending = *state.pending_delete;
-    const ConfirmDeleteBody body = confirm_delete_body(state.part, pending, &state.drawing_mode);
+    const ConfirmDeleteBody body = confirm_delete_body(state.part, pending, &*state.drawing_mode);
 
     DeleteAnswer clicked = DeleteAnswer::None;
     bool open = true;

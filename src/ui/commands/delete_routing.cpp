@@ -65,7 +65,7 @@ std::optional<std::string> candidate_name(AppState& state, const DeleteTarget& t
             return it->second.name;
         }
         case DeleteTargetKind::DrawingSheet: {
-            const auto& sheets = state.drawing_mode.document.sheets;
+            const auto& sheets = state.drawing_mode->document.sheets;
             if (sheets.size() < 2) {
                 state.status_text = "Cannot remove the drawing's only sheet";
                 return std::nullopt;
@@ -85,7 +85,7 @@ std::optional<std::string> candidate_name(AppState& state, const DeleteTarget& t
             return pattern->name;
         }
         case DeleteTargetKind::DrawingView:
-            for (const DrawingView& view : state.drawing_mode.working.views)
+            for (const DrawingView& view : state.drawing_mode->working.views)
                 if (view.id == t.number) return ascii_upper(view.name);
             return std::nullopt;
     }
@@ -108,14 +108,14 @@ DeleteTreeRequest delete_tree_request(DeletePlan plan) {
 std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s) {
     switch (s.editor_mode) {
         case EditorMode::Sketch: {
-            const SketchModeState& m = s.sketch_mode;
+            const SketchModeState& m = *s.sketch_mode;
             if (!m.sketch_selection.empty() || m.selected_dimension || m.selected_relation) return std::nullopt;
             return "Select sketch entities, a dimension or a relation to delete";
         }
         case EditorMode::Sketch3d: return "Exit the 3D sketch to delete VivedizOzurevi items";
         case EditorMode::Assembly: return "Select a component to delete it";
         case EditorMode::Drawing: {
-            const DrawingModeState& m = s.drawing_mode;
+            const DrawingModeState& m = *s.drawing_mode;
             if (m.selected_dimension || m.selected_gdt_symbol || m.center_edit_target || m.selected_note ||
                 m.selected_view)
                 return std::nullopt;
@@ -165,7 +165,8 @@ void cmd_delete_selection(AppState& state) {
         // dimension or relation.
         case EditorMode::Sketch:
             if (!state.active_sketch) return;
-            if (!state.sketch_mode.sketch_selection.empty()) return delete_sketch_entities(state, *state.active_sketch);
+            if (!state.sketch_mode->sketch_selection.empty())
+                return delete_sketch_entities(state, *state.active_sketch);
             return sketch_steps::delete_selected_relation(state, *state.active_sketch);
         // Drawing items are selected on the sheet and go through the drawing's own delete.
         case EditorMode::Drawing: return cmd_drawing_delete(state);
@@ -234,7 +235,7 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
         if (!state.part.reference_meshes.contains(id)) continue;
         undo_delete_reference_mesh(state.part_history, state.part, id);
     }
-    DrawingModeState& drawing = state.drawing_mode;
+    DrawingModeState& drawing = *state.drawing_mode;
     for (const DeleteTarget& t : targets) {
         if (t.kind != DeleteTargetKind::DrawingView) continue;
         auto deleted = delete_drawing_view(drawing, t.number);

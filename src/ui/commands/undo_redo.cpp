@@ -19,6 +19,7 @@
 #include "ui/state/requests.h"
 #include "ui/sketch/sketch_fix_delete.h"
 #include "ui/sketch/sketch_project_geometry.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

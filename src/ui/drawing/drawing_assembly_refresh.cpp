@@ -115,11 +115,11 @@ std::expected<void, std::string> refresh_nested_drawing_source(AppState& scratch
 
 std::expected<void, std::string> refresh_assembly_drawing_to_new_sheet(AppState& state) {
     if (state.editor_mode != EditorMode::Drawing) return std::unexpected(std::string("Open an assembly drawing first"));
-    const DrawingSheetPage& current = state.drawing_mode.working;
+    const DrawingSheetPage& current = state.drawing_mode->working;
     const auto* recorded = current.source ? std::get_if<drawing_source::Assembly>(&*current.source) : nullptr;
     if (!recorded) return std::unexpected(std::string("This sheet has no saved assembly source"));
 
-    const auto& drawing = state.drawing_mode.drawing_file_path;
+    const auto& drawing = state.drawing_mode->drawing_file_path;
     if (!recorded->path.is_absolute() && !drawing)
         return std::unexpected(std::string("Save the drawing before resolving its source path"));
     const std::filesystem::path path = source_path_on_disk(recorded->path, drawing);
@@ -142,7 +142,7 @@ std::expected<void, std::string> refresh_assembly_drawing_to_new_sheet(AppState&
         if (auto proved = refresh_nested_drawing_source(*scratch, *expected, visited, 0); !proved) return proved;
         open_model_drawing(*scratch);
         if (scratch->editor_mode != EditorMode::Drawing) return std::unexpected(scratch->status_text);
-        page = scratch->drawing_mode.working;
+        page = scratch->drawing_mode->working;
     }  // the private state's models give their shapes back here
 
     const auto* fresh = page.source ? std::get_if<drawing_source::Assembly>(&*page.source) : nullptr;
@@ -167,9 +167,9 @@ std::expected<void, std::string> refresh_assembly_drawing_to_new_sheet(AppState&
             break;
         }
     }
-    append_refreshed_sheet(state.drawing_mode, std::move(page));
-    state.drawing_mode.source_mode.reset();
-    state.drawing_mode.live_source_link.reset();
+    append_refreshed_sheet(*state.drawing_mode, std::move(page));
+    state.drawing_mode->source_mode.reset();
+    state.drawing_mode->live_source_link.reset();
     return {};
 }
 

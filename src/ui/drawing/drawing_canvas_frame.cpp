@@ -41,7 +41,7 @@ constexpr float kMinReservePoints = 32.0f;
 // The rows above the sheet, top to bottom: the update banner and the BOM rows, the annotation
 // editor and the centre marks, the active view tool's panel, the revision table.
 void canvas_rows(UiContext& ctx, AppState& state) {
-    DrawingModeState& mode = state.drawing_mode;
+    DrawingModeState& mode = *state.drawing_mode;
     source_and_bom_rows(ctx, state);
     annotation_editor(ctx, state.status_text, mode);
     center_marks_rows(ctx, state.status_text, mode);
@@ -52,7 +52,7 @@ void canvas_rows(UiContext& ctx, AppState& state) {
 // The canvas area: allocated, registered for the test mode, its keys read, then the sheet and
 // the pointer.
 void canvas_area(UiContext& ctx, AppState& state) {
-    DrawingModeState& mode = state.drawing_mode;
+    DrawingModeState& mode = *state.drawing_mode;
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const float reserve = canvas_reserve_width(ctx.input().pixels_per_point(), avail.x);
     const float width = canvas_width(avail.x, reserve);
@@ -218,12 +218,12 @@ void drawing_canvas(UiContext& ctx, AppState& state, const Rect& region) {
 }
 
 void drawing_mode_frame(UiContext& ctx, AppState& state, const Rect& region) {
-    DrawingDocument before = collect_drawing_sheets(state.drawing_mode);
+    DrawingDocument before = collect_drawing_sheets(*state.drawing_mode);
     drawing_canvas(ctx, state, region);
     // Whatever the rows, the tools and the pointer changed in this frame is one undo step; a
     // frame that left the mode (Return to Model) has no drawing left to record against.
-    if (state.editor_mode == EditorMode::Drawing) record_sheets_undo(state.drawing_mode, std::move(before));
-    if (state.editor_mode == EditorMode::Drawing && state.drawing_mode.return_prompt_open) {
+    if (state.editor_mode == EditorMode::Drawing) record_sheets_undo(*state.drawing_mode, std::move(before));
+    if (state.editor_mode == EditorMode::Drawing && state.drawing_mode->return_prompt_open) {
         if (auto answer = unsaved_drawing_prompt(ctx)) answer_return_to_model_prompt(state, *answer);
     }
 }

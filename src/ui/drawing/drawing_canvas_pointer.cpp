@@ -246,7 +246,7 @@ void canvas_context_click(DrawingModeState& state, std::optional<Point2> point) 
 }
 
 std::string route_canvas_click(AppState& app, DrawingViewCommands& commands, Point2 point) {
-    DrawingModeState& state = app.drawing_mode;
+    DrawingModeState& state = *app.drawing_mode;
     switch (state.active_tool) {
         case DrawingToolKind::Section: return commands.place_drawing_view(app, point.x, point.y);
         case DrawingToolKind::Projected:

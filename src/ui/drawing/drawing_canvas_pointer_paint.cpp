@@ -122,7 +122,7 @@ void paint_highlight_dimension(Painter& painter, const SheetViewTransform& trans
 CanvasPointerOutcome drawing_canvas_pointer(AppState& app, Painter& painter, const SheetViewTransform& transform,
                                             const CanvasPointerFrame& frame, DrawingViewCommands& commands,
                                             const CanvasHighlight& highlight) {
-    DrawingModeState& state = app.drawing_mode;
+    DrawingModeState& state = *app.drawing_mode;
     CanvasPointerOutcome outcome;
     const std::optional<Point2> s = sheet_point(transform, frame.hover);
 
@@ -201,7 +201,7 @@ void drawing_canvas_pointer_ui(UiContext& ctx, AppState& app, const Response& ca
 
     if (frame.secondary_clicked) ImGui::OpenPopup(kContextMenuId);
     if (ImGui::BeginPopup(kContextMenuId)) {
-        DrawingModeState& mode = app.drawing_mode;
+        DrawingModeState& mode = *app.drawing_mode;
         // The view may have gone (undo, a delete) while the menu stayed open.
         const auto view = mode.context_view
                               ? std::ranges::find(mode.working.views, *mode.context_view, &DrawingView::id)

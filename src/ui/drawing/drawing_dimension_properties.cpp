@@ -222,7 +222,7 @@ std::string apply_fit_to_dimension(DrawingModeState& state, std::size_t index, s
 }
 
 void drawing_dimension_block(UiContext& ctx, AppState& state) {
-    DrawingModeState& dm = state.drawing_mode;
+    DrawingModeState& dm = *state.drawing_mode;
     if (!dm.selected_dimension) return;
     const std::size_t shown_index = *dm.selected_dimension;
     label(ctx, fmt::format("Dimension {}", shown_index + 1), kHeadingStyle);

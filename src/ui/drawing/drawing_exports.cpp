@@ -47,7 +47,7 @@ std::expected<void, std::string> written(const std::expected<void, CadError>& re
 // while it still has a sheet with views. None when the model has no drawing yet.
 const DrawingModeState* model_tab_drawing(const AppState& state) {
     if (state.stashed_drawing && drawing_sheet_has_views(*state.stashed_drawing)) return &*state.stashed_drawing;
-    if (drawing_sheet_has_views(state.drawing_mode)) return &state.drawing_mode;
+    if (drawing_sheet_has_views(*state.drawing_mode)) return &*state.drawing_mode;
     return nullptr;
 }
 
@@ -166,7 +166,7 @@ std::expected<void, std::string> render_drawing_for_export(AppState& state, cons
     if (!format) return std::unexpected(std::string("Drawing export requires .pdf or .dxf"));
 
     if (state.editor_mode == EditorMode::Drawing) {
-        const DrawingModeState& drawing = state.drawing_mode;
+        const DrawingModeState& drawing = *state.drawing_mode;
         if (drawing.working.format_style == SheetFormatStyle::Engineering) {
             // The document writers compose an engineering page on its own paper, numbered among
             // the drawing's sheets.

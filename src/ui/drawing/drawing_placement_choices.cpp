@@ -67,7 +67,7 @@ std::vector<ModelViewOrientation> model_view_orientation_choices(const std::map<
 }
 
 std::vector<ModelViewOrientation> model_view_orientation_choices(const AppState& app) {
-    const bool assembly = app.drawing_mode.source_mode == std::uint8_t{3};
+    const bool assembly = app.drawing_mode->source_mode == std::uint8_t{3};
     return model_view_orientation_choices(assembly ? app.assembly.named_views : app.part.named_views);
 }
 
@@ -149,8 +149,8 @@ double section_place_x(double right_edge, double sheet_scale) {
 }
 
 std::string place_projected_to_right(AppState& app, DrawingViewCommands& commands) {
-    const ViewId parent = app.drawing_mode.projected_parent_view;
-    const std::optional<Point2> point = projected_place_point(app.drawing_mode.working.views, parent);
+    const ViewId parent = app.drawing_mode->projected_parent_view;
+    const std::optional<Point2> point = projected_place_point(app.drawing_mode->working.views, parent);
     if (!point) return "Projected view: parent view has no geometry";
     return commands.create_projected_view(app, parent, point->x, point->y).text;
 }
@@ -168,9 +168,9 @@ std::optional<std::string> place_detail_to_right(DrawingModeState& state) {
 }
 
 std::string place_section_to_right(AppState& app, DrawingViewCommands& commands) {
-    const std::expected<double, std::string> right = composed_right_edge(app.drawing_mode, 0.0);
+    const std::expected<double, std::string> right = composed_right_edge(*app.drawing_mode, 0.0);
     if (!right) return right.error();
-    return commands.create_section_view(app, section_place_x(*right, app.drawing_mode.working.pdf_options.scale));
+    return commands.create_section_view(app, section_place_x(*right, app.drawing_mode->working.pdf_options.scale));
 }
 
 }  // namespace cad::ui

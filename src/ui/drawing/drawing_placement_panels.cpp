@@ -86,7 +86,7 @@ void detail_view_editor(UiContext& ctx, std::string& status_text, DrawingModeSta
 }
 
 void projected_view_editor(UiContext& ctx, AppState& app, DrawingViewCommands& commands) {
-    DrawingModeState& state = app.drawing_mode;
+    DrawingModeState& state = *app.drawing_mode;
     // The Projected tool keeps no picks on its parent, so a new parent clears nothing.
     if (auto picked =
             view_chooser(ctx, "Projected parent", "projected_parent", state.working.views, state.projected_parent_view))
@@ -137,7 +137,7 @@ void cutting_line_prompt(UiContext& ctx, const SectionLineState& line, std::uint
 }
 
 void section_view_editor(UiContext& ctx, AppState& app, DrawingViewCommands& commands) {
-    DrawingModeState& state = app.drawing_mode;
+    DrawingModeState& state = *app.drawing_mode;
     row_label(ctx, "Or cut on a reference plane:");
     next();
     sheet_choice_row(ctx, "Section plane", "Section plane", state.section_plane, std::array<std::uint8_t, 3>{0, 1, 2},
@@ -202,7 +202,7 @@ void break_view_editor(UiContext& ctx, DrawingModeState& state) {
 }
 
 void view_tool_rows(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
-    DrawingModeState& mode = state.drawing_mode;
+    DrawingModeState& mode = *state.drawing_mode;
     // The prompts follow the tool the frame began with: a Cancel in the row ends the tool, and
     // its panel goes from the next frame.
     switch (mode.active_tool) {

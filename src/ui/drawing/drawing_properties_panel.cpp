@@ -13,7 +13,7 @@
 namespace cad::ui {
 
 void drawing_properties_panel(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
-    DrawingModeState& dm = state.drawing_mode;
+    DrawingModeState& dm = *state.drawing_mode;
     DrawingDocument before = collect_drawing_sheets(dm);
     // Read once, so a style picked this frame changes the captions from the next frame on.
     const bool engineering = dm.working.format_style == SheetFormatStyle::Engineering;

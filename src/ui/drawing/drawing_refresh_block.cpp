@@ -11,6 +11,7 @@
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 
@@ -43,7 +44,7 @@ std::optional<std::string> drawing_refresh_unavailable_reason(EditorMode mode,
 }
 
 std::optional<std::string> drawing_refresh_unavailable_reason(const AppState& state) {
-    return drawing_refresh_unavailable_reason(state.editor_mode, state.drawing_mode.working.source);
+    return drawing_refresh_unavailable_reason(state.editor_mode, state.drawing_mode->working.source);
 }
 
 std::string new_sheet_refresh_report(const std::expected<void, std::string>& outcome) {
@@ -59,7 +60,7 @@ std::string same_sheet_refresh_report(const std::expected<void, std::string>& ou
 void drawing_refresh_block(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
     ImGui::Dummy(ImVec2(0, 6));
     label(ctx, "Refresh from saved source");
-    const std::optional<DrawingSource>& source = state.drawing_mode.working.source;
+    const std::optional<DrawingSource>& source = state.drawing_mode->working.source;
     const bool assembly = source && std::holds_alternative<drawing_source::Assembly>(*source);
     // An assembly source never asks for the part rule's reason.
     const std::optional<std::string> reason = assembly ? std::nullopt : drawing_refresh_unavailable_reason(state);

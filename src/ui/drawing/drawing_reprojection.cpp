@@ -156,7 +156,7 @@ void reshade_iso_view(AppState& state, std::span<const ShapeHandle> shapes, Draw
 }  // namespace
 
 std::expected<ViewRefresh, std::string> reproject_drawing_views(AppState& state, const ReprojectionSource& source) {
-    const DrawingDocument document = collect_drawing_sheets(state.drawing_mode);
+    const DrawingDocument document = collect_drawing_sheets(*state.drawing_mode);
     const DrawingSheetPage& page = document.sheets.at(document.active_sheet);
 
     auto layout = standard_view_layout(state, source.shapes);

@@ -97,7 +97,7 @@ void revision_table_editor(UiContext& ctx, std::vector<RevisionRow>& rows, Revis
 
 void revision_table_section(UiContext& ctx, AppState& state) {
     if (!section_header(ctx, "Revision table", false)) return;
-    DrawingModeState& mode = state.drawing_mode;
+    DrawingModeState& mode = *state.drawing_mode;
     revision_table_editor(ctx, mode.working.revision_table, mode.new_revision);
 }
 

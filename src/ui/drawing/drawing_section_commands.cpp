@@ -114,7 +114,7 @@ Point2 mirrored_across(Point2 p, Point2 a, Point2 b) {
 // Steps 2 to 13 of a section placed beside a complete cutting line: the status, or the refusal.
 std::expected<std::string, std::string> section_across_line(AppState& state, const section_line_answer::Complete& line,
                                                             Point2 click) {
-    DrawingModeState& dm = state.drawing_mode;
+    DrawingModeState& dm = *state.drawing_mode;
     if (auto reason = check_drawing_section_source(state))
         return std::unexpected(fmt::format("A new section needs a live source model. {}", *reason));
     if (!drawing_views_current_projection(state)) return refuse(kOlderProjectionRefusal);
@@ -175,14 +175,14 @@ std::expected<std::string, std::string> section_across_line(AppState& state, con
 }  // namespace
 
 bool section_source_unsafe(const AppState& state) {
-    if (state.drawing_mode.source_mode == std::optional<std::uint8_t>(3)) return assembly_source_unsafe(state);
+    if (state.drawing_mode->source_mode == std::optional<std::uint8_t>(3)) return assembly_source_unsafe(state);
     for (const BodyEntry& body : state.rebuild_result.bodies)
         if (is_body_visible(state.part, body.body) && body_built_by_sweep(state, body)) return true;
     return false;
 }
 
 std::optional<std::string> new_section_blocker(const AppState& state) {
-    const DrawingModeState& dm = state.drawing_mode;
+    const DrawingModeState& dm = *state.drawing_mode;
     if (auto reason = check_drawing_section_source(state))
         return fmt::format("A new section needs a live source model. {}", *reason);
     if (section_source_unsafe(state)) return std::string(kUnsafeNewSection);
@@ -203,7 +203,7 @@ std::optional<std::string> new_section_blocker(const AppState& state) {
 
 std::expected<std::string, std::string> create_section_view(AppState& state, PlacementTarget target) {
     if (auto blocker = new_section_blocker(state)) return std::unexpected(std::move(*blocker));
-    const DrawingModeState& dm = state.drawing_mode;
+    const DrawingModeState& dm = *state.drawing_mode;
     auto shapes = section_shapes(state);
     if (!shapes) return std::unexpected(std::move(shapes.error()));
     NewSectionRequest request;
@@ -214,12 +214,12 @@ std::expected<std::string, std::string> create_section_view(AppState& state, Pla
     request.hatch_spacing = dm.hatch_spacing;
     request.target = target;
     auto placed = project_section_view(state, request);
-    if (placed) reset_drawing_tool_state(state.drawing_mode);
+    if (placed) reset_drawing_tool_state(*state.drawing_mode);
     return placed;
 }
 
 std::expected<std::string, std::string> update_section_view(AppState& state, SectionEditFields& fields) {
-    DrawingModeState& dm = state.drawing_mode;
+    DrawingModeState& dm = *state.drawing_mode;
     if (!dm.section_edit_target || fields.view != *dm.section_edit_target)
         return refuse("Choose a section view to edit");
     const ViewId id = *dm.section_edit_target;
@@ -246,7 +246,7 @@ std::expected<std::string, std::string> update_section_view(AppState& state, Sec
 }
 
 std::string place_drawing_view(AppState& state, double x, double y) {
-    DrawingModeState& dm = state.drawing_mode;
+    DrawingModeState& dm = *state.drawing_mode;
     const SectionLineAnswer answer = section_line_snap(dm, x, y);
     if (std::holds_alternative<section_line_answer::NoView>(answer)) {
         auto made = create_section_view(state, PlacementTarget{0, x, y});

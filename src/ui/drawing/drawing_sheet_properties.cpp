@@ -12,6 +12,7 @@
 #include "ui/kit/page_rows.h"
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 
@@ -122,7 +123,7 @@ std::string_view print_note_hover(bool engineering) {
 }
 
 void drawing_sheet_properties(UiContext& ctx, AppState& state, bool engineering) {
-    DrawingSheetPage& page = state.drawing_mode.working;
+    DrawingSheetPage& page = state.drawing_mode->working;
     label(ctx, "Sheet properties", kHeadingStyle);
 
     if (section_header(ctx, "Title block", false)) title_block_editor(ctx, state, engineering);

@@ -52,17 +52,17 @@ bool is_assembly(const DrawingSource& source) { return std::holds_alternative<dr
 std::string_view kind_word(const DrawingSource& source) { return is_assembly(source) ? "assembly" : "part"; }
 
 bool live_source_ready(const AppState& state) {
-    return state.drawing_mode.source_mode == kLiveAssembly ? assembly_has_visible_parts(state)
-                                                           : model_ready_for_drawing(state);
+    return state.drawing_mode->source_mode == kLiveAssembly ? assembly_has_visible_parts(state)
+                                                            : model_ready_for_drawing(state);
 }
 
 // The sheet's recorded source is the model this tab has loaded, compared as absolute paths. A
 // path that cannot be made absolute only matches another that cannot either.
 bool sheet_source_is_loaded_model(const AppState& state) {
-    const std::optional<DrawingSource>& source = state.drawing_mode.working.source;
+    const std::optional<DrawingSource>& source = state.drawing_mode->working.source;
     if (!source || !state.file_path) return true;
-    const auto recorded =
-        absolute_path_lexically(source_path_on_disk(source_record_path(*source), state.drawing_mode.drawing_file_path));
+    const auto recorded = absolute_path_lexically(
+        source_path_on_disk(source_record_path(*source), state.drawing_mode->drawing_file_path));
     const auto loaded = absolute_path_lexically(*state.file_path);
     if (!recorded && !loaded) return true;
     if (!recorded || !loaded) return false;
@@ -130,8 +130,8 @@ std::expected<std::string, std::string> move_into_model_tab(AppState& state, std
         return std::unexpected(std::string("Load source model failed: the drawing could not move to its model's tab"));
     }
     const std::uint8_t live = assembly ? kLiveAssembly : kLivePart;
-    state.drawing_mode.source_mode = live;
-    state.drawing_mode.live_source_link = LiveSourceLink{state.id, model_revision(state, live)};
+    state.drawing_mode->source_mode = live;
+    state.drawing_mode->live_source_link = LiveSourceLink{state.id, model_revision(state, live)};
     return fmt::format(
         "Moved this drawing to the tab of its source {} {}; Section View and Projected View are available", kind,
         path.string());
@@ -143,7 +143,7 @@ std::expected<std::string, std::string> load_in_place(AppState& state, const Dra
                                                       const std::filesystem::path& path) {
     const bool assembly = is_assembly(source);
     const std::string_view kind = kind_word(source);
-    DrawingModeState kept = std::exchange(state.drawing_mode, default_drawing_mode_state());
+    DrawingModeState kept = std::exchange(*state.drawing_mode, default_drawing_mode_state());
     // Opening a model marks the whole tab saved; the drawing's restored-from-backup mark is the
     // drawing's own and must survive it.
     std::optional<RestoredFromBackup> drawing_restored;
@@ -156,7 +156,7 @@ std::expected<std::string, std::string> load_in_place(AppState& state, const Dra
     const bool opened = state.editor_mode == wanted && state.file_path && same_component_path(*state.file_path, path);
     const bool matches = opened && record_matches(model_source_record(state, assembly, path), source);
 
-    state.drawing_mode = std::move(kept);
+    *state.drawing_mode = std::move(kept);
     state.editor_mode = EditorMode::Drawing;
     if (drawing_restored && !state.restored_from_backup) state.restored_from_backup = std::move(drawing_restored);
 
@@ -166,8 +166,8 @@ std::expected<std::string, std::string> load_in_place(AppState& state, const Dra
             fmt::format("Source {} changed while loading; not used for new views. {}", kind, kSnapshotStays));
     }
     const std::uint8_t live = assembly ? kLiveAssembly : kLivePart;
-    state.drawing_mode.source_mode = live;
-    state.drawing_mode.live_source_link = LiveSourceLink{state.id, model_revision(state, live)};
+    state.drawing_mode->source_mode = live;
+    state.drawing_mode->live_source_link = LiveSourceLink{state.id, model_revision(state, live)};
     return fmt::format("Loaded source {} {}; Section View and Projected View are available once it has rebuilt", kind,
                        path.string());
 }
@@ -183,7 +183,7 @@ bool model_has_unsaved_changes(const AppState& state) {
 
 std::optional<std::string_view> drawing_section_source_refusal_text(const AppState& state) {
     if (!in_drawing_mode(state)) return kOpenDrawingFirst;
-    const DrawingModeState& mode = state.drawing_mode;
+    const DrawingModeState& mode = *state.drawing_mode;
     if (mode.working.source_stale) return kStaleSheet;
     if (!mode.source_mode) return mode.working.source ? kSnapshotSource : kNoRecordedSource;
     const bool ready = live_source_ready(state);
@@ -199,7 +199,7 @@ std::optional<std::string> check_drawing_section_source(const AppState& state) {
 }
 
 bool drawing_views_current_projection(const AppState& state) {
-    const std::optional<StandardViews>& standard = state.drawing_mode.working.standard_views;
+    const std::optional<StandardViews>& standard = state.drawing_mode->working.standard_views;
     return !standard || standard->frames == ViewFrames::Eye;
 }
 
@@ -224,13 +224,13 @@ bool part_rebuilt_cleanly(const AppState& state) {
 }
 
 bool flat_pattern_view_ready(const AppState& state) {
-    return in_drawing_mode(state) && state.drawing_mode.source_mode == kLivePart && !state.part.sheet_bodies.empty() &&
+    return in_drawing_mode(state) && state.drawing_mode->source_mode == kLivePart && !state.part.sheet_bodies.empty() &&
            !state.rebuild_result.shapes.empty() && part_rebuilt_cleanly(state);
 }
 
 std::optional<std::string> sheet_refresh_blocker(const AppState& state) {
     if (auto reason = drawing_refresh_unavailable_reason(state)) return reason;
-    const DrawingSheetPage& page = state.drawing_mode.working;
+    const DrawingSheetPage& page = state.drawing_mode->working;
     if (std::ranges::any_of(page.views, &DrawingView::exploded))
         return std::string("An exploded view cannot be refreshed from a part; refresh the part to a new sheet.");
     const bool assembly_bom = page.bom && page.bom->source == BomSource::Assembly;
@@ -244,8 +244,8 @@ std::optional<std::string> sheet_refresh_blocker(const AppState& state) {
 }
 
 std::optional<std::string> drawing_source_not_ready_message(const AppState& state) {
-    if (!in_drawing_mode(state) || !drawing_sheet_has_views(state.drawing_mode)) return std::string(kOpenDrawingFirst);
-    const DrawingModeState& mode = state.drawing_mode;
+    if (!in_drawing_mode(state) || !drawing_sheet_has_views(*state.drawing_mode)) return std::string(kOpenDrawingFirst);
+    const DrawingModeState& mode = *state.drawing_mode;
     if (mode.source_mode == kLiveAssembly) {
         if (assembly_has_visible_parts(state)) return std::nullopt;
         return std::string(
@@ -265,8 +265,8 @@ std::optional<std::string> drawing_source_not_ready_message(const AppState& stat
 }
 
 void mark_drawing_stale_on_configuration_change(AppState& state) {
-    if (!drawing_sheet_has_views(state.drawing_mode)) return;
-    state.drawing_mode.working.source_stale = true;
+    if (!drawing_sheet_has_views(*state.drawing_mode)) return;
+    state.drawing_mode->working.source_stale = true;
     state.status_text =
         "Configuration changed \u2014 this drawing retains its previous geometry. Save it before creating a new "
         "drawing of the updated model.";
@@ -276,7 +276,7 @@ void mark_drawing_stale_on_configuration_change(AppState& state) {
 
 std::expected<std::string, std::string> cmd_drawing_load_source_model(AppState& state) {
     if (!in_drawing_mode(state)) return std::unexpected(std::string(kOpenDrawingFirst));
-    const DrawingModeState& mode = state.drawing_mode;
+    const DrawingModeState& mode = *state.drawing_mode;
     if (mode.source_mode) return std::unexpected(std::string("This drawing already uses its live source model."));
     if (!mode.working.source) {
         return std::unexpected(std::string(

@@ -52,15 +52,15 @@ bool live_assembly(const DrawingModeState& mode) { return mode.source_mode == st
 
 // The revision of the model the drawing was made from.
 std::uint64_t source_revision(const AppState& state) {
-    return live_assembly(state.drawing_mode) ? state.assembly_history.current_revision
-                                             : state.part_history.current_revision;
+    return live_assembly(*state.drawing_mode) ? state.assembly_history.current_revision
+                                              : state.part_history.current_revision;
 }
 
 // The source record the live model would give now; none when the model has no file or the
 // record cannot be made.
 std::optional<DrawingSource> live_source_record(const AppState& state) {
     if (!state.file_path) return std::nullopt;
-    auto made = live_assembly(state.drawing_mode)
+    auto made = live_assembly(*state.drawing_mode)
                     ? make_assembly_drawing_source(state.assembly, *state.file_path, no_component_lookup())
                     : make_drawing_source(state.part, *state.file_path);
     if (!made) return std::nullopt;
@@ -69,19 +69,19 @@ std::optional<DrawingSource> live_source_record(const AppState& state) {
 
 // The views were made from the live model at its current revision.
 bool views_in_sync(const AppState& state) {
-    const auto& link = state.drawing_mode.live_source_link;
+    const auto& link = state.drawing_mode->live_source_link;
     return link && link->session_id == state.id && link->edit_revision == source_revision(state);
 }
 
 void mark_in_sync(AppState& state) {
-    state.drawing_mode.live_source_link = LiveSourceLink{state.id, source_revision(state)};
+    state.drawing_mode->live_source_link = LiveSourceLink{state.id, source_revision(state)};
 }
 
 // The sheet's source path on disk: absolute as recorded, else on the drawing file's folder.
 std::expected<std::filesystem::path, std::string> resolved_source_path(const AppState& state,
                                                                        const std::filesystem::path& recorded,
                                                                        std::string_view without_folder) {
-    const auto& drawing = state.drawing_mode.drawing_file_path;
+    const auto& drawing = state.drawing_mode->drawing_file_path;
     if (!recorded.is_absolute() && !drawing) return std::unexpected(std::string(without_folder));
     return source_path_on_disk(recorded, drawing);
 }
@@ -89,7 +89,7 @@ std::expected<std::filesystem::path, std::string> resolved_source_path(const App
 // ---- the live source ----------------------------------------------------------------------------
 
 std::expected<std::string, std::string> refresh_from_live_source(AppState& state) {
-    const bool assembly = live_assembly(state.drawing_mode);
+    const bool assembly = live_assembly(*state.drawing_mode);
     auto listed = drawing_source_shape_list(state);
     if (!listed) return std::unexpected(std::move(listed.error()));
 
@@ -111,7 +111,7 @@ std::expected<std::string, std::string> refresh_from_live_source(AppState& state
     // A swept solid cannot be cut again reliably, so its section views keep their geometry.
     source.sections = !section_source_unsafe(state);
     if (!assembly) {
-        if (state.drawing_mode.working.flat_pattern_view) {
+        if (state.drawing_mode->working.flat_pattern_view) {
             auto flat = build_flat_pattern_for_drawing(state);
             if (!flat) return std::unexpected(fmt::format("Flat Pattern update failed: {}", flat.error().to_string()));
             source.flat_pattern = std::move(*flat);
@@ -132,7 +132,7 @@ std::expected<std::string, std::string> refresh_from_live_source(AppState& state
     refresh_part_bom(page);
     if (!assembly) {
         const std::uint64_t found =
-            refresh_cylinder_annotations(state.drawing_mode.working, page, visible_body_cylinders(state));
+            refresh_cylinder_annotations(state.drawing_mode->working, page, visible_body_cylinders(state));
         refreshed->unresolved -= std::min(found, refreshed->unresolved);
     }
     if (assembly && page.bom && page.bom->source == BomSource::Assembly) {
@@ -148,7 +148,7 @@ std::expected<std::string, std::string> refresh_from_live_source(AppState& state
         if (auto assigned = collect_drawing_components(state, page, views); !assigned)
             log_target("ui::app_state")->warn("assembly view edges left without components: {}", assigned.error());
     }
-    replace_active_sheet(state.drawing_mode, std::move(page));
+    replace_active_sheet(*state.drawing_mode, std::move(page));
     mark_in_sync(state);
     return views_updated_report(*refreshed);
 }
@@ -170,7 +170,7 @@ struct SavedPart {
 };
 
 std::expected<SavedPart, std::string> rebuild_saved_part(AppState& state) {
-    const auto* recorded = std::get_if<drawing_source::Part>(&*state.drawing_mode.working.source);
+    const auto* recorded = std::get_if<drawing_source::Part>(&*state.drawing_mode->working.source);
     if (!recorded) return std::unexpected(std::string("This sheet has no saved part source"));
     auto path =
         resolved_source_path(state, recorded->path, "Save the drawing before resolving its relative source path");
@@ -228,10 +228,10 @@ std::optional<std::size_t> tab_with_path(const AppState& state, const std::files
 // A snapshot drawing whose part is open in another tab moves beneath that part and is brought up
 // to date from it there. None when the drawing stays where it is.
 std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppState& state) {
-    const auto& source = state.drawing_mode.working.source;
+    const auto& source = state.drawing_mode->working.source;
     if (!source) return std::nullopt;
     const auto target =
-        tab_with_path(state, source_path_on_disk(source_record_path(*source), state.drawing_mode.drawing_file_path));
+        tab_with_path(state, source_path_on_disk(source_record_path(*source), state.drawing_mode->drawing_file_path));
     if (!target || *target == state.active_tab) return std::nullopt;
     const DocumentSession* other = session_of_tab(state, *target);
     if (!other || session_is_blank(*other) || other->editor_mode == EditorMode::Drawing || other->in_context_edit ||
@@ -245,8 +245,8 @@ std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppSta
         return std::nullopt;
     }
     // Beneath its part the drawing has a live source again.
-    state.drawing_mode.source_mode = std::uint8_t{0};
-    state.drawing_mode.live_source_link.reset();
+    state.drawing_mode->source_mode = std::uint8_t{0};
+    state.drawing_mode->live_source_link.reset();
     if (auto not_ready = drawing_source_not_ready_message(state))
         return fmt::format("Moved this drawing to its part's tab; {}", *not_ready);
     auto refreshed = refresh_from_live_source(state);
@@ -259,7 +259,7 @@ std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppSta
 // ---- entering the drawing ----------------------------------------------------------------------
 
 void enter_drawing_mode(AppState& state, std::string message) {
-    DrawingModeState& mode = state.drawing_mode;
+    DrawingModeState& mode = *state.drawing_mode;
     clear_drawing_interaction(mode);
     mode.return_prompt_open = false;
     state.editor_mode = EditorMode::Drawing;
@@ -295,7 +295,7 @@ void enter_drawing_mode(AppState& state, std::string message) {
 
 std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& state) {
     if (auto not_ready = drawing_source_not_ready_message(state)) return std::unexpected(std::move(*not_ready));
-    if (live_part(state.drawing_mode) || live_assembly(state.drawing_mode)) return refresh_from_live_source(state);
+    if (live_part(*state.drawing_mode) || live_assembly(*state.drawing_mode)) return refresh_from_live_source(state);
 
     if (auto moved = move_to_source_tab(state)) return std::move(*moved);
     if (auto refreshed = refresh_drawing_sheet(state); !refreshed) return std::unexpected(std::move(refreshed.error()));
@@ -312,7 +312,7 @@ std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppSta
 std::expected<void, std::string> refresh_drawing_sheet(AppState& state) {
     if (auto blocked = sheet_refresh_blocker(state)) return std::unexpected(std::move(*blocked));
     {
-        DrawingSheetPage copy = state.drawing_mode.working;
+        DrawingSheetPage copy = state.drawing_mode->working;
         if (auto composed = compose_sheet(copy); !composed)
             return std::unexpected(
                 fmt::format("Repair this sheet's dimensions before refreshing: {}", composed.error().to_string()));
@@ -324,7 +324,7 @@ std::expected<void, std::string> refresh_drawing_sheet(AppState& state) {
     source.shapes = saved->visible;
     source.sections = saved->sections;
     source.decorations = saved->shapes.rebuild.cosmetic_thread_rings;
-    if (state.drawing_mode.working.flat_pattern_view) {
+    if (state.drawing_mode->working.flat_pattern_view) {
         auto flat = saved_flat_pattern(*saved);
         if (!flat) return std::unexpected(std::move(flat.error()));
         source.flat_pattern = std::move(*flat);
@@ -338,12 +338,12 @@ std::expected<void, std::string> refresh_drawing_sheet(AppState& state) {
     page.source_properties = part_properties(saved->document);
     refresh_part_bom(page);
     // The saved part's cylinders are read while its rebuilt shapes are still held.
-    refresh_cylinder_annotations(state.drawing_mode.working, page,
+    refresh_cylinder_annotations(state.drawing_mode->working, page,
                                  visible_body_cylinders(state.kernel(), saved->document, saved->shapes.rebuild.bodies));
     saved->shapes.release();
-    replace_active_sheet(state.drawing_mode, std::move(page));
-    state.drawing_mode.source_mode.reset();
-    state.drawing_mode.live_source_link.reset();
+    replace_active_sheet(*state.drawing_mode, std::move(page));
+    state.drawing_mode->source_mode.reset();
+    state.drawing_mode->live_source_link.reset();
     return {};
 }
 
@@ -351,7 +351,7 @@ std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState& sta
     if (auto reason = drawing_refresh_unavailable_reason(state)) return std::unexpected(std::move(*reason));
     auto saved = rebuild_saved_part(state);
     if (!saved) return std::unexpected(std::move(saved.error()));
-    const DrawingSheetPage& current = state.drawing_mode.working;
+    const DrawingSheetPage& current = state.drawing_mode->working;
     const bool shaded = std::ranges::any_of(current.view_shading, [](const ViewShading& v) { return v.shaded; });
     const std::optional<FlatPatternViewSpec> flat_view = current.flat_pattern_view;
 
@@ -390,9 +390,9 @@ std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState& sta
     page.pdf_options.scale = require_paper_scale(current.pdf_options.scale);
     page.format_style = current.format_style;
     page.source_properties = part_properties(saved->document);
-    append_refreshed_sheet(state.drawing_mode, std::move(page));
-    state.drawing_mode.source_mode.reset();
-    state.drawing_mode.live_source_link.reset();
+    append_refreshed_sheet(*state.drawing_mode, std::move(page));
+    state.drawing_mode->source_mode.reset();
+    state.drawing_mode->live_source_link.reset();
     return {};
 }
 

@@ -20,7 +20,7 @@ namespace cad::ui {
 
 struct AppState;
 
-// The tab shows the model's drawing (the one in `state.drawing_mode`) in drawing mode; `message`
+// The tab shows the model's drawing (the one in `*state.drawing_mode`) in drawing mode; `message`
 // is the status when the drawing is current for the live model, otherwise the views are brought
 // up to date and the status says so ("{message}; Views updated to match the model", or
 // "{message}; its views are out of date: {why}").

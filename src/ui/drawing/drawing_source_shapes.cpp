@@ -21,6 +21,7 @@
 #include "ui/state/assembly_scene.h"
 #include "ui/state/component_state.h"
 #include "ui/drawing/page_view_projection.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 
@@ -152,7 +153,7 @@ std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shap
 }
 
 std::expected<std::vector<PlacedShape>, std::string> drawing_source_shape_list(const AppState& state) {
-    if (state.drawing_mode.source_mode == std::optional<std::uint8_t>(3)) return collect_drawing_source_shapes(state);
+    if (state.drawing_mode->source_mode == std::optional<std::uint8_t>(3)) return collect_drawing_source_shapes(state);
     return visible_part_shapes(state);
 }
 
@@ -199,12 +200,12 @@ std::expected<void, std::string> collect_drawing_components(const AppState& stat
 
 void project_assembly_view_edges(AppState& state, std::span<const ViewId> views) {
     // Worked on a copy of the page, so that a failure part-way leaves every view as it was.
-    DrawingSheetPage page = state.drawing_mode.working;
+    DrawingSheetPage page = state.drawing_mode->working;
     if (auto assigned = collect_drawing_components(state, page, views); !assigned) {
         log_target("ui::app_state")->warn("assembly view edges left without components: {}", assigned.error());
         return;
     }
-    state.drawing_mode.working.views = std::move(page.views);
+    state.drawing_mode->working.views = std::move(page.views);
 }
 
 bool is_rigid_transform(const Matrix4& matrix) {

@@ -35,7 +35,9 @@ namespace o = model_view_orientation;
 
 using Answer = std::expected<std::string, std::string>;
 
-bool assembly_source(const AppState& state) { return state.drawing_mode.source_mode == std::optional<std::uint8_t>(3); }
+bool assembly_source(const AppState& state) {
+    return state.drawing_mode->source_mode == std::optional<std::uint8_t>(3);
+}
 
 // The live-source refusal worded for the command that meets it.
 std::optional<std::string> live_source_refusal(const AppState& state, std::string_view command) {
@@ -84,7 +86,7 @@ Answer create_model_view(AppState& state, double x, double y) {
         return std::unexpected(std::move(*refusal));
     if (!std::isfinite(x) || !std::isfinite(y))
         return std::unexpected(std::string("Model View: click a finite point on the sheet"));
-    DrawingModeState& mode = state.drawing_mode;
+    DrawingModeState& mode = *state.drawing_mode;
     const ModelViewOrientation orientation = mode.model_view_orientation;
     const auto axes = model_view_axes(state, orientation);
     if (!axes) return std::unexpected(axes.error());
@@ -142,7 +144,7 @@ Answer create_model_view(AppState& state, double x, double y) {
 Answer create_projected_view(AppState& state, ViewId parent_id, double x, double y) {
     if (auto refusal = beside_parent_refusal(state, "A new projected view needs a live source model."))
         return std::unexpected(std::move(*refusal));
-    const DrawingSheetPage& page = state.drawing_mode.working;
+    const DrawingSheetPage& page = state.drawing_mode->working;
     const DrawingView* found = find_view(page.views, parent_id);
     if (!found) return std::unexpected(std::string("Projected view: choose a parent view"));
     const DrawingView parent = *found;
@@ -166,7 +168,7 @@ Answer create_projected_view(AppState& state, ViewId parent_id, double x, double
 }
 
 Answer create_auxiliary_view(AppState& state, double x, double y) {
-    DrawingModeState& mode = state.drawing_mode;
+    DrawingModeState& mode = *state.drawing_mode;
     if (!mode.auxiliary_edge) return std::unexpected(std::string("Auxiliary View: click a straight edge first"));
     if (auto refusal = beside_parent_refusal(state, "A new auxiliary view needs a live source model."))
         return std::unexpected(std::move(*refusal));

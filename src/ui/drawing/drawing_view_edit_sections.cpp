@@ -130,7 +130,7 @@ void in_place_edit_section(UiContext& ctx, DrawingModeState& dm, ViewEditFields&
 }
 
 void detail_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
-    DrawingModeState& dm = state.drawing_mode;
+    DrawingModeState& dm = *state.drawing_mode;
     in_place_edit_section(
         ctx, dm, fields,
         {"detail_view_edit", "Detail view", "detail_view_edit_target", "Edit detail", 140.0f, "Choose detail view"},
@@ -144,7 +144,7 @@ void detail_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
 }
 
 void section_section(UiContext& ctx, AppState& state, ViewEditFields& fields, DrawingViewCommands& commands) {
-    DrawingModeState& dm = state.drawing_mode;
+    DrawingModeState& dm = *state.drawing_mode;
     in_place_edit_section(ctx, dm, fields,
                           {"section_view_edit", "Section view", "section_view_edit_target", "Edit section", 160.0f,
                            "Choose section view"},
@@ -165,7 +165,7 @@ void section_section(UiContext& ctx, AppState& state, ViewEditFields& fields, Dr
 }
 
 void broken_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
-    DrawingModeState& dm = state.drawing_mode;
+    DrawingModeState& dm = *state.drawing_mode;
     in_place_edit_section(
         ctx, dm, fields,
         {"broken_view_edit", "Broken view", "broken_view_edit_target", "Edit break", 140.0f, "Choose broken view"},
@@ -182,7 +182,7 @@ void broken_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
 }
 
 void projected_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
-    DrawingModeState& dm = state.drawing_mode;
+    DrawingModeState& dm = *state.drawing_mode;
     sync_projected_move(dm, fields);
     view_edit_section(
         ctx,
@@ -284,7 +284,7 @@ bool break_edit_changed(const DrawingView& view, const BreakEditFields& fields) 
 
 ViewEditFields& view_edit_fields(UiContext& ctx, const AppState& state) {
     KeptViewEditFields& kept = ctx.storage().get_or_insert<KeptViewEditFields>(kKeptFieldsKey);
-    const std::uint64_t sheet = state.drawing_mode.document.active_sheet;
+    const std::uint64_t sheet = state.drawing_mode->document.active_sheet;
     if (kept.session != state.id || kept.sheet != sheet) kept = {state.id, sheet, {}};
     return kept.fields;
 }

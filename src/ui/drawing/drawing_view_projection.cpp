@@ -90,7 +90,7 @@ std::expected<std::vector<HlrPolyline>, std::string> project_beside_parent(AppSt
         return std::unexpected(fmt::format("{} component transform failed: {}", kind, placed.error().to_string()));
     auto edges = project_shapes_along(kernel, *placed, axes);
     if (!edges) return std::unexpected(fmt::format("{} projection failed: {}", kind, edges.error().to_string()));
-    scale_edges(*edges, parent_factor(state.drawing_mode, parent));
+    scale_edges(*edges, parent_factor(*state.drawing_mode, parent));
     return std::move(*edges);
 }
 
@@ -100,7 +100,7 @@ std::expected<std::vector<HlrPolyline>, std::string> project_beside_parent(AppSt
 template <class Add>
 std::expected<std::string, std::string> place_beside_parent(AppState& state, std::span<const HlrPolyline> edges,
                                                             std::string_view kind, Add add, std::string success) {
-    DrawingModeState& mode = state.drawing_mode;
+    DrawingModeState& mode = *state.drawing_mode;
     DrawingDocument before = collect_drawing_sheets(mode);
     const double sheet_scale = require_paper_scale(mode.working.pdf_options.scale);
     const std::expected<ViewId, CadError> id = add(mode.working.sheet, mode.working.views, sheet_scale);
@@ -193,7 +193,7 @@ std::expected<std::string, std::string> project_auxiliary_view(AppState& state,
     constexpr std::string_view kind = "Auxiliary view";
     auto edges = project_beside_parent(state, request.shapes, request.axes, request.parent, kind, created);
     if (!edges) return std::unexpected(std::move(edges.error()));
-    std::string label = next_auxiliary_view_label(state.drawing_mode.working.views);
+    std::string label = next_auxiliary_view_label(state.drawing_mode->working.views);
     auto add = [&](DrawingSheet& sheet, std::vector<DrawingView>& views, double sheet_scale) {
         return add_auxiliary_view(sheet, views, std::move(label), *edges, request.parent_scale, request.parent,
                                   request.edge_index, request.edge_direction, request.side, sheet_scale);

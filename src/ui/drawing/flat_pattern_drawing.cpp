@@ -44,7 +44,7 @@ std::expected<std::string, std::string> place_flat_pattern_drawing(AppState& sta
     auto pattern = build_flat_pattern_for_drawing(state);
     if (!pattern) return std::unexpected(pattern.error().to_string());
 
-    DrawingModeState& drawing = state.drawing_mode;
+    DrawingModeState& drawing = *state.drawing_mode;
     const double scale = flat_pattern_view_scale(drawing);
     PageViewProjectors projectors;
     auto placed =

@@ -140,7 +140,7 @@ void install_drawing(AppState& state, DrawingModeState mode, const std::optional
     mode.baseline_link = mode.live_source_link;
     mode.baseline_opened_or_saved = false;
     std::string status = ready_message(mode, setup);
-    state.drawing_mode = std::move(mode);
+    *state.drawing_mode = std::move(mode);
     state.editor_mode = EditorMode::Drawing;
     state.status_text = std::move(status);
 }
@@ -265,7 +265,7 @@ void make_assembly_drawing(AppState& state) {
     install_drawing(state, std::move(mode), setup);
 
     std::vector<ViewId> ids;
-    for (const DrawingView& view : state.drawing_mode.working.views) ids.push_back(view.id);
+    for (const DrawingView& view : state.drawing_mode->working.views) ids.push_back(view.id);
     project_assembly_view_edges(state, ids);
 }
 
@@ -288,7 +288,7 @@ void open_model_drawing(AppState& state) {
         return;
     }
     if (state.stashed_drawing) {
-        state.drawing_mode = std::move(*state.stashed_drawing);
+        *state.drawing_mode = std::move(*state.stashed_drawing);
         state.stashed_drawing.reset();
         enter_drawing_mode(state, "Returned to this model's drawing");
         return;

@@ -32,7 +32,7 @@ namespace {
 constexpr std::uint8_t kAssemblySource = 3;
 
 bool assembly_source(const AppState& state) {
-    return state.drawing_mode.source_mode == std::optional<std::uint8_t>(kAssemblySource);
+    return state.drawing_mode->source_mode == std::optional<std::uint8_t>(kAssemblySource);
 }
 
 std::expected<StandardViewSet, std::string> project_source(AppState& state) {
@@ -107,7 +107,7 @@ std::expected<std::string, std::string> cmd_drawing_standard_three_view(AppState
     if (!set) return std::unexpected(std::move(set.error()));
     const std::vector<CylinderMark> threads = cosmetic_thread_marks(state);
 
-    DrawingModeState& mode = state.drawing_mode;
+    DrawingModeState& mode = *state.drawing_mode;
     DrawingDocument before = collect_drawing_sheets(mode);
     std::optional<DrawingDocument> candidate;
     bool fits = false;
@@ -128,14 +128,14 @@ std::expected<std::string, std::string> cmd_drawing_standard_three_view(AppState
         for (const DrawingView& view : mode.working.views) ids.push_back(view.id);
         project_assembly_view_edges(state, ids);
     }
-    record_sheets_undo(state.drawing_mode, std::move(before));
-    const std::string label = format_scale_label(state.drawing_mode.working.pdf_options.scale);
+    record_sheets_undo(*state.drawing_mode, std::move(before));
+    const std::string label = format_scale_label(state.drawing_mode->working.pdf_options.scale);
     if (fits) return fmt::format("Placed Front, Top and Right at {}", label);
     return fmt::format("Placed Front, Top and Right at {}, but they do not fit this paper; choose larger paper", label);
 }
 
 void cmd_drawing_hole_callouts(AppState& state) {
-    if (!in_drawing_mode(state) || !drawing_sheet_has_views(state.drawing_mode)) return;
+    if (!in_drawing_mode(state) || !drawing_sheet_has_views(*state.drawing_mode)) return;
     if (auto refusal = check_drawing_view_source(state)) {
         state.status_text = fmt::format("Hole Callouts: {}", *refusal);
         return;
@@ -146,7 +146,7 @@ void cmd_drawing_hole_callouts(AppState& state) {
     }
     const HoleCalloutLayout layout =
         part_hole_layout(collect_hole_feature_callouts(state.part, rebuild_plane_resolution(state)));
-    state.status_text = hole_callouts_command(state.drawing_mode, state.part, layout);
+    state.status_text = hole_callouts_command(*state.drawing_mode, state.part, layout);
 }
 
 }  // namespace cad::ui

@@ -26,16 +26,16 @@ constexpr std::uint8_t kAssemblySource = 3;
 // Whether the tab shows a drawing whose source is the model file `model` (a relative source path
 // is taken on the folder of the drawing's own file).
 bool tab_drawing_uses_model(const DocumentSession& session, const fs::path& model) {
-    if (session.editor_mode != EditorMode::Drawing || !session.drawing_mode.working.source) return false;
+    if (session.editor_mode != EditorMode::Drawing || !session.drawing_mode->working.source) return false;
     const auto absolute = absolute_path_lexically(
-        source_path_on_disk(source_record_path(*session.drawing_mode.working.source), drawing_path_of(session)));
+        source_path_on_disk(source_record_path(*session.drawing_mode->working.source), drawing_path_of(session)));
     return absolute && same_component_path(*absolute, model);
 }
 
 // Whether the tab's drawing was made in this program from the model as it is now: its recorded
 // editor mode matches the source kind, and the fingerprints agree.
 bool tab_drawing_source_matches(const DocumentSession& session, const DrawingSource& live) {
-    const DrawingModeState& mode = session.drawing_mode;
+    const DrawingModeState& mode = *session.drawing_mode;
     if (!mode.source_mode || !mode.working.source) return false;
     const bool assembly_source = std::holds_alternative<drawing_source::Assembly>(*mode.working.source);
     if (assembly_source != (*mode.source_mode == kAssemblySource)) return false;
@@ -65,7 +65,7 @@ bool open_drawing_of_model_in_other_tab(AppState& state) {
         if (i == state.active_tab || !state.tabs[i]) continue;
         const DocumentSession& session = *state.tabs[i];
         if (!tab_drawing_uses_model(session, *model)) continue;
-        if (session.drawing_mode.source_mode) {
+        if (session.drawing_mode->source_mode) {
             const std::optional<DrawingSource> live = live_model_source(state);
             if (live && tab_drawing_source_matches(session, *live)) {
                 const std::string name = state.file_path->filename().string();

@@ -122,7 +122,7 @@ std::string cutting_line_error_text(std::string_view text) {
 }
 
 std::expected<std::string, std::string> project_section_view(AppState& state, const NewSectionRequest& request) {
-    DrawingModeState& dm = state.drawing_mode;
+    DrawingModeState& dm = *state.drawing_mode;
     const auto frame = section_plane_frame(request.plane);
     if (!frame) return std::unexpected(frame.error());
     GeometryKernel& kernel = state.kernel();
@@ -163,7 +163,7 @@ std::expected<std::string, std::string> project_section_view(AppState& state, co
 }
 
 std::expected<void, std::string> project_section_view_2(AppState& state, const EditedSectionRequest& request) {
-    DrawingModeState& dm = state.drawing_mode;
+    DrawingModeState& dm = *state.drawing_mode;
     DrawingSheetPage& page = dm.working;
     const auto view = std::ranges::find(page.views, request.view, &DrawingView::id);
     if (view == page.views.end() || !view->section)

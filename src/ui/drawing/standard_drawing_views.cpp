@@ -222,7 +222,7 @@ std::expected<SheetViewLayers, std::string> layout_sheet_views(const AppState& s
                                                                std::span<const CylinderMark> threads) {
     auto set = standard_view_layout(state, shapes);
     if (!set) return std::unexpected(std::move(set.error()));
-    const double scale = require_paper_scale(state.drawing_mode.working.pdf_options.scale);
+    const double scale = require_paper_scale(state.drawing_mode->working.pdf_options.scale);
     SheetViewLayers laid = layout_sheet_view_layers(named_views(*set), set->any_exploded, scale);
     DrawingSheet sheet{std::move(laid.layers)};
     if (state.editor_mode != EditorMode::Assembly) add_cosmetic_thread_marks(sheet, set->views, laid.views, threads);

@@ -11,6 +11,7 @@
 #include "json/io.h"
 #include "ui/state/app_state.h"
 #include "ui/drawing/drawing_view_commands.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 
@@ -115,15 +116,15 @@ json::JsonValue qa_drawing_view_json(const DrawingView& view, std::span<const Dr
 json::JsonValue qa_drawing_json(const AppState& state, DrawingViewCommands& commands) {
     if (state.editor_mode != EditorMode::Drawing) return nullptr;
     // The working copy holds every field of the active page but its name.
-    const DrawingSheetPage& page = state.drawing_mode.working;
+    const DrawingSheetPage& page = state.drawing_mode->working;
     json::JsonValue out = json::JsonValue::object();
 
     out["annotations"] = file_value(page.annotations);
     out["bom"] = bom_json(page.bom);
     // How the canvas shows the sheet: zoom 1 and no pan show the whole paper.
     json::JsonValue canvas = json::JsonValue::object();
-    canvas["pan"] = point_json({state.drawing_mode.canvas_pan_x, state.drawing_mode.canvas_pan_y});
-    canvas["zoom"] = json::float_value(state.drawing_mode.canvas_zoom);
+    canvas["pan"] = point_json({state.drawing_mode->canvas_pan_x, state.drawing_mode->canvas_pan_y});
+    canvas["zoom"] = json::float_value(state.drawing_mode->canvas_zoom);
     out["canvas"] = std::move(canvas);
     json::JsonValue dimensions = json::JsonValue::array();
     for (const Dimension& dimension : page.dimensions) dimensions.push_back(dimension_json(dimension, page.views));

@@ -223,7 +223,7 @@ std::expected<QaStep, std::string> qa_drawing_click_on(QaVerbContext& cx, std::s
     const auto canvas =
         unique_node(nodes, AccessRole::Image, {ClickTarget::Kind::Name, std::string(kDrawingCanvasName)});
     if (!canvas) return std::unexpected(canvas.error());
-    const DrawingModeState& mode = cx.state.drawing_mode;
+    const DrawingModeState& mode = *cx.state.drawing_mode;
     const SheetToCanvas mapping = [&mode](const UiQaBounds& b, double x, double y) {
         const Rect rect{{static_cast<float>(b.x), static_cast<float>(b.y)},
                         {static_cast<float>(b.x + b.width), static_cast<float>(b.y + b.height)}};

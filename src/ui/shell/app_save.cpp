@@ -83,7 +83,7 @@ void record_save_success(AppState& state, DocumentKind kind, const std::filesyst
 
 // The drawing under the tab's guard, as the part and the assembly are written.
 std::expected<void, CadError> save_drawing_guarded(AppState& state, const std::filesystem::path& path) {
-    const DrawingDocument drawing = collect_drawing_sheets(state.drawing_mode);
+    const DrawingDocument drawing = collect_drawing_sheets(*state.drawing_mode);
     std::lock_guard lock(state.autosave_guard->mutex);
     auto saved = save_drawing_file(drawing, path);
     if (saved) state.autosave_guard->generation.fetch_add(1);
@@ -105,9 +105,9 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
             delete_document_autosave(*before);
     }
     delete_document_autosave(target);
-    state.drawing_mode.drawing_file_path = target.string();
+    state.drawing_mode->drawing_file_path = target.string();
     // What Discard returns to from now on, and what counts as unchanged.
-    set_sheets_baseline(state.drawing_mode);
+    set_sheets_baseline(*state.drawing_mode);
     remove_recovered_autosave(state);
     forget_autosave_after_save(state, DocumentKind::Drawing, target);
     state.status_text = "Saved drawing " + target.string();
@@ -165,7 +165,7 @@ bool is_drawing_extension(std::string_view extension) { return ascii_equal_ignor
 CadError save_as_no_directory_error() { return CadError::other("Save As destination has no directory"); }
 
 std::string active_document_title(const AppState& state) {
-    if (state.editor_mode == EditorMode::Drawing) return drawing_title(state.drawing_mode);
+    if (state.editor_mode == EditorMode::Drawing) return drawing_title(*state.drawing_mode);
     return state.editor_mode == EditorMode::Assembly ? state.assembly.meta.name : state.part.meta.name;
 }
 

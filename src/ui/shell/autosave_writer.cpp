@@ -13,6 +13,7 @@
 #include "platform/atomic_file.h"
 #include "ui/shell/autosave_instances.h"
 #include "ui/state/drawing_files.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 
@@ -72,7 +73,7 @@ std::vector<DocumentKind> unsaved_document_kinds(const DocumentSession& session)
     if (!session_has_unsaved_changes(session)) return {};
     if (session.editor_mode == EditorMode::Drawing) {
         std::vector<DocumentKind> kinds;
-        const bool assembly_model = session.drawing_mode.source_mode == std::uint8_t{3};
+        const bool assembly_model = session.drawing_mode->source_mode == std::uint8_t{3};
         const bool model_unsaved = assembly_model
                                        ? session.assembly_history.current_revision != session.assembly_saved_revision
                                        : session.part_history.current_revision != session.part_saved_revision;

@@ -198,7 +198,7 @@ std::string warning_text(std::uint32_t count) { return count_phrase(count, "warn
 
 std::optional<DrawingStatusCounts> drawing_status_counts(const AppState& state) {
     if (state.editor_mode != EditorMode::Drawing) return std::nullopt;
-    const DrawingSheetPage& page = state.drawing_mode.working;
+    const DrawingSheetPage& page = state.drawing_mode->working;
     return DrawingStatusCounts{count_phrase(page.dimensions.size(), "dimension", "dimensions"),
                                count_phrase(page.annotations.annotations.size(), "annotation", "annotations")};
 }

@@ -31,11 +31,11 @@ bool unsolved(const sketch::ConstraintState& s) {
     return std::holds_alternative<sketch::OverConstrained>(s) || std::holds_alternative<sketch::Inconsistent>(s);
 }
 
-RelationsPanelState& panel(AppState& state) { return state.sketch_mode.relations; }
+RelationsPanelState& panel(AppState& state) { return state.sketch_mode->relations; }
 
 void select_whole_entities(AppState& state, const std::vector<SketchEntityId>& ids) {
     set_active_sketch_tool(state, SketchTool::Select);
-    auto& selection = state.sketch_mode.sketch_selection;
+    auto& selection = state.sketch_mode->sketch_selection;
     selection.clear();
     for (const SketchEntityId& id : ids) selection.emplace_back(id);
 }
@@ -46,7 +46,7 @@ void apply_reselect(AppState& state, const SketchId& sketch) {
     const Sketch* live = tool_sketch(state, pending.sketch);
     if (!live) return;
     std::vector<sketch::RelationSubject> picks;
-    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) {
+    for (const SketchSelectionItem& item : state.sketch_mode->sketch_selection) {
         if (const auto* id = std::get_if<SketchEntityId>(&item)) picks.emplace_back(*id);
         else picks.emplace_back(std::get<PointRef>(item));
     }
@@ -57,7 +57,7 @@ void apply_reselect(AppState& state, const SketchId& sketch) {
     }
     undo_reselect_relation_subjects(state.part_history, state.part, pending.sketch, std::move(*edited));
     p.reselect.reset();
-    state.sketch_mode.sketch_selection.clear();
+    state.sketch_mode->sketch_selection.clear();
     request_rebuild(state);
     state.status_text = "Relation subjects reselected";
     (void)sketch;
@@ -69,8 +69,8 @@ void start_reselect(AppState& state, const SketchId& sketch, const ConstraintId&
     auto kinds = sketch::relation_subject_kinds(*live, id);
     if (!kinds) return;
     set_active_sketch_tool(state, SketchTool::Select);
-    state.sketch_mode.sketch_selection.clear();
-    state.sketch_mode.selected_relation = id;
+    state.sketch_mode->sketch_selection.clear();
+    state.sketch_mode->selected_relation = id;
     std::string joined;
     for (const std::string& k : *kinds) joined += (joined.empty() ? "" : ", ") + k;
     const std::size_t n = kinds->size();
@@ -81,14 +81,14 @@ void start_reselect(AppState& state, const SketchId& sketch, const ConstraintId&
 
 void select_relation(AppState& state, const ConstraintId& id) {
     set_active_sketch_tool(state, SketchTool::Select);
-    state.sketch_mode.sketch_selection.clear();
-    state.sketch_mode.selected_relation = id;
+    state.sketch_mode->sketch_selection.clear();
+    state.sketch_mode->selected_relation = id;
     panel(state).reselect.reset();
     state.status_text = "Relation selected: related geometry stays highlighted. Delete removes this relation.";
 }
 
 bool reselect_stale(const AppState& state, const SketchId& sketch) {
-    const auto& r = state.sketch_mode.relations.reselect;
+    const auto& r = state.sketch_mode->relations.reselect;
     if (!r) return false;
     const Sketch* live = tool_sketch(state, sketch);
     return r->sketch != sketch || !live || !live->constraints.contains(r->relation);
@@ -137,7 +137,7 @@ void keep_motion_analysis(AppState& state, const SketchId& sketch) {
 }
 
 bool fully_define_preview_valid(const AppState& state, const SketchId& sketch) {
-    const auto& preview = state.sketch_mode.relations.fully_define;
+    const auto& preview = state.sketch_mode->relations.fully_define;
     if (!preview || preview->state == FullyDefinePreviewState::None || preview->sketch != sketch) return false;
     if (preview->state == FullyDefinePreviewState::Refusal) return true;
     const Sketch* live = tool_sketch(state, sketch);
@@ -271,7 +271,7 @@ void apply_relations_panel_requests(AppState& state, const SketchId& sketch, con
         else p.motion->selected = rq.pick_motion;
     }
     // 2. show all relations
-    if (rq.show_all) state.sketch_mode.sketch_selection.clear();
+    if (rq.show_all) state.sketch_mode->sketch_selection.clear();
     // 3. Fully Define: clean-up, propose, or apply (proposing wins)
     if (p.fully_define && (rq.cancel_preview || !fully_define_preview_valid(state, sketch))) p.fully_define.reset();
     if (rq.fully_define) run_fully_define(state, sketch);
@@ -280,7 +280,7 @@ void apply_relations_panel_requests(AppState& state, const SketchId& sketch, con
     if (reselect_stale(state, sketch)) p.reselect.reset();
     if (rq.reselect_cancel && p.reselect) {
         p.reselect.reset();
-        state.sketch_mode.sketch_selection.clear();
+        state.sketch_mode->sketch_selection.clear();
         state.status_text = "Reselect cancelled";
     }
     // 5. its Apply

@@ -66,7 +66,7 @@ void separator() {
 }
 
 void hover_sets(AppState& state, const Response& r, std::vector<SketchEntityId> ids) {
-    if (r.hovered) state.sketch_mode.relations.hover_ids = std::move(ids);
+    if (r.hovered) state.sketch_mode->relations.hover_ids = std::move(ids);
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ void fully_define_rows(UiContext& ctx, AppState& state, const SketchId& sketch, 
             "geometry. Nothing changes until Apply.");
     if (run.clicked) rq.fully_define = true;
     if (!fully_define_preview_valid(state, sketch)) return;
-    const FullyDefinePreview& preview = *state.sketch_mode.relations.fully_define;
+    const FullyDefinePreview& preview = *state.sketch_mode->relations.fully_define;
     if (preview.state == FullyDefinePreviewState::Refusal) {
         ImGui::PushTextWrapPos(0.0f);
         coloured_label(ctx, preview.message, amber(ctx));
@@ -142,7 +142,7 @@ bool fix_rows(UiContext& ctx, AppState& state, const SketchId& sketch, Relations
     const sketch::Sketch* live = tool_sketch(state, sketch);
     if (!live) return false;
     std::vector<SketchEntityId> selection;
-    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection)
+    for (const SketchSelectionItem& item : state.sketch_mode->sketch_selection)
         selection.push_back(std::holds_alternative<SketchEntityId>(item) ? std::get<SketchEntityId>(item)
                                                                          : std::get<PointRef>(item).entity);
     const auto rows = ui::fix_rows(*live, selection);
@@ -176,7 +176,7 @@ void remaining_freedom(UiContext& ctx, AppState& state, const SketchId& sketch, 
     hint(ctx,
          "Each is one motion still free: position, orientation or size. Dimensions fix sizes and positions; relations "
          "fix alignment. Pick a motion to see it.");
-    const auto& cache = state.sketch_mode.relations.motion;
+    const auto& cache = state.sketch_mode->relations.motion;
     if (!cache || cache->sketch != sketch) return;
     const std::size_t shown = std::min<std::size_t>(cache->motions.size(), 12);
     for (std::size_t i = 0; i < shown; ++i) {
@@ -186,7 +186,7 @@ void remaining_freedom(UiContext& ctx, AppState& state, const SketchId& sketch, 
         if (r.hovered) {
             std::set<SketchEntityId> moved;
             for (const sketch::MotionArrow& a : m.arrows) moved.insert(a.point.entity);
-            state.sketch_mode.relations.hover_ids = std::vector<SketchEntityId>(moved.begin(), moved.end());
+            state.sketch_mode->relations.hover_ids = std::vector<SketchEntityId>(moved.begin(), moved.end());
         }
         if (r.clicked) rq.pick_motion = i;
         hint(ctx, m.advice);

@@ -19,7 +19,7 @@ bool inside(const std::optional<Rect>& rect, const std::optional<Pos2>& p) { ret
 
 void paint_sketch3d(Painter& painter, const Rect& view, const AppState& state, const sketch::Sketch3d& sketch) {
     draw_3d_sketch_overlay(painter, view, state.camera, sketch.entities, Sketch3dOverlayStyle{});
-    const Sketch3dModeState& input = state.sketch_mode.sketch3d;
+    const Sketch3dModeState& input = state.sketch_mode->sketch3d;
     if (!input.hover) return;
     if (input.line_start) draw_3d_line_preview(painter, view, state.camera, *input.line_start, input.hover->point);
     if (auto at = world_to_viewport_pos(state.camera, view, input.hover->point))
@@ -29,7 +29,7 @@ void paint_sketch3d(Painter& painter, const Rect& view, const AppState& state, c
 }  // namespace
 
 void sketch3d_frame(AppState& state, Painter& painter, const Rect& view, const Sketch3dFrameInput& in) {
-    Sketch3dModeState& input = state.sketch_mode.sketch3d;
+    Sketch3dModeState& input = state.sketch_mode->sketch3d;
     input.panel_rect = in.panel_rect;
     if (!active_3d_sketch(state)) {
         state.status_text = "3D sketch could not be resolved";
@@ -64,7 +64,7 @@ void sketch3d_input(UiContext& ctx, Painter& painter, const Rect& view, const Vi
     in.escape = escape;
     if (const Sketch3dNode* node = active_3d_sketch(state)) {
         const Sketch3dPanelFrame panel =
-            sketch3d_panel(ctx, view, state.sketch_mode.sketch3d.tool, node->sketch.active_plane);
+            sketch3d_panel(ctx, view, state.sketch_mode->sketch3d.tool, node->sketch.active_plane);
         in.panel = panel.result;
         in.panel_rect = panel.rect;
     }

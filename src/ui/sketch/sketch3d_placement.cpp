@@ -10,6 +10,7 @@
 #include "ui/view3d/reference_planes.h"
 #include "ui/sketch/sketch3d_overlay.h"
 #include "cad_core/vec_checks.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 
@@ -93,7 +94,7 @@ void sketch3d_forget_input(Sketch3dModeState& input) {
 }
 
 void apply_sketch3d_panel(AppState& state, const SketchId& sketch, const Sketch3dPanelResult& result) {
-    Sketch3dModeState& input = state.sketch_mode.sketch3d;
+    Sketch3dModeState& input = state.sketch_mode->sketch3d;
     if (result.tool) {
         input.tool = *result.tool;
         sketch3d_forget_input(input);
@@ -113,7 +114,7 @@ void apply_sketch3d_panel(AppState& state, const SketchId& sketch, const Sketch3
 }
 
 void sketch3d_click(AppState& state, const SketchId& sketch) {
-    Sketch3dModeState& input = state.sketch_mode.sketch3d;
+    Sketch3dModeState& input = state.sketch_mode->sketch3d;
     const std::optional<Sketch3dHover> hover = std::exchange(input.hover, std::nullopt);
     if (!hover) return;
     const auto node = state.part.sketches_3d.find(sketch);

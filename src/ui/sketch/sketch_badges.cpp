@@ -369,7 +369,7 @@ std::string_view relation_explanation(const sketch::Constraint& relation) {
 
 void select_badge_relation(AppState& state, const sketch::Sketch& sketch, const BadgeGroup& group) {
     if (group.relations.empty()) return;
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
     const ConstraintId chosen = next_badge_relation(group, m.selected_relation);
     m.sketch_selection.clear();
     m.selected_dimension.reset();
@@ -422,7 +422,7 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, AppState& state, con
     const bool select_tool = state.active_tool == SketchTool::Select;
     const bool dark = state.theme == ThemeMode::dark;
     const BadgeTheme& theme = badge_theme(state);
-    const std::optional<ConstraintId> selected = state.sketch_mode.selected_relation;
+    const std::optional<ConstraintId> selected = state.sketch_mode->selected_relation;
     const std::optional<TextureId> atlas = atlas_texture(ctx, painter, square({0, 0}, 6.0f), dark ? 1 : 0);
 
     std::optional<std::size_t> hovered_group;
@@ -506,7 +506,7 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, AppState& state, con
     if (clicked_group) select_badge_relation(state, *sketch, layout.groups[*clicked_group]);
     if (select_tool && fixed_hovered) state.status_text = "Fixed geometry - click to release it without moving it";
     if (release) {
-        SketchModeState& m = state.sketch_mode;
+        SketchModeState& m = *state.sketch_mode;
         m.sketch_selection.clear();
         m.selected_dimension.reset();
         m.selected_relation.reset();

@@ -218,8 +218,8 @@ SketchId new_3d_sketch_now(AppState& state) {
 bool enter_3d_sketch(AppState& state, const SketchId& sketch) {
     if (!state.part.sketches_3d.contains(sketch)) return false;
     // A line waiting from an earlier visit to 3D sketch mode does not carry over.
-    state.sketch_mode.sketch3d.line_start.reset();
-    state.sketch_mode.sketch3d.hover.reset();
+    state.sketch_mode->sketch3d.line_start.reset();
+    state.sketch_mode->sketch3d.hover.reset();
     state.editor_mode = EditorMode::Sketch3d;
     state.active_sketch = sketch;
     state.selection.assign(1, SelectionItem::sketch(sketch));

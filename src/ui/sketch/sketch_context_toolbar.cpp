@@ -221,7 +221,7 @@ float context_toolbar_opacity(std::optional<Pos2> pointer, const Rect& toolbar) 
 }
 
 bool context_toolbar_allowed(const AppState& state) {
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = *state.sketch_mode;
     return state.active_tool == SketchTool::Select && !m.drag_entities && !m.sketch_snapshot && !m.dimensions.editor &&
            m.box_select_active == 0 && !state.command_palette.open && !edit_target_open(state);
 }
@@ -237,7 +237,7 @@ void run_context_action(AppState& state, const SketchId& sketch, ContextToolbarI
         case A::SmartDimension: return set_active_sketch_tool(state, SketchTool::Dimension);
         case A::Radius:
         case A::Diameter: {
-            const auto& selection = state.sketch_mode.sketch_selection;
+            const auto& selection = state.sketch_mode->sketch_selection;
             const sketch::Sketch* s = find_part_sketch(state, sketch);
             if (!s || selection.empty()) return;
             const SketchEntityId* id = std::get_if<SketchEntityId>(&selection.front());
@@ -304,7 +304,7 @@ std::optional<Rect> context_toolbar_step(UiContext& ctx, AppState& state, const 
     if (!context_toolbar_allowed(state)) return std::nullopt;
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
     if (!sketch) return std::nullopt;
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
     const std::vector<ContextToolbarItem> actions = context_toolbar_actions(*sketch, m.sketch_selection);
     if (actions.empty()) {
         m.context_toolbar.reset();

@@ -156,7 +156,7 @@ std::vector<LaidOutLabel> layout_dimension_labels(const AppState& state, const R
     std::vector<LaidOutLabel> out;
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
     if (!sketch) return out;
-    const DimensionUiState& d = state.sketch_mode.dimensions;
+    const DimensionUiState& d = state.sketch_mode->dimensions;
     const std::map<ConstraintId, Vec2>* preview = nullptr;
     if (const auto p = d.label_preview.find(sketch_id); p != d.label_preview.end()) preview = &p->second;
     const auto working_offset = [&](const ConstraintId& id) -> std::optional<Vec2> {
@@ -199,7 +199,7 @@ std::vector<LaidOutLabel> layout_dimension_labels(const AppState& state, const R
 }
 
 bool drop_label_drag(AppState& state) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = state.sketch_mode->dimensions;
     if (!d.label_drag) return false;
     d.label_press.reset();
     const LabelDrag drag = *std::exchange(d.label_drag, std::nullopt);
@@ -222,7 +222,7 @@ WidgetId label_widget_id(const ConstraintId& dimension) {
 
 // The drag of a label under way: the preview follows the pointer; the release records the move.
 void label_drag_step(UiContext& ctx, AppState& state, const Rect& view, const Plane& frame, const SketchId& sketch) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = state.sketch_mode->dimensions;
     const InputState& in = ctx.input();
     const bool down = in.button(PointerButton::Primary).down;
     if (d.label_drag) {
@@ -277,7 +277,7 @@ void paint_measured_markers(Painter& painter, const AppState& state, const Rect&
 void paint_waiting_label(UiContext& ctx, Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
                          const sketch::Sketch& sketch, const SketchId& sketch_id, const LabelColours& colours,
                          double u) {
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = *state.sketch_mode;
     const std::optional<Pos2> hover = ctx.input().hover_pos();
     if (!m.dimension_target || !hover || !view.contains(*hover)) return;
     const std::optional<Vec2> pointer = pointer_to_sketch_ray(state, view, frame, *hover);
@@ -309,7 +309,7 @@ void paint_waiting_label(UiContext& ctx, Painter& painter, const AppState& state
 bool dimension_label_pass(UiContext& ctx, Painter& painter, AppState& state, const Rect& view, const Plane& frame,
                           const SketchId& sketch_id) {
     label_drag_step(ctx, state, view, frame, sketch_id);
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = state.sketch_mode->dimensions;
     d.label_rects.clear();
     d.label_took_click = false;
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
@@ -324,14 +324,14 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, AppState& state, con
     const InputState& in = ctx.input();
     const ButtonFrame& primary = in.button(PointerButton::Primary);
     const std::optional<Pos2> hover = in.hover_pos();
-    const bool clicks = !(state.active_tool == SketchTool::Dimension && state.sketch_mode.dimension_target);
+    const bool clicks = !(state.active_tool == SketchTool::Dimension && state.sketch_mode->dimension_target);
     bool took = false;
     bool clicked_label = false;
     std::optional<ConstraintId> open_editor;
     std::optional<LabelDrag> started;
     for (const LaidOutLabel& label : labels) {
         const sketch::Constraint& relation = sketch->constraints.at(label.dimension);
-        const bool selected = state.sketch_mode.selected_dimension == label.dimension;
+        const bool selected = state.sketch_mode->selected_dimension == label.dimension;
         const Color32 text_colour = selected ? colours.selected_text : (label.driven ? colours.driven : colours.text);
         const auto centre =
             paint_dimension_graphics(painter, view, state, frame, *sketch, relation, label.position,
@@ -357,7 +357,7 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, AppState& state, con
         if (AccessNode* n = ctx.access().active() ? ctx.access().find(node.id) : nullptr)
             n->add_action(AccessAction::Click);
         if (ctx.access().take_request(node.id, AccessAction::Click)) {
-            state.sketch_mode.selected_dimension = label.dimension;
+            state.sketch_mode->selected_dimension = label.dimension;
             clicked_label = true;
         }
         if (!clicks) continue;
@@ -375,7 +375,7 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, AppState& state, con
         const std::optional<Pos2> origin = in.press_origin();
         if (primary.clicked && hovered && (!origin || box.contains(*origin))) {
             clicked_label = true;
-            state.sketch_mode.selected_dimension = label.dimension;
+            state.sketch_mode->selected_dimension = label.dimension;
             const double now = in.time();
             if (d.last_label_click && d.last_label_click->dimension == label.dimension &&
                 now - d.last_label_click->time <= kDoubleClick) {
@@ -389,7 +389,7 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, AppState& state, con
     if (!clicked_label && in.any_click()) d.last_label_click.reset();
     d.label_took_click = clicked_label;
     if (open_editor) {
-        state.sketch_mode.selected_dimension = *open_editor;
+        state.sketch_mode->selected_dimension = *open_editor;
         open_dimension_editor(state, sketch_id, *open_editor);
     }
     if (started) {

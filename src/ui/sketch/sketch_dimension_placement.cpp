@@ -143,7 +143,7 @@ void preview_label_move(AppState& state, const SketchId& sketch_id, const sketch
                         const ConstraintId& id, Vec2 offset) {
     const auto stored = sketch.label_offsets.find(id);
     if (stored != sketch.label_offsets.end() && stored->second == offset) return;
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = state.sketch_mode->dimensions;
     d.pending_label_move =
         PendingLabelMove{stored != sketch.label_offsets.end(),
                          stored != sketch.label_offsets.end() ? stored->second : Vec2{}, sketch_id, id, offset};
@@ -382,7 +382,7 @@ void add_sketch_dimension(AppState& state, const SketchId& sketch_id, const Dime
     const auto made = make_dimension_constraint(*current, target, orientation);
     if (!made) return;
     const auto& [relation, anchor] = *made;
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
 
     if (const std::optional<ConstraintId> existing = find_existing_dimension(*current, relation)) {
         const std::optional<Vec2> at = dimension_anchor_points(*current, current->constraints.at(*existing));
@@ -440,7 +440,7 @@ void dimension_tool_click(AppState& state, const SketchId& sketch_id, Vec2 point
                           DimensionModifiers keys) {
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
     if (!sketch) return;
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
     const DimensionPick pick = dimension_pick(*sketch, m, pointer, tolerance);
     std::optional<DimensionTarget> waiting = std::exchange(m.dimension_target, std::nullopt);
     const SketchEntityId* picked_entity = std::get_if<SketchEntityId>(&pick);

@@ -20,6 +20,7 @@
 #include "ui/state/requests.h"
 #include "ui/state/sketch_hit.h"
 #include "ui/kit/unit_field.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 
@@ -92,7 +93,7 @@ void include_disc(double box[4], Vec2 c, double r) {
 
 // Enter that changed nothing: a label moved by re-placing the dimension still lands.
 bool unchanged(AppState& state, const SketchId& sketch, const ConstraintId& dimension) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = state.sketch_mode->dimensions;
     if (d.pending_label_move && d.pending_label_move->sketch == sketch && d.pending_label_move->dimension == dimension)
         commit_label_move(state);
     d.edit_error.reset();
@@ -102,7 +103,7 @@ bool unchanged(AppState& state, const SketchId& sketch, const ConstraintId& dime
 
 bool reject(AppState& state, std::string_view why) {
     const std::string text = fmt::format("{}{}", kRejected, why);
-    state.sketch_mode.dimensions.edit_error = text;
+    state.sketch_mode->dimensions.edit_error = text;
     state.status_text = text;
     return false;
 }
@@ -210,7 +211,7 @@ void open_dimension_editor(AppState& state, const SketchId& sketch, const Constr
         if (it != s->constraints.end())
             text = dimension_editor_text(it->second, state.part.units, equation_of(state.part, sketch, dimension));
     }
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = state.sketch_mode->dimensions;
     d.editor = DimensionEditor{dimension, text};
     if (text.empty()) {
         d.seed.reset();
@@ -221,7 +222,7 @@ void open_dimension_editor(AppState& state, const SketchId& sketch, const Constr
 
 bool commit_dimension_edit(AppState& state, const SketchId& sketch, const ConstraintId& dimension,
                            const std::string& text) {
-    const std::optional<DimensionEditorSeed> seed = std::exchange(state.sketch_mode.dimensions.seed, std::nullopt);
+    const std::optional<DimensionEditorSeed> seed = std::exchange(state.sketch_mode->dimensions.seed, std::nullopt);
     if (seed && seed->dimension == dimension && seed->replace && seed->text == text)
         return unchanged(state, sketch, dimension);
     return edit_sketch_dimension(state, sketch, dimension, text);
@@ -263,7 +264,7 @@ bool edit_sketch_dimension(AppState& state, const SketchId& sketch, const Constr
         remove_dimension_equation(copy, sketch, dimension);
     }
     invalidate_features_using_sketch(copy, sketch);
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = state.sketch_mode->dimensions;
     if (d.pending_label_move && d.pending_label_move->sketch == sketch &&
         d.pending_label_move->dimension == dimension) {
         const PendingLabelMove move = *std::exchange(d.pending_label_move, std::nullopt);
@@ -288,7 +289,7 @@ bool edit_sketch_dimension(AppState& state, const SketchId& sketch, const Constr
 }
 
 void commit_label_move(AppState& state) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = state.sketch_mode->dimensions;
     const std::optional<PendingLabelMove> move = std::exchange(d.pending_label_move, std::nullopt);
     if (!move) return;
     if (auto p = d.label_preview.find(move->sketch); p != d.label_preview.end()) p->second.erase(move->dimension);
@@ -300,14 +301,14 @@ void commit_label_move(AppState& state) {
 }
 
 void drop_label_move(AppState& state) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = state.sketch_mode->dimensions;
     const std::optional<PendingLabelMove> move = std::exchange(d.pending_label_move, std::nullopt);
     if (!move) return;
     if (auto p = d.label_preview.find(move->sketch); p != d.label_preview.end()) p->second.erase(move->dimension);
 }
 
 void end_dimension_interactions(AppState& state) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = state.sketch_mode->dimensions;
     d.label_press.reset();
     if (const std::optional<LabelDrag> drag = std::exchange(d.label_drag, std::nullopt))
         if (auto p = d.label_preview.find(drag->sketch); p != d.label_preview.end()) p->second.erase(drag->dimension);
@@ -318,7 +319,7 @@ void end_dimension_interactions(AppState& state) {
 }
 
 void cancel_dimension_editor(AppState& state) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = state.sketch_mode->dimensions;
     d.editor.reset();
     d.seed.reset();
     d.edit_error.reset();

@@ -139,7 +139,7 @@ std::optional<SketchDrag> sketch_handle_at(const sketch::Sketch& sketch, Vec2 p,
 }
 
 void begin_sketch_drag(AppState& state, const SketchId& sketch_id, SketchDrag drag) {
-    SketchModeState& mode = state.sketch_mode;
+    SketchModeState& mode = *state.sketch_mode;
     if (const sketch::Sketch* sketch = find_sketch(state, sketch_id)) mode.sketch_snapshot.emplace(sketch_id, *sketch);
     mode.drag_moved = false;
     mode.drag_entities = std::move(drag);
@@ -212,13 +212,13 @@ void start_drag(AppState& state, const Rect& view, const SketchPointerFrame& fra
     if (drag && handle_of_fixed(*sketch, *drag)) state.status_text = "This geometry is fixed and cannot be dragged";
     if (!drag) {
         std::vector<SketchEntityId> selected;
-        for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection)
+        for (const SketchSelectionItem& item : state.sketch_mode->sketch_selection)
             if (const auto* id = std::get_if<SketchEntityId>(&item)) selected.push_back(*id);
         std::optional<DragCheck> check =
             filter == PickFilter::All ? sketch_drag_constraints(*grab, tolerance, *sketch, selected) : std::nullopt;
         if (!check) {
-            state.sketch_mode.box_select_active = 1;
-            state.sketch_mode.box_select_start = *at;
+            state.sketch_mode->box_select_active = 1;
+            state.sketch_mode->box_select_start = *at;
             return;
         }
         if (check->message) state.status_text = *check->message;
@@ -235,7 +235,7 @@ void log_rejected(std::string_view what, const CadError& error) {
 }  // namespace
 
 void move_sketch_drag(AppState& state, const SketchId& sketch_id, Vec2 pointer) {
-    SketchModeState& mode = state.sketch_mode;
+    SketchModeState& mode = *state.sketch_mode;
     sketch::Sketch* sketch = find_sketch(state, sketch_id);
     if (!sketch || !mode.drag_entities) return;
     const sketch::EntityMap before = sketch->entities;
@@ -287,7 +287,7 @@ void move_sketch_drag(AppState& state, const SketchId& sketch_id, Vec2 pointer) 
 }
 
 void finish_sketch_drag(AppState& state) {
-    SketchModeState& mode = state.sketch_mode;
+    SketchModeState& mode = *state.sketch_mode;
     mode.drag_entities.reset();
     std::optional<std::pair<SketchId, sketch::Sketch>> snapshot = std::exchange(mode.sketch_snapshot, std::nullopt);
     const bool moved = std::exchange(mode.drag_moved, false);
@@ -314,7 +314,7 @@ void finish_sketch_drag(AppState& state) {
 }
 
 bool cancel_sketch_drag(AppState& state) {
-    SketchModeState& mode = state.sketch_mode;
+    SketchModeState& mode = *state.sketch_mode;
     const bool running = mode.drag_entities.has_value() || mode.sketch_snapshot.has_value();
     mode.drag_entities.reset();
     mode.drag_moved = false;
@@ -342,7 +342,7 @@ SketchPointerFrame sketch_pointer_frame(const UiContext& ctx, const Response& re
 
 void sketch_drag_step(AppState& state, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
                       const SketchId& sketch, double tolerance, bool keep) {
-    SketchModeState& mode = state.sketch_mode;
+    SketchModeState& mode = *state.sketch_mode;
     if (state.pick_filter == PickFilter::Faces || state.pick_filter == PickFilter::Edges) {
         // Sketch geometry is neither dragged nor box-selected here; a drag cut short by the
         // filter change goes back to where it started rather than staying edited outside undo.
@@ -380,7 +380,7 @@ void sketch_drag_entity(UiContext& ctx, AppState& state, const Rect& view, const
                         const SketchId& sketch, double tolerance, bool keep) {
     const SketchPointerFrame pointer = sketch_pointer_frame(ctx, response);
     sketch_drag_step(state, view, pointer, frame, sketch, tolerance, keep);
-    const SketchModeState& mode = state.sketch_mode;
+    const SketchModeState& mode = *state.sketch_mode;
     if (mode.box_select_active && mode.box_select_start && pointer.pointer && ctx.in_frame()) {
         DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
         paint_selection_box(painter, selection_box(*mode.box_select_start, *pointer.pointer));

@@ -65,31 +65,31 @@ void sketch_fix_toggle(AppState& state, const SketchId& sketch, std::span<const 
 
 void fix_selected_entities(AppState& state, const SketchId& sketch, bool fix) {
     std::vector<SketchEntityId> ids;
-    ids.reserve(state.sketch_mode.sketch_selection.size());
-    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) ids.push_back(item_entity(item));
+    ids.reserve(state.sketch_mode->sketch_selection.size());
+    for (const SketchSelectionItem& item : state.sketch_mode->sketch_selection) ids.push_back(item_entity(item));
     sketch_fix_toggle(state, sketch, ids, fix);
 }
 
 std::vector<SketchEntityId> selected_entity_ids(const AppState& state) {
     std::vector<SketchEntityId> ids;
-    ids.reserve(state.sketch_mode.sketch_selection.size());
-    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) ids.push_back(item_entity(item));
+    ids.reserve(state.sketch_mode->sketch_selection.size());
+    for (const SketchSelectionItem& item : state.sketch_mode->sketch_selection) ids.push_back(item_entity(item));
     std::ranges::sort(ids, [](const SketchEntityId& a, const SketchEntityId& b) { return a.bytes() < b.bytes(); });
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
 }
 
 void toggle_construction_of_selection(AppState& state, const SketchId& sketch) {
-    if (state.sketch_mode.sketch_selection.empty()) return;
+    if (state.sketch_mode->sketch_selection.empty()) return;
     undo_toggle_construction(state.part_history, state.part, sketch, selected_entity_ids(state));
     request_rebuild(state);
 }
 
 void delete_sketch_entities(AppState& state, const SketchId& sketch) {
-    if (state.sketch_mode.sketch_selection.empty()) return;
+    if (state.sketch_mode->sketch_selection.empty()) return;
     const std::vector<SketchEntityId> ids = selected_entity_ids(state);
     undo_delete_sketch_entities(state.part_history, state.part, sketch, ids);
-    state.sketch_mode.sketch_selection.clear();
+    state.sketch_mode->sketch_selection.clear();
     request_rebuild(state);
 }
 
@@ -161,7 +161,7 @@ std::optional<Vec2> entity_anchor_tangent(const sketch::Sketch& sketch, const Sk
 }
 
 void sketch_steps::prune_constraint_references(AppState& state, const SketchId& sketch) {
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
     const sketch::Sketch* s = find_part_sketch(state, sketch);
     const auto gone = [&](const std::optional<ConstraintId>& id) {
         return id && (!s || !s->constraints.contains(*id));
@@ -181,10 +181,10 @@ void prune_sketch_references(AppState& state, const SketchId& sketch) {
     sketch_steps::prune_constraint_references(state, sketch);
     const sketch::Sketch* s = find_part_sketch(state, sketch);
     const auto entity_gone = [&](const SketchEntityId& id) { return !s || !s->entities.contains(id); };
-    std::erase_if(state.sketch_mode.sketch_selection,
+    std::erase_if(state.sketch_mode->sketch_selection,
                   [&](const SketchSelectionItem& item) { return entity_gone(item_entity(item)); });
     // What was picked or found over the old geometry means nothing over the new.
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
     if (m.relations.reselect && m.relations.reselect->sketch == sketch) m.relations.reselect.reset();
     m.modify.trim_hover.reset();
     m.modify.extend_hover.reset();

@@ -57,7 +57,7 @@ Response widget_response(const ViewportResponse& r) {
 }
 
 void drop_missing_selection(AppState& state, const sketch::Sketch* sketch) {
-    std::vector<SketchSelectionItem>& selection = state.sketch_mode.sketch_selection;
+    std::vector<SketchSelectionItem>& selection = state.sketch_mode->sketch_selection;
     if (!sketch) {
         selection.clear();
         return;
@@ -87,7 +87,7 @@ void sketch_keyboard(UiContext& ctx, AppState& state, const SketchId& sketch) {
     }
     if (dimension_editor_open(state)) return;
     if (in.key_pressed(Key::Delete) || in.key_pressed(Key::Backspace)) delete_selected_relation(state, sketch);
-    if (in.key_pressed(Key::X) && !state.sketch_mode.sketch_selection.empty())
+    if (in.key_pressed(Key::X) && !state.sketch_mode->sketch_selection.empty())
         sketch_toggle_construction(state, sketch);
 }
 
@@ -107,7 +107,7 @@ void paint_dimension_points(Painter& painter, const AppState& state, const Rect&
     const bool dark = state.theme == ThemeMode::dark;
     const Color32 hovered_colour = dark ? Color32::opaque(169, 139, 255) : Color32::opaque(91, 31, 209);
     const PointRef* hovered = nullptr;
-    if (state.sketch_mode.hover) hovered = std::get_if<PointRef>(&state.sketch_mode.hover->item);
+    if (state.sketch_mode->hover) hovered = std::get_if<PointRef>(&state.sketch_mode->hover->item);
     for (const auto& [id, entity] : sketch.entities) {
         for (const sketch::PointRole& role : entity_point_roles(entity.geo)) {
             const std::optional<Vec2> p = sketch::entity_point_by_role(entity.geo, role);
@@ -126,7 +126,7 @@ void paint_dimension_points(Painter& painter, const AppState& state, const Rect&
 // The rubber bands of the tools in progress: polyline, arc and the two-click tools.
 void paint_rubber_bands(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
                         std::optional<SketchPoint> cursor) {
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = *state.sketch_mode;
     std::vector<SketchPreviewPrimitive> preview;
     std::vector<SketchPoint> polyline;
     if (state.active_tool == SketchTool::Polyline) {
@@ -187,7 +187,7 @@ void paint_markers(Painter& painter, const AppState& state, const Rect& view, co
 void drawing_tool_click(const InputState& in, AppState& state, const SketchId& sketch, Vec2 point, double tolerance,
                         bool ctrl) {
     const PointPick pick = pick_point_with_inference(state, sketch, point, sketch_tool_anchor(state), tolerance, ctrl);
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
     const DoubleClickInput dbl{
         state.active_tool, m.arc_points.size(), m.last_click, m.last_click_time, in.time(), point, pick.position(),
         tolerance};
@@ -197,7 +197,7 @@ void drawing_tool_click(const InputState& in, AppState& state, const SketchId& s
         return;
     }
     sketch_tool_commit(state, sketch, pick, tolerance);
-    if (state.sketch_mode.last_click) state.sketch_mode.last_click_time = in.time();
+    if (state.sketch_mode->last_click) state.sketch_mode->last_click_time = in.time();
 }
 
 struct FrameFacts {
@@ -247,7 +247,7 @@ bool dispatch_click(UiContext& ctx, const Rect& view, const ViewportResponse& re
 bool is_drawing_tool(SketchTool tool) { return ((0x606FFEu >> static_cast<unsigned>(tool)) & 1u) != 0; }
 
 std::optional<SketchPoint> sketch_tool_anchor(const AppState& state) {
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = *state.sketch_mode;
     const auto last_of = [](const std::vector<SketchPoint>& v) -> std::optional<SketchPoint> {
         if (v.empty()) return std::nullopt;
         return v.back();
@@ -287,7 +287,7 @@ void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const View
     prune_constraint_references(state, sketch);
     drop_missing_selection(state, find_part_sketch(state, sketch));
     f.tolerance = sketch_pick_tolerance(state.camera, view.height());
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
 
     if (m.project_geometry && m.project_geometry->sketch == sketch) {
         paint_sketch(painter, state, view, f.frame, sketch);

@@ -22,12 +22,12 @@ namespace {
 
 std::vector<sketch::EntityGeo> offset_session_preview(const AppState& state) {
     std::vector<sketch::EntityGeo> out;
-    if (const auto& session = state.sketch_mode.modify.offset_session)
+    if (const auto& session = state.sketch_mode->modify.offset_session)
         for (const sketch::Entity& e : session->preview) out.push_back(e.geo);
     return out;
 }
 std::vector<sketch::EntityGeo> transform_session_preview(const AppState& state) {
-    const auto& session = state.sketch_mode.modify.transform_session;
+    const auto& session = state.sketch_mode->modify.transform_session;
     return session ? transform_preview_geometry(*session) : std::vector<sketch::EntityGeo>{};
 }
 
@@ -42,7 +42,7 @@ Vec2 on_circle(const Vec2& center, double r, double a) {
 }  // namespace
 
 std::vector<Vec2> sketch_fit_points(const AppState& state) {
-    const SketchModeState& mode = state.sketch_mode;
+    const SketchModeState& mode = *state.sketch_mode;
     std::vector<Vec2> out;
     if (state.first_point) out.push_back(*state.first_point);
     if (mode.polyline_last_point) out.push_back(*mode.polyline_last_point);

@@ -69,8 +69,8 @@ void exit_sketch(AppState& state) {
     if (state.editor_mode == EditorMode::Sketch3d) {
         state.sketch_entry.sketch_from_feature.reset();
         // A line started but not finished ends with the mode, as it does on the way in.
-        state.sketch_mode.sketch3d.line_start.reset();
-        state.sketch_mode.sketch3d.hover.reset();
+        state.sketch_mode->sketch3d.line_start.reset();
+        state.sketch_mode->sketch3d.hover.reset();
         state.editor_mode = EditorMode::Part;
         return;
     }
@@ -115,7 +115,7 @@ PickFilter effective_pick_filter(const AppState& state) {
 void set_pick_filter(AppState& state, PickFilter filter) {
     const PickFilter before = effective_pick_filter(state);
     state.pick_filter = filter;
-    if (state.sketch_mode.sketch_snapshot && effective_pick_filter(state) != before) cancel_transient_edits(state);
+    if (state.sketch_mode->sketch_snapshot && effective_pick_filter(state) != before) cancel_transient_edits(state);
 }
 
 void end_profile_step(AppState& state) {

@@ -68,7 +68,7 @@ template <class Op>
 void corner_edit(AppState& state, const SketchId& id, std::string_view label, std::string_view done, Op&& op) {
     const sketch::Sketch* live = find_part_sketch(state, id);
     if (!live) return;
-    const ModifySelection facts = modify_selection(*live, state.sketch_mode.sketch_selection);
+    const ModifySelection facts = modify_selection(*live, state.sketch_mode->sketch_selection);
     if (!facts.corner) return;
     const SketchEntityId first = facts.entities[0];
     const SketchEntityId second = facts.entities[1];
@@ -76,7 +76,7 @@ void corner_edit(AppState& state, const SketchId& id, std::string_view label, st
     if (!outcome) return;
     if (*outcome) {
         state.status_text = status_with_items(done, (*outcome)->removed_relations);
-        state.sketch_mode.sketch_selection.clear();
+        state.sketch_mode->sketch_selection.clear();
         deselect_sketch_items(state, id);
     } else {
         state.status_text = outcome->error();
@@ -103,7 +103,7 @@ void deselect_sketch_items(AppState& state, const SketchId& sketch) {
         return (item.kind == SelectionKind::Sketch || item.kind == SelectionKind::SketchEntity) && item.id == bytes;
     });
     bool added = false;
-    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) {
+    for (const SketchSelectionItem& item : state.sketch_mode->sketch_selection) {
         if (const SketchEntityId* entity = std::get_if<SketchEntityId>(&item)) {
             state.selection.push_back(SelectionItem::sketch_entity(sketch, *entity));
             added = true;
@@ -151,14 +151,14 @@ void trim_at_click(AppState& state, const SketchId& id, Vec2 click, double toler
     }
     // Items that named the trimmed entity give way, in place, to its remaining pieces.
     std::vector<SketchSelectionItem> rewritten;
-    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) {
+    for (const SketchSelectionItem& item : state.sketch_mode->sketch_selection) {
         if (item_entity(item) != *target) {
             rewritten.push_back(item);
             continue;
         }
         for (const SketchEntityId& piece : (*outcome)->new_entities) rewritten.emplace_back(piece);
     }
-    state.sketch_mode.sketch_selection = std::move(rewritten);
+    state.sketch_mode->sketch_selection = std::move(rewritten);
     deselect_sketch_items(state, id);
     state.status_text = status_with_items("Trimmed", (*outcome)->removed_relations);
     request_rebuild(state);
@@ -185,7 +185,7 @@ void extend_at_click(AppState& state, const SketchId& id, Vec2 click, double tol
 
 std::expected<sketch::RelationLabels, std::string> sketch_offset(AppState& state, const SketchId& id,
                                                                  const std::vector<SketchEntityId>& entities) {
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = *state.sketch_mode;
     auto outcome = edit_on_copy(
         state, id, "offset entities",
         [&](sketch::Sketch& s) {
@@ -194,7 +194,7 @@ std::expected<sketch::RelationLabels, std::string> sketch_offset(AppState& state
         undo_trim_entities);
     if (!outcome) return std::unexpected(std::string("offset: sketch no longer exists"));
     if (!*outcome) return std::unexpected(outcome->error());
-    std::vector<SketchSelectionItem>& selection = state.sketch_mode.sketch_selection;
+    std::vector<SketchSelectionItem>& selection = state.sketch_mode->sketch_selection;
     selection.clear();
     for (const SketchEntityId& copy : (*outcome)->new_entities) selection.emplace_back(copy);
     deselect_sketch_items(state, id);
@@ -229,7 +229,7 @@ bool mirror_enabled(const ModifySelection& facts) {
 }
 
 void apply_fillet(AppState& state, const SketchId& id) {
-    const double radius = state.sketch_mode.fillet_radius;
+    const double radius = state.sketch_mode->fillet_radius;
     corner_edit(state, id, "fillet corner", "Fillet created",
                 [&](sketch::Sketch& s, const SketchEntityId& a, const SketchEntityId& b) {
                     return sketch::sketch_fillet(s, a, b, radius);
@@ -237,7 +237,7 @@ void apply_fillet(AppState& state, const SketchId& id) {
 }
 
 void apply_chamfer(AppState& state, const SketchId& id) {
-    const double distance = state.sketch_mode.chamfer_distance;
+    const double distance = state.sketch_mode->chamfer_distance;
     corner_edit(state, id, "chamfer corner", "Chamfer created",
                 [&](sketch::Sketch& s, const SketchEntityId& a, const SketchEntityId& b) {
                     return sketch::sketch_chamfer(s, a, b, distance);
@@ -247,7 +247,7 @@ void apply_chamfer(AppState& state, const SketchId& id) {
 void apply_mirror(AppState& state, const SketchId& id) {
     const sketch::Sketch* live = find_part_sketch(state, id);
     if (!live) return;
-    const ModifySelection facts = modify_selection(*live, state.sketch_mode.sketch_selection);
+    const ModifySelection facts = modify_selection(*live, state.sketch_mode->sketch_selection);
     if (!mirror_enabled(facts)) return;
     const SketchEntityId axis = facts.construction_lines.front();
     std::vector<SketchEntityId> mirrored;

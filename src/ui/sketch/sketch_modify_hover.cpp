@@ -15,7 +15,7 @@ namespace {
 
 // The cache for this sketch at the part's present revision, started afresh when either changed.
 ModifyHoverCache& hover_cache(AppState& state, const SketchId& id) {
-    std::optional<ModifyHoverCache>& cache = state.sketch_mode.modify.hover_cache;
+    std::optional<ModifyHoverCache>& cache = state.sketch_mode->modify.hover_cache;
     const std::uint64_t revision = state.part_history.current_revision;
     if (!cache || cache->sketch != id || cache->revision != revision) cache = ModifyHoverCache{id, revision, {}, {}};
     return *cache;
@@ -79,7 +79,7 @@ std::optional<ExtendHover> extend_hover_at(AppState& state, const SketchId& id, 
 }
 
 void refresh_trim_extend_hover(AppState& state, const SketchId& id, std::optional<Vec2> pointer, double tolerance) {
-    ModifyToolState& modify = state.sketch_mode.modify;
+    ModifyToolState& modify = state.sketch_mode->modify;
     modify.extend_hover.reset();
     if (state.active_tool != SketchTool::Trim) {
         modify.trim_hover.reset();
@@ -92,13 +92,13 @@ void refresh_trim_extend_hover(AppState& state, const SketchId& id, std::optiona
 
 std::vector<sketch::EntityGeo> corner_preview_geometry(const AppState& state, const SketchId& id) {
     const SketchTool tool = state.active_tool;
-    const std::vector<SketchSelectionItem>& selection = state.sketch_mode.sketch_selection;
+    const std::vector<SketchSelectionItem>& selection = state.sketch_mode->sketch_selection;
     if ((tool != SketchTool::Fillet && tool != SketchTool::Chamfer) || selection.size() != 2) return {};
     const sketch::Sketch* sketch = find_part_sketch(state, id);
     if (!sketch) return {};
     const std::vector<SketchEntityId> entities = selected_entities(selection);
     if (entities.size() != 2 || !sketch::lines_share_endpoint(*sketch, entities[0], entities[1])) return {};
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = *state.sketch_mode;
     auto preview = tool == SketchTool::Fillet
                        ? sketch::fillet_preview(*sketch, entities[0], entities[1], m.fillet_radius)
                        : sketch::chamfer_preview(*sketch, entities[0], entities[1], m.chamfer_distance);

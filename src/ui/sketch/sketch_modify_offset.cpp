@@ -113,14 +113,14 @@ void update_offset_preview(AppState& state, const SketchId& id, const std::vecto
     if (!live) return;
     sketch::Sketch copy = *live;
     std::vector<sketch::Entity> preview;
-    if (auto outcome = sketch::offset_chain_checked(copy, entities, state.sketch_mode.offset_distance))
+    if (auto outcome = sketch::offset_chain_checked(copy, entities, state.sketch_mode->offset_distance))
         for (const SketchEntityId& created : outcome->new_entities) preview.push_back(copy.entities.at(created));
-    if (auto& session = state.sketch_mode.modify.offset_session) session->preview = std::move(preview);
+    if (auto& session = state.sketch_mode->modify.offset_session) session->preview = std::move(preview);
 }
 
 bool offset_drag_frame(AppState& state, const Rect& view, const ViewportResponse& response, std::optional<Pos2> pointer,
                        bool primary_down, const SketchId& id) {
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
     std::optional<OffsetSession>& session = m.modify.offset_session;
     if (!session) {
         if (!response.drag_started || !primary_down) return false;

@@ -52,18 +52,18 @@ struct PaintContext {
 
 PaintContext paint_context(const AppState& state, const sketch::Sketch& sketch, const SketchId& id) {
     PaintContext pc{sketch,
-                    state.sketch_mode,
+                    *state.sketch_mode,
                     {},
                     {},
                     state.active_tool == SketchTool::Dimension,
                     state.theme == ThemeMode::dark,
                     theme_visuals(state.theme == ThemeMode::dark).warn_fg_color};
-    if (const auto& rel = state.sketch_mode.selected_relation) {
+    if (const auto& rel = state.sketch_mode->selected_relation) {
         if (auto it = sketch.constraints.find(*rel); it != sketch.constraints.end())
             pc.highlighted = sketch::constraint_entity_ids(it->second);
     }
     // What a hovered row or button of the relations panel refers to lights up the same way.
-    if (const auto& hovered = state.sketch_mode.relations.hover_ids)
+    if (const auto& hovered = state.sketch_mode->relations.hover_ids)
         pc.highlighted.insert(pc.highlighted.end(), hovered->begin(), hovered->end());
     for (const SketchLinkProblem& p : state.sketch_diagnostics)
         if (p.sketch == id) pc.link_problems.push_back(p.entity);
@@ -185,7 +185,7 @@ void paint_point_markers(const SketchPen& pen, const PaintContext& pc, const Ske
 // The motion picked under "Remaining freedom": from each point it moves, an arrow along its motion.
 void paint_motion_arrows(const SketchPen& pen, const AppState& state, const sketch::Sketch& sketch,
                          const SketchId& sketch_id) {
-    const auto& cache = state.sketch_mode.relations.motion;
+    const auto& cache = state.sketch_mode->relations.motion;
     if (!cache || cache->sketch != sketch_id || !cache->selected || *cache->selected >= cache->motions.size()) return;
     for (const sketch::MotionArrow& arrow : cache->motions[*cache->selected].arrows) {
         auto it = sketch.entities.find(arrow.point.entity);

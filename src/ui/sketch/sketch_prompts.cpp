@@ -11,18 +11,19 @@
 #include "sketch/chains.h"
 #include "ui/state/app_state.h"
 #include "ui/sketch/sketch_transform.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 
 namespace {
 
 std::optional<std::string> transform_prompt(const AppState& state) {
-    const auto& session = state.sketch_mode.modify.transform_session;
+    const auto& session = state.sketch_mode->modify.transform_session;
     if (!session) return std::nullopt;
     return transform_session_prompt(*session);
 }
-bool offset_session_running(const AppState& state) { return state.sketch_mode.modify.offset_session.has_value(); }
-bool extend_hover_present(const AppState& state) { return state.sketch_mode.modify.extend_hover.has_value(); }
+bool offset_session_running(const AppState& state) { return state.sketch_mode->modify.offset_session.has_value(); }
+bool extend_hover_present(const AppState& state) { return state.sketch_mode->modify.extend_hover.has_value(); }
 
 // The texts of a tool before and after its first click.
 std::string_view by_first_point(const AppState& state, std::string_view none, std::string_view set) {
@@ -36,7 +37,7 @@ std::string_view by_count(std::size_t placed, const std::array<std::string_view,
 }
 
 std::string line_prompt(const AppState& state, std::string_view tool) {
-    if (state.sketch_mode.line_chain.on)
+    if (state.sketch_mode->line_chain.on)
         return fmt::format(
             "{}: click the next point; double-click, Esc or right-click ends the chain; click the start point to "
             "close it",
@@ -59,7 +60,7 @@ std::string arc_prompt(const SketchModeState& mode) {
 
 std::string offset_prompt(const AppState& state) {
     if (offset_session_running(state)) return "Offset: release to create the previewed chain";
-    const std::size_t n = state.sketch_mode.sketch_selection.size();
+    const std::size_t n = state.sketch_mode->sketch_selection.size();
     if (n == 0) return "Offset: click chain entities, then drag to set distance";
     return fmt::format("Offset: drag {} selected entit{} to set distance", n, n == 1 ? "y" : "ies");
 }
@@ -72,7 +73,7 @@ SketchEntityId item_entity(const SketchSelectionItem& item) {
 std::string corner_prompt(const AppState& state) {
     const bool fillet = state.active_tool == SketchTool::Fillet;
     const std::string_view op = fillet ? "Fillet" : "Chamfer";
-    const auto& selection = state.sketch_mode.sketch_selection;
+    const auto& selection = state.sketch_mode->sketch_selection;
     if (selection.empty()) return fmt::format("{}: click a corner, or two lines that meet there", op);
     std::optional<std::string> problem;
     if (state.active_sketch) {
@@ -139,7 +140,7 @@ std::optional<std::string> corner_selection_problem(const sketch::Sketch& sketch
 
 std::string sketch_tool_prompt(const AppState& state) {
     if (auto transform = transform_prompt(state)) return *transform;
-    const SketchModeState& mode = state.sketch_mode;
+    const SketchModeState& mode = *state.sketch_mode;
     using T = SketchTool;
     switch (state.active_tool) {
         case T::Select: return "Select: click geometry; drag to move; Ctrl-click adds to selection";

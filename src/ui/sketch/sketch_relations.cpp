@@ -346,7 +346,7 @@ std::string relation_group_text(const Sketch& sketch, std::uint8_t group, const 
 void add_sketch_relation(AppState& state, const SketchId& sketch_id, RelationCommand command) {
     const Sketch* live = tool_sketch(state, sketch_id);
     if (!live) return;
-    const std::vector<SketchSelectionItem> selection = state.sketch_mode.sketch_selection;
+    const std::vector<SketchSelectionItem> selection = state.sketch_mode->sketch_selection;
     const std::string_view name = relation_command_name(command);
     const std::vector<Constraint> relations = relations_for_selection(*live, selection, command);
     if (relations.empty()) {
@@ -381,7 +381,7 @@ bool delete_relation(AppState& state, const SketchId& sketch_id, const Constrain
     const Sketch* live = tool_sketch(state, sketch_id);
     if (!live || !live->constraints.contains(relation)) return false;
     if (!undo_delete_relation(state.part_history, state.part, sketch_id, relation)) return false;
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
     if (m.selected_relation == relation) m.selected_relation.reset();
     if (m.selected_dimension == relation) m.selected_dimension.reset();
     forget_relation(m.relations, sketch_id, relation);

@@ -47,7 +47,7 @@ void pick_and_select(AppState& state, const SketchId& sketch, Vec2 point, double
 
 void sketch_select_entities(AppState& state, std::span<const SketchSelectionItem> items, bool add, bool toggle,
                             bool keep) {
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
     std::vector<SketchSelectionItem>& selection = m.sketch_selection;
     if (toggle) {
         for (const SketchSelectionItem& item : items) {
@@ -104,7 +104,7 @@ void select_item_under_pointer(AppState& state, const SketchId& sketch, Vec2 poi
     const sketch::Sketch* s = find_part_sketch(state, sketch);
     if (!s) return;
     const std::optional<SketchSelectionItem> item = pick_sketch_item(*s, state.pick_filter, point, tolerance);
-    if (!item || contains_item(state.sketch_mode.sketch_selection, *item)) return;
+    if (!item || contains_item(state.sketch_mode->sketch_selection, *item)) return;
     sketch_select_entities(state, std::span(&*item, 1), add, toggle, false);
 }
 
@@ -145,13 +145,13 @@ void paint_selection_box(Painter& painter, const Rect& box) {
 }
 
 void begin_box_select(AppState& state, Pos2 start) {
-    state.sketch_mode.box_select_active = 1;
-    state.sketch_mode.box_select_start = start;
+    state.sketch_mode->box_select_active = 1;
+    state.sketch_mode->box_select_start = start;
 }
 
 void box_select_step(Painter& painter, AppState& state, const Rect& view, const Plane& frame, const SketchId& sketch,
                      const BoxSelectFrame& in) {
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
     if (m.box_select_active == 0 || !m.box_select_start) return;
     const Pos2 start = *m.box_select_start;
     if (in.dragging && in.pointer) paint_selection_box(painter, selection_box(start, *in.pointer));
@@ -170,7 +170,7 @@ void select_sketch_item_at(AppState& state, const Rect& view, const Plane& frame
 void relation_delete_lookup(AppState& state, const SketchId&, const ConstraintId& relation) {
     // The relation's badge and the dimension label are the tool state that can name a relation
     // so far; the value editor and the reselection that also can arrive with dimension editing.
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
     if (m.selected_relation == relation) m.selected_relation.reset();
     if (m.selected_dimension == relation) m.selected_dimension.reset();
 }

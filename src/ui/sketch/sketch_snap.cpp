@@ -249,7 +249,7 @@ sketch::SnapContext tool_snap_context(const AppState& state, std::optional<Sketc
             return ctx::Plain{};
         case SketchTool::Point: return ctx::NewPoint{};
         case SketchTool::Arc: {
-            const auto& points = state.sketch_mode.arc_points;
+            const auto& points = state.sketch_mode->arc_points;
             if (points.size() == 1) return ctx::Plain{points[0]};
             if (points.size() == 2) return ctx::ArcThroughEnds{points[0], points[1]};
             return ctx::Plain{};

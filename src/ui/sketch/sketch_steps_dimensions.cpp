@@ -49,16 +49,16 @@ bool dimension_editor_keys(UiContext& ctx, AppState& state, const SketchId& sket
     return dimension_editor_type(state, sketch, {typed.text, typed.enter, typed.backspace, typed.escape});
 }
 
-bool dimension_editor_open(const AppState& state) { return state.sketch_mode.dimensions.editor.has_value(); }
+bool dimension_editor_open(const AppState& state) { return state.sketch_mode->dimensions.editor.has_value(); }
 
 bool label_holds_pointer(const AppState& state) {
-    const DimensionUiState& d = state.sketch_mode.dimensions;
+    const DimensionUiState& d = state.sketch_mode->dimensions;
     return d.label_press || d.label_drag || d.label_took_click;
 }
 
 std::optional<SketchHoverHit> dimension_hover_pick(const AppState& state, const sketch::Sketch& sketch, Vec2 pointer,
                                                    double tolerance) {
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = *state.sketch_mode;
     const DimensionPick pick = dimension_pick(sketch, m, pointer, tolerance);
     if (const PointRef* p = std::get_if<PointRef>(&pick)) {
         const auto at = sketch::entity_point_by_role(sketch.entities.at(p->entity).geo, p->role);
@@ -78,7 +78,7 @@ std::optional<SketchHoverHit> dimension_hover_pick(const AppState& state, const 
 
 void paint_live_value_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
                               const SketchId& sketch_id) {
-    const DimensionUiState& d = state.sketch_mode.dimensions;
+    const DimensionUiState& d = state.sketch_mode->dimensions;
     if (!d.editor) {
         d.live_preview.reset();
         return;

@@ -26,13 +26,15 @@ void update_trim_extend_hover(AppState& state, const SketchId& sketch, std::opti
 
 void paint_transform_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
                              const SketchId& sketch) {
-    const std::optional<TransformSession>& session = state.sketch_mode.modify.transform_session;
+    const std::optional<TransformSession>& session = state.sketch_mode->modify.transform_session;
     if (!session || session->sketch != sketch) return;
     const std::vector<sketch::EntityGeo> geometry = transform_preview_geometry(*session);
     if (!geometry.empty()) paint_sketch_preview(painter, state, view, frame, geometry);
 }
 
-bool transform_session_running(const AppState& state) { return state.sketch_mode.modify.transform_session.has_value(); }
+bool transform_session_running(const AppState& state) {
+    return state.sketch_mode->modify.transform_session.has_value();
+}
 
 void transform_interaction(UiContext& ctx, AppState& state, const Rect& view, const ViewportResponse& response,
                            const SketchId& sketch) {
@@ -40,7 +42,7 @@ void transform_interaction(UiContext& ctx, AppState& state, const Rect& view, co
 }
 
 void paint_offset_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame) {
-    const std::optional<OffsetSession>& session = state.sketch_mode.modify.offset_session;
+    const std::optional<OffsetSession>& session = state.sketch_mode->modify.offset_session;
     if (!session || session->preview.empty()) return;
     std::vector<sketch::EntityGeo> geometry;
     for (const sketch::Entity& e : session->preview) geometry.push_back(e.geo);
@@ -55,7 +57,7 @@ void paint_corner_preview(Painter& painter, const AppState& state, const Rect& v
 
 // The extension an Extend click would make, and the span a Trim click would cut away.
 void paint_extend_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame) {
-    const ModifyToolState& modify = state.sketch_mode.modify;
+    const ModifyToolState& modify = state.sketch_mode->modify;
     if (modify.extend_hover) {
         const std::array<sketch::EntityGeo, 1> geometry = {modify.extend_hover->extended};
         paint_sketch_preview(painter, state, view, frame, geometry);

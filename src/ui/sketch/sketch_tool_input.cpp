@@ -63,7 +63,7 @@ std::pair<PointPick, std::vector<AnchorGuide>> snap_to_anchor_guides(const AppSt
     double best_h = tolerance, best_v = tolerance;
     // The nearest anchor on each axis; at equal distance the one with the smaller coordinates.
     auto smaller = [](SketchPoint a, SketchPoint b) { return a[0] != b[0] ? a[0] < b[0] : a[1] < b[1]; };
-    for (const SketchPoint& a : state.sketch_mode.anchor_points) {
+    for (const SketchPoint& a : state.sketch_mode->anchor_points) {
         const double dy = std::abs(a[1] - p[1]);
         if (dy < tolerance && (!horizontal || dy < best_h || (dy == best_h && smaller(a, horizontal->anchor)))) {
             horizontal = AnchorGuide{a, false};
@@ -107,7 +107,7 @@ bool drag_to_draw_step(AppState& state, const SketchId& sketch, const DrawDragIn
         sketch_tool_commit(state, sketch, pick, tolerance);
         if (state.active_tool == SketchTool::Line || state.active_tool == SketchTool::Centerline) {
             state.first_point.reset();
-            state.sketch_mode.line_chain = LineChain{};
+            state.sketch_mode->line_chain = LineChain{};
         }
         return true;
     }

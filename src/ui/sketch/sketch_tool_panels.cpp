@@ -192,7 +192,7 @@ void option_panel_body(UiContext& ctx, SketchTool tool, UnitSystem unit, double&
 Pos2 tool_panel_anchor(const Rect& view, float above_bottom) { return {view.min.x + 8.0f, view.max.y - above_bottom}; }
 
 void show_sketch_tool_panels(UiContext& ctx, AppState& state, const Rect& view, const SketchId& id) {
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
     if (has_option_panel(state.active_tool)) {
         show_floating_overlay(ctx, {"##sketch_option_panel", tool_panel_anchor(view, 120.0f), {0.0f, 1.0f}},
                               OverlayFrame::Popup, [&](UiContext& c) {

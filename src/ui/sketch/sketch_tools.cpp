@@ -49,7 +49,7 @@ std::optional<PointRef> snapped_point(const PointPick& pick) {
 // or toggles the entity under it in the sketch selection.
 void selection_tool_click(AppState& state, const sketch::Sketch& sk, SketchPoint click, double tolerance) {
     const std::optional<PointRef> p = nearest_point_ref(sk, click, tolerance);
-    auto& selection = state.sketch_mode.sketch_selection;
+    auto& selection = state.sketch_mode->sketch_selection;
     const bool corner_tool = state.active_tool == SketchTool::Fillet || state.active_tool == SketchTool::Chamfer;
     if (corner_tool && p) {
         const SketchPoint at = *sketch::entity_point_by_role(sk.entities.at(p->entity).geo, p->role);
@@ -136,8 +136,8 @@ void slot_or_polygon(AppState& state, const SketchId& id, const sketch::Sketch& 
     }
     const SketchPoint first = *std::exchange(state.first_point, std::nullopt);
     const bool slot = state.active_tool == SketchTool::Slot;
-    const double width = state.sketch_mode.slot_width;
-    const std::uint32_t sides = side_count(state.sketch_mode.polygon_sides);
+    const double width = state.sketch_mode->slot_width;
+    const std::uint32_t sides = side_count(state.sketch_mode->polygon_sides);
     std::optional<CadError> refusal;
     if (slot) {
         if (auto ok = sketch::slot_outline_geometry(first, click, width); !ok) refusal = ok.error();
@@ -162,7 +162,7 @@ void slot_or_polygon(AppState& state, const SketchId& id, const sketch::Sketch& 
 }
 
 void three_point_rectangle_click(AppState& state, const SketchId& id, SketchPoint click) {
-    auto& points = state.sketch_mode.three_point_rect_points;
+    auto& points = state.sketch_mode->three_point_rect_points;
     if (points.size() == 1 && norm(click - points[0]) <= 1e-9) {
         state.status_text = "3-point rectangle: pick a second corner away from the first";
         return;
@@ -174,7 +174,7 @@ void three_point_rectangle_click(AppState& state, const SketchId& id, SketchPoin
 }
 
 void ellipse_click(AppState& state, const SketchId& id, SketchPoint click) {
-    auto& points = state.sketch_mode.ellipse_points;
+    auto& points = state.sketch_mode->ellipse_points;
     points.push_back(click);
     if (points.size() < 3) return;
     const SketchPoint c = points[0], a = points[1], q = points[2];
@@ -197,7 +197,7 @@ void ellipse_click(AppState& state, const SketchId& id, SketchPoint click) {
 }
 
 void conic_click(AppState& state, const SketchId& id, const PointPick& pick) {
-    auto& points = state.sketch_mode.conic_points;
+    auto& points = state.sketch_mode->conic_points;
     points.push_back(pick.position());
     if (points.size() < 3) return;
     const SketchPoint s0 = points[0], k = points[1], e = points[2];
@@ -207,7 +207,7 @@ void conic_click(AppState& state, const SketchId& id, const PointPick& pick) {
         points = {s0, k};
         return;
     }
-    const double weight = state.sketch_mode.conic_weight;
+    const double weight = state.sketch_mode->conic_weight;
     undo_add_conic(state.part_history, state.part, id, s0, e, k, weight, pick.snap.relations);
     request_rebuild(state);
 }
@@ -234,7 +234,7 @@ bool is_two_click_tool(SketchTool tool) {
 }
 
 void sketch_tool_commit(AppState& state, const SketchId& sketch, const PointPick& pick, double tolerance) {
-    auto& mode = state.sketch_mode;
+    auto& mode = *state.sketch_mode;
     mode.anchor_points.clear();
     mode.last_click = pick.position();
     mode.last_click_time = -std::numeric_limits<double>::infinity();

@@ -100,7 +100,7 @@ void line_tool_click(AppState& state, const SketchId& id, const PointPick& pick)
     const bool centerline = state.active_tool == SketchTool::Centerline;
     const char* tool = centerline ? "Centerline" : "Line";
     const SketchPoint click = pick.position();
-    LineChain& chain = state.sketch_mode.line_chain;
+    LineChain& chain = state.sketch_mode->line_chain;
     if (!state.first_point) {
         state.first_point = click;
         chain.on = false;
@@ -167,7 +167,7 @@ std::optional<sketch::Arc> three_point_arc(SketchPoint a, SketchPoint b, SketchP
 void arc_tool_click(AppState& state, const SketchId& id, const PointPick& pick) {
     const sketch::Sketch* sk = tool_sketch(state, id);
     if (!sk) return;
-    auto& mode = state.sketch_mode;
+    auto& mode = *state.sketch_mode;
     auto& points = mode.arc_points;
     const SketchPoint click = pick.position();
     if (points.empty()) {
@@ -220,7 +220,7 @@ void arc_tool_click(AppState& state, const SketchId& id, const PointPick& pick) 
 // ---- Polyline ---------------------------------------------------------------------------------
 
 void polyline_tool_click(AppState& state, const SketchId& id, const PointPick& pick, double tolerance) {
-    auto& mode = state.sketch_mode;
+    auto& mode = *state.sketch_mode;
     const SketchPoint click = pick.position();
     if (!mode.polyline_last_point) {
         mode.polyline_last_point = click;
@@ -245,13 +245,13 @@ void polyline_tool_click(AppState& state, const SketchId& id, const PointPick& p
 }
 
 void clear_polyline(AppState& state) {
-    state.sketch_mode.polyline_points.clear();
-    state.sketch_mode.polyline_picks.clear();
-    state.sketch_mode.polyline_last_point.reset();
+    state.sketch_mode->polyline_points.clear();
+    state.sketch_mode->polyline_picks.clear();
+    state.sketch_mode->polyline_last_point.reset();
 }
 
 void finish_polyline(AppState& state, const SketchId& id) {
-    auto& mode = state.sketch_mode;
+    auto& mode = *state.sketch_mode;
     const std::vector<SketchPoint> points = std::exchange(mode.polyline_points, {});
     const std::vector<sketch::SnapResult> picks = std::exchange(mode.polyline_picks, {});
     mode.polyline_last_point.reset();
@@ -266,7 +266,7 @@ void finish_polyline(AppState& state, const SketchId& id) {
 // ---- Spline -----------------------------------------------------------------------------------
 
 void spline_tool_click(AppState& state, const SketchId& id, const PointPick& pick) {
-    auto& points = state.sketch_mode.spline_points;
+    auto& points = state.sketch_mode->spline_points;
     const SketchPoint click = pick.position();
     if (!points.empty() && norm(click - points.back()) < 1e-9) return;
     points.push_back(click);
@@ -274,7 +274,7 @@ void spline_tool_click(AppState& state, const SketchId& id, const PointPick& pic
 }
 
 void finish_spline(AppState& state, const SketchId& id, std::optional<SketchPoint> extra) {
-    auto& stored = state.sketch_mode.spline_points;
+    auto& stored = state.sketch_mode->spline_points;
     std::vector<SketchPoint> points = std::exchange(stored, {});
     if (extra && (points.empty() || !(norm(*extra - points.back()) < 1e-9))) points.push_back(*extra);
     if (points.size() < 2) {
@@ -290,11 +290,11 @@ void finish_spline(AppState& state, const SketchId& id, std::optional<SketchPoin
 void finish_multi_click_tool(AppState& state, const SketchId& sketch) {
     switch (state.active_tool) {
         case SketchTool::Arc:
-            state.sketch_mode.arc_points.clear();
-            state.sketch_mode.arc_chain.reset();
+            state.sketch_mode->arc_points.clear();
+            state.sketch_mode->arc_chain.reset();
             return;
         case SketchTool::Polyline:
-            if (state.sketch_mode.polyline_points.size() < 2) clear_polyline(state);
+            if (state.sketch_mode->polyline_points.size() < 2) clear_polyline(state);
             else finish_polyline(state, sketch);
             return;
         case SketchTool::Spline: finish_spline(state, sketch, std::nullopt); return;

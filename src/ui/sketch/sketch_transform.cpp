@@ -39,7 +39,7 @@ void begin_transform_session(AppState& state, const SketchId& sketch, const sket
     const sketch::Sketch* live = find_part_sketch(state, sketch);
     if (!live) return;
     sketch::Sketch snapshot = *live;
-    std::vector<SketchEntityId> entities = selected_entities(state.sketch_mode.sketch_selection);
+    std::vector<SketchEntityId> entities = selected_entities(state.sketch_mode->sketch_selection);
     if (entities.empty()) {
         state.status_text = "Select sketch entities first";
         return;
@@ -48,7 +48,7 @@ void begin_transform_session(AppState& state, const SketchId& sketch, const sket
         state.status_text = trial.error().to_string();
         return;
     }
-    state.sketch_mode.modify.transform_session =
+    state.sketch_mode->modify.transform_session =
         TransformSession{parameters, 0, std::nullopt, std::move(snapshot), std::move(entities), sketch, copy};
 }
 
@@ -124,12 +124,12 @@ std::vector<sketch::EntityGeo> transform_preview_geometry(const TransformSession
 }
 
 void cancel_transform_session(AppState& state) {
-    state.sketch_mode.modify.transform_session.reset();
+    state.sketch_mode->modify.transform_session.reset();
     state.status_text = "Transform canceled";
 }
 
 void apply_transform_session(AppState& state) {
-    std::optional<TransformSession>& open = state.sketch_mode.modify.transform_session;
+    std::optional<TransformSession>& open = state.sketch_mode->modify.transform_session;
     if (!open) return;
     const TransformSession session = std::move(*open);
     open.reset();
@@ -151,7 +151,7 @@ void apply_transform_session(AppState& state) {
 
 void transform_interaction_frame(UiContext& ctx, AppState& state, const Rect& view, const ViewportResponse& response,
                                  const SketchId& sketch) {
-    std::optional<TransformSession>& session = state.sketch_mode.modify.transform_session;
+    std::optional<TransformSession>& session = state.sketch_mode->modify.transform_session;
     if (!session || session->sketch != sketch) return;
     const InputState& in = ctx.input();
     if (response.hovered || response.clicked) {

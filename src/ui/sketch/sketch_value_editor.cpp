@@ -61,7 +61,7 @@ Pos2 editor_window_position(const Rect& view, const std::optional<Rect>& label, 
 }
 
 void dimension_editor_window(UiContext& ctx, AppState& state, const Rect& view, const SketchId& sketch) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = state.sketch_mode->dimensions;
     std::optional<DimensionEditor> editor = std::exchange(d.editor, std::nullopt);
     if (!editor) {
         d.seed.reset();
@@ -116,8 +116,8 @@ void dimension_editor_window(UiContext& ctx, AppState& state, const Rect& view, 
 }
 
 bool dimension_editor_type(AppState& state, const SketchId& sketch, const EditorKeys& keys) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
-    SketchModeState& m = state.sketch_mode;
+    DimensionUiState& d = state.sketch_mode->dimensions;
+    SketchModeState& m = *state.sketch_mode;
     if (keys.escape && d.editor) {
         cancel_dimension_editor(state);
         return true;

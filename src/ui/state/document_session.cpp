@@ -7,8 +7,10 @@
 
 #include "cad_core/unicode.h"
 #include "ui/state/drawing_files.h"
+#include "ui/state/drawing_mode_state.h"
 #include "ui/state/dxf_import_state.h"
 #include "ui/state/model_drawing_state.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 
@@ -74,9 +76,11 @@ PendingDxfImport& PendingDxfImportSlot::emplace() {
 
 void PendingDxfImportSlot::reset() noexcept { pending_.reset(); }
 
-DocumentSession::DocumentSession() = default;
+DocumentSession::DocumentSession()
+    : sketch_mode(std::make_unique<SketchModeState>()),
+      drawing_mode(std::make_unique<DrawingModeState>(default_drawing_mode_state())) {}
 // Only the record that still runs the tab's worker is the tab: a record moved from keeps the
-// session number but not the thread.
+// session number but not the thread, nor its mode states, and is only assigned to or dropped.
 DocumentSession::~DocumentSession() {
     if (worker.running()) take_pending_model_drawing(id);
 }
@@ -112,7 +116,7 @@ std::uint64_t peek_next_session_id() { return next_session_id.load(); }
 namespace {
 
 bool drawing_model_is_assembly(const DocumentSession& session) {
-    return session.drawing_mode.source_mode == std::uint8_t{3};
+    return session.drawing_mode->source_mode == std::uint8_t{3};
 }
 
 bool drawing_model_unsaved(const DocumentSession& session) {

@@ -37,20 +37,19 @@
 #include "document/rebuild_records.h"
 #include "document/undo.h"
 #include "platform/user_files.h"
+#include "ui/state/app_command.h"
 #include "ui/state/assembly_check_state.h"
 #include "ui/state/assembly_refresh.h"
 #include "ui/state/assembly_panel_state.h"
 #include "ui/state/assembly_windows_state.h"
 #include "ui/state/component_tree_state.h"
 #include "ui/state/display_states_panel_state.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/mate_editor_state.h"
 #include "ui/state/component_drag_state.h"
 #include "ui/state/pick_candidates.h"
 #include "ui/worker/rebuild_worker.h"
 #include "ui/state/sheet_metal_panes_state.h"
 #include "ui/state/sketch_entry_state.h"
-#include "ui/state/sketch_mode_state.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {
@@ -168,6 +167,8 @@ struct FlatPatternDisplay {
 };
 
 struct PendingDxfImport;  // ui/state/dxf_import_state.h
+struct DrawingModeState;  // ui/state/drawing_mode_state.h
+struct SketchModeState;   // ui/state/sketch_mode_state.h
 
 // The DXF import that runs in the background, if any, used like a std::optional of it. It is held
 // through a pointer so that the thread, the future and the DXF records behind it stay out of this
@@ -204,10 +205,12 @@ struct DocumentSession {
     UuidBytes instance_key{};
     EditorMode editor_mode = EditorMode::Part;
     std::optional<SketchId> active_sketch;
-    // ---- sketch mode (sketch_mode_state.h): the tool, a two-click tool's first click, the rest
+    // ---- sketch mode (sketch_mode_state.h): the tool, a two-click tool's first click, the rest.
+    // The mode states are held through pointers, never null, so that their headers stay out of
+    // this one; the units that work in a mode include its header.
     SketchTool active_tool = SketchTool::Select;
-    std::optional<SketchPoint> first_point;
-    SketchModeState sketch_mode;
+    std::optional<Vec2> first_point;
+    std::unique_ptr<SketchModeState> sketch_mode;
     // ---- entering and leaving a sketch (sketch_entry_state.h): the projection to give back, the
     // feature whose own sketch is open
     SketchEntrySession sketch_entry;
@@ -266,9 +269,9 @@ struct DocumentSession {
     // ---- drawing mode (drawing_mode_state.h): the drawing the tab edits, with its working copy
     // of the active sheet, its undo history, the canvas view and the tools. Made when a drawing
     // is opened, restored or generated; the default holds an empty drawing.
-    DrawingModeState drawing_mode = default_drawing_mode_state();
-    // The drawing Return to Model set aside; the model's next New Drawing takes it back.
-    std::optional<DrawingModeState> stashed_drawing;
+    std::unique_ptr<DrawingModeState> drawing_mode;
+    // The drawing Return to Model set aside, if any; the model's next New Drawing takes it back.
+    std::unique_ptr<DrawingModeState> stashed_drawing;
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;

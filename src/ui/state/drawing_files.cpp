@@ -22,8 +22,8 @@ bool holds_mirrored_views(const DrawingDocument& drawing) {
 }  // namespace
 
 std::optional<std::filesystem::path> drawing_path_of(const DocumentSession& session) {
-    if (session.editor_mode != EditorMode::Drawing || !session.drawing_mode.drawing_file_path) return std::nullopt;
-    return std::filesystem::path(*session.drawing_mode.drawing_file_path);
+    if (session.editor_mode != EditorMode::Drawing || !session.drawing_mode->drawing_file_path) return std::nullopt;
+    return std::filesystem::path(*session.drawing_mode->drawing_file_path);
 }
 
 std::string drawing_title(const DrawingModeState& mode) {
@@ -45,7 +45,7 @@ std::string drawing_title(const DrawingModeState& mode) {
 
 bool drawing_is_unsaved(const DocumentSession& session) {
     if (session.restored_from_backup && session.restored_from_backup->kind == DocumentKind::Drawing) return true;
-    return drawing_has_content(session.drawing_mode);
+    return drawing_has_content(*session.drawing_mode);
 }
 
 std::expected<OpenedDrawing, std::string> read_drawing_for_tab(const std::filesystem::path& path) {
@@ -77,13 +77,13 @@ void enter_drawing_state(AppState& state, DrawingModeState mode, std::optional<s
     }
     mode.drawing_file_path = path ? std::optional(path->string()) : std::nullopt;
     mode.return_prompt_open = false;
-    state.drawing_mode = std::move(mode);
+    *state.drawing_mode = std::move(mode);
     state.editor_mode = EditorMode::Drawing;
 }
 
 std::expected<std::string, CadError> drawing_backup_text(const DocumentSession& session,
                                                          const std::filesystem::path& target) {
-    return prepare_drawing_for_save(collect_drawing_sheets(session.drawing_mode), target);
+    return prepare_drawing_for_save(collect_drawing_sheets(*session.drawing_mode), target);
 }
 
 }  // namespace cad::ui

@@ -15,6 +15,7 @@
 
 #include "cad_core/error.h"
 #include "ui/state/document_session.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 

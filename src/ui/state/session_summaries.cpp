@@ -5,6 +5,7 @@
 #include "platform/dialog_request.h"
 #include "ui/state/app_files.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 
@@ -36,7 +37,7 @@ SessionSummary summarize_live_session(const AppState& state, std::size_t index, 
     std::optional<std::filesystem::path> path = state.file_path;
     if (state.editor_mode == EditorMode::Drawing) {
         path.reset();
-        if (state.drawing_mode.drawing_file_path) path = std::filesystem::path(*state.drawing_mode.drawing_file_path);
+        if (state.drawing_mode->drawing_file_path) path = std::filesystem::path(*state.drawing_mode->drawing_file_path);
     }
     std::optional<std::string> stem;
     if (path) stem = usable_file_stem(*path);

@@ -45,7 +45,7 @@ std::optional<PointRef> dimension_point_of(const sketch::Sketch& sketch, const S
 
 // Smart Dimension chosen with something selected: the measurement waits for its label click.
 void read_dimension_preselection(AppState& state) {
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
     const sketch::Sketch* sketch = state.active_sketch ? find_part_sketch(state, *state.active_sketch) : nullptr;
     const std::optional<DimensionTarget> target =
         sketch ? preselected_dimension_target(*sketch, m.sketch_selection) : std::nullopt;
@@ -65,7 +65,7 @@ void read_dimension_preselection(AppState& state) {
 // Drops the points and chains of the creation tools, the two-click tool's first point and the
 // double-click memory; shared by cancelling and the reset.
 void clear_tool_input(AppState& state) {
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
     m.box_select_active = 0;
     m.drag_moved = false;
     m.line_chain = {};
@@ -93,7 +93,7 @@ unsigned clamped_segments(double length) {
 }  // namespace
 
 bool in_transient_interaction(const AppState& state) {
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = *state.sketch_mode;
     return state.first_point || m.drag_entities || m.sketch_snapshot || m.box_select_active != 0 ||
            m.polyline_last_point || !m.polyline_points.empty() || !m.spline_points.empty() || !m.arc_points.empty() ||
            !m.ellipse_points.empty() || !m.three_point_rect_points.empty() || !m.conic_points.empty() || m.arc_chain ||
@@ -121,7 +121,7 @@ std::optional<DimensionTarget> preselected_dimension_target(const sketch::Sketch
 }
 
 void set_active_sketch_tool(AppState& state, SketchTool tool) {
-    if (state.sketch_mode.project_geometry) sketch_steps::cancel_project_geometry_session(state);
+    if (state.sketch_mode->project_geometry) sketch_steps::cancel_project_geometry_session(state);
     if (tool == state.active_tool) {
         if (tool != SketchTool::Dimension) return;
         sketch_cancel_transient(state);
@@ -135,19 +135,19 @@ void set_active_sketch_tool(AppState& state, SketchTool tool) {
 
 bool cancel_transient_edits(AppState& state) {
     const bool answer = in_transient_interaction(state);
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = *state.sketch_mode;
     const bool dragged = m.drag_entities.has_value() && m.sketch_snapshot.has_value();
     cancel_sketch_drag(state);  // the sketch as it was before the drag
     if (dragged) request_rebuild(state);
     end_dimension_interactions(state);
     clear_tool_input(state);
-    end_modify_transients(state.sketch_mode.modify);
+    end_modify_transients(state.sketch_mode->modify);
     return answer;
 }
 
 bool sketch_cancel_transient(AppState& state) {
     const bool answer = in_transient_interaction(state);
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
     // What was drawn in another sketch than the one open now is dropped, never kept.
     if (state.active_sketch && state.active_sketch == m.pending_sketch) {
         const std::size_t polyline = m.polyline_points.size();
@@ -166,7 +166,7 @@ bool sketch_cancel_transient(AppState& state) {
 }
 
 bool cancel_drag_edits(AppState& state) {
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = *state.sketch_mode;
     if (!m.drag_entities && m.box_select_active == 0 && !m.modify.offset_session) return false;
     cancel_transient_edits(state);
     return true;
@@ -175,14 +175,14 @@ bool cancel_drag_edits(AppState& state) {
 void begin_convert_entities(AppState& state, const SketchId& sketch) {
     sketch_cancel_transient(state);
     // Property-manager pages are not kept in the state yet: there is none to close.
-    state.sketch_mode.project_geometry = ProjectGeometrySession{sketch, 0, std::nullopt};
+    state.sketch_mode->project_geometry = ProjectGeometrySession{sketch, 0, std::nullopt};
     state.panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, false};
     state.status_text = "Project Geometry: select model edges or faces, then Apply";
 }
 
 void begin_reselect_projected_edge(AppState& state, const SketchId& sketch, const SketchEntityId& projected) {
     sketch_cancel_transient(state);
-    state.sketch_mode.project_geometry = ProjectGeometrySession{sketch, 1, projected};
+    state.sketch_mode->project_geometry = ProjectGeometrySession{sketch, 1, projected};
     state.panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, true};
     state.selection.clear();
     state.hovered.reset();
@@ -190,7 +190,7 @@ void begin_reselect_projected_edge(AppState& state, const SketchId& sketch, cons
 }
 
 void reset_sketch_tool_state(AppState& state) {
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
     clear_tool_input(state);
     end_dimension_interactions(state);
     m.dimensions.last_label_click.reset();

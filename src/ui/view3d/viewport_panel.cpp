@@ -496,8 +496,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
                                     state.plane_drag.has_value() || state.feature_drag.has_value();
     // Sketch mode: a drag or selection box of the Select tool holds the pointer; a drawing tool
     // keeps the primary button for itself.
-    nav.interaction_holds_pointer = nav.interaction_holds_pointer || state.sketch_mode.drag_entities.has_value() ||
-                                    state.sketch_mode.box_select_active != 0;
+    nav.interaction_holds_pointer = nav.interaction_holds_pointer || state.sketch_mode->drag_entities.has_value() ||
+                                    state.sketch_mode->box_select_active != 0;
     nav.sketch_tool_active = state.active_tool != SketchTool::Select;
     const NavigationStep step = navigation_step(nav, state.middle_drag_latch);
     state.middle_drag_latch = step.latch;
@@ -564,7 +564,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     FeatureHandleFrame handle_frame;
     // Project Geometry picks the model's edges and faces from inside the sketch.
     const bool picks_model = state.editor_mode == EditorMode::Part ||
-                             (state.editor_mode == EditorMode::Sketch && state.sketch_mode.project_geometry);
+                             (state.editor_mode == EditorMode::Sketch && state.sketch_mode->project_geometry);
     if (picks_model) {
         const ButtonFrame& primary = in.button(PointerButton::Primary);
         const Modifiers& keys = in.modifiers();

@@ -11,6 +11,7 @@
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -78,14 +79,14 @@ TEST_F(Executor, NewConfigurationOpensTheEmptyNameRowOnTheConfigurationsTab) {
 
 TEST_F(Executor, ZoomToFitInADrawingShowsTheWholeSheetAgain) {
     state.editor_mode = EditorMode::Drawing;
-    state.drawing_mode.canvas_pan_x = 140;
-    state.drawing_mode.canvas_pan_y = -35;
-    state.drawing_mode.canvas_zoom = 6.5;
+    state.drawing_mode->canvas_pan_x = 140;
+    state.drawing_mode->canvas_pan_y = -35;
+    state.drawing_mode->canvas_zoom = 6.5;
     const Camera camera = state.camera;
     dispatch_app_command(state, K::ZoomToFit);
-    EXPECT_EQ(state.drawing_mode.canvas_pan_x, 0);
-    EXPECT_EQ(state.drawing_mode.canvas_pan_y, 0);
-    EXPECT_EQ(state.drawing_mode.canvas_zoom, 1.0);
+    EXPECT_EQ(state.drawing_mode->canvas_pan_x, 0);
+    EXPECT_EQ(state.drawing_mode->canvas_pan_y, 0);
+    EXPECT_EQ(state.drawing_mode->canvas_zoom, 1.0);
     EXPECT_EQ(state.status_text, "Sheet fitted to the window");
     EXPECT_EQ(state.camera, camera) << "the 3D view is not the drawing's";
 }
@@ -95,14 +96,14 @@ TEST_F(Executor, SheetCommandsActInDrawingModeAndNeedViewsBeyondAddSheet) {
     state.status_text = "Ready";
     dispatch_app_command(state, AppCommand(K::DrawingAddSheet));
     EXPECT_EQ(state.status_text, "Added sheet \"Sheet2\"");
-    EXPECT_EQ(state.drawing_mode.document.sheets.size(), 2u);
+    EXPECT_EQ(state.drawing_mode->document.sheets.size(), 2u);
     // Without a view and a sheet layer the others do nothing, the status line included.
     for (const K kind : {K::DrawingAutoDimension, K::DrawingFitSheetScale, K::DrawingAutoBalloon}) {
         state.status_text = "Ready";
         dispatch_app_command(state, AppCommand(kind));
         EXPECT_EQ(state.status_text, "Ready") << command_debug_text(AppCommand(kind));
     }
-    EXPECT_EQ(state.drawing_mode.undo_stack.size(), 1u);
+    EXPECT_EQ(state.drawing_mode->undo_stack.size(), 1u);
 }
 
 TEST_F(Executor, PanelCommandsWithoutARowSkipTheAvailabilityCheck) {

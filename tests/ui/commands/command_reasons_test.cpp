@@ -19,6 +19,7 @@
 #include "ui/state/component_patterns_cmds.h"
 #include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -195,20 +196,20 @@ TEST_F(Availability, PlaceBomOnAPartDrawingOrOnAnAssemblyBomWithRows) {
         {"recorded part over a live assembly", drawing_source::Part{"/p/plate.cadpart", "f"}, 3, std::nullopt, true},
     };
     state.editor_mode = EditorMode::Drawing;
-    state.drawing_mode.working.views = {cad::test::box_view(1, {60, 60})};
-    state.drawing_mode.working.sheet.layers = {Layer{"VISIBLE", {drawing_entity::Line{{50, 50}, {70, 70}}}}};
+    state.drawing_mode->working.views = {cad::test::box_view(1, {60, 60})};
+    state.drawing_mode->working.sheet.layers = {Layer{"VISIBLE", {drawing_entity::Line{{50, 50}, {70, 70}}}}};
     for (const Case& c : cases) {
-        state.drawing_mode.working.source = c.source;
-        state.drawing_mode.source_mode = c.live_source;
-        state.drawing_mode.working.bom.reset();
-        if (c.bom_rows) state.drawing_mode.working.bom = DrawingBom{.rows = std::vector<BomRow>(*c.bom_rows)};
+        state.drawing_mode->working.source = c.source;
+        state.drawing_mode->source_mode = c.live_source;
+        state.drawing_mode->working.bom.reset();
+        if (c.bom_rows) state.drawing_mode->working.bom = DrawingBom{.rows = std::vector<BomRow>(*c.bom_rows)};
         EXPECT_EQ(available(place_bom), c.available) << c.label;
         if (!c.available)
             EXPECT_EQ(reason(place_bom), "Only a part drawing, or an assembly drawing with BOM rows, can place a BOM")
                 << c.label;
     }
-    state.drawing_mode.working.views.clear();
-    state.drawing_mode.working.source = drawing_source::Part{"/p/plate.cadpart", "f"};
+    state.drawing_mode->working.views.clear();
+    state.drawing_mode->working.source = drawing_source::Part{"/p/plate.cadpart", "f"};
     EXPECT_FALSE(available(place_bom)) << "a sheet without views";
 }
 

@@ -107,7 +107,7 @@ TEST_F(AssemblyDrawingRefresh, RefusalsComeFirstThenTheDrawingLandsOnANewSheet) 
     show_assembly_drawing(drawing_source::Part{dir / "block.cadpart", "x"});
     EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(state).error(), "This sheet has no saved assembly source");
     show_assembly_drawing(top_source("top.cadasm"));
-    state.drawing_mode.drawing_file_path.reset();
+    state.drawing_mode->drawing_file_path.reset();
     EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(state).error(),
               "Save the drawing before resolving its source path");
 
@@ -125,11 +125,11 @@ TEST_F(AssemblyDrawingRefresh, RefusalsComeFirstThenTheDrawingLandsOnANewSheet) 
     // private states made goes back.
     find_component(imported, step)->suppressed = true;
     ASSERT_TRUE(save_assembly_file(imported, dir / "imported.cadasm"));
-    state.drawing_mode.working.title_block.project = "Fixtures";
-    const DrawingSheetPage original = state.drawing_mode.working;
+    state.drawing_mode->working.title_block.project = "Fixtures";
+    const DrawingSheetPage original = state.drawing_mode->working;
     const auto refreshed = refresh_assembly_drawing_to_new_sheet(state);
     ASSERT_TRUE(refreshed) << refreshed.error();
-    const DrawingDocument after = collect_drawing_sheets(state.drawing_mode);
+    const DrawingDocument after = collect_drawing_sheets(*state.drawing_mode);
     ASSERT_EQ(after.sheets.size(), 2u);
     EXPECT_EQ(after.active_sheet, 1u);
     EXPECT_TRUE(same_page_content(after.sheets[0], original));
@@ -141,7 +141,7 @@ TEST_F(AssemblyDrawingRefresh, RefusalsComeFirstThenTheDrawingLandsOnANewSheet) 
     const auto* record = std::get_if<drawing_source::Assembly>(&*page.source);
     ASSERT_TRUE(record);
     EXPECT_TRUE(record->complete);
-    EXPECT_FALSE(state.drawing_mode.source_mode);
+    EXPECT_FALSE(state.drawing_mode->source_mode);
     EXPECT_GT(counting->calls("extrude"), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
@@ -159,8 +159,8 @@ TEST_F(AssemblyDrawingRefresh, UpdateViewsFollowsAMovedComponent) {
     const std::vector<ComponentId> ids = show_blocks({0, 30});
     open_model_drawing(state);
     ASSERT_EQ(state.editor_mode, EditorMode::Drawing) << state.status_text;
-    ASSERT_EQ(state.drawing_mode.source_mode, std::optional<std::uint8_t>(3));
-    const DrawingSheetPage before = state.drawing_mode.working;
+    ASSERT_EQ(state.drawing_mode->source_mode, std::optional<std::uint8_t>(3));
+    const DrawingSheetPage before = state.drawing_mode->working;
     const ViewId front = before.standard_views.value().views.at(StandardViewOrientation::Front);
     const auto view_in = [&](const DrawingSheetPage& page) -> const DrawingView& {
         return *std::ranges::find_if(page.views, [&](const DrawingView& v) { return v.id == front; });
@@ -175,13 +175,13 @@ TEST_F(AssemblyDrawingRefresh, UpdateViewsFollowsAMovedComponent) {
     const auto refreshed = refresh_drawing_from_saved_source(state);
     ASSERT_TRUE(refreshed) << refreshed.error();
     EXPECT_EQ(*refreshed, "Views updated to match the model");
-    const DrawingView& after = view_in(state.drawing_mode.working);
+    const DrawingView& after = view_in(state.drawing_mode->working);
     EXPECT_NEAR(width_of(after), 70 * scale, 1e-6);
     EXPECT_TRUE(std::ranges::all_of(after.edges, [](const ViewEdge& e) { return e.component.has_value(); }));
     EXPECT_GT(counting->calls("transform_shape"), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
-    ASSERT_TRUE(state.drawing_mode.live_source_link);
-    EXPECT_EQ(state.drawing_mode.live_source_link->edit_revision, state.assembly_history.current_revision);
+    ASSERT_TRUE(state.drawing_mode->live_source_link);
+    EXPECT_EQ(state.drawing_mode->live_source_link->edit_revision, state.assembly_history.current_revision);
 }
 
 }  // namespace

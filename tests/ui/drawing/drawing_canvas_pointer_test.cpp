@@ -317,10 +317,10 @@ TEST(DrawingCanvasPointer, PrimaryClickIsRoutedByTool) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AppState app;
-        app.drawing_mode = sheet();
-        app.drawing_mode.active_tool = c.tool;
-        app.drawing_mode.projected_parent_view = 2;
-        if (c.auxiliary_edge) app.drawing_mode.auxiliary_edge = ViewEdgeRef{1, 0};
+        *app.drawing_mode = sheet();
+        app.drawing_mode->active_tool = c.tool;
+        app.drawing_mode->projected_parent_view = 2;
+        if (c.auxiliary_edge) app.drawing_mode->auxiliary_edge = ViewEdgeRef{1, 0};
         cad::test::RecordingViewCommands commands;
         EXPECT_EQ(route_canvas_click(app, commands, {150, 40}), c.status);
         EXPECT_EQ(commands.calls, c.call ? std::vector<Call>{*c.call} : std::vector<Call>{});
@@ -351,9 +351,9 @@ struct Canvas {
 TEST(DrawingCanvasPointer, FrameOutlinesTheSelectedViewAndHighlightsTheSelectedDimension) {
     Canvas canvas;
     AppState app;
-    app.drawing_mode = sheet();
-    app.drawing_mode.selected_view = 3;
-    app.drawing_mode.selected_dimension = 0;
+    *app.drawing_mode = sheet();
+    app.drawing_mode->selected_view = 3;
+    app.drawing_mode->selected_dimension = 0;
     RecordingPainter painter;
     cad::test::RecordingViewCommands commands;
     drawing_canvas_pointer(app, painter, canvas.transform, CanvasPointerFrame{}, commands, canvas.highlight);
@@ -374,7 +374,7 @@ TEST(DrawingCanvasPointer, FrameOutlinesTheSelectedViewAndHighlightsTheSelectedD
 TEST(DrawingCanvasPointer, FramesOfADragOutlineThenMoveTheView) {
     Canvas canvas;
     AppState app;
-    app.drawing_mode = sheet();
+    *app.drawing_mode = sheet();
     cad::test::RecordingViewCommands commands;
     RecordingPainter painter;
 
@@ -382,8 +382,8 @@ TEST(DrawingCanvasPointer, FramesOfADragOutlineThenMoveTheView) {
     press.hover = press.latest = press.press = press.interact = canvas.at({0, 63});
     press.drag_started = press.primary_down = true;
     EXPECT_TRUE(drawing_canvas_pointer(app, painter, canvas.transform, press, commands, canvas.highlight).grabbing);
-    EXPECT_TRUE(app.drawing_mode.view_drag.active);
-    EXPECT_EQ(app.drawing_mode.selected_view, 3u);
+    EXPECT_TRUE(app.drawing_mode->view_drag.active);
+    EXPECT_EQ(app.drawing_mode->selected_view, 3u);
 
     CanvasPointerFrame held = press;
     held.drag_started = false;
@@ -399,17 +399,17 @@ TEST(DrawingCanvasPointer, FramesOfADragOutlineThenMoveTheView) {
     released.primary_down = false;
     released.drag_stopped = true;
     EXPECT_FALSE(drawing_canvas_pointer(app, painter, canvas.transform, released, commands, canvas.highlight).grabbing);
-    EXPECT_FALSE(app.drawing_mode.view_drag.active);
+    EXPECT_FALSE(app.drawing_mode->view_drag.active);
     EXPECT_EQ(app.status_text, "Moved FREE");
-    EXPECT_NEAR(app.drawing_mode.working.views[2].edges[0].points[0].y, 70, 1e-4);
+    EXPECT_NEAR(app.drawing_mode->working.views[2].edges[0].points[0].y, 70, 1e-4);
     EXPECT_TRUE(commands.calls.empty());
 }
 
 TEST(DrawingCanvasPointer, FrameClickGoesToTheToolWithTheSheetPoint) {
     Canvas canvas;
     AppState app;
-    app.drawing_mode = sheet();
-    app.drawing_mode.active_tool = DrawingToolKind::ModelView;
+    *app.drawing_mode = sheet();
+    app.drawing_mode->active_tool = DrawingToolKind::ModelView;
     cad::test::RecordingViewCommands commands;
     RecordingPainter painter;
     CanvasPointerFrame click;

@@ -86,8 +86,8 @@ protected:
         document.sheets.front() = sheet;
         auto drawing = drawing_mode_from_document(std::move(document));
         ASSERT_TRUE(drawing);
-        state->drawing_mode = std::move(*drawing);
-        state->drawing_mode.source_mode = 0;
+        *state->drawing_mode = std::move(*drawing);
+        state->drawing_mode->source_mode = 0;
         state->editor_mode = EditorMode::Drawing;
     }
 
@@ -106,7 +106,7 @@ TEST_F(DrawingExportsTest, TheActiveLegacySheetAsPdfAndDxf) {
     if (!have_pdf_readers()) GTEST_SKIP() << "qpdf, pdffonts or pdftotext is not installed";
     if (!have_ezdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
     enter_drawing(page);
-    const DrawingDocument before = collect_drawing_sheets(state->drawing_mode);
+    const DrawingDocument before = collect_drawing_sheets(*state->drawing_mode);
 
     const fs::path pdf = dir.path() / "bracket.pdf";
     render_drawing_pdf(*state, pdf);
@@ -124,7 +124,7 @@ TEST_F(DrawingExportsTest, TheActiveLegacySheetAsPdfAndDxf) {
 
     // The export reads the drawing and leaves it as it was, in drawing mode.
     EXPECT_EQ(state->editor_mode, EditorMode::Drawing);
-    EXPECT_TRUE(same_drawing(collect_drawing_sheets(state->drawing_mode), before));
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state->drawing_mode), before));
 }
 
 TEST_F(DrawingExportsTest, AnEngineeringSheetGoesOutOnItsOwnPaper) {
@@ -194,7 +194,7 @@ TEST_F(DrawingExportsTest, ReadinessRefusalsComeBeforeAnyDialog) {
     const Case cases[] = {
         {"an empty sheet in drawing mode",
          [](AppState& s, const DrawingSheetPage&) {
-             s.drawing_mode = default_drawing_mode_state();
+             *s.drawing_mode = default_drawing_mode_state();
              s.editor_mode = EditorMode::Drawing;
          },
          "No drawing sheet to export"},
@@ -204,7 +204,7 @@ TEST_F(DrawingExportsTest, ReadinessRefusalsComeBeforeAnyDialog) {
              bare.sheet.layers.clear();
              DrawingDocument document = new_drawing_document();
              document.sheets.front() = bare;
-             s.drawing_mode = *drawing_mode_from_document(std::move(document));
+             *s.drawing_mode = *drawing_mode_from_document(std::move(document));
              s.editor_mode = EditorMode::Drawing;
          },
          "No drawing sheet to export"},
@@ -216,7 +216,7 @@ TEST_F(DrawingExportsTest, ReadinessRefusalsComeBeforeAnyDialog) {
     for (const Case& c : cases) {
         AppState& s = *state;
         const EditorMode mode = s.editor_mode;
-        const DrawingModeState drawing = s.drawing_mode;
+        const DrawingModeState drawing = *s.drawing_mode;
         c.arrange(s, page);
         EXPECT_EQ(render_drawing_for_export(s, path), std::unexpected(std::string(c.refusal))) << c.name;
         s.status_text.clear();
@@ -227,7 +227,7 @@ TEST_F(DrawingExportsTest, ReadinessRefusalsComeBeforeAnyDialog) {
         EXPECT_TRUE(dialogs->requests.empty()) << c.name;
         EXPECT_FALSE(fs::exists(path)) << c.name;
         s.editor_mode = mode;
-        s.drawing_mode = drawing;
+        *s.drawing_mode = drawing;
         s.rebuild_pending = false;
     }
 }
@@ -259,10 +259,10 @@ TEST_F(DrawingExportsTest, TheCommandsAskForTheirFileAndACancelChangesNothing) {
 TEST_F(DrawingExportsTest, APartTabExportsTheDrawingItSetAside) {
     if (!have_pdf_readers()) GTEST_SKIP() << "qpdf, pdffonts or pdftotext is not installed";
     enter_drawing(page);
-    state->stashed_drawing = std::move(state->drawing_mode);
-    state->drawing_mode = default_drawing_mode_state();
+    state->stashed_drawing = std::make_unique<DrawingModeState>(std::move(*state->drawing_mode));
+    *state->drawing_mode = default_drawing_mode_state();
     state->editor_mode = EditorMode::Part;
-    const std::optional<DrawingModeState> stashed = state->stashed_drawing;
+    const DrawingModeState stashed = *state->stashed_drawing;
 
     const fs::path pdf = dir.path() / "from-part.pdf";
     render_drawing_pdf(*state, pdf);
@@ -273,7 +273,7 @@ TEST_F(DrawingExportsTest, APartTabExportsTheDrawingItSetAside) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("Bracket drawing"), std::string::npos) << text;
     EXPECT_EQ(state->editor_mode, EditorMode::Part);
-    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state->stashed_drawing), collect_drawing_sheets(*stashed)));
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state->stashed_drawing), collect_drawing_sheets(stashed)));
 
     // A dimension whose view has gone stops the export before anything is written.
     state->stashed_drawing->working.dimensions.push_back(
@@ -315,7 +315,7 @@ TEST_F(DrawingExportsTest, APartTabWithoutADrawingExportsItsStandardViews) {
     // Nothing of it stays with the tab: no drawing, no mode change, no shape left in the kernel.
     EXPECT_EQ(state->editor_mode, EditorMode::Part);
     EXPECT_FALSE(state->stashed_drawing);
-    EXPECT_TRUE(state->drawing_mode.working.views.empty());
+    EXPECT_TRUE(state->drawing_mode->working.views.empty());
     EXPECT_EQ(counting->live_shapes(), 0u);
 
     counting->fail_after("hlr_project_many", 2, KernelError::operation_failed("no outline"));
@@ -344,9 +344,9 @@ TEST_F(DrawingExportsTest, NewDrawingsStandardDrawingGoesOutFromEitherMode) {
     audited_dxf(dxf);
 
     // Saved and set aside by Return to Model, the same drawing is what the part tab exports.
-    state->drawing_mode.drawing_file_path = (dir.path() / "standard-drawing.caddraw").string();
-    set_sheets_baseline(state->drawing_mode);
-    state->drawing_mode.baseline_opened_or_saved = true;
+    state->drawing_mode->drawing_file_path = (dir.path() / "standard-drawing.caddraw").string();
+    set_sheets_baseline(*state->drawing_mode);
+    state->drawing_mode->baseline_opened_or_saved = true;
     return_to_model(*state);
     ASSERT_EQ(state->editor_mode, EditorMode::Part);
     ASSERT_TRUE(state->stashed_drawing);

@@ -26,6 +26,7 @@
 #include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_component_sources.h"
 #include "ui/state/drawing_source_checks.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -58,15 +59,15 @@ public:
     // The live tab shows a reopened drawing of `source` with one view, saved at `drawing_path`.
     void show_snapshot(const DrawingSource& source) {
         state.editor_mode = EditorMode::Drawing;
-        state.drawing_mode.source_mode.reset();
-        state.drawing_mode.drawing_file_path = drawing_path.string();
-        state.drawing_mode.working.source = source;
+        state.drawing_mode->source_mode.reset();
+        state.drawing_mode->drawing_file_path = drawing_path.string();
+        state.drawing_mode->working.source = source;
         DrawingView view;
         view.id = 1;
         view.name = "Front";
         view.edges.push_back(ViewEdge{{{0, 0}, {10, 0}}, true, std::nullopt, std::nullopt});
-        state.drawing_mode.working.views = {view};
-        state.drawing_mode.working.sheet.layers = {Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {10, 0}}}}};
+        state.drawing_mode->working.views = {view};
+        state.drawing_mode->working.sheet.layers = {Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {10, 0}}}}};
     }
 
     DrawingSource record_at(const fs::path& path) const {
@@ -77,8 +78,8 @@ public:
 
     void expect_still_a_snapshot() {
         EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
-        EXPECT_FALSE(state.drawing_mode.source_mode);
-        EXPECT_EQ(state.drawing_mode.working.views.size(), 1u);
+        EXPECT_FALSE(state.drawing_mode->source_mode);
+        EXPECT_EQ(state.drawing_mode->working.views.size(), 1u);
     }
 };
 
@@ -99,28 +100,29 @@ TEST_F(LoadSourceModel, RefusalsLeaveTheSnapshot) {
         {"part mode", [](LoadSourceModel& t) { t.state.editor_mode = EditorMode::Part; }, "Open a drawing first."},
         {"already live, even with its file gone",
          [&](LoadSourceModel& t) {
-             t.state.drawing_mode.working.source = t.record_at(missing);
-             t.state.drawing_mode.source_mode = 0;
+             t.state.drawing_mode->working.source = t.record_at(missing);
+             t.state.drawing_mode->source_mode = 0;
          },
          "This drawing already uses its live source model."},
-        {"no record", [](LoadSourceModel& t) { t.state.drawing_mode.working.source.reset(); },
+        {"no record", [](LoadSourceModel& t) { t.state.drawing_mode->working.source.reset(); },
          "This sheet has no recorded source model. Create a new drawing from the saved part or assembly to add cuts."},
         {"never saved, the source path absolute",
-         [](LoadSourceModel& t) { t.state.drawing_mode.drawing_file_path.reset(); },
+         [](LoadSourceModel& t) { t.state.drawing_mode->drawing_file_path.reset(); },
          "Save the drawing before loading its source model."},
         {"stale, the file not looked at",
          [&](LoadSourceModel& t) {
-             t.state.drawing_mode.working.source = t.record_at(missing);
-             t.state.drawing_mode.working.source_stale = true;
+             t.state.drawing_mode->working.source = t.record_at(missing);
+             t.state.drawing_mode->working.source_stale = true;
          },
          "Source part changed after this sheet was made; not loaded. " + kSnapshotStays},
-        {"missing", [&](LoadSourceModel& t) { t.state.drawing_mode.working.source = t.record_at(missing); },
+        {"missing", [&](LoadSourceModel& t) { t.state.drawing_mode->working.source = t.record_at(missing); },
          "Source part not found: " + missing.string() +
              ". The drawing stays a snapshot; restore the file or create a new drawing from the model."},
-        {"a folder", [&](LoadSourceModel& t) { t.state.drawing_mode.working.source = t.record_at(folder); },
+        {"a folder", [&](LoadSourceModel& t) { t.state.drawing_mode->working.source = t.record_at(folder); },
          "Source part not found: " + folder.string() +
              ". The drawing stays a snapshot; restore the file or create a new drawing from the model."},
-        {"changed since the sheet was made", [&](LoadSourceModel& t) { t.state.drawing_mode.working.source = changed; },
+        {"changed since the sheet was made",
+         [&](LoadSourceModel& t) { t.state.drawing_mode->working.source = changed; },
          "Source part " + part_path.string() + " changed since this sheet was made; not loaded. " + kSnapshotStays},
         {"the model has unsaved changes", [](LoadSourceModel& t) { t.state.part_history.current_revision = 7; },
          "The model session has unsaved changes; save or discard them before loading this drawing's source."},
@@ -130,11 +132,11 @@ TEST_F(LoadSourceModel, RefusalsLeaveTheSnapshot) {
         state = new_app_state(test::quiet_worker_services(), (dir.path() / "appdata").string());
         show_snapshot(record);
         c.setup(*this);
-        const std::optional<std::uint8_t> live_before = state.drawing_mode.source_mode;
+        const std::optional<std::uint8_t> live_before = state.drawing_mode->source_mode;
         const auto outcome = cmd_drawing_load_source_model(state);
         ASSERT_FALSE(outcome);
         EXPECT_EQ(outcome.error(), c.refusal);
-        EXPECT_EQ(state.drawing_mode.source_mode, live_before);
+        EXPECT_EQ(state.drawing_mode->source_mode, live_before);
         EXPECT_FALSE(state.file_path);  // no model was opened
     }
 
@@ -155,14 +157,14 @@ TEST_F(LoadSourceModel, LoadsThePartInPlaceBeneathTheDrawing) {
     EXPECT_EQ(*outcome, "Loaded source part " + part_path.string() +
                             "; Section View and Projected View are available once it has rebuilt");
     EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
-    EXPECT_EQ(state.drawing_mode.source_mode, std::optional<std::uint8_t>(0));
-    ASSERT_TRUE(state.drawing_mode.live_source_link);
-    EXPECT_EQ(*state.drawing_mode.live_source_link, (LiveSourceLink{state.id, state.part_history.current_revision}));
+    EXPECT_EQ(state.drawing_mode->source_mode, std::optional<std::uint8_t>(0));
+    ASSERT_TRUE(state.drawing_mode->live_source_link);
+    EXPECT_EQ(*state.drawing_mode->live_source_link, (LiveSourceLink{state.id, state.part_history.current_revision}));
     ASSERT_TRUE(state.file_path);
     EXPECT_EQ(*state.file_path, part_path);
     EXPECT_EQ(state.part.meta.name, "Bracket");
-    EXPECT_EQ(state.drawing_mode.working.views.size(), 1u);
-    EXPECT_EQ(state.drawing_mode.drawing_file_path, std::optional<std::string>(drawing_path.string()));
+    EXPECT_EQ(state.drawing_mode->working.views.size(), 1u);
+    EXPECT_EQ(state.drawing_mode->drawing_file_path, std::optional<std::string>(drawing_path.string()));
     EXPECT_TRUE(state.status_text.empty());
     // Live now, waiting only for the part to rebuild.
     EXPECT_EQ(check_drawing_section_source(state),
@@ -187,8 +189,8 @@ TEST_F(LoadSourceModel, LoadsTheAssemblyInPlace) {
     EXPECT_EQ(*outcome, "Loaded source assembly " + assembly_path.string() +
                             "; Section View and Projected View are available once it has rebuilt");
     EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
-    EXPECT_EQ(state.drawing_mode.source_mode, std::optional<std::uint8_t>(3));
-    EXPECT_EQ(*state.drawing_mode.live_source_link,
+    EXPECT_EQ(state.drawing_mode->source_mode, std::optional<std::uint8_t>(3));
+    EXPECT_EQ(*state.drawing_mode->live_source_link,
               (LiveSourceLink{state.id, state.assembly_history.current_revision}));
     EXPECT_EQ(state.assembly.components.size(), 1u);
     EXPECT_EQ(state.file_path, std::optional<fs::path>(assembly_path));
@@ -222,15 +224,15 @@ TEST_F(LoadSourceModelTabs, MovesTheDrawingIntoTheTabOfItsModel) {
     EXPECT_EQ(state.id, model_tab_id);
     EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
     EXPECT_EQ(state.file_path, std::optional<fs::path>(part_path));
-    EXPECT_EQ(state.drawing_mode.source_mode, std::optional<std::uint8_t>(0));
-    EXPECT_EQ(*state.drawing_mode.live_source_link,
+    EXPECT_EQ(state.drawing_mode->source_mode, std::optional<std::uint8_t>(0));
+    EXPECT_EQ(*state.drawing_mode->live_source_link,
               (LiveSourceLink{model_tab_id, state.part_history.current_revision}));
-    EXPECT_EQ(state.drawing_mode.working.views.size(), 1u);
-    EXPECT_EQ(state.drawing_mode.drawing_file_path, std::optional<std::string>(drawing_path.string()));
+    EXPECT_EQ(state.drawing_mode->working.views.size(), 1u);
+    EXPECT_EQ(state.drawing_mode->drawing_file_path, std::optional<std::string>(drawing_path.string()));
 }
 
 TEST_F(LoadSourceModelTabs, ModelTabThatCannotTakeTheDrawingRefuses) {
-    model_tab().stashed_drawing = default_drawing_mode_state();
+    model_tab().stashed_drawing = std::make_unique<DrawingModeState>(default_drawing_mode_state());
     auto outcome = cmd_drawing_load_source_model(state);
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error(), "Source part " + part_path.string() +

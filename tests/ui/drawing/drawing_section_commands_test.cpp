@@ -74,7 +74,7 @@ protected:
         ASSERT_TRUE(test::settle(*app));
         ASSERT_EQ(app->rebuild_result.bodies.size(), two_bodies ? 2u : 1u);
         app->editor_mode = EditorMode::Drawing;
-        DrawingModeState& dm = app->drawing_mode;
+        DrawingModeState& dm = *app->drawing_mode;
         dm = default_drawing_mode_state();
         dm.source_mode = 0;
         dm.live_source_link = LiveSourceLink{app->id, app->part_history.current_revision};
@@ -85,7 +85,7 @@ protected:
         shapes_before = kernel->live_shapes();
     }
 
-    DrawingModeState& dm() { return app->drawing_mode; }
+    DrawingModeState& dm() { return *app->drawing_mode; }
 
     std::size_t hatch_lines() {
         for (const Layer& layer : dm().working.sheet.layers)
@@ -410,8 +410,8 @@ protected:
         refresh_assembly(state);
         ASSERT_EQ(state.component_model_cache.size(), 1u);
         state.editor_mode = EditorMode::Drawing;
-        state.drawing_mode = default_drawing_mode_state();
-        state.drawing_mode.source_mode = 3;
+        *state.drawing_mode = default_drawing_mode_state();
+        state.drawing_mode->source_mode = 3;
     }
     Document& model() { return state.component_model_cache.begin()->second.document; }
     ComponentId component;

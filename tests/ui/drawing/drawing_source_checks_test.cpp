@@ -20,6 +20,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/command_predicates.h"
 #include "ui/state/part_commands.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -54,16 +55,16 @@ public:
         state.editor_mode = EditorMode::Drawing;
         state.file_path = "/m/bracket.cadpart";
         state.rebuild_result.bodies.push_back(BodyEntry{{}, BodyId::new_id(), ShapeHandle{}});
-        state.drawing_mode.source_mode = 0;
-        state.drawing_mode.working.source = part_record("/m/bracket.cadpart");
+        state.drawing_mode->source_mode = 0;
+        state.drawing_mode->working.source = part_record("/m/bracket.cadpart");
         add_view();
     }
     void add_view() {
         DrawingView view;
         view.id = 1;
         view.edges.push_back(ViewEdge{{{0, 0}, {10, 0}}, true, std::nullopt, std::nullopt});
-        state.drawing_mode.working.views.push_back(view);
-        state.drawing_mode.working.sheet.layers.push_back(Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {10, 0}}}});
+        state.drawing_mode->working.views.push_back(view);
+        state.drawing_mode->working.sheet.layers.push_back(Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {10, 0}}}});
     }
     void add_failed_feature() {
         FeatureNode node;
@@ -84,20 +85,20 @@ TEST_F(DrawingSourceChecks, SectionSourceRefusalsInOrder) {
         {"part mode", [](AppState& s) { s.editor_mode = EditorMode::Part; }, kOpenFirst},
         {"stale before snapshot",
          [](AppState& s) {
-             s.drawing_mode.working.source_stale = true;
-             s.drawing_mode.source_mode.reset();
+             s.drawing_mode->working.source_stale = true;
+             s.drawing_mode->source_mode.reset();
          },
          kStale},
-        {"snapshot with a record", [](AppState& s) { s.drawing_mode.source_mode.reset(); }, kSnapshot},
+        {"snapshot with a record", [](AppState& s) { s.drawing_mode->source_mode.reset(); }, kSnapshot},
         {"snapshot without a record",
          [](AppState& s) {
-             s.drawing_mode.source_mode.reset();
-             s.drawing_mode.working.source.reset();
+             s.drawing_mode->source_mode.reset();
+             s.drawing_mode->working.source.reset();
          },
          kNoRecord},
         {"another part loaded", [](AppState& s) { s.file_path = "/m/other.cadpart"; }, kOtherPart},
         {"another assembly loaded",
-         [](AppState& s) { s.drawing_mode.working.source = assembly_record("/m/top.cadasm"); }, kOtherAssembly},
+         [](AppState& s) { s.drawing_mode->working.source = assembly_record("/m/top.cadasm"); }, kOtherAssembly},
         {"identity before readiness",
          [](AppState& s) {
              s.file_path = "/m/other.cadpart";
@@ -108,13 +109,13 @@ TEST_F(DrawingSourceChecks, SectionSourceRefusalsInOrder) {
         {"no model file to compare", [](AppState& s) { s.file_path.reset(); }, std::nullopt},
         {"a record relative to the drawing's folder",
          [](AppState& s) {
-             s.drawing_mode.drawing_file_path = "/m/drawings/bracket.caddraw";
-             s.drawing_mode.working.source = part_record("../bracket.cadpart");
+             s.drawing_mode->drawing_file_path = "/m/drawings/bracket.caddraw";
+             s.drawing_mode->working.source = part_record("../bracket.cadpart");
          },
          std::nullopt},
         {"rebuild pending", [](AppState& s) { s.rebuild_pending = true; }, kNotReady},
         {"rebuild in flight", [](AppState& s) { s.rebuild_generations.advance(); }, kNotReady},
-        {"live assembly without parts", [](AppState& s) { s.drawing_mode.source_mode = 3; }, kNotReady},
+        {"live assembly without parts", [](AppState& s) { s.drawing_mode->source_mode = 3; }, kNotReady},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,18 +132,18 @@ TEST_F(DrawingSourceChecks, SectionSourceRefusalsInOrder) {
 TEST_F(DrawingSourceChecks, ViewSourceAddsTheOlderProjectionRefusal) {
     live_part_drawing();
     EXPECT_EQ(check_drawing_view_source(state), std::nullopt);
-    state.drawing_mode.working.standard_views = StandardViews{};
-    state.drawing_mode.working.standard_views->frames = ViewFrames::LegacyMirrored;
+    state.drawing_mode->working.standard_views = StandardViews{};
+    state.drawing_mode->working.standard_views->frames = ViewFrames::LegacyMirrored;
     EXPECT_EQ(check_drawing_view_source(state), std::string(kOlderProjectionRefusal));
     EXPECT_FALSE(can_project_view(state));
     // A model view is still placed on such a sheet.
     EXPECT_TRUE(can_place_model_view(state));
-    state.drawing_mode.working.standard_views->frames = ViewFrames::Eye;
+    state.drawing_mode->working.standard_views->frames = ViewFrames::Eye;
     EXPECT_EQ(check_drawing_view_source(state), std::nullopt);
     EXPECT_TRUE(can_project_view(state));
     // The live-source refusal comes first.
-    state.drawing_mode.working.standard_views->frames = ViewFrames::LegacyMirrored;
-    state.drawing_mode.source_mode.reset();
+    state.drawing_mode->working.standard_views->frames = ViewFrames::LegacyMirrored;
+    state.drawing_mode->source_mode.reset();
     EXPECT_EQ(check_drawing_view_source(state), kSnapshot);
 }
 
@@ -194,11 +195,11 @@ TEST_F(DrawingSourceChecks, PartReadiness) {
 TEST_F(DrawingSourceChecks, StandardThreeViewFillsAnEmptySheetOfALiveSource) {
     live_part_drawing();
     EXPECT_EQ(standard_three_view_blocker(state), "Standard 3 View fills an empty sheet: use Add Sheet first.");
-    state.drawing_mode.working.views.clear();
-    state.drawing_mode.working.sheet.layers.clear();
+    state.drawing_mode->working.views.clear();
+    state.drawing_mode->working.sheet.layers.clear();
     EXPECT_EQ(standard_three_view_blocker(state), std::nullopt);
     EXPECT_TRUE(can_place_standard_views(state));
-    state.drawing_mode.source_mode.reset();
+    state.drawing_mode->source_mode.reset();
     EXPECT_EQ(standard_three_view_blocker(state), kSnapshot);
     state.editor_mode = EditorMode::Part;
     EXPECT_EQ(standard_three_view_blocker(state), kOpenFirst);
@@ -218,9 +219,9 @@ TEST_F(DrawingSourceChecks, FlatPatternViewNeedsALiveCleanSheetMetalPart) {
     state.rebuild_messages.push_back("kernel");
     EXPECT_FALSE(flat_pattern_view_ready(state));
     state.rebuild_messages.clear();
-    state.drawing_mode.source_mode = 3;
+    state.drawing_mode->source_mode = 3;
     EXPECT_FALSE(flat_pattern_view_ready(state));
-    state.drawing_mode.source_mode = 0;
+    state.drawing_mode->source_mode = 0;
     state.editor_mode = EditorMode::Part;
     EXPECT_FALSE(flat_pattern_view_ready(state));
 }
@@ -228,9 +229,9 @@ TEST_F(DrawingSourceChecks, FlatPatternViewNeedsALiveCleanSheetMetalPart) {
 TEST_F(DrawingSourceChecks, LoadSourceModelIsOfferedForASnapshotWithARecord) {
     live_part_drawing();
     EXPECT_FALSE(can_load_source_model(state));
-    state.drawing_mode.source_mode.reset();
+    state.drawing_mode->source_mode.reset();
     EXPECT_TRUE(can_load_source_model(state));
-    state.drawing_mode.working.source.reset();
+    state.drawing_mode->working.source.reset();
     EXPECT_FALSE(can_load_source_model(state));
 }
 
@@ -244,62 +245,62 @@ TEST_F(DrawingSourceChecks, WhyViewsCannotBeUpdated) {
         std::function<void(AppState&)> setup;
         std::optional<std::string> message;
     };
-    const auto snapshot = [](AppState& s) { s.drawing_mode.source_mode.reset(); };
+    const auto snapshot = [](AppState& s) { s.drawing_mode->source_mode.reset(); };
     const Case cases[] = {
         {"live part, ready", [](AppState&) {}, std::nullopt},
-        {"no views", [](AppState& s) { s.drawing_mode.working.views.clear(); }, kOpenFirst},
+        {"no views", [](AppState& s) { s.drawing_mode->working.views.clear(); }, kOpenFirst},
         {"live part, rebuilding", [](AppState& s) { s.rebuild_pending = true; },
          "The part is still rebuilding or has rebuild errors; update its views once it rebuilds cleanly."},
-        {"live assembly, nothing drawable", [](AppState& s) { s.drawing_mode.source_mode = 3; },
+        {"live assembly, nothing drawable", [](AppState& s) { s.drawing_mode->source_mode = 3; },
          "The assembly is still rebuilding or has errors; update its views once it rebuilds cleanly."},
         {"snapshot without a record",
          [&](AppState& s) {
              snapshot(s);
-             s.drawing_mode.working.source.reset();
+             s.drawing_mode->working.source.reset();
          },
          "This drawing has no recorded source model to update from."},
         {"snapshot of an assembly",
          [&](AppState& s) {
              snapshot(s);
-             s.drawing_mode.working.source = assembly_record("/m/top.cadasm");
+             s.drawing_mode->working.source = assembly_record("/m/top.cadasm");
          },
          "Open the assembly and its drawing from it, or refresh the assembly to a new sheet (Properties)."},
         {"snapshot of a part", snapshot, std::nullopt},
         {"snapshot of a part in capitals",
          [&](AppState& s) {
              snapshot(s);
-             s.drawing_mode.working.source = part_record("/m/BRACKET.CADPART");
+             s.drawing_mode->working.source = part_record("/m/BRACKET.CADPART");
          },
          std::nullopt},
         {"snapshot of a backup file",
          [&](AppState& s) {
              snapshot(s);
-             s.drawing_mode.working.source = part_record("/m/bracket.cadpart.bak");
+             s.drawing_mode->working.source = part_record("/m/bracket.cadpart.bak");
          },
          needs_part},
         {"snapshot with an exploded view",
          [&](AppState& s) {
              snapshot(s);
-             s.drawing_mode.working.views[0].exploded = true;
+             s.drawing_mode->working.views[0].exploded = true;
          },
          "An exploded view cannot be refreshed from a part; refresh the part to a new sheet."},
         {"snapshot with an assembly BOM",
          [&](AppState& s) {
              snapshot(s);
-             s.drawing_mode.working.bom = DrawingBom{};
+             s.drawing_mode->working.bom = DrawingBom{};
          },
          same_sheet},
         {"snapshot with a part BOM",
          [&](AppState& s) {
              snapshot(s);
-             s.drawing_mode.working.bom = DrawingBom{};
-             s.drawing_mode.working.bom->source = BomSource::Part;
+             s.drawing_mode->working.bom = DrawingBom{};
+             s.drawing_mode->working.bom->source = BomSource::Part;
          },
          std::nullopt},
         {"snapshot with a balloon",
          [&](AppState& s) {
              snapshot(s);
-             s.drawing_mode.working.annotations.annotations.push_back(drawing_annotation::Balloon{});
+             s.drawing_mode->working.annotations.annotations.push_back(drawing_annotation::Balloon{});
          },
          same_sheet},
     };
@@ -319,14 +320,14 @@ TEST_F(DrawingSourceChecks, ConfigurationSwitchLeavesTheDrawingAStaleSnapshotOfT
     state.editor_mode = EditorMode::Drawing;
     state.status_text = "before";
     mark_drawing_stale_on_configuration_change(state);  // an empty sheet has nothing to keep
-    EXPECT_FALSE(state.drawing_mode.working.source_stale);
+    EXPECT_FALSE(state.drawing_mode->working.source_stale);
     EXPECT_EQ(state.status_text, "before");
 
     live_part_drawing();
     state.part.configurations["Long"] = Configuration{};
     cmd_switch_to_base_configuration(state, std::string("Long"));
     ASSERT_EQ(state.part.active_config, std::optional<std::string>("Long"));
-    EXPECT_TRUE(state.drawing_mode.working.source_stale);
+    EXPECT_TRUE(state.drawing_mode->working.source_stale);
     EXPECT_EQ(state.status_text, changed);
     EXPECT_EQ(check_drawing_section_source(state), kStale);
 }

@@ -23,18 +23,18 @@ using namespace source_refresh_test;
 
 TEST_F(DrawingSourceRefresh, UpdateViewsFollowsTheGrownPartAndKeepsDimensions) {
     show_live(standard_drawing());
-    const DrawingSheetPage before = s().drawing_mode.working;
+    const DrawingSheetPage before = s().drawing_mode->working;
     ASSERT_FALSE(before.dimensions.empty());
     EXPECT_NEAR(height_of(standard_view(before, StandardViewOrientation::Front)), 20, 1e-6);
 
     grow_live_part(35);
-    ASSERT_TRUE(stale_banner_text(s().drawing_mode, s().part_history.current_revision, 0));
+    ASSERT_TRUE(stale_banner_text(*s().drawing_mode, s().part_history.current_revision, 0));
     const auto counting = count_kernel();
     const auto refreshed = refresh_drawing_from_saved_source(s());
     ASSERT_TRUE(refreshed) << refreshed.error();
     EXPECT_EQ(*refreshed, "Views updated to match the model");
 
-    const DrawingSheetPage& after = s().drawing_mode.working;
+    const DrawingSheetPage& after = s().drawing_mode->working;
     EXPECT_NEAR(height_of(standard_view(after, StandardViewOrientation::Front)), 35, 1e-6);
     EXPECT_NEAR(height_of(standard_view(after, StandardViewOrientation::Right)), 35, 1e-6);
     // Seen from above nothing changed: same height on the sheet.
@@ -52,8 +52,8 @@ TEST_F(DrawingSourceRefresh, UpdateViewsFollowsTheGrownPartAndKeepsDimensions) {
     EXPECT_EQ(*after.source, *now);
 
     // In sync: the banner is gone, and one undo step brings the old views back.
-    EXPECT_FALSE(stale_banner_text(s().drawing_mode, s().part_history.current_revision, 0));
-    EXPECT_EQ(s().drawing_mode.undo_stack.size(), 1u);
+    EXPECT_FALSE(stale_banner_text(*s().drawing_mode, s().part_history.current_revision, 0));
+    EXPECT_EQ(s().drawing_mode->undo_stack.size(), 1u);
     EXPECT_GT(counting->calls("hlr_project_many"), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
@@ -61,30 +61,30 @@ TEST_F(DrawingSourceRefresh, UpdateViewsFollowsTheGrownPartAndKeepsDimensions) {
 TEST_F(DrawingSourceRefresh, FailedProjectionLeavesTheDrawingAsItWas) {
     show_live(standard_drawing());
     grow_live_part(35);
-    const DrawingDocument before = collect_drawing_sheets(s().drawing_mode);
+    const DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
     const auto counting = count_kernel();
     counting->fail_after("hlr_project_many", 2, KernelError::operation_failed("hidden lines"));
 
     const auto refreshed = refresh_drawing_from_saved_source(s());
     ASSERT_FALSE(refreshed);
     EXPECT_EQ(refreshed.error(), "Drawing projection failed: operation failed: hidden lines");
-    EXPECT_TRUE(drawing_equals_state(s().drawing_mode, before));
-    EXPECT_TRUE(s().drawing_mode.undo_stack.empty());
+    EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, before));
+    EXPECT_TRUE(s().drawing_mode->undo_stack.empty());
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
 
 TEST_F(DrawingSourceRefresh, EnteringAnUnchangedDrawingDoesNotProject) {
     DrawingModeState mode = standard_drawing();
     mode.source_mode = 0;
-    s().drawing_mode = std::move(mode);  // no synced revision: the fingerprint decides
+    *s().drawing_mode = std::move(mode);  // no synced revision: the fingerprint decides
     const auto counting = count_kernel();
 
     enter_drawing_mode(s(), "Opened this model's drawing");
     EXPECT_EQ(s().status_text, "Opened this model's drawing");
     EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
     EXPECT_EQ(counting->calls("hlr_project_many"), 0u);
-    ASSERT_TRUE(s().drawing_mode.live_source_link);
-    EXPECT_EQ(s().drawing_mode.live_source_link->edit_revision, s().part_history.current_revision);
+    ASSERT_TRUE(s().drawing_mode->live_source_link);
+    EXPECT_EQ(s().drawing_mode->live_source_link->edit_revision, s().part_history.current_revision);
 }
 
 TEST_F(DrawingSourceRefresh, EnteringAfterAnEditReprojects) {
@@ -98,13 +98,13 @@ TEST_F(DrawingSourceRefresh, EnteringAfterAnEditReprojects) {
     EXPECT_EQ(s().status_text,
               "Returned to this model's drawing; its views are out of date. The part is still rebuilding or has "
               "rebuild errors; update its views once it rebuilds cleanly.");
-    EXPECT_NEAR(height_of(standard_view(s().drawing_mode.working, StandardViewOrientation::Front)), 20, 1e-6);
+    EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Front)), 20, 1e-6);
     s().rebuild_pending = false;
 
     enter_drawing_mode(s(), "Returned to this model's drawing");
     EXPECT_EQ(s().status_text, "Returned to this model's drawing; Views updated to match the model");
     EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
-    EXPECT_NEAR(height_of(standard_view(s().drawing_mode.working, StandardViewOrientation::Front)), 35, 1e-6);
+    EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Front)), 35, 1e-6);
 }
 
 TEST_F(DrawingSourceRefresh, ViewsWithoutARecordedProjectionAreRefused) {
@@ -138,7 +138,7 @@ TEST_F(DrawingSourceRefresh, ProjectedViewWithoutItsParentKeepsItsEdges) {
     const auto refreshed = refresh_drawing_from_saved_source(s());
     ASSERT_TRUE(refreshed) << refreshed.error();
     EXPECT_EQ(*refreshed, "Views updated to match the model; kept as they were: Projected View 1");
-    const DrawingSheetPage& after = s().drawing_mode.working;
+    const DrawingSheetPage& after = s().drawing_mode->working;
     const auto kept = std::ranges::find_if(after.views, [](const DrawingView& v) { return v.id == 40; });
     ASSERT_NE(kept, after.views.end());
     EXPECT_EQ(kept->edges, orphan.edges);
@@ -163,7 +163,7 @@ TEST_F(DrawingSourceRefresh, ShadedIsoViewIsShadedAgainOrKeepsItsOldShading) {
 
         const auto refreshed = refresh_drawing_from_saved_source(s());
         ASSERT_TRUE(refreshed) << refreshed.error();
-        const DrawingSheetPage& after = s().drawing_mode.working;
+        const DrawingSheetPage& after = s().drawing_mode->working;
         EXPECT_NEAR(height_of(standard_view(after, StandardViewOrientation::Front)), 35, 1e-6);
         ASSERT_EQ(after.view_shading.size(), 1u);
         EXPECT_EQ(after.view_shading[0].view, old_shading.view);
@@ -186,7 +186,7 @@ TEST_F(DrawingSourceRefresh, SectionViewsAreCutAgainUnlessTheSwitchIsOff) {
     show_live(std::move(mode));
     const auto placed = create_section_view(s(), PlacementTarget{0, 240, 60});
     ASSERT_TRUE(placed) << placed.error();
-    const DrawingView section = s().drawing_mode.working.views.back();
+    const DrawingView section = s().drawing_mode->working.views.back();
     ASSERT_TRUE(section.section);
     grow_live_part(35);
 
@@ -204,12 +204,12 @@ TEST_F(DrawingSourceRefresh, SectionViewsAreCutAgainUnlessTheSwitchIsOff) {
     EXPECT_EQ(*recut, "Views updated to match the model");
 
     grow_live_part(5);
-    const DrawingDocument before = collect_drawing_sheets(s().drawing_mode);
+    const DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
     const auto counting = count_kernel();
     const auto missed = refresh_drawing_from_saved_source(s());
     ASSERT_FALSE(missed);
     EXPECT_EQ(missed.error(), "SECTION A-A cannot be updated: its cutting plane no longer crosses a visible solid");
-    EXPECT_TRUE(drawing_equals_state(s().drawing_mode, before));
+    EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, before));
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
 

@@ -25,7 +25,7 @@ TEST_F(SavedPartRefresh, FollowsTheFileOnDiskAndBecomesASnapshotOfIt) {
 
     const auto refreshed = refresh_drawing_sheet(s());
     ASSERT_TRUE(refreshed) << refreshed.error();
-    const DrawingSheetPage& after = s().drawing_mode.working;
+    const DrawingSheetPage& after = s().drawing_mode->working;
     EXPECT_NEAR(height_of(standard_view(after, StandardViewOrientation::Front)), 50, 1e-6);
     EXPECT_EQ(after.dimensions.size(), dimensions);
     EXPECT_FALSE(any_unresolved(after));
@@ -35,7 +35,7 @@ TEST_F(SavedPartRefresh, FollowsTheFileOnDiskAndBecomesASnapshotOfIt) {
     ASSERT_TRUE(record);
     EXPECT_EQ(after.source, *record);
     EXPECT_FALSE(after.source_stale);
-    EXPECT_FALSE(s().drawing_mode.source_mode);
+    EXPECT_FALSE(s().drawing_mode->source_mode);
     EXPECT_GT(counting->issued_handles().size(), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
@@ -65,7 +65,7 @@ TEST_F(SavedPartRefresh, AHoleWidenedInTheFileGivesItsCalloutAndCentreMarksTheNe
 
     const auto refreshed = refresh_drawing_sheet(s());
     ASSERT_TRUE(refreshed) << refreshed.error();
-    const DrawingSheetPage& after = s().drawing_mode.working;
+    const DrawingSheetPage& after = s().drawing_mode->working;
     const auto now = annotations_of<ann::HoleCallout>(after);
     ASSERT_EQ(now.size(), 1u);
     EXPECT_EQ(now[0].callout_text, "\u00d88 THRU");
@@ -100,9 +100,9 @@ TEST_F(SavedPartRefresh, ASnapshotMovesToItsPartsTabAndFollowsTheLivePart) {
     EXPECT_EQ(s().active_tab, part_tab);
     EXPECT_EQ(s().file_path, part_path);
     EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
-    EXPECT_EQ(s().drawing_mode.source_mode, std::optional<std::uint8_t>(0));
-    EXPECT_NEAR(height_of(standard_view(s().drawing_mode.working, StandardViewOrientation::Front)), 35, 1e-6);
-    EXPECT_FALSE(stale_banner_text(s().drawing_mode, s().part_history.current_revision, 0));
+    EXPECT_EQ(s().drawing_mode->source_mode, std::optional<std::uint8_t>(0));
+    EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Front)), 35, 1e-6);
+    EXPECT_FALSE(stale_banner_text(*s().drawing_mode, s().part_history.current_revision, 0));
 }
 
 TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
@@ -145,8 +145,9 @@ TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
         DrawingModeState mode = drawing;
         c.prepare(*this, mode.working);
         show_snapshot(std::move(mode));
-        if (std::string(c.name) == "relative source without a drawing file") s().drawing_mode.drawing_file_path.reset();
-        const DrawingDocument before = collect_drawing_sheets(s().drawing_mode);
+        if (std::string(c.name) == "relative source without a drawing file")
+            s().drawing_mode->drawing_file_path.reset();
+        const DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
         const auto counting = count_kernel();
 
         const auto refreshed = refresh_drawing_sheet(s());
@@ -154,7 +155,7 @@ TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
         if (c.error.empty())
             EXPECT_TRUE(refreshed.error().starts_with("Cannot load " + gone.string() + ": ")) << refreshed.error();
         else EXPECT_EQ(refreshed.error(), c.error);
-        EXPECT_TRUE(drawing_equals_state(s().drawing_mode, before));
+        EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, before));
         EXPECT_EQ(counting->live_shapes(), 0u);
         s().services.kernel = counting->inner();
     }
@@ -174,12 +175,12 @@ TEST_F(SavedPartRefresh, ToANewSheetAppendsFreshViewsOfTheFile) {
         }
         show_snapshot(std::move(mode));
         ASSERT_TRUE(save_part_file(block_part(50), part_path));
-        const DrawingSheetPage original = s().drawing_mode.working;
+        const DrawingSheetPage original = s().drawing_mode->working;
         const auto counting = count_kernel();
 
         const auto refreshed = refresh_part_drawing_to_new_sheet(s());
         ASSERT_TRUE(refreshed) << refreshed.error();
-        const DrawingDocument after = collect_drawing_sheets(s().drawing_mode);
+        const DrawingDocument after = collect_drawing_sheets(*s().drawing_mode);
         ASSERT_EQ(after.sheets.size(), 2u);
         EXPECT_EQ(after.active_sheet, 1u);
         EXPECT_TRUE(same_page_content(after.sheets[0], original));
@@ -196,7 +197,7 @@ TEST_F(SavedPartRefresh, ToANewSheetAppendsFreshViewsOfTheFile) {
         auto saved = load_part_file(part_path);
         ASSERT_TRUE(saved);
         EXPECT_EQ(page.source, make_drawing_source(*saved, part_path).value());
-        EXPECT_FALSE(s().drawing_mode.source_mode);
+        EXPECT_FALSE(s().drawing_mode->source_mode);
         EXPECT_EQ(counting->live_shapes(), 0u);
         s().services.kernel = counting->inner();
     }

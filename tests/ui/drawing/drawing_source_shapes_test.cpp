@@ -22,6 +22,7 @@
 #include "ui/state/assembly_scene.h"
 #include "ui/state/component_state.h"
 #include "ui/drawing/page_view_projection.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -73,15 +74,15 @@ protected:
         }
         ASSERT_FALSE(view.edges.empty());
         state.editor_mode = EditorMode::Drawing;
-        state.drawing_mode.source_mode = 3;
-        state.drawing_mode.working.views = {view};
-        state.drawing_mode.working.view_origins[1] = kViewOrigin;
+        state.drawing_mode->source_mode = 3;
+        state.drawing_mode->working.views = {view};
+        state.drawing_mode->working.view_origins[1] = kViewOrigin;
     }
 
     // The component of each edge of the view, none for an edge without one.
     std::vector<std::optional<ComponentId>> edge_components() const {
         std::vector<std::optional<ComponentId>> out;
-        for (const ViewEdge& edge : state.drawing_mode.working.views.at(0).edges) out.push_back(edge.component);
+        for (const ViewEdge& edge : state.drawing_mode->working.views.at(0).edges) out.push_back(edge.component);
         return out;
     }
 
@@ -89,7 +90,7 @@ protected:
     std::vector<std::optional<ComponentId>> expected_components(const std::vector<ComponentId>& ids,
                                                                 const std::set<ComponentId>& drawn) const {
         std::vector<std::optional<ComponentId>> out;
-        for (const ViewEdge& edge : state.drawing_mode.working.views.at(0).edges) {
+        for (const ViewEdge& edge : state.drawing_mode->working.views.at(0).edges) {
             const double x = (edge.points.front().x + edge.points.back().x) / 2 - kViewOrigin.x;
             const ComponentId& id = x < 20 ? ids[0] : ids[1];
             out.push_back(drawn.contains(id) ? std::optional(id) : std::nullopt);
@@ -114,7 +115,7 @@ TEST_F(DrawingSourceShapes, EveryDrawnComponentAtEachOfItsPlacements) {
 
     // A drawing made from the assembly draws the same list.
     state.editor_mode = EditorMode::Drawing;
-    state.drawing_mode.source_mode = 3;
+    state.drawing_mode->source_mode = 3;
     EXPECT_EQ(drawing_source_shape_list(state), shapes);
 }
 
@@ -209,7 +210,7 @@ TEST_F(DrawingSourceShapes, ViewEdgesGetTheComponentTheyWereProjectedFrom) {
 TEST_F(DrawingSourceShapes, StandardViewsAreMatchedOnlyOnAnEyeFramedPage) {
     const std::vector<ComponentId> ids = show_blocks({0, 30});
     show_front_view();
-    DrawingSheetPage& page = state.drawing_mode.working;
+    DrawingSheetPage& page = state.drawing_mode->working;
     page.views[0].model_view.reset();
     page.standard_views = StandardViews{};
     page.standard_views->views[StandardViewOrientation::Front] = 1;
@@ -218,7 +219,7 @@ TEST_F(DrawingSourceShapes, StandardViewsAreMatchedOnlyOnAnEyeFramedPage) {
     project_assembly_view_edges(state, std::vector<ViewId>{1});
     EXPECT_EQ(edge_components(), expected_components(ids, {}));
 
-    state.drawing_mode.working.standard_views->frames = ViewFrames::Eye;
+    state.drawing_mode->working.standard_views->frames = ViewFrames::Eye;
     project_assembly_view_edges(state, std::vector<ViewId>{1});
     EXPECT_EQ(edge_components(), expected_components(ids, {ids[0], ids[1]}));
 }
@@ -228,41 +229,41 @@ TEST_F(DrawingSourceShapes, KernelFailuresLeaveTheViewAndNoCopies) {
     count_kernel();
     show_front_view();
     const std::size_t live = counting->live_shapes();
-    const std::vector<DrawingView> before = state.drawing_mode.working.views;
+    const std::vector<DrawingView> before = state.drawing_mode->working.views;
     const std::vector<ViewId> front{1};
 
     // The second block's copy fails after the first was made.
     counting->fail_after("transform_shape", 1, KernelError::operation_failed("no copy"));
-    DrawingSheetPage page = state.drawing_mode.working;
+    DrawingSheetPage page = state.drawing_mode->working;
     EXPECT_EQ(collect_drawing_components(state, page, front).error(),
               "Drawing component transform failed: operation failed: no copy");
     EXPECT_EQ(counting->live_shapes(), live);
 
     counting->fail_after("transform_shape", 1, KernelError::operation_failed("no copy"));
     project_assembly_view_edges(state, front);
-    EXPECT_EQ(state.drawing_mode.working.views, before);
+    EXPECT_EQ(state.drawing_mode->working.views, before);
     EXPECT_EQ(counting->live_shapes(), live);
 
     // The second component's projection fails after the first was matched: nothing is kept.
     counting->clear_failures();
     counting->fail_after("hlr_project_many", 1, KernelError::operation_failed("no view"));
-    page = state.drawing_mode.working;
+    page = state.drawing_mode->working;
     EXPECT_EQ(collect_drawing_components(state, page, front).error(),
               "Drawing projection failed: operation failed: no view");
     EXPECT_EQ(counting->live_shapes(), live);
     counting->fail_after("hlr_project_many", 1, KernelError::operation_failed("no view"));
     project_assembly_view_edges(state, front);
-    EXPECT_EQ(state.drawing_mode.working.views, before);
+    EXPECT_EQ(state.drawing_mode->working.views, before);
     EXPECT_EQ(counting->live_shapes(), live);
 
     // A view the page does not hold, or one without a sheet origin, keeps what it has.
     counting->clear_failures();
     project_assembly_view_edges(state, front);
-    const std::vector<DrawingView> matched = state.drawing_mode.working.views;
+    const std::vector<DrawingView> matched = state.drawing_mode->working.views;
     ASSERT_NE(matched, before);
-    state.drawing_mode.working.view_origins.clear();
+    state.drawing_mode->working.view_origins.clear();
     project_assembly_view_edges(state, std::vector<ViewId>{1, 9});
-    EXPECT_EQ(state.drawing_mode.working.views, matched);
+    EXPECT_EQ(state.drawing_mode->working.views, matched);
     EXPECT_EQ(counting->live_shapes(), live);
 }
 

@@ -22,6 +22,7 @@
 #include "ui/drawing/drawing_sheet_properties.h"
 #include "ui/drawing/drawing_title_block_editor.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -60,7 +61,7 @@ struct TitleBlockEditorFrame : ::testing::Test {
         ASSERT_TRUE(ui.request_click(button)) << button;
         frame(engineering_);
     }
-    TitleBlock& block() { return state.drawing_mode.working.title_block; }
+    TitleBlock& block() { return state.drawing_mode->working.title_block; }
 
     TestUi ui;
     AppState state;
@@ -95,7 +96,7 @@ TEST_F(TitleBlockEditorFrame, WithoutASnapshotEveryFieldIsPlainText) {
 }
 
 TEST_F(TitleBlockEditorFrame, AnEmptySnapshotOffersLinksAndShowsMissingValues) {
-    state.drawing_mode.working.source_properties.emplace();
+    state.drawing_mode->working.source_properties.emplace();
     block().drawing_number = "D-100";
     frame();
     const auto buttons = labels_of(AccessRole::Button);
@@ -125,7 +126,7 @@ TEST_F(TitleBlockEditorFrame, AnEmptySnapshotOffersLinksAndShowsMissingValues) {
 }
 
 TEST_F(TitleBlockEditorFrame, WhatCountsAsALinkAndWhatAnOverrideCopies) {
-    state.drawing_mode.working.source_properties = std::map<std::string, std::string>{{"Material", "Steel"}};
+    state.drawing_mode->working.source_properties = std::map<std::string, std::string>{{"Material", "Steel"}};
     block().material = "$PRP:Material";
     block().finish = "$PRP";
     block().revision = "$PRP:";
@@ -141,11 +142,11 @@ TEST_F(TitleBlockEditorFrame, WhatCountsAsALinkAndWhatAnOverrideCopies) {
     EXPECT_EQ(block().material, "Steel");
     click("Override Revision");
     EXPECT_EQ(block().revision, "");
-    EXPECT_EQ(state.drawing_mode.working.source_properties->size(), 1u);
+    EXPECT_EQ(state.drawing_mode->working.source_properties->size(), 1u);
 }
 
 TEST_F(TitleBlockEditorFrame, TheStyleRenamesTwoRowsOnly) {
-    state.drawing_mode.working.source_properties.emplace();
+    state.drawing_mode->working.source_properties.emplace();
     block().part = "BRACKET";
     block().project = "ACME";
     block().scale = "1:2";

@@ -122,12 +122,12 @@ protected:
         kernel = std::make_shared<cad::test::CountingKernel>(s().services.kernel);
         s().services.kernel = kernel;
         s().editor_mode = EditorMode::Drawing;
-        s().drawing_mode = default_drawing_mode_state();
-        s().drawing_mode.source_mode = 0;
+        *s().drawing_mode = default_drawing_mode_state();
+        s().drawing_mode->source_mode = 0;
     }
 
     AppState& s() { return *state; }
-    DrawingModeState& mode() { return s().drawing_mode; }
+    DrawingModeState& mode() { return *s().drawing_mode; }
     std::vector<DrawingView>& views() { return mode().working.views; }
     const DrawingView& view(ViewId id) { return *find_view(views(), id); }
 
@@ -559,16 +559,16 @@ protected:
         counting = std::make_shared<cad::test::CountingKernel>(state.services.kernel);
         state.services.kernel = counting;
         state.editor_mode = EditorMode::Drawing;
-        state.drawing_mode = default_drawing_mode_state();
-        state.drawing_mode.source_mode = 3;
-        state.drawing_mode.auto_start_projected = false;
+        *state.drawing_mode = default_drawing_mode_state();
+        state.drawing_mode->source_mode = 3;
+        state.drawing_mode->auto_start_projected = false;
     }
 
     // The components the edges of the sheet's last view came from; none stands for an edge
     // without one.
     std::set<std::optional<ComponentId>> last_view_components() const {
         std::set<std::optional<ComponentId>> out;
-        for (const ViewEdge& edge : state.drawing_mode.working.views.back().edges) out.insert(edge.component);
+        for (const ViewEdge& edge : state.drawing_mode->working.views.back().edges) out.insert(edge.component);
         return out;
     }
 
@@ -579,7 +579,7 @@ protected:
 TEST_F(AssemblyViewCreation, ViewsOfTheAssemblyCarryTheirComponents) {
     const auto front = create_model_view(state, 150, 100);
     ASSERT_TRUE(front) << front.error();
-    const DrawingView& made = state.drawing_mode.working.views.back();
+    const DrawingView& made = state.drawing_mode->working.views.back();
     EXPECT_NEAR(box_of(made).width(), 40, 1e-6) << "both blocks, each where the assembly puts it";
     EXPECT_NEAR(box_of(made).height(), 5, 1e-6);
     const std::set<std::optional<ComponentId>> both{ids[0], ids[1]};
@@ -589,8 +589,8 @@ TEST_F(AssemblyViewCreation, ViewsOfTheAssemblyCarryTheirComponents) {
     const ViewId parent = made.id;
     const auto top = create_projected_view(state, parent, 152, 300);
     ASSERT_TRUE(top) << top.error();
-    EXPECT_NEAR(box_of(state.drawing_mode.working.views.back()).width(), 40, 1e-6);
-    EXPECT_NEAR(box_of(state.drawing_mode.working.views.back()).height(), 20, 1e-6);
+    EXPECT_NEAR(box_of(state.drawing_mode->working.views.back()).width(), 40, 1e-6);
+    EXPECT_NEAR(box_of(state.drawing_mode->working.views.back()).height(), 20, 1e-6);
     EXPECT_EQ(last_view_components(), both);
     EXPECT_EQ(counting->live_shapes(), 0u);
 }

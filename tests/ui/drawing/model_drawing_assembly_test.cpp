@@ -40,7 +40,7 @@ TEST_F(ModelDrawingAssembly, NewDrawingDrawsThePlacedComponents) {
 
     EXPECT_EQ(state.status_text, "Drawing sheet ready at 1:1");
     ASSERT_EQ(state.editor_mode, EditorMode::Drawing);
-    const DrawingModeState& mode = state.drawing_mode;
+    const DrawingModeState& mode = *state.drawing_mode;
     const DrawingSheetPage& page = mode.working;
     EXPECT_EQ(mode.source_mode, std::optional<std::uint8_t>(3));
     EXPECT_TRUE(mode.new_standard_drawing);
@@ -76,8 +76,8 @@ TEST_F(ModelDrawingAssembly, AFailedComponentCopyLeavesTheTabAsItWas) {
     open_model_drawing(state);
     EXPECT_EQ(state.status_text, "Drawing component transform failed: operation failed: no copy");
     EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
-    EXPECT_FALSE(state.drawing_mode.source_mode);
-    EXPECT_TRUE(state.drawing_mode.working.views.empty());
+    EXPECT_FALSE(state.drawing_mode->source_mode);
+    EXPECT_TRUE(state.drawing_mode->working.views.empty());
     EXPECT_EQ(counting->calls("transform_shape"), 2u);
     EXPECT_EQ(counting->live_shapes(), 0u) << "the first copy is given back";
 }
@@ -86,14 +86,14 @@ TEST_F(ModelDrawingAssembly, StandardThreeViewOfTheAssembly) {
     const std::vector<ComponentId> ids = show_blocks({0, 30});
     open_model_drawing(state);
     ASSERT_EQ(state.editor_mode, EditorMode::Drawing);
-    append_blank_sheet(state.drawing_mode);
+    append_blank_sheet(*state.drawing_mode);
     count_kernel();
     const auto placed = cmd_drawing_standard_three_view(state);
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(*placed, "Placed Front, Top and Right at 1:1");
-    ASSERT_EQ(state.drawing_mode.working.views.size(), 3u);
+    ASSERT_EQ(state.drawing_mode->working.views.size(), 3u);
     std::set<ComponentId> seen;
-    for (const ViewEdge& edge : state.drawing_mode.working.views.front().edges)
+    for (const ViewEdge& edge : state.drawing_mode->working.views.front().edges)
         if (edge.component) seen.insert(*edge.component);
     EXPECT_EQ(seen, (std::set<ComponentId>{ids[0], ids[1]}));
     EXPECT_GE(counting->calls("transform_shape"), 2u);

@@ -113,7 +113,7 @@ TEST_F(ModelDrawingTest, NewDrawingMakesTheStandardDrawingOfThePart) {
 
     EXPECT_EQ(s().status_text, "Drawing sheet ready at 1:1");
     EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
-    const DrawingModeState& mode = s().drawing_mode;
+    const DrawingModeState& mode = *s().drawing_mode;
     const DrawingSheetPage& page = mode.working;
     EXPECT_EQ(page.views.size(), 4u);
     EXPECT_EQ(page.pdf_options.scale, 1.0);
@@ -163,7 +163,7 @@ TEST_F(ModelDrawingTest, WithAWindowThePartsDrawingArrivesLaterWhileItStillFitsT
     run(CommandKind::NewDrawing);
     ASSERT_EQ(s().editor_mode, EditorMode::Drawing) << s().status_text;
     const std::string made_status = s().status_text;
-    const DrawingDocument made = collect_drawing_sheets(s().drawing_mode);
+    const DrawingDocument made = collect_drawing_sheets(*s().drawing_mode);
     auto repaint = std::make_shared<CountingRepaint>();
     s().repaint_context = repaint;
 
@@ -191,7 +191,7 @@ TEST_F(ModelDrawingTest, WithAWindowThePartsDrawingArrivesLaterWhileItStillFitsT
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s().editor_mode = EditorMode::Part;
-        s().drawing_mode = default_drawing_mode_state();
+        *s().drawing_mode = default_drawing_mode_state();
         const auto generations = s().rebuild_generations;
         const auto revision = s().part_history.current_revision;
         const int repaints = repaint->count;
@@ -214,12 +214,12 @@ TEST_F(ModelDrawingTest, WithAWindowThePartsDrawingArrivesLaterWhileItStillFitsT
         EXPECT_EQ(s().status_text, c.status ? c.status : made_status);
         if (c.installed) {
             EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
-            EXPECT_TRUE(drawing_equals_state(s().drawing_mode, made)) << "the drawing the command makes at once";
-            ASSERT_TRUE(s().drawing_mode.baseline);
-            EXPECT_TRUE(drawing_equals_state(s().drawing_mode, *s().drawing_mode.baseline));
+            EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, made)) << "the drawing the command makes at once";
+            ASSERT_TRUE(s().drawing_mode->baseline);
+            EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, *s().drawing_mode->baseline));
         } else {
             EXPECT_EQ(s().editor_mode, changed_mode);
-            EXPECT_TRUE(s().drawing_mode.working.views.empty());
+            EXPECT_TRUE(s().drawing_mode->working.views.empty());
         }
         s().editor_mode = mode;
         s().rebuild_generations = generations;
@@ -256,14 +256,14 @@ TEST_F(ModelDrawingTest, ADrawingOnItsWayStaysWithItsTab) {
     EXPECT_EQ(pending_model_drawing_count(), 0u);
     EXPECT_FALSE(finish_model_drawing(s(), true));
     EXPECT_EQ(s().editor_mode, EditorMode::Part);
-    EXPECT_TRUE(s().drawing_mode.working.views.empty());
+    EXPECT_TRUE(s().drawing_mode->working.views.empty());
 }
 
 TEST_F(ModelDrawingTest, AnUntitledPartGetsADrawingWithoutASource) {
     run(CommandKind::NewDrawing);
     EXPECT_EQ(s().status_text, "Drawing sheet ready at 1:1");
-    EXPECT_FALSE(s().drawing_mode.working.source);
-    EXPECT_TRUE(s().drawing_mode.working.source_properties);
+    EXPECT_FALSE(s().drawing_mode->working.source);
+    EXPECT_TRUE(s().drawing_mode->working.source_properties);
 }
 
 TEST_F(ModelDrawingTest, ClosedGatesChangeOnlyTheStatus) {
@@ -284,12 +284,12 @@ TEST_F(ModelDrawingTest, ClosedGatesChangeOnlyTheStatus) {
         const EditorMode mode = s().editor_mode;
         c.set_up(s());
         const EditorMode set_mode = s().editor_mode;
-        const DrawingDocument before = collect_drawing_sheets(s().drawing_mode);
+        const DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
         open_model_drawing(s());
         EXPECT_EQ(s().status_text, c.status);
         EXPECT_EQ(s().editor_mode, set_mode);
-        EXPECT_TRUE(drawing_equals_state(s().drawing_mode, before));
-        EXPECT_FALSE(s().drawing_mode.source_mode);
+        EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, before));
+        EXPECT_FALSE(s().drawing_mode->source_mode);
         s().editor_mode = mode;
         s().rebuild_pending = false;
     }
@@ -307,7 +307,7 @@ TEST_F(ModelDrawingTest, KernelFailuresAndTheShapesCopied) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s().editor_mode = EditorMode::Part;
-        s().drawing_mode = default_drawing_mode_state();
+        *s().drawing_mode = default_drawing_mode_state();
         const auto original = s().services.kernel;
         auto kernel = std::make_shared<test::CountingKernel>(original);
         s().services.kernel = kernel;
@@ -316,13 +316,13 @@ TEST_F(ModelDrawingTest, KernelFailuresAndTheShapesCopied) {
         if (c.drawing_made) {
             EXPECT_EQ(s().status_text, "Drawing sheet ready at 1:1");
             EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
-            EXPECT_EQ(s().drawing_mode.working.views.size(), 4u);
-            EXPECT_TRUE(s().drawing_mode.working.view_shading.empty());
+            EXPECT_EQ(s().drawing_mode->working.views.size(), 4u);
+            EXPECT_TRUE(s().drawing_mode->working.view_shading.empty());
         } else {
             EXPECT_EQ(s().status_text, "Drawing projection failed: operation failed: no projection");
             EXPECT_EQ(s().editor_mode, EditorMode::Part);
-            EXPECT_TRUE(s().drawing_mode.working.views.empty());
-            EXPECT_FALSE(s().drawing_mode.source_mode);
+            EXPECT_TRUE(s().drawing_mode->working.views.empty());
+            EXPECT_FALSE(s().drawing_mode->source_mode);
         }
         EXPECT_EQ(kernel->live_shapes(), 0u);
         s().services.kernel = original;
@@ -332,35 +332,35 @@ TEST_F(ModelDrawingTest, KernelFailuresAndTheShapesCopied) {
 TEST_F(ModelDrawingTest, ReturnToModelSetsTheDrawingAsideForTheNextNewDrawing) {
     run(CommandKind::NewDrawing);
     ASSERT_EQ(s().editor_mode, EditorMode::Drawing);
-    s().drawing_mode.working.annotations.annotations.push_back(ann::Note{.text = "check the hole"});
-    const DrawingDocument left = collect_drawing_sheets(s().drawing_mode);
+    s().drawing_mode->working.annotations.annotations.push_back(ann::Note{.text = "check the hole"});
+    const DrawingDocument left = collect_drawing_sheets(*s().drawing_mode);
 
     // Unsaved, the drawing is not kept: the slot never hides work the user did not save.
-    DrawingModeState unsaved = s().drawing_mode;
+    DrawingModeState unsaved = *s().drawing_mode;
     return_to_model(s());
     EXPECT_EQ(s().status_text, "Returned to model");
     EXPECT_FALSE(s().stashed_drawing);
 
     // Saved to its file as it stands, it is set aside.
     s().editor_mode = EditorMode::Drawing;
-    s().drawing_mode = std::move(unsaved);
-    s().drawing_mode.drawing_file_path = (dir / "bracket.caddraw").string();
-    set_sheets_baseline(s().drawing_mode);
-    s().drawing_mode.baseline_opened_or_saved = true;
+    *s().drawing_mode = std::move(unsaved);
+    s().drawing_mode->drawing_file_path = (dir / "bracket.caddraw").string();
+    set_sheets_baseline(*s().drawing_mode);
+    s().drawing_mode->baseline_opened_or_saved = true;
     return_to_model(s());
     EXPECT_EQ(s().editor_mode, EditorMode::Part);
     EXPECT_EQ(s().status_text, "Returned to model; Open Drawing Sheet brings this drawing back, updated");
     ASSERT_TRUE(s().stashed_drawing);
-    EXPECT_TRUE(s().drawing_mode.working.views.empty());
+    EXPECT_TRUE(s().drawing_mode->working.views.empty());
 
     run(CommandKind::NewDrawing);
     EXPECT_EQ(s().status_text, "Returned to this model's drawing");
     EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
     EXPECT_FALSE(s().stashed_drawing);
-    EXPECT_TRUE(drawing_equals_state(s().drawing_mode, left)) << "the note the user added is still there";
+    EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, left)) << "the note the user added is still there";
 
     // A drawing that did not come from this tab's model is not kept.
-    s().drawing_mode = default_drawing_mode_state();
+    *s().drawing_mode = default_drawing_mode_state();
     return_to_model(s());
     EXPECT_FALSE(s().stashed_drawing);
 }
@@ -371,16 +371,16 @@ TEST_F(ModelDrawingTest, StandardThreeViewFillsAnEmptySheet) {
     EXPECT_EQ(cmd_drawing_standard_three_view(s()).error(),
               "Standard 3 View: Standard 3 View fills an empty sheet: use Add Sheet first.");
 
-    append_blank_sheet(s().drawing_mode);
-    const std::size_t steps = s().drawing_mode.undo_stack.size();
+    append_blank_sheet(*s().drawing_mode);
+    const std::size_t steps = s().drawing_mode->undo_stack.size();
     auto kernel = counting_kernel();
     const auto placed = cmd_drawing_standard_three_view(s());
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(*placed, "Placed Front, Top and Right at 1:1");
-    const DrawingSheetPage& page = s().drawing_mode.working;
+    const DrawingSheetPage& page = s().drawing_mode->working;
     ASSERT_EQ(page.views.size(), 3u);
     for (const DrawingView& view : page.views) EXPECT_NE(view.name, "iso");
-    EXPECT_EQ(s().drawing_mode.undo_stack.size(), steps + 1);
+    EXPECT_EQ(s().drawing_mode->undo_stack.size(), steps + 1);
     EXPECT_EQ(kernel->calls("hlr_project_many"), 4u);
     EXPECT_EQ(kernel->live_shapes(), 0u);
 }
@@ -388,10 +388,10 @@ TEST_F(ModelDrawingTest, StandardThreeViewFillsAnEmptySheet) {
 TEST_F(ModelDrawingTest, StandardThreeViewGoesDownTheLadderForALargePart) {
     rebuild(drilled_block(900, 700, 400));
     run(CommandKind::NewDrawing);
-    append_blank_sheet(s().drawing_mode);  // an Engineering A4 sheet: the fit test composes it
+    append_blank_sheet(*s().drawing_mode);  // an Engineering A4 sheet: the fit test composes it
     const auto placed = cmd_drawing_standard_three_view(s());
     ASSERT_TRUE(placed) << placed.error();
-    const double scale = s().drawing_mode.working.pdf_options.scale;
+    const double scale = s().drawing_mode->working.pdf_options.scale;
     EXPECT_LT(scale, 0.5);
     const auto ladder = standard_drawing_scales();
     EXPECT_NE(std::find(ladder.begin(), ladder.end(), scale), ladder.end());
@@ -405,14 +405,14 @@ TEST_F(ModelDrawingTest, NewDrawingOfALargePartPicksAScaleThePdfExportTakes) {
     rebuild(drilled_block(900, 700, 400));
     run(CommandKind::NewDrawing);
     ASSERT_EQ(s().editor_mode, EditorMode::Drawing) << s().status_text;
-    const DrawingSheetPage& page = s().drawing_mode.working;
+    const DrawingSheetPage& page = s().drawing_mode->working;
     ASSERT_NE(page.format_style, SheetFormatStyle::Engineering) << "the default sheet";
     const double scale = page.pdf_options.scale;
     EXPECT_LT(scale, 1.0);
     const auto ladder = standard_drawing_scales();
     EXPECT_NE(std::find(ladder.begin(), ladder.end(), scale), ladder.end());
     EXPECT_EQ(s().status_text, "Drawing sheet ready at " + format_scale_label(scale));
-    const auto pdf = export_sheet_pdf(collect_drawing_sheets(s().drawing_mode));
+    const auto pdf = export_sheet_pdf(collect_drawing_sheets(*s().drawing_mode));
     EXPECT_TRUE(pdf) << pdf.error().to_string();
 }
 
@@ -420,7 +420,7 @@ TEST_F(ModelDrawingTest, HoleCalloutsLabelThePartsHoleFeature) {
     run(CommandKind::NewDrawing);
     run(CommandKind::DrawingHoleCallouts);
     EXPECT_EQ(s().status_text, "Generated 1 hole callout");
-    const auto callouts = annotations_of<ann::HoleCallout>(s().drawing_mode);
+    const auto callouts = annotations_of<ann::HoleCallout>(*s().drawing_mode);
     ASSERT_EQ(callouts.size(), 1u) << "the standard drawing's callout is replaced, not doubled";
     EXPECT_EQ(callouts[0].feature, s().part.features.back().id);
     EXPECT_EQ(callouts[0].callout_text, hole_callout_text(hole_kind::Through{10}));
@@ -435,17 +435,17 @@ TEST_F(ModelDrawingTest, AnotherTabsDrawingOfThisPart) {
     // from a drawing file alone, with the part's path stored relative to that file's folder.
     const auto open_drawing_tab = [&](bool made, const Document& recorded) {
         push_session_tab(s(), new_part_document("Part2"), EditorMode::Drawing, std::nullopt, std::nullopt);
-        s().drawing_mode = default_drawing_mode_state();
+        *s().drawing_mode = default_drawing_mode_state();
         auto source = make_drawing_source(recorded, path);
         ASSERT_TRUE(source);
         std::get<drawing_source::Part>(*source).path = fs::path("..") / path.filename();
-        s().drawing_mode.working.source = *source;
-        s().drawing_mode.drawing_file_path = (dir / "drawings" / "bracket.caddraw").string();
-        if (made) s().drawing_mode.source_mode = 0;
-        s().drawing_mode.working.annotations.annotations.push_back(ann::Note{.text = "from the other tab"});
+        s().drawing_mode->working.source = *source;
+        s().drawing_mode->drawing_file_path = (dir / "drawings" / "bracket.caddraw").string();
+        if (made) s().drawing_mode->source_mode = 0;
+        s().drawing_mode->working.annotations.annotations.push_back(ann::Note{.text = "from the other tab"});
         ASSERT_TRUE(switch_to_tab(s(), model_tab));
     };
-    const auto notes = [&] { return annotations_of<ann::Note>(s().drawing_mode).size(); };
+    const auto notes = [&] { return annotations_of<ann::Note>(*s().drawing_mode).size(); };
 
     // Made from the part as it is: the tab it is in becomes live.
     open_drawing_tab(true, part);
@@ -465,7 +465,7 @@ TEST_F(ModelDrawingTest, AnotherTabsDrawingOfThisPart) {
     for (const bool made : {false, true}) {
         SCOPED_TRACE(made ? "an older part" : "read from a file");
         s().editor_mode = EditorMode::Part;
-        s().drawing_mode = default_drawing_mode_state();
+        *s().drawing_mode = default_drawing_mode_state();
         open_drawing_tab(made, older);
         const std::size_t before = tab_count(s());
         open_model_drawing(s());

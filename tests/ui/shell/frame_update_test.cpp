@@ -17,6 +17,7 @@
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
 #include "ui/shell/window_title.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -353,8 +354,8 @@ TEST_F(FrameKeys, DeleteInASketchDeletesOnce) {
     app.state.editor_mode = EditorMode::Sketch;
     app.state.active_sketch = id;
     frame();
-    app.state.sketch_mode.sketch_selection = {line};
-    app.state.sketch_mode.selected_dimension = radius;
+    app.state.sketch_mode->sketch_selection = {line};
+    app.state.sketch_mode->selected_dimension = radius;
     const std::size_t steps = app.state.part_history.undo_entries.size();
     ui.key(Key::Delete);
     frame();

@@ -25,6 +25,7 @@
 #include "ui/state/status_bar.h"
 #include "ui/kit/test_context.h"
 #include "ui/shell/whats_wrong.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -233,7 +234,7 @@ TEST_F(StatusBar, BannerTextsAndUnitRows) {
 
 TEST_F(StatusBar, DrawingCountsNameTheActiveSheetsDimensionsAndAnnotations) {
     const auto sheet_with = [&](std::size_t dimensions, std::size_t annotations) {
-        DrawingSheetPage& page = state.drawing_mode.working;
+        DrawingSheetPage& page = state.drawing_mode->working;
         page.dimensions.assign(dimensions, Dimension{});
         page.annotations.annotations.assign(annotations, drawing_annotation::Note{});
     };
@@ -334,8 +335,8 @@ TEST_F(StatusBarFrame, ADrawingShowsItsCountsLeftOfTheBanner) {
     EXPECT_EQ(node("0 dimensions"), nullptr) << "a part has no counts";
 
     app.state.editor_mode = EditorMode::Drawing;
-    app.state.drawing_mode.working.dimensions.assign(1, Dimension{});
-    app.state.drawing_mode.working.annotations.annotations.assign(2, drawing_annotation::Note{});
+    app.state.drawing_mode->working.dimensions.assign(1, Dimension{});
+    app.state.drawing_mode->working.annotations.annotations.assign(2, drawing_annotation::Note{});
     frame();
     const AccessNode* dimensions = node("1 dimension");
     const AccessNode* annotations = node("2 annotations");

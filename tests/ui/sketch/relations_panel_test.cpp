@@ -159,14 +159,14 @@ TEST_F(RelationsPanel, ReplaceKeepsTheRelationsIdOrRefuses) {
     const PointRef pp{p, PointRoleKind::Position}, qq{q, PointRoleKind::Position};
     const ConstraintId h = sketch::add_constraint(sk(), sketch::Horizontal{pp, qq});
     solve();
-    state.sketch_mode.selected_relation = h;
+    state.sketch_mode->selected_relation = h;
     const sketch::Constraint vertical = sketch::Vertical{pp, qq};
     ASSERT_EQ(replacement_relation(sk().constraints.at(h)), vertical);
     EXPECT_EQ(replacement_button_text(sk().constraints.at(h)), "Replace with Vertical");
     replace_relation(state, id, {h, vertical});
     EXPECT_EQ(state.status_text, "Relation replaced");
     EXPECT_EQ(sk().constraints.at(h), vertical);
-    EXPECT_EQ(state.sketch_mode.selected_relation, h);
+    EXPECT_EQ(state.sketch_mode->selected_relation, h);
     EXPECT_NEAR(std::get<sketch::Point>(sk().entities.at(p).geo).pos[0],
                 std::get<sketch::Point>(sk().entities.at(q).geo).pos[0], 1e-6);
     ASSERT_EQ(undo_steps(), 1u);
@@ -198,7 +198,7 @@ TEST_F(RelationsPanel, FullyDefineProposesThenAppliesAsOneStep) {
     rq.fully_define = true;
     apply_relations_panel_requests(state, id, rq);
     ASSERT_TRUE(fully_define_preview_valid(state, id));
-    const FullyDefinePreview& preview = *state.sketch_mode.relations.fully_define;
+    const FullyDefinePreview& preview = *state.sketch_mode->relations.fully_define;
     ASSERT_EQ(preview.state, FullyDefinePreviewState::Proposal) << preview.message;
     EXPECT_EQ(preview.dof_before, 7u);
     EXPECT_EQ(preview.dof_after, 0u);
@@ -216,13 +216,13 @@ TEST_F(RelationsPanel, FullyDefineProposesThenAppliesAsOneStep) {
     EXPECT_TRUE(std::holds_alternative<sketch::FullyConstrained>(*sk().solve_state.state));
     ASSERT_EQ(undo_steps(), 1u);
     EXPECT_EQ(last_label(), "fully define sketch");
-    EXPECT_FALSE(state.sketch_mode.relations.fully_define);
+    EXPECT_FALSE(state.sketch_mode->relations.fully_define);
 
     rq = {};
     rq.fully_define = true;
     apply_relations_panel_requests(state, id, rq);
     EXPECT_EQ(state.status_text, "Fully Define: the sketch is already fully defined; nothing to add.");
-    EXPECT_EQ(state.sketch_mode.relations.fully_define->state, FullyDefinePreviewState::Refusal);
+    EXPECT_EQ(state.sketch_mode->relations.fully_define->state, FullyDefinePreviewState::Refusal);
 }
 
 TEST_F(RelationsPanel, AProposalForAChangedSketchIsDroppedAndNotApplied) {
@@ -236,27 +236,27 @@ TEST_F(RelationsPanel, AProposalForAChangedSketchIsDroppedAndNotApplied) {
     EXPECT_EQ(state.status_text,
               "Fully Define not applied: the sketch changed since the preview. Run Fully Define again.");
     EXPECT_EQ(undo_steps(), 0u);
-    EXPECT_FALSE(state.sketch_mode.relations.fully_define);
+    EXPECT_FALSE(state.sketch_mode->relations.fully_define);
 }
 
 TEST_F(RelationsPanel, MotionAnalysisFollowsTheSketchAndItsPick) {
     add(sketch::Line{{10, 5}, {30, 5}});
     solve();
     keep_motion_analysis(state, id);
-    ASSERT_TRUE(state.sketch_mode.relations.motion);
-    EXPECT_EQ(state.sketch_mode.relations.motion->motions.size(), 4u);
+    ASSERT_TRUE(state.sketch_mode->relations.motion);
+    EXPECT_EQ(state.sketch_mode->relations.motion->motions.size(), 4u);
     RelationsPanelRequests rq;
     rq.pick_motion = 1;
     apply_relations_panel_requests(state, id, rq);
-    EXPECT_EQ(state.sketch_mode.relations.motion->selected, 1u);
+    EXPECT_EQ(state.sketch_mode->relations.motion->selected, 1u);
     apply_relations_panel_requests(state, id, rq);
-    EXPECT_FALSE(state.sketch_mode.relations.motion->selected) << "the same pick again clears it";
+    EXPECT_FALSE(state.sketch_mode->relations.motion->selected) << "the same pick again clears it";
 
     for (int i = 0; i < 17; ++i) add(sketch::Line{{0.0 + i, 50}, {3.0 + i, 52}});
     solve();
     ASSERT_EQ(underdefined_dof(sk()), 72u);
     keep_motion_analysis(state, id);
-    EXPECT_FALSE(state.sketch_mode.relations.motion) << "more than 64 degrees of freedom: no analysis";
+    EXPECT_FALSE(state.sketch_mode->relations.motion) << "more than 64 degrees of freedom: no analysis";
 }
 
 TEST_F(RelationsPanel, AConicWeightTheRelationsCannotHoldIsRefused) {
@@ -309,7 +309,7 @@ TEST_F(RelationsPanelFrame, ParallelFromItsButtonListsTheNewRow) {
     EXPECT_TRUE(node("No constraints in this sketch."));
     EXPECT_FALSE(node("Show all relations"));
 
-    state.sketch_mode.sketch_selection = {a, b};
+    state.sketch_mode->sketch_selection = {a, b};
     frame();
     EXPECT_TRUE(node("No constraints on the current selection."));
     EXPECT_TRUE(node("Show all relations"));
@@ -325,7 +325,7 @@ TEST_F(RelationsPanelFrame, ParallelFromItsButtonListsTheNewRow) {
 
     ASSERT_TRUE(ui.request_click("Show all relations"));
     frame();
-    EXPECT_TRUE(state.sketch_mode.sketch_selection.empty());
+    EXPECT_TRUE(state.sketch_mode->sketch_selection.empty());
     ASSERT_TRUE(ui.request_click("Delete relation " + row));
     frame();
     EXPECT_TRUE(sk().constraints.empty());
@@ -346,7 +346,7 @@ TEST(OtherRelations, ListsWhatDoesNotApplyInItsOwnOrder) {
 TEST_F(RelationsPanelFrame, OtherRelationsAreDisabledAndSayWhatTheyNeed) {
     const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 1}});
     solve();
-    state.sketch_mode.sketch_selection = {a};
+    state.sketch_mode->sketch_selection = {a};
     frame();
     ASSERT_TRUE(node("Horizontal"));
     EXPECT_FALSE(node("Horizontal")->disabled);
@@ -364,7 +364,7 @@ TEST_F(RelationsPanelFrame, OtherRelationsAreDisabledAndSayWhatTheyNeed) {
 TEST_F(RelationsPanelFrame, RevolveAxisMarkedAndCleared) {
     const SketchEntityId axis = add(sketch::Line{{0, -10}, {0, 10}}, true);
     solve();
-    state.sketch_mode.sketch_selection = {axis};
+    state.sketch_mode->sketch_selection = {axis};
     frame();
     EXPECT_TRUE(node("Revolve axis"));
     ASSERT_TRUE(ui.request_click("Mark as Axis"));

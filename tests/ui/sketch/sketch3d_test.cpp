@@ -17,6 +17,7 @@
 #include "ui/state/sketch3d_placement.h"
 #include "ui/state/sketch_commands.h"
 #include "ui/state/sketch_overlays.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -116,7 +117,7 @@ protected:
         painter.clear();
         sketch3d_frame(state, painter, kView, in);
     }
-    Sketch3dModeState& input() { return state.sketch_mode.sketch3d; }
+    Sketch3dModeState& input() { return state.sketch_mode->sketch3d; }
 
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);

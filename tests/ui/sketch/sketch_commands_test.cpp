@@ -25,6 +25,7 @@
 #include "ui/state/sketch_mode_switch.h"
 #include "ui/state/feature_commit.h"
 #include "ui/state/undo_redo.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -337,14 +338,14 @@ TEST_F(SketchCommands, ExitSketchCommandAndThe3dSketchMode) {
     EXPECT_EQ(state.status_text,
               "3D Sketch: finish or cancel the active current 3D sketch before starting another sketch");
     EXPECT_EQ(state.part.sketches_3d.size(), 1u);
-    state.sketch_mode.sketch3d.tool = Sketch3dTool::Line;
-    state.sketch_mode.sketch3d.line_start = Vec3{1, 2, 3};
-    state.sketch_mode.sketch3d.hover = Sketch3dHover{};
+    state.sketch_mode->sketch3d.tool = Sketch3dTool::Line;
+    state.sketch_mode->sketch3d.line_start = Vec3{1, 2, 3};
+    state.sketch_mode->sketch3d.hover = Sketch3dHover{};
     exit_sketch(state);
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
-    EXPECT_FALSE(state.sketch_mode.sketch3d.line_start) << "the line left unfinished ends with the mode";
-    EXPECT_FALSE(state.sketch_mode.sketch3d.hover);
-    EXPECT_EQ(state.sketch_mode.sketch3d.tool, Sketch3dTool::Line) << "the tool is kept for the next visit";
+    EXPECT_FALSE(state.sketch_mode->sketch3d.line_start) << "the line left unfinished ends with the mode";
+    EXPECT_FALSE(state.sketch_mode->sketch3d.hover);
+    EXPECT_EQ(state.sketch_mode->sketch3d.tool, Sketch3dTool::Line) << "the tool is kept for the next visit";
 
     const auto second = cmd_new_3d_sketch(state);
     ASSERT_TRUE(second);
@@ -558,10 +559,10 @@ TEST_F(SketchCommands, AFilterChangeDuringADragPutsTheSketchBack) {
     const SketchId sketch = add_sketch_named("Sketch1");
     enter_sketch_mode(state, sketch);
     const sketch::Sketch before = state.part.sketches.at(sketch).sketch;
-    state.sketch_mode.sketch_snapshot = std::make_pair(sketch, before);
+    state.sketch_mode->sketch_snapshot = std::make_pair(sketch, before);
     sketch::add_corner_rectangle(state.part.sketches.at(sketch).sketch, {0, 0}, {10, 5});
     set_pick_filter(state, PickFilter::Edges);
-    EXPECT_FALSE(state.sketch_mode.sketch_snapshot);
+    EXPECT_FALSE(state.sketch_mode->sketch_snapshot);
     EXPECT_EQ(state.part.sketches.at(sketch).sketch, before);
     EXPECT_EQ(steps(), 0u);
 }

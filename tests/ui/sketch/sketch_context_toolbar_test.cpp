@@ -31,8 +31,8 @@ using sketch::PointRoleKind;
 class ContextToolbarTest : public test::SketchModeTest {
 protected:
     std::vector<A> actions(std::vector<SketchSelectionItem> items) {
-        state.sketch_mode.sketch_selection = std::move(items);
-        return context_toolbar_actions(sk(), state.sketch_mode.sketch_selection);
+        state.sketch_mode->sketch_selection = std::move(items);
+        return context_toolbar_actions(sk(), state.sketch_mode->sketch_selection);
     }
     std::size_t steps() const { return state.part_history.undo_entries.size(); }
 };
@@ -129,7 +129,7 @@ TEST(ContextToolbarFade, OpacityByDistance) {
 TEST_F(ContextToolbarTest, ActionsEditTheSketchOneStepEach) {
     const SketchEntityId line = add(sketch::Line{{0, 0}, {10, 3}});
     const SketchEntityId circle = add(sketch::Circle{{20, 0}, 4});
-    state.sketch_mode.sketch_selection = {line};
+    state.sketch_mode->sketch_selection = {line};
     run_context_action(state, id, A::Fix);
     EXPECT_TRUE(sk().entities.at(line).fixed);
     run_context_action(state, id, A::Construction);
@@ -137,11 +137,11 @@ TEST_F(ContextToolbarTest, ActionsEditTheSketchOneStepEach) {
     EXPECT_EQ(steps(), 2u);
 
     // Radius on a point item does nothing.
-    state.sketch_mode.sketch_selection = {PointRef{circle, PointRoleKind::Center}};
+    state.sketch_mode->sketch_selection = {PointRef{circle, PointRoleKind::Center}};
     run_context_action(state, id, A::Radius);
     EXPECT_EQ(steps(), 2u);
 
-    state.sketch_mode.sketch_selection = {circle};
+    state.sketch_mode->sketch_selection = {circle};
     run_context_action(state, id, A::Diameter);
     EXPECT_EQ(steps(), 3u);
     EXPECT_EQ(state.part_history.undo_entries.back().label, "add dimension");
@@ -202,7 +202,7 @@ TEST(ContextToolbarWidget, NamesItsButtonsAndReportsTheClickedOne) {
 
 TEST_F(ContextToolbarTest, InTheFrameAClickRunsTheButtonOnceAndPutsTheToolbarAway) {
     const SketchEntityId line = add(sketch::Line{{-40, 0}, {40, 0}});
-    state.sketch_mode.sketch_selection = {line};
+    state.sketch_mode->sketch_selection = {line};
     TestUi ui(true, {400, 200});
     std::optional<Rect> shown;
     const auto step = [&](UiContext& ctx) {
@@ -230,7 +230,7 @@ TEST_F(ContextToolbarTest, InTheFrameAClickRunsTheButtonOnceAndPutsTheToolbarAwa
 
     // Another selection brings it back, now offering Unfix.
     const SketchEntityId other = add(sketch::Line{{-40, 30}, {40, 30}}, false, true);
-    state.sketch_mode.sketch_selection = {other};
+    state.sketch_mode->sketch_selection = {other};
     ui.frame(step);
     ASSERT_TRUE(shown);
     EXPECT_NE(ui.access().find_by_label("Unfix"), nullptr);

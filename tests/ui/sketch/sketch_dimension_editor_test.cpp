@@ -25,7 +25,7 @@ protected:
         state.active_tool = SketchTool::Dimension;
         dimension_tool_click(state, id, {20, 0}, 0.5, {});
         dimension_tool_click(state, id, {20, 20}, 0.5, {});
-        dimension = *state.sketch_mode.selected_dimension;
+        dimension = *state.sketch_mode->selected_dimension;
         placed = steps();
     }
     void run(UiContext& ctx) {
@@ -50,7 +50,7 @@ protected:
         return norm(cad::operator-(g.end, g.start));
     }
     std::size_t steps() const { return state.part_history.undo_entries.size(); }
-    const DimensionUiState& d() const { return state.sketch_mode.dimensions; }
+    const DimensionUiState& d() const { return state.sketch_mode->dimensions; }
 
     SketchEntityId line;
     ConstraintId dimension;
@@ -101,13 +101,13 @@ TEST_F(DimensionEditorFrames, EscapeClosesOnlyTheEditor) {
 
 TEST_F(DimensionEditorFrames, ALabelClickSelectsAndASecondOpensTheEditor) {
     cancel_transient_edits(state);
-    state.sketch_mode.selected_dimension.reset();
+    state.sketch_mode->selected_dimension.reset();
     state.active_tool = SketchTool::Select;
     frame();
     ASSERT_TRUE(d().label_rects.contains(dimension));
     const Pos2 at = d().label_rects.at(dimension).center();
     click(at);
-    EXPECT_EQ(state.sketch_mode.selected_dimension, dimension);
+    EXPECT_EQ(state.sketch_mode->selected_dimension, dimension);
     EXPECT_FALSE(d().editor);
     click(at);
     ASSERT_TRUE(d().editor);

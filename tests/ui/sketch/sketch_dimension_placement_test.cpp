@@ -38,7 +38,7 @@ protected:
             if (sketch::is_dimension(c)) out.push_back(c);
         return out;
     }
-    SketchModeState& m() { return state.sketch_mode; }
+    SketchModeState& m() { return *state.sketch_mode; }
 };
 
 TEST_F(DimensionPlacement, ALineLengthLandsDrivingAndOpensTheEditor) {

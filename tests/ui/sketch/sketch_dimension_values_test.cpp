@@ -110,7 +110,7 @@ protected:
         state.active_tool = SketchTool::Dimension;
         dimension_tool_click(state, id, on, 0.5, {});
         dimension_tool_click(state, id, label, 0.5, {});
-        return *state.sketch_mode.selected_dimension;
+        return *state.sketch_mode->selected_dimension;
         (void)l;
     }
     std::string label_of(const ConstraintId& d) {
@@ -158,7 +158,7 @@ TEST_F(DimensionEdit, ExpressionsBindBareNumbersUnbindAndTheSameTextIsUnchanged)
     EXPECT_NEAR(length(l), 20, 1e-6);
     EXPECT_EQ(state.part.dimension_equations.at(id).at(d), "W/2");
     open_dimension_editor(state, id, d);
-    EXPECT_EQ(state.sketch_mode.dimensions.editor->text, "=W/2");
+    EXPECT_EQ(state.sketch_mode->dimensions.editor->text, "=W/2");
     const std::size_t bound = steps();
 
     EXPECT_TRUE(edit_sketch_dimension(state, id, d, "=W/2"));
@@ -188,7 +188,7 @@ TEST_F(DimensionEdit, ARefusedEditRecordsNothingAndKeepsItsReason) {
     for (const Case& c : cases) {
         EXPECT_FALSE(edit_sketch_dimension(state, id, d, std::string(c.text)));
         EXPECT_EQ(state.status_text, c.status);
-        EXPECT_EQ(state.sketch_mode.dimensions.edit_error, std::string(c.status));
+        EXPECT_EQ(state.sketch_mode->dimensions.edit_error, std::string(c.status));
     }
     ASSERT_TRUE(sketch::set_dimension_driven(sk(), d, true));
     EXPECT_FALSE(edit_sketch_dimension(state, id, d, "30"));

@@ -46,7 +46,7 @@ protected:
 TEST_F(SketchEntityProperties, SectionsAppearOnceAndOnlyInSketchMode) {
     const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 1}}), b = add(sketch::Line{{0, 5}, {10, 7}});
     (void)sketch::solve_sketch_after_edit(sk());
-    state.sketch_mode.sketch_selection = {a, b};
+    state.sketch_mode->sketch_selection = {a, b};
     frame();
     EXPECT_EQ(count("Add Relations"), 1u);
     EXPECT_EQ(count("Parallel"), 1u);
@@ -64,7 +64,7 @@ TEST_F(SketchEntityProperties, RevolveAxisRowsNeedAConstructionLineOrAnAxis) {
     const SketchEntityId plain = add(sketch::Line{{0, 0}, {10, 0}});
     const SketchEntityId axis = add(sketch::Line{{0, -10}, {0, 10}}, true);
     (void)sketch::solve_sketch_after_edit(sk());
-    state.sketch_mode.sketch_selection = {plain};
+    state.sketch_mode->sketch_selection = {plain};
     frame();
     EXPECT_FALSE(shown("Revolve axis"));
 

@@ -34,7 +34,7 @@ class FixDeleteTest : public test::SketchModeTest {
 protected:
     std::size_t steps() const { return state.part_history.undo_entries.size(); }
     std::string last_label() const { return state.part_history.undo_entries.back().label; }
-    void select(std::vector<SketchSelectionItem> items) { state.sketch_mode.sketch_selection = std::move(items); }
+    void select(std::vector<SketchSelectionItem> items) { state.sketch_mode->sketch_selection = std::move(items); }
 };
 
 TEST_F(FixDeleteTest, FixAndReleaseCountWhatChanges) {
@@ -103,7 +103,7 @@ TEST_F(FixDeleteTest, DeleteTakesWhatNamesTheEntityAndKeepsTheRest) {
     const ConstraintId stays = sketch::add_constraint(sk(), sketch::Perpendicular{kept, other});
     sk().revolve_axis = gone;
     select({PointRef{gone, PointRoleKind::Start}, gone});
-    state.sketch_mode.selected_relation = parallel;
+    state.sketch_mode->selected_relation = parallel;
 
     delete_sketch_entities(state, id);
     EXPECT_EQ(steps(), 1u);
@@ -115,11 +115,11 @@ TEST_F(FixDeleteTest, DeleteTakesWhatNamesTheEntityAndKeepsTheRest) {
     EXPECT_TRUE(sk().constraints.contains(stays));
     EXPECT_FALSE(sk().label_offsets.contains(length));
     EXPECT_FALSE(sk().revolve_axis.has_value());
-    EXPECT_TRUE(state.sketch_mode.sketch_selection.empty());
+    EXPECT_TRUE(state.sketch_mode->sketch_selection.empty());
 
     // The frame's first step forgets the relation the delete took along.
     sketch_steps::prune_constraint_references(state, id);
-    EXPECT_FALSE(state.sketch_mode.selected_relation.has_value());
+    EXPECT_FALSE(state.sketch_mode->selected_relation.has_value());
 
     delete_sketch_entities(state, id);
     EXPECT_EQ(steps(), 1u) << "nothing selected, nothing recorded";
@@ -194,7 +194,7 @@ TEST_F(FixDeleteTest, UndoForgetsTheEntitiesItTookAway) {
 
     cmd_undo(state);
     ASSERT_FALSE(sk().entities.contains(line));
-    EXPECT_EQ(state.sketch_mode.sketch_selection, std::vector<SketchSelectionItem>{kept});
+    EXPECT_EQ(state.sketch_mode->sketch_selection, std::vector<SketchSelectionItem>{kept});
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_EQ(state.selection.front().kind, SelectionKind::Sketch);
     EXPECT_FALSE(state.hovered.has_value());

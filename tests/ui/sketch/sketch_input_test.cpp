@@ -52,7 +52,7 @@ protected:
         ui.key(Key::Escape);
         frame();
     }
-    SketchModeState& m() { return state.sketch_mode; }
+    SketchModeState& m() { return *state.sketch_mode; }
     sketch::Sketch& sketch() { return state.part.sketches.at(sketch_id).sketch; }
     std::size_t undo_steps() const { return state.part_history.undo_entries.size(); }
 };

@@ -14,6 +14,7 @@
 #include "ui/state/sketch_commands.h"
 #include "ui/state/sketch_measures.h"
 #include "ui/state/zoom_fit.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -32,7 +33,7 @@ TEST(SketchMeasures, FitPointsListTheInputInProgressInOrder) {
     EXPECT_TRUE(sketch_fit_points(state).empty()) << "nothing in progress";
 
     constexpr double inf = std::numeric_limits<double>::infinity();
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = *state.sketch_mode;
     state.first_point = SketchPoint{1e308, 1e308};
     m.polyline_last_point = SketchPoint{2, 0};
     m.polyline_points = {{3, 0}, {inf, 0}};
@@ -52,7 +53,7 @@ TEST(SketchMeasures, ZoomToFitFramesTheInputInProgress) {
     ASSERT_TRUE(cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{RefPlane::XZ}));
     ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
     state.first_point = SketchPoint{300, 40};
-    state.sketch_mode.spline_points = {{-100, -20}};
+    state.sketch_mode->spline_points = {{-100, -20}};
     const FitBox box = visible_model_box(state);
     ASSERT_TRUE(box.valid());
     const std::optional<Plane> plane = sketch_plane_frame(state, *state.active_sketch);

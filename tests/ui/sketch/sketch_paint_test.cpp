@@ -66,7 +66,7 @@ TEST_F(SketchPaint, EntityStrokeByState) {
     const SketchEntityId line = add(sketch::Line{{10, 10}, {30, 10}});
     const ConstraintId horizontal = sketch::add_constraint(
         sk(), sketch::Horizontal{{line, sketch::PointRoleKind::Start}, {line, sketch::PointRoleKind::End}});
-    SketchModeState& mode = state.sketch_mode;
+    SketchModeState& mode = *state.sketch_mode;
     const auto hover = [&] { mode.hover = SketchHoverHit{line, 0.1}; };
     const auto select = [&] { mode.sketch_selection = {line}; };
     struct Case {
@@ -131,7 +131,7 @@ TEST_F(SketchPaint, ThePickedMotionShowsArrowsOnThePointsItMoves) {
     add(sketch::Line{{10, 10}, {30, 10}});
     (void)sketch::solve_sketch_after_edit(sk());
     keep_motion_analysis(state, id);
-    ASSERT_TRUE(state.sketch_mode.relations.motion);
+    ASSERT_TRUE(state.sketch_mode->relations.motion);
     const auto heads = [&] {
         const R painter = paint();
         std::size_t n = 0;
@@ -139,7 +139,7 @@ TEST_F(SketchPaint, ThePickedMotionShowsArrowsOnThePointsItMoves) {
         return n;
     };
     EXPECT_EQ(heads(), 0u) << "no motion picked";
-    auto& cache = *state.sketch_mode.relations.motion;
+    auto& cache = *state.sketch_mode->relations.motion;
     for (std::size_t i = 0; i < cache.motions.size(); ++i) {
         cache.selected = i;
         EXPECT_EQ(heads(), cache.motions[i].arrows.size()) << cache.motions[i].label;
@@ -219,8 +219,8 @@ TEST_F(SketchPaint, PointsLinksAndMarkers) {
     sk().vertex_links[linked] = VertexRef{};
     state.sketch_diagnostics.push_back({"vertex not found", id, linked});
     state.theme = ThemeMode::light;
-    state.sketch_mode.sketch_selection = {PointRef{line, sketch::PointRoleKind::Start}};
-    state.sketch_mode.hover = SketchHoverHit{PointRef{line, sketch::PointRoleKind::End}, 0.0};
+    state.sketch_mode->sketch_selection = {PointRef{line, sketch::PointRoleKind::Start}};
+    state.sketch_mode->hover = SketchHoverHit{PointRef{line, sketch::PointRoleKind::End}, 0.0};
 
     R painter = paint();
     const auto dots = painter.all<R::CircleFilled>();
@@ -237,7 +237,7 @@ TEST_F(SketchPaint, PointsLinksAndMarkers) {
     EXPECT_EQ(squares[1].rect, (Rect{{186.5f, 86.5f}, {193.5f, 93.5f}}));
     EXPECT_EQ(squares[1].stroke, (Stroke{1.5f, theme_visuals(false).warn_fg_color}));
 
-    state.sketch_mode.sketch_selection = {linked};
+    state.sketch_mode->sketch_selection = {linked};
     EXPECT_EQ(paint().all<R::RectStroke>()[1].stroke, (Stroke{1.5f, kOrange})) << "selected shows the selection";
     (void)plain;
 }
@@ -256,7 +256,7 @@ TEST_F(SketchPaint, SplineHandles) {
     EXPECT_EQ(painter.all<R::RectStroke>().size(), 3u) << "squares at both ends";
     EXPECT_EQ(painter.all<R::CircleStroke>().size(), 1u) << "a circle at the inner point";
     EXPECT_EQ(lines_in(painter, kFree).size(), 128u) << "64 segments per span";
-    state.sketch_mode.sketch_selection = {one};
+    state.sketch_mode->sketch_selection = {one};
     EXPECT_EQ(lines_in(paint(), kOrange).front().stroke.width, 1.4f) << "a selected spline's polygon";
 }
 

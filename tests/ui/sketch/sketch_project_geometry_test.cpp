@@ -110,7 +110,7 @@ TEST_F(ProjectGeometryTest, AFaceGivesItsEdgesOnceAndEveryKindBecomesALinkedEnti
     EXPECT_EQ(state.status_text, "Projected 6 linked sketch entities");
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(state.part_history.undo_entries.back().label, "project geometry");
-    EXPECT_FALSE(state.sketch_mode.project_geometry.has_value());
+    EXPECT_FALSE(state.sketch_mode->project_geometry.has_value());
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_EQ(state.selection.front().kind, SelectionKind::Sketch);
     EXPECT_EQ(sk().projected_sources.size(), 6u);
@@ -131,8 +131,8 @@ TEST_F(ProjectGeometryTest, AFaceGivesItsEdgesOnceAndEveryKindBecomesALinkedEnti
     pick({edge(pin, top_circle(pin))});
     EXPECT_FALSE(apply_project_geometry(state, sketch_id));
     EXPECT_EQ(state.status_text, "Project Geometry: All selected edges are already projected");
-    ASSERT_TRUE(state.sketch_mode.project_geometry.has_value());
-    EXPECT_EQ(state.sketch_mode.project_geometry->message, "All selected edges are already projected");
+    ASSERT_TRUE(state.sketch_mode->project_geometry.has_value());
+    EXPECT_EQ(state.sketch_mode->project_geometry->message, "All selected edges are already projected");
     EXPECT_EQ(steps(), 1u);
 
     // One new edge reads in the singular.
@@ -220,7 +220,7 @@ TEST_F(ProjectGeometryTest, CancelClosesTheSessionAndSelectsTheSketch) {
     pick({edge(pin, top_circle(pin))});
     state.hovered = edge(pin, 0);
     cancel_project_geometry(state);
-    EXPECT_FALSE(state.sketch_mode.project_geometry.has_value());
+    EXPECT_FALSE(state.sketch_mode->project_geometry.has_value());
     EXPECT_EQ(state.status_text, "Project Geometry cancelled");
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_EQ(state.selection.front().kind, SelectionKind::Sketch);
@@ -246,14 +246,14 @@ TEST_F(ProjectGeometryTest, ThePageAppliesAndCancelsTheSession) {
 
     begin_convert_entities(state, sketch_id);
     cancel_edit_target(state, *current_edit_target(state));
-    EXPECT_FALSE(state.sketch_mode.project_geometry.has_value());
+    EXPECT_FALSE(state.sketch_mode->project_geometry.has_value());
     EXPECT_FALSE(current_edit_target(state));
     EXPECT_EQ(state.status_text, "Project Geometry cancelled");
 
     // Undo takes the projection back and ends the session that was opened since.
     begin_convert_entities(state, sketch_id);
     cmd_undo(state);
-    EXPECT_FALSE(state.sketch_mode.project_geometry.has_value());
+    EXPECT_FALSE(state.sketch_mode->project_geometry.has_value());
     EXPECT_FALSE(current_edit_target(state));
     EXPECT_TRUE(sk().projected_sources.empty());
 }

@@ -10,6 +10,7 @@
 #include "document/history.h"
 #include "ui/sketch/sketch_prompts.h"
 #include "ui/state/status_bar.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -25,7 +26,7 @@ TEST_F(SketchPrompts, EachToolAndStepHasItsText) {
     using Set = std::function<void(AppState&)>;
     auto first = [](AppState& s) { s.first_point = SketchPoint{1, 2}; };
     auto points = [](std::size_t n, std::vector<SketchPoint> SketchModeState::*list) {
-        return [n, list](AppState& s) { (s.sketch_mode.*list).assign(n, SketchPoint{0, 0}); };
+        return [n, list](AppState& s) { ((*s.sketch_mode).*list).assign(n, SketchPoint{0, 0}); };
     };
     struct Case {
         T tool;
@@ -36,12 +37,12 @@ TEST_F(SketchPrompts, EachToolAndStepHasItsText) {
         {T::Select, {}, "Select: click geometry; drag to move; Ctrl-click adds to selection"},
         {T::Line, {}, "Line: click the start point"},
         {T::Line, first, "Line: click the end point; the next line starts there"},
-        {T::Line, [&](AppState& s) { first(s), s.sketch_mode.line_chain.on = true; },
+        {T::Line, [&](AppState& s) { first(s), s.sketch_mode->line_chain.on = true; },
          "Line: click the next point; double-click, Esc or right-click ends the chain; click the start point to close "
          "it"},
         {T::Centerline, {}, "Centerline: click the start point (construction geometry)"},
         {T::Centerline, first, "Centerline: click the end point; the next line starts there"},
-        {T::Centerline, [](AppState& s) { s.sketch_mode.line_chain.on = true; },
+        {T::Centerline, [](AppState& s) { s.sketch_mode->line_chain.on = true; },
          "Centerline: click the next point; double-click, Esc or right-click ends the chain; click the start point "
          "to close it"},
         {T::MidpointLine, {}, "Midpoint line: click the midpoint"},
@@ -62,15 +63,15 @@ TEST_F(SketchPrompts, EachToolAndStepHasItsText) {
         {T::Arc, points(1, &SketchModeState::arc_points), "Arc: click the end point"},
         {T::Arc,
          [](AppState& s) {
-             s.sketch_mode.arc_points = {{0, 0}};
-             s.sketch_mode.arc_chain = ArcChain{{0, 0}, SketchEntityId::new_id()};
+             s.sketch_mode->arc_points = {{0, 0}};
+             s.sketch_mode->arc_chain = ArcChain{{0, 0}, SketchEntityId::new_id()};
          },
          "Arc: click the end of a tangent arc from here; double-click, Esc or right-click ends the chain"},
         {T::Arc, points(2, &SketchModeState::arc_points), "Arc: click a point on the arc to finish it"},
         {T::Polyline, {}, "Polyline: click the start point"},
         {T::Polyline,
          [](AppState& s) {
-             s.sketch_mode.polyline_last_point = SketchPoint{0, 0};
+             s.sketch_mode->polyline_last_point = SketchPoint{0, 0};
          },
          "Polyline: click the next vertex; double-click or Esc finishes, keeping every segment"},
         {T::Spline, {}, "Spline: click control points; double-click or Esc finishes"},
@@ -83,15 +84,15 @@ TEST_F(SketchPrompts, EachToolAndStepHasItsText) {
         {T::Trim, {}, "Trim: click the span to remove"},
         {T::Extend, {}, "Extend: hover the end of a line or arc to preview the extension"},
         {T::Offset, {}, "Offset: click chain entities, then drag to set distance"},
-        {T::Offset, [](AppState& s) { s.sketch_mode.sketch_selection = {SketchEntityId::new_id()}; },
+        {T::Offset, [](AppState& s) { s.sketch_mode->sketch_selection = {SketchEntityId::new_id()}; },
          "Offset: drag 1 selected entity to set distance"},
         {T::Offset,
          [](AppState& s) {
-             s.sketch_mode.sketch_selection = {SketchEntityId::new_id(), SketchEntityId::new_id()};
+             s.sketch_mode->sketch_selection = {SketchEntityId::new_id(), SketchEntityId::new_id()};
          },
          "Offset: drag 2 selected entities to set distance"},
         {T::Mirror, {}, "Mirror: select entities and one construction axis"},
-        {T::Mirror, [](AppState& s) { s.sketch_mode.sketch_selection = {SketchEntityId::new_id()}; },
+        {T::Mirror, [](AppState& s) { s.sketch_mode->sketch_selection = {SketchEntityId::new_id()}; },
          "Mirror: select an axis, then click Mirror"},
         {T::Fillet, {}, "Fillet: click a corner, or two lines that meet there"},
         {T::Chamfer, {}, "Chamfer: click a corner, or two lines that meet there"},
@@ -104,7 +105,7 @@ TEST_F(SketchPrompts, EachToolAndStepHasItsText) {
     };
     for (const Case& c : cases) {
         state.first_point.reset();
-        state.sketch_mode = {};
+        *state.sketch_mode = {};
         state.active_tool = c.tool;
         if (c.set) c.set(state);
         EXPECT_EQ(sketch_tool_prompt(state), c.text);
@@ -135,8 +136,8 @@ TEST_F(SketchPrompts, SmartDimensionFollowsItsPicksAndTarget) {
     };
     state.active_tool = SketchTool::Dimension;
     for (const Case& c : cases) {
-        state.sketch_mode.dimension_first_pick = c.first;
-        state.sketch_mode.dimension_target = c.target;
+        state.sketch_mode->dimension_first_pick = c.first;
+        state.sketch_mode->dimension_target = c.target;
         EXPECT_EQ(sketch_tool_prompt(state), c.text);
     }
 }
@@ -179,14 +180,14 @@ TEST_F(SketchPrompts, FilletAndChamferAskTheCornerCheck) {
     };
     for (const Case& k : cases) {
         state.active_tool = k.tool;
-        state.sketch_mode.sketch_selection = k.selection;
+        state.sketch_mode->sketch_selection = k.selection;
         EXPECT_EQ(sketch_tool_prompt(state), k.text);
     }
 
     // Without the sketch the check is skipped: the selection reads as a usable corner.
     state.active_sketch = SketchId::new_id();
     state.active_tool = SketchTool::Fillet;
-    state.sketch_mode.sketch_selection = {c.a};
+    state.sketch_mode->sketch_selection = {c.a};
     EXPECT_EQ(sketch_tool_prompt(state), "Fillet: set the radius, then click Apply Fillet");
 
     const std::vector<SketchEntityId> none, missing{SketchEntityId::new_id(), c.a};

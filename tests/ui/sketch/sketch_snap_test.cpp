@@ -286,7 +286,7 @@ TEST_F(SnapTest, AlignmentGuidesToAnchorPoints) {
     };
     use(SketchTool::Point);
     for (const Case& c : cases) {
-        state.sketch_mode.anchor_points = c.anchors;
+        state.sketch_mode->anchor_points = c.anchors;
         const PointPick first = pick_with_model_snap(state, id, c.p, std::nullopt, tolerance, c.ctrl);
         const auto [pick, guides] = snap_to_anchor_guides(state, id, c.p, std::nullopt, tolerance, c.ctrl, first);
         EXPECT_NEAR(pick.position()[0], c.want[0], 1e-12);

@@ -18,6 +18,7 @@
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
 #include "sketch_fixture.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -28,7 +29,7 @@ using namespace sketch::transform;
 
 class SketchTransformTest : public test::SketchModeTest {
 protected:
-    std::optional<TransformSession>& session() { return state.sketch_mode.modify.transform_session; }
+    std::optional<TransformSession>& session() { return state.sketch_mode->modify.transform_session; }
     std::size_t steps() const { return state.part_history.undo_entries.size(); }
     const Line& line(const SketchEntityId& e) { return std::get<Line>(sk().entities.at(e).geo); }
     void expect_line(const SketchEntityId& e, Vec2 start, Vec2 end) {
@@ -39,7 +40,7 @@ protected:
     }
     SketchEntityId selected_line(Vec2 a, Vec2 b) {
         const SketchEntityId e = add(Line{a, b});
-        state.sketch_mode.sketch_selection.push_back(e);
+        state.sketch_mode->sketch_selection.push_back(e);
         return e;
     }
 };
@@ -50,13 +51,13 @@ TEST_F(SketchTransformTest, OpeningNeedsATransformableSelection) {
     EXPECT_FALSE(session());
 
     const SketchEntityId fixed = add(Line{{0, 0}, {1, 0}}, false, true);
-    state.sketch_mode.sketch_selection = {fixed};
+    state.sketch_mode->sketch_selection = {fixed};
     begin_transform_session(state, id, Move{}, false);
     EXPECT_EQ(state.status_text, "transform: fixed/reference entities cannot be transformed");
     EXPECT_FALSE(session());
 
     const SketchEntityId free = add(Line{{0, 5}, {1, 5}});
-    state.sketch_mode.sketch_selection = {free, PointRef{free, PointRoleKind::Start}};
+    state.sketch_mode->sketch_selection = {free, PointRef{free, PointRoleKind::Start}};
     begin_transform_session(state, id, Move{}, true);
     ASSERT_TRUE(session());
     EXPECT_EQ(session()->entities, std::vector<SketchEntityId>{free});
@@ -89,14 +90,14 @@ TEST_F(SketchTransformTest, CommandsOpenTheirSessionOnAMovableSelection) {
         {{SketchEntityId::new_id()}, false},
     };
     for (const Availability& c : cases) {
-        state.sketch_mode.sketch_selection = c.selection;
+        state.sketch_mode->sketch_selection = c.selection;
         EXPECT_EQ(is_command_available(state, CommandKind::MoveEntities), c.available) << c.selection.size();
         if (!c.available)
             EXPECT_EQ(command_unavailable_reason(state, CommandKind::MoveEntities),
                       "Select transformable sketch entities first");
     }
 
-    state.sketch_mode.sketch_selection = {free};
+    state.sketch_mode->sketch_selection = {free};
     struct Opens {
         CommandKind command;
         sketch::SketchTransform parameters;

@@ -38,6 +38,7 @@
 #include "ui/state/session_summaries.h"
 #include "ui/state/templates.h"
 #include "ui/shell/window_title.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -662,7 +663,7 @@ TEST_F(AppFilesTest, SessionSummariesReadTheDocumentTheTabShows) {
     EXPECT_EQ(unsaved.kind, "Drawing");
     EXPECT_EQ(unsaved.path, std::nullopt);
     EXPECT_EQ(unsaved.document_name, active_document_title(state));
-    state.drawing_mode.drawing_file_path = (docs() / "frame sheet.caddraw").string();
+    state.drawing_mode->drawing_file_path = (docs() / "frame sheet.caddraw").string();
     const SessionSummary saved = summarize_live_session(state, 0, true);
     EXPECT_EQ(saved.path, (docs() / "frame sheet.caddraw").string());
     EXPECT_EQ(saved.document_name, "frame sheet");

@@ -38,7 +38,7 @@ protected:
                                                      {circle, sketch::Circle{{50, 0}, 10}},
                                                      {dot, sketch::Point{{5, 5}}}});
     }
-    SketchModeState& m() { return state.sketch_mode; }
+    SketchModeState& m() { return *state.sketch_mode; }
     sketch::Sketch& sketch() { return state.part.sketches.at(sketch_id).sketch; }
     void place_polyline(std::size_t n) {
         state.active_tool = SketchTool::Polyline;

@@ -15,6 +15,7 @@
 #include "sketch/motion_classify.h"
 #include "sketch/solver.h"
 #include "sketch/sort_orders.h"
+#include "sketch/union_find.h"
 
 namespace cad::sketch {
 
@@ -27,14 +28,6 @@ struct Cluster {
     std::size_t root = 0;
     std::vector<std::size_t> members;  // layout positions, ascending
 };
-
-std::size_t find_root(std::vector<std::size_t>& parent, std::size_t i) {
-    while (parent[i] != i) {
-        parent[i] = parent[parent[i]];
-        i = parent[i];
-    }
-    return i;
-}
 
 // Entities that share a relation row end up in one cluster, in the order of their first member.
 std::vector<Cluster> clusters_by_rows(const Eigen::MatrixXd& jac, const std::vector<std::size_t>& owner,

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "sketch/dense_svd.h"
+#include "sketch/union_find.h"
 
 namespace cad::sketch {
 
@@ -107,14 +108,6 @@ struct Block {
     std::vector<Eigen::Index> rows;  // ascending
     std::vector<Eigen::Index> cols;  // ascending
 };
-
-Eigen::Index find_root(std::vector<Eigen::Index>& parent, Eigen::Index i) {
-    while (parent[static_cast<std::size_t>(i)] != i) {
-        parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
-        i = parent[static_cast<std::size_t>(i)];
-    }
-    return i;
-}
 
 // The blocks of m in the order of their first column; rows without entries come last, one block
 // each, with no columns.

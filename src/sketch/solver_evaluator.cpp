@@ -6,6 +6,7 @@
 #include "sketch/constraint_fields.h"
 #include "sketch/entities.h"
 #include "sketch/solver_rows.h"
+#include "sketch/union_find.h"
 
 namespace cad::sketch::detail {
 
@@ -338,10 +339,7 @@ EqualityClasses Evaluator::equality_classes(const Eigen::VectorXd& x) const {
     for (std::size_t i = 0; i < n; ++i) parent[i] = i;
     std::vector<double> value(x.data(), x.data() + n);
     std::vector<char> held(n, 0);
-    auto root = [&](std::size_t i) {
-        while (parent[i] != i) i = parent[i] = parent[parent[i]];
-        return i;
-    };
+    auto root = [&](std::size_t i) { return find_root(parent, i); };
     // One side of a tied coordinate: a variable, or the coordinate of a fixed entity.
     struct Side {
         bool ok = false, constant = false;

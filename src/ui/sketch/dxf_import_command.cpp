@@ -50,7 +50,8 @@ void cmd_import_sketch_dxf(AppState& state) {
     // A large file takes seconds to read: the window keeps drawing meanwhile, and the frame after
     // the read (woken by it) adds the sketch.
     std::promise<std::expected<DxfSketchImport, CadError>> promise;
-    PendingDxfImport& pending = state.dxf_import.emplace();
+    state.dxf_import = std::make_unique<PendingDxfImport>();
+    PendingDxfImport& pending = *state.dxf_import;
     pending.path = *chosen;
     pending.result = promise.get_future();
     pending.thread =

@@ -63,19 +63,6 @@ void tell_apart(std::vector<std::string>& labels, std::string_view first_kind, s
 
 }  // namespace
 
-PendingDxfImportSlot::PendingDxfImportSlot() noexcept = default;
-PendingDxfImportSlot::PendingDxfImportSlot(PendingDxfImportSlot&&) noexcept = default;
-PendingDxfImportSlot& PendingDxfImportSlot::operator=(PendingDxfImportSlot&&) noexcept = default;
-PendingDxfImportSlot::~PendingDxfImportSlot() = default;
-
-PendingDxfImport& PendingDxfImportSlot::emplace() {
-    pending_.reset();
-    pending_ = std::make_unique<PendingDxfImport>();
-    return *pending_;
-}
-
-void PendingDxfImportSlot::reset() noexcept { pending_.reset(); }
-
 DocumentSession::DocumentSession()
     : sketch_mode(std::make_unique<SketchModeState>()),
       drawing_mode(std::make_unique<DrawingModeState>(default_drawing_mode_state())) {}

@@ -166,32 +166,12 @@ struct FlatPatternDisplay {
     std::uint64_t unfolds = 0;             // how many times the display ran the unfold
 };
 
+// Held through pointers, so that what they hold (the DXF import's thread, future and records, the
+// modes' large kept state) stays out of this header, which nearly every interface unit reads; the
+// units that use one include its header.
 struct PendingDxfImport;  // ui/state/dxf_import_state.h
 struct DrawingModeState;  // ui/state/drawing_mode_state.h
 struct SketchModeState;   // ui/state/sketch_mode_state.h
-
-// The DXF import that runs in the background, if any, used like a std::optional of it. It is held
-// through a pointer so that the thread, the future and the DXF records behind it stay out of this
-// header, which nearly every interface unit reads; the units that start or finish an import
-// include dxf_import_state.h.
-class PendingDxfImportSlot {
-public:
-    PendingDxfImportSlot() noexcept;
-    PendingDxfImportSlot(PendingDxfImportSlot&&) noexcept;
-    PendingDxfImportSlot& operator=(PendingDxfImportSlot&&) noexcept;
-    ~PendingDxfImportSlot();
-
-    explicit operator bool() const noexcept { return pending_ != nullptr; }
-    PendingDxfImport* operator->() const noexcept { return pending_.get(); }
-    PendingDxfImport& operator*() const noexcept { return *pending_; }
-
-    // A new, empty import in place of the one held (which is finished first: its thread joined).
-    PendingDxfImport& emplace();
-    void reset() noexcept;
-
-private:
-    std::unique_ptr<PendingDxfImport> pending_;
-};
 
 struct DocumentSession {
     // Out of line for the same reason as AppState's (document_session.cpp).
@@ -275,8 +255,8 @@ struct DocumentSession {
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;
-    // Import DXF as Sketch while its file is read (dxf_import_state.h).
-    PendingDxfImportSlot dxf_import;
+    // Import DXF as Sketch while its file is read (dxf_import_state.h); none when no import runs.
+    std::unique_ptr<PendingDxfImport> dxf_import;
 
     // ---- autosave
     std::optional<RestoredFromBackup> restored_from_backup;

@@ -101,11 +101,10 @@ Document plate_part(GeometryKernel& kernel) {
     Document doc = new_part_document("Plate");
     sketch::Sketch outline = sketch::new_sketch();
     sketch::add_corner_rectangle(outline, {0, 0}, {kLength, kWidth});
-    const FeatureId boss = insert_feature_node(
-        doc, "Plate",
-        ExtrudeBoss{.sketch = add_sketch(doc, PlaneRef(plane_ref::Reference{RefPlane::XY}), outline),
-                    .distance = kThickness,
-                    .selected_contours = std::nullopt});
+    ExtrudeBoss extrude;
+    extrude.sketch = add_sketch(doc, PlaneRef(plane_ref::Reference{RefPlane::XY}), outline);
+    extrude.distance = kThickness;
+    const FeatureId boss = insert_feature_node(doc, "Plate", extrude);
     RebuildState first = new_rebuild_state();
     rebuild_part_sequential(doc, kernel, feature_evaluator(), first);
     const std::vector<GeometryRef> edges = vertical_edges(boss, *first.outcomes.at(boss).topology);

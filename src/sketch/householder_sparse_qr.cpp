@@ -161,8 +161,8 @@ HouseholderSparseQr::HouseholderSparseQr(const Eigen::SparseMatrix<double>& m, s
         place[static_cast<std::size_t>(aside[a])] = rank_ + static_cast<Eigen::Index>(a);
     columns_.resize(order.size());
     for (std::size_t k = 0; k < order.size(); ++k) columns_[static_cast<std::size_t>(place[k])] = order[k];
-    for (auto& e : kept_entries) e = {e.row(), place[static_cast<std::size_t>(e.col())], e.value()};
-    for (auto& e : aside_entries) e = {e.row(), place[static_cast<std::size_t>(e.col())], e.value()};
+    for (auto& e : kept_entries) e = {e.row(), static_cast<int>(place[static_cast<std::size_t>(e.col())]), e.value()};
+    for (auto& e : aside_entries) e = {e.row(), static_cast<int>(place[static_cast<std::size_t>(e.col())]), e.value()};
     kept_entries.insert(kept_entries.end(), aside_entries.begin(), aside_entries.end());
     r_.resize(m.rows(), n);
     r_.setFromTriplets(kept_entries.begin(), kept_entries.end());

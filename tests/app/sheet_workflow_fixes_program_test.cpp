@@ -1,7 +1,10 @@
 // Sheet-metal pages and windows a user met cut short, in the real window on the real kernel:
 // - the Jog page's "Dimension position" box stood beside its label, and the label ran off the
-//   page's edge ("Dimension pos").
-// Each widget named below must be drawn whole: nothing of it lies beyond what its window shows.
+//   page's edge ("Dimension pos");
+// - the Sheet Metal Tables grids fitted their columns to the numbers alone, so their headings
+//   showed cut to a letter or three ("G", "Thi", "A"), over an empty table as over a loaded one.
+// Each widget named below must be drawn whole: nothing of it lies beyond what its window or its
+// table cell shows.
 
 // Before the fixture: X11's macros (None, ...) would reach it.
 #include "support/sheet_part.h"
@@ -16,6 +19,7 @@
 
 #include <fmt/format.h>
 
+#include "ui/part/sheet_metal_tables_window.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/cancel_command.h"
@@ -33,6 +37,7 @@ protected:
         record_undo_and_apply(state.part_history, "add feature", state.part, [&](Document& part) {
             test::add_base_flange(part, {0, 0}, {100, 60});
             line = test::add_sketch_at(part, "JogLine", 2, {sketch::Line{{0, 30}, {100, 30}}});
+            part.gauge_table = {{16, 1.519}, {14, 2.0}};
         });
         ui::request_rebuild(state);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -76,6 +81,21 @@ TEST_F(SheetWorkflowFixes, TheJogPageShowsEveryLabelWhole) {
     EXPECT_TRUE(shown_whole(ui::AccessRole::ComboBox, "Position"));
     ui::cancel_active_command(app->state);
     frames(3);
+}
+
+TEST_F(SheetWorkflowFixes, TheSheetMetalTablesShowTheirHeadingsWhole) {
+    plate_with_a_line_across();
+    ui::dispatch_app_command(app->state, ui::CommandKind::OpenSheetMetalTables);
+    frames(4);
+    ASSERT_TRUE(app->state.sheet_metal_tables_open);
+    // The gauge grid over two loaded rows, whose numbers are narrower than the headings.
+    for (const char* heading : {"Gauge", "Thickness (mm)", "Active"})
+        EXPECT_TRUE(shown_whole(ui::AccessRole::Label, heading));
+    // The allowance grid while the part has no allowance rows.
+    ui::select_sheet_table_kind(app->state, ui::SheetTableKind::BendAllowance);
+    frames(4);
+    for (const char* heading : {"Thickness", "Radius", "Angle min", "Angle max", "Allowance", "Mode"})
+        EXPECT_TRUE(shown_whole(ui::AccessRole::Label, heading));
 }
 
 }  // namespace

@@ -54,12 +54,20 @@ std::expected<SplitPieces, CadError> split_body_by_plane(GeometryKernel& kernel,
     double behind = 0;
     double ahead = 0;
     double half = 0;
-    for (const Vec3& q : topology->vertices) {
+    const auto reach = [&](const Vec3& q) {
         const Vec3 rel = q - plane.origin;
         const double s = dot(rel, n);
         if (s < 0) behind = std::max(behind, -s);
         else if (s >= 0) ahead = std::max(ahead, s);
         half = std::max(half, norm(rel - n * s));
+    };
+    for (const Vec3& q : topology->vertices) reach(q);
+    // A curved face bulges past the vertices that bound it (a hem's rounded bend, a disc with one
+    // seam vertex): the corners of the body's box keep the slabs around all of it.
+    if (const auto box = kernel.conservative_bounds(body)) {
+        for (int corner = 0; corner < 8; ++corner)
+            reach(Vec3{(corner & 1) ? box->max[0] : box->min[0], (corner & 2) ? box->max[1] : box->min[1],
+                       (corner & 4) ? box->max[2] : box->min[2]});
     }
     behind += 1;
     ahead += 1;

@@ -350,5 +350,25 @@ TEST(SketchedJogEval, SplitGivesTheTwoSidesOfThePlane) {
     EXPECT_EQ(h.kernel->live_shapes(), live_before);
 }
 
+TEST(SketchedJogEval, SplitKeepsCurvedFacesThatBulgePastTheVertices) {
+    // A disc of radius 20, 2 thick: its only vertices sit at (20, 0), so a hem's rounded bend
+    // or any curved face reaches far beyond them. Cut at x = -10, both pieces must still add up
+    // to the whole disc, and the far one must reach x = -20.
+    test::PartHarness h;
+    const SketchId disc = h.circle_sketch(test::xy_plane(), {0, 0}, 20);
+    const FeatureId base = h.add("Base", ExtrudeBoss{.sketch = disc, .distance = 2});
+    h.build(base);
+    const double whole = kPi * 400 * 2;
+    const double segment = (400 * std::acos(0.5) - 10 * std::sqrt(300.0)) * 2;
+    auto pieces = split_body_by_plane(*h.kernel, h.node(base), *h.body,
+                                      Plane{.origin = {-10, 0, 0}, .x_axis = {0, 1, 0}, .y_axis = {0, 0, 1}});
+    ASSERT_TRUE(pieces.has_value());
+    EXPECT_NEAR(h.volume(pieces->negative), segment, 1e-3);
+    EXPECT_NEAR(h.volume(pieces->positive), whole - segment, 1e-3);
+    EXPECT_NEAR(h.bounds(pieces->negative).min[0], -20, 1e-3);
+    h.kernel->release_shape(pieces->positive);
+    h.kernel->release_shape(pieces->negative);
+}
+
 }  // namespace
 }  // namespace cad

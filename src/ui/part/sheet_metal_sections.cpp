@@ -86,7 +86,23 @@ bool combo_row(UiContext& ctx, std::string_view id, std::string_view label_text,
                bool (*list)(UiContext&, E&)) {
     bool changed = false;
     const std::string full = fmt::format("{}##{}", label_text, id);
-    if (combo_begin(ctx, full, preview)) {
+    const float label_width = ImGui::CalcTextSize(full.c_str(), nullptr, true).x;
+    const bool beside =
+        ImGui::CalcItemWidth() + ImGui::GetStyle().ItemInnerSpacing.x + label_width <= ImGui::GetContentRegionAvail().x;
+    bool open = false;
+    if (beside) {
+        open = combo_begin(ctx, full, preview);
+    } else {
+        // Too long to stand beside the box in a narrow page ("Dimension position" would run
+        // off its edge): the label goes above and the box takes the row, still named by it.
+        ImGui::TextUnformatted(label_text.data(), label_text.data() + label_text.size());
+        ImGui::SetNextItemWidth(-FLT_MIN);
+        Response r;
+        open = combo_begin(ctx, fmt::format("##{}", id), preview, &r);
+        if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr)
+            n->label = std::string(label_text);
+    }
+    if (open) {
         changed = list(ctx, value);
         combo_end();
     }

@@ -16,7 +16,11 @@ namespace {
 constexpr double kActiveGaugeTolerance = 1e-9;
 
 void header_row(UiContext& ctx, std::span<const std::string_view> headers) {
-    ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
+    // Not a toolkit header row: the width of its labels would not count when the columns fit
+    // their contents, and "Thickness (mm)" would show as "Thi" over its numbers (or "T" over
+    // an empty table). The header colour is painted by hand instead.
+    ImGui::TableNextRow();
+    ImGui::TableSetBgColor(ImGuiTableBgTarget_RowBg0, ImGui::GetColorU32(ImGuiCol_TableHeaderBg));
     for (std::string_view h : headers) {
         ImGui::TableNextColumn();
         label(ctx, h, kHeadingStyle);

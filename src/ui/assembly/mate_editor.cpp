@@ -185,9 +185,12 @@ void alignment_row(UiContext& ctx, MateEditorState& d) {
     ImGui::PushID("alignment");
     ImGui::TextUnformatted("Alignment");
     for (const AlignmentChoice& choice : tangent ? kTangentAlignments : kFaceAlignments) {
+        const float width = ImGui::CalcTextSize(choice.label.data(), choice.label.data() + choice.label.size()).x;
+        // A choice that does not fit beside the last starts the next line rather than run past the
+        // panel's edge.
         ImGui::SameLine();
-        const Response r = selectable(ctx, choice.label, d.alignment == choice.alignment, true,
-                                      Pos2{ImGui::CalcTextSize(std::string(choice.label).c_str()).x, 0});
+        if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
+        const Response r = selectable(ctx, choice.label, d.alignment == choice.alignment, true, Pos2{width, 0});
         widget_hover_text(ctx, r, std::string(choice.hover));
         if (r.clicked) d.alignment = choice.alignment;
     }

@@ -3,7 +3,8 @@
 // reach beyond it.
 // - the mate editor's three alignment choices of a Coincident mate;
 // - the exploded view editor's direction fields, three labelled fields that a click reaches;
-// - the mates list's line naming the mates it skipped.
+// - the mates list's line naming the mates it skipped, and the clearance hint, beside the scroll bar
+//   of a panel taller than the window.
 #include "main_window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -88,8 +89,9 @@ TEST_F(AssemblyPagesFit, TheExplodedViewEditorsDirectionFields) {
     }
 }
 
-TEST_F(AssemblyPagesFit, TheLineOfSkippedMates) {
-    // Two mates on faces the plate does not have: the solve skips both and says so.
+// Two mates on faces the plate does not have: the solve skips both and says so. The mates make
+// the panel taller than the window, so that its scroll bar takes part of its width.
+TEST_F(AssemblyPagesFit, TheSkippedMatesAndTheClearanceHintBesideTheScrollBar) {
     for (const char* name : {"Distance1", "Coincident1"}) {
         MateDef mate;
         mate.id = MateId::new_id();
@@ -104,6 +106,7 @@ TEST_F(AssemblyPagesFit, TheLineOfSkippedMates) {
     ASSERT_TRUE(app->state.mate_solve_report);
     ASSERT_EQ(app->state.mate_solve_report->unresolved_names.size(), 2u) << app->state.status_text;
     expect_shown_whole("Skipped: Distance1, Coincident1 (entity unavailable)");
+    expect_shown_whole("Select exactly two components to measure clearance.");
 }
 
 }  // namespace

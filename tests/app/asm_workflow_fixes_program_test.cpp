@@ -1,6 +1,8 @@
 // The assembly panel's pages as a user meets them on the way through an assembly, in the real
 // window: what each shows lies whole inside the left panel, not cut off at its edge or out of
 // reach beyond it.
+// - the panel's configuration rows: the drop-down, and the name field and button that make a new
+//   configuration;
 // - the mate editor's three alignment choices of a Coincident mate;
 // - the exploded view editor's direction fields, three labelled fields that a click reaches;
 // - the mates list's line naming the mates it skipped, and the clearance hint, beside the scroll bar
@@ -66,6 +68,11 @@ protected:
         EXPECT_GT(drawn, 0) << "'" << name << "' is not drawn";
     }
 };
+
+TEST_F(AssemblyPagesFit, TheNewConfigurationRow) {
+    for (std::string_view name : {"Assembly configuration", "New configuration name", "New configuration"})
+        expect_shown_whole(name);
+}
 
 TEST_F(AssemblyPagesFit, TheMateEditorsAlignmentChoices) {
     ui::cmd_begin_mate(app->state);

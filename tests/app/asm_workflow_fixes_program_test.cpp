@@ -3,7 +3,7 @@
 // reach beyond it.
 // - the panel's configuration rows: the drop-down, and the name field and button that make a new
 //   configuration;
-// - the mate editor's three alignment choices of a Coincident mate;
+// - the mate editor's three alignment choices of a Coincident mate, and a Slot mate's heading;
 // - the exploded view editor's direction fields, three labelled fields that a click reaches;
 // - the mates list's line naming the mates it skipped, and the clearance hint, beside the scroll bar
 //   of a panel taller than the window.
@@ -74,11 +74,14 @@ TEST_F(AssemblyPagesFit, TheNewConfigurationRow) {
         expect_shown_whole(name);
 }
 
-TEST_F(AssemblyPagesFit, TheMateEditorsAlignmentChoices) {
+TEST_F(AssemblyPagesFit, TheMateEditorsAlignmentChoicesAndSlotHeading) {
     ui::cmd_begin_mate(app->state);
     frames(4);
     ASSERT_TRUE(app->state.mate_editor.open);
     for (std::string_view choice : {"Closest", "Aligned", "Anti-aligned"}) expect_shown_whole(choice);
+    app->state.mate_editor.kind = mate_kind::Slot{};
+    frames(4);
+    expect_shown_whole("Slot centerline (component B local frame)");
 }
 
 TEST_F(AssemblyPagesFit, TheExplodedViewEditorsDirectionFields) {

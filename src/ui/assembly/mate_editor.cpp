@@ -145,7 +145,9 @@ void kind_parameters(UiContext& ctx, MateEditorState& d) {
     } else if (std::holds_alternative<Hinge>(kind)) {
         weak_label(ctx, "Each side uses an axis and a perpendicular face. Limits measure signed swing from Apply.");
     } else if (std::holds_alternative<Slot>(kind)) {
+        ImGui::PushTextWrapPos(0.0f);  // the heading is wider than the panel
         label(ctx, "Slot centerline (component B local frame)", kHeadingStyle);
+        ImGui::PopTextWrapPos();
         weak_label(ctx,
                    "The pin axis rides this centerline. Enter the slot origin, direction, length, and plane "
                    "normal.");

@@ -120,7 +120,7 @@ TEST(AssemblyWorkflowProgram, TwoPlatesInsertedAndMatedByPicks) {
 
     QaRun qa(dir, plate);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1024}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 1000}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "command", {{"name", "New Assembly"}});
 
@@ -171,7 +171,7 @@ TEST(AssemblyWorkflowProgram, MatedByTheEntitiesTheTestModeReports) {
 
     QaRun qa(dir, plate);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1024}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 1000}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "open", {{"path", saved.string()}});
     const Transform on_top = load(saved).components[1].transform;

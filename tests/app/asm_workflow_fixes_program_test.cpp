@@ -91,12 +91,15 @@ TEST_F(AssemblyPagesFit, TheExplodedViewEditorsDirectionFields) {
     for (std::string_view axis : {"Direction X", "Direction Y", "Direction Z"}) expect_shown_whole(axis);
     // Each field sits beside its label, so a click on it lands in the panel, not on the view.
     const float view_left = view_rect().min.x;
+    int fields = 0;
     for (const ui::AccessNode& n : shell->ui().access().nodes()) {
         if (n.role != ui::AccessRole::Slider || n.labelled_by.empty() || !n.bounds) continue;
         const ui::AccessNode* label = shell->ui().access().find(n.labelled_by.front());
         if (!label || !label->label.starts_with("Direction ")) continue;
+        ++fields;
         EXPECT_LT(n.bounds->right, view_left) << label->label << "'s field";
     }
+    EXPECT_EQ(fields, 3);
 }
 
 // Two mates on faces the plate does not have: the solve skips both and says so. The mates make

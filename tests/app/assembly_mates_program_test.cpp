@@ -90,7 +90,7 @@ TEST(AssemblyMatesProgram, TwoBlocksInsertedMatedAndSaved) {
 
     QaRun qa(dir, block);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1024}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 1000}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
 
     // New Assembly: the window shows "Assembly1 - Korvex CAD", nothing unsaved yet.

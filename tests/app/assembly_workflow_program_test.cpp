@@ -120,7 +120,7 @@ TEST(AssemblyWorkflowProgram, TwoPlatesInsertedAndMatedByPicks) {
 
     QaRun qa(dir, plate);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1024}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 1000}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "command", {{"name", "New Assembly"}});
 
@@ -171,7 +171,7 @@ TEST(AssemblyWorkflowProgram, MatedByTheEntitiesTheTestModeReports) {
 
     QaRun qa(dir, plate);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1024}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1024}, {"height", 1000}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "open", {{"path", saved.string()}});
     const Transform on_top = load(saved).components[1].transform;
@@ -261,9 +261,9 @@ TEST(AssemblyWorkflowProgram, MatedPlatesMovedCheckedSavedAndReopened) {
     EXPECT_EQ(reopened["dirty"], false) << reopened.dump(2);
     EXPECT_TRUE(assembly_of(reopened)["errors"].empty()) << reopened.dump(2);
     EXPECT_EQ(assembly_of(reopened)["panel"]["mates"].size(), 2u);
-    // Opening places the components where the file has them; no solve runs until a mate or a
-    // component changes, so the panel has no solve line yet.
-    EXPECT_EQ(assembly_of(reopened)["panel"]["solve"], Json::array()) << reopened.dump(2);
+    // Opening rebuilds the parts and solves the mates on them: they hold where the file has the
+    // components, and the panel says so.
+    EXPECT_EQ(assembly_of(reopened)["panel"]["solve"], Json::array({"Solved \u2014 1 DOF remain"})) << reopened.dump(2);
     const AssemblyDoc after = load(saved);
     EXPECT_EQ(after.components[1].transform, before.components[1].transform);
     ok(qa, "quit", {{"discard", true}});

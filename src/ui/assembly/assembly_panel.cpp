@@ -167,8 +167,9 @@ void assembly_panel(UiContext& ctx, AppState& state) {
     move_rotate_toggle(ctx, state);
     spaced_separator(6.0f);
 
+    // The configuration's drop-down takes the row's whole width; the new-configuration row is
+    // the next one, not beyond the panel's edge.
     configuration_row(ctx, state);
-    ImGui::SameLine();
     new_configuration_row(ctx, state);
     spaced_separator(6.0f);
 

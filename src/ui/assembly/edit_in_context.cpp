@@ -346,6 +346,9 @@ void finish_edit_part_in_context(AppState& state) {
             it = paths_equal(it->first.path, edit.part_path) ? state.component_model_cache.erase(it) : std::next(it);
         }
         mark_assembly_changed(state);
+        // The whole refresh, as after a tab switch: the mates are solved again on the saved part,
+        // whose faces may have moved, so that the panel never reports the old part's solve.
+        state.assembly_refresh_after_switch = true;
         state.status_text = fmt::format("Back in {}; {} rebuilt from its saved part", assembly, edit.component_label);
     } else {
         state.status_text = fmt::format("Back in {}; {} unchanged", assembly, edit.component_label);

@@ -93,10 +93,19 @@ void new_step_form(UiContext& ctx, AppState& state) {
         ImGui::SameLine();
         if (button(ctx, name).clicked) form.direction = axis;
     }
+    // Each labelled field joins the row while it fits, else starts the next line: in the narrow
+    // panel the later fields would otherwise lie past its edge, out of the user's reach.
+    constexpr float kDirectionFieldWidth = 70;
     for (std::size_t i = 0; i < kAxes.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
-        ImGui::PushItemWidth(70);
-        labelled_number_field(ctx, fmt::format("Direction {}", kAxes[i].first),
+        const std::string caption = fmt::format("Direction {}", kAxes[i].first);
+        if (i > 0) {
+            ImGui::SameLine();
+            const float width =
+                ImGui::CalcTextSize(caption.c_str()).x + ImGui::GetStyle().ItemSpacing.x + kDirectionFieldWidth;
+            if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
+        }
+        ImGui::PushItemWidth(kDirectionFieldWidth);
+        labelled_number_field(ctx, caption,
                               NumberField{.value = &form.direction[i],
                                           .speed = 0.01f,
                                           .id = fmt::format("##direction_{}", kAxes[i].first),

@@ -83,7 +83,12 @@ void interference_section(UiContext& ctx, AppState& state) {
     label(ctx, "Interference Check", kHeadingStyle);
     const bool check = button(ctx, "Check Interferences").clicked;
     const bool measure = button(ctx, "Measure Clearance", view.can_measure).clicked;
-    if (!view.can_measure) label(ctx, "Select exactly two components to measure clearance.", kSmallStyle);
+    if (!view.can_measure) {
+        // Wrapped: the panel's scroll bar leaves it narrower than the sentence.
+        ImGui::PushTextWrapPos(0.0f);
+        label(ctx, "Select exactly two components to measure clearance.", kSmallStyle);
+        ImGui::PopTextWrapPos();
+    }
     if (view.clearance) report_line(ctx, *view.clearance);
     if (view.interference) report_line(ctx, *view.interference);
     if (view.show_result_hint)

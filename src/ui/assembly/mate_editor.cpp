@@ -145,7 +145,9 @@ void kind_parameters(UiContext& ctx, MateEditorState& d) {
     } else if (std::holds_alternative<Hinge>(kind)) {
         weak_label(ctx, "Each side uses an axis and a perpendicular face. Limits measure signed swing from Apply.");
     } else if (std::holds_alternative<Slot>(kind)) {
+        ImGui::PushTextWrapPos(0.0f);  // the heading is wider than the panel
         label(ctx, "Slot centerline (component B local frame)", kHeadingStyle);
+        ImGui::PopTextWrapPos();
         weak_label(ctx,
                    "The pin axis rides this centerline. Enter the slot origin, direction, length, and plane "
                    "normal.");
@@ -185,9 +187,12 @@ void alignment_row(UiContext& ctx, MateEditorState& d) {
     ImGui::PushID("alignment");
     ImGui::TextUnformatted("Alignment");
     for (const AlignmentChoice& choice : tangent ? kTangentAlignments : kFaceAlignments) {
+        const float width = ImGui::CalcTextSize(choice.label.data(), choice.label.data() + choice.label.size()).x;
+        // A choice that does not fit beside the last starts the next line rather than run past the
+        // panel's edge.
         ImGui::SameLine();
-        const Response r = selectable(ctx, choice.label, d.alignment == choice.alignment, true,
-                                      Pos2{ImGui::CalcTextSize(std::string(choice.label).c_str()).x, 0});
+        if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
+        const Response r = selectable(ctx, choice.label, d.alignment == choice.alignment, true, Pos2{width, 0});
         widget_hover_text(ctx, r, std::string(choice.hover));
         if (r.clicked) d.alignment = choice.alignment;
     }

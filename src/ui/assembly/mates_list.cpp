@@ -56,10 +56,13 @@ bool components_in_motion(const AppState& state) {
     return drag.move_handle || drag.active_body_drag || drag.smart_mate_drag || drag.pending_component_move;
 }
 
+// Wrapped at the panel's edge: a line naming several mates is longer than the panel is wide.
 void coloured_label(UiContext& ctx, std::string_view text, MateLineColour colour) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(to_imgui_color(
                                              sketch_status_color(static_cast<std::uint8_t>(colour), ctx.dark_mode()))));
+    ImGui::PushTextWrapPos(0.0f);
     label(ctx, text);
+    ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
 }
 

@@ -195,6 +195,9 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
     save_recent_files(state, path);
     find_newer_autosave_backup(state, path);
     state.explorer.open = 0;  // the document asked for is in view
+    // An assembly is rebuilt from its part files as they are now and its mates solved on them, so
+    // it opens following parts edited since it was saved, and its mates report what they find.
+    if (state.editor_mode == EditorMode::Assembly) cmd_rebuild_now(state);
 }
 
 void open_or_activate_files(AppState& state, const std::filesystem::path& path, bool from_recent) {

@@ -4,6 +4,7 @@
 //   same file recorded; leaving at once returns with "unchanged" and the camera as it was;
 // - leaving after a change asks: Cancel stays, Don't Save drops the change, Save writes the
 //   part's own file (never the assembly's) and every instance is rebuilt from it;
+// - saved, the mates are solved again on the saved part;
 // - a component showing another configuration than the file's keeps the file's on save;
 // - the camera mapping between the two frames and the instance matching.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "assembly/mate_entities.h"
 #include "document/configurations.h"
 #include "document/undo.h"
 #include "support/assembly_on_disk.h"
@@ -177,6 +179,40 @@ TEST_F(EditInContextTest, SavingRebuildsEveryInstanceFromTheSavedPart) {
     EXPECT_EQ(saved->features.size(), block_part(30).features.size());
     refresh_assembly(state);
     EXPECT_NEAR(model_top(key), 30.0, 1e-6);  // the one model behind Left and Right
+}
+
+// A mate on the edited part's top face: once the saved part is back, the next refresh solves the
+// mates again, so the panel names the mate whose face moved instead of repeating the old solve.
+TEST_F(EditInContextTest, SavingSolvesTheMatesAgainOnTheSavedPart) {
+    const auto top_face = [&](const ComponentId& id, double z) -> std::string {
+        for (const MateEntityGeometry& e : state.mate_candidates[id])
+            if (e.kind == MateEntityKind::Plane && e.plane && e.plane->normal[2] > 0.5 &&
+                std::abs(e.plane->origin[2] - z) < 1e-6)
+                return e.signature;
+        return {};
+    };
+    MateDef mate;
+    mate.id = MateId::new_id();
+    mate.name = "Distance1";
+    mate.kind = mate_kind::Distance{5};
+    mate.a = {left, EntityRef{MateEntityKind::Plane, top_face(left, 10)}};
+    mate.b = {other, EntityRef{MateEntityKind::Plane, top_face(other, 5)}};
+    ASSERT_FALSE(mate.a.second.signature.empty() || mate.b.second.signature.empty());
+    state.assembly.mates.push_back(mate);
+    cmd_refresh_assembly(state);
+    ASSERT_TRUE(state.mate_solve_report);
+    ASSERT_TRUE(state.mate_solve_report->unresolved_names.empty()) << state.status_text;
+
+    enter(left);
+    change_part();  // the top face rises from 10 to 30
+    request_exit_edit_part(state);
+    resolve_save_part_changes(state, 0);  // Save
+    refresh_assembly(state);
+    ASSERT_TRUE(state.mate_solve_report);
+    EXPECT_EQ(state.mate_solve_report->unresolved_names, std::vector<std::string>{"Distance1"});
+    EXPECT_EQ(state.status_text,
+              "Assembly refreshed; positions preserved \u2014 0 component errors; unresolved mates: Distance1; "
+              "conflicting mates: none");
 }
 
 TEST_F(EditInContextTest, SaveWhileEditingWritesThePartNotTheAssembly) {

@@ -11,7 +11,8 @@
 // - a backup beside an opened file that is newer than it is offered for recovery;
 // - New Part; Save As Template and New From Template;
 // - assemblies: New Assembly names and cleans its tab, Save As writes the .cadasm and the tab
-//   follows it, Open reads one into an assembly tab, the close prompt saves it;
+//   follows it, Open reads one into an assembly tab, the close prompt saves it; an assembly
+//   opened after its part changed solves its mates on the part as it is now;
 // - session summaries and prepared answers; the palette's recent-file entries.
 #include "ui/state/app_files.h"
 
@@ -27,6 +28,8 @@
 #include "geometry/occt/occt_kernel.h"
 #include "json/reader.h"
 #include "json/value.h"
+#include "assembly/mate_entities.h"
+#include "support/assembly_on_disk.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
@@ -696,6 +699,45 @@ TEST_F(AppFilesTest, RecentFilesAreOfferedInThePaletteAfterTheRegistryRows) {
     EXPECT_TRUE(is_command_available(state, command::open_recent(2)));
     EXPECT_FALSE(is_command_available(state, command::open_recent(3)));
     EXPECT_EQ(command_title(state, command::open_recent(1)), "Open Recent: /b/two.cadpart");
+}
+
+// An assembly opened after its part changed on disk is rebuilt from the part as it is now and its
+// mates are solved on it: the mate on the face that moved is named at once, not left looking sound.
+class OpenedAssemblyTest : public cad::test::AssemblyOnDisk {};
+
+TEST_F(OpenedAssemblyTest, OpeningSolvesTheMatesOnThePartsAsTheyAreNow) {
+    write_part("block.cadpart", block_part(10));
+    AssemblyDoc assembly = new_assembly_document("Top");
+    const ComponentId base = add(assembly, "Base", "block.cadpart");
+    const ComponentId lid = add(assembly, "Lid", "block.cadpart", {0, 0, 10});
+    show(assembly);
+    const auto face = [&](double z, double nz) -> std::string {
+        for (const MateEntityGeometry& e : state.mate_candidates[base])
+            if (e.kind == MateEntityKind::Plane && e.plane && std::abs(e.plane->normal[2] - nz) < 1e-9 &&
+                std::abs(e.plane->origin[2] - z) < 1e-6)
+                return e.signature;
+        return {};
+    };
+    MateDef mate;
+    mate.id = MateId::new_id();
+    mate.name = "Coincident1";
+    mate.kind = mate_kind::Coincident{};
+    mate.a = {base, EntityRef{MateEntityKind::Plane, face(10, 1)}};
+    mate.b = {lid, EntityRef{MateEntityKind::Plane, face(0, -1)}};
+    ASSERT_FALSE(mate.a.second.signature.empty() || mate.b.second.signature.empty());
+    assembly.mates.push_back(mate);
+    const fs::path file = dir / "top.cadasm";
+    ASSERT_TRUE(save_assembly_file(assembly, file));
+
+    write_part("block.cadpart", block_part(30));  // the top face rises from 10 to 30
+    open_document_file(state, file, false);
+    ASSERT_EQ(state.editor_mode, EditorMode::Assembly) << state.status_text;
+    ASSERT_TRUE(state.mate_solve_report);
+    EXPECT_EQ(state.mate_solve_report->unresolved_names, std::vector<std::string>{"Coincident1"});
+    EXPECT_EQ(state.status_text,
+              "Assembly refreshed; positions preserved \u2014 0 component errors; unresolved mates: Coincident1; "
+              "conflicting mates: none");
+    EXPECT_FALSE(session_has_unsaved_changes(state));
 }
 
 // ---- small routines --------------------------------------------------------------------------

@@ -305,10 +305,12 @@ void drawing_tree(UiContext& ctx, AppState& state) {
         if (annotation_request) state.status_text = run_annotation_repair(mode, *annotation_request);
     }
 
-    // ---- source note
+    // ---- source note, wrapped at the panel's edge: a sentence, read whole in a narrow tree
     if (const auto note = drawing_source_note(mode)) {
+        ImGui::PushTextWrapPos(0.0f);
         if (note->stale) coloured_label(ctx, note->text, error_red(dark));
         else label(ctx, note->text);
+        ImGui::PopTextWrapPos();
     }
 }
 

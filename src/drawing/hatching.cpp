@@ -10,7 +10,8 @@
 namespace cad {
 
 std::expected<std::vector<HatchSegment>, std::string> section_hatch_lines(std::span<const std::vector<Point2>> loops,
-                                                                          double spacing, double angle) {
+                                                                          double spacing, double angle,
+                                                                          std::optional<double> base) {
     bool valid = !loops.empty() && std::isfinite(angle) && std::isfinite(spacing) && spacing > 1e-9;
     for (const auto& loop : loops) {
         if (loop.size() < 3) valid = false;
@@ -52,7 +53,10 @@ std::expected<std::vector<HatchSegment>, std::string> section_hatch_lines(std::s
     }
     if (!std::isfinite(ymin) || !std::isfinite(ymax) || !(ymin < ymax))
         return std::unexpected("section hatch: degenerate or overflowing bounds");
-    const double lines = std::floor((ymax - ymin) / spacing - 0.5) + 1;
+    // The grid's first line at or above the lowest point: the first line itself without a base.
+    const double from = base && *base <= ymin ? *base : ymin;
+    const double first = std::ceil((ymin - from) / spacing - 0.5);
+    const double lines = std::floor((ymax - from) / spacing - 0.5) - first + 1;
     if (!std::isfinite(lines) || lines > 100000)
         return std::unexpected("section hatch: more than 100000 scan lines; increase spacing");
     const std::size_t m = lines > 0 ? static_cast<std::size_t>(lines) : 0;
@@ -62,7 +66,7 @@ std::expected<std::vector<HatchSegment>, std::string> section_hatch_lines(std::s
     std::vector<HatchSegment> segments;
     std::vector<double> crossings;
     for (std::size_t i = 0; i < m; ++i) {
-        const double y = ymin + (static_cast<double>(i) + 0.5) * spacing;
+        const double y = from + (first + static_cast<double>(i) + 0.5) * spacing;
         crossings.clear();
         for (const auto& loop : turned)
             for (std::size_t j = 0; j < loop.size(); ++j) {
@@ -87,6 +91,21 @@ std::expected<std::vector<HatchSegment>, std::string> section_hatch_lines(std::s
         }
     }
     return segments;
+}
+
+std::optional<double> hatch_frame_bottom(std::span<const std::vector<std::vector<Point2>>> groups, double angle) {
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    double bottom = INFINITY;
+    for (const auto& loops : groups)
+        for (const auto& loop : loops)
+            for (const Point2& p : loop) {
+                const double y = -p.x * s + p.y * c;
+                if (!std::isfinite(y)) return std::nullopt;
+                bottom = std::min(bottom, y);
+            }
+    if (!std::isfinite(bottom)) return std::nullopt;
+    return bottom;
 }
 
 std::vector<HatchLine> hatch_lines_in_box(std::span<const DrawingEntity> entities, const std::vector<bool>& excluded,

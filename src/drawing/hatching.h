@@ -3,6 +3,7 @@
 // line, and the composer step that thins hatching that would print too densely. Sheet millimetres.
 
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,9 +20,17 @@ struct HatchSegment {
 };
 
 // Hatch lines `spacing` apart at `angle` radians from the sheet x axis over the loops (holes are
-// further loops), scan line by scan line, left to right in the hatch frame.
+// further loops), scan line by scan line, left to right in the hatch frame. The first line lies
+// half a spacing above the lowest point, or, with `base` (a height in the hatch frame at or below
+// the loops), on the grid of lines half a spacing above `base`: the faces of one view hatched on
+// one grid line up, where each on its own grid would interleave their lines.
 std::expected<std::vector<HatchSegment>, std::string> section_hatch_lines(std::span<const std::vector<Point2>> loops,
-                                                                          double spacing, double angle);
+                                                                          double spacing, double angle,
+                                                                          std::optional<double> base = std::nullopt);
+
+// The lowest height of the loops in the hatch frame of `angle`: the common `base` of the faces
+// of one view. Nothing when a point is not finite.
+std::optional<double> hatch_frame_bottom(std::span<const std::vector<std::vector<Point2>>> groups, double angle);
 
 // A hatch candidate: a line entity of a layer with its position in that layer's entity list.
 struct HatchLine {

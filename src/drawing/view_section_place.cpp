@@ -105,6 +105,8 @@ std::expected<ViewId, std::string> place_section_view(DrawingSheet& sheet, std::
     }
     if (edges.empty()) return std::unexpected("section view: no nondegenerate projected edges");
     if (cap_groups.empty()) return std::unexpected("section hatch: no cap face groups");
+    std::vector<std::vector<std::vector<Point2>>> placed_groups;
+    placed_groups.reserve(cap_groups.size());
     for (const std::vector<CapLoop>& group : cap_groups) {
         std::vector<std::vector<Point2>> placed;
         for (const CapLoop& loop : group) {
@@ -113,7 +115,13 @@ std::expected<ViewId, std::string> place_section_view(DrawingSheet& sheet, std::
             for (const Point2& p : loop) moved.push_back({p.x + t.x, p.y + t.y});
             placed.push_back(std::move(moved));
         }
-        auto hatch = section_hatch_lines(placed, hatch_spacing, hatch_angle);
+        placed_groups.push_back(std::move(placed));
+    }
+    // All faces on one grid: faces hatched each from its own lowest point interleave their lines,
+    // which the composer then takes for hatching too dense to print and thins away.
+    const std::optional<double> base = hatch_frame_bottom(placed_groups, hatch_angle);
+    for (const std::vector<std::vector<Point2>>& placed : placed_groups) {
+        auto hatch = section_hatch_lines(placed, hatch_spacing, hatch_angle, base);
         if (!hatch) return std::unexpected(std::move(hatch.error()));
         std::vector<DrawingEntity>& hatch_layer = scratch.layers[2].entities;
         if (hatch_layer.size() + hatch->size() > 100000)

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
+#include "drawing/hatching.h"
 #include "geometry/fixtures.h"
 #include "geometry/occt/occt_kernel.h"
 
@@ -93,6 +96,50 @@ HlrPolyline line(std::vector<Vec2> points, bool hidden = false) { return HlrPoly
 
 const std::vector<std::vector<CapLoop>> kSquareCap{{{{-20, 5}, {0, 5}, {0, 25}, {-20, 25}}}};
 const Plane kPlane{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+
+// The distance from p to the segment a-b.
+double distance_to(Point2 p, Point2 a, Point2 b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// A block cut through a hole leaves two faces side by side. At 1:1 the composer must leave their
+// hatching whole: every part of both faces lies within one spacing of a hatch line, not only the
+// face whose lines happen to come first where the two faces' lines interleave.
+TEST(SectionViewPlacement, FacesBesideAHoleAreHatchedWholeAtFullScale) {
+    const std::vector<std::vector<CapLoop>> caps{{{{0, 0}, {76, 0}, {76, 40}, {0, 40}}},
+                                                 {{{84, 0}, {116, 0}, {116, 40}, {84, 40}}}};
+    std::vector<HlrPolyline> projected;
+    for (const auto& group : caps) {
+        std::vector<Vec2> outline;
+        for (const Point2& p : group[0]) outline.push_back({p.x, p.y});
+        outline.push_back(outline.front());
+        projected.push_back(line(std::move(outline)));
+    }
+    DrawingSheet sheet;
+    std::vector<DrawingView> views;
+    const double spacing = 1.0;
+    ASSERT_TRUE(place_section_view(sheet, views, "SECTION A-A", projected, caps, spacing, std::numbers::pi / 4,
+                                   {-10, -10}, kPlane, {}));
+    section_hatch_layer(sheet, views, 1.0);
+    const Layer* hatch = find_layer(sheet, "SECTION_HATCH");
+    ASSERT_NE(hatch, nullptr);
+
+    for (const auto& group : caps) {
+        const Point2 lo = group[0][0], hi = group[0][2];
+        for (double x = lo.x + 1; x <= hi.x - 1; x += 0.5)
+            for (double y = lo.y + 1; y <= hi.y - 1; y += 0.5) {
+                double nearest = INFINITY;
+                for (const DrawingEntity& e : hatch->entities) {
+                    const auto& l = std::get<drawing_entity::Line>(e);
+                    nearest = std::min(nearest, distance_to({x, y}, l.start, l.end));
+                }
+                ASSERT_LE(nearest, spacing) << "unhatched at (" << x << ", " << y << ") of the face from x " << lo.x;
+            }
+    }
+}
 
 TEST(SectionViewPlacement, GeometryLabelAndIdentifiers) {
     DrawingSheet sheet;

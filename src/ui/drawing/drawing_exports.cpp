@@ -176,9 +176,10 @@ std::expected<void, std::string> render_drawing_for_export(AppState& state, cons
         }
         auto sheet = compose_active_sheet(drawing, drawing.working.revision_table);
         if (!sheet) return std::unexpected(std::move(sheet.error()));
+        // The sheet's own PDF paper, as its properties show it: none ("Auto size") prints on a
+        // page fitted to the drawing, never on the sheet's format behind the user's back.
         const DrawingSheetPage& page = drawing.working;
-        return write_sheet(*sheet, *format, title_block_texts(page),
-                           PdfPageOptions{page.pdf_options.format.value_or(page.format), page.pdf_options.scale}, path);
+        return write_sheet(*sheet, *format, title_block_texts(page), page.pdf_options, path);
     }
 
     auto page = model_export_page(state);

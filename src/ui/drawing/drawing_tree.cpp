@@ -39,6 +39,14 @@ Response coloured_label(UiContext& ctx, std::string_view text, Color32 colour) {
     return r;
 }
 
+// The repair section's sentences, wrapped at the panel's edge so that they are read whole.
+Response wrapped_coloured_label(UiContext& ctx, std::string_view text, Color32 colour) {
+    ImGui::PushTextWrapPos(0.0f);
+    Response r = coloured_label(ctx, text, colour);
+    ImGui::PopTextWrapPos();
+    return r;
+}
+
 // Buttons of every row read "Rename", "Delete", ...; their accessible names say which row's.
 void name_node(UiContext& ctx, const Response& r, std::string name) {
     if (!ctx.access().active()) return;
@@ -73,9 +81,9 @@ std::optional<std::string_view> annotation_row_label(const DrawingAnnotation& an
     return std::nullopt;
 }
 
+// Under the row's text: beside a sentence in the narrow tree they would stand past its edge.
 std::optional<RepairRequest> repair_buttons(UiContext& ctx, const std::string& row_name) {
     std::optional<RepairRequest> out;
-    ImGui::SameLine();
     if (named_button(ctx, "Reattach", "Reattach " + row_name).clicked)
         out = RepairRequest{RepairRequest::Action::Reattach, 0};
     ImGui::SameLine();
@@ -207,20 +215,19 @@ void drawing_view_context_menu(UiContext& ctx, std::optional<ViewId>& delete_req
 }
 
 bool reattach_pending_bar(UiContext& ctx, std::string_view prompt, Color32 colour) {
-    coloured_label(ctx, fmt::format("{}\u2026", prompt), colour);
-    ImGui::SameLine();
+    wrapped_coloured_label(ctx, fmt::format("{}\u2026", prompt), colour);
     return named_button(ctx, "Cancel", "Cancel reattach").clicked;
 }
 
 std::optional<RepairRequest> unresolved_dimension_row(UiContext& ctx, const UnresolvedTreeRow& row, Color32 colour) {
-    coloured_label(ctx, row.text, colour);
+    wrapped_coloured_label(ctx, row.text, colour);
     auto out = repair_buttons(ctx, row_name_of(row));
     if (out) out->index = row.index;
     return out;
 }
 
 std::optional<RepairRequest> unresolved_annotation_row(UiContext& ctx, const UnresolvedTreeRow& row, Color32 colour) {
-    coloured_label(ctx, row.text, colour);
+    wrapped_coloured_label(ctx, row.text, colour);
     // Two notes can both have lost their leaders; the index tells their buttons apart.
     auto out = repair_buttons(ctx, fmt::format("{} {}", row_name_of(row), row.index + 1));
     if (out) out->index = row.index;
@@ -286,7 +293,7 @@ void drawing_tree(UiContext& ctx, AppState& state) {
     if (!dimension_rows.empty() || !annotation_rows.empty()) {
         const Color32 colour = amber(dark);
         ImGui::Separator();
-        coloured_label(ctx, unresolved_heading(dimension_rows.size() + annotation_rows.size()), colour);
+        wrapped_coloured_label(ctx, unresolved_heading(dimension_rows.size() + annotation_rows.size()), colour);
         if (const auto prompt = reattach_prompt(mode)) {
             if (reattach_pending_bar(ctx, *prompt, colour)) {
                 cancel_drawing_reattach(mode);
@@ -305,10 +312,12 @@ void drawing_tree(UiContext& ctx, AppState& state) {
         if (annotation_request) state.status_text = run_annotation_repair(mode, *annotation_request);
     }
 
-    // ---- source note
+    // ---- source note, wrapped at the panel's edge: a sentence, read whole in a narrow tree
     if (const auto note = drawing_source_note(mode)) {
+        ImGui::PushTextWrapPos(0.0f);
         if (note->stale) coloured_label(ctx, note->text, error_red(dark));
         else label(ctx, note->text);
+        ImGui::PopTextWrapPos();
     }
 }
 

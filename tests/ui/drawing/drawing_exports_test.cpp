@@ -148,6 +148,49 @@ TEST_F(DrawingExportsTest, AnEngineeringSheetGoesOutOnItsOwnPaper) {
     audited_dxf(dxf);
 }
 
+// The page size pdfinfo reads, in points: "W x H".
+std::string pdf_page_size(const fs::path& pdf) {
+    const auto info = test::run_process("/usr/bin/pdfinfo", {pdf.string()});
+    EXPECT_EQ(info.exit_code, 0) << info.err;
+    std::istringstream rows(info.out);
+    for (std::string row; std::getline(rows, row);)
+        if (row.starts_with("Page size:")) return row.substr(row.find_first_not_of(' ', 10));
+    return "";
+}
+
+// A legacy sheet at 1:1 whose drawing outgrows its A4 format: with "Auto size" as its PDF paper
+// it prints on a page fitted to the drawing; with A4 chosen as the paper the export says it does
+// not fit and writes nothing.
+TEST_F(DrawingExportsTest, AutoSizePaperFitsTheDrawing) {
+    if (!have("/usr/bin/pdfinfo")) GTEST_SKIP() << "pdfinfo is not installed";
+    page.format = SheetFormat::A4Landscape;
+    page.pdf_options.scale = 1;
+    page.sheet.layers.push_back({"VISIBLE", {drawing_entity::Line{{0, 0}, {380, 260}}}});
+    struct Case {
+        std::optional<SheetFormat> paper;
+        const char* written;  // the page size, or none when nothing may be written
+    };
+    const Case cases[] = {
+        // 380 + 20 by 260 + 40 + 20 mm of drawing, title strip and margins.
+        {std::nullopt, "1133.86 x 907.087 pts"},
+        {SheetFormat::A4Landscape, nullptr},
+    };
+    for (const Case& c : cases) {
+        page.pdf_options.format = c.paper;
+        enter_drawing(page);
+        const fs::path pdf = dir.path() / (c.paper ? "a4.pdf" : "auto.pdf");
+        render_drawing_pdf(*state, pdf);
+        if (c.written) {
+            ASSERT_EQ(state->status_text, "Exported sheet " + pdf.string());
+            EXPECT_EQ(pdf_page_size(pdf), c.written);
+        } else {
+            EXPECT_TRUE(state->status_text.starts_with("PDF export failed: Drawing needs 400.0 × 320.0 mm at 1:1"))
+                << state->status_text;
+            EXPECT_FALSE(fs::exists(pdf));
+        }
+    }
+}
+
 TEST_F(DrawingExportsTest, TheExtensionPicksTheFormat) {
     enter_drawing(page);
     struct Case {

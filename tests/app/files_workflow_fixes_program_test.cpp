@@ -1,0 +1,121 @@
+// Closing documents end to end: the real program in test mode, several part files open in tabs,
+// driven only through the test mode's verbs and clicks on the tab strip and the prompts.
+// - Closing a tab (clean, or unsaved and answered Don't Save) leaves none of its messages on the
+//   status line of the tab shown next; answered Save, the line keeps the save's report.
+// - Save on the window's close prompt writes the tabs with unsaved work only: a clean tab's file
+//   is left byte for byte as it was.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "block_part.h"
+#include "document/document.h"
+#include "file_io/part_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+
+// A block part saved under `file`, named "Block" inside whatever the file is called.
+fs::path saved_block(const test::TempDir& dir, const std::string& file) {
+    Document part = new_part_document("Block");
+    test::add_block(part, "Extrude1");
+    const fs::path path = dir / file;
+    EXPECT_TRUE(save_part_file(part, path));
+    return path;
+}
+
+// An unsaved edit in the active tab: Extrude1 suppressed from its tree menu.
+void suppress_extrude(QaRun& qa) {
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}, {"button", "secondary"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Suppress"}});
+    const Json state = test::settled_state(qa);
+    ASSERT_EQ(state["dirty"], true) << state.dump(2);
+    ASSERT_EQ(test::status_of(state), "Extrude1 suppressed");
+}
+
+bool extrude_suppressed_on_disk(const fs::path& path) {
+    auto part = load_part_file(path);
+    EXPECT_TRUE(part) << part.error().to_string();
+    return part && !part->features.empty() && part->features.front().suppressed;
+}
+
+TEST(FilesWorkflowFixesProgram, ClosingATabLeavesNoneOfItsMessagesOnTheNextTabsStatusLine) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path a = saved_block(dir, "a.cadpart");
+    const fs::path b = saved_block(dir, "b.cadpart");
+    QaRun qa(dir, test::saved_block_part(dir.path()));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "open", {{"path", a.string()}});
+    const std::string b_before = test::read_all(b);
+
+    struct Case {
+        const char* label;
+        bool edit;                 // an unsaved edit in b first
+        const char* answer;        // the close prompt's button, when it asks
+        std::string status_after;  // on the line once a is shown
+    };
+    const Case cases[] = {
+        {"clean", false, nullptr, "Ready"},
+        {"unsaved, Don't Save", true, "Don't Save", "Ready"},
+        {"unsaved, Save", true, "Save", "Saved " + b.string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ok(qa, "open", {{"path", b.string()}});
+        ok(qa, "settle", {{"timeout_ms", 20000}});
+        if (c.edit) suppress_extrude(qa);
+        ok(qa, "click", {{"role", "Button"}, {"name", "Close b"}});
+        if (c.answer) ok(qa, "click", {{"role", "Button"}, {"name", c.answer}});
+        const Json state = test::settled_state(qa);
+        EXPECT_EQ(state["session_count"], 2) << state.dump(2);
+        EXPECT_EQ(state["file_path"], a.string());
+        EXPECT_EQ(test::status_of(state), c.status_after);
+        if (c.answer && std::string(c.answer) == "Don't Save") {
+            EXPECT_EQ(test::read_all(b), b_before) << "the changes went with the tab";
+        }
+    }
+    EXPECT_TRUE(extrude_suppressed_on_disk(b)) << "the last close saved b";
+
+    ok(qa, "quit", {{"discard", true}});
+    qa.finish();
+}
+
+TEST(FilesWorkflowFixesProgram, SaveOnTheWindowsClosePromptLeavesCleanTabsFilesAlone) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path clean = saved_block(dir, "clean.cadpart");
+    const fs::path edited = saved_block(dir, "edited.cadpart");
+    const std::string clean_before = test::read_all(clean);
+    QaRun qa(dir, test::saved_block_part(dir.path()));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "open", {{"path", clean.string()}});
+    ok(qa, "open", {{"path", edited.string()}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    suppress_extrude(qa);
+
+    const Json asked = ok(qa, "quit");
+    ASSERT_EQ(asked["data"]["closing"], false) << asked.dump(2);
+    // Every unsaved tab is saved and the window closes in the frame of the click.
+    qa.send("click", {{"role", "Button"}, {"name", "Save"}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+
+    EXPECT_TRUE(extrude_suppressed_on_disk(edited));
+    EXPECT_TRUE(test::read_all(clean) == clean_before) << "a tab without changes is not written again";
+    EXPECT_FALSE(fs::exists(qa.dir() / "native-ui-qa.cadpart")) << "nor is the clean tab the run started on";
+}
+
+}  // namespace
+}  // namespace cad

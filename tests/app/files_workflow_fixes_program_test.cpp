@@ -4,6 +4,7 @@
 //   status line of the tab shown next; answered Save, the line keeps the save's report.
 // - Save on the window's close prompt writes the tabs with unsaved work only: a clean tab's file
 //   is left byte for byte as it was.
+// - A reference mesh imported from a file is drawn in the view.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "file_io/part_file.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
+#include "support/png_image.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -115,6 +117,41 @@ TEST(FilesWorkflowFixesProgram, SaveOnTheWindowsClosePromptLeavesCleanTabsFilesA
     EXPECT_TRUE(extrude_suppressed_on_disk(edited));
     EXPECT_TRUE(test::read_all(clean) == clean_before) << "a tab without changes is not written again";
     EXPECT_FALSE(fs::exists(qa.dir() / "native-ui-qa.cadpart")) << "nor is the clean tab the run started on";
+}
+
+TEST(FilesWorkflowFixesProgram, AnImportedReferenceMeshIsDrawnInTheView) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, test::saved_block_part(dir.path()));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    const fs::path stl = dir / "block.stl";
+    ok(qa, "export", {{"format", "stl"}, {"path", stl.string()}});
+
+    // An empty part; the point where the block's top face will be shows the background.
+    ok(qa, "command", {{"name", "New Part"}});
+    const Json at = ok(qa, "hover_world", {{"x", 0}, {"y", 0}, {"z", 40}});
+    const auto x = static_cast<unsigned>(at["data"]["x"].get<double>());
+    const auto y = static_cast<unsigned>(at["data"]["y"].get<double>());
+    const auto pixel = [&](const std::string& label) {
+        test::settled_state(qa);
+        const Json shot = ok(qa, "screenshot", {{"label", label}});
+        const auto png = test::read_png_image(qa.dir() / shot["png"].get<std::string>());
+        EXPECT_TRUE(png && x < png->width && y < png->height);
+        return png && x < png->width && y < png->height ? png->at(x, y) : std::array<int, 3>{};
+    };
+    const auto empty = pixel("empty");
+
+    ok(qa, "arm_file_dialog", {{"purpose", "open"}, {"path", stl.string()}});
+    const Json imported = ok(qa, "command", {{"name", "Import Reference Mesh"}});
+    EXPECT_EQ(test::status_of(imported), "Imported reference mesh block");
+    const auto shown = pixel("mesh");
+    const int difference =
+        std::abs(shown[0] - empty[0]) + std::abs(shown[1] - empty[1]) + std::abs(shown[2] - empty[2]);
+    EXPECT_GT(difference, 40) << "the block's top face is drawn where the background was";
+
+    ok(qa, "quit", {{"discard", true}});
+    qa.finish();
 }
 
 }  // namespace

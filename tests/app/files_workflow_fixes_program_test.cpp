@@ -5,11 +5,14 @@
 // - Save on the window's close prompt writes the tabs with unsaved work only: a clean tab's file
 //   is left byte for byte as it was.
 // - A reference mesh imported from a file is drawn in the view.
+// - With more tabs than the window is wide, the tab just opened or switched to is in view, its
+//   close button within reach.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "block_part.h"
 #include "document/document.h"
@@ -149,6 +152,42 @@ TEST(FilesWorkflowFixesProgram, AnImportedReferenceMeshIsDrawnInTheView) {
     const int difference =
         std::abs(shown[0] - empty[0]) + std::abs(shown[1] - empty[1]) + std::abs(shown[2] - empty[2]);
     EXPECT_GT(difference, 40) << "the block's top face is drawn where the background was";
+
+    ok(qa, "quit", {{"discard", true}});
+    qa.finish();
+}
+
+TEST(FilesWorkflowFixesProgram, TheActiveTabStaysInViewWhenTheTabsOutgrowTheWindow) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, test::saved_block_part(dir.path()));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    const std::vector<std::string> names{"mounting plate for the left side",
+                                         "gearbox housing, second revision",
+                                         "shaft with two keyways and a groove",
+                                         "bearing cap with four holes",
+                                         "cover plate, left hand",
+                                         "cover plate, right hand",
+                                         "last"};
+    for (const std::string& name : names) ok(qa, "open", {{"path", saved_block(dir, name + ".cadpart").string()}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+
+    // The strip runs past the window's right edge; the last tab opened is the one shown.
+    EXPECT_EQ(qa.call("click", {{"role", "Button"}, {"name", "native-ui-qa"}})["ok"], false)
+        << "the first tab has scrolled out of view";
+    ok(qa, "click", {{"role", "Button"}, {"name", "Close last"}});
+    Json s = ok(qa, "sessions")["data"];
+    ASSERT_EQ(s["session_count"], names.size()) << s.dump(2);
+
+    // Round to the first tab: it comes back into view and closes from its own button.
+    ok(qa, "command", {{"name", "Next Document"}});
+    ok(qa, "settle");
+    ok(qa, "click", {{"role", "Button"}, {"name", "Close native-ui-qa"}});
+    s = ok(qa, "sessions")["data"];
+    EXPECT_EQ(s["session_count"], names.size() - 1) << s.dump(2);
+    EXPECT_EQ(s["sessions"][0]["name"], names.front());
 
     ok(qa, "quit", {{"discard", true}});
     qa.finish();

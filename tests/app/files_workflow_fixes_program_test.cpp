@@ -7,6 +7,7 @@
 // - A reference mesh imported from a file is drawn in the view.
 // - With more tabs than the window is wide, the tab just opened or switched to is in view, its
 //   close button within reach.
+// - The close prompt's question, naming many unsaved documents, stays inside the window.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +22,12 @@
 #include "qa_run.h"
 #include "support/png_image.h"
 #include "support/temp_dir.h"
+#include "ui/kit/accessibility.h"
+#include "ui/state/close_prompts.h"
+#include "ui/state/document_tabs.h"
+
+// The X11 headers come last: they define macros such as None.
+#include "main_window_fixture.h"
 
 namespace cad {
 namespace {
@@ -191,6 +198,34 @@ TEST(FilesWorkflowFixesProgram, TheActiveTabStaysInViewWhenTheTabsOutgrowTheWind
 
     ok(qa, "quit", {{"discard", true}});
     qa.finish();
+}
+
+using FilesWorkflowFixesWindow = test::AccessibleMainWindow;
+
+TEST_F(FilesWorkflowFixesWindow, TheClosePromptWrapsAQuestionWiderThanTheWindow) {
+    ui::AppState& state = app->state;
+    std::vector<std::string> names;
+    for (const char* name :
+         {"mounting plate for the left side", "gearbox housing, second revision", "shaft with two keyways and a groove",
+          "bearing cap with four holes", "cover plate, left hand", "cover plate, right hand", "spacer ring, outer",
+          "spacer ring, inner", "locating pin, long", "locating pin, short", "clamp lever with knob"}) {
+        ui::push_session_tab(state, new_part_document(name), ui::EditorMode::Part, std::nullopt, std::nullopt);
+        ui::change_document_units(state, UnitSystem::Inches);
+        names.emplace_back(name);
+    }
+    ASSERT_FALSE(ui::can_close_window(state));
+    frames(4);
+    const std::vector<std::string> listed = ui::close_prompt_names(state);
+    ASSERT_EQ(listed.size(), names.size());
+    std::string question = "Save changes to ";
+    for (std::size_t i = 0; i < listed.size(); ++i) question += (i ? ", " : "") + listed[i];
+    question += " before closing?";
+    const ui::AccessNode* text = node(question);
+    ASSERT_TRUE(text && text->bounds);
+    const float width = ImGui::GetMainViewport()->Size.x;
+    EXPECT_GE(text->bounds->left, 0.0);
+    EXPECT_LE(text->bounds->right, width) << "the question's end is inside the window";
+    EXPECT_TRUE(node("Cancel")) << "and the prompt still answers";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -13,6 +15,10 @@
 namespace cad::ui {
 
 namespace {
+
+// The prompts' margin from the main window's edges, and the narrowest width they wrap at.
+constexpr float kPromptMargin = 80.0f;
+constexpr float kPromptMinWrap = 240.0f;
 
 const std::vector<DocumentKind> kAllKinds{DocumentKind::Part, DocumentKind::Assembly, DocumentKind::Drawing};
 
@@ -51,7 +57,12 @@ bool begin_prompt(const char* title) {
 }
 
 void prompt_body(UiContext& ctx, const std::string& text, std::optional<CloseChoice>& answer) {
+    // The question wraps within the main window: with many unsaved documents it would otherwise
+    // run past the window's edges and lose its end.
+    const float room = std::max(kPromptMinWrap, ImGui::GetMainViewport()->Size.x - kPromptMargin);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + room);
     label(ctx, text);
+    ImGui::PopTextWrapPos();
     if (button(ctx, "Save").clicked) answer = CloseChoice::Save;
     ImGui::SameLine();
     if (button(ctx, "Don't Save").clicked) answer = CloseChoice::DontSave;

@@ -1,5 +1,6 @@
-// Closing documents end to end: the real program in test mode, several part files open in tabs,
-// driven only through the test mode's verbs and clicks on the tab strip and the prompts.
+// Files and tabs as a user meets them: the real program in test mode, several part files open in
+// tabs, driven only through the test mode's verbs and clicks on the tab strip and the prompts
+// (and, for the prompt's layout, the main window of this process with its accessibility table).
 // - Closing a tab (clean, or unsaved and answered Don't Save) leaves none of its messages on the
 //   status line of the tab shown next; answered Save, the line keeps the save's report.
 // - Save on the window's close prompt writes the tabs with unsaved work only: a clean tab's file

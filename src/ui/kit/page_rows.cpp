@@ -182,14 +182,20 @@ void sketch_plane_buttons(UiContext& ctx, std::optional<std::uint8_t>& pending_p
 }
 
 void tab_strip_scroll_area(UiContext& ctx, Color32 border, float height, const std::function<void()>& tabs) {
-    (void)ctx;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
     const float y = at.y + height - 0.5f;
     ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x, y), ImVec2(at.x + width, y), to_imgui_color(border), 1.0f);
+    // No scroll bar: in a strip one tab high it would cover the lower half of the tabs. The
+    // wheel over the strip scrolls it sideways instead.
     ImGui::BeginChild("##tab_strip", ImVec2(width, height), false,
-                      ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     if (tabs) tabs();
+    if (ImGui::IsWindowHovered()) {
+        const Pos2 wheel = ctx.input().scroll_delta();
+        const float step = wheel.x != 0.0f ? wheel.x : wheel.y;
+        if (step != 0.0f) ImGui::SetScrollX(ImGui::GetScrollX() - step);
+    }
     ImGui::EndChild();
 }
 

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -13,6 +15,10 @@
 namespace cad::ui {
 
 namespace {
+
+// The prompts' margin from the main window's edges, and the narrowest width they wrap at.
+constexpr float kPromptMargin = 80.0f;
+constexpr float kPromptMinWrap = 240.0f;
 
 const std::vector<DocumentKind> kAllKinds{DocumentKind::Part, DocumentKind::Assembly, DocumentKind::Drawing};
 
@@ -34,7 +40,11 @@ void for_each_tab_activated(AppState& state, F visit) {
     if (before < tab_count(state)) switch_to_tab(state, before);
 }
 
-void save_active(AppState& state) { execute_app_command(state, AppCommand(CommandKind::Save)); }
+// Only a tab with unsaved work is saved: a clean tab's file stays as it is, and its save would
+// put its own report over the failure of a tab saved before it.
+void save_active(AppState& state) {
+    if (active_document_is_dirty(state)) execute_app_command(state, AppCommand(CommandKind::Save));
+}
 
 // A prompt window in the middle of the main window, above everything else.
 bool begin_prompt(const char* title) {
@@ -47,7 +57,12 @@ bool begin_prompt(const char* title) {
 }
 
 void prompt_body(UiContext& ctx, const std::string& text, std::optional<CloseChoice>& answer) {
+    // The question wraps within the main window: with many unsaved documents it would otherwise
+    // run past the window's edges and lose its end.
+    const float room = std::max(kPromptMinWrap, ImGui::GetMainViewport()->Size.x - kPromptMargin);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + room);
     label(ctx, text);
+    ImGui::PopTextWrapPos();
     if (button(ctx, "Save").clicked) answer = CloseChoice::Save;
     ImGui::SameLine();
     if (button(ctx, "Don't Save").clicked) answer = CloseChoice::DontSave;
@@ -89,12 +104,18 @@ bool resolve_close_prompt(AppState& state, CloseChoice choice) {
     if (!state.close_prompt_open) return false;
     if (state.close_pending_tab) {
         switch (choice) {
-            case CloseChoice::Save:
+            case CloseChoice::Save: {
                 save_active(state);
                 if (!collect_unsaved_documents(state).empty()) return false;
                 close_the_prompt(state);
+                // The save's report names the file it wrote and stays true once the tab is gone;
+                // closing the last tab reports the fresh part that replaces it instead.
+                const bool others_stay = tab_count(state) > 1;
+                std::string saved = std::move(state.status_text);
                 close_active_session(state);
+                if (others_stay) state.status_text = std::move(saved);
                 return false;
+            }
             case CloseChoice::DontSave:
                 discard_autosave_backup(state, kAllKinds);
                 close_the_prompt(state);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -113,6 +114,7 @@ std::optional<TabAction> document_tabs(UiContext& ctx, std::span<const DocumentT
     float x = origin.x;
     std::optional<TabAction> action;
     const bool middle_clicked = ctx.input().button(PointerButton::Middle).clicked;
+    std::optional<std::pair<std::size_t, Rect>> active;
 
     for (const DocumentTabEntry& entry : entries) {
         const std::string text = document_tab_text(entry);
@@ -160,6 +162,7 @@ std::optional<TabAction> document_tabs(UiContext& ctx, std::span<const DocumentT
         describe_with_hover(ctx, tab, describe_document_tab(entry.label, entry.active), hover);
         describe_with_hover(ctx, close, describe_document_tab_close(entry.label), close_hover);
 
+        if (entry.active) active = {entry.index, tab.rect};
         const TabClicks clicks{close.clicked, tab_hovered && middle_clicked, tab.clicked};
         if (auto a = tab_action(clicks, entry.index)) action = a;
         x += width + kDocumentTabGap;
@@ -168,6 +171,18 @@ std::optional<TabAction> document_tabs(UiContext& ctx, std::span<const DocumentT
     // The row's extent, so that the window knows what it holds.
     ImGui::SetCursorScreenPos(origin);
     ImGui::Dummy(ImVec2(std::max(0.0f, x - origin.x - kDocumentTabGap), kDocumentTabHeight));
+
+    // A tab that has just become active is scrolled into view: the document just opened or
+    // switched to is never one the strip hides.
+    ImGuiStorage* seen = ImGui::GetStateStorage();
+    const ImGuiID key = ImGui::GetID("active document tab");
+    if (active && seen->GetInt(key, -1) != static_cast<int>(active->first)) {
+        seen->SetInt(key, static_cast<int>(active->first));
+        const float left = ImGui::GetWindowPos().x;
+        const float right = left + ImGui::GetWindowWidth();
+        if (active->second.max.x > right) ImGui::SetScrollFromPosX(active->second.max.x - left, 1.0f);
+        if (active->second.min.x < left) ImGui::SetScrollFromPosX(active->second.min.x - left, 0.0f);
+    }
     return action;
 }
 

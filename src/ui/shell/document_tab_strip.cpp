@@ -10,6 +10,7 @@
 #include "ui/kit/access_descriptions.h"
 #include "ui/state/document_tabs.h"
 #include "ui/kit/draw_list_painter.h"
+#include "ui/kit/page_rows.h"
 #include "ui/part/offset_plane_window.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/kit/theme_visuals.h"
@@ -21,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::size_t kBorderEntry = 0;
 constexpr std::size_t kPanelFillEntry = 1;
 constexpr float kSheetMetalTablesWidth = 560.0f;
 
@@ -108,7 +110,10 @@ std::optional<Rect> document_tab_strip(UiContext& ctx, AppState& state, PanelLay
                                                     .max_size = kDocumentTabStripHeight});
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
-    const std::optional<TabAction> action = document_tabs(ctx, entries, palette);
+    // More tabs than the window is wide scroll sideways instead of running off its edge.
+    std::optional<TabAction> action;
+    tab_strip_scroll_area(ctx, palette[kBorderEntry], kDocumentTabStripHeight,
+                          [&] { action = document_tabs(ctx, entries, palette); });
     end_panel();
     if (action) apply_tab_action(state, *action);
     return rect;

@@ -105,6 +105,7 @@ void close_active_session(AppState& state) {
     switch_to_tab(state, a + 1 < state.tabs.size() ? a + 1 : a - 1);
     state.tabs.erase(state.tabs.begin() + static_cast<std::ptrdiff_t>(a));
     if (a < state.active_tab) --state.active_tab;
+    state.status_text = "Ready";  // the message was about the tab just closed
 }
 
 bool close_tab_at(AppState& state, std::size_t index) {

@@ -25,6 +25,7 @@
 #include "ui/kit/input_queries.h"
 #include "ui/state/mate_commands.h"
 #include "ui/state/mate_picks.h"
+#include "ui/state/part_commands.h"
 #include "ui/view3d/overlays.h"
 #include "ui/state/pick_candidates.h"
 #include "ui/state/plane_drag.h"
@@ -351,6 +352,19 @@ ViewportScene part_viewport_scene(const AppState& state) {
         preview.display_mode = kFrameDisplayMode;
         scene.instances.push_back(std::move(preview));
     }
+    // Reference meshes are shown beside the bodies; they take no picks, naming no face of the part.
+    for (const auto& [id, ref] : state.part.reference_meshes) {
+        if (!ref.visible) continue;
+        const auto cached = state.reference_mesh_cache.loaded.find(id);
+        if (cached == state.reference_mesh_cache.loaded.end() || !cached->second) continue;
+        SceneInstance mesh;
+        mesh.mesh = cached->second;
+        mesh.vertex_points = std::make_shared<const std::vector<Vec3f>>();
+        mesh.key = id.bytes();
+        mesh.pickable = 0;
+        mesh.display_mode = kFrameDisplayMode;
+        scene.instances.push_back(std::move(mesh));
+    }
     return scene;
 }
 
@@ -510,6 +524,9 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         complete_display_meshes(state);
         request_section_clip(state);
         refresh_flat_pattern_display(state);
+        // A reference mesh's file is read the first time the mesh is shown.
+        for (const auto& [id, ref] : state.part.reference_meshes)
+            if (ref.visible) load_reference_mesh(state, id);
     }
 
     // 16-20. The pointer in a part: hover, clicks and the window selection, over the instances

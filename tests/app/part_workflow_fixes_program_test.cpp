@@ -1,6 +1,9 @@
 // What a user modelling a part met in the real window, each checked there after its mend:
 // - the Chamfer and Linear Pattern pages beside a block fit the left panel at the window's usual
 //   size: no prompt, choice or field runs under the graphics area, cut by the panel's edge;
+// - the sketch tool a click will use shows pressed on the Sketch tab, also when an earlier command
+//   left it on (the Hole Wizard's centres leave Point), so that a double click meant for a
+//   dimension does not place points unawares.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -13,6 +16,7 @@
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/cancel_command.h"
+#include "ui/state/sketch_mode_state.h"
 
 // Last: X11's macros (None, ...) would reach the headers after it.
 #include "main_window_fixture.h"
@@ -107,6 +111,13 @@ protected:
         }
         return found;
     }
+
+    // The command manager's button of that title.
+    const ui::AccessNode* button(std::string_view title) {
+        for (const ui::AccessNode& n : shell->ui().access().nodes())
+            if (n.role == ui::AccessRole::Button && n.label == title) return &n;
+        return nullptr;
+    }
 };
 
 TEST_F(PartWorkflowWindow, ChamferAndLinearPatternPagesFitTheLeftPanel) {
@@ -123,6 +134,24 @@ TEST_F(PartWorkflowWindow, ChamferAndLinearPatternPagesFitTheLeftPanel) {
         ui::cancel_active_command(state);
         frames(3);
     }
+}
+
+TEST_F(PartWorkflowWindow, TheActiveSketchToolShowsPressed) {
+    ui::AppState& state = app->state;
+    // Left on by an earlier command, as the Hole Wizard's centres leave it, then a sketch opened.
+    ui::set_active_sketch_tool(state, ui::SketchTool::Point);
+    open_line_sketch_on_top();
+    frames(4);
+    ASSERT_EQ(state.command_manager_tab, ui::CommandTab::Sketch);
+    for (const char* title : {"Point", "Select", "Line"}) ASSERT_NE(button(title), nullptr) << title;
+    EXPECT_EQ(button("Point")->toggled, true) << "the tool a click will use";
+    EXPECT_NE(button("Select")->toggled, true);
+
+    ui::set_active_sketch_tool(state, ui::SketchTool::Select);
+    frames(3);
+    EXPECT_EQ(button("Select")->toggled, true);
+    EXPECT_NE(button("Point")->toggled, true);
+    EXPECT_NE(button("Line")->toggled, true);
 }
 
 }  // namespace

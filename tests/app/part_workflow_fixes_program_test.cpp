@@ -5,9 +5,7 @@
 //   left it on (the Hole Wizard's centres leave Point), so that a double click meant for a
 //   dimension does not place points unawares.
 #include <gtest/gtest.h>
-#include <imgui.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,73 +33,18 @@ protected:
         frames(4);
     }
 
-    // The labelled node under a point, to say what was cut.
-    std::string what_is_at(float x, float y) {
-        std::string best;
-        double best_area = 1e300;
-        for (const ui::AccessNode& n : shell->ui().access().nodes()) {
-            if (!n.bounds || n.label.empty()) continue;
-            const ui::AccessBounds& b = *n.bounds;
-            if (x < b.left - 1 || x > b.right + 1 || y < b.top - 1 || y > b.bottom + 1) continue;
-            const double area = (b.right - b.left) * (b.bottom - b.top);
-            if (area < best_area) {
-                best_area = area;
-                best = n.label;
-            }
-        }
-        return best;
-    }
-
-    // Everything of the last frame cut at the left or right edge of its clip: glyphs drawn beyond
-    // the clip of their draw command, and widgets shown narrower than they are laid out (a field
-    // running past the panel). Rows above or below a clip are a scrolling area's business.
+    // Everything of the last frame cut by the left panel's edge or another clip: the window's
+    // glyph and widget checks, and what the access table lays out in the left panel.
     std::vector<std::string> cuts() {
-        shell->ui().make_current();
         std::vector<std::string> found;
-        if (const ImDrawData* data = ImGui::GetDrawData()) {
-            const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-            const ImVec2 white = atlas->TexUvWhitePixel;
-            auto in_rect = [&](int id, ImVec2 uv) {
-                if (id < 0 || id >= atlas->CustomRects.Size) return false;
-                const ImFontAtlasCustomRect& r = atlas->CustomRects[id];
-                return uv.x >= r.X * atlas->TexUvScale.x - 1e-6f &&
-                       uv.x <= (r.X + r.Width) * atlas->TexUvScale.x + 1e-6f &&
-                       uv.y >= r.Y * atlas->TexUvScale.y - 1e-6f &&
-                       uv.y <= (r.Y + r.Height) * atlas->TexUvScale.y + 1e-6f;
-            };
-            for (int l = 0; l < data->CmdListsCount; ++l) {
-                const ImDrawList* list = data->CmdLists[l];
-                for (const ImDrawCmd& cmd : list->CmdBuffer) {
-                    if (cmd.UserCallback || cmd.TextureId != atlas->TexID) continue;
-                    for (unsigned i = 0; i < cmd.ElemCount; ++i) {
-                        const ImDrawVert& v = list->VtxBuffer[static_cast<int>(
-                            cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])];
-                        // Lines and borders come from the atlas too; only the rest is lettering.
-                        const bool glyph = (std::abs(v.uv.x - white.x) > 1e-6f || std::abs(v.uv.y - white.y) > 1e-6f) &&
-                                           !in_rect(atlas->PackIdLines, v.uv) &&
-                                           !in_rect(atlas->PackIdMouseCursors, v.uv);
-                        if (!glyph || v.pos.y < cmd.ClipRect.y || v.pos.y > cmd.ClipRect.w) continue;
-                        if (v.pos.x >= cmd.ClipRect.x - 1.0f && v.pos.x <= cmd.ClipRect.z + 1.0f) continue;
-                        found.push_back(
-                            fmt::format("text cut at x {}, y {} ({})", v.pos.x, v.pos.y, what_is_at(v.pos.x, v.pos.y)));
-                        break;
-                    }
-                }
-            }
-        }
-        // A selectable's rectangle reaches half the item spacing beyond its text on each side,
-        // where the clip hides only its highlight; more than that is a cut.
-        const float slack = ImGui::GetStyle().ItemSpacing.x * 0.5f + 1.0f;
-        for (const ui::WidgetRect& w : shell->ui().widget_rects(false)) {
-            const ui::Rect& r = w.rect;
-            const ui::Rect& shown = w.interact_rect;
-            if (r.width() <= 0 || shown.max.x <= shown.min.x || shown.max.y <= shown.min.y) continue;
-            if (shown.min.x > r.min.x + slack || shown.max.x < r.max.x - slack)
-                found.push_back(fmt::format("widget at x {}..{} shown {}..{} ({})", r.min.x, r.max.x, shown.min.x,
-                                            shown.max.x, what_is_at((r.min.x + r.max.x) / 2, r.min.y + 2)));
-        }
-        // What the access table lays out in the left panel ends at its edge too: a drag field is
-        // no recorded widget, and its centred number may stay in view while its end is cut.
+        for (const Cut& c : cut_glyphs())
+            found.push_back(fmt::format("text cut in {} at x {}..{}, y {} ({})", c.where, c.left, c.right, c.top,
+                                        what_is_at(c.left, c.top)));
+        for (const Cut& c : cut_widgets())
+            found.push_back(fmt::format("{} at x {}..{}, y {} ({})", c.where, c.left, c.right, c.top,
+                                        what_is_at((c.left + c.right) / 2, c.top + 2)));
+        // A drag field is no recorded widget, and its centred number may stay in view while its
+        // end is cut: what the access table lays out in the left panel ends at its edge.
         const ui::Rect view = view_rect();
         for (const ui::AccessNode& n : shell->ui().access().nodes()) {
             if (!n.bounds || n.bounds->top < view.min.y || n.bounds->bottom > view.max.y) continue;

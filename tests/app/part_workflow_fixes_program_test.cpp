@@ -1,6 +1,7 @@
 // What a user modelling a part met in the real window, each checked there after its mend:
-// - the Chamfer and Linear Pattern pages beside a block fit the left panel at the window's usual
-//   size: no prompt, choice or field runs under the graphics area, cut by the panel's edge;
+// - the Chamfer and Linear Pattern pages beside a block, and the edit page of the pattern made,
+//   fit the left panel at the window's usual size: no prompt, choice or field runs under the
+//   graphics area, cut by the panel's edge;
 // - the sketch tool a click will use shows pressed on the Sketch tab, also when an earlier command
 //   left it on (the Hole Wizard's centres leave Point), so that a double click meant for a
 //   dimension does not place points unawares.
@@ -14,6 +15,7 @@
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/cancel_command.h"
+#include "ui/state/feature_edit.h"
 #include "ui/state/sketch_mode_state.h"
 
 // Last: X11's macros (None, ...) would reach the headers after it.
@@ -77,6 +79,19 @@ TEST_F(PartWorkflowWindow, ChamferAndLinearPatternPagesFitTheLeftPanel) {
         ui::cancel_active_command(state);
         frames(3);
     }
+
+    // The pattern made, opened again from the tree: its direction's X, Y and Z fields.
+    const FeatureId block = state.part.features.front().id;
+    const FeatureId pattern = record_undo_and_apply(state.part_history, "add feature", state.part, [&](Document& part) {
+        return insert_feature_node(part, "LinearPattern1",
+                                   LinearPattern{.feature = block, .direction = {1, 0, 0}, .count = 2, .spacing = 150});
+    });
+    ui::request_rebuild(state);
+    settle();
+    ASSERT_TRUE(ui::edit_feature_from_tree(state, pattern)) << state.status_text;
+    settle();
+    ASSERT_TRUE(state.feature_edit);
+    for (const std::string& cut : cuts()) ADD_FAILURE() << "the edit page of LinearPattern1: " << cut;
 }
 
 TEST_F(PartWorkflowWindow, TheActiveSketchToolShowsPressed) {

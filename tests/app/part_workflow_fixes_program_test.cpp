@@ -1,7 +1,7 @@
 // What a user modelling a part met in the real window, each checked there after its mend:
-// - the Chamfer and Linear Pattern pages beside a block, and the edit page of the pattern made,
-//   fit the left panel at the window's usual size: no prompt, choice or field runs under the
-//   graphics area, cut by the panel's edge;
+// - the Chamfer and Linear Pattern pages beside a block, and the edit pages of the extrusion,
+//   fillet, hole, chamfer and pattern made on it, fit the left panel at the window's usual size:
+//   no prompt, choice, button or field runs under the graphics area, cut by the panel's edge;
 // - the sketch tool a click will use shows pressed on the Sketch tab, also when an earlier command
 //   left it on (the Hole Wizard's centres leave Point), so that a double click meant for a
 //   dimension does not place points unawares.
@@ -65,13 +65,16 @@ protected:
     }
 };
 
-TEST_F(PartWorkflowWindow, ChamferAndLinearPatternPagesFitTheLeftPanel) {
+TEST_F(PartWorkflowWindow, TheWorkflowsPagesFitTheLeftPanel) {
     add_block_and_rebuild();
     ui::AppState& state = app->state;
+    const FeatureId block = state.part.features.front().id;
+
+    // New pages: the block's feature is what a pattern repeats; the chamfer's edge box starts
+    // empty.
     for (const auto& [page, command] : {std::pair{"the Chamfer page", ui::CommandKind::BeginChamfer},
                                         std::pair{"the Linear Pattern page", ui::CommandKind::BeginLinearPattern}}) {
-        // The block's feature is what a pattern repeats; the chamfer's edge box starts empty.
-        state.selection = {ui::SelectionItem::feature(state.part.features.front().id)};
+        state.selection = {ui::SelectionItem::feature(block)};
         ui::dispatch_app_command(state, command);
         settle();
         ASSERT_TRUE(state.feature_draft || state.pm_command) << page << " did not open: " << state.status_text;
@@ -80,18 +83,30 @@ TEST_F(PartWorkflowWindow, ChamferAndLinearPatternPagesFitTheLeftPanel) {
         frames(3);
     }
 
-    // The pattern made, opened again from the tree: its direction's X, Y and Z fields.
-    const FeatureId block = state.part.features.front().id;
-    const FeatureId pattern = record_undo_and_apply(state.part_history, "add feature", state.part, [&](Document& part) {
-        return insert_feature_node(part, "LinearPattern1",
-                                   LinearPattern{.feature = block, .direction = {1, 0, 0}, .count = 2, .spacing = 150});
+    // The edit page of each feature the workflow makes, opened from the tree: a fillet, a hole, a
+    // chamfer and a pattern on the block.
+    record_undo_and_apply(state.part_history, "add feature", state.part, [&](Document& part) {
+        test::add_fillet_and_hole(part, block, -40, 5, {20, 10}, 6.6);
+        Chamfer chamfer;
+        chamfer.distance = 2;
+        chamfer.edges = {GeometryRef{.owning_feature = block,
+                                     .kind = TopoKind::Edge,
+                                     .hint = TopoHint{.point = {0, 40, 40}, .direction = {}, .measure = 120}}};
+        insert_feature_node(part, "Chamfer1", chamfer);
+        insert_feature_node(part, "LinearPattern1",
+                            LinearPattern{.feature = block, .direction = {1, 0, 0}, .count = 2, .spacing = 150});
     });
     ui::request_rebuild(state);
     settle();
-    ASSERT_TRUE(ui::edit_feature_from_tree(state, pattern)) << state.status_text;
-    settle();
-    ASSERT_TRUE(state.feature_edit);
-    for (const std::string& cut : cuts()) ADD_FAILURE() << "the edit page of LinearPattern1: " << cut;
+    ASSERT_EQ(state.part.features.size(), 5u);
+    const std::vector<FeatureNode> features = state.part.features;
+    for (const FeatureNode& node : features) {
+        ASSERT_TRUE(ui::edit_feature_from_tree(state, node.id)) << node.name << ": " << state.status_text;
+        settle();
+        for (const std::string& cut : cuts()) ADD_FAILURE() << "the edit page of " << node.name << ": " << cut;
+        ui::cancel_feature_edit(state, node.id);
+        frames(3);
+    }
 }
 
 TEST_F(PartWorkflowWindow, TheActiveSketchToolShowsPressed) {

@@ -1,6 +1,23 @@
 #include "main_window_fixture.h"
 
+#include <cmath>
+
+#include <fmt/format.h>
+
 namespace cad::test {
+
+namespace {
+
+// Whether `uv` lies in the atlas's custom rectangle `id` (none for a negative id).
+bool in_atlas_rect(const ImFontAtlas& atlas, int id, ImVec2 uv) {
+    if (id < 0 || id >= atlas.CustomRects.Size) return false;
+    const ImFontAtlasCustomRect& r = atlas.CustomRects[id];
+    const float u0 = r.X * atlas.TexUvScale.x, u1 = (r.X + r.Width) * atlas.TexUvScale.x;
+    const float v0 = r.Y * atlas.TexUvScale.y, v1 = (r.Y + r.Height) * atlas.TexUvScale.y;
+    return uv.x >= u0 - 1e-6f && uv.x <= u1 + 1e-6f && uv.y >= v0 - 1e-6f && uv.y <= v1 + 1e-6f;
+}
+
+}  // namespace
 
 MainWindow::MainWindow() = default;
 MainWindow::~MainWindow() = default;
@@ -150,6 +167,75 @@ void AccessibleMainWindow::SetUp() {
     if (IsSkipped() || HasFatalFailure()) return;
     shell->ui().access().set_enabled(true);
     frames(3);
+}
+
+std::string AccessibleMainWindow::what_is_at(float x, float y) {
+    std::string best;
+    double best_area = 1e300;
+    for (const ui::AccessNode& n : shell->ui().access().nodes()) {
+        if (!n.bounds || n.label.empty()) continue;
+        const ui::AccessBounds& b = *n.bounds;
+        if (x < b.left - 1 || x > b.right + 1 || y < b.top - 1 || y > b.bottom + 1) continue;
+        const double area = (b.right - b.left) * (b.bottom - b.top);
+        if (area < best_area) {
+            best_area = area;
+            best = n.label;
+        }
+    }
+    return best;
+}
+
+std::vector<AccessibleMainWindow::Cut> AccessibleMainWindow::cut_glyphs() {
+    shell->ui().make_current();
+    std::vector<Cut> cuts;
+    const ImDrawData* data = ImGui::GetDrawData();
+    if (!data) return cuts;
+    const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    const ImVec2 white = atlas->TexUvWhitePixel;
+    for (int l = 0; l < data->CmdListsCount; ++l) {
+        const ImDrawList* list = data->CmdLists[l];
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.UserCallback || cmd.TextureId != atlas->TexID) continue;
+            const ImVec4 clip = cmd.ClipRect;
+            Cut cut{list->_OwnerName ? list->_OwnerName : "", 1e9f, -1e9f, 0};
+            bool any = false;
+            for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+                const ImDrawVert& v = list->VtxBuffer[static_cast<int>(
+                    cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])];
+                // Anti-aliased lines and borders are drawn from the atlas too, from its baked
+                // lines; only what comes from elsewhere in it is lettering.
+                const bool glyph = (std::abs(v.uv.x - white.x) > 1e-6f || std::abs(v.uv.y - white.y) > 1e-6f) &&
+                                   !in_atlas_rect(*atlas, atlas->PackIdLines, v.uv) &&
+                                   !in_atlas_rect(*atlas, atlas->PackIdMouseCursors, v.uv);
+                if (!glyph) continue;
+                // Rows above or below the clip are a scrolling area's business.
+                if (v.pos.y < clip.y || v.pos.y > clip.w) continue;
+                if (v.pos.x >= clip.x - 1.0f && v.pos.x <= clip.z + 1.0f) continue;
+                any = true;
+                cut.left = std::min(cut.left, v.pos.x);
+                cut.right = std::max(cut.right, v.pos.x);
+                cut.top = v.pos.y;
+            }
+            if (any) cuts.push_back(cut);
+        }
+    }
+    return cuts;
+}
+
+std::vector<AccessibleMainWindow::Cut> AccessibleMainWindow::cut_widgets() {
+    std::vector<Cut> cuts;
+    shell->ui().make_current();
+    const float slack = ImGui::GetStyle().ItemSpacing.x * 0.5f + 1.0f;
+    for (const ui::WidgetRect& w : shell->ui().widget_rects(false)) {
+        const ui::Rect& r = w.rect;
+        const ui::Rect& v = w.interact_rect;
+        if (r.width() <= 0 || v.max.x <= v.min.x || v.max.y <= v.min.y) continue;  // wholly hidden
+        // A selectable's rectangle reaches half the item spacing beyond its text on each
+        // side, where the window's clip hides only its highlight; more than that is a cut.
+        if (v.min.x > r.min.x + slack || v.max.x < r.max.x - slack)
+            cuts.push_back({fmt::format("widget (shown {}..{})", v.min.x, v.max.x), r.min.x, r.max.x, r.min.y});
+    }
+    return cuts;
 }
 
 }  // namespace cad::test

@@ -116,6 +116,21 @@ protected:
 class AccessibleMainWindow : public MainWindow {
 protected:
     void SetUp() override;
+
+    // One piece of content of the last frame cut by its clip, described for a failure message.
+    struct Cut {
+        std::string where;
+        float left = 0, right = 0, top = 0;
+    };
+    // The label of the smallest accessible node around the point, to say what was cut.
+    std::string what_is_at(float x, float y);
+    // Glyphs drawn beyond the left or right edge of the clip they are drawn in (the window,
+    // child area or widget they belong to), which is how "heet properties" or a title running
+    // off the panel shows. Rows above or below the clip are a scrolling area's business.
+    std::vector<Cut> cut_glyphs();
+    // Widgets partly beyond the left or right edge of what their clip shows (a field running past
+    // the panel's edge).
+    std::vector<Cut> cut_widgets();
 };
 
 }  // namespace cad::test

@@ -144,9 +144,13 @@ std::optional<CommandTab> command_tab_of_title(const AppState& state, std::strin
 }
 
 bool command_is_active(const AppState& state, const AppCommand& command) {
-    // Sketch tools, drawing tools, sketch and component visibility, isolation, in-context editing
-    // and the measure panel press their buttons once their modes keep that state.
+    // Drawing tools, sketch and component visibility, isolation, in-context editing and the
+    // measure panel press their buttons once their modes keep that state.
     switch (command.kind) {
+        // The tool a click in the sketch will use shows, so that a tool left on by an earlier
+        // command (the hole centres' Point) is not met unawares.
+        case K::SketchTool:
+            return state.editor_mode == EditorMode::Sketch && state.active_tool == command.sketch_tool();
         case K::ToggleReferencePlanes: return any_standard_plane_shown(state);
         case K::ToggleSectionView: return state.editor_mode != EditorMode::Drawing && state.section_view_enabled;
         default: return false;

@@ -202,6 +202,30 @@ Response label(UiContext& ctx, std::string_view text, const FontRequest& font) {
     return label_in(ctx, text, ctx.font(font));
 }
 
+std::string fitted_text(std::string_view text, float width) {
+    const std::string whole(text);
+    if (ImGui::CalcTextSize(whole.c_str()).x <= width) return whole;
+    const std::string ellipsis = "\u2026";
+    std::string best;
+    for (std::size_t space = whole.find(' '); space != std::string::npos; space = whole.find(' ', space + 1)) {
+        const std::string head = whole.substr(0, space) + ellipsis;
+        if (ImGui::CalcTextSize(head.c_str()).x > width) break;
+        best = head;
+    }
+    if (!best.empty()) return best;
+    // Not even the first word: as many characters as fit, whole UTF-8 sequences only.
+    std::string head;
+    for (std::size_t i = 0; i < whole.size();) {
+        std::size_t next = i + 1;
+        while (next < whole.size() && (static_cast<unsigned char>(whole[next]) & 0xC0) == 0x80) ++next;
+        const std::string longer = whole.substr(0, next) + ellipsis;
+        if (ImGui::CalcTextSize(longer.c_str()).x > width) break;
+        head = longer;
+        i = next;
+    }
+    return head;
+}
+
 Response coloured_label(UiContext& ctx, std::string_view text, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f));
     Response out = label(ctx, text);

@@ -58,6 +58,10 @@ Response text_field(UiContext& ctx, std::string_view label, std::string& text, s
                     float width = 0.0f);
 // A text label in a text style of the current style.
 Response label(UiContext& ctx, std::string_view text, std::string_view text_style = kBodyStyle);
+// The text as it fits in `width` points of the current font: whole, or cut after its last word
+// that fits with "…" after it (at least its first word's characters that fit, whole UTF-8
+// sequences only), for a row that cannot wrap.
+std::string fitted_text(std::string_view text, float width);
 // The same in a font of its own (a size or face the style does not name).
 Response label(UiContext& ctx, std::string_view text, const FontRequest& font);
 

@@ -186,7 +186,14 @@ bool pm_vector_row(UiContext& ctx, std::string_view label, Vec3& value, std::opt
     constexpr double inf = std::numeric_limits<double>::infinity();
     row_label(label, enabled);
     bool changed = false;
-    const float width = std::max(40.0f, (ImGui::GetContentRegionAvail().x - 3 * 24.0f) / 3.0f);
+    // What the fields leave: the three axis letters, the spacing after each and before the two
+    // later ones. Beside a label too wide for that, the fields take the next line whole instead
+    // of running past the panel's edge.
+    constexpr float kMinWidth = 40.0f;
+    float reserved = 5 * ImGui::GetStyle().ItemSpacing.x;
+    for (std::string_view axis : kAxes) reserved += ImGui::CalcTextSize(fmt::format("{} ", axis).c_str()).x;
+    if (ImGui::GetContentRegionAvail().x - reserved < 3 * kMinWidth) ImGui::NewLine();
+    const float width = std::max(kMinWidth, (ImGui::GetContentRegionAvail().x - reserved) / 3.0f);
     for (std::size_t i = 0; i < 3; ++i) {
         if (i > 0) ImGui::SameLine();
         row_label(fmt::format("{} ", kAxes[i]), enabled);

@@ -376,7 +376,11 @@ void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
     ImGui::PushID(id_bytes, id_bytes + target.id.size());
     ImGui::PushID(target.byte);
     ImGui::BeginChild("page-body", ImVec2(0, 0), false);
+    // A prompt or hint longer than the panel is wide wraps at its edge rather than running under
+    // the graphics area; a child window starts without the wrap of the one around it.
+    ImGui::PushTextWrapPos(0.0f);
     edit_target_page_body(ctx, state, target);
+    ImGui::PopTextWrapPos();
     ImGui::EndChild();
     ImGui::PopID();
     ImGui::PopID();

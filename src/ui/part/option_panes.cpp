@@ -21,9 +21,13 @@ constexpr std::array<Vec3, 3> kUnitAxes{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 }  // namespace
 
 bool row_choice(UiContext& ctx, std::string_view text, bool selected, bool same_line) {
-    if (same_line) ImGui::SameLine();
     const std::string owned(text);
     const ImVec2 size = ImGui::CalcTextSize(owned.c_str());
+    // A choice that would pass the panel's edge starts the next line instead of being cut by it.
+    if (same_line) {
+        ImGui::SameLine();
+        if (size.x > ImGui::GetContentRegionAvail().x) ImGui::NewLine();
+    }
     return selectable(ctx, owned, selected, true, Pos2{size.x, 0}).clicked;
 }
 
@@ -52,8 +56,7 @@ bool parallel_to_axis(const Vec3& direction, int axis) {
 
 void chamfer_type_choice(UiContext& ctx, bool& distance_distance) {
     label(ctx, "Chamfer Type");
-    ImGui::SameLine();
-    if (row_choice(ctx, "Angle Distance", !distance_distance, false)) distance_distance = false;
+    if (row_choice(ctx, "Angle Distance", !distance_distance, true)) distance_distance = false;
     if (row_choice(ctx, "Distance Distance", distance_distance, true)) distance_distance = true;
 }
 

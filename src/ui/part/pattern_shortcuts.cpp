@@ -20,7 +20,12 @@ std::optional<PatternShortcut> pattern_shortcut_buttons(UiContext& ctx) {
                                                                {PatternShortcut::Mirror, "Mirror\u2026"}};
     bool first = true;
     for (const auto& [which, text] : buttons) {
-        if (!first) ImGui::SameLine();
+        // A button that would pass the panel's edge starts the next line instead of being cut.
+        if (!first) {
+            ImGui::SameLine();
+            const float width = ImGui::CalcTextSize(text).x + 2 * ImGui::GetStyle().FramePadding.x;
+            if (width > ImGui::GetContentRegionAvail().x) ImGui::NewLine();
+        }
         first = false;
         const Response r = button(ctx, text);
         if (r.hovered) ImGui::SetTooltip("%s", kHover.data());

@@ -75,31 +75,6 @@ std::string status_selection_text(const AppState& state) {
     return fmt::format("Selected: {} components", ids.size());
 }
 
-// The text as it fits in `width` points of the current font: whole, or cut after its last word
-// that fits with "…" after it (at least its first word's characters that fit).
-std::string fitted_status_text(const std::string& text, float width) {
-    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
-    const std::string ellipsis = "\u2026";
-    std::string best;
-    for (std::size_t space = text.find(' '); space != std::string::npos; space = text.find(' ', space + 1)) {
-        const std::string head = text.substr(0, space) + ellipsis;
-        if (ImGui::CalcTextSize(head.c_str()).x > width) break;
-        best = head;
-    }
-    if (!best.empty()) return best;
-    // Not even the first word: as many characters as fit, whole UTF-8 sequences only.
-    std::string head;
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t next = i + 1;
-        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
-        const std::string longer = text.substr(0, next) + ellipsis;
-        if (ImGui::CalcTextSize(longer.c_str()).x > width) break;
-        head = longer;
-        i = next;
-    }
-    return head;
-}
-
 void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& palette, const Rect& row,
                     const StatusBarSnapshot& snapshot, SteadyTime now) {
     const Color32 text = palette[palette_entry::kPrimaryText];
@@ -189,7 +164,7 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
         // ended at a word, with the whole of it on hover. Never cut by the clip in mid-word. A
         // line with details of its own (the rebuild's timings) keeps them as its hover text.
         const float room = left_end - (at.x + 1.0f + kItemSpacing);
-        const std::string shown = fitted_status_text(line.text, room);
+        const std::string shown = fitted_text(line.text, room);
         const bool cut = shown != line.text;
         std::string hover = line.hover_text.value_or(std::string());
         if (cut && !line.hover_text) hover = line.text;

@@ -77,8 +77,11 @@ void relation_row(UiContext& ctx, AppState& state, const RelationRow& row, Relat
     if (row.status)
         ImGui::PushStyleColor(
             ImGuiCol_Text, is_dark_style(ctx) ? ImVec4(0.957f, 0.627f, 0.592f, 1) : ImVec4(0.639f, 0.149f, 0.106f, 1));
-    const bool pressed = ImGui::Selectable((row.label + "##row").c_str(), selected, ImGuiSelectableFlags_None,
-                                           ImVec2(std::max(rest, 1.0f), 0));
+    // A label longer than the row ends with "…" after its last whole word (the tooltip holds it
+    // all) rather than being cut by the row mid-word.
+    const float label_width = std::max(rest, 1.0f);
+    const bool pressed = ImGui::Selectable((fitted_text(row.label, label_width) + "###row").c_str(), selected,
+                                           ImGuiSelectableFlags_None, ImVec2(label_width, 0));
     if (row.status) ImGui::PopStyleColor();
     Response text = last_item_response(ctx, true);
     text.clicked = pressed || ctx.access().take_request(text.id, AccessAction::Click);

@@ -310,5 +310,37 @@ TEST_F(PanelRows, CopyPutsTheValueAndItsSuffixOnTheClipboard) {
     EXPECT_STREQ(ImGui::GetClipboardText(), "12.700 mm");
 }
 
+TEST_F(PanelRows, AMeasureValueTooWideForThePanelBreaksBetweenNumbersOnly) {
+    // Principal moments of a steel block: wider than the Measure panel. The toolkit's own wrap
+    // broke "5224960.000" after its decimal point, showing "5224960." and "000g·mm²".
+    const MeasureRow row{"Principal inertia", "2009600.000, 4019200.000, 5224960.000", "g\u00b7mm\u00b2"};
+    const std::string whole = row.value + row.unit;
+    std::vector<std::string> lines;
+    float width = 0;
+    frame([&](UiContext& ctx) {
+        width = ImGui::CalcTextSize(whole.c_str()).x * 0.6f;
+        lines = measure_value_lines(row.value, row.unit, width);
+        ImGui::BeginChild("narrow", ImVec2(width, 200));
+        measure_value_row(row, ctx);
+        ImGui::EndChild();
+    });
+    ASSERT_GT(lines.size(), 1u);
+    std::string joined;
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(line.ends_with(",") || line.ends_with(row.unit)) << line;
+        joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined, whole);
+    EXPECT_TRUE(ui.access().find_by_label(whole)) << "the row is read whole";
+
+    // A value that fits stays on one line, its suffix with it; one word wider than the width
+    // stands alone rather than being cut.
+    frame([&](UiContext&) {
+        EXPECT_EQ(measure_value_lines("12.700", " mm", width), (std::vector<std::string>{"12.700 mm"}));
+        EXPECT_EQ(measure_value_lines("120.000 x 20.000 x 60.000", " mm", 1.0f),
+                  (std::vector<std::string>{"120.000", "x", "20.000", "x", "60.000 mm"}));
+    });
+}
+
 }  // namespace
 }  // namespace cad::ui

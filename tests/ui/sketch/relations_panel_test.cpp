@@ -7,8 +7,13 @@
 //   Make Driving, Replace with Vertical, Fully Define from proposal to a fully defined sketch
 //   (and its refusal and a stale preview), a conic weight the relations cannot hold;
 // - the panel drawn headless: its texts, Parallel added from its button, the commands that do
-//   not apply under "Other relations", the revolve axis buttons and a conic weight landing.
+//   not apply under "Other relations", the revolve axis buttons, a conic weight landing and a
+//   row label too long for a narrow panel ending in an ellipsis.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -287,13 +292,14 @@ protected:
         RelationsPanel::SetUp();
         install_fonts(ui.ctx());
     }
-    void frame() {
+    void frame(float width = 300, const std::function<void()>& after = {}) {
         ui.frame([&](UiContext& ctx) {
-            ImGui::SetNextWindowSize(ImVec2(300, 700));
+            ImGui::SetNextWindowSize(ImVec2(width, 700));
             ImGui::Begin("properties");
             // As the Properties panel draws sketch mode: the selection sections, then the panel.
             sketch_entity_properties(ctx, state);
             sketch_relations_panel(ctx, state, id);
+            if (after) after();
             ImGui::End();
         });
     }
@@ -330,6 +336,46 @@ TEST_F(RelationsPanelFrame, ParallelFromItsButtonListsTheNewRow) {
     frame();
     EXPECT_TRUE(sk().constraints.empty());
     EXPECT_EQ(last_label(), "delete relation");
+}
+
+TEST_F(RelationsPanelFrame, ALabelLongerThanItsRowEndsWithAnEllipsis) {
+    // "Coincident (start of Line ↔ position of Point)" in a panel as narrow as the window's own
+    // Properties panel: the row's text was cut by the row in mid-word ("…position of Poin").
+    const SketchEntityId line = add(sketch::Line{{0, 0}, {10, 0}});
+    const SketchEntityId point = add(sketch::Point{{0, 0}});
+    sketch::add_constraint(sk(), sketch::Coincident{start(line), {point, PointRoleKind::Position}});
+    solve();
+    struct Vertex {
+        ImVec2 pos, uv;
+    };
+    std::vector<Vertex> drawn;
+    ImVec4 ellipsis;  // the glyph's U0, V0, U1, V1
+    ImVec2 white;
+    frame(230, [&] {
+        const ImDrawList* list = ImGui::GetWindowDrawList();
+        for (const ImDrawVert& v : list->VtxBuffer) drawn.push_back({v.pos, v.uv});
+        const ImFontGlyph* g = ImGui::GetFont()->FindGlyphNoFallback(0x2026);
+        ASSERT_NE(g, nullptr);
+        ellipsis = {g->U0, g->V0, g->U1, g->V1};
+        white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    });
+    const AccessNode* row = nullptr;
+    for (const AccessNode& n : ui.access().nodes())
+        if (n.role == AccessRole::ListItem && n.label.starts_with("Coincident")) row = &n;
+    ASSERT_TRUE(row && row->bounds);
+    const std::string& label = row->label;
+    const AccessBounds& b = *row->bounds;
+    ASSERT_GT(ImGui::CalcTextSize(label.c_str()).x, b.right - b.left) << "the label is longer than its row";
+
+    // The right end of the text drawn in the row: the last glyph is the ellipsis, whole.
+    const Vertex* last = nullptr;
+    for (const Vertex& v : drawn) {
+        if (v.pos.y < b.top || v.pos.y > b.bottom || v.pos.x < b.left || v.pos.x > b.right + 1) continue;
+        if (std::abs(v.uv.x - white.x) < 1e-6f && std::abs(v.uv.y - white.y) < 1e-6f) continue;
+        if (!last || v.pos.x > last->pos.x) last = &v;
+    }
+    ASSERT_NE(last, nullptr) << "no text drawn in the row";
+    EXPECT_FLOAT_EQ(last->uv.x, ellipsis.z) << "the text ends in a letter cut by the row, not in an ellipsis";
 }
 
 TEST(OtherRelations, ListsWhatDoesNotApplyInItsOwnOrder) {

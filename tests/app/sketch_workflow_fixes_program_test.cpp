@@ -2,7 +2,8 @@
 // mode's verbs and read back from its answers and the files it saves:
 // - a sketch read from a file shows how defined it is as soon as it is opened;
 // - dragging geometry that cannot move (a line pinned by its relations and dimension, a fixed
-//   line) leaves the geometry where it was and records nothing.
+//   line) leaves the geometry where it was and the reason on the status line once the drag is
+//   over, not the pointer activity's passing text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ using test::Json;
 using test::ok;
 using test::QaRun;
 using test::saved_part;
+using test::status_of;
 
 const SketchNode* sketch_named(const Document& part, const std::string& name) {
     for (const auto& [id, node] : part.sketches)
@@ -97,13 +99,16 @@ TEST(SketchWorkflowFixesProgram, ReopenedSketchKnowsWhatCanMoveAndSaysWhy) {
         // Empty space first, so that the line is not part of a selection left by the last drag.
         const Json cleared = ok(qa, "click_viewport", {{"x", 0.05}, {"y", 0.9}});
         const Json dragged = ok(qa, "drag_viewport", {{"x", 20.0}, {"y", c.y}, {"z", 0.0}, {"dx", 40.0}, {"dy", 30.0}});
+        EXPECT_EQ(status_of(dragged), c.why) << dragged.dump(2);
         EXPECT_EQ(dragged["edit_counter"], cleared["edit_counter"]) << "a drag that moves nothing records nothing";
         const sketch::Sketch after = sketch_named(saved_part(qa), "Sketch1")->sketch;
         EXPECT_LT(farthest_line_move(after, before), 1e-6) << file_text(after.entities);
     }
 
-    // The free line does move.
-    ok(qa, "drag_viewport", {{"x", 20.0}, {"y", -30.0}, {"z", 0.0}, {"dx", 40.0}, {"dy", 30.0}});
+    // The free line does move, and its drag leaves no such message behind.
+    const Json moved = ok(qa, "drag_viewport", {{"x", 20.0}, {"y", -30.0}, {"z", 0.0}, {"dx", 40.0}, {"dy", 30.0}});
+    EXPECT_EQ(status_of(moved).find("cannot"), std::string::npos) << moved.dump(2);
+    EXPECT_EQ(status_of(moved).find("Fully defined"), std::string::npos) << moved.dump(2);
     const sketch::Sketch after = sketch_named(saved_part(qa), "Sketch1")->sketch;
     EXPECT_GT(farthest_line_move(after, before), 1.0) << "the free line stayed put";
 }

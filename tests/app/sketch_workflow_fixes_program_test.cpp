@@ -3,7 +3,9 @@
 // - a sketch read from a file shows how defined it is as soon as it is opened;
 // - dragging geometry that cannot move (a line pinned by its relations and dimension, a fixed
 //   line) leaves the geometry where it was and the reason on the status line once the drag is
-//   over, not the pointer activity's passing text.
+//   over, not the pointer activity's passing text;
+// - the Relations section's own texts (the remaining freedom's summary, a Fully Define
+//   proposal's title) stay inside the panel, however long their counts make them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "document/document.h"
 #include "document/document_json.h"
@@ -111,6 +115,43 @@ TEST(SketchWorkflowFixesProgram, ReopenedSketchKnowsWhatCanMoveAndSaysWhy) {
     EXPECT_EQ(status_of(moved).find("Fully defined"), std::string::npos) << moved.dump(2);
     const sketch::Sketch after = sketch_named(saved_part(qa), "Sketch1")->sketch;
     EXPECT_GT(farthest_line_move(after, before), 1.0) << "the free line stayed put";
+}
+
+// How far right a label reaches: a click lands on its middle, and `beside` is a button that
+// starts in the same column.
+double right_edge_of(QaRun& qa, const std::string& label, const std::string& beside) {
+    const Json on_label = qa.call("click", {{"role", "Label"}, {"name", label}});
+    const Json button = ok(qa, "click", {{"role", "Button"}, {"name", beside}});
+    const double left = button["data"]["input"]["click_target"]["x"].get<double>();
+    return 2 * on_label["data"]["x"].get<double>() - left;
+}
+
+TEST(SketchWorkflowFixesProgram, RelationsSectionTextsStayInThePanel) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = save_pinned_fixture(dir / "pinned.cadpart");
+    QaRun qa(dir, fixture);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Sketch1"}, {"button", "secondary"}});
+    const Json entered = ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Sketch"}});
+    ASSERT_EQ(entered["mode"], "SketchEdit");
+    const double window = entered["window"]["width"].get<double>();
+
+    // The summary of what can still move, with the free line's four degrees of freedom.
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Remaining freedom"}});
+    const std::string summary = "4 degrees of freedom remain across 1 movable entities.";
+    EXPECT_LE(right_edge_of(qa, summary, "Select movable geometry"), window) << summary;
+
+    // The title of a Fully Define proposal: those degrees of freedom go to however many it leaves.
+    ok(qa, "click", {{"role", "Button"}, {"name", "Fully Define"}});
+    std::string title;
+    for (int left = 0; left <= 4 && title.empty(); ++left)
+        for (int n = 1; n <= 8 && title.empty(); ++n) {
+            const std::string candidate = fmt::format("Proposed {} additions (4 -> {} degrees of freedom):", n, left);
+            if (test::qa_shows(qa, "Label", candidate)) title = candidate;
+        }
+    ASSERT_FALSE(title.empty()) << "no proposal title shown";
+    EXPECT_LE(right_edge_of(qa, title, "Apply"), window) << title;
 }
 
 }  // namespace

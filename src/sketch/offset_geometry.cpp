@@ -47,9 +47,14 @@ std::expected<Vec2, CadError> join_line_arc(const OffsetLine& line, const Offset
     const double qb = 2.0 * dot(h, m);
     const double qc = dot(h, h) - arc.radius * arc.radius;
     const double disc = qb * qb - 4.0 * qa * qc;
+    // Where the chain runs tangentially from a line into an arc, the offset line touches the
+    // offset circle, and rounding in the solved geometry can leave it a hair outside. A miss by
+    // no more than the tangency tolerance of the circle crossings (1e-7) still touches, at one
+    // point.
+    const double slack = 4.0 * qa * (2.0 * arc.radius * 1e-7 + 1e-14);
     std::vector<Vec2> on_span;
-    if (disc >= 0.0 && qa > 0.0) {
-        const double root = std::sqrt(disc);
+    if (disc >= -slack && qa > 0.0) {
+        const double root = std::sqrt(std::max(disc, 0.0));
         const Vec2 first = line.point + m * ((-qb - root) / (2.0 * qa));
         const Vec2 second = line.point + m * ((-qb + root) / (2.0 * qa));
         std::vector<Vec2> roots{first};

@@ -81,6 +81,38 @@ TEST_F(Offset, ClosedRectangleBothWays) {
     }
 }
 
+TEST_F(Offset, RoundedRectangleGrowsThroughItsTangentCorner) {
+    // The corners a hair off round numbers, as solving leaves them: the grown top and right
+    // sides touch the grown corner arc only to within rounding, and must still join it.
+    const double x = 59.99999870665996, y = 35.000003644295504, top = 40.000003644295504, cx = x - 5;
+    for (double grow : {5.0, 10.0}) {
+        SCOPED_TRACE(grow);
+        s = {};
+        const SketchEntityId bottom = add(line({0, 0}, {x, 0}));
+        const SketchEntityId right = add(line({x, 0}, {x, y}));
+        const SketchEntityId corner = add(arc({cx, y}, {x, y}, {cx, top}));
+        const SketchEntityId upper = add(line({cx, top}, {0, top}));
+        const SketchEntityId left = add(line({0, top}, {0, 0}));
+        // Counter-clockwise, so a negative distance is outward.
+        auto r = offset_chain(s, {bottom, right, corner, upper, left}, -grow);
+        ASSERT_TRUE(r) << error_of(r);
+        ASSERT_EQ(r->pairs.size(), 5u);
+        const auto copy_of = [&](SketchEntityId source) {
+            for (const auto& [from, to] : r->pairs)
+                if (from == source) return to;
+            ADD_FAILURE() << "no copy";
+            return source;
+        };
+        const Arc& round = geo<Arc>(copy_of(corner));
+        expect_near(round.center, {cx, y}, 1e-9);
+        expect_near(round.start, {x + grow, y});
+        expect_near(round.end, {cx, top + grow});
+        EXPECT_EQ(geo<Line>(copy_of(right)).end, round.start);
+        EXPECT_EQ(geo<Line>(copy_of(upper)).start, round.end);
+        expect_near(geo<Line>(copy_of(bottom)).start, {-grow, -grow});
+    }
+}
+
 TEST_F(Offset, ChainOrderFollowsTheLinksNotTheSelection) {
     // A U of two upright lines and the lower half circle between them, selected out of order. The
     // chain starts at the first selected segment with a free start (the right line), runs down it,

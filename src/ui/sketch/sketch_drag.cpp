@@ -142,6 +142,7 @@ void begin_sketch_drag(AppState& state, const SketchId& sketch_id, SketchDrag dr
     SketchModeState& mode = *state.sketch_mode;
     if (const sketch::Sketch* sketch = find_sketch(state, sketch_id)) mode.sketch_snapshot.emplace(sketch_id, *sketch);
     mode.drag_moved = false;
+    mode.drag_held_still = false;
     mode.drag_entities = std::move(drag);
 }
 
@@ -209,7 +210,8 @@ void start_drag(AppState& state, const Rect& view, const SketchPointerFrame& fra
     std::optional<SketchDrag> drag;
     if (filter == PickFilter::All || filter == PickFilter::Vertices) drag = sketch_handle_at(*sketch, *grab, tolerance);
     // A handle of fixed geometry holds still, and says why, as the fixed curve itself does.
-    if (drag && handle_of_fixed(*sketch, *drag)) state.status_text = "This geometry is fixed and cannot be dragged";
+    bool held_still = drag && handle_of_fixed(*sketch, *drag);
+    if (held_still) state.status_text = "This geometry is fixed and cannot be dragged";
     if (!drag) {
         std::vector<SketchEntityId> selected;
         for (const SketchSelectionItem& item : state.sketch_mode->sketch_selection)
@@ -222,9 +224,11 @@ void start_drag(AppState& state, const Rect& view, const SketchPointerFrame& fra
             return;
         }
         if (check->message) state.status_text = *check->message;
+        held_still = check->message.has_value();
         drag = DragEntities{std::move(check->drag_set), *grab};
     }
     begin_sketch_drag(state, sketch_id, std::move(*drag));
+    state.sketch_mode->drag_held_still = held_still;
     select_item_under_pointer(state, sketch_id, *grab, tolerance, frame.add, frame.toggle);
 }
 

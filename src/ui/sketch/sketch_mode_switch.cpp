@@ -6,6 +6,7 @@
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "sketch/solve_entry.h"
 #include "ui/state/app_state.h"
 #include "ui/state/feature_commit.h"
 #include "ui/view3d/normal_to.h"
@@ -61,6 +62,11 @@ void enter_sketch_mode(AppState& state, const SketchId& sketch) {
     if (state.editor_mode != EditorMode::Sketch) state.sketch_entry.saved_projection = state.camera.projection;
     state.editor_mode = EditorMode::Sketch;
     state.active_sketch = sketch;
+    // A sketch read from a file carries no solver verdict: entering works it out from the
+    // geometry as it stands, so that the sketch's status, its colours and what a drag can move
+    // are known before the first edit.
+    if (auto node = state.part.sketches.find(sketch); node != state.part.sketches.end())
+        sketch::refresh_solve_state(node->second.sketch);
     reset_sketch_tool_state(state);
     cmd_normal_to_sketch(state, sketch);
 }

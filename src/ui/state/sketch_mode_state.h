@@ -153,6 +153,9 @@ struct SketchModeState {
     std::uint32_t box_select_active = 0;
     std::optional<Pos2> box_select_start;  // screen position
     bool drag_moved = false;
+    // The drag in progress can move nothing (fixed or fully defined geometry): the status line
+    // keeps saying why instead of the pointer activity's "Sketching".
+    bool drag_held_still = false;
 
     // ---- dimension placement, labels and the value editor
     DimensionUiState dimensions;

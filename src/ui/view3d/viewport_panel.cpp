@@ -516,7 +516,9 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const NavigationStep step = navigation_step(nav, state.middle_drag_latch);
     state.middle_drag_latch = step.latch;
     apply_navigation(state.camera, step, rect.size());
-    update_activity_status(state.status_text, step.activity);
+    // A sketch drag that can move nothing leaves its reason on the status line.
+    const bool held_still = state.sketch_mode->drag_entities && state.sketch_mode->drag_held_still;
+    if (!held_still) update_activity_status(state.status_text, step.activity);
     if (response.hovered) set_cursor(viewport_cursor(step.activity, overlays.over_controls() || over_explorer));
 
     // 15. Display meshes and the section view.

@@ -1,0 +1,91 @@
+// Solid features and reference geometry on their pages, end to end: the real program in test
+// mode on saved parts, driven only through the test mode's verbs and read back from its state
+// reports:
+// - a datum plane offset from Top, edited from the tree: the standard plane clicked in its base
+//   chooser is the one it is moved to, and the cylinder sketched on it follows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "document/document.h"
+#include "document/history.h"
+#include "file_io/part_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "sketch/builders.h"
+#include "sketch/edit.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+using test::settled_state;
+using test::volume;
+
+PlaneRef above_top(double distance) {
+    return plane_ref::Offset{Box<PlaneRef>(PlaneRef(plane_ref::Reference{RefPlane::XY})), distance};
+}
+
+fs::path save(const Document& part, const fs::path& path) {
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+void open_edit_from_tree(QaRun& qa, const std::string& feature) {
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", feature}, {"button", "secondary"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Feature"}});
+}
+
+// The body's extent along x, y and z in the state report.
+Json body_size(const Json& state) { return state["data"]["part"]["bounds_mm"]["size"]; }
+double body_min(const Json& state, int axis) { return state["data"]["part"]["bounds_mm"]["min"][axis]; }
+
+TEST(FeatWorkflowFixesProgram, TheDatumPlaneMovesToTheStandardPlaneClickedInItsEdit) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    // Plane1 60 above Top; a circle of radius 10 on it extruded 10 along its normal.
+    Document part = new_part_document("Datum");
+    const FeatureId plane = insert_feature_node(part, "Plane1", ReferencePlane{above_top(60)});
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_entity(s, {sketch::Circle{{0, 0}, 10}});
+    ExtrudeBoss boss;
+    boss.sketch = add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Datum{plane}, true});
+    boss.distance = 10;
+    insert_feature_node(part, "Extrude1", std::move(boss));
+    QaRun qa(dir, save(part, dir / "datum.cadpart"));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 800}});
+    Json state = settled_state(qa);
+    ASSERT_NEAR(body_min(state, 2), 60, 1e-3) << state.dump(2);
+
+    // The chooser shows Front, Top and Right side by side; each click must land on its own.
+    open_edit_from_tree(qa, "Plane1");
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Right Plane"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    state = settled_state(qa);
+    const Document saved = test::saved_part(qa);
+    const auto* datum = std::get_if<ReferencePlane>(&find_feature(saved, plane)->def);
+    ASSERT_NE(datum, nullptr);
+    const auto* offset = std::get_if<plane_ref::Offset>(&datum->plane);
+    ASSERT_NE(offset, nullptr);
+    const auto* base = std::get_if<plane_ref::Reference>(&*offset->base);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->value, RefPlane::YZ) << "the clicked Right Plane is the new base";
+    // The cylinder now stands 60 along x, its axis along x.
+    EXPECT_NEAR(body_min(state, 0), 60, 1e-3) << state.dump(2);
+    EXPECT_NEAR(body_size(state)[0].get<double>(), 10, 1e-3) << state.dump(2);
+    EXPECT_NEAR(body_size(state)[2].get<double>(), 20, 1e-3) << state.dump(2);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

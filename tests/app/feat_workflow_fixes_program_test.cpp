@@ -2,7 +2,9 @@
 // mode on saved parts, driven only through the test mode's verbs and read back from its state
 // reports:
 // - a datum plane offset from Top, edited from the tree: the standard plane clicked in its base
-//   chooser is the one it is moved to, and the cylinder sketched on it follows.
+//   chooser is the one it is moved to, and the cylinder sketched on it follows;
+// - a Rib, whose kind has no edit of its own: Edit Feature opens its page, a new height applies
+//   to the model at once, OK closes the page and Undo takes the height back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -84,6 +86,38 @@ TEST(FeatWorkflowFixesProgram, TheDatumPlaneMovesToTheStandardPlaneClickedInItsE
     EXPECT_NEAR(body_min(state, 0), 60, 1e-3) << state.dump(2);
     EXPECT_NEAR(body_size(state)[0].get<double>(), 10, 1e-3) << state.dump(2);
     EXPECT_NEAR(body_size(state)[2].get<double>(), 20, 1e-3) << state.dump(2);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST(FeatWorkflowFixesProgram, EditFeatureOnARibOpensItsPageWhereTheHeightApplies) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    // A block 40 x 30 x 20 and a rib 3 thick on its top face along the line y = 15, x 5..35.
+    Document part = new_part_document("Ribbed");
+    sketch::Sketch block = sketch::new_sketch();
+    sketch::add_corner_rectangle(block, {0, 0}, {40, 30});
+    ExtrudeBoss boss;
+    boss.sketch = add_sketch(part, SketchNode{"Sketch1", std::move(block), plane_ref::Reference{RefPlane::XY}, false});
+    boss.distance = 20;
+    insert_feature_node(part, "Extrude1", std::move(boss));
+    sketch::Sketch line = sketch::new_sketch();
+    sketch::entities_from_segments(line, {{5, 15}, {35, 15}});
+    const SketchId chain = add_sketch(part, SketchNode{"Sketch2", std::move(line), above_top(20), false});
+    insert_feature_node(part, "Rib1", Rib{.sketch = chain, .thickness_mm = 3, .height_mm = 10, .flip = false});
+    QaRun qa(dir, save(part, dir / "ribbed.cadpart"));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 800}});
+    constexpr double kBlock = 40.0 * 30.0 * 20.0;
+    ASSERT_NEAR(volume(settled_state(qa)), kBlock + 30 * 3 * 10, 1e-2);
+
+    open_edit_from_tree(qa, "Rib1");
+    ok(qa, "set_value", {{"name", "Height"}, {"value", "5"}});
+    EXPECT_NEAR(volume(settled_state(qa)), kBlock + 30 * 3 * 5, 1e-2);
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    EXPECT_TRUE(test::qa_shows(qa, "TreeItem", "Rib1")) << "OK closes the page";
+
+    ok(qa, "command", {{"name", "Undo"}});
+    EXPECT_NEAR(volume(settled_state(qa)), kBlock + 30 * 3 * 10, 1e-2);
     ok(qa, "quit", {{"discard", true}});
 }
 

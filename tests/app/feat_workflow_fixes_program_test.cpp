@@ -4,7 +4,9 @@
 // - a datum plane offset from Top, edited from the tree: the standard plane clicked in its base
 //   chooser is the one it is moved to, and the cylinder sketched on it follows;
 // - a Rib, whose kind has no edit of its own: Edit Feature opens its page, a new height applies
-//   to the model at once, OK closes the page and Undo takes the height back.
+//   to the model at once, OK closes the page and Undo takes the height back;
+// - the prompts and hints of the Plane, Axis, Mirror and Circular Pattern pages stay inside the
+//   side panel, however long.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -118,6 +120,63 @@ TEST(FeatWorkflowFixesProgram, EditFeatureOnARibOpensItsPageWhereTheHeightApplie
 
     ok(qa, "command", {{"name", "Undo"}});
     EXPECT_NEAR(volume(settled_state(qa)), kBlock + 30 * 3 * 10, 1e-2);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+// Where a label's right edge may lie at most: the click verb answers the centre of the label's
+// bounds, and its left edge lies right of the window's left edge, so twice the centre's x is at
+// least the right edge.
+double right_edge_bound(QaRun& qa, const std::string& text) {
+    const Json answer = qa.call("click", {{"role", "Label"}, {"name", text}});
+    EXPECT_TRUE(answer["data"].is_object() && answer["data"]["x"].is_number()) << answer.dump(2);
+    return answer["data"]["x"].is_number() ? 2 * answer["data"]["x"].get<double>() : 1e9;
+}
+
+TEST(FeatWorkflowFixesProgram, PagePromptsAndHintsStayInsideTheSidePanel) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    // A cylinder for the Mirror and Circular Pattern pages to take as their seed.
+    Document part = new_part_document("Pages");
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_entity(s, {sketch::Circle{{20, 0}, 5}});
+    ExtrudeBoss boss;
+    boss.sketch = add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, false});
+    boss.distance = 10;
+    insert_feature_node(part, "Extrude1", std::move(boss));
+    QaRun qa(dir, save(part, dir / "pages.cadpart"));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 800}});
+    const double panel_right = settled_state(qa)["data"]["viewport"]["rect"]["x"];
+
+    struct Page {
+        std::string selected, command;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Page> pages{
+        {"Top",
+         "Plane",
+         {"Select a plane, face, edge, axis, vertex or point.",
+          "Or pick faces, edges and vertices in the graphics area."}},
+        {"Extrude1",
+         "Axis",
+         {"Select a straight edge, two planes, two points or a cylindrical face.",
+          "Pick edges, faces, vertices or sketch points in the graphics area."}},
+        {"Extrude1",
+         "Mirror",
+         {"Select Front, Top, Right, a datum plane or a planar face.",
+          "A mirrored copy that misses the body is refused: OK stays disabled and the reason shows above."}},
+        {"Extrude1",
+         "Circular Pattern",
+         {"Select an axis, a cylindrical face, or a circular or straight edge.",
+          "Or pick a cylindrical face, circular edge or straight edge in the graphics area."}},
+    };
+    for (const Page& page : pages) {
+        ok(qa, "click", {{"role", "TreeItem"}, {"name", page.selected}});
+        ok(qa, "command", {{"name", page.command}});
+        for (const std::string& text : page.texts)
+            EXPECT_LE(right_edge_bound(qa, text), panel_right) << page.command << ": " << text;
+        ok(qa, "click", {{"role", "Button"}, {"name", "Cancel feature"}});
+    }
     ok(qa, "quit", {{"discard", true}});
 }
 

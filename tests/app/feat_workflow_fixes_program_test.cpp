@@ -6,7 +6,7 @@
 // - a Rib, whose kind has no edit of its own: Edit Feature opens its page, a new height applies
 //   to the model at once, OK closes the page and Undo takes the height back;
 // - the prompts and hints of the Plane, Axis, Mirror and Circular Pattern pages stay inside the
-//   side panel, however long.
+//   side panel, however long, and so does the edit page's row of pattern shortcuts.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -177,6 +177,16 @@ TEST(FeatWorkflowFixesProgram, PagePromptsAndHintsStayInsideTheSidePanel) {
             EXPECT_LE(right_edge_bound(qa, text), panel_right) << page.command << ": " << text;
         ok(qa, "click", {{"role", "Button"}, {"name", "Cancel feature"}});
     }
+
+    // The edit page's row of pattern shortcuts: its last button lies inside the panel and opens
+    // the Mirror page on the edited feature.
+    open_edit_from_tree(qa, "Extrude1");
+    const Json mirror = ok(qa, "click", {{"role", "Button"}, {"name", "Mirror\u2026"}});
+    const Json& button = mirror["data"]["input"]["click_target"];
+    ASSERT_TRUE(button.is_object()) << mirror.dump(2);
+    EXPECT_LE(button["x"].get<double>() + button["width"].get<double>(), panel_right) << mirror.dump(2);
+    EXPECT_TRUE(test::status_of(mirror).starts_with("Mirror:")) << mirror.dump(2);
+    EXPECT_TRUE(test::qa_shows(qa, "Label", "Extrude1")) << "Extrude1 is the seed";
     ok(qa, "quit", {{"discard", true}});
 }
 

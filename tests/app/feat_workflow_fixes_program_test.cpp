@@ -6,7 +6,9 @@
 // - a Rib, whose kind has no edit of its own: Edit Feature opens its page, a new height applies
 //   to the model at once, OK closes the page and Undo takes the height back;
 // - the prompts and hints of the Plane, Axis, Mirror and Circular Pattern pages stay inside the
-//   side panel, however long, and so does the edit page's row of pattern shortcuts.
+//   side panel, however long, and so does the edit page's row of pattern shortcuts;
+// - a listed entry too long for one line, the Revolve page's pre-selected axis, wraps short of its
+//   Remove button, which stays in reach.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -123,13 +125,22 @@ TEST(FeatWorkflowFixesProgram, EditFeatureOnARibOpensItsPageWhereTheHeightApplie
     ok(qa, "quit", {{"discard", true}});
 }
 
+// The rectangle a click verb's answer says it clicked; null when it clicked nothing.
+Json click_target(const Json& answer) {
+    const Json data = answer.is_object() ? answer.value("data", Json()) : Json();
+    const Json input = data.is_object() ? data.value("input", Json()) : Json();
+    return input.is_object() ? input.value("click_target", Json()) : Json();
+}
+
 // Where a label's right edge may lie at most: the click verb answers the centre of the label's
 // bounds, and its left edge lies right of the window's left edge, so twice the centre's x is at
 // least the right edge.
 double right_edge_bound(QaRun& qa, const std::string& text) {
     const Json answer = qa.call("click", {{"role", "Label"}, {"name", text}});
-    EXPECT_TRUE(answer["data"].is_object() && answer["data"]["x"].is_number()) << answer.dump(2);
-    return answer["data"]["x"].is_number() ? 2 * answer["data"]["x"].get<double>() : 1e9;
+    const Json data = answer.is_object() ? answer.value("data", Json()) : Json();
+    const Json x = data.is_object() ? data.value("x", Json()) : Json();
+    EXPECT_TRUE(x.is_number()) << answer.dump(2);
+    return x.is_number() ? 2 * x.get<double>() : 1e9;
 }
 
 TEST(FeatWorkflowFixesProgram, PagePromptsAndHintsStayInsideTheSidePanel) {
@@ -182,11 +193,38 @@ TEST(FeatWorkflowFixesProgram, PagePromptsAndHintsStayInsideTheSidePanel) {
     // the Mirror page on the edited feature.
     open_edit_from_tree(qa, "Extrude1");
     const Json mirror = ok(qa, "click", {{"role", "Button"}, {"name", "Mirror\u2026"}});
-    const Json& button = mirror["data"]["input"]["click_target"];
+    const Json button = click_target(mirror);
     ASSERT_TRUE(button.is_object()) << mirror.dump(2);
     EXPECT_LE(button["x"].get<double>() + button["width"].get<double>(), panel_right) << mirror.dump(2);
     EXPECT_TRUE(test::status_of(mirror).starts_with("Mirror:")) << mirror.dump(2);
     EXPECT_TRUE(test::qa_shows(qa, "Label", "Extrude1")) << "Extrude1 is the seed";
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST(FeatWorkflowFixesProgram, ALongRevolveAxisKeepsItsRemoveButtonInsideThePanel) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    // A rectangle beside a centerline on the sketch's Y axis, which Revolve pre-selects.
+    Document part = new_part_document("Ring");
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_corner_rectangle(s, {10, 0}, {20, 30});
+    sketch::add_entity(s, sketch::Entity{sketch::Line{{0, 0}, {0, 30}}, true, false});
+    add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
+    QaRun qa(dir, save(part, dir / "ring.cadpart"));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 800}});
+    const double panel_right = settled_state(qa)["data"]["viewport"]["rect"]["x"];
+
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Sketch1"}});
+    ok(qa, "command", {{"name", "Revolve"}});
+    const std::string axis = "Centerline: sketch Y axis (vertical through origin) (pre-selected)";
+    EXPECT_LE(right_edge_bound(qa, axis), panel_right);
+    const Json removed = ok(qa, "click", {{"role", "Button"}, {"name", "Remove " + axis + " from Axis of Revolution"}});
+    const Json button = click_target(removed);
+    ASSERT_TRUE(button.is_object()) << removed.dump(2);
+    EXPECT_LE(button["x"].get<double>() + button["width"].get<double>(), panel_right) << removed.dump(2);
+    EXPECT_TRUE(test::qa_shows(qa, "Label", "Select a centerline, line, straight model edge or reference axis."))
+        << "the axis box is empty again";
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -8,12 +8,15 @@
 // - the prompts and hints of the Plane, Axis, Mirror and Circular Pattern pages stay inside the
 //   side panel, however long, and so does the edit page's row of pattern shortcuts;
 // - a listed entry too long for one line, the Revolve page's pre-selected axis, wraps short of its
-//   Remove button, which stays in reach.
+//   Remove button, which stays in reach;
+// - the Circular Pattern edit page's axis point and direction rows keep their Z fields whole.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -225,6 +228,43 @@ TEST(FeatWorkflowFixesProgram, ALongRevolveAxisKeepsItsRemoveButtonInsideThePane
     EXPECT_LE(button["x"].get<double>() + button["width"].get<double>(), panel_right) << removed.dump(2);
     EXPECT_TRUE(test::qa_shows(qa, "Label", "Select a centerline, line, straight model edge or reference axis."))
         << "the axis box is empty again";
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST(FeatWorkflowFixesProgram, TheCircularPatternEditKeepsItsAxisFieldsInsideThePanel) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    // A cylinder of radius 5 at x = 20, patterned four times about the Z axis.
+    Document part = new_part_document("Pins");
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_entity(s, {sketch::Circle{{20, 0}, 5}});
+    ExtrudeBoss boss;
+    boss.sketch = add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, false});
+    boss.distance = 10;
+    CircularPattern pattern;
+    pattern.feature = insert_feature_node(part, "Extrude1", std::move(boss));
+    pattern.axis_dir = {0, 0, 1};
+    pattern.count = 4;
+    pattern.total_angle = 2 * std::numbers::pi;
+    insert_feature_node(part, "CircularPattern1", pattern);
+    QaRun qa(dir, save(part, dir / "pins.cadpart"));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 800}});
+    Json state = settled_state(qa);
+    const double panel_right = state["data"]["viewport"]["rect"]["x"];
+    ASSERT_NEAR(volume(state), 4 * std::numbers::pi * 25 * 10, 1e-2);
+
+    // The last field of each row lies in the panel: the click verb aims at the middle of its
+    // bounds, and a field of the rows' narrowest width, 40, ends 20 right of it.
+    open_edit_from_tree(qa, "CircularPattern1");
+    for (const auto& [role, name] : {std::pair{"TextInput", "Axis point Z"}, std::pair{"Slider", "Axis direction Z"}}) {
+        const Json answer = ok(qa, "click", {{"role", role}, {"name", name}});
+        const Json data = answer.value("data", Json());
+        ASSERT_TRUE(data.is_object() && data.value("x", Json()).is_number()) << answer.dump(2);
+        EXPECT_LE(data["x"].get<double>() + 20, panel_right) << name;
+    }
+    ok(qa, "click", {{"role", "Button"}, {"name", "Cancel feature"}});
+    EXPECT_NEAR(volume(settled_state(qa)), 4 * std::numbers::pi * 25 * 10, 1e-2);
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -186,7 +186,15 @@ bool pm_vector_row(UiContext& ctx, std::string_view label, Vec3& value, std::opt
     constexpr double inf = std::numeric_limits<double>::infinity();
     row_label(label, enabled);
     bool changed = false;
-    const float width = std::max(40.0f, (ImGui::GetContentRegionAvail().x - 3 * 24.0f) / 3.0f);
+    // Each field follows its axis letter; when three fields of the smallest width do not fit
+    // beside the row's label, they go on the line below it instead of past the panel's edge.
+    constexpr float kMinWidth = 40.0f;
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    float letters = 0;
+    for (std::string_view axis : kAxes)
+        letters += ImGui::CalcTextSize(fmt::format("{} ", axis).c_str()).x + 2 * spacing;
+    if (ImGui::GetContentRegionAvail().x - letters < 3 * kMinWidth) ImGui::NewLine();
+    const float width = std::max(kMinWidth, (ImGui::GetContentRegionAvail().x - letters) / 3.0f);
     for (std::size_t i = 0; i < 3; ++i) {
         if (i > 0) ImGui::SameLine();
         row_label(fmt::format("{} ", kAxes[i]), enabled);

@@ -2,9 +2,11 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -56,6 +58,16 @@ Response button_with_hover(UiContext& ctx, std::string_view text, bool enabled, 
 std::optional<RowAction> selection_list_row(UiContext& ctx, const ListRowContext& row) {
     std::optional<RowAction> action;
     ImGui::PushID(static_cast<int>(row.index));
+    // A long entry wraps short of the row's buttons, which would otherwise be pushed past the
+    // panel's edge out of reach.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float buttons = 0;
+    for (const char* text : {"Up", "Down", "Remove"}) {
+        if (!row.reorderable && std::string_view(text) != "Remove") continue;
+        buttons += style.ItemSpacing.x + ImGui::CalcTextSize(text).x + 2 * style.FramePadding.x;
+    }
+    const float wrap = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - buttons;
+    ImGui::PushTextWrapPos(std::max(wrap, ImGui::GetCursorPosX() + 1.0f));
     if (row.entry.note) {
         ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_vec4(row.note_color));
         const Response text = label(ctx, row.entry.label);
@@ -64,6 +76,7 @@ std::optional<RowAction> selection_list_row(UiContext& ctx, const ListRowContext
     } else {
         label(ctx, row.entry.label);
     }
+    ImGui::PopTextWrapPos();
     const auto row_button = [&](std::string_view text, bool enabled, const WidgetDescription& d) {
         ImGui::SameLine();
         const Response r = small_button(ctx, text, enabled);

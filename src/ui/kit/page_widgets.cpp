@@ -155,7 +155,10 @@ SelectionFrameResult pm_selection_frame(UiContext& ctx, std::string_view title, 
         widget_hover_text(ctx, heading, std::string(selection_frame_title_hover(active)));
         result.activate = heading.clicked;
         if (entries.empty()) {
+            // The prompt wraps inside the frame: the side panel is too narrow for most on one line.
+            ImGui::PushTextWrapPos(0.0f);
             label(ctx, prompt);
+            ImGui::PopTextWrapPos();
             return;
         }
         for (std::size_t i = 0; i < entries.size(); ++i) {

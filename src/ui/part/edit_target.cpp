@@ -74,7 +74,10 @@ std::optional<EditTarget> current_edit_target(const AppState& state) {
     }
     if (state.feature_edit && feature_exists(state, state.feature_edit->feature.bytes()))
         return EditTarget{K::FeatureEdit, state.feature_edit->feature.bytes(), 0};
-    if (state.edit_hooks.feature_pages && !state.selection.empty()) {
+    const bool page_requested = e.page_requested && state.selection.size() == 1 &&
+                                state.selection.front().kind == SelectionKind::Feature &&
+                                state.selection.front().id == e.page_requested->bytes();
+    if ((state.edit_hooks.feature_pages || page_requested) && !state.selection.empty()) {
         const SelectionItem& first = state.selection.front();
         const bool dismissed =
             e.properties_dismissed && e.dismissed_item && *e.dismissed_item == TreeKey{TreeKeyKind::Feature, first.id};
@@ -185,6 +188,7 @@ std::pair<std::string_view, std::string_view> edit_target_button_names(const App
 void reselect_after_feature_edit(AppState& state, const FeatureId& feature) {
     PanelEditState& e = state.panel_edit;
     const TreeKey key = TreeKey::feature(feature);
+    e.page_requested.reset();
     if (find_feature(state.part, feature)) {
         state.selection = {SelectionItem::feature(feature)};
         e.last_accepted = feature;

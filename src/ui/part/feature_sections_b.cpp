@@ -18,6 +18,7 @@
 #include "ui/part/feature_rows.h"
 #include "ui/kit/accessibility.h"
 #include "ui/part/feature_summaries.h"
+#include "ui/part/option_panes.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/pm_item_labels.h"
 #include "ui/part/pm_mirror_pattern.h"
@@ -391,16 +392,16 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 datum_visible_toggle(ctx, state, feature);
                 if (auto* offset = std::get_if<plane_ref::Offset>(&d.plane)) {
                     if (auto* base = std::get_if<plane_ref::Reference>(&*offset->base)) {
+                        // Each choice as wide as its text: a full-width one would lie under the
+                        // choices beside it and take their clicks.
                         ImGui::PushID("edit-plane-base");
                         for (RefPlane p : {RefPlane::XZ, RefPlane::XY, RefPlane::YZ}) {
-                            if (selectable(ctx, standard_plane_label(p), base->value == p).clicked &&
+                            if (row_choice(ctx, standard_plane_label(p), base->value == p, p != RefPlane::XZ) &&
                                 base->value != p) {
                                 base->value = p;
                                 c = true;
                             }
-                            ImGui::SameLine();
                         }
-                        ImGui::NewLine();
                         ImGui::PopID();
                     }
                     c |= pm_signed_length_row(ctx, "Offset", offset->distance, units);

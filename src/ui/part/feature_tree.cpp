@@ -54,6 +54,7 @@ bool passes(const AppState& state, std::string_view filter, std::string_view nam
 void recompute_primary(AppState& state) {
     state.hovered.reset();
     state.panel_edit.last_accepted.reset();
+    state.panel_edit.page_requested.reset();
 }
 
 }  // namespace

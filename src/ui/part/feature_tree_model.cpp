@@ -13,6 +13,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/delete_routing.h"
+#include "ui/state/feature_edit.h"
 #include "ui/part/feature_tree.h"
 #include "ui/state/requests.h"
 
@@ -160,6 +161,12 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
             const auto& editing = state.feature_edit;
             if (editing && editing->feature != feature) return;
             select_alone();
+            // A kind without an edit of its own still has its page: it opens on the feature now
+            // selected, also when that feature was the one just accepted.
+            if (!editing && !feature_kind_editable(node->def)) {
+                state.panel_edit.page_requested = feature;
+                state.panel_edit.last_accepted.reset();
+            }
             return;
         }
         case M::EditSketch: {

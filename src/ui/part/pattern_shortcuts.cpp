@@ -18,14 +18,14 @@ std::optional<PatternShortcut> pattern_shortcut_buttons(UiContext& ctx) {
     const std::pair<PatternShortcut, const char*> buttons[] = {{PatternShortcut::Linear, "Linear Pattern\u2026"},
                                                                {PatternShortcut::Circular, "Circular Pattern\u2026"},
                                                                {PatternShortcut::Mirror, "Mirror\u2026"}};
+    // Side by side while they fit: the row goes on below where a button would pass the panel's
+    // edge, which the narrow side panel reaches before the third.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     bool first = true;
     for (const auto& [which, text] : buttons) {
-        // A button that would pass the panel's edge starts the next line instead of being cut.
-        if (!first) {
-            ImGui::SameLine();
-            const float width = ImGui::CalcTextSize(text).x + 2 * ImGui::GetStyle().FramePadding.x;
-            if (width > ImGui::GetContentRegionAvail().x) ImGui::NewLine();
-        }
+        const float width = ImGui::CalcTextSize(text, nullptr, true).x + 2 * style.FramePadding.x;
+        if (!first && ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) ImGui::SameLine();
         first = false;
         const Response r = button(ctx, text);
         if (r.hovered) ImGui::SetTooltip("%s", kHover.data());

@@ -81,6 +81,9 @@ struct PanelEditState {
     std::optional<ProfileStep> profile_step;
     // Keep a feature just accepted or dismissed from reopening in the panel.
     std::optional<FeatureId> last_accepted;
+    // A feature Edit Feature was asked for that has no edit of its own (a Rib, a Helix, ...): its
+    // page, which applies each change at once, shows while it is the whole selection.
+    std::optional<FeatureId> page_requested;
     bool properties_dismissed = false;
     std::optional<TreeKey> dismissed_item;
 };

@@ -43,14 +43,6 @@ protected:
         shell->ui().request_inner_size(width, height);
         frames(6);
     }
-    void settle() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        frames(2);
-        while ((app->state.rebuild_pending || app->state.rebuild_generations.outstanding()) &&
-               std::chrono::steady_clock::now() < end)
-            frames(1);
-        frames(4);
-    }
     void at_both_sizes(const std::string& scene) {
         for (const auto& [w, h] : {std::pair{1440.0f, 900.0f}, std::pair{1280.0f, 720.0f}}) {
             resize(w, h);

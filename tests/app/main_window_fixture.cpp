@@ -238,4 +238,13 @@ std::vector<AccessibleMainWindow::Cut> AccessibleMainWindow::cut_widgets() {
     return cuts;
 }
 
+void AccessibleMainWindow::settle() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    frames(2);
+    while ((app->state.rebuild_pending || app->state.rebuild_generations.outstanding()) &&
+           std::chrono::steady_clock::now() < end)
+        frames(1);
+    frames(4);
+}
+
 }  // namespace cad::test

@@ -131,6 +131,9 @@ protected:
     // Widgets partly beyond the left or right edge of what their clip shows (a field running past
     // the panel's edge).
     std::vector<Cut> cut_widgets();
+    // Frames until the rebuild asked for has been applied (a minute at the most), then a few more
+    // for the panels to show it.
+    void settle();
 };
 
 }  // namespace cad::test

@@ -26,15 +26,6 @@ namespace {
 
 class PartWorkflowWindow : public test::AccessibleMainWindow {
 protected:
-    void settle() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        frames(2);
-        while ((app->state.rebuild_pending || app->state.rebuild_generations.outstanding()) &&
-               std::chrono::steady_clock::now() < end)
-            frames(1);
-        frames(4);
-    }
-
     // Everything of the last frame cut by the left panel's edge or another clip: the window's
     // glyph and widget checks, and what the access table lays out in the left panel.
     std::vector<std::string> cuts() {

@@ -1,6 +1,7 @@
 // What a user met in the real window, each checked there after its mend:
 // - a body's Appearance menu, from its tree row and from the feature's row: the "Color" label, its
-//   swatch, the "Roughness" label, its slider and the slider's value each stand apart.
+//   swatch, the "Roughness" label, its slider and the slider's value each stand apart;
+// - the feature menu's "Appearance" entry lines up with the entries above and below it.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -76,10 +77,16 @@ TEST_F(PolishWindow, AppearanceMenusKeepTheirLabelsAndControlsApart) {
     expect_appearance_rows_apart("the body's menu");
     ASSERT_TRUE(click(x, *w, "Body1"));  // closes the menu
 
-    // The feature's row: its Appearance submenu is laid out as the body's menu is.
+    // The feature's row: its Appearance entry starts where the entries around it start, and its
+    // submenu is laid out as the body's menu is.
     ASSERT_TRUE(click(x, *w, feature, Button3));
     const ui::AccessNode* appearance = shown(ui::AccessRole::MenuItem, "Appearance");
     ASSERT_NE(appearance, nullptr);
+    for (std::string_view other : {"Feature Properties", "Transparency"}) {
+        const ui::AccessNode* n = shown(ui::AccessRole::MenuItem, other);
+        ASSERT_NE(n, nullptr) << other;
+        EXPECT_EQ(appearance->bounds->left, n->bounds->left) << "Appearance against " << other;
+    }
     ASSERT_TRUE(click(x, *w, appearance));
     expect_appearance_rows_apart("the feature's Appearance menu");
 }

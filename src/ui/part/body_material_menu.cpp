@@ -159,15 +159,16 @@ void appearance_row(UiContext& ctx, AppState& state, const BodyId& body, bool in
         paint_symbol_icon(ctx, painter, Rect::from_min_size({at.x, at.y + (line - 16) * 0.5f}, {16, 16}),
                           kAppearanceIcon, dark ? 1 : 0, Color32::opaque(255, 255, 255));
     }
-    ImGui::Dummy(ImVec2(16, 0));
-    ImGui::SameLine(0, 4);
     if (in_menu) {
+        // The menu's other rows leave the icon its column before their labels; so does this one.
         if (begin_menu(ctx, "Appearance")) {
             body_material_menu(ctx, state, body);
             end_menu();
         }
         return;
     }
+    ImGui::Dummy(ImVec2(16, 0));
+    ImGui::SameLine(0, 4);
     if (button(ctx, "Appearance").clicked) ImGui::OpenPopup("body-appearance");
     if (ImGui::BeginPopup("body-appearance")) {
         body_material_menu(ctx, state, body);

@@ -1,7 +1,9 @@
 // What a user met in the real window, each checked there after its mend:
 // - a body's Appearance menu, from its tree row and from the feature's row: the "Color" label, its
 //   swatch, the "Roughness" label, its slider and the slider's value each stand apart;
-// - the feature menu's "Appearance" entry lines up with the entries above and below it.
+// - the feature menu's "Appearance" entry lines up with the entries above and below it;
+// - the Move/Copy Body edit page names its X, Y and Z fields after the heading above them rather
+//   than "##translation X".
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -12,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "ui/state/app_state.h"
+#include "ui/state/feature_page_state.h"
 
 // Last: X11's macros (None, ...) would reach the headers after it.
 #include "main_window_fixture.h"
@@ -89,6 +92,36 @@ TEST_F(PolishWindow, AppearanceMenusKeepTheirLabelsAndControlsApart) {
     }
     ASSERT_TRUE(click(x, *w, appearance));
     expect_appearance_rows_apart("the feature's Appearance menu");
+}
+
+TEST_F(PolishWindow, TheMoveCopyBodyPageNamesItsFieldsAfterTheirHeadings) {
+    add_block_and_rebuild();
+    ui::AppState& state = app->state;
+    const FeatureId block = state.part.features.back().id;
+    MoveCopyBody move;
+    move.bodies = {BodyId(block.bytes())};
+    move.translation = {10, 0, 0};
+    move.rotation_axis = {0, 0, 1};
+    const FeatureId moved = insert_feature_node(state.part, "Body-Move/Copy1", move);
+    ui::request_rebuild(state);
+    frames(5);
+    // The page applies an edit of this kind at once and closes: it is opened for the frame read.
+    state.feature_edit = ui::FeatureEdit{.feature = moved, .name = "Body-Move/Copy1", .definition = move};
+    frames(1);
+    // Lengths are typed; the axis's raw components are dragged.
+    for (const auto& [heading, role] :
+         {std::pair{"Translation", ui::AccessRole::TextInput}, std::pair{"Rotation origin", ui::AccessRole::TextInput},
+          std::pair{"Rotation axis", ui::AccessRole::Slider}}) {
+        const ui::AccessNode* title = shown(ui::AccessRole::Label, heading);
+        ASSERT_NE(title, nullptr) << heading;
+        for (std::string_view axis : {"X", "Y", "Z"}) {
+            const ui::AccessNode* field = shown(role, fmt::format("{} {}", heading, axis));
+            ASSERT_NE(field, nullptr) << heading << " " << axis;
+            EXPECT_GE(field->bounds->top, title->bounds->bottom) << "under its heading: " << heading << " " << axis;
+        }
+    }
+    for (const ui::AccessNode& n : shell->ui().access().nodes())
+        EXPECT_FALSE(n.label.starts_with("##")) << "a field named '" << n.label << "'";
 }
 
 }  // namespace

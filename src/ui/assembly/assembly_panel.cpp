@@ -1,7 +1,5 @@
 #include "ui/state/assembly_panel.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -23,6 +21,7 @@
 #include "ui/kit/draw_list_painter.h"
 #include "ui/assembly/mates_list.h"
 #include "ui/kit/page_rows.h"
+#include "ui/kit/text_lines.h"
 #include "ui/sketch/relations_panel_widgets.h"
 
 namespace cad::ui {
@@ -222,34 +221,14 @@ void measure_value_copy_row(const MeasureRow& row, UiContext& ctx) {
     ImGui::PopID();
 }
 
-std::vector<std::string> measure_value_lines(std::string_view value, std::string_view unit, float width) {
-    std::vector<std::string> words;
-    for (std::size_t start = 0; start <= value.size();) {
-        const std::size_t space = std::min(value.find(' ', start), value.size());
-        if (space > start) words.emplace_back(value.substr(start, space - start));
-        start = space + 1;
-    }
-    if (words.empty()) words.emplace_back();
-    words.back() += unit;
-    std::vector<std::string> lines{words.front()};
-    for (std::size_t i = 1; i < words.size(); ++i) {
-        const std::string longer = lines.back() + " " + words[i];
-        if (ImGui::CalcTextSize(longer.c_str()).x > width) lines.push_back(words[i]);
-        else lines.back() = longer;
-    }
-    return lines;
-}
-
 void measure_value_row(const MeasureRow& row, UiContext& ctx) {
     measure_value_copy_row(row, ctx);
-    // Wrapped here rather than by the toolkit, which also breaks after a decimal point and would
-    // show the end of one number as a number of its own.
-    const std::vector<std::string> lines = measure_value_lines(row.value, row.unit, ImGui::GetContentRegionAvail().x);
-    std::string text = lines.front();
-    for (std::size_t i = 1; i < lines.size(); ++i) text += "\n" + lines[i];
+    // Broken at spaces with the suffix kept on the last number's line, and still read whole.
+    const std::string text = text_broken_at_spaces(row.value, ImGui::GetContentRegionAvail().x, row.unit);
     const Response shown = label(ctx, text);
-    if (AccessNode* n = lines.size() > 1 && ctx.access().active() ? ctx.access().find(shown.id) : nullptr)
-        n->label = row.value + row.unit;
+    const std::string whole = row.value + row.unit;
+    if (AccessNode* n = text != whole && ctx.access().active() ? ctx.access().find(shown.id) : nullptr)
+        n->label = whole;
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
 }
 

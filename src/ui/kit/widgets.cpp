@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
+#include "ui/kit/text_lines.h"
 #include "ui/kit/widget_records.h"
 
 namespace cad::ui {
@@ -184,7 +185,19 @@ namespace {
 Response label_in(UiContext& ctx, std::string_view text, FontSystem::Resolved resolved) {
     {
         const ScopedFont font(resolved);
-        ImGui::TextUnformatted(text.data(), text.data() + text.size());
+        const ImGuiWindow* window = ImGui::GetCurrentWindow();
+        const float wrap_pos = window->DC.TextWrapPos;
+        if (wrap_pos >= 0.0f) {
+            // Broken here at spaces rather than by the toolkit, which also breaks after a point
+            // and would show the end of a number as a number of its own.
+            const std::string shown =
+                text_broken_at_spaces(text, ImGui::CalcWrapWidthForPos(window->DC.CursorPos, wrap_pos));
+            ImGui::PushTextWrapPos(-1.0f);
+            ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
+            ImGui::PopTextWrapPos();
+        } else {
+            ImGui::TextUnformatted(text.data(), text.data() + text.size());
+        }
     }
     Response r = last_item_response(ctx, true);
     r.id = ImGui::GetID(text.data(), text.data() + text.size());

@@ -181,10 +181,11 @@ bool pm_angle_row(UiContext& ctx, std::string_view label, double& value_deg, dou
     return drag_field(ctx, fmt::format("##{}", label), label, value_deg, 1.0f, lo, hi, "°", enabled);
 }
 
-bool pm_vector_row(UiContext& ctx, std::string_view label, Vec3& value, std::optional<UnitSystem> units, bool enabled) {
+bool pm_vector_row(UiContext& ctx, std::string_view label, Vec3& value, std::optional<UnitSystem> units, bool enabled,
+                   bool label_shown) {
     static constexpr std::array<std::string_view, 3> kAxes{"X", "Y", "Z"};
     constexpr double inf = std::numeric_limits<double>::infinity();
-    row_label(label, enabled);
+    if (label_shown) row_label(label, enabled);
     bool changed = false;
     // What the fields leave: the three axis letters, the spacing after each and before the two
     // later ones. Beside a label too wide for that, the fields take the next line whole instead

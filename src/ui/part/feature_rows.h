@@ -47,9 +47,10 @@ bool pm_signed_length_row(UiContext& ctx, std::string_view label, double& value_
 bool pm_angle_row(UiContext& ctx, std::string_view label, double& value_deg, double lo, double hi, bool enabled = true);
 
 // A label and three fields "X ", "Y ", "Z ", unbounded. With a unit each is a length in it;
-// without one the raw components, 1 per point of drag.
+// without one the raw components, 1 per point of drag. The fields are named "{label} X", ...;
+// without `label_shown` the row starts with the fields, for a heading above that names it.
 bool pm_vector_row(UiContext& ctx, std::string_view label, Vec3& value, std::optional<UnitSystem> units,
-                   bool enabled = true);
+                   bool enabled = true, bool label_shown = true);
 
 // The flange's "Length from" combo box with the caller's id salt; "Straight wall (legacy)" is
 // listed only while it is the value.

@@ -352,11 +352,11 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 label(ctx, "Move/Copy Body", kHeadingStyle);
                 label(ctx, fmt::format("{} selected body/bodies", d.bodies.size()));
                 label(ctx, "Translation", kHeadingStyle);
-                c |= pm_vector_row(ctx, "##translation", d.translation, units);
+                c |= pm_vector_row(ctx, "Translation", d.translation, units, true, false);
                 label(ctx, "Rotation origin", kHeadingStyle);
-                c |= pm_vector_row(ctx, "##rotation-origin", d.rotation_origin, units);
+                c |= pm_vector_row(ctx, "Rotation origin", d.rotation_origin, units, true, false);
                 label(ctx, "Rotation axis", kHeadingStyle);
-                c |= pm_vector_row(ctx, "##rotation-axis", d.rotation_axis, std::nullopt);
+                c |= pm_vector_row(ctx, "Rotation axis", d.rotation_axis, std::nullopt, true, false);
                 label(ctx, "Angle ");
                 ImGui::SameLine();
                 float angle = static_cast<float>(d.angle_deg);

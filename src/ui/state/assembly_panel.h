@@ -51,9 +51,5 @@ inline constexpr std::string_view kEmptyAssemblyHint = "Empty assembly.\nAdd Par
 // points of space.
 void measure_value_copy_row(const MeasureRow& row, UiContext& ctx);
 void measure_value_row(const MeasureRow& row, UiContext& ctx);
-// The lines the value and its suffix are shown in at `width` points of the current font: broken
-// at spaces only, never inside a number, the suffix kept with the last number; a word wider than
-// the width stands on a line of its own.
-std::vector<std::string> measure_value_lines(std::string_view value, std::string_view unit, float width);
 
 }  // namespace cad::ui

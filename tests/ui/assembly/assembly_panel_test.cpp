@@ -18,6 +18,7 @@
 #include "ui/state/component_state.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/kit/text_lines.h"
 
 namespace cad::ui {
 namespace {
@@ -319,7 +320,7 @@ TEST_F(PanelRows, AMeasureValueTooWideForThePanelBreaksBetweenNumbersOnly) {
     float width = 0;
     frame([&](UiContext& ctx) {
         width = ImGui::CalcTextSize(whole.c_str()).x * 0.6f;
-        lines = measure_value_lines(row.value, row.unit, width);
+        lines = lines_broken_at_spaces(row.value, width, row.unit);
         ImGui::BeginChild("narrow", ImVec2(width, 200));
         measure_value_row(row, ctx);
         ImGui::EndChild();
@@ -334,11 +335,13 @@ TEST_F(PanelRows, AMeasureValueTooWideForThePanelBreaksBetweenNumbersOnly) {
     EXPECT_TRUE(ui.access().find_by_label(whole)) << "the row is read whole";
 
     // A value that fits stays on one line, its suffix with it; one word wider than the width
-    // stands alone rather than being cut.
+    // stands alone rather than being cut; a text's own line breaks stay where they are.
     frame([&](UiContext&) {
-        EXPECT_EQ(measure_value_lines("12.700", " mm", width), (std::vector<std::string>{"12.700 mm"}));
-        EXPECT_EQ(measure_value_lines("120.000 x 20.000 x 60.000", " mm", 1.0f),
+        EXPECT_EQ(lines_broken_at_spaces("12.700", width, " mm"), (std::vector<std::string>{"12.700 mm"}));
+        EXPECT_EQ(lines_broken_at_spaces("120.000 x 20.000 x 60.000", 1.0f, " mm"),
                   (std::vector<std::string>{"120.000", "x", "20.000", "x", "60.000 mm"}));
+        EXPECT_EQ(lines_broken_at_spaces("Depth too small:\nat least 14.000 mm", width),
+                  (std::vector<std::string>{"Depth too small:", "at least 14.000 mm"}));
     });
 }
 

@@ -6,12 +6,18 @@
 //   list rows' Up and Down enabled by position, a list that cannot be reordered;
 // - the number fields: lengths shown and typed in display units and kept within range, counts
 //   dragged to their limits; the scaled and percent readers as tables;
-// - a choice list that takes no room when empty, relation hover texts, sketch status texts.
+// - a choice list that takes no room when empty, relation hover texts, sketch status texts;
+// - a page's wrapped text broken at spaces only, never after the point of a number.
 #include "ui/kit/page_widgets.h"
 
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
@@ -20,7 +26,9 @@
 #include "ui/state/app_state.h"
 #include "ui/state/pm_boxes.h"
 #include "ui/state/sketch_mode_switch.h"
+#include "ui/kit/style.h"
 #include "ui/kit/test_context.h"
+#include "ui/kit/widgets.h"
 
 namespace cad::ui {
 namespace {
@@ -342,6 +350,63 @@ TEST(PaneRows, RelationHoverAndSketchStatus) {
     ui.frame(body);
     ASSERT_TRUE(pending);
     EXPECT_EQ(*pending, static_cast<std::uint8_t>(RefPlane::XZ));
+}
+
+// The number of glyphs the label drew on each of its lines, top to bottom: one quad of four
+// vertices per glyph (a space draws none), left to right, a line starting where x goes back.
+std::vector<int> glyphs_per_line(const ImDrawList* list, int from, int to) {
+    std::vector<int> out;
+    float last_x = 0.0f;
+    for (int i = from; i + 3 < to; i += 4) {
+        const float x = list->VtxBuffer[i].pos.x;
+        if (out.empty() || x < last_x) out.push_back(0);
+        ++out.back();
+        last_x = x;
+    }
+    return out;
+}
+
+TEST(WrappedPageText, AWrappedLabelKeepsEveryNumberWhole) {
+    const std::string message = "Depth must be at least 14.000 mm for a thread of 12.500 mm";
+    std::vector<int> words;
+    for (std::size_t start = 0; start < message.size();) {
+        const std::size_t space = std::min(message.find(' ', start), message.size());
+        words.push_back(static_cast<int>(space - start));
+        start = space + 1;
+    }
+    // Narrow panels where the toolkit would end a line at "14." or "12.", and wider ones.
+    for (const std::string_view head : {"Depth must be at least 14.", "at least 14.", "a thread of 12.", "14."}) {
+        TestUi ui;
+        std::vector<int> lines;
+        ui.frame([&](UiContext& ctx) {
+            const FontSystem::Resolved font = ctx.text_style_font(kBodyStyle);
+            ASSERT_TRUE(font.font);
+            const float width =
+                font.font->CalcTextSizeA(font.size, FLT_MAX, 0.0f, head.data(), head.data() + head.size()).x + 1.0f;
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(width, 400));
+            ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+            ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
+            ImGui::PopStyleVar();
+            ImGui::PushTextWrapPos(0.0f);
+            ImDrawList* list = ImGui::GetWindowDrawList();
+            const int before = list->VtxBuffer.Size;
+            label(ctx, message);
+            lines = glyphs_per_line(list, before, list->VtxBuffer.Size);
+            ImGui::PopTextWrapPos();
+            ImGui::End();
+        });
+        ASSERT_GT(lines.size(), 1u) << "the panel is narrower than the message: " << head;
+        // Every line ends where a word ends.
+        std::size_t word = 0;
+        for (int glyphs : lines) {
+            int taken = 0;
+            while (word < words.size() && taken < glyphs) taken += words[word++];
+            EXPECT_EQ(taken, glyphs) << "a line ends inside a word at a width of \"" << head << "\"";
+        }
+        EXPECT_EQ(word, words.size());
+        EXPECT_TRUE(ui.access().find_by_label(message)) << "the message is read whole";
+    }
 }
 
 }  // namespace

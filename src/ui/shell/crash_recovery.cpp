@@ -101,6 +101,9 @@ void install_recovered(AppState& state, RecoveredDocument recovered, std::option
     state.restored_from_backup = RestoredFromBackup{recovered.kind, std::move(restored_from)};
     discard_autosave_backup(state, kAllKinds);
     state.last_autosave = std::chrono::steady_clock::now();
+    // A recovered assembly is rebuilt from its part files as they are now and its mates solved on
+    // them, as an opened one is: its parts may have changed since the backup was written.
+    if (recovered.kind == DocumentKind::Assembly) cmd_rebuild_now(state);
 }
 
 std::expected<RecoveredDocument, std::string> read_backup(const std::filesystem::path& backup) {

@@ -1,7 +1,9 @@
 // An assembly as a user works through it in the real window:
 // - while a part is edited in context, the tree panel offers "Exit Edit Part": a click on it
 //   returns to the assembly at once when the part is unchanged, and asks "Save Part Changes"
-//   when it changed, Save then writing the part and rebuilding its instances.
+//   when it changed, Save then writing the part and rebuilding its instances;
+// - the Display States section's drop-down and every control of its component rows lie whole
+//   inside the left panel, not cut off at its edge.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -60,6 +62,26 @@ protected:
             if (n.label == label && n.window == anchor->window) return &n;
         return nullptr;
     }
+
+    // Every widget drawn with that accessible name is shown whole across: what its clip lets the
+    // user see is as wide as the widget.
+    void expect_shown_whole(std::string_view name) {
+        shell->ui().make_current();
+        int drawn = 0;
+        for (const ui::AccessNode& n : shell->ui().access().nodes()) {
+            if (n.label != name) continue;
+            for (const ui::WidgetRect& w : shell->ui().widget_rects(false)) {
+                if (w.id != n.id) continue;
+                ++drawn;
+                const ui::Rect& r = w.rect;
+                const ui::Rect& v = w.interact_rect;
+                EXPECT_TRUE(v.max.x > v.min.x && v.min.x <= r.min.x + 1 && v.max.x >= r.max.x - 1)
+                    << "'" << name << "' spans x " << r.min.x << ".." << r.max.x << " but shows " << v.min.x << ".."
+                    << v.max.x;
+            }
+        }
+        EXPECT_GT(drawn, 0) << "'" << name << "' is not drawn";
+    }
 };
 
 TEST_F(AssemblyInWindow, TheTreePanelsExitEditPartReturnsAndAsksWhenThePartChanged) {
@@ -103,6 +125,21 @@ TEST_F(AssemblyInWindow, TheTreePanelsExitEditPartReturnsAndAsksWhenThePartChang
     const auto saved = load_part_file(dir / "plate.cadpart");
     ASSERT_TRUE(saved) << saved.error().to_string();
     EXPECT_EQ(saved->features.size(), features + 1) << "the part file holds the change";
+}
+
+TEST_F(AssemblyInWindow, TheDisplayStatesRowsLieInsideThePanel) {
+    const ui::AccessNode* section = node("Display States");
+    ASSERT_TRUE(section);
+    shell->ui().access().push_request({section->id, ui::AccessAction::Click, {}});
+    frames(4);
+    ASSERT_TRUE(node("Display state:")) << "the section is open";
+    expect_shown_whole("Display state:");
+    for (const ComponentId& id : {plate, cover}) {
+        const auto label = component_instance_label(app->state.assembly, id);
+        ASSERT_TRUE(label);
+        expect_shown_whole(*label);
+    }
+    for (std::string_view control : {"Clear", "Change transparency"}) expect_shown_whole(control);
 }
 
 }  // namespace

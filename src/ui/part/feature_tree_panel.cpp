@@ -348,18 +348,29 @@ void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palett
     selection_box_frame(ctx, palette[kHeaderFill], Stroke{1.0f, palette[kEdge]}, "edit-part-banner", [&] {
         // A long name wraps at the banner's edge rather than run under it.
         ImGui::PushTextWrapPos(0.0f);
+        const float line_top = ImGui::GetCursorPosY();
         const Response part = label(ctx, part_text, kHeadingStyle);
         widget_hover_text(ctx, part,
                           fmt::format("The part file {} is edited in place in {}; Save writes the part",
                                       lossy_path_text(edit.part_path), assembly));
+        const float heading_height = ImGui::GetItemRectSize().y;
         const auto beside = [](float width) {
             ImGui::SameLine();
-            if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
+            if (ImGui::GetContentRegionAvail().x < width) {
+                ImGui::NewLine();
+                return false;
+            }
+            return true;
         };
-        beside(ImGui::CalcTextSize(assembly_text.c_str()).x);
+        // Beside a one-line heading the smaller text sits on its line's foot, not at its top.
+        const float drop = heading_height - ImGui::GetTextLineHeight();
+        if (beside(ImGui::CalcTextSize(assembly_text.c_str()).x) && drop > 0 && drop < ImGui::GetTextLineHeight())
+            ImGui::SetCursorPosY(ImGui::GetCursorPosY() + drop);
         label(ctx, assembly_text);
         constexpr std::string_view kExit = "Exit Edit Part";
-        beside(ImGui::CalcTextSize(kExit.data(), kExit.data() + kExit.size()).x + 2 * ImGui::GetStyle().FramePadding.x);
+        if (beside(ImGui::CalcTextSize(kExit.data(), kExit.data() + kExit.size()).x +
+                   2 * ImGui::GetStyle().FramePadding.x))
+            ImGui::SetCursorPosY(line_top);
         exit = button_with_hover(ctx, kExit, true, "Return to the assembly \u2014 asks to save the part if it changed")
                    .clicked;
         ImGui::PopTextWrapPos();

@@ -69,6 +69,9 @@ struct RecoveredDocument {
 // camera keeps its pose. An assembly comes with a fresh part beside it.
 void install_recovered(AppState& state, RecoveredDocument recovered, std::optional<std::filesystem::path> path,
                        std::filesystem::path restored_from) {
+    // A part edited in the context of the tab's assembly goes with the document it belonged to.
+    state.in_context_edit.reset();
+    state.save_part_changes_prompt.reset();
     std::optional<std::filesystem::path> drawing_path;
     if (recovered.kind == DocumentKind::Drawing) {
         // The drawing comes back in drawing mode beside a fresh part, as an opened drawing does;

@@ -21,6 +21,7 @@
 #include "platform/user_files.h"
 #include "support/assembly_on_disk.h"
 #include "ui/shell/autosave.h"
+#include "ui/assembly/edit_in_context.h"
 #include "ui/shell/crash_recovery.h"
 #include "ui/state/document_tabs.h"
 #include "ui/kit/test_context.h"
@@ -245,6 +246,29 @@ TEST_F(RecoveredAssembly, IsRebuiltFromItsPartsAndItsMatesSolved) {
     EXPECT_EQ(state.mate_solve_report->unresolved_names, std::vector<std::string>{"Coincident1"});
     EXPECT_EQ(state.status_text, "Recovered from " + backup.string());
     EXPECT_TRUE(session_has_unsaved_changes(state)) << "a restored assembly counts as unsaved";
+}
+
+// The backup beside an opened assembly is recovered while one of its parts is edited in context:
+// the edit ends with the document it belonged to, and the tab shows the recovered assembly.
+TEST_F(RecoveredAssembly, EndsAPartEditInContext) {
+    write_part("block.cadpart", block_part(10));
+    AssemblyDoc assembly = new_assembly_document("Top");
+    const ComponentId base = add(assembly, "Base", "block.cadpart");
+    const fs::path file = dir / "top.cadasm";
+    ASSERT_TRUE(save_assembly_file(assembly, file));
+    AssemblyDoc lost = assembly;
+    add(lost, "Lid", "block.cadpart", {0, 0, 10});
+    const fs::path backup = dir.write(autosave_path_for(file).filename().string(), *serialize_assembly_file(lost));
+    show(assembly);
+    const ComponentId selected[] = {base};
+    open_part_in_context(state, selected);
+    ASSERT_TRUE(state.in_context_edit) << state.status_text;
+
+    ASSERT_TRUE(recover_backup(state, RecoveryCandidate{backup, file})) << state.status_text;
+    EXPECT_FALSE(state.in_context_edit);
+    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.assembly.components.size(), 2u);
+    EXPECT_TRUE(state.part.features.empty()) << "the edited part went with the edit";
 }
 
 TEST_F(Recovery, WindowOffersOneBackupAtATimeAndClosingSkipsIt) {

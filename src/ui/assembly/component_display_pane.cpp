@@ -84,19 +84,27 @@ void component_colour_row(UiContext& ctx, AppState& state, const ComponentId& id
 void component_display_pane(UiContext& ctx, AppState& state, std::span<const ComponentId> components) {
     const std::vector<DisplayPaneRow> rows = display_pane_rows(state, components);
     if (rows.empty()) return;
-    if (!ImGui::BeginTable("component_display_pane", 4, ImGuiTableFlags_SizingFixedFit)) return;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    // The colour square with its Clear button, and the transparency toggle's icon beside its padding.
+    const float colour_width =
+        ImGui::GetFrameHeight() + style.ItemSpacing.x + ImGui::CalcTextSize("Clear").x + 2 * style.FramePadding.x;
+    const float toggle_width = 16.0f + style.ItemInnerSpacing.x + 2 * style.FramePadding.x;
+    // Each control joins its row while it fits, else starts the next line: in the narrow panel the
+    // later ones would otherwise lie past its edge, cut off and out of reach.
+    const auto beside = [](float width) {
+        ImGui::SameLine();
+        if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
+    };
     for (const DisplayPaneRow& row : rows) {
         const std::string id_text = row.id.to_string();
         ImGui::PushID(id_text.c_str());
-        ImGui::TableNextRow();
 
-        ImGui::TableNextColumn();
         bool visible = row.visible;
         const Response shown = checkbox(ctx, row.label, visible);
         hover(ctx, shown, "Show or hide this component");
         if (visible != row.visible) set_component_visibility_ui(state, row.id, visible);
 
-        ImGui::TableNextColumn();
+        beside(kModeComboWidth);
         ImGui::SetNextItemWidth(kModeComboWidth);
         const std::string combo = "##display_pane_mode" + id_text;
         if (combo_begin(ctx, combo, component_display_mode_name(row.mode))) {
@@ -104,10 +112,10 @@ void component_display_pane(UiContext& ctx, AppState& state, std::span<const Com
             combo_end();
         }
 
-        ImGui::TableNextColumn();
+        beside(colour_width);
         component_colour_row(ctx, state, row.id, row.color);
 
-        ImGui::TableNextColumn();
+        beside(toggle_width);
         const Response toggle =
             atlas_icon_button(ctx, kTransparencyCell, "##display_pane_transparency", row.transparent);
         if (ctx.access().active()) ctx.access().node(toggle.id, current_window_id()).label = "Change transparency";
@@ -115,7 +123,6 @@ void component_display_pane(UiContext& ctx, AppState& state, std::span<const Com
         if (toggle.clicked) set_component_transparency_ui(state, row.id, !row.transparent);
         ImGui::PopID();
     }
-    ImGui::EndTable();
 }
 
 }  // namespace cad::ui

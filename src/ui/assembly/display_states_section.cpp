@@ -16,7 +16,6 @@
 #include "ui/assembly/component_display_pane.h"
 #include "ui/assembly/component_look.h"
 #include "ui/state/component_state.h"
-#include "ui/kit/dialog_rows.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {
@@ -53,7 +52,16 @@ struct DisplayStateChoice {
 
 void display_state_dropdown(UiContext& ctx, AppState& state, DisplayStateChoice& choice) {
     const std::string closed = state.assembly.active_display_state.value_or("Default");
-    if (!labelled_combo_begin(ctx, "Display state:", "assembly_display_state", closed)) return;
+    // The drop-down takes the width the label leaves, so that its arrow stays inside the panel. The
+    // label is the drop-down's accessible name rather than a node of its own.
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Display state:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x, kConfigurationComboMinWidth));
+    Response combo;
+    const bool open = combo_begin(ctx, "##assembly_display_state", closed, &combo);
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(combo.id) : nullptr) n->label = "Display state:";
+    if (!open) return;
     for (const ConfigurationEntry& entry : display_state_entries(state.assembly)) {
         ImGui::PushID(entry.label.c_str());
         if (selectable(ctx, entry.label, entry.active).clicked) choice.activate = entry.name;

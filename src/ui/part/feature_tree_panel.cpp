@@ -3,12 +3,18 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "platform/user_files.h"
+#include "ui/state/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_panel_sections.h"
+#include "ui/kit/box_list_rows.h"
+#include "ui/kit/page_rows.h"
 #include "ui/part/configuration_dropdown.h"
 #include "ui/state/delete_routing.h"
 #include "ui/kit/draw_list_painter.h"
@@ -325,6 +331,54 @@ void configurations_tab(UiContext& ctx, AppState& state, const TreePalette& pale
     if (switch_to) cmd_switch_to_base_configuration(state, *switch_to);
 }
 
+// ---- the Edit Part banner ----------------------------------------------------------------------
+
+// While a part is edited inside its assembly: which part, in which assembly, and the way back.
+// Each piece starts a new line when it does not fit beside the last, so that the button stays
+// inside a narrow panel.
+void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palette) {
+    const InContextEdit& edit = *state.in_context_edit;
+    std::string assembly = active_document_title(state);
+    if (state.file_path) {
+        if (auto stem = usable_file_stem(*state.file_path)) assembly = *stem;
+    }
+    const std::string part_text = "Editing " + edit.component_label;
+    const std::string assembly_text = "in " + assembly;
+    bool exit = false;
+    selection_box_frame(ctx, palette[kHeaderFill], Stroke{1.0f, palette[kEdge]}, "edit-part-banner", [&] {
+        // A long name wraps at the banner's edge rather than run under it.
+        ImGui::PushTextWrapPos(0.0f);
+        const float line_top = ImGui::GetCursorPosY();
+        const Response part = label(ctx, part_text, kHeadingStyle);
+        widget_hover_text(ctx, part,
+                          fmt::format("The part file {} is edited in place in {}; Save writes the part",
+                                      lossy_path_text(edit.part_path), assembly));
+        const float heading_height = ImGui::GetItemRectSize().y;
+        const auto beside = [](float width) {
+            ImGui::SameLine();
+            if (ImGui::GetContentRegionAvail().x < width) {
+                ImGui::NewLine();
+                return false;
+            }
+            return true;
+        };
+        // Beside a one-line heading the smaller text sits on its line's foot, not at its top.
+        const float drop = heading_height - ImGui::GetTextLineHeight();
+        if (beside(ImGui::CalcTextSize(assembly_text.c_str()).x) && drop > 0 && drop < ImGui::GetTextLineHeight())
+            ImGui::SetCursorPosY(ImGui::GetCursorPosY() + drop);
+        label(ctx, assembly_text);
+        constexpr std::string_view kExit = "Exit Edit Part";
+        if (beside(ImGui::CalcTextSize(kExit.data(), kExit.data() + kExit.size()).x +
+                   2 * ImGui::GetStyle().FramePadding.x))
+            ImGui::SetCursorPosY(line_top);
+        exit = button_with_hover(ctx, kExit, true, "Return to the assembly \u2014 asks to save the part if it changed")
+                   .clicked;
+        ImGui::PopTextWrapPos();
+    });
+    ImGui::Dummy(ImVec2(0, 2));
+    if (exit && state.hooks.overlays.exit_edit_part) state.hooks.overlays.exit_edit_part(state);
+}
+
 // ---- the page layout ----------------------------------------------------------------------------
 
 void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
@@ -513,6 +567,7 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
         }
         return;
     }
+    if (state.in_context_edit) edit_part_banner(ctx, state, palette);
     if (const auto target = current_edit_target(state)) {
         page_layout(ctx, state, *target);
         finish_tree_drags(ctx, state, false);

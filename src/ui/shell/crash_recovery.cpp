@@ -69,6 +69,9 @@ struct RecoveredDocument {
 // camera keeps its pose. An assembly comes with a fresh part beside it.
 void install_recovered(AppState& state, RecoveredDocument recovered, std::optional<std::filesystem::path> path,
                        std::filesystem::path restored_from) {
+    // A part edited in the context of the tab's assembly goes with the document it belonged to.
+    state.in_context_edit.reset();
+    state.save_part_changes_prompt.reset();
     std::optional<std::filesystem::path> drawing_path;
     if (recovered.kind == DocumentKind::Drawing) {
         // The drawing comes back in drawing mode beside a fresh part, as an opened drawing does;
@@ -101,6 +104,9 @@ void install_recovered(AppState& state, RecoveredDocument recovered, std::option
     state.restored_from_backup = RestoredFromBackup{recovered.kind, std::move(restored_from)};
     discard_autosave_backup(state, kAllKinds);
     state.last_autosave = std::chrono::steady_clock::now();
+    // A recovered assembly is rebuilt from its part files as they are now and its mates solved on
+    // them, as an opened one is: its parts may have changed since the backup was written.
+    if (recovered.kind == DocumentKind::Assembly) cmd_rebuild_now(state);
 }
 
 std::expected<RecoveredDocument, std::string> read_backup(const std::filesystem::path& backup) {

@@ -44,7 +44,7 @@ struct ViewOverlayHooks {
     std::function<void(UiContext&, AppState&)> quick_mate_bar;
     // The name of the part edited inside an assembly; none outside such an edit.
     std::function<std::optional<std::string>(const AppState&)> in_context_part;
-    // Ends the in-context edit and returns to the assembly.
+    // Ends the in-context edit and returns to the assembly: the view's banner and the tree panel call it.
     std::function<void(AppState&)> exit_edit_part;
     // Leaves sketch mode, keeping what was drawn; empty: back to part mode at once.
     std::function<void(AppState&)> exit_sketch;

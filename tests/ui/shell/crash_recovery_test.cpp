@@ -3,8 +3,8 @@
 // recent files) and in what order; recovering into the right tab (a pristine one, the clean tab
 // of the document, a new untitled tab when the document's tab was edited since, so neither
 // version is lost); a failed recovery that changes no tab; Recover All stopping at a failure;
-// Discard; an untitled assembly backup recovered as an assembly; and the window's texts and
-// buttons.
+// Discard; an untitled assembly backup recovered as an assembly; an assembly recovered after its
+// part changed solves its mates on the part as it is now; and the window's texts and buttons.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -14,10 +14,14 @@
 #include <chrono>
 
 #include "app_fixture.h"
+#include "assembly/mate_entities.h"
 #include "document/undo.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
+#include "platform/user_files.h"
+#include "support/assembly_on_disk.h"
 #include "ui/shell/autosave.h"
+#include "ui/assembly/edit_in_context.h"
 #include "ui/shell/crash_recovery.h"
 #include "ui/state/document_tabs.h"
 #include "ui/kit/test_context.h"
@@ -201,6 +205,70 @@ TEST_F(Recovery, AnUntitledAssemblyBackupComesBackAsAnAssemblyAndKeepsItsFile) {
     ASSERT_TRUE(written);
     EXPECT_NE(std::ranges::find(*written, backup), written->end()) << "later backups go to the same file";
     EXPECT_EQ(load_assembly_file(backup)->components.size(), 2u);
+}
+
+// The program crashed with a mated assembly unsaved; its part was changed before the restart. The
+// recovered assembly is rebuilt from the part as it is now and its mates solved on it: the mate
+// on the face that moved is named at once, not left looking sound with no solve at all.
+class RecoveredAssembly : public cad::test::AssemblyOnDisk {};
+
+TEST_F(RecoveredAssembly, IsRebuiltFromItsPartsAndItsMatesSolved) {
+    write_part("block.cadpart", block_part(10));
+    AssemblyDoc assembly = new_assembly_document("Top");
+    const ComponentId base = add(assembly, "Base", "block.cadpart");
+    const ComponentId lid = add(assembly, "Lid", "block.cadpart", {0, 0, 10});
+    show(assembly);
+    const auto face = [&](const ComponentId& id, double z, double nz) -> std::string {
+        for (const MateEntityGeometry& e : state.mate_candidates[id])
+            if (e.kind == MateEntityKind::Plane && e.plane && std::abs(e.plane->normal[2] - nz) < 1e-9 &&
+                std::abs(e.plane->origin[2] - z) < 1e-6)
+                return e.signature;
+        return {};
+    };
+    MateDef mate;
+    mate.id = MateId::new_id();
+    mate.name = "Coincident1";
+    mate.kind = mate_kind::Coincident{};
+    mate.a = {base, EntityRef{MateEntityKind::Plane, face(base, 10, 1)}};
+    mate.b = {lid, EntityRef{MateEntityKind::Plane, face(lid, 0, -1)}};
+    ASSERT_FALSE(mate.a.second.signature.empty() || mate.b.second.signature.empty());
+    assembly.mates.push_back(mate);
+    const fs::path file = dir / "top.cadasm";
+    ASSERT_TRUE(save_assembly_file(new_assembly_document("Top"), file));
+    const fs::path backup = dir.write(autosave_path_for(file).filename().string(), *serialize_assembly_file(assembly));
+    write_part("block.cadpart", block_part(30));  // the top face rises from 10 to 30
+
+    state = make_state();  // the program started again
+    ASSERT_TRUE(recover_backup(state, RecoveryCandidate{backup, file})) << state.status_text;
+    ASSERT_EQ(state.editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.component_model_cache.size(), 1u) << "the part is loaded";
+    ASSERT_TRUE(state.mate_solve_report) << "the mates are solved";
+    EXPECT_EQ(state.mate_solve_report->unresolved_names, std::vector<std::string>{"Coincident1"});
+    EXPECT_EQ(state.status_text, "Recovered from " + backup.string());
+    EXPECT_TRUE(session_has_unsaved_changes(state)) << "a restored assembly counts as unsaved";
+}
+
+// The backup beside an opened assembly is recovered while one of its parts is edited in context:
+// the edit ends with the document it belonged to, and the tab shows the recovered assembly.
+TEST_F(RecoveredAssembly, EndsAPartEditInContext) {
+    write_part("block.cadpart", block_part(10));
+    AssemblyDoc assembly = new_assembly_document("Top");
+    const ComponentId base = add(assembly, "Base", "block.cadpart");
+    const fs::path file = dir / "top.cadasm";
+    ASSERT_TRUE(save_assembly_file(assembly, file));
+    AssemblyDoc lost = assembly;
+    add(lost, "Lid", "block.cadpart", {0, 0, 10});
+    const fs::path backup = dir.write(autosave_path_for(file).filename().string(), *serialize_assembly_file(lost));
+    show(assembly);
+    const ComponentId selected[] = {base};
+    open_part_in_context(state, selected);
+    ASSERT_TRUE(state.in_context_edit) << state.status_text;
+
+    ASSERT_TRUE(recover_backup(state, RecoveryCandidate{backup, file})) << state.status_text;
+    EXPECT_FALSE(state.in_context_edit);
+    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.assembly.components.size(), 2u);
+    EXPECT_TRUE(state.part.features.empty()) << "the edited part went with the edit";
 }
 
 TEST_F(Recovery, WindowOffersOneBackupAtATimeAndClosingSkipsIt) {

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 const std::string kSnapshotStays =
     "The drawing stays a snapshot; use Refresh from saved source (Properties) to update it from the saved file.";
 
-class LoadSourceModel : public test::TempDirTest {
+class LoadSourceModel : public cad::test::TempDirTest {
 public:
     AppState state = new_app_state(test::quiet_worker_services(), (dir.path() / "appdata").string());
     fs::path part_path = dir.path() / "models" / "bracket.cadpart";

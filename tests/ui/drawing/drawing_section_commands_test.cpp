@@ -51,7 +51,7 @@ constexpr const char* kPlaced = "Placed SECTION A-A \u2014 reference-plane secti
 
 class SectionCommandsOnKernel : public ::testing::Test {
 protected:
-    test::TempDir dir;
+    cad::test::TempDir dir;
     std::shared_ptr<test::CountingKernel> kernel = std::make_shared<test::CountingKernel>(new_occt_kernel());
     std::optional<AppState> app;
     std::size_t shapes_before = 0;

@@ -102,7 +102,7 @@ inline bool any_unresolved(const DrawingSheetPage& page) {
     return std::ranges::any_of(page.dimensions, [](const Dimension& d) { return d.unresolved.has_value(); });
 }
 
-class DrawingSourceRefresh : public test::TempDirTest {
+class DrawingSourceRefresh : public cad::test::TempDirTest {
 public:
     void SetUp() override {
         part_path = dir / "block.cadpart";

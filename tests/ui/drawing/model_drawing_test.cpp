@@ -82,7 +82,7 @@ std::vector<T> annotations_of(const DrawingModeState& mode) {
     return out;
 }
 
-class ModelDrawingTest : public test::TempDirTest {
+class ModelDrawingTest : public cad::test::TempDirTest {
 protected:
     void SetUp() override { rebuild(drilled_block()); }
 

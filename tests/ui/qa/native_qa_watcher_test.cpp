@@ -65,7 +65,7 @@ protected:
         fs::rename(aside, commands / name);
     }
 
-    test::TempDir dir;
+    cad::test::TempDir dir;
     fs::path commands = dir.path() / "commands";
     std::shared_ptr<WakeCounter> window = std::make_shared<WakeCounter>();
 };

@@ -1,6 +1,9 @@
 #include "ui/drawing/drawing_placement_panels.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string>
 
 #include "drawing/drawing_layout.h"
 #include "ui/state/app_state.h"
@@ -25,6 +28,20 @@ constexpr float kSectionNameWidth = 120.0f;
 // The next widget of the row goes on the same line.
 void next() { ImGui::SameLine(); }
 
+// The same for a widget `width` wide, which takes the line below instead when it would pass the
+// rows' wrap position: the task pane's rail floats over the canvas's right edge and would hide it.
+void next(float width) {
+    ImGui::SameLine();
+    const float wrap = ImGui::GetCurrentWindow()->DC.TextWrapPos;
+    if (wrap > 0 && ImGui::GetCursorPosX() + width > wrap) ImGui::NewLine();
+}
+
+// The width of a button of that text.
+float button_width(std::string_view text) {
+    const std::string owned(text);
+    return ImGui::CalcTextSize(owned.c_str(), nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x;
+}
+
 // A label of the row, centred on the height of the row's boxes.
 void row_label(UiContext& ctx, std::string_view text) {
     ImGui::AlignTextToFramePadding();
@@ -36,6 +53,18 @@ void row_label(UiContext& ctx, std::string_view text) {
 void caption(std::string_view text) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
+
+// The width of a caption and the number field it names.
+float row_number_width(std::string_view name) {
+    const std::string owned(name);
+    return ImGui::CalcTextSize(owned.c_str()).x + ImGui::GetStyle().ItemSpacing.x + kNumberWidth;
+}
+
+// The width of a check box with that text.
+float checkbox_width(std::string_view text) {
+    const std::string owned(text);
+    return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(owned.c_str()).x;
 }
 
 // A caption and the number field it names; true when the value changed.
@@ -75,10 +104,10 @@ void detail_view_editor(UiContext& ctx, std::string& status_text, DrawingModeSta
     next();
     sheet_choice_row(ctx, "Detail magnification", "detail_scale", state.detail_scale, kDetailMagnifications,
                      detail_magnification_text);
-    next();
+    next(button_width("Cancel detail"));
     cancel_button(ctx, "Cancel detail", state);
     if (std::holds_alternative<detail_stage::RadiusPicked>(state.detail_stage)) {
-        next();
+        next(button_width("Place to right"));
         if (button(ctx, "Place to right").clicked) {
             if (auto answer = place_detail_to_right(state)) status_text = std::move(*answer);
         }
@@ -129,11 +158,13 @@ void model_view_editor(UiContext& ctx, DrawingModeState& state, std::span<const 
 
 void cutting_line_prompt(UiContext& ctx, const SectionLineState& line, std::uint8_t& flip) {
     row_label(ctx, "Cutting line:");
-    next();
+    next(checkbox_width("Flip direction"));
     bool flipped = flip != 0;
     if (checkbox(ctx, "Flip direction", flipped).changed) flip = flipped ? 1 : 0;
-    next();
-    row_label(ctx, cutting_line_prompt_text(line));
+    // A prompt too long for what the row leaves starts the next line and wraps there.
+    const std::string prompt(cutting_line_prompt_text(line));
+    next(ImGui::CalcTextSize(prompt.c_str()).x);
+    row_label(ctx, prompt);
 }
 
 void section_view_editor(UiContext& ctx, AppState& app, DrawingViewCommands& commands) {
@@ -142,22 +173,23 @@ void section_view_editor(UiContext& ctx, AppState& app, DrawingViewCommands& com
     next();
     sheet_choice_row(ctx, "Section plane", "Section plane", state.section_plane, std::array<std::uint8_t, 3>{0, 1, 2},
                      section_plane_text);
-    next();
+    next(row_number_width("Section offset (mm)"));
     row_number(ctx, "Section offset (mm)", {.value = &state.section_offset, .speed = 0.1f, .id = "##section_offset"});
-    next();
+    next(checkbox_width("Reverse section direction"));
     checkbox(ctx, "Reverse section direction", state.section_reverse);
-    next();
+    next(row_number_width("Hatch spacing (mm)"));
     row_number(ctx, "Hatch spacing (mm)",
                {.value = &state.hatch_spacing, .speed = 0.1f, .min = 0.05, .max = 100, .id = "##hatch_spacing"});
-    next();
+    // The caption and its field move to the next line together.
+    next(ImGui::CalcTextSize("Section name").x + ImGui::GetStyle().ItemSpacing.x + kSectionNameWidth);
     caption("Section name");
     next();
     const Response name = text_field(ctx, "##section_name", state.section_label, {}, kSectionNameWidth);
     // The label before the field names it; the field shows none of its own.
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(name.id) : nullptr) n->label = "Section name";
-    next();
+    next(button_width("Cancel section"));
     cancel_button(ctx, "Cancel section", state);
-    next();
+    next(button_width("Place section to right"));
     if (button(ctx, "Place section to right").clicked) app.status_text = place_section_to_right(app, commands);
 }
 
@@ -203,6 +235,10 @@ void break_view_editor(UiContext& ctx, DrawingModeState& state) {
 
 void view_tool_rows(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
     DrawingModeState& mode = *state.drawing_mode;
+    // The rows wrap short of the canvas's right edge, where the task pane's rail floats over them.
+    const float avail = ImGui::GetContentRegionAvail().x;
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() +
+                           canvas_width(avail, canvas_reserve_width(ctx.input().pixels_per_point(), avail)));
     // The prompts follow the tool the frame began with: a Cancel in the row ends the tool, and
     // its panel goes from the next frame.
     switch (mode.active_tool) {
@@ -227,9 +263,11 @@ void view_tool_rows(UiContext& ctx, AppState& state, DrawingViewCommands& comman
             section_view_editor(ctx, state, commands);
             section_jogs_editor(ctx, mode.section_jogs);
             label(ctx, section_prompt(mode));
+            // Wrapped by the rows' wrap position rather than at the window's edge under the rail.
             weak_label(ctx,
                        "Reference-plane section snapshot; its cutting line is drawn on a view that sees the plane "
-                       "edge-on. Add jogs above for a stepped cut through this plane.");
+                       "edge-on. Add jogs above for a stepped cut through this plane.",
+                       false);
             break;
         case K::Break:
             break_view_editor(ctx, mode);
@@ -237,6 +275,7 @@ void view_tool_rows(UiContext& ctx, AppState& state, DrawingViewCommands& comman
             break;
         default: break;
     }
+    ImGui::PopTextWrapPos();
 }
 
 }  // namespace cad::ui

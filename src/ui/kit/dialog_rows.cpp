@@ -31,6 +31,7 @@ bool labelled_combo_begin(UiContext& ctx, std::string_view label, std::string_vi
     ImGui::TextUnformatted(label.data(), label.data() + label.size());
     ImGui::EndDisabled();
     ImGui::SameLine();
+    fit_next_field_to_row();
     Response r;
     const bool open = combo_begin(ctx, fmt::format("##{}", id), preview, &r, enabled);
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->label = std::string(label);

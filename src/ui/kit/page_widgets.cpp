@@ -37,9 +37,7 @@ bool drag_row(UiContext& ctx, std::string_view label_text, T& value, ImGuiDataTy
         typed = read != value;
         value = read;
     }
-    // Never wider than what the row leaves after the label, as a unit field: a long label would
-    // otherwise push the field past the panel's edge.
-    ImGui::SetNextItemWidth(std::min(ImGui::CalcItemWidth(), std::max(1.0f, ImGui::GetContentRegionAvail().x)));
+    fit_next_field_to_row();
     const bool moved =
         ImGui::DragScalar("##value", type, &value, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp) || typed;
     Response r = last_item_response(ctx, true, true);

@@ -4,6 +4,8 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
+
 #include "ui/kit/text_lines.h"
 #include "ui/kit/widget_records.h"
 
@@ -206,6 +208,11 @@ Response label_in(UiContext& ctx, std::string_view text, FontSystem::Resolved re
 }
 
 }  // namespace
+
+void fit_next_field_to_row() {
+    if (ImGui::GetContentRegionAvail().x < 4 * ImGui::GetFontSize()) ImGui::NewLine();
+    ImGui::SetNextItemWidth(std::min(ImGui::CalcItemWidth(), std::max(1.0f, ImGui::GetContentRegionAvail().x)));
+}
 
 Response label(UiContext& ctx, std::string_view text, std::string_view text_style) {
     return label_in(ctx, text, ctx.text_style_font(text_style));

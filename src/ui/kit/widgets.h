@@ -56,6 +56,10 @@ Response selectable(UiContext& ctx, std::string_view label, bool selected, bool 
 // text and reports the field as changed.
 Response text_field(UiContext& ctx, std::string_view label, std::string& text, std::string_view hint = {},
                     float width = 0.0f);
+// For a field that follows its label on the same line: never wider than what the row leaves, so
+// that a long label cannot push it past the panel's edge, and on the line below when what is left
+// is too narrow to show a value.
+void fit_next_field_to_row();
 // A text label in a text style of the current style.
 Response label(UiContext& ctx, std::string_view text, std::string_view text_style = kBodyStyle);
 // The text as it fits in `width` points of the current font: whole, or cut after its last word

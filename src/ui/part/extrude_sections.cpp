@@ -15,6 +15,7 @@
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
 #include "ui/state/app_state.h"
+#include "ui/kit/accessibility.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/part/end_conditions.h"
 #include "ui/part/feature_rows.h"
@@ -216,7 +217,20 @@ bool contour_list(UiContext& ctx, const AppState& state, ExtrudeFields f) {
         // contour, it is not a value to type.
         const std::string text =
             fmt::format("centroid ({:.3}, {:.3}), area {:.3} mm²", c.centroid[0], c.centroid[1], c.area);
-        if (checkbox(ctx, text, checked).changed) {
+        // The text is too long for the narrow left panel: the box is named by it and the text
+        // beside the box wraps at the panel's edge, a click on it toggling the box as usual.
+        const Response box = checkbox(ctx, "##" + text, checked);
+        bool changed = box.changed;
+        if (AccessNode* n = ctx.access().active() ? ctx.access().find(box.id) : nullptr) n->label = text;
+        ImGui::SameLine(0, ImGui::GetStyle().ItemInnerSpacing.x);
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextUnformatted(text.c_str());
+        ImGui::PopTextWrapPos();
+        if (ImGui::IsItemClicked()) {
+            checked = !checked;
+            changed = true;
+        }
+        if (changed) {
             toggled = true;
             if (checked) {
                 if (!matches_any(c, working)) working.push_back(c);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "ui/state/app_state.h"
+#include "ui/part/option_panes.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_reference.h"
 #include "ui/kit/page_widgets.h"
@@ -84,12 +85,8 @@ bool begin_on_selection(AppState& state, std::string_view title, Pick pick, Sett
 std::optional<std::size_t> label_row(UiContext& ctx, std::span<const std::string_view> labels,
                                      std::optional<std::size_t> current) {
     std::optional<std::size_t> clicked;
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
-        const std::string text(labels[i]);
-        const ImVec2 size = ImGui::CalcTextSize(text.c_str());
-        if (selectable(ctx, text, current == i, true, Pos2{size.x, 0}).clicked) clicked = i;
-    }
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        if (row_choice(ctx, labels[i], current == i, i > 0)) clicked = i;
     return clicked;
 }
 

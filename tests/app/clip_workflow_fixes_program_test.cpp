@@ -1,0 +1,208 @@
+// Pages and panels a user met with texts and controls cut off at a panel's edge, each checked in the
+// real window at its usual size and at 1280 x 720 after its mend:
+// - the Plane page's row of constraint types, beside a standard plane;
+// - the Loft heading of the Properties panel's "Create feature" section, beside a sketch;
+// - the Circular Pattern page's Number of Instances field and the Instances field of a circular
+//   pattern's edit page, which must lie in the panel and stay wide enough to show their number;
+// - the Extrude page's contour check boxes, whose texts are longer than the left panel is wide;
+// - in a drawing, the Section and Detail tools' rows above the canvas, which must end short of the
+//   canvas's right edge, where the task pane's rail floats over them, at 1024 and 1600 wide.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "sketch/sketch.h"
+#include "ui/drawing/drawing_tools.h"
+#include "ui/part/pm_reference.h"
+#include "ui/state/app_command_dispatch.h"
+#include "ui/state/app_state.h"
+#include "ui/state/cancel_command.h"
+#include "ui/state/feature_edit.h"
+
+// Last: X11's macros (None, ...) would reach the headers after it.
+#include "main_window_fixture.h"
+
+namespace cad {
+namespace {
+
+class ClipWorkflowWindow : public test::AccessibleMainWindow {
+protected:
+    // Everything of the last frame cut by its clip, and any field too narrow for its number.
+    std::vector<std::string> cuts() {
+        std::vector<std::string> found;
+        for (const Cut& c : cut_glyphs())
+            found.push_back(fmt::format("text cut in {} at x {}..{}, y {} ({})", c.where, c.left, c.right, c.top,
+                                        what_is_at(c.left, c.top)));
+        for (const Cut& c : cut_widgets())
+            found.push_back(fmt::format("{} at x {}..{}, y {} ({})", c.where, c.left, c.right, c.top,
+                                        what_is_at((c.left + c.right) / 2, c.top + 2)));
+        // A drag field is no recorded widget: one squeezed beside a long label shows a sliver of
+        // its number, or none.
+        const float least = 2 * ImGui::GetFontSize();
+        for (const ui::AccessNode& n : shell->ui().access().nodes())
+            if (n.role == ui::AccessRole::Slider && n.bounds && n.bounds->right - n.bounds->left < least)
+                found.push_back(fmt::format("the field of '{}' is {} wide", what_is_at(n.bounds->left, n.bounds->top),
+                                            n.bounds->right - n.bounds->left));
+        // Nor does it end at the left panel's edge by itself.
+        const ui::Rect view = view_rect();
+        for (const ui::AccessNode& n : shell->ui().access().nodes()) {
+            if (!n.bounds || n.bounds->top < view.min.y || n.bounds->bottom > view.max.y) continue;
+            if (n.bounds->left < view.min.x && n.bounds->right > view.min.x + 1)
+                found.push_back(fmt::format("'{}' at y {} reaches x {}, past the panel's edge at {}", n.label,
+                                            n.bounds->top, n.bounds->right, view.min.x));
+        }
+        return found;
+    }
+
+    void open_section(std::string_view title) {
+        const auto section = [&]() -> const ui::AccessNode* {
+            for (const ui::AccessNode& n : shell->ui().access().nodes())
+                if (n.label == title && n.role == ui::AccessRole::TreeItem) return &n;
+            return nullptr;
+        };
+        ASSERT_TRUE(section()) << title;
+        if (section()->toggled != true) shell->ui().access().push_request({section()->id, ui::AccessAction::Click, {}});
+        frames(3);
+        ASSERT_TRUE(section() && section()->toggled == true) << title << " did not open";
+    }
+};
+
+TEST_F(ClipWorkflowWindow, PagesAndPanelsKeepTheirTextsAndControlsWhole) {
+    add_block_and_rebuild();
+    ui::AppState& state = app->state;
+    const FeatureId block = state.part.features.front().id;
+    // A second sketch of two rectangles: two contours for the Extrude page, and a second profile
+    // for the Loft section.
+    SketchId contours;
+    FeatureId pattern_id;
+    record_undo_and_apply(state.part_history, "add sketch", state.part, [&](Document& part) {
+        sketch::Sketch s = sketch::new_sketch();
+        sketch::add_corner_rectangle(s, {0.25, 0.5}, {59.5, 39.25});
+        sketch::add_corner_rectangle(s, {80, 0}, {130, 40});
+        contours = add_sketch(part, SketchNode{"Sketch2", std::move(s), plane_ref::Reference{RefPlane::XZ}, false});
+        CircularPattern pattern;
+        pattern.feature = block;
+        pattern.axis_dir = {0, 0, 1};
+        pattern.count = 4;
+        pattern.total_angle = 2 * std::numbers::pi;
+        pattern_id = insert_feature_node(part, "CircularPattern1", pattern);
+    });
+    ui::request_rebuild(state);
+    settle();
+
+    struct Scene {
+        std::string name;
+        std::function<void()> open;
+        std::string shown;  // a label the scene must show
+    };
+    const std::vector<Scene> scenes{
+        {"the Plane page on Top",
+         [&] {
+             state.selection = {ui::SelectionItem::reference_plane(0)};
+             ASSERT_TRUE(ui::begin_reference_plane(state)) << state.status_text;
+         },
+         "Mid Plane"},
+        {"the Circular Pattern page",
+         [&] {
+             state.selection = {ui::SelectionItem::feature(block)};
+             ui::dispatch_app_command(state, ui::CommandKind::BeginCircularPattern);
+         },
+         "Number of Instances"},
+        {"the edit page of a circular pattern",
+         [&] { ASSERT_TRUE(ui::edit_feature_from_tree(state, pattern_id)) << state.status_text; }, "Instances "},
+        {"the Extrude page of two contours",
+         [&] {
+             state.selection = {ui::SelectionItem::sketch(contours)};
+             ui::dispatch_app_command(state, ui::CommandKind::BeginExtrude);
+         },
+         "Extrusion contours:"},
+        {"the Create feature section of a sketch",
+         [&] {
+             state.selection = {ui::SelectionItem::sketch(contours)};
+             frames(3);
+             open_section("Create feature");
+         },
+         "Loft profiles (selection order)"},
+    };
+    for (const auto& [w, h] : {std::pair{0.0f, 0.0f}, std::pair{1280.0f, 720.0f}}) {
+        if (w > 0) {
+            shell->ui().request_inner_size(w, h);
+            frames(6);
+        }
+        for (const Scene& scene : scenes) {
+            const std::string where =
+                fmt::format("{} at {}", scene.name, w > 0 ? fmt::format("{}x{}", w, h) : "the usual size");
+            scene.open();
+            settle();
+            EXPECT_TRUE(node(scene.shown)) << where << " shows no '" << scene.shown << "'";
+            for (const std::string& cut : cuts()) ADD_FAILURE() << where << ": " << cut;
+            ui::cancel_active_command(state);
+            ui::cancel_feature_edit(state, pattern_id);
+            state.selection.clear();
+            frames(3);
+        }
+    }
+
+    // The contour boxes keep their texts as names and still toggle: one unticked leaves the other
+    // as the one contour extruded.
+    state.selection = {ui::SelectionItem::sketch(contours)};
+    ui::dispatch_app_command(state, ui::CommandKind::BeginExtrude);
+    settle();
+    const auto first_box = [&]() -> const ui::AccessNode* {
+        for (const ui::AccessNode& n : shell->ui().access().nodes())
+            if (n.role == ui::AccessRole::CheckBox && n.label.starts_with("centroid (29.9, 19.9), area ")) return &n;
+        return nullptr;
+    };
+    ASSERT_TRUE(first_box()) << "the first contour's box";
+    ASSERT_EQ(first_box()->toggled, std::optional(true));
+    shell->ui().access().push_request({first_box()->id, ui::AccessAction::Click, {}});
+    frames(3);
+    ASSERT_TRUE(first_box());
+    EXPECT_EQ(first_box()->toggled, std::optional(false));
+    ui::cancel_active_command(state);
+    frames(3);
+}
+
+TEST_F(ClipWorkflowWindow, DrawingToolRowsEndShortOfTheTaskPaneRail) {
+    add_block_and_rebuild();
+    ui::AppState& state = app->state;
+    ui::dispatch_app_command(state, ui::AppCommand(ui::CommandKind::NewDrawing));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (state.editor_mode != ui::EditorMode::Drawing && std::chrono::steady_clock::now() < end) frames(1);
+    ASSERT_EQ(state.editor_mode, ui::EditorMode::Drawing) << state.status_text;
+
+    for (const auto& [tool, shown] : {std::pair{ui::DrawingToolKind::Section, "Place section to right"},
+                                      std::pair{ui::DrawingToolKind::Detail, "Cancel detail"}}) {
+        ui::set_drawing_tool(*state.drawing_mode, tool);
+        for (const auto& [w, h] : {std::pair{1024.0f, 768.0f}, std::pair{1600.0f, 900.0f}}) {
+            shell->ui().request_inner_size(w, h);
+            frames(6);
+            const std::string where = fmt::format("{} at {}x{}", ui::drawing_tool_name(tool), w, h);
+            const ui::AccessNode* canvas = node("Drawing canvas");
+            ASSERT_TRUE(canvas && canvas->bounds) << where;
+            ASSERT_TRUE(node(shown)) << where << " shows no " << shown;
+            // Everything of the rows above the canvas ends within the canvas's width (a section
+            // header spans the rows' width, its title at the left).
+            for (const ui::AccessNode& n : shell->ui().access().nodes())
+                if (n.window == canvas->window && n.role != ui::AccessRole::TreeItem && n.bounds &&
+                    n.bounds->bottom <= canvas->bounds->top + 0.5f && n.bounds->right > canvas->bounds->right + 0.5f)
+                    ADD_FAILURE() << where << ": '" << n.label << "' reaches x " << n.bounds->right
+                                  << ", past the canvas's edge at " << canvas->bounds->right;
+            for (const Cut& c : cut_widgets())
+                ADD_FAILURE() << where << ": " << c.where << " at x " << c.left << ".." << c.right << " ("
+                              << what_is_at((c.left + c.right) / 2, c.top + 2) << ")";
+        }
+    }
+    ui::set_drawing_tool(*state.drawing_mode, ui::DrawingToolKind::Select);
+    frames(3);
+}
+
+}  // namespace
+}  // namespace cad

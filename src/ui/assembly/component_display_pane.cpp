@@ -91,10 +91,6 @@ void component_display_pane(UiContext& ctx, AppState& state, std::span<const Com
     const float toggle_width = 16.0f + style.ItemInnerSpacing.x + 2 * style.FramePadding.x;
     // Each control joins its row while it fits, else starts the next line: in the narrow panel the
     // later ones would otherwise lie past its edge, cut off and out of reach.
-    const auto beside = [](float width) {
-        ImGui::SameLine();
-        if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
-    };
     for (const DisplayPaneRow& row : rows) {
         const std::string id_text = row.id.to_string();
         ImGui::PushID(id_text.c_str());
@@ -104,7 +100,7 @@ void component_display_pane(UiContext& ctx, AppState& state, std::span<const Com
         hover(ctx, shown, "Show or hide this component");
         if (visible != row.visible) set_component_visibility_ui(state, row.id, visible);
 
-        beside(kModeComboWidth);
+        same_line_if_fits(kModeComboWidth);
         ImGui::SetNextItemWidth(kModeComboWidth);
         const std::string combo = "##display_pane_mode" + id_text;
         if (combo_begin(ctx, combo, component_display_mode_name(row.mode))) {
@@ -112,10 +108,10 @@ void component_display_pane(UiContext& ctx, AppState& state, std::span<const Com
             combo_end();
         }
 
-        beside(colour_width);
+        same_line_if_fits(colour_width);
         component_colour_row(ctx, state, row.id, row.color);
 
-        beside(toggle_width);
+        same_line_if_fits(toggle_width);
         const Response toggle =
             atlas_icon_button(ctx, kTransparencyCell, "##display_pane_transparency", row.transparent);
         if (ctx.access().active()) ctx.access().node(toggle.id, current_window_id()).label = "Change transparency";

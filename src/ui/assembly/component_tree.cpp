@@ -241,8 +241,7 @@ void component_row(UiContext& ctx, AppState& state, const ComponentRowFacts& fac
             first = false;
             return;
         }
-        ImGui::SameLine();
-        if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
+        same_line_if_fits(width);
     };
     auto text_width = [](std::string_view text) {
         return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;

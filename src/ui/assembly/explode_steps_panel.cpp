@@ -98,12 +98,9 @@ void new_step_form(UiContext& ctx, AppState& state) {
     constexpr float kDirectionFieldWidth = 70;
     for (std::size_t i = 0; i < kAxes.size(); ++i) {
         const std::string caption = fmt::format("Direction {}", kAxes[i].first);
-        if (i > 0) {
-            ImGui::SameLine();
-            const float width =
-                ImGui::CalcTextSize(caption.c_str()).x + ImGui::GetStyle().ItemSpacing.x + kDirectionFieldWidth;
-            if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
-        }
+        if (i > 0)
+            same_line_if_fits(ImGui::CalcTextSize(caption.c_str()).x + ImGui::GetStyle().ItemSpacing.x +
+                              kDirectionFieldWidth);
         ImGui::PushItemWidth(kDirectionFieldWidth);
         labelled_number_field(ctx, caption,
                               NumberField{.value = &form.direction[i],

@@ -190,8 +190,7 @@ void alignment_row(UiContext& ctx, MateEditorState& d) {
         const float width = ImGui::CalcTextSize(choice.label.data(), choice.label.data() + choice.label.size()).x;
         // A choice that does not fit beside the last starts the next line rather than run past the
         // panel's edge.
-        ImGui::SameLine();
-        if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
+        same_line_if_fits(width);
         const Response r = selectable(ctx, choice.label, d.alignment == choice.alignment, true, Pos2{width, 0});
         widget_hover_text(ctx, r, std::string(choice.hover));
         if (r.clicked) d.alignment = choice.alignment;

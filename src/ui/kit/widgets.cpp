@@ -209,6 +209,13 @@ Response label_in(UiContext& ctx, std::string_view text, FontSystem::Resolved re
 
 }  // namespace
 
+bool same_line_if_fits(float width) {
+    ImGui::SameLine();
+    if (ImGui::GetContentRegionAvail().x >= width) return true;
+    ImGui::NewLine();
+    return false;
+}
+
 void fit_next_field_to_row() {
     if (ImGui::GetContentRegionAvail().x < 4 * ImGui::GetFontSize()) ImGui::NewLine();
     ImGui::SetNextItemWidth(std::min(ImGui::CalcItemWidth(), std::max(1.0f, ImGui::GetContentRegionAvail().x)));

@@ -19,14 +19,6 @@ constexpr float kNarrowestField = 60.0f;
 float text_width(std::string_view text) { return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x; }
 float button_width(std::string_view text) { return text_width(text) + 2 * ImGui::GetStyle().FramePadding.x; }
 
-// Continues the row when `width` more fits beside the last item and starts the next line
-// otherwise: the left panel is narrower than a whole row, and a control past its edge could be
-// neither seen nor clicked.
-void same_line_if_fits(float width) {
-    const float right = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + width;
-    if (right <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x) ImGui::SameLine();
-}
-
 // A field as wide as `preferred` where that leaves room for `beside` on its right, narrower
 // where it does not.
 float field_width(float preferred, float beside) {

@@ -354,22 +354,15 @@ void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palett
                           fmt::format("The part file {} is edited in place in {}; Save writes the part",
                                       lossy_path_text(edit.part_path), assembly));
         const float heading_height = ImGui::GetItemRectSize().y;
-        const auto beside = [](float width) {
-            ImGui::SameLine();
-            if (ImGui::GetContentRegionAvail().x < width) {
-                ImGui::NewLine();
-                return false;
-            }
-            return true;
-        };
         // Beside a one-line heading the smaller text sits on its line's foot, not at its top.
         const float drop = heading_height - ImGui::GetTextLineHeight();
-        if (beside(ImGui::CalcTextSize(assembly_text.c_str()).x) && drop > 0 && drop < ImGui::GetTextLineHeight())
+        if (same_line_if_fits(ImGui::CalcTextSize(assembly_text.c_str()).x) && drop > 0 &&
+            drop < ImGui::GetTextLineHeight())
             ImGui::SetCursorPosY(ImGui::GetCursorPosY() + drop);
         label(ctx, assembly_text);
         constexpr std::string_view kExit = "Exit Edit Part";
-        if (beside(ImGui::CalcTextSize(kExit.data(), kExit.data() + kExit.size()).x +
-                   2 * ImGui::GetStyle().FramePadding.x))
+        if (same_line_if_fits(ImGui::CalcTextSize(kExit.data(), kExit.data() + kExit.size()).x +
+                              2 * ImGui::GetStyle().FramePadding.x))
             ImGui::SetCursorPosY(line_top);
         exit = button_with_hover(ctx, kExit, true, "Return to the assembly \u2014 asks to save the part if it changed")
                    .clicked;
@@ -411,8 +404,7 @@ void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
     const FontSystem::Resolved heading = ctx.text_style_font(kHeadingStyle);
     const float title_width =
         heading.font ? heading.font->CalcTextSizeA(heading.size, FLT_MAX, 0.0f, title.c_str()).x : 0.0f;
-    ImGui::SameLine();
-    if (title_width > ImGui::GetContentRegionAvail().x) ImGui::NewLine();
+    same_line_if_fits(title_width);
     ImGui::PushTextWrapPos(0.0f);
     label(ctx, title, kHeadingStyle);
     ImGui::PopTextWrapPos();

@@ -24,10 +24,7 @@ bool row_choice(UiContext& ctx, std::string_view text, bool selected, bool same_
     const std::string owned(text);
     const ImVec2 size = ImGui::CalcTextSize(owned.c_str());
     // A choice that would pass the panel's edge starts the next line instead of being cut by it.
-    if (same_line) {
-        ImGui::SameLine();
-        if (size.x > ImGui::GetContentRegionAvail().x) ImGui::NewLine();
-    }
+    if (same_line) same_line_if_fits(size.x);
     return selectable(ctx, owned, selected, true, Pos2{size.x, 0}).clicked;
 }
 

@@ -20,12 +20,10 @@ std::optional<PatternShortcut> pattern_shortcut_buttons(UiContext& ctx) {
                                                                {PatternShortcut::Mirror, "Mirror\u2026"}};
     // Side by side while they fit: the row goes on below where a button would pass the panel's
     // edge, which the narrow side panel reaches before the third.
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     bool first = true;
     for (const auto& [which, text] : buttons) {
-        const float width = ImGui::CalcTextSize(text, nullptr, true).x + 2 * style.FramePadding.x;
-        if (!first && ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) ImGui::SameLine();
+        if (!first)
+            same_line_if_fits(ImGui::CalcTextSize(text, nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x);
         first = false;
         const Response r = button(ctx, text);
         if (r.hovered) ImGui::SetTooltip("%s", kHover.data());

@@ -31,8 +31,7 @@ void wrap_same_line(std::string_view next_label) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float width =
         ImGui::CalcTextSize(next_label.data(), next_label.data() + next_label.size()).x + style.FramePadding.x * 2.0f;
-    const float right = ImGui::GetItemRectMax().x + style.ItemSpacing.x + width;
-    if (right <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x) ImGui::SameLine();
+    same_line_if_fits(width);
 }
 
 Response wrapped_button(UiContext& ctx, std::string_view text, bool first = false) {

@@ -13,6 +13,7 @@
 #include "ui/state/autosave_bookkeeping.h"
 #include "ui/commands/command_executor.h"
 #include "ui/state/document_tabs.h"
+#include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {
@@ -60,6 +61,7 @@ bool begin_prompt(UiContext& ctx, const char* title) {
             title, nullptr,
             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
         return false;
+    name_window_for_access(ctx, title);
     return true;
 }
 

@@ -71,6 +71,24 @@ void name_window_for_access(UiContext& ctx, std::string_view title) {
     n.bounds = AccessBounds::from(Rect{{pos.x, pos.y}, {pos.x + size.x, pos.y + size.y}});
 }
 
+bool name_window_close_for_access(UiContext& ctx, std::string_view label) {
+    if (!ctx.access().active()) return false;
+    // The toolkit's own close button: its id, and its square at the right end of the title bar.
+    const ImGuiID id = ImGui::GetID("#CLOSE");
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImRect bar = window->TitleBarRect();
+    const float size = ImGui::GetFontSize();
+    const ImVec2 min(bar.Max.x - 2.0f * style.FramePadding.x - size, bar.Min.y);
+    const ImVec2 max(min.x + size + 2.0f * style.FramePadding.x, min.y + size + 2.0f * style.FramePadding.y);
+    AccessNode& n = ctx.access().node(id, window->ID);
+    n.role = AccessRole::Button;
+    n.label = std::string(label);
+    n.bounds = AccessBounds::from(Rect{{min.x, min.y}, {max.x, max.y}});
+    n.add_action(AccessAction::Click);
+    return ctx.access().take_request(id, AccessAction::Click);
+}
+
 float panel_size(UiContext& ctx, std::string_view id, const PanelOptions& o) {
     const WidgetId key = ImHashStr(id.data(), id.size());
     const float lo = std::min(o.min_size, o.max_size);

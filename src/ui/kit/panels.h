@@ -37,6 +37,9 @@ Rect begin_side_panel(UiContext& ctx, PanelLayout& layout, PanelSide side, std::
 // Names the toolkit window being drawn (between its Begin and End) for assistive tools and the
 // test mode: one window node with its title and bounds. Every floating window and prompt calls it.
 void name_window_for_access(UiContext& ctx, std::string_view title);
+// Names the title bar's close button of the window being drawn (begun with an open flag) as a
+// button `label`; true when assistive tools or the test mode asked to press it this frame.
+bool name_window_close_for_access(UiContext& ctx, std::string_view label);
 
 // The central panel: everything the side panels left.
 Rect begin_central_panel(UiContext& ctx, PanelLayout& layout, std::string_view id);

@@ -1,8 +1,11 @@
 #include "ui/state/close_prompts.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
+#include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -10,6 +13,7 @@
 #include "ui/state/autosave_bookkeeping.h"
 #include "ui/commands/command_executor.h"
 #include "ui/state/document_tabs.h"
+#include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {
@@ -46,14 +50,40 @@ void save_active(AppState& state) {
     if (active_document_is_dirty(state)) execute_app_command(state, AppCommand(CommandKind::Save));
 }
 
-// A prompt window in the middle of the main window, above everything else.
-bool begin_prompt(const char* title) {
+// A prompt in the middle of the main window. It is modal: while it is open nothing under it takes
+// the pointer, and the key presses of the frame go to it alone, so that no shortcut, tree key or
+// sketch tool acts on the document the prompt asks about. Call end_prompt only when it answers true.
+bool begin_prompt(UiContext& ctx, const char* title) {
+    if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
     const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
     ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowFocus();
-    return ImGui::Begin(
-        title, nullptr,
-        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    if (!ImGui::BeginPopupModal(
+            title, nullptr,
+            ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
+        return false;
+    name_window_for_access(ctx, title);
+    return true;
+}
+
+// Ends the prompt and keeps the frame's key presses from everything drawn after it.
+void end_prompt(UiContext& ctx) {
+    ImGui::EndPopup();
+    std::vector<KeyEvent> presses;
+    for (const InputEvent& event : ctx.input().events())
+        if (const auto* key = std::get_if<KeyEvent>(&event); key && key->pressed) presses.push_back(*key);
+    for (const KeyEvent& key : presses) ctx.take_key(key.modifiers, key.key);
+}
+
+// The toolkit keeps a modal open until it is closed: once the prompt's question is gone (answered,
+// or dropped by the close prompt), its window must not go on holding the pointer.
+void forget_prompt(const char* title) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    const ImGuiID id = ImGui::GetID(title);
+    for (int level = 0; level < g.OpenPopupStack.Size; ++level) {
+        if (g.OpenPopupStack[level].PopupId != id) continue;
+        ImGui::ClosePopupToLevel(level, true);
+        return;
+    }
 }
 
 void prompt_body(UiContext& ctx, const std::string& text, std::optional<CloseChoice>& answer) {
@@ -68,6 +98,8 @@ void prompt_body(UiContext& ctx, const std::string& text, std::optional<CloseCho
     if (button(ctx, "Don't Save").clicked) answer = CloseChoice::DontSave;
     ImGui::SameLine();
     if (button(ctx, "Cancel").clicked) answer = CloseChoice::Cancel;
+    // Escape answers as Cancel does: the prompt holds every key while it is open.
+    if (!answer && ctx.input().key_pressed(Key::Escape)) answer = CloseChoice::Cancel;
 }
 
 }  // namespace
@@ -141,27 +173,44 @@ bool resolve_close_prompt(AppState& state, CloseChoice choice) {
 }
 
 bool save_changes_before_closing_dialog(AppState& state, UiContext& ctx) {
-    if (!state.close_prompt_open) return false;
+    constexpr const char* kTitle = "Save Changes Before Closing";
+    if (!state.close_prompt_open) {
+        forget_prompt(kTitle);
+        return false;
+    }
     std::optional<CloseChoice> answer;
-    if (begin_prompt("Save Changes Before Closing")) close_prompt_body(ctx, joined(close_prompt_names(state)), answer);
-    ImGui::End();
+    if (begin_prompt(ctx, kTitle)) {
+        close_prompt_body(ctx, joined(close_prompt_names(state)), answer);
+        end_prompt(ctx);
+    }
     return answer && resolve_close_prompt(state, *answer);
 }
 
 void unsaved_changes_dialog(AppState& state, UiContext& ctx) {
-    if (!state.parked_command) return;
+    constexpr const char* kTitle = "Unsaved Changes";
+    if (!state.parked_command) {
+        forget_prompt(kTitle);
+        return;
+    }
     std::optional<CloseChoice> answer;
-    if (begin_prompt("Unsaved Changes")) unsaved_changes_body(ctx, state, answer);
-    ImGui::End();
+    if (begin_prompt(ctx, kTitle)) {
+        unsaved_changes_body(ctx, state, answer);
+        end_prompt(ctx);
+    }
     if (answer) resolve_parked_command(state, static_cast<std::uint8_t>(*answer));
 }
 
 void save_part_changes_dialog(AppState& state, UiContext& ctx) {
-    if (!state.save_part_changes_prompt || state.save_part_changes_prompt->answer) return;
+    constexpr const char* kTitle = "Save Part Changes";
+    if (!state.save_part_changes_prompt || state.save_part_changes_prompt->answer) {
+        forget_prompt(kTitle);
+        return;
+    }
     SavePartChangesPrompt& prompt = *state.save_part_changes_prompt;
-    if (begin_prompt("Save Part Changes"))
+    if (begin_prompt(ctx, kTitle)) {
         save_part_changes_body(ctx, prompt.part_name, prompt.assembly_name, prompt.answer);
-    ImGui::End();
+        end_prompt(ctx);
+    }
 }
 
 void save_part_changes_body(UiContext& ctx, std::string_view part, std::string_view assembly,

@@ -20,6 +20,7 @@
 #include "ui/state/drawing_files.h"
 #include "ui/state/drawing_working_copy.h"
 #include "ui/state/requests.h"
+#include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {
@@ -234,6 +235,8 @@ void crash_recovery_dialog(AppState& state, UiContext& ctx) {
     if (ImGui::Begin(
             "Crash Recovery", &open,
             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
+        name_window_for_access(ctx, "Crash Recovery");
+        if (name_window_close_for_access(ctx, "Close Crash Recovery")) open = false;
         label(ctx, "A backup of your work was found:");
         label(ctx, shown.autosave_path.string());
         if (queued > 0) label(ctx, more_backups_text(queued));

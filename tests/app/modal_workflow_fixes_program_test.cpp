@@ -1,0 +1,245 @@
+// The prompts that hold the window, as a user meets them in the real program:
+// - While "Unsaved Changes" or "Save Changes Before Closing" is open, a click on the feature tree
+//   or in the view changes nothing under it; the prompt's own Cancel still answers, and then the
+//   same click selects again.
+// - Under the same prompts the keys reach nothing below (Delete does not ask to delete the
+//   selection, Ctrl+Z does not undo), and Escape answers Cancel.
+// - Leaving a part edited in its assembly with unsaved changes, "Save Part Changes" is listed
+//   among the test mode's dialogs and holds the window the same way.
+// - The Crash Recovery window's close button is a control the test mode can press: it skips the
+//   backup shown, leaves its file on disk and offers the next one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "block_part.h"
+#include "document/assembly_doc.h"
+#include "document/document.h"
+#include "document/history.h"
+#include "file_io/assembly_file.h"
+#include "file_io/part_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "support/temp_dir.h"
+#include "ui/commands/command_executor.h"
+#include "ui/state/app_state.h"
+#include "ui/state/close_prompts.h"
+#include "ui/state/requests.h"
+
+// The X11 headers come last: they define macros such as None.
+#include "main_window_fixture.h"
+
+#include <X11/keysym.h>
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+
+bool lists(const Json& names, const std::string& name) {
+    for (const Json& n : names)
+        if (n == name) return true;
+    return false;
+}
+
+// An unsaved edit of the block part: Extrude1 suppressed from its tree menu, then nothing selected.
+void suppress_extrude(QaRun& qa) {
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}, {"button", "secondary"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Suppress"}});
+    ok(qa, "click_viewport", {{"x", 0.95}, {"y", 0.95}});
+    const Json state = test::settled_state(qa);
+    ASSERT_EQ(state["dirty"], true) << state.dump(2);
+    ASSERT_EQ(state["data"]["selection"]["count"], 0) << state.dump(2);
+}
+
+TEST(ModalWorkflowFixesProgram, ASavePromptTakesNoClicksMeantForTheWindowUnderIt) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, test::saved_block_part(dir.path()));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    suppress_extrude(qa);
+
+    struct Case {
+        const char* title;
+        const char* verb;  // what opens it
+        Json args;
+    };
+    const Case cases[] = {
+        {"Unsaved Changes", "command", {{"name", "New Part"}}},
+        {"Save Changes Before Closing", "quit", Json::object()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ok(qa, c.verb, c.args);
+        const Json asked = test::settled_state(qa);
+        ASSERT_TRUE(lists(asked["data"]["dialogs"], c.title)) << asked.dump(2);
+
+        // What would select a feature, open its menu or pick in the view: the prompt holds them
+        // all. Each click may answer that it did not register; what counts is the window after it.
+        qa.call("click", {{"role", "TreeItem"}, {"name", "Extrude1"}});
+        qa.call("click", {{"role", "TreeItem"}, {"name", "Top"}, {"button", "secondary"}});
+        qa.call("click_viewport", {{"x", 0.5}, {"y", 0.5}});
+        const Json held = test::settled_state(qa);
+        EXPECT_EQ(held["data"]["selection"]["count"], 0) << held.dump(2);
+        EXPECT_EQ(held["mode"], "Part");
+        EXPECT_EQ(held["session_count"], 1);
+        EXPECT_TRUE(lists(held["data"]["dialogs"], c.title)) << "the prompt still asks";
+
+        ok(qa, "click", {{"role", "Button"}, {"name", "Cancel"}});
+        const Json cancelled = test::settled_state(qa);
+        EXPECT_FALSE(lists(cancelled["data"]["dialogs"], c.title)) << cancelled.dump(2);
+        EXPECT_EQ(cancelled["dirty"], true) << "Cancel keeps the edit";
+        ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}});
+        EXPECT_EQ(test::settled_state(qa)["data"]["selection"]["count"], 1) << "the tree takes clicks again";
+        ok(qa, "click_viewport", {{"x", 0.95}, {"y", 0.95}});
+    }
+    ok(qa, "quit", {{"discard", true}});
+    qa.finish();
+}
+
+TEST(ModalWorkflowFixesProgram, SavePartChangesIsListedAndHoldsTheWindow) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path block = test::saved_block_part(dir.path());
+    AssemblyDoc assembly = new_assembly_document("Assembly1");
+    const ComponentId only = new_component_instance(assembly, "block-1", RelativePath{block.filename().string()});
+    find_component(assembly, only)->fixed = true;
+    const fs::path saved = dir / "Assembly1.cadasm";
+    ASSERT_TRUE(save_assembly_file(assembly, saved));
+
+    QaRun qa(dir, block);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "open", {{"path", saved.string()}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    test::settled_state(qa);
+    ok(qa, "pick_world", {{"x", 0}, {"y", 0}, {"z", 40}});  // the block's top face
+    const Json editing = ok(qa, "command", {{"name", "Edit Part"}});
+    ASSERT_EQ(editing["mode"], "Part") << editing.dump(2);
+    suppress_extrude(qa);
+    ok(qa, "command", {{"name", "Edit Part"}});
+    const Json asked = test::settled_state(qa);
+    ASSERT_TRUE(lists(asked["data"]["dialogs"], "Save Part Changes")) << asked.dump(2);
+
+    qa.call("click", {{"role", "TreeItem"}, {"name", "Extrude1"}});
+    qa.call("click_viewport", {{"x", 0.5}, {"y", 0.5}});
+    const Json held = test::settled_state(qa);
+    EXPECT_EQ(held["data"]["selection"]["count"], 0) << held.dump(2);
+    EXPECT_EQ(held["mode"], "Part");
+    EXPECT_TRUE(lists(held["data"]["dialogs"], "Save Part Changes")) << "the prompt still asks";
+
+    ok(qa, "click", {{"role", "Button"}, {"name", "Cancel"}});
+    const Json cancelled = test::settled_state(qa);
+    EXPECT_FALSE(lists(cancelled["data"]["dialogs"], "Save Part Changes")) << cancelled.dump(2);
+    EXPECT_EQ(cancelled["mode"], "Part") << "Cancel stays in the part";
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}});
+    EXPECT_EQ(test::settled_state(qa)["data"]["selection"]["count"], 1) << "the tree takes clicks again";
+    ok(qa, "quit", {{"discard", true}});
+    qa.finish();
+}
+
+TEST(ModalWorkflowFixesProgram, ClosingCrashRecoverySkipsTheBackupAndKeepsItsFile) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    // Three untitled backups of a block, a minute apart. Opening the run's part file at start
+    // drops the offer shown first; the queued ones stay.
+    const fs::path backups = dir / "roaming" / "cad" / "autosave";
+    fs::create_directories(backups);
+    Document block = new_part_document("Block");
+    test::add_block(block, "Extrude1");
+    std::vector<fs::path> files;
+    for (int i = 1; i <= 3; ++i) {
+        files.push_back(backups / ("unsaved-" + std::to_string(i) + ".cadpart"));
+        ASSERT_TRUE(save_part_file(block, files.back()));
+    }
+    for (int i = 0; i < 2; ++i)
+        fs::last_write_time(files[i], fs::last_write_time(files[2]) - std::chrono::minutes(2 - i));
+
+    QaRun qa(dir, test::saved_block_part(dir.path()), {{"CAD_QA_ALLOW_RECOVERY", "1"}});
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    Json offered = test::settled_state(qa);
+    ASSERT_TRUE(lists(offered["data"]["open_dialogs"], "Crash Recovery")) << offered.dump(2);
+    ASSERT_GE(offered["data"]["recovery_offers"].size(), 2u) << offered.dump(2);
+
+    // Each close skips the backup shown, keeps its file and offers the next one.
+    for (int round = 0; round < 3 && !offered["data"]["recovery_offer"].is_null(); ++round) {
+        const Json queue = offered["data"]["recovery_offers"];
+        const std::string shown = offered["data"]["recovery_offer"]["sidecar"];
+        SCOPED_TRACE(shown);
+        ok(qa, "click", {{"role", "Button"}, {"name", "Close Crash Recovery"}});
+        offered = test::settled_state(qa);
+        EXPECT_TRUE(fs::exists(shown)) << "a skipped backup stays for the next start";
+        if (queue.size() > 1) {
+            EXPECT_EQ(offered["data"]["recovery_offer"], queue[1]) << offered.dump(2);
+        } else {
+            EXPECT_TRUE(offered["data"]["recovery_offer"].is_null()) << offered.dump(2);
+        }
+    }
+    EXPECT_FALSE(lists(offered["data"]["dialogs"], "Crash Recovery"));
+    EXPECT_EQ(offered["session_count"], 1) << "nothing was recovered";
+    EXPECT_EQ(offered["dirty"], false);
+    for (const fs::path& p : files) EXPECT_TRUE(fs::exists(p)) << p;
+    ok(qa, "quit", {{"discard", true}});
+    qa.finish();
+}
+
+using test::MainWindow;
+using test::X11Client;
+
+TEST_F(MainWindow, UnderASavePromptKeysReachNothingAndEscapeCancels) {
+    ui::AppState& state = app->state;
+    const FeatureId plane =
+        insert_feature_node(state.part, "Plane1",
+                            ReferencePlane{plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10.0}});
+    ui::request_rebuild(state);
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto found = window_ready_for_keys(x);
+    ASSERT_TRUE(found);
+
+    enum class Prompt { UnsavedChanges, Close };
+    for (Prompt prompt : {Prompt::UnsavedChanges, Prompt::Close}) {
+        SCOPED_TRACE(prompt == Prompt::Close ? "Save Changes Before Closing" : "Unsaved Changes");
+        ui::change_document_units(state, UnitSystem::Inches);
+        ASSERT_TRUE(ui::active_document_is_dirty(state));
+        if (prompt == Prompt::Close) {
+            x.request_close(*found);
+        } else {
+            ui::dispatch_app_command(state, ui::AppCommand(ui::CommandKind::NewPart));
+        }
+        frames(4);
+        auto open = [&] {
+            return prompt == Prompt::Close ? state.close_prompt_open : state.parked_command.has_value();
+        };
+        ASSERT_TRUE(open());
+        state.selection = {ui::SelectionItem::feature(plane)};
+
+        x.tap(*found, XK_Delete);
+        frames(3);
+        EXPECT_FALSE(state.pending_delete) << "Delete does not reach the selection under the prompt";
+        x.tap_with_ctrl(*found, XK_z);
+        frames(3);
+        EXPECT_EQ(state.part.units, UnitSystem::Inches) << "Ctrl+Z does not undo under the prompt";
+        EXPECT_TRUE(open());
+
+        x.tap(*found, XK_Escape);
+        frames(3);
+        EXPECT_FALSE(open()) << "Escape answers Cancel";
+        EXPECT_FALSE(state.close_confirmed);
+        EXPECT_EQ(state.part.units, UnitSystem::Inches) << "and the edit stays";
+        state.selection.clear();
+        ui::change_document_units(state, UnitSystem::Millimeters);
+    }
+}
+
+}  // namespace
+}  // namespace cad

@@ -5,8 +5,9 @@
 // - the Circular Pattern page's Number of Instances field and the Instances field of a circular
 //   pattern's edit page, which must lie in the panel and stay wide enough to show their number;
 // - the Extrude page's contour check boxes, whose texts are longer than the left panel is wide;
-// - in a drawing, the Section and Detail tools' rows above the canvas, which must end short of the
-//   canvas's right edge, where the task pane's rail floats over them, at 1024 and 1600 wide.
+// - in a drawing, the rows of the Section, Detail, Projected View, Model View and Break tools above
+//   the canvas, which must end short of the canvas's right edge, where the task pane's rail floats
+//   over them, at 1024 and 1600 wide.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -179,7 +180,10 @@ TEST_F(ClipWorkflowWindow, DrawingToolRowsEndShortOfTheTaskPaneRail) {
     ASSERT_EQ(state.editor_mode, ui::EditorMode::Drawing) << state.status_text;
 
     for (const auto& [tool, shown] : {std::pair{ui::DrawingToolKind::Section, "Place section to right"},
-                                      std::pair{ui::DrawingToolKind::Detail, "Cancel detail"}}) {
+                                      std::pair{ui::DrawingToolKind::Detail, "Cancel detail"},
+                                      std::pair{ui::DrawingToolKind::Projected, "Place to the right"},
+                                      std::pair{ui::DrawingToolKind::ModelView, "Cancel model view"},
+                                      std::pair{ui::DrawingToolKind::Break, "Cancel break"}}) {
         ui::set_drawing_tool(*state.drawing_mode, tool);
         for (const auto& [w, h] : {std::pair{1024.0f, 768.0f}, std::pair{1600.0f, 900.0f}}) {
             shell->ui().request_inner_size(w, h);

@@ -24,6 +24,8 @@ using K = DrawingToolKind;
 
 constexpr float kNumberWidth = 90.0f;
 constexpr float kSectionNameWidth = 120.0f;
+// The width a sheet chooser's box takes when the row leaves room for it.
+constexpr float kChooserWidth = 140.0f;
 
 // The next widget of the row goes on the same line.
 void next() { ImGui::SameLine(); }
@@ -65,6 +67,12 @@ float row_number_width(std::string_view name) {
 float checkbox_width(std::string_view text) {
     const std::string owned(text);
     return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(owned.c_str()).x;
+}
+
+// The width of a chooser's caption and its box.
+float chooser_width(std::string_view caption) {
+    const std::string owned(caption);
+    return ImGui::CalcTextSize(owned.c_str()).x + ImGui::GetStyle().ItemSpacing.x + kChooserWidth;
 }
 
 // A caption and the number field it names; true when the value changed.
@@ -120,9 +128,9 @@ void projected_view_editor(UiContext& ctx, AppState& app, DrawingViewCommands& c
     if (auto picked =
             view_chooser(ctx, "Projected parent", "projected_parent", state.working.views, state.projected_parent_view))
         state.projected_parent_view = *picked;
-    next();
+    next(button_width("Cancel projected view"));
     cancel_button(ctx, "Cancel projected view", state);
-    next();
+    next(button_width("Place to the right"));
     if (button(ctx, "Place to the right").clicked) app.status_text = place_projected_to_right(app, commands);
 }
 
@@ -140,7 +148,7 @@ void model_view_editor(UiContext& ctx, DrawingModeState& state, std::span<const 
         }
         combo_end();
     }
-    next();
+    next(chooser_width("Model view scale"));
     if (sheet_chooser_begin(ctx, "Model view scale", "model_view_scale",
                             model_view_scale_text(state.model_view_scale, sheet_scale_text))) {
         if (selectable(ctx, use_sheet_scale_text(sheet_scale_text), !state.model_view_scale).clicked)
@@ -150,9 +158,9 @@ void model_view_editor(UiContext& ctx, DrawingModeState& state, std::span<const 
                 state.model_view_scale = scale;
         combo_end();
     }
-    next();
+    next(checkbox_width("Auto-start projected view"));
     checkbox(ctx, "Auto-start projected view", state.auto_start_projected);
-    next();
+    next(button_width("Cancel model view"));
     cancel_button(ctx, "Cancel model view", state);
 }
 
@@ -220,16 +228,16 @@ void section_jogs_editor(UiContext& ctx, std::vector<Point2>& jogs) {
 void break_view_editor(UiContext& ctx, DrawingModeState& state) {
     if (auto picked = view_chooser(ctx, "Break view", "break_view_id", state.working.views, state.break_view))
         choose_tool_view(state, state.break_view, *picked);
-    next();
+    next(chooser_width("Break axis"));
     sheet_choice_row(ctx, "Break axis", "break_axis", state.break_axis,
                      std::array{BreakAxis::Horizontal, BreakAxis::Vertical}, break_axis_text);
-    next();
+    next(row_number_width("Gap (mm)"));
     row_number(ctx, "Gap (mm)",
                {.value = &state.break_gap, .speed = 0.1f, .min = 0.01, .max = 1000, .id = "##break_gap"});
-    next();
+    next(chooser_width("Break line style"));
     sheet_choice_row(ctx, "Break line style", "break_style", state.break_style,
                      std::array{BreakStyle::Straight, BreakStyle::Zigzag}, break_style_text);
-    next();
+    next(button_width("Cancel break"));
     cancel_button(ctx, "Cancel break", state);
 }
 

@@ -10,6 +10,7 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "ui/kit/access_writers.h"
+#include "ui/kit/appearance_rows.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_refresh.h"
 #include "ui/state/component_commands.h"
@@ -54,16 +55,8 @@ void component_appearance_editor(UiContext& ctx, AppState& state, const Componen
     label(ctx, "Appearance");
     ImGui::Separator();
     Appearance edited = appearance_editor_value(state, id);
-    label(ctx, "Color");
-    ImGui::SameLine();
-    float rgb[3] = {edited.color[0], edited.color[1], edited.color[2]};
-    ImGui::ColorEdit3("##component-color", rgb, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoAlpha);
-    const bool colour_done = ImGui::IsItemDeactivated();
-    edited.color = {rgb[0], rgb[1], rgb[2]};
-    ImGui::SetNextItemWidth(160);
-    ImGui::SliderFloat("Roughness", &edited.roughness, 0.0f, 1.0f, "%.2f");
-    const bool slider_done = ImGui::IsItemDeactivated();
-    appearance_editor_step(state, id, edited, ctx.input().any_released() || colour_done || slider_done);
+    const bool gesture_ended = appearance_rows(ctx, edited, "Component color");
+    appearance_editor_step(state, id, edited, ctx.input().any_released() || gesture_ended);
     ImGui::Separator();
     const Response clear = button(ctx, "Clear (use part colors)");
     const std::string_view hover = "Remove the component override and show the colors the part defines";

@@ -1,10 +1,8 @@
 #include "ui/state/close_prompts.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
-#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
@@ -15,6 +13,7 @@
 #include "ui/state/document_tabs.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
+#include "ui/shell/modal_prompt.h"
 
 namespace cad::ui {
 
@@ -50,40 +49,10 @@ void save_active(AppState& state) {
     if (active_document_is_dirty(state)) execute_app_command(state, AppCommand(CommandKind::Save));
 }
 
-// A prompt in the middle of the main window. It is modal: while it is open nothing under it takes
-// the pointer, and the key presses of the frame go to it alone, so that no shortcut, tree key or
-// sketch tool acts on the document the prompt asks about. Call end_prompt only when it answers true.
-bool begin_prompt(UiContext& ctx, const char* title) {
-    if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
-    const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
-    ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    if (!ImGui::BeginPopupModal(
-            title, nullptr,
-            ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
-        return false;
-    name_window_for_access(ctx, title);
-    return true;
-}
-
-// Ends the prompt and keeps the frame's key presses from everything drawn after it.
-void end_prompt(UiContext& ctx) {
-    ImGui::EndPopup();
-    std::vector<KeyEvent> presses;
-    for (const InputEvent& event : ctx.input().events())
-        if (const auto* key = std::get_if<KeyEvent>(&event); key && key->pressed) presses.push_back(*key);
-    for (const KeyEvent& key : presses) ctx.take_key(key.modifiers, key.key);
-}
-
-// The toolkit keeps a modal open until it is closed: once the prompt's question is gone (answered,
-// or dropped by the close prompt), its window must not go on holding the pointer.
-void forget_prompt(const char* title) {
-    ImGuiContext& g = *ImGui::GetCurrentContext();
-    const ImGuiID id = ImGui::GetID(title);
-    for (int level = 0; level < g.OpenPopupStack.Size; ++level) {
-        if (g.OpenPopupStack[level].PopupId != id) continue;
-        ImGui::ClosePopupToLevel(level, true);
-        return;
-    }
+// Crash Recovery holds the window first: a save prompt asked for while a backup is offered (the
+// window closed with unsaved work) waits until the offers are answered.
+bool recovery_offer_pending(const AppState& state) {
+    return state.recovery_candidate.has_value() || !state.recovery_queue.empty();
 }
 
 void prompt_body(UiContext& ctx, const std::string& text, std::optional<CloseChoice>& answer) {
@@ -175,13 +144,13 @@ bool resolve_close_prompt(AppState& state, CloseChoice choice) {
 bool save_changes_before_closing_dialog(AppState& state, UiContext& ctx) {
     constexpr const char* kTitle = "Save Changes Before Closing";
     if (!state.close_prompt_open) {
-        forget_prompt(kTitle);
+        forget_modal_prompt(kTitle);
         return false;
     }
     std::optional<CloseChoice> answer;
-    if (begin_prompt(ctx, kTitle)) {
+    if (!recovery_offer_pending(state) && begin_modal_prompt(ctx, kTitle)) {
         close_prompt_body(ctx, joined(close_prompt_names(state)), answer);
-        end_prompt(ctx);
+        end_modal_prompt(ctx);
     }
     return answer && resolve_close_prompt(state, *answer);
 }
@@ -189,13 +158,13 @@ bool save_changes_before_closing_dialog(AppState& state, UiContext& ctx) {
 void unsaved_changes_dialog(AppState& state, UiContext& ctx) {
     constexpr const char* kTitle = "Unsaved Changes";
     if (!state.parked_command) {
-        forget_prompt(kTitle);
+        forget_modal_prompt(kTitle);
         return;
     }
     std::optional<CloseChoice> answer;
-    if (begin_prompt(ctx, kTitle)) {
+    if (!recovery_offer_pending(state) && begin_modal_prompt(ctx, kTitle)) {
         unsaved_changes_body(ctx, state, answer);
-        end_prompt(ctx);
+        end_modal_prompt(ctx);
     }
     if (answer) resolve_parked_command(state, static_cast<std::uint8_t>(*answer));
 }
@@ -203,13 +172,13 @@ void unsaved_changes_dialog(AppState& state, UiContext& ctx) {
 void save_part_changes_dialog(AppState& state, UiContext& ctx) {
     constexpr const char* kTitle = "Save Part Changes";
     if (!state.save_part_changes_prompt || state.save_part_changes_prompt->answer) {
-        forget_prompt(kTitle);
+        forget_modal_prompt(kTitle);
         return;
     }
     SavePartChangesPrompt& prompt = *state.save_part_changes_prompt;
-    if (begin_prompt(ctx, kTitle)) {
+    if (!recovery_offer_pending(state) && begin_modal_prompt(ctx, kTitle)) {
         save_part_changes_body(ctx, prompt.part_name, prompt.assembly_name, prompt.answer);
-        end_prompt(ctx);
+        end_modal_prompt(ctx);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "ui/state/requests.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
+#include "ui/shell/modal_prompt.h"
 
 namespace cad::ui {
 
@@ -221,8 +222,12 @@ void answer_recovery(AppState& state, RecoveryAnswer answer) {
 }
 
 void crash_recovery_dialog(AppState& state, UiContext& ctx) {
+    constexpr const char* kTitle = "Crash Recovery";
     if (!state.recovery_candidate) {
-        if (state.recovery_queue.empty()) return;
+        if (state.recovery_queue.empty()) {
+            forget_modal_prompt(kTitle);
+            return;
+        }
         state.recovery_candidate = std::move(state.recovery_queue.front());
         state.recovery_queue.pop_front();
     }
@@ -230,12 +235,7 @@ void crash_recovery_dialog(AppState& state, UiContext& ctx) {
     const std::size_t queued = state.recovery_queue.size();
     std::optional<RecoveryAnswer> answer;
     bool open = true;
-    const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
-    ImGui::SetNextWindowPos(centre, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (ImGui::Begin(
-            "Crash Recovery", &open,
-            ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
-        name_window_for_access(ctx, "Crash Recovery");
+    if (begin_modal_prompt(ctx, kTitle, &open)) {
         if (name_window_close_for_access(ctx, "Close Crash Recovery")) open = false;
         label(ctx, "A backup of your work was found:");
         label(ctx, shown.autosave_path.string());
@@ -248,8 +248,8 @@ void crash_recovery_dialog(AppState& state, UiContext& ctx) {
             ImGui::SameLine();
             if (button(ctx, "Recover All").clicked) answer = RecoveryAnswer::RecoverAll;
         }
+        end_modal_prompt(ctx);
     }
-    ImGui::End();
     if (answer) answer_recovery(state, *answer);
     if (!open) finish_candidate(state, shown);
 }

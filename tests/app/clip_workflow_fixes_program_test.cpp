@@ -37,13 +37,7 @@ class ClipWorkflowWindow : public test::AccessibleMainWindow {
 protected:
     // Everything of the last frame cut by its clip, and any field too narrow for its number.
     std::vector<std::string> cuts() {
-        std::vector<std::string> found;
-        for (const Cut& c : cut_glyphs())
-            found.push_back(fmt::format("text cut in {} at x {}..{}, y {} ({})", c.where, c.left, c.right, c.top,
-                                        what_is_at(c.left, c.top)));
-        for (const Cut& c : cut_widgets())
-            found.push_back(fmt::format("{} at x {}..{}, y {} ({})", c.where, c.left, c.right, c.top,
-                                        what_is_at((c.left + c.right) / 2, c.top + 2)));
+        std::vector<std::string> found = cut_descriptions();
         // A drag field is no recorded widget: one squeezed beside a long label shows a sliver of
         // its number, or none.
         const float least = 2 * ImGui::GetFontSize();
@@ -51,14 +45,6 @@ protected:
             if (n.role == ui::AccessRole::Slider && n.bounds && n.bounds->right - n.bounds->left < least)
                 found.push_back(fmt::format("the field of '{}' is {} wide", what_is_at(n.bounds->left, n.bounds->top),
                                             n.bounds->right - n.bounds->left));
-        // Nor does it end at the left panel's edge by itself.
-        const ui::Rect view = view_rect();
-        for (const ui::AccessNode& n : shell->ui().access().nodes()) {
-            if (!n.bounds || n.bounds->top < view.min.y || n.bounds->bottom > view.max.y) continue;
-            if (n.bounds->left < view.min.x && n.bounds->right > view.min.x + 1)
-                found.push_back(fmt::format("'{}' at y {} reaches x {}, past the panel's edge at {}", n.label,
-                                            n.bounds->top, n.bounds->right, view.min.x));
-        }
         return found;
     }
 

@@ -247,4 +247,32 @@ void AccessibleMainWindow::settle() {
     frames(4);
 }
 
+std::vector<std::string> AccessibleMainWindow::cut_descriptions() {
+    std::vector<std::string> found;
+    for (const Cut& c : cut_glyphs())
+        found.push_back(fmt::format("text cut in {} at x {}..{}, y {} ({})", c.where, c.left, c.right, c.top,
+                                    what_is_at(c.left, c.top)));
+    for (const Cut& c : cut_widgets())
+        found.push_back(fmt::format("{} at x {}..{}, y {} ({})", c.where, c.left, c.right, c.top,
+                                    what_is_at((c.left + c.right) / 2, c.top + 2)));
+    const ui::Rect view = view_rect();
+    for (const ui::AccessNode& n : shell->ui().access().nodes()) {
+        if (!n.bounds || n.bounds->top < view.min.y || n.bounds->bottom > view.max.y) continue;
+        if (n.bounds->left < view.min.x && n.bounds->right > view.min.x + 1)
+            found.push_back(fmt::format("'{}' at y {} reaches x {}, past the panel's edge at {}", n.label,
+                                        n.bounds->top, n.bounds->right, view.min.x));
+    }
+    return found;
+}
+
+const ui::AccessNode* AccessibleMainWindow::shown_once(ui::AccessRole role, std::string_view name) {
+    const ui::AccessNode* found = nullptr;
+    for (const ui::AccessNode& n : shell->ui().access().nodes()) {
+        if (n.role != role || n.label != name || !n.bounds) continue;
+        EXPECT_EQ(found, nullptr) << "'" << name << "' is shown twice";
+        found = &n;
+    }
+    return found;
+}
+
 }  // namespace cad::test

@@ -134,6 +134,13 @@ protected:
     // Frames until the rebuild asked for has been applied (a minute at the most), then a few more
     // for the panels to show it.
     void settle();
+    // What the last frame cut, each described for a failure message: glyphs and widgets beyond
+    // their clip, and nodes of the access table that reach past the left panel's edge (a drag
+    // field is no recorded widget, and its centred number may stay in view while its end is cut).
+    std::vector<std::string> cut_descriptions();
+    // The one node of that role and name that is laid out (a failure when it is shown twice), or
+    // null.
+    const ui::AccessNode* shown_once(ui::AccessRole role, std::string_view name);
 };
 
 }  // namespace cad::test

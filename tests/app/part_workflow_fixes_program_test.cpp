@@ -26,27 +26,8 @@ namespace {
 
 class PartWorkflowWindow : public test::AccessibleMainWindow {
 protected:
-    // Everything of the last frame cut by the left panel's edge or another clip: the window's
-    // glyph and widget checks, and what the access table lays out in the left panel.
-    std::vector<std::string> cuts() {
-        std::vector<std::string> found;
-        for (const Cut& c : cut_glyphs())
-            found.push_back(fmt::format("text cut in {} at x {}..{}, y {} ({})", c.where, c.left, c.right, c.top,
-                                        what_is_at(c.left, c.top)));
-        for (const Cut& c : cut_widgets())
-            found.push_back(fmt::format("{} at x {}..{}, y {} ({})", c.where, c.left, c.right, c.top,
-                                        what_is_at((c.left + c.right) / 2, c.top + 2)));
-        // A drag field is no recorded widget, and its centred number may stay in view while its
-        // end is cut: what the access table lays out in the left panel ends at its edge.
-        const ui::Rect view = view_rect();
-        for (const ui::AccessNode& n : shell->ui().access().nodes()) {
-            if (!n.bounds || n.bounds->top < view.min.y || n.bounds->bottom > view.max.y) continue;
-            if (n.bounds->left < view.min.x && n.bounds->right > view.min.x + 1)
-                found.push_back(fmt::format("'{}' at y {} reaches x {}, past the panel's edge at {}", n.label,
-                                            n.bounds->top, n.bounds->right, view.min.x));
-        }
-        return found;
-    }
+    // Everything of the last frame cut by the left panel's edge or another clip.
+    std::vector<std::string> cuts() { return cut_descriptions(); }
 
     // The command manager's button of that title.
     const ui::AccessNode* button(std::string_view title) {

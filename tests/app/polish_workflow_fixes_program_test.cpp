@@ -24,17 +24,6 @@ namespace {
 
 class PolishWindow : public test::AccessibleMainWindow {
 protected:
-    // The one node of that role and name.
-    const ui::AccessNode* shown(ui::AccessRole role, std::string_view name) {
-        const ui::AccessNode* found = nullptr;
-        for (const ui::AccessNode& n : shell->ui().access().nodes()) {
-            if (n.role != role || n.label != name || !n.bounds) continue;
-            EXPECT_EQ(found, nullptr) << "'" << name << "' is shown twice";
-            found = &n;
-        }
-        return found;
-    }
-
     // The rows of the Appearance menu on screen: each label left of its control, none over another.
     void expect_appearance_rows_apart(std::string_view menu) {
         const std::vector<std::pair<ui::AccessRole, std::string_view>> parts{{ui::AccessRole::Label, "Color"},
@@ -44,7 +33,7 @@ protected:
                                                                              {ui::AccessRole::Label, "0.45"}};
         std::vector<const ui::AccessNode*> nodes;
         for (const auto& [role, name] : parts) {
-            nodes.push_back(shown(role, name));
+            nodes.push_back(shown_once(role, name));
             ASSERT_NE(nodes.back(), nullptr) << menu << ": no '" << name << "'";
         }
         for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -83,10 +72,10 @@ TEST_F(PolishWindow, AppearanceMenusKeepTheirLabelsAndControlsApart) {
     // The feature's row: its Appearance entry starts where the entries around it start, and its
     // submenu is laid out as the body's menu is.
     ASSERT_TRUE(click(x, *w, feature, Button3));
-    const ui::AccessNode* appearance = shown(ui::AccessRole::MenuItem, "Appearance");
+    const ui::AccessNode* appearance = shown_once(ui::AccessRole::MenuItem, "Appearance");
     ASSERT_NE(appearance, nullptr);
     for (std::string_view other : {"Feature Properties", "Transparency"}) {
-        const ui::AccessNode* n = shown(ui::AccessRole::MenuItem, other);
+        const ui::AccessNode* n = shown_once(ui::AccessRole::MenuItem, other);
         ASSERT_NE(n, nullptr) << other;
         EXPECT_EQ(appearance->bounds->left, n->bounds->left) << "Appearance against " << other;
     }
@@ -112,10 +101,10 @@ TEST_F(PolishWindow, TheMoveCopyBodyPageNamesItsFieldsAfterTheirHeadings) {
     for (const auto& [heading, role] :
          {std::pair{"Translation", ui::AccessRole::TextInput}, std::pair{"Rotation origin", ui::AccessRole::TextInput},
           std::pair{"Rotation axis", ui::AccessRole::Slider}}) {
-        const ui::AccessNode* title = shown(ui::AccessRole::Label, heading);
+        const ui::AccessNode* title = shown_once(ui::AccessRole::Label, heading);
         ASSERT_NE(title, nullptr) << heading;
         for (std::string_view axis : {"X", "Y", "Z"}) {
-            const ui::AccessNode* field = shown(role, fmt::format("{} {}", heading, axis));
+            const ui::AccessNode* field = shown_once(role, fmt::format("{} {}", heading, axis));
             ASSERT_NE(field, nullptr) << heading << " " << axis;
             EXPECT_GE(field->bounds->top, title->bounds->bottom) << "under its heading: " << heading << " " << axis;
         }

@@ -24,19 +24,7 @@
 namespace cad {
 namespace {
 
-class RowsWindow : public test::AccessibleMainWindow {
-protected:
-    // The one node of that role and name.
-    const ui::AccessNode* shown(ui::AccessRole role, std::string_view name) {
-        const ui::AccessNode* found = nullptr;
-        for (const ui::AccessNode& n : shell->ui().access().nodes()) {
-            if (n.role != role || n.label != name || !n.bounds) continue;
-            EXPECT_EQ(found, nullptr) << "'" << name << "' is shown twice";
-            found = &n;
-        }
-        return found;
-    }
-};
+class RowsWindow : public test::AccessibleMainWindow {};
 
 TEST_F(RowsWindow, ComponentAppearanceMenuKeepsItsLabelsAndControlsApart) {
     test::X11Client x;
@@ -57,7 +45,7 @@ TEST_F(RowsWindow, ComponentAppearanceMenuKeepsItsLabelsAndControlsApart) {
         if (n.label.starts_with("Name of plate") && n.bounds) row = &n;
     ASSERT_NE(row, nullptr) << "the component's row";
     ASSERT_TRUE(click(x, *w, row, Button3));
-    const ui::AccessNode* appearance = shown(ui::AccessRole::MenuItem, "Appearance");
+    const ui::AccessNode* appearance = shown_once(ui::AccessRole::MenuItem, "Appearance");
     ASSERT_NE(appearance, nullptr);
     ASSERT_TRUE(click(x, *w, appearance));
     frames(3);
@@ -69,7 +57,7 @@ TEST_F(RowsWindow, ComponentAppearanceMenuKeepsItsLabelsAndControlsApart) {
                                                                          {ui::AccessRole::Label, "0.45"}};
     std::vector<const ui::AccessNode*> nodes;
     for (const auto& [role, name] : parts) {
-        nodes.push_back(shown(role, name));
+        nodes.push_back(shown_once(role, name));
         ASSERT_NE(nodes.back(), nullptr) << "no '" << name << "'";
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) {

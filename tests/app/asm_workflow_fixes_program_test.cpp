@@ -34,38 +34,9 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         shell->ui().request_inner_size(1280, 720);
         frames(6);
-        test::saved_box_part(dir.path(), "plate.cadpart", 100, 60, 10);
-        ui::dispatch_app_command(app->state, ui::CommandKind::NewAssembly);
-        frames(3);
-        ASSERT_EQ(app->state.editor_mode, ui::EditorMode::Assembly) << app->state.status_text;
-        app->state.file_path = dir / "top.cadasm";
-        plate = new_component_instance(app->state.assembly, "plate", RelativePath{"plate.cadpart"});
-        cover = new_component_instance(app->state.assembly, "cover", RelativePath{"plate.cadpart"});
-        find_component(app->state.assembly, cover)->transform.translation = {0, 0, 10};
-        ui::mark_assembly_changed(app->state);
-        frames(6);
-    }
-
-    // Every widget drawn with that accessible name is shown whole across: what its clip lets the
-    // user see is as wide as the widget. A selectable reaches half the item spacing past its text,
-    // where the clip may hide its highlight.
-    void expect_shown_whole(std::string_view name) {
-        shell->ui().make_current();
-        const float slack = ImGui::GetStyle().ItemSpacing.x * 0.5f + 1.0f;
-        int drawn = 0;
-        for (const ui::AccessNode& n : shell->ui().access().nodes()) {
-            if (n.label != name) continue;
-            for (const ui::WidgetRect& w : shell->ui().widget_rects(false)) {
-                if (w.id != n.id) continue;
-                ++drawn;
-                const ui::Rect& r = w.rect;
-                const ui::Rect& v = w.interact_rect;
-                EXPECT_TRUE(v.max.x > v.min.x && v.min.x <= r.min.x + slack && v.max.x >= r.max.x - slack)
-                    << "'" << name << "' spans x " << r.min.x << ".." << r.max.x << " but shows " << v.min.x << ".."
-                    << v.max.x;
-            }
-        }
-        EXPECT_GT(drawn, 0) << "'" << name << "' is not drawn";
+        const TwoPlates made = new_assembly_of_two_plates();
+        plate = made.plate;
+        cover = made.cover;
     }
 };
 

@@ -4,6 +4,11 @@
 
 #include <fmt/format.h>
 
+#include "document/assembly_doc.h"
+#include "ui/state/app_command_dispatch.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_refresh.h"
+
 namespace cad::test {
 
 namespace {
@@ -273,6 +278,40 @@ const ui::AccessNode* AccessibleMainWindow::shown_once(ui::AccessRole role, std:
         found = &n;
     }
     return found;
+}
+
+void AccessibleMainWindow::expect_shown_whole(std::string_view name) {
+    shell->ui().make_current();
+    const float slack = ImGui::GetStyle().ItemSpacing.x * 0.5f + 1.0f;
+    int drawn = 0;
+    for (const ui::AccessNode& n : shell->ui().access().nodes()) {
+        if (n.label != name) continue;
+        for (const ui::WidgetRect& w : shell->ui().widget_rects(false)) {
+            if (w.id != n.id) continue;
+            ++drawn;
+            const ui::Rect& r = w.rect;
+            const ui::Rect& v = w.interact_rect;
+            EXPECT_TRUE(v.max.x > v.min.x && v.min.x <= r.min.x + slack && v.max.x >= r.max.x - slack)
+                << "'" << name << "' spans x " << r.min.x << ".." << r.max.x << " but shows " << v.min.x << ".."
+                << v.max.x;
+        }
+    }
+    EXPECT_GT(drawn, 0) << "'" << name << "' is not drawn";
+}
+
+AccessibleMainWindow::TwoPlates AccessibleMainWindow::new_assembly_of_two_plates() {
+    saved_box_part(dir.path(), "plate.cadpart", 100, 60, 10);
+    ui::dispatch_app_command(app->state, ui::CommandKind::NewAssembly);
+    frames(3);
+    EXPECT_EQ(app->state.editor_mode, ui::EditorMode::Assembly) << app->state.status_text;
+    app->state.file_path = dir / "top.cadasm";
+    TwoPlates made;
+    made.plate = new_component_instance(app->state.assembly, "plate", RelativePath{"plate.cadpart"});
+    made.cover = new_component_instance(app->state.assembly, "cover", RelativePath{"plate.cadpart"});
+    find_component(app->state.assembly, made.cover)->transform.translation = {0, 0, 10};
+    ui::mark_assembly_changed(app->state);
+    frames(6);
+    return made;
 }
 
 }  // namespace cad::test

@@ -141,6 +141,16 @@ protected:
     // The one node of that role and name that is laid out (a failure when it is shown twice), or
     // null.
     const ui::AccessNode* shown_once(ui::AccessRole role, std::string_view name);
+    // Every widget drawn with that accessible name is shown whole across: what its clip lets the
+    // user see is as wide as the widget. A selectable reaches half the item spacing past its text,
+    // where the clip may hide its highlight.
+    void expect_shown_whole(std::string_view name);
+    // A new assembly, titled as top.cadasm in the test's folder, of two instances of a saved
+    // 100 x 60 x 10 plate: "plate", and "cover" 10 above it; refreshed.
+    struct TwoPlates {
+        ComponentId plate, cover;
+    };
+    TwoPlates new_assembly_of_two_plates();
 };
 
 }  // namespace cad::test

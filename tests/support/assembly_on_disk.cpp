@@ -69,4 +69,22 @@ void AssemblyOnDisk::show(AssemblyDoc assembly, const std::string& file) {
     ui::refresh_assembly(state);
 }
 
+MateDef AssemblyOnDisk::coincident_planes(const std::string& name, const ComponentId& a, double a_z, double a_nz,
+                                          const ComponentId& b, double b_z, double b_nz) {
+    const auto face = [&](const ComponentId& id, double z, double nz) -> std::string {
+        for (const MateEntityGeometry& e : state.mate_candidates[id])
+            if (e.kind == MateEntityKind::Plane && e.plane && std::abs(e.plane->normal[2] - nz) < 1e-9 &&
+                std::abs(e.plane->origin[2] - z) < 1e-6)
+                return e.signature;
+        return {};
+    };
+    MateDef mate;
+    mate.id = MateId::new_id();
+    mate.name = name;
+    mate.kind = mate_kind::Coincident{};
+    mate.a = {a, EntityRef{MateEntityKind::Plane, face(a, a_z, a_nz)}};
+    mate.b = {b, EntityRef{MateEntityKind::Plane, face(b, b_z, b_nz)}};
+    return mate;
+}
+
 }  // namespace cad::test

@@ -53,6 +53,12 @@ protected:
 
     // Shows the assembly in the active tab as read from `file` in the folder, and refreshes it.
     void show(AssemblyDoc assembly, const std::string& file = "top.cadasm");
+
+    // A Coincident mate named `name` of two shown components' planar faces, each found among what
+    // mates can attach to by the height of its plane and the z of its normal in the part's frame;
+    // a side found nowhere keeps an empty signature.
+    MateDef coincident_planes(const std::string& name, const ComponentId& a, double a_z, double a_nz,
+                              const ComponentId& b, double b_z, double b_nz);
 };
 
 }  // namespace cad::test

@@ -711,19 +711,7 @@ TEST_F(OpenedAssemblyTest, OpeningSolvesTheMatesOnThePartsAsTheyAreNow) {
     const ComponentId base = add(assembly, "Base", "block.cadpart");
     const ComponentId lid = add(assembly, "Lid", "block.cadpart", {0, 0, 10});
     show(assembly);
-    const auto face = [&](double z, double nz) -> std::string {
-        for (const MateEntityGeometry& e : state.mate_candidates[base])
-            if (e.kind == MateEntityKind::Plane && e.plane && std::abs(e.plane->normal[2] - nz) < 1e-9 &&
-                std::abs(e.plane->origin[2] - z) < 1e-6)
-                return e.signature;
-        return {};
-    };
-    MateDef mate;
-    mate.id = MateId::new_id();
-    mate.name = "Coincident1";
-    mate.kind = mate_kind::Coincident{};
-    mate.a = {base, EntityRef{MateEntityKind::Plane, face(10, 1)}};
-    mate.b = {lid, EntityRef{MateEntityKind::Plane, face(0, -1)}};
+    const MateDef mate = coincident_planes("Coincident1", base, 10, 1, lid, 0, -1);
     ASSERT_FALSE(mate.a.second.signature.empty() || mate.b.second.signature.empty());
     assembly.mates.push_back(mate);
     const fs::path file = dir / "top.cadasm";

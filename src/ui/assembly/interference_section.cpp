@@ -85,9 +85,7 @@ void interference_section(UiContext& ctx, AppState& state) {
     const bool measure = button(ctx, "Measure Clearance", view.can_measure).clicked;
     if (!view.can_measure) {
         // Wrapped: the panel's scroll bar leaves it narrower than the sentence.
-        ImGui::PushTextWrapPos(0.0f);
-        label(ctx, "Select exactly two components to measure clearance.", kSmallStyle);
-        ImGui::PopTextWrapPos();
+        wrapped_label(ctx, "Select exactly two components to measure clearance.", kSmallStyle);
     }
     if (view.clearance) report_line(ctx, *view.clearance);
     if (view.interference) report_line(ctx, *view.interference);

@@ -46,9 +46,7 @@ std::optional<EntityRef> MateEditorState::*slot_member(int slot) {
 void tinted_label(UiContext& ctx, std::string_view text, std::uint8_t colour) {
     ImGui::PushStyleColor(ImGuiCol_Text,
                           ImGui::ColorConvertU32ToFloat4(to_imgui_color(sketch_status_color(colour, ctx.dark_mode()))));
-    ImGui::PushTextWrapPos(0.0f);
-    label(ctx, text);
-    ImGui::PopTextWrapPos();
+    wrapped_label(ctx, text);
     ImGui::PopStyleColor();
 }
 

@@ -60,9 +60,7 @@ bool components_in_motion(const AppState& state) {
 void coloured_label(UiContext& ctx, std::string_view text, MateLineColour colour) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(to_imgui_color(
                                              sketch_status_color(static_cast<std::uint8_t>(colour), ctx.dark_mode()))));
-    ImGui::PushTextWrapPos(0.0f);
-    label(ctx, text);
-    ImGui::PopTextWrapPos();
+    wrapped_label(ctx, text);
     ImGui::PopStyleColor();
 }
 

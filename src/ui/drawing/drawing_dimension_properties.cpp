@@ -194,9 +194,7 @@ void iso_fit_tolerance(UiContext& ctx, Dimension& dimension, std::optional<doubl
     if (button(ctx, "Apply fit").clicked) apply = true;
 
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    ImGui::PushTextWrapPos(0.0f);
-    label(ctx, fit_info_line(dimension, measured));
-    ImGui::PopTextWrapPos();
+    wrapped_label(ctx, fit_info_line(dimension, measured));
     ImGui::PopStyleColor();
 }
 

@@ -24,11 +24,7 @@ bool native_part_path(const std::filesystem::path& path) {
            ascii_iequals(std::string_view(text).substr(text.size() - kSuffix.size()), kSuffix);
 }
 
-void wrapped_line(UiContext& ctx, std::string_view text) {
-    ImGui::PushTextWrapPos(0.0f);
-    label(ctx, text);
-    ImGui::PopTextWrapPos();
-}
+void wrapped_line(UiContext& ctx, std::string_view text) { wrapped_label(ctx, text); }
 
 }  // namespace
 

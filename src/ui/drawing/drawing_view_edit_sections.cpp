@@ -56,11 +56,7 @@ void report(AppState& state, const std::expected<std::string, std::string>& answ
     state.status_text = answer ? *answer : answer.error();
 }
 
-void wrapped_line(UiContext& ctx, std::string_view text) {
-    ImGui::PushTextWrapPos(0.0f);
-    label(ctx, text);
-    ImGui::PopTextWrapPos();
-}
+void wrapped_line(UiContext& ctx, std::string_view text) { wrapped_label(ctx, text); }
 
 // How a section's heading and chooser look.
 struct ChooserLook {

@@ -154,9 +154,7 @@ SelectionFrameResult pm_selection_frame(UiContext& ctx, std::string_view title, 
         result.activate = heading.clicked;
         if (entries.empty()) {
             // The prompt wraps inside the frame: the side panel is too narrow for most on one line.
-            ImGui::PushTextWrapPos(0.0f);
-            label(ctx, prompt);
-            ImGui::PopTextWrapPos();
+            wrapped_label(ctx, prompt);
             return;
         }
         for (std::size_t i = 0; i < entries.size(); ++i) {

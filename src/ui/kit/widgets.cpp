@@ -229,6 +229,13 @@ Response label(UiContext& ctx, std::string_view text, const FontRequest& font) {
     return label_in(ctx, text, ctx.font(font));
 }
 
+Response wrapped_label(UiContext& ctx, std::string_view text, std::string_view text_style) {
+    ImGui::PushTextWrapPos(0.0f);
+    Response r = label(ctx, text, text_style);
+    ImGui::PopTextWrapPos();
+    return r;
+}
+
 std::string fitted_text(std::string_view text, float width) {
     const std::string whole(text);
     if (ImGui::CalcTextSize(whole.c_str()).x <= width) return whole;

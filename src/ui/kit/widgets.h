@@ -72,6 +72,9 @@ Response label(UiContext& ctx, std::string_view text, std::string_view text_styl
 std::string fitted_text(std::string_view text, float width);
 // The same in a font of its own (a size or face the style does not name).
 Response label(UiContext& ctx, std::string_view text, const FontRequest& font);
+// A label wrapped at the right edge of the content region: a sentence in a narrow panel, read whole
+// rather than cut at the panel's edge.
+Response wrapped_label(UiContext& ctx, std::string_view text, std::string_view text_style = kBodyStyle);
 
 // A label in a colour of its own (RGB, opaque), for banners and warnings.
 Response coloured_label(UiContext& ctx, std::string_view text, std::uint8_t r, std::uint8_t g, std::uint8_t b);

@@ -57,9 +57,7 @@ void choice_row(UiContext& ctx, std::string_view label_text, std::string_view id
 void section_start(UiContext& ctx, std::string_view title) {
     spaced_separator();
     // The panel can be dragged narrower than a heading: it wraps rather than running off the edge.
-    ImGui::PushTextWrapPos(0.0f);
-    label(ctx, title, kHeadingStyle);
-    ImGui::PopTextWrapPos();
+    wrapped_label(ctx, title, kHeadingStyle);
 }
 
 void feature_buttons(UiContext& ctx, AppState& state, const SketchId& sketch) {

@@ -405,15 +405,11 @@ void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
     const float title_width =
         heading.font ? heading.font->CalcTextSizeA(heading.size, FLT_MAX, 0.0f, title.c_str()).x : 0.0f;
     same_line_if_fits(title_width);
-    ImGui::PushTextWrapPos(0.0f);
-    label(ctx, title, kHeadingStyle);
-    ImGui::PopTextWrapPos();
+    wrapped_label(ctx, title, kHeadingStyle);
     if (reason) {
         // Wrapped at the panel's edge as the title is: a long prompt is read whole.
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.86f, 0.24f, 0.24f, 1));
-        ImGui::PushTextWrapPos(0.0f);
-        label(ctx, accept_reason_display(target, *reason));
-        ImGui::PopTextWrapPos();
+        wrapped_label(ctx, accept_reason_display(target, *reason));
         ImGui::PopStyleColor();
     }
     ImGui::Separator();

@@ -243,9 +243,7 @@ bool hole_wizard_page(UiContext& ctx, HoleWizardState& s, UnitSystem units, bool
     }
     space(6);
     // Wrapped at the page's edge: the summary is read whole, never cut by the panel.
-    ImGui::PushTextWrapPos(0.0f);
-    label(ctx, hole_summary(s, units), kHeadingStyle);
-    ImGui::PopTextWrapPos();
+    wrapped_label(ctx, hole_summary(s, units), kHeadingStyle);
     return !(s == before);
 }
 

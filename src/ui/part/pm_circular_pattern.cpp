@@ -209,9 +209,7 @@ void CircularPatternCommand::page(UiContext& ctx, AppState& state) {
             if (*chosen < axes.ids.size()) picks.push_back(SelectionItem::feature(axes.ids[*chosen]));
             else origin_axis = static_cast<std::uint8_t>(*chosen - axes.ids.size());
         }
-        ImGui::PushTextWrapPos(0.0f);
-        label(ctx, "Or pick a cylindrical face, circular edge or straight edge in the graphics area.");
-        ImGui::PopTextWrapPos();
+        wrapped_label(ctx, "Or pick a cylindrical face, circular edge or straight edge in the graphics area.");
     }
     checkbox(ctx, "Reverse Direction", copy.reverse);
     angle_field(ctx, "Angle", copy.angle);

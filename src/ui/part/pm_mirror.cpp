@@ -197,9 +197,8 @@ void MirrorCommand::page(UiContext& ctx, AppState& state) {
     }
     if (remove_seed(copy.seeds, seed_frame.action)) copy.active_box = 1;
     space(6);
-    ImGui::PushTextWrapPos(0.0f);
-    label(ctx, "A mirrored copy that misses the body is refused: OK stays disabled and the reason shows above.");
-    ImGui::PopTextWrapPos();
+    wrapped_label(ctx,
+                  "A mirrored copy that misses the body is refused: OK stays disabled and the reason shows above.");
 
     if (MirrorCommand* open = open_command<MirrorCommand>(state, PmCommandKind::Mirror)) open->state_ = std::move(copy);
     apply_queued(state, picks);

@@ -161,9 +161,7 @@ void plane_command_page(UiContext& ctx, AppState& app, PlaneCommandState& plane)
             const ChoiceList list = reference_choices(app.part, true);
             if (auto chosen = pm_choice_list(ctx, "Planes, axes and points:", list.labels))
                 choices.push_back(list.items[*chosen]);
-            ImGui::PushTextWrapPos(0.0f);
-            label(ctx, "Or pick faces, edges and vertices in the graphics area.");
-            ImGui::PopTextWrapPos();
+            wrapped_label(ctx, "Or pick faces, edges and vertices in the graphics area.");
         }
         ImGui::Dummy(ImVec2(0, 4));
         ImGui::PopID();
@@ -193,9 +191,7 @@ void axis_command_page(UiContext& ctx, AppState& app, AxisCommandState& axis) {
         const ChoiceList list = reference_choices(app.part, false);
         if (auto chosen = pm_choice_list(ctx, "Planes:", list.labels)) choices.push_back(list.items[*chosen]);
     }
-    ImGui::PushTextWrapPos(0.0f);
-    label(ctx, "Pick edges, faces, vertices or sketch points in the graphics area.");
-    ImGui::PopTextWrapPos();
+    wrapped_label(ctx, "Pick edges, faces, vertices or sketch points in the graphics area.");
     if (!choices.empty()) apply_pm_command_picks(app, choices);
 }
 

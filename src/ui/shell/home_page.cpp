@@ -145,9 +145,7 @@ void templates(UiContext& ctx, const HomePageInputs& in, const TreePalette& pale
     ImGui::EndGroup();
     if (in.templates.empty()) {
         weak_label(ctx, "No part templates");
-        ImGui::PushTextWrapPos(0.0f);
-        label(ctx, "Save a part as a template (File > Save As Template\u2026) to populate this list.");
-        ImGui::PopTextWrapPos();
+        wrapped_label(ctx, "Save a part as a template (File > Save As Template\u2026) to populate this list.");
     }
 }
 

@@ -39,9 +39,7 @@ void coloured_label(UiContext& ctx, std::string_view text, ImVec4 colour) {
 
 void hint(UiContext& ctx, std::string_view text) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    ImGui::PushTextWrapPos(0.0f);
-    label(ctx, text);
-    ImGui::PopTextWrapPos();
+    wrapped_label(ctx, text);
     ImGui::PopStyleColor();
 }
 
@@ -125,9 +123,7 @@ void fully_define_rows(UiContext& ctx, AppState& state, const SketchId& sketch, 
     }
     // The counts make the title longer than the panel is wide: it wraps, as the hint below does
     // (and as the summary of the remaining freedom does).
-    ImGui::PushTextWrapPos(0.0f);
-    label(ctx, fully_define_proposal_title(preview));
-    ImGui::PopTextWrapPos();
+    wrapped_label(ctx, fully_define_proposal_title(preview));
     if (preview.dof_after != 0)
         hint(ctx,
              "Some freedom remains that no conservative proposal could remove. Dimension it by hand after applying.");
@@ -173,9 +169,7 @@ void remaining_freedom(UiContext& ctx, AppState& state, const SketchId& sketch, 
     const std::string title = "Remaining freedom##" + sketch.to_string();
     if (!section_header(ctx, title, false)) return;
     const std::vector<SketchEntityId> movable = movable_entities(*live);
-    ImGui::PushTextWrapPos(0.0f);
-    label(ctx, remaining_freedom_text(*dof, movable.size()));
-    ImGui::PopTextWrapPos();
+    wrapped_label(ctx, remaining_freedom_text(*dof, movable.size()));
     const Response select = button(ctx, "Select movable geometry", !movable.empty());
     hover_sets(state, select, movable);
     if (select.clicked) rq.select_movable = true;

@@ -18,9 +18,7 @@ namespace {
 
 void muted(UiContext& ctx, std::string_view text) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    ImGui::PushTextWrapPos(0.0f);
-    label(ctx, text);
-    ImGui::PopTextWrapPos();
+    wrapped_label(ctx, text);
     ImGui::PopStyleColor();
 }
 

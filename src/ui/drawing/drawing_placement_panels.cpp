@@ -32,11 +32,7 @@ void next() { ImGui::SameLine(); }
 
 // The same for a widget `width` wide, which takes the line below instead when it would pass the
 // rows' wrap position: the task pane's rail floats over the canvas's right edge and would hide it.
-void next(float width) {
-    ImGui::SameLine();
-    const float wrap = ImGui::GetCurrentWindow()->DC.TextWrapPos;
-    if (wrap > 0 && ImGui::GetCursorPosX() + width > wrap) ImGui::NewLine();
-}
+void next(float width) { same_line_if_fits(width); }
 
 // The width of a button of that text.
 float button_width(std::string_view text) {

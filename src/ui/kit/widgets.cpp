@@ -211,7 +211,12 @@ Response label_in(UiContext& ctx, std::string_view text, FontSystem::Resolved re
 
 bool same_line_if_fits(float width) {
     ImGui::SameLine();
-    if (ImGui::GetContentRegionAvail().x >= width) return true;
+    // A row that a wrap position ends short of the content region (a canvas under a floating
+    // rail) ends there.
+    const float x = ImGui::GetCursorPosX();
+    float right = x + ImGui::GetContentRegionAvail().x;
+    if (const float wrap = ImGui::GetCurrentWindow()->DC.TextWrapPos; wrap > 0) right = std::min(right, wrap);
+    if (x + width <= right) return true;
     ImGui::NewLine();
     return false;
 }

@@ -61,8 +61,9 @@ Response text_field(UiContext& ctx, std::string_view label, std::string& text, s
 // is too narrow to show a value.
 void fit_next_field_to_row();
 // Continues the row with an item `width` wide when it still fits before the edge of the content
-// region, else starts the next line, so that a narrow panel does not cut the item off or put it out
-// of reach; true when the item stays on the row.
+// region (or before a wrap position pushed short of it), else starts the next line, so that a
+// narrow panel does not cut the item off or put it out of reach; true when the item stays on the
+// row.
 bool same_line_if_fits(float width);
 // A text label in a text style of the current style.
 Response label(UiContext& ctx, std::string_view text, std::string_view text_style = kBodyStyle);

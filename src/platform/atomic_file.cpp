@@ -132,11 +132,24 @@ bool lock_new_temporary(int fd) {
     return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
 }
 
-// Removes every temporary in `folder` that `is_temporary` accepts and whose lock can be taken: its
-// writer is gone. Only regular files are touched, and only the one that was locked (checked again
-// by inode). Answers how many went.
-template <class IsTemporary>
-std::size_t remove_unlocked_temporaries(const std::filesystem::path& folder, IsTemporary&& is_temporary) {
+void remove_stale_temporaries(const std::filesystem::path& folder, std::string_view name) {
+    if (name.find('/') != std::string_view::npos) return;
+    (void)remove_unlocked_files(folder, [&](std::string_view file) { return is_atomic_temp_name(file, name); });
+}
+
+// Whether `file_name` is a temporary of a write to any target: some ".tmp" in it ends a target
+// name that the rest of the name fits.
+bool is_any_atomic_temp_name(std::string_view file_name) {
+    for (std::size_t at = file_name.find(".tmp", 2); at != std::string_view::npos; at = file_name.find(".tmp", at + 1))
+        if (is_atomic_temp_name(file_name, file_name.substr(1, at - 1))) return true;
+    return false;
+}
+
+}  // namespace
+
+// Only regular files are touched, and only the one that was locked (checked again by inode).
+std::size_t remove_unlocked_files(const std::filesystem::path& folder,
+                                  const std::function<bool(std::string_view)>& is_temporary) {
     std::size_t removed = 0;
     int dir_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir_fd < 0) return 0;
@@ -160,21 +173,6 @@ std::size_t remove_unlocked_temporaries(const std::filesystem::path& folder, IsT
     ::closedir(dir);
     return removed;
 }
-
-void remove_stale_temporaries(const std::filesystem::path& folder, std::string_view name) {
-    if (name.find('/') != std::string_view::npos) return;
-    (void)remove_unlocked_temporaries(folder, [&](std::string_view file) { return is_atomic_temp_name(file, name); });
-}
-
-// Whether `file_name` is a temporary of a write to any target: some ".tmp" in it ends a target
-// name that the rest of the name fits.
-bool is_any_atomic_temp_name(std::string_view file_name) {
-    for (std::size_t at = file_name.find(".tmp", 2); at != std::string_view::npos; at = file_name.find(".tmp", at + 1))
-        if (is_atomic_temp_name(file_name, file_name.substr(1, at - 1))) return true;
-    return false;
-}
-
-}  // namespace
 
 std::filesystem::path atomic_temp_path(const std::filesystem::path& target, unsigned long long counter,
                                        std::uint64_t suffix) {
@@ -202,7 +200,7 @@ bool is_atomic_temp_name(std::string_view file_name, std::string_view target_nam
 }
 
 std::size_t remove_dead_temporaries(const std::filesystem::path& folder) {
-    return remove_unlocked_temporaries(folder, is_any_atomic_temp_name);
+    return remove_unlocked_files(folder, is_any_atomic_temp_name);
 }
 
 TempSuffixSource set_temp_suffix_source(TempSuffixSource source) {

@@ -55,6 +55,12 @@ bool is_atomic_temp_name(std::string_view file_name, std::string_view target_nam
 // temporary, stays. Answers how many were removed.
 std::size_t remove_dead_temporaries(const std::filesystem::path& folder);
 
+// The same sweep for files that other writers make and hold locked the same way until they are
+// renamed or removed: the regular files of `folder` whose names `is_temporary` accepts and whose
+// lock can be taken go. Answers how many were removed.
+std::size_t remove_unlocked_files(const std::filesystem::path& folder,
+                                  const std::function<bool(std::string_view)>& is_temporary);
+
 // The source of the random suffixes (the kernel's random source by default). Tests put a fixed
 // sequence in its place to make names clash; returns the source it replaces.
 using TempSuffixSource = std::uint64_t (*)();

@@ -51,12 +51,12 @@ std::uint64_t kernel_random() {
 std::atomic<TempSuffixSource> g_suffix_source{&kernel_random};
 
 std::string display_path(const std::filesystem::path& p) {
-    // Bytes that are not UTF-8 are shown as U+FFFD.
+    // Bytes that are not UTF-8, and a NUL, are shown as U+FFFD.
     std::string s = p.string(), out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        std::size_t len = c == 0 ? 0 : c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
         bool ok = len > 0 && i + len <= s.size();
         for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
         if (ok) {
@@ -219,6 +219,12 @@ using FillTemporary = std::function<std::optional<std::pair<std::string_view, Io
 std::expected<void, CadError> save_through_temporary(const std::filesystem::path& target, const FillTemporary& fill,
                                                      bool sync_rename) {
     const unsigned long long counter = g_counter.fetch_add(1);
+
+    // The system ends a name at its first NUL, so such a target would name another file.
+    if (target.native().find('\0') != std::string::npos)
+        return std::unexpected(
+            save_error(target, kCreateStep,
+                       IoError{std::make_error_code(std::errc::invalid_argument), "the path holds a NUL character"}));
 
     // Keep the permissions of a file we replace; a new file gets the usual 0666 & ~umask.
     mode_t mode = 0666;

@@ -20,7 +20,9 @@
 namespace cad {
 
 // Errors are CadError::Io with the failing step's system error; the text names the target and
-// the step: "cannot save {target}: {step} failed: {system message}". Creates no folders.
+// the step: "cannot save {target}: {step} failed: {system message}". A target holding a NUL fails
+// at the creation step with "the path holds a NUL character" and touches nothing. Creates no
+// folders.
 std::expected<void, CadError> write_file_atomically(std::string_view bytes, const std::filesystem::path& target);
 
 // The same save for a writer that only knows how to write to a named file: `writer` gets a name

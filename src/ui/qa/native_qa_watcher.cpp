@@ -8,7 +8,6 @@
 #include <array>
 #include <chrono>
 #include <string>
-#include <system_error>
 
 #include "ui/qa/native_qa_request.h"
 
@@ -24,7 +23,8 @@ constexpr std::chrono::milliseconds kWatchInterval{25};
 // A name made in the folder, whether written there or renamed into it as the driver does.
 constexpr std::uint32_t kNewNameEvents = IN_CREATE | IN_MOVED_TO;
 
-// The reports of new names in `folder`, or -1 when the system gives none.
+// The reports of new names in `folder` (the held folder's descriptor path: the watch follows the
+// folder itself, not its name), or -1 when the system gives none.
 int open_folder_reports(const std::filesystem::path& folder) {
     const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd >= 0 && ::inotify_add_watch(fd, folder.c_str(), kNewNameEvents | IN_ONLYDIR) < 0) {
@@ -36,10 +36,10 @@ int open_folder_reports(const std::filesystem::path& folder) {
 
 }  // namespace
 
-QaCommandWatcher::QaCommandWatcher(std::filesystem::path commands_dir, std::weak_ptr<RepaintTarget> target)
-    : commands_dir_(std::move(commands_dir)),
+QaCommandWatcher::QaCommandWatcher(std::shared_ptr<const QaFolder> commands, std::weak_ptr<RepaintTarget> target)
+    : commands_(std::move(commands)),
       target_(std::move(target)),
-      changes_fd_(open_folder_reports(commands_dir_)),
+      changes_fd_(open_folder_reports(commands_->descriptor_path())),
       stop_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       thread_([this](const std::stop_token& stop) { watch(stop); }) {}
 
@@ -75,12 +75,10 @@ std::uint64_t QaCommandWatcher::wake_count() const {
 }
 
 bool QaCommandWatcher::unknown_command_present() const {
-    std::error_code ec;
-    std::filesystem::directory_iterator it(commands_dir_, ec);
-    if (ec) return false;
-    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        if (ec) return false;
-        const auto n = qa_command_file_sequence(it->path().filename().string());
+    const auto names = commands_->names();
+    if (!names) return false;
+    for (const std::string& name : *names) {
+        const auto n = qa_command_file_sequence(name);
         if (n && !known_.contains(*n)) return true;
     }
     return false;

@@ -194,7 +194,8 @@ TEST_F(Fixture, WithoutAFixtureOnlyTheFirstBackupIsDiscardedAndDialogsMustBeArme
 
     auto seq = qa_open_fixture(state, config());
     ASSERT_TRUE(seq) << seq.error();
-    EXPECT_EQ(seq->dir, fs::canonical(qa()));
+    ASSERT_TRUE(seq->dir);
+    EXPECT_EQ(seq->dir->path(), fs::canonical(qa()));
     EXPECT_EQ(seq->requested, 0u);
     EXPECT_FALSE(state.recovery_candidate);
     EXPECT_EQ(state.recovery_queue.size(), 1u) << "the prompt still offers the second";

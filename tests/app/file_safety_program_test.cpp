@@ -7,10 +7,15 @@
 // - The file verbs write nothing into the shared temporary root itself, nor through a ".." path
 //   that resolves there; a path holding a NUL is refused by every verb, and the file named by what
 //   comes before the NUL stays as it was.
+// - A part file another program replaced while it was open is not saved over without a word: Save
+//   asks in "File Changed on Disk" (reached through the window's accessibility tree), Cancel
+//   leaves the other program's part, opening the file again offers to reload it, and Overwrite
+//   writes the tab's part; a file only touched is saved over without a question.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +28,9 @@
 #include "block_part.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
+#include "file_io/part_file.h"
 #include "support/process.h"
+#include "support/stacked_planes.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -167,6 +174,60 @@ TEST(FileSafetyProgram, FileVerbsWriteNothingIntoTheSharedRootNorThroughANul) {
     EXPECT_EQ(test::read_file(docs / "doc"), "keep");
     EXPECT_EQ(test::read_file(docs / "e"), "keep");
     EXPECT_EQ(std::distance(fs::directory_iterator(docs), fs::directory_iterator()), 2);
+
+    test::ok(qa, "quit", {{"discard", true}});
+    qa.finish();
+}
+
+// The features of the part file, as the program would read it.
+std::size_t features_on_disk(const fs::path& p) {
+    auto part = load_part_file(p);
+    EXPECT_TRUE(part) << p;
+    return part ? part->features.size() : 0;
+}
+
+TEST(FileSafetyProgram, APartReplacedByAnotherProgramIsNotSavedOverWithoutAWord) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path docs = dir / "docs";
+    fs::create_directory(docs);
+    const fs::path p = test::saved_block_part(docs);
+    const std::size_t block_features = features_on_disk(p);
+    QaRun qa(dir, test::saved_block_part(dir.path()));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    test::ok(qa, "open", {{"path", p.string()}});
+    const auto status = [](const Json& answer) { return test::status_of(answer); };
+
+    // Nothing changed outside: Save writes as it always did.
+    EXPECT_EQ(status(test::ok(qa, "save")), "Saved " + p.string());
+
+    // Another program puts a part of 53 features in its place; Save writes nothing and asks.
+    ASSERT_TRUE(save_part_file(test::stacked_planes_part("Other", 53), p));
+    const Json held = qa.call("save");
+    EXPECT_EQ(held["ok"], false);
+    EXPECT_EQ(held["error"], "save failed: Not saved: " + p.string() + " was changed by another program");
+    const Json dialogs = test::settled_state(qa)["data"]["dialogs"];
+    EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), "File Changed on Disk"), dialogs.end()) << dialogs.dump();
+    EXPECT_EQ(status(test::ok(qa, "click", {{"role", "Button"}, {"name", "Cancel"}})),
+              "Not saved: " + p.string() + " keeps the other program's version");
+    EXPECT_EQ(features_on_disk(p), 53u);
+
+    // Opening the file again offers to read it back in.
+    EXPECT_EQ(status(test::ok(qa, "open", {{"path", p.string()}})), "Switched to " + p.string());
+    EXPECT_EQ(status(test::ok(qa, "click", {{"role", "Button"}, {"name", "Reload"}})), "Reloaded " + p.string());
+    EXPECT_EQ(test::settled_state(qa)["feature_count"], 53);
+
+    // Touched only: saved over without a question.
+    fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(5));
+    EXPECT_EQ(status(test::ok(qa, "save")), "Saved " + p.string());
+
+    // Replaced again; this time the tab's version is written over it.
+    ASSERT_TRUE(save_part_file(test::stacked_planes_part("Other", 2), p));
+    EXPECT_EQ(qa.call("save")["ok"], false);
+    test::ok(qa, "settle");  // the prompt is on screen
+    EXPECT_EQ(status(test::ok(qa, "click", {{"role", "Button"}, {"name", "Overwrite"}})), "Saved " + p.string());
+    EXPECT_EQ(features_on_disk(p), 53u);
+    EXPECT_NE(features_on_disk(p), block_features);
 
     test::ok(qa, "quit", {{"discard", true}});
     qa.finish();

@@ -287,7 +287,8 @@ std::vector<MateKind> mate_kind_choices(const MateEditorState& d) {
             Slot{std::holds_alternative<Slot>(d.kind) ? std::get<Slot>(d.kind).mode : SlotMode{}}};
 }
 
-void choose_mate_kind(MateEditorState& d, const MateKind& chosen) {
+std::optional<std::string> choose_mate_kind(MateEditorState& d, const MateKind& chosen) {
+    const bool picked = d.entity_a || d.entity_a2 || d.entity_b || d.entity_b2 || d.mirror_plane;
     if (chosen != mate_draft_kind(d)) clear_captured(d);
     d.kind = chosen;
     d.kind_chosen = true;
@@ -295,6 +296,17 @@ void choose_mate_kind(MateEditorState& d, const MateKind& chosen) {
     clear_side_b(d);
     d.mirror_plane.reset();
     d.mirror_component.reset();
+    if (!picked) return std::nullopt;
+    std::vector<std::string_view> rows;
+    for (const bool side_a : {true, false})
+        for (const MateEntitySlotRow& row : mate_side_rows(d.kind, side_a)) rows.push_back(row.label);
+    if (std::holds_alternative<Symmetric>(d.kind)) rows.insert(rows.end(), {"Mirror Component", "Mirror Plane"});
+    const std::string kind = mate_display_label(d.kind);
+    if (rows.empty()) return fmt::format("Kind changed to {} — click Apply", kind);
+    std::string names(rows.front());
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        names += fmt::format("{}{}", i + 1 == rows.size() ? " and " : ", ", rows[i]);
+    return fmt::format("Kind changed to {} — pick {} again", kind, names);
 }
 
 std::string slot_mode_text(const SlotMode& mode) {
@@ -459,7 +471,12 @@ void mate_editor(UiContext& ctx, AppState& state) {
         }
         return chosen_kind.has_value();
     });
-    if (chosen_kind) choose_mate_kind(d, *chosen_kind);
+    if (chosen_kind) {
+        if (std::optional<std::string> prompt = choose_mate_kind(d, *chosen_kind)) {
+            state.status_text = *prompt;
+            state.viewport_hint = std::move(*prompt);
+        }
+    }
 
     kind_parameters(ctx, d);
 

@@ -11,6 +11,7 @@
 #include "features/eval_utils.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_scene.h"
 #include "ui/view3d/hover.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/state/mate_commands.h"
@@ -349,7 +350,12 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
             }
         }
     }
-    if (!owner) return hint("Choose a model face, edge or vertex for the mate");
+    if (!owner) {
+        // A pattern instance draws its seed's bodies under keys of its own.
+        return hint(is_pattern_instance_key(state, picked.key)
+                        ? "Pattern instances can't be mated — pick the same face on the seed component"
+                        : "Choose a model face, edge or vertex for the mate");
+    }
     const UuidBytes body = drawn->body;
     const ComponentInstance* component = find_component(state.assembly, *owner);
     if (!component) return hint("That component no longer exists");
@@ -493,9 +499,11 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
             editor.entity_b.reset();
             editor.label_b.reset();
             editor.pick_b.reset();
+            // A move typed before the pick is committed first, so that the hint is what the
+            // status line shows.
+            commit_pending_component_move(state);
             hint(fmt::format("{}: {}; choose an entity on another component", replaced ? "Mate A replaced" : "Mate A",
                              pick.label));
-            commit_pending_component_move(state);
             return;
         }
         return hint(mate_pick_hint(editor.kind, pick));
@@ -528,10 +536,10 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
         editor.entity_b = EntityRef{entity_b->kind, entity_b->signature};
         editor.label_b = pick.label;
         editor.pick_b = record_of(pick);
+        commit_pending_component_move(state);
         hint(same_kind
                  ? fmt::format("Mate B: {}; click Apply", pick.label)
                  : fmt::format("Mate B: {}; {} inferred — click Apply", pick.label, mate_display_label(editor.kind)));
-        commit_pending_component_move(state);
         return;
     }
     hint(mate_pick_mismatch(editor.kind, pick_a.label, pick_a.pick_class, pick.label, pick.pick_class));

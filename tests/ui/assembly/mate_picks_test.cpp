@@ -225,6 +225,16 @@ TEST_F(MatePicks, PicksThatCannotTakePartExplainWhy) {
     pick_mate_entity(state, {PickTargetKind::Face, 0, InstanceKey{1, 2, 3}});
     EXPECT_EQ(state.viewport_hint, "Choose a model face, edge or vertex for the mate");
 
+    // A body of a pattern instance, drawn under a key of its own: the seed is the one to pick.
+    state.assembly.patterns.push_back(
+        ComponentPattern{new_pattern_id(), "Row", lid, LinearPatternDef{{1, 0, 0}, 30, 2}});
+    const std::vector<SceneInstance> drawn = build_assembly_scene(state).instances;
+    ASSERT_EQ(drawn.size(), 3u) << "base, lid, and the lid's one copy";
+    pick_mate_entity(state, {PickTargetKind::Face, 0, drawn.back().key});
+    EXPECT_EQ(state.viewport_hint, "Pattern instances can't be mated — pick the same face on the seed component");
+    EXPECT_FALSE(state.mate_editor.entity_a);
+    state.assembly.patterns.clear();
+
     // A body whose component left the assembly.
     const PickTarget on_lid = top_face(lid);
     state.assembly.components.pop_back();

@@ -251,15 +251,30 @@ void sides(UiContext& ctx, AppState& state, MateEditorState& d) {
     if (lock) weak_label(ctx, "Locks B to A's current relative pose (captured on Apply).");
 }
 
-// The Apply row is brought into view when the form opens or its kind changes, not every frame,
-// so that a short panel can still be scrolled up to the top of a long form.
+// The Apply row is brought into view when the form opens, its kind changes or a pick fills or
+// empties a row (the rows a pick adds push Apply down), not every frame, so that a short panel
+// can still be scrolled up to the top of a long form. The rows under the form settle over the
+// next frames (a solve line, the preview's refusal), so the row is looked at again for a few.
 void scroll_apply_into_view(const MateEditorState& d) {
+    constexpr int kSettleFrames = 4;
     ImGuiStorage* storage = ImGui::GetStateStorage();
-    const ImGuiID key = ImGui::GetID("apply_row_kind");
-    const int shown = storage->GetInt(key, -1);
-    const int now = static_cast<int>(d.kind.index());
+    const ImGuiID key = ImGui::GetID("apply_row_draft");
+    const ImGuiID frames_left = ImGui::GetID("apply_row_frames");
+    int filled = 0;
+    for (const bool set : {d.component_a.has_value(), d.component_b.has_value(), d.entity_a.has_value(),
+                           d.entity_b.has_value(), d.entity_a2.has_value(), d.entity_b2.has_value(),
+                           d.mirror_component.has_value(), d.mirror_plane.has_value(), d.editing})
+        filled = filled * 2 + (set ? 1 : 0);
+    const int now = static_cast<int>(d.kind.index()) * 1024 + filled;
+    // A form not drawn last frame has just opened, whatever it held when it closed.
+    const ImGuiID drawn = ImGui::GetID("apply_row_drawn");
+    const bool reopened = storage->GetInt(drawn, -2) != ImGui::GetFrameCount() - 1;
+    storage->SetInt(drawn, ImGui::GetFrameCount());
+    if (reopened || storage->GetInt(key, -1) != now) storage->SetInt(frames_left, kSettleFrames);
     storage->SetInt(key, now);
-    if (shown == now) return;
+    const int left = storage->GetInt(frames_left, 0);
+    if (left <= 0) return;
+    storage->SetInt(frames_left, left - 1);
     const ImRect row(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     const ImRect visible = ImGui::GetCurrentWindow()->InnerClipRect;
     if (!visible.Contains(row)) ImGui::SetScrollHereY(1.0f);

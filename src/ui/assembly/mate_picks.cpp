@@ -14,6 +14,7 @@
 #include "ui/state/assembly_scene.h"
 #include "ui/view3d/hover.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/assembly/mate_pickers.h"
 #include "ui/state/mate_commands.h"
 #include "ui/assembly/subassembly_face_picks.h"
 
@@ -474,6 +475,25 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
         }
     }
     pick.label = fmt::format("{} · {}", component_name, element_label);
+
+    // A side whose entity no longer resolves (a part edit moved its face) takes a pick on its own
+    // component in its place and keeps the other side: starting over would also drop the side
+    // that still holds, whose face the edit may have buried out of reach.
+    for (const int slot : unavailable_mate_picks(state.mate_candidates, editor)) {
+        if (slot != kSlotA && slot != kSlotB) continue;
+        const bool side_a = slot == kSlotA;
+        if ((side_a ? editor.component_a : editor.component_b) != owner) continue;
+        const std::optional<EntityRef>& other = side_a ? editor.entity_b : editor.entity_a;
+        const auto entity = default_mate_entity(editor.kind, pick);
+        if (!entity || (other && !(side_a ? admitted_pair(editor.kind, entity->kind, other->kind)
+                                          : admitted_pair(editor.kind, other->kind, entity->kind))))
+            return hint(mate_pick_hint(editor.kind, pick));
+        commit_pending_component_move(state);
+        (side_a ? editor.entity_a : editor.entity_b) = EntityRef{entity->kind, entity->signature};
+        (side_a ? editor.label_a : editor.label_b) = pick.label;
+        (side_a ? editor.pick_a : editor.pick_b) = record_of(pick);
+        return hint(fmt::format("{} replaced: {}; click Apply", side_a ? "Mate A" : "Mate B", pick.label));
+    }
 
     const bool a_set = editor.component_a && editor.entity_a;
     const bool b_set = editor.component_b && editor.entity_b;

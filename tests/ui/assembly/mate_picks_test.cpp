@@ -8,6 +8,7 @@
 
 #include "mate_test_fixture.h"
 #include "ui/state/assembly_scene.h"
+#include "ui/assembly/mate_pickers.h"
 #include "ui/state/mate_picks.h"
 #include "viewport/camera.h"
 
@@ -218,6 +219,29 @@ TEST_F(MatePicks, AVertexAfterAFlatFaceTriesCoincidentFirstUnlessTheKindIsFixed)
     EXPECT_TRUE(state.viewport_hint.starts_with("Lid · Vertex ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.find("can't be mated to Base · Plane") != std::string::npos);
     EXPECT_FALSE(state.mate_editor.entity_b);
+}
+
+// A part edit that moves a mated face leaves the mate's side unresolved; in Edit Mate a pick on
+// that side's component takes its place and the other side stays, so Apply repairs the mate.
+TEST_F(MatePicks, APickOnAnUnavailableSidesComponentReplacesOnlyThatSide) {
+    add_stacking_mate();
+    state.assembly.mates[0].a.second.signature = "plane:0,0,1,12";  // the face as it was before an edit
+    ASSERT_TRUE(edit_existing_mate(state, state.assembly.mates[0].id));
+    ASSERT_FALSE(unavailable_mate_picks(state.mate_candidates, state.mate_editor).empty());
+
+    pick_mate_entity(state, top_face(lid));  // not the unavailable side's component: the usual start over
+    EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Lid · ")) << state.viewport_hint;
+    ASSERT_TRUE(edit_existing_mate(state, state.assembly.mates[0].id));
+
+    pick_mate_entity(state, top_face(base));
+    EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Base · Plane ")) << state.viewport_hint;
+    EXPECT_TRUE(state.viewport_hint.ends_with("; click Apply")) << state.viewport_hint;
+    EXPECT_EQ(state.mate_editor.entity_a, top(base));
+    EXPECT_EQ(state.mate_editor.entity_b, bottom(lid)) << "the side that still holds stays";
+    EXPECT_TRUE(unavailable_mate_picks(state.mate_candidates, state.mate_editor).empty());
+    add_or_edit_mate(state);
+    EXPECT_EQ(state.status_text, "Edited mate");
+    EXPECT_EQ(state.assembly.mates[0].a.second, top(base));
 }
 
 TEST_F(MatePicks, PicksThatCannotTakePartExplainWhy) {

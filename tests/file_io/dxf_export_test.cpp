@@ -126,8 +126,9 @@ TEST(DxfExport, HandlesAreUniqueAndReferencesResolve) {
     EXPECT_GT(*seed, *handles.rbegin());
     EXPECT_NE(std::ranges::find(p, Pair{"0", "SORTENTSTABLE"}), p.end());
     for (const Pair& pair : references)
-        if (pair.value != "0")
+        if (pair.value != "0") {
             EXPECT_TRUE(handles.contains(*parse_dxf_handle(pair.value))) << pair.code << " " << pair.value;
+        }
 }
 
 // Our own sketch-import reader takes back what we write.

@@ -6,9 +6,14 @@
 
 namespace cad {
 
+namespace {
+
+constexpr const char* kKey = "specification";
+constexpr const char* kKeyWrittenForAWhile = "callout";
+
+}  // namespace
+
 std::optional<std::string> with_hole_callout_key_restored(std::string_view text) {
-    static constexpr const char* kKey = "specification";
-    static constexpr const char* kKeyWrittenForAWhile = "callout";
     if (text.find("\"HoleCallout\"") == std::string_view::npos) return std::nullopt;
     json::JsonValue tree = json::JsonValue::parse(text, nullptr, false);
     if (tree.is_discarded()) return std::nullopt;

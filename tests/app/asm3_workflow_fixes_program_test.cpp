@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "document/assembly_doc.h"
@@ -78,12 +79,59 @@ void insert_three_parts(QaRun& qa, const test::PlateShaftBushing& parts) {
     ok(qa, "command", {{"name", "Zoom to Fit"}});
 }
 
-TEST(Asm3WorkflowFixesProgram, ChecksMatesAndPatternPicksFollowTheChanges) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+// The assembly the later runs open, as written by the libraries: the plate grounded at the
+// origin, the shaft beside it and the bushing seated on the plate's middle by the mate
+// "Coincident1" of its bottom face and the plate's top face.
+fs::path save_seated_bushing(const fs::path& dir, const test::PlateShaftBushing& parts) {
+    AssemblyDoc assembly = new_assembly_document("Bench");
+    const ComponentId plate = new_component_instance(assembly, "plate", RelativePath{"plate.cadpart"});
+    const ComponentId shaft = new_component_instance(assembly, "shaft", RelativePath{"shaft.cadpart"});
+    const ComponentId bushing = new_component_instance(assembly, "bushing", RelativePath{"bushing.cadpart"});
+    find_component(assembly, plate)->fixed = true;
+    find_component(assembly, shaft)->transform.translation = {100, 0, 0};
+    find_component(assembly, bushing)->transform.translation = {0, 0, p::kPlateThickness};
+    MateDef mate;
+    mate.id = MateId::new_id();
+    mate.name = "Coincident1";
+    mate.kind = mate_kind::Coincident{};
+    mate.a = {plate, EntityRef{MateEntityKind::Plane, test::face_key(parts.plate, {0, 0, 1})}};
+    mate.b = {bushing, EntityRef{MateEntityKind::Plane, test::face_key(parts.bushing, {0, 0, -1})}};
+    assembly.mates.push_back(std::move(mate));
+    const fs::path path = dir / "bench.cadasm";
+    auto saved = save_assembly_file(assembly, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+// The program on the plate, showing the assembly at `width` x `height` in the isometric view.
+void open_assembly(QaRun& qa, const fs::path& assembly, int width, int height) {
+    ok(qa, "resize", {{"width", width}, {"height", height}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "open", {{"path", assembly.string()}});
+    ok(qa, "standard_view", {{"name", "isometric"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+}
+
+// Each run: the three parts and the assembly of the seated bushing saved in a folder of its own,
+// and the program started on the plate.
+class Asm3WorkflowFixesProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+        parts = test::saved_plate_shaft_bushing(dir.path());
+        bench = save_seated_bushing(dir.path(), parts);
+        run.emplace(dir, parts.plate);
+        ASSERT_TRUE(run->ready()) << "no ready.json; log:\n" << run->log();
+    }
+
     test::TempDir dir;
-    const test::PlateShaftBushing parts = test::saved_plate_shaft_bushing(dir.path());
-    QaRun qa(dir, parts.plate);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    test::PlateShaftBushing parts;
+    fs::path bench;
+    std::optional<QaRun> run;
+};
+
+TEST_F(Asm3WorkflowFixesProgram, ChecksMatesAndPatternPicksFollowTheChanges) {
+    QaRun& qa = *run;
     insert_three_parts(qa, parts);
     Json state = settled_state(qa);
     ASSERT_EQ(state["data"]["assembly"]["components"].size(), 3u) << state.dump(2);
@@ -161,46 +209,8 @@ TEST(Asm3WorkflowFixesProgram, ChecksMatesAndPatternPicksFollowTheChanges) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-// The assembly the later runs open, as written by the libraries: the plate grounded at the
-// origin, the shaft beside it and the bushing seated on the plate's middle by the mate
-// "Coincident1" of its bottom face and the plate's top face.
-fs::path save_seated_bushing(const fs::path& dir, const test::PlateShaftBushing& parts) {
-    AssemblyDoc assembly = new_assembly_document("Bench");
-    const ComponentId plate = new_component_instance(assembly, "plate", RelativePath{"plate.cadpart"});
-    const ComponentId shaft = new_component_instance(assembly, "shaft", RelativePath{"shaft.cadpart"});
-    const ComponentId bushing = new_component_instance(assembly, "bushing", RelativePath{"bushing.cadpart"});
-    find_component(assembly, plate)->fixed = true;
-    find_component(assembly, shaft)->transform.translation = {100, 0, 0};
-    find_component(assembly, bushing)->transform.translation = {0, 0, p::kPlateThickness};
-    MateDef mate;
-    mate.id = MateId::new_id();
-    mate.name = "Coincident1";
-    mate.kind = mate_kind::Coincident{};
-    mate.a = {plate, EntityRef{MateEntityKind::Plane, test::face_key(parts.plate, {0, 0, 1})}};
-    mate.b = {bushing, EntityRef{MateEntityKind::Plane, test::face_key(parts.bushing, {0, 0, -1})}};
-    assembly.mates.push_back(std::move(mate));
-    const fs::path path = dir / "bench.cadasm";
-    auto saved = save_assembly_file(assembly, path);
-    EXPECT_TRUE(saved) << saved.error().to_string();
-    return path;
-}
-
-// The program on the plate, showing the assembly at `width` x `height` in the isometric view.
-void open_assembly(QaRun& qa, const fs::path& assembly, int width, int height) {
-    ok(qa, "resize", {{"width", width}, {"height", height}});
-    ok(qa, "settle", {{"timeout_ms", 20000}});
-    ok(qa, "open", {{"path", assembly.string()}});
-    ok(qa, "standard_view", {{"name", "isometric"}});
-    ok(qa, "command", {{"name", "Zoom to Fit"}});
-}
-
-TEST(Asm3WorkflowFixesProgram, AMateWhoseFaceAPartEditMovedIsRepairedByEditMate) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    const test::PlateShaftBushing parts = test::saved_plate_shaft_bushing(dir.path());
-    const fs::path bench = save_seated_bushing(dir.path(), parts);
-    QaRun qa(dir, parts.plate);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+TEST_F(Asm3WorkflowFixesProgram, AMateWhoseFaceAPartEditMovedIsRepairedByEditMate) {
+    QaRun& qa = *run;
     open_assembly(qa, bench, 1440, 900);
 
     // Edit Part on the plate: 10 mm becomes 12, saved on the way back.
@@ -249,13 +259,8 @@ TEST(Asm3WorkflowFixesProgram, AMateWhoseFaceAPartEditMovedIsRepairedByEditMate)
 
 // Every panel of the assembly mode opened at the two window sizes, and each of its action buttons
 // clicked: a click on a button scrolled or clipped out of view is refused by the test mode.
-TEST(Asm3WorkflowFixesProgram, EveryAssemblyPanelHasItsActionsInReach) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    const test::PlateShaftBushing parts = test::saved_plate_shaft_bushing(dir.path());
-    const fs::path bench = save_seated_bushing(dir.path(), parts);
-    QaRun qa(dir, parts.plate);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+TEST_F(Asm3WorkflowFixesProgram, EveryAssemblyPanelHasItsActionsInReach) {
+    QaRun& qa = *run;
     open_assembly(qa, bench, 1440, 900);
     const auto press = [&](const std::string& name) {
         const Json answer = qa.call("click", {{"role", "Button"}, {"name", name}});

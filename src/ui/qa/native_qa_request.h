@@ -166,6 +166,8 @@ struct QaReadOutcome {
 
 // The sequence number of a command file's name ("000007.json"), or nothing for any other name.
 std::optional<std::uint64_t> qa_command_file_sequence(std::string_view file_name);
+// The sequence number of an answer file's name ("000007.done.json"), or nothing for any other name.
+std::optional<std::uint64_t> qa_answer_file_sequence(std::string_view file_name);
 QaReadOutcome qa_read_command_file(std::string_view bytes, std::uint64_t expected_sequence);
 std::expected<QaRequest, std::string> qa_parse_command(std::string_view verb, const json::JsonValue& args);
 // The request as the log shows it: `Settle { timeout: 30s }`, `StandardView(Standard(Front))`.

@@ -393,9 +393,10 @@ struct SparseRankAnalysis::Work {
     std::optional<WeightBounds> weight_bounds(std::size_t i, double thr, bool& settled, int stage,
                                               const std::vector<std::size_t>& group, std::size_t groups, double limit);
 
-    // Each column's squared weight in the null space: the diagonal of the projector onto it,
-    // which does not depend on the basis chosen. None as for null_bases.
-    std::optional<Eigen::VectorXd> column_weights(bool& settled) {
+    // The squared weight of the null space on each column block: the sum over its columns of
+    // the diagonal of the projector onto it, which does not depend on the basis chosen. None as
+    // for null_bases.
+    std::optional<std::vector<double>> weights_of(bool& settled, const std::vector<ColumnBlock>& of) {
         const std::optional<std::vector<Eigen::MatrixXd>> bases = null_bases(settled);
         if (!bases) return std::nullopt;
         Eigen::VectorXd weight = Eigen::VectorXd::Zero(m.cols());
@@ -404,7 +405,11 @@ struct SparseRankAnalysis::Work {
             for (std::size_t k = 0; k < b.cols.size(); ++k)
                 weight[b.cols[k]] = (*bases)[i].row(static_cast<Eigen::Index>(k)).squaredNorm();
         }
-        return weight;
+        std::vector<double> out;
+        out.reserve(of.size());
+        for (const ColumnBlock& b : of)
+            out.push_back(weight.segment(static_cast<Eigen::Index>(b.first), static_cast<Eigen::Index>(b.count)).sum());
+        return out;
     }
     // The null basis of every block (an empty matrix for a block without columns); none when a
     // decomposition fails or a decision did not settle.
@@ -775,13 +780,11 @@ std::vector<bool> SparseRankAnalysis::null_weight_exceeds(const std::vector<Colu
             if (decided) return out;
         }
         // A bound near the limit: the weights themselves decide.
-        const std::optional<Eigen::VectorXd> weight = w.column_weights(settled);
-        if (!weight) return {};
+        const std::optional<std::vector<double>> weights = w.weights_of(settled, blocks);
+        if (!weights) return {};
         std::vector<bool> out;
         out.reserve(blocks.size());
-        for (const ColumnBlock& b : blocks)
-            out.push_back(
-                weight->segment(static_cast<Eigen::Index>(b.first), static_cast<Eigen::Index>(b.count)).sum() > limit);
+        for (const double v : *weights) out.push_back(v > limit);
         return out;
     });
 }
@@ -789,14 +792,7 @@ std::vector<bool> SparseRankAnalysis::null_weight_exceeds(const std::vector<Colu
 std::vector<double> SparseRankAnalysis::null_space_weights(const std::vector<ColumnBlock>& blocks) {
     Work& w = *work_;
     return w.settled_run([&](bool& settled) -> std::vector<double> {
-        const std::optional<Eigen::VectorXd> weight = w.column_weights(settled);
-        if (!weight) return {};
-        std::vector<double> out;
-        out.reserve(blocks.size());
-        for (const ColumnBlock& b : blocks)
-            out.push_back(
-                weight->segment(static_cast<Eigen::Index>(b.first), static_cast<Eigen::Index>(b.count)).sum());
-        return out;
+        return w.weights_of(settled, blocks).value_or(std::vector<double>{});
     });
 }
 

@@ -78,11 +78,11 @@ struct Click {
     AccessRole role = AccessRole::Button;
     ClickTarget target;
     PointerButton button = PointerButton::Primary;
-    std::optional<std::string> row;
+    std::optional<std::string> row{};
 };
 struct PickWorld {
     QaPoint point{};
-    Modifiers modifiers;                            // mac_cmd always false, command always equal to ctrl
+    Modifiers modifiers{};                          // mac_cmd always false, command always equal to ctrl
     std::uint8_t clicks = 1;                        // 2: a double click, both clicks on consecutive frames
     PointerButton button = PointerButton::Primary;  // Secondary: a right click
 };
@@ -179,9 +179,9 @@ std::string_view qa_request_verb(const QaRequest& request);
 struct SettleThen {
     enum class Kind : std::uint8_t { Finish, Screenshot, State, ReportValue, MateEntities, Rollback, Sessions };
     Kind kind = Kind::Finish;
-    WidgetId target = 0;                  // ReportValue: the accessible node
-    std::optional<std::string> expected;  // ReportValue
-    std::string component;                // MateEntities
+    WidgetId target = 0;                    // ReportValue: the accessible node
+    std::optional<std::string> expected{};  // ReportValue
+    std::string component{};                // MateEntities
     friend bool operator==(const SettleThen&, const SettleThen&) = default;
 };
 

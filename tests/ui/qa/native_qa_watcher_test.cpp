@@ -93,8 +93,10 @@ TEST_F(CommandWatch, WakesOnceForACommandNotRunYetAndOnlyWhileArmed) {
     EXPECT_EQ(window->wait_beyond(1, 60ms), 1);
 
     // Armed again with a command already waiting, it wakes at once; disarmed, it stays quiet.
+    drop("000002.done.json");
     watch.arm({1, 2});
     EXPECT_EQ(window->wait_beyond(1, 2000ms), 2);
+    drop("000003.done.json");
     watch.arm({1, 2, 3});
     watch.disarm();
     drop("000004.json");

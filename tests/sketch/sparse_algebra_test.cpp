@@ -314,7 +314,9 @@ TEST(SparseAlgebra, AnalysisOfLargeFreeClustersMatchesTheDenseReference) {
                 continue;
             }
             // The kinds hold some entities and leave others free.
-            if (kind != Held::Nothing) EXPECT_LT(a.free_entities.size(), s.entities.size());
+            if (kind != Held::Nothing) {
+                EXPECT_LT(a.free_entities.size(), s.entities.size());
+            }
             EXPECT_GT(a.free_entities.size(), static_cast<std::size_t>(sides));
         }
 }

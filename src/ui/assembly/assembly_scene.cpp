@@ -234,6 +234,17 @@ AssemblyScene build_assembly_scene(const AppState& state) {
     return scene;
 }
 
+bool is_pattern_instance_key(const AppState& state, const InstanceKey& key) {
+    for (const ComponentPattern& pattern : state.assembly.patterns) {
+        const auto meshes = state.component_meshes.find(pattern.seed);
+        if (meshes == state.component_meshes.end()) continue;
+        for (const PatternInstanceId& instance : pattern_instance_indices(pattern))
+            for (const ComponentMesh& mesh : meshes->second)
+                if (pattern_instance_key(mesh.pick_id, instance) == key) return true;
+    }
+    return false;
+}
+
 std::optional<AssemblyInstanceOwner> assembly_instance_owner(const AssemblyScene& scene, const InstanceKey& key) {
     for (std::size_t i = 0; i < scene.instances.size(); ++i)
         if (scene.instances[i].key == key) return scene.owners[i];

@@ -11,8 +11,10 @@
 #include "features/eval_utils.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_scene.h"
 #include "ui/view3d/hover.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/assembly/mate_pickers.h"
 #include "ui/state/mate_commands.h"
 #include "ui/assembly/subassembly_face_picks.h"
 
@@ -349,7 +351,12 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
             }
         }
     }
-    if (!owner) return hint("Choose a model face, edge or vertex for the mate");
+    if (!owner) {
+        // A pattern instance draws its seed's bodies under keys of its own.
+        return hint(is_pattern_instance_key(state, picked.key)
+                        ? "Pattern instances can't be mated — pick the same face on the seed component"
+                        : "Choose a model face, edge or vertex for the mate");
+    }
     const UuidBytes body = drawn->body;
     const ComponentInstance* component = find_component(state.assembly, *owner);
     if (!component) return hint("That component no longer exists");
@@ -469,6 +476,25 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
     }
     pick.label = fmt::format("{} · {}", component_name, element_label);
 
+    // A side whose entity no longer resolves (a part edit moved its face) takes a pick on its own
+    // component in its place and keeps the other side: starting over would also drop the side
+    // that still holds, whose face the edit may have buried out of reach.
+    for (const int slot : unavailable_mate_picks(state.mate_candidates, editor)) {
+        if (slot != kSlotA && slot != kSlotB) continue;
+        const bool side_a = slot == kSlotA;
+        if ((side_a ? editor.component_a : editor.component_b) != owner) continue;
+        const std::optional<EntityRef>& other = side_a ? editor.entity_b : editor.entity_a;
+        const auto entity = default_mate_entity(editor.kind, pick);
+        if (!entity || (other && !(side_a ? admitted_pair(editor.kind, entity->kind, other->kind)
+                                          : admitted_pair(editor.kind, other->kind, entity->kind))))
+            return hint(mate_pick_hint(editor.kind, pick));
+        commit_pending_component_move(state);
+        (side_a ? editor.entity_a : editor.entity_b) = EntityRef{entity->kind, entity->signature};
+        (side_a ? editor.label_a : editor.label_b) = pick.label;
+        (side_a ? editor.pick_a : editor.pick_b) = record_of(pick);
+        return hint(fmt::format("{} replaced: {}; click Apply", side_a ? "Mate A" : "Mate B", pick.label));
+    }
+
     const bool a_set = editor.component_a && editor.entity_a;
     const bool b_set = editor.component_b && editor.entity_b;
     if (!a_set || b_set) {
@@ -493,9 +519,11 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
             editor.entity_b.reset();
             editor.label_b.reset();
             editor.pick_b.reset();
+            // A move typed before the pick is committed first, so that the hint is what the
+            // status line shows.
+            commit_pending_component_move(state);
             hint(fmt::format("{}: {}; choose an entity on another component", replaced ? "Mate A replaced" : "Mate A",
                              pick.label));
-            commit_pending_component_move(state);
             return;
         }
         return hint(mate_pick_hint(editor.kind, pick));
@@ -528,10 +556,10 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
         editor.entity_b = EntityRef{entity_b->kind, entity_b->signature};
         editor.label_b = pick.label;
         editor.pick_b = record_of(pick);
+        commit_pending_component_move(state);
         hint(same_kind
                  ? fmt::format("Mate B: {}; click Apply", pick.label)
                  : fmt::format("Mate B: {}; {} inferred — click Apply", pick.label, mate_display_label(editor.kind)));
-        commit_pending_component_move(state);
         return;
     }
     hint(mate_pick_mismatch(editor.kind, pick_a.label, pick_a.pick_class, pick.label, pick.pick_class));

@@ -70,6 +70,10 @@ std::set<ComponentId> interfering_components(const AppState& state);
 // What one instance shows; none for a key the scene does not hold.
 std::optional<AssemblyInstanceOwner> assembly_instance_owner(const AssemblyScene& scene, const InstanceKey& key);
 
+// Whether the key is that of a component pattern instance's copy of a seed body, as the scene
+// keys those copies (the seed mesh's pick id mixed with the instance's own key).
+bool is_pattern_instance_key(const AppState& state, const InstanceKey& key);
+
 // A component face under the pointer, the pointer relative to the view's top-left corner in a
 // view of `view_size` points, within the face pick tolerance.
 struct ComponentUnderPointer {

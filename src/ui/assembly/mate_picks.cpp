@@ -244,6 +244,15 @@ std::string describe_mate_geometry(std::string_view label) {
     return std::string(cut == std::string_view::npos ? label : label.substr(0, cut));
 }
 
+std::string vertex_label(const MateEntityGeometry* vertex) {
+    return vertex && !vertex->label.empty() ? vertex->label : std::string("That vertex");
+}
+
+std::string edge_label(const MateEntityGeometry* edge) {
+    std::string label = edge ? describe_mate_geometry(edge->label) : std::string();
+    return label.empty() ? std::string("That edge") : label;
+}
+
 bool is_corner_vertex(const TopologyDescription& topology, std::uint32_t vertex) {
     std::size_t count = 0;
     for (const EdgeInfo& edge : topology.edges) {
@@ -418,7 +427,7 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
             pick.pick_class = vertex                     ? MatePickClass::Point
                               : key.starts_with("line:") ? MatePickClass::StraightLine
                                                          : MatePickClass::Circle;
-            element_label = offer->entities.front().label;
+            element_label = vertex ? vertex_label(&offer->entities.front()) : edge_label(&offer->entities.front());
             pick.element_entities = std::move(offer->entities);
         } else {
             if (!topology) return hint("That component has no topology to mate yet");
@@ -436,7 +445,7 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
                 if (point) point = labelled(listed, *point, picked.index);
                 if (!point)
                     return hint("That point is not a corner of the part — pick a corner vertex, an edge or a face");
-                element_label = point->label;
+                element_label = vertex_label(&*point);
                 pick.pick_class = MatePickClass::Point;
                 pick.element_entities.push_back(std::move(*point));
             } else {
@@ -445,13 +454,13 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
                     return hint("That edge is hidden and can't be mated — pick a visible edge");
                 if (auto line = line_entity_key(*topology, picked.index)) {
                     if (auto entry = labelled(listed, *line, picked.index)) {
-                        element_label = entry->label;
+                        element_label = edge_label(&*entry);
                         pick.pick_class = MatePickClass::StraightLine;
                         pick.element_entities.push_back(std::move(*entry));
                     }
                 } else if (auto plane = circle_plane_entity_key(*topology, picked.index)) {
                     if (auto entry = labelled(listed, *plane, picked.index)) {
-                        element_label = entry->label;
+                        element_label = edge_label(&*entry);
                         pick.pick_class = MatePickClass::Circle;
                         pick.element_entities.push_back(std::move(*entry));
                         // The circle's own axis lets the axis kinds take the edge too.

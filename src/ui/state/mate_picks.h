@@ -54,6 +54,11 @@ std::string mate_pick_mismatch(const MateKind& kind, std::string_view label_a, M
                                std::string_view label_b, MatePickClass class_b);
 // The label up to its first " (".
 std::string describe_mate_geometry(std::string_view label);
+// The element labels of the pick texts: a picked vertex by its name, or "That vertex" when it has
+// none; a picked edge by the short label of its entity, or "That edge" when no entity was picked
+// or it has no name.
+std::string vertex_label(const MateEntityGeometry* vertex);
+std::string edge_label(const MateEntityGeometry* edge);
 
 // A vertex is a corner when at least two ordinary (sharp) edges end in it.
 bool is_corner_vertex(const TopologyDescription& topology, std::uint32_t vertex);

@@ -87,6 +87,21 @@ TEST(MatePickRules, HintMismatchAndShortLabels) {
 
     EXPECT_EQ(describe_mate_geometry("Plane 3"), "Plane 3");
     EXPECT_EQ(describe_mate_geometry("Plane 3 (+Z) (outer)"), "Plane 3");
+
+    // The element of a vertex or edge pick: its name, the edge's short; a stand-in without one.
+    MateEntityGeometry named = kPoint;
+    named.label = "Vertex 2";
+    MateEntityGeometry unnamed = kPoint;
+    unnamed.label.clear();
+    MateEntityGeometry edge = entity(E::Axis, "line:e");
+    edge.label = "Unlisted edge 4 (line)";
+    EXPECT_EQ(vertex_label(&named), "Vertex 2");
+    EXPECT_EQ(vertex_label(&unnamed), "That vertex");
+    EXPECT_EQ(vertex_label(nullptr), "That vertex");
+    EXPECT_EQ(edge_label(&edge), "Unlisted edge 4");
+    unnamed.kind = E::Axis;
+    EXPECT_EQ(edge_label(&unnamed), "That edge");
+    EXPECT_EQ(edge_label(nullptr), "That edge");
 }
 
 TEST(MatePickRules, OnlyVerticesOfTwoSharpEdgesAreCorners) {
@@ -218,6 +233,18 @@ TEST_F(MatePicks, AVertexAfterAFlatFaceTriesCoincidentFirstUnlessTheKindIsFixed)
     EXPECT_TRUE(state.viewport_hint.starts_with("Lid · Vertex ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.find("can't be mated to Base · Plane") != std::string::npos);
     EXPECT_FALSE(state.mate_editor.entity_b);
+}
+
+TEST_F(MatePicks, AnEdgePickIsNamedByItsShortLabel) {
+    // A straight edge of the lid: the pick's text names it without the kind in brackets.
+    const TopologyDescription& t = topology_of(lid);
+    std::optional<std::uint32_t> straight;
+    for (std::uint32_t e = 0; e < t.edges.size() && !straight; ++e)
+        if (line_entity_key(t, e)) straight = e;
+    ASSERT_TRUE(straight);
+    pick_mate_entity(state, {PickTargetKind::Edge, *straight, key_of(lid)});
+    EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: Lid · Edge ")) << state.viewport_hint;
+    EXPECT_EQ(state.viewport_hint.find("(line)"), std::string::npos) << state.viewport_hint;
 }
 
 TEST_F(MatePicks, PicksThatCannotTakePartExplainWhy) {

@@ -2,7 +2,8 @@
 // two components of a saved 120 x 80 x 40 block, 200 mm apart. Zoom to Fit from the top frames
 // both; the screenshot shows each block drawn over the background; a click on one selects it
 // (the state report's assembly.selected names it), a Ctrl-click adds the other, and a click on
-// empty space between them clears the selection.
+// empty space between them clears the selection. The faces those clicks keep for the next Mate
+// are drawn in the selection colour, before the Mate command and in the editor it opens.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -113,6 +114,71 @@ TEST(AssemblyViewProgram, TwoBlocksDrawnAndSelectedByClicks) {
     EXPECT_EQ(selected(qa), (std::vector<std::string>{"Block<1>", "Block<2>"}));
     ok(qa, "pick_world", {{"x", 0}, {"y", 0}, {"z", 40}});
     EXPECT_TRUE(selected(qa).empty());
+    ok(qa, "quit", {{"discard", true}});
+}
+
+// The faces a Mate would take are drawn in the selection colour, flat and unlit, over the lit
+// tint of their selected component: the one clicked, then with Ctrl the other block's, and still
+// both in the editor the Mate command opens on them. A click on nothing forgets them.
+TEST(AssemblyViewProgram, TheFacesTheMateWillTakeAreTinted) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path assembly = save_assembly(dir.path());
+    QaRun qa(dir, dir / "block.cadpart");
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    ok(qa, "open", {{"path", assembly.string()}});
+    ASSERT_EQ(settled_state(qa)["mode"], "Assembly");
+    ok(qa, "standard_view", {{"name", "isometric"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    ok(qa, "command", {{"name", "Reference Planes"}});  // no plane drawn across the blocks
+    settled_state(qa);
+
+    // Points of the top faces and of the left block's front face.
+    const auto left_top = hover_at(qa, -100, -20, 40);
+    const auto left_side = hover_at(qa, -100, -40, 20);
+    const auto right_top = hover_at(qa, 100, -20, 40);
+    // The view's selection colour, which the test mode draws with one sample per pixel; the lit
+    // tint of a selected component's top face is a dozen steps away from it.
+    constexpr std::array<int, 3> kSelected{240, 140, 30};
+    const auto shot = [&](const std::string& label) {
+        ok(qa, "hover_world", {{"x", 0}, {"y", 300}, {"z", 0}});  // away from both blocks
+        settled_state(qa);
+        const Json answer = ok(qa, "screenshot", {{"label", label}});
+        auto png = read_png(qa.dir() / answer["png"].get<std::string>());
+        EXPECT_TRUE(png);
+        return png.value_or(Png{});
+    };
+    const auto tinted = [&](const Png& png, const std::array<double, 2>& at) {
+        return png.width > 0 && difference(png.at(at[0], at[1]), kSelected) <= 3;
+    };
+    const auto pick = [&](double x, bool ctrl = false) {
+        Json args{{"x", x}, {"y", -20}, {"z", 40}};
+        if (ctrl) args["modifiers"] = {"ctrl"};
+        ok(qa, "pick_world", args);
+    };
+
+    pick(-100);
+    Png png = shot("one");
+    EXPECT_TRUE(tinted(png, left_top)) << "the clicked face";
+    EXPECT_FALSE(tinted(png, left_side)) << "the rest of the selected block keeps its lit tint";
+    EXPECT_FALSE(tinted(png, right_top));
+
+    pick(0);  // nothing there
+    png = shot("none");
+    EXPECT_FALSE(tinted(png, left_top));
+
+    pick(-100);
+    pick(100, true);
+    png = shot("two");
+    EXPECT_TRUE(tinted(png, left_top));
+    EXPECT_TRUE(tinted(png, right_top));
+
+    ok(qa, "command", {{"name", "Mate"}});
+    png = shot("editor");
+    EXPECT_TRUE(tinted(png, left_top)) << "a Coincident mate takes both planes";
+    EXPECT_TRUE(tinted(png, right_top));
+    EXPECT_FALSE(tinted(png, left_side));
     ok(qa, "quit", {{"discard", true}});
 }
 

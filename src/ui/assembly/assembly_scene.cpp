@@ -163,6 +163,7 @@ AssemblyScene build_assembly_scene(const AppState& state) {
         scene.owners.push_back(owner);
     };
 
+    const bool highlights_mate_faces = state.mate_editor.open || !state.mate_entity_picks.empty();
     const std::optional<LiveMatePreview>& live = component_session(state).live_mate_preview;
     const LiveMatePreview* preview = state.mate_editor.open && live ? &*live : nullptr;
     for (const ComponentInstance& component : assembly.components) {
@@ -199,6 +200,12 @@ AssemblyScene build_assembly_scene(const AppState& state) {
                                                    inside_placement(placement, moved_inside, mesh.body), look, tint);
             if (const auto found = corners.find(mesh.pick_id.bytes()); found != corners.end())
                 instance.vertex_points = found->second;
+            // The faces that stand for the mate's entities: the open editor's sides by its mate
+            // kind, else what the component clicks collected for the next Mate.
+            if (highlights_mate_faces) {
+                instance.face_highlight = mate_highlight_faces(state, mesh.pick_id);
+                if (!instance.face_highlight.empty()) instance.face_highlight.push_back(kNoHighlight);
+            }
             add(std::move(instance), {component.id, std::nullopt, mesh.body});
         }
     }

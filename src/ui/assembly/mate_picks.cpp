@@ -593,20 +593,19 @@ void mark_mate_picks(const AppState& state, std::span<SceneInstance> instances) 
         for (const ComponentBodyTopology& body : component_body_topologies(state, *component)) {
             if (!body.topology) continue;
             const TopologyDescription& topology = *body.topology;
-            std::optional<std::pair<bool, std::uint32_t>> found;  // (a face, its index)
-            for (std::uint32_t f = 0; f < topology.faces.size() && !found; ++f)
+            // A face's entity is tinted by the scene, by the mate kind's rule
+            // (mate_highlight_faces); only an entity no face offers is marked on its edge.
+            bool on_a_face = false;
+            for (std::uint32_t f = 0; f < topology.faces.size() && !on_a_face; ++f)
                 for (const MateEntityGeometry& e : face_mate_entities(topology, f))
-                    if (e.kind == entity->kind && e.signature == entity->signature) found = std::pair{true, f};
-            if (!found) {
-                if (const std::optional<std::uint32_t> edge = edge_with_key(topology, *entity))
-                    found = std::pair{false, *edge};
-            }
-            if (!found) continue;
+                    if (e.kind == entity->kind && e.signature == entity->signature) on_a_face = true;
+            if (on_a_face) return;
+            const std::optional<std::uint32_t> edge = edge_with_key(topology, *entity);
+            if (!edge) continue;
             for (const ComponentMesh& mesh : meshes->second) {
                 if (mesh.body != body.body) continue;
                 for (SceneInstance& instance : instances)
-                    if (instance.key == mesh.pick_id.bytes())
-                        select(found->first ? instance.face_highlight : instance.edge_highlight, found->second);
+                    if (instance.key == mesh.pick_id.bytes()) select(instance.edge_highlight, *edge);
             }
             return;
         }

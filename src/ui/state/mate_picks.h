@@ -100,9 +100,10 @@ void pick_mate_entity(AppState& state, const PickTarget& picked);
 void mate_pick_click(AppState& state, std::span<const SceneInstance> instances, double x, double y, double width,
                      double height);
 
-// Marks the face or edge behind each filled side of the open mate editor as selected in the
-// drawn instances, so the user sees what the mate will use while the editor waits (a vertex has
-// no highlight of its own and is left as drawn).
+// Marks the edge behind each filled side of the open mate editor as selected in the drawn
+// instances, so the user sees what the mate will use while the editor waits. A side that a face
+// offers is left to the scene, which tints faces by the mate kind's rule (mate_highlight_faces);
+// a vertex has no highlight of its own and is left as drawn.
 void mark_mate_picks(const AppState& state, std::span<SceneInstance> instances);
 
 // The points a vertex pick for a mate may take on each drawn body of the component, by pick id,

@@ -339,7 +339,7 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
 
     // While the editor waits, the picked face is shown selected on its body and nothing else is.
     const auto marked = [&] {
-        std::vector<SceneInstance> drawn = instances;
+        std::vector<SceneInstance> drawn = build_assembly_scene(state).instances;
         mark_mate_picks(state, drawn);
         return drawn;
     };

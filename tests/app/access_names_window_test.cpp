@@ -109,9 +109,8 @@ protected:
     ui::AppState& state() { return app->state; }
 };
 
-TEST_F(AccessNames, APartItsPanelsAndWindows) {
+TEST_F(AccessNames, APartItsTreeAndProperties) {
     add_block_and_rebuild();
-    state().part.globals["Width"] = "120";
     expect_named("a part");
 
     state().tree.tab = 1;
@@ -137,8 +136,11 @@ TEST_F(AccessNames, APartItsPanelsAndWindows) {
     expect_named("a sketch selected");
     state().selection = {ui::SelectionItem::feature(body)};
     expect_named("a feature selected");
-    state().selection.clear();
+}
 
+TEST_F(AccessNames, APartsWindows) {
+    add_block_and_rebuild();
+    state().part.globals["Width"] = "120";
     state().equations_dialog_open = true;
     expect_named("the Equations window");
     state().equations_dialog_open = false;
@@ -157,8 +159,10 @@ TEST_F(AccessNames, APartItsPanelsAndWindows) {
     state().new_document_open = false;
     command(CommandKind::Customize, "the shortcut bar customiser");
     state().customize.open = false;
-    frames(3);
+}
 
+TEST_F(AccessNames, APartsFeaturePages) {
+    add_block_and_rebuild();
     for (const auto& [kind, name] : std::initializer_list<std::pair<CommandKind, const char*>>{
              {CommandKind::BeginFillet, "Fillet"},
              {CommandKind::BeginChamfer, "Chamfer"},

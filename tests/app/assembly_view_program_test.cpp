@@ -5,7 +5,6 @@
 // empty space between them clears the selection. The faces those clicks keep for the next Mate
 // are drawn in the selection colour, before the Mate command and in the editor it opens.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,33 +23,13 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
+using test::colour_difference;
 using test::Json;
 using test::ok;
+using test::pixel_at;
 using test::QaRun;
 using test::settled_state;
-
-struct Png {
-    unsigned width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-    std::array<int, 3> at(double x, double y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
-
-std::optional<Png> read_png(const fs::path& p) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, p.c_str())) return std::nullopt;
-    image.format = PNG_FORMAT_RGBA;
-    Png out{image.width, image.height, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
-    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) return std::nullopt;
-    return out;
-}
-
-int difference(const std::array<int, 3>& a, const std::array<int, 3>& b) {
-    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-}
+using test::window_point;
 
 fs::path save_assembly(const fs::path& dir) {
     test::saved_block_part(dir);
@@ -63,12 +42,6 @@ fs::path save_assembly(const fs::path& dir) {
     auto saved = save_assembly_file(assembly, path);
     EXPECT_TRUE(saved) << saved.error().to_string();
     return path;
-}
-
-// The window position of a world point, from the hover the test mode injects there.
-std::array<double, 2> hover_at(QaRun& qa, double x, double y, double z) {
-    const Json answer = ok(qa, "hover_world", {{"x", x}, {"y", y}, {"z", z}});
-    return {answer["data"]["x"].get<double>(), answer["data"]["y"].get<double>()};
 }
 
 std::vector<std::string> selected(QaRun& qa) {
@@ -95,17 +68,15 @@ TEST(AssemblyViewProgram, TwoBlocksDrawnAndSelectedByClicks) {
     settled_state(qa);
 
     // Both blocks are drawn: their top faces differ from the background between them.
-    const auto left = hover_at(qa, -100, 0, 40);
-    const auto right = hover_at(qa, 100, 0, 40);
-    const auto between = hover_at(qa, 0, 0, 40);
+    const auto left = window_point(qa, -100, 0, 40);
+    const auto right = window_point(qa, 100, 0, 40);
+    const auto between = window_point(qa, 0, 0, 40);
     ok(qa, "hover_world", {{"x", 0}, {"y", 60}, {"z", 40}});  // away from both, so neither is tinted
-    settled_state(qa);
-    const Json shot = ok(qa, "screenshot", {{"label", "pair"}});
-    const auto png = read_png(qa.dir() / shot["png"].get<std::string>());
-    ASSERT_TRUE(png);
-    const auto background = png->at(between[0], between[1]);
-    EXPECT_GT(difference(png->at(left[0], left[1]), background), 40);
-    EXPECT_GT(difference(png->at(right[0], right[1]), background), 40);
+    const test::PngImage png = test::screenshot_image(qa, "pair");
+    ASSERT_GT(png.width, 0u);
+    const auto background = pixel_at(png, between);
+    EXPECT_GT(colour_difference(pixel_at(png, left), background), 40);
+    EXPECT_GT(colour_difference(pixel_at(png, right), background), 40);
 
     // A click selects the block under it; Ctrl adds the other; a click on nothing clears.
     ok(qa, "pick_world", {{"x", -100}, {"y", 0}, {"z", 40}});
@@ -135,22 +106,18 @@ TEST(AssemblyViewProgram, TheFacesTheMateWillTakeAreTinted) {
     settled_state(qa);
 
     // Points of the top faces and of the left block's front face.
-    const auto left_top = hover_at(qa, -100, -20, 40);
-    const auto left_side = hover_at(qa, -100, -40, 20);
-    const auto right_top = hover_at(qa, 100, -20, 40);
+    const auto left_top = window_point(qa, -100, -20, 40);
+    const auto left_side = window_point(qa, -100, -40, 20);
+    const auto right_top = window_point(qa, 100, -20, 40);
     // The view's selection colour, which the test mode draws with one sample per pixel; the lit
     // tint of a selected component's top face is a dozen steps away from it.
     constexpr std::array<int, 3> kSelected{240, 140, 30};
     const auto shot = [&](const std::string& label) {
         ok(qa, "hover_world", {{"x", 0}, {"y", 300}, {"z", 0}});  // away from both blocks
-        settled_state(qa);
-        const Json answer = ok(qa, "screenshot", {{"label", label}});
-        auto png = read_png(qa.dir() / answer["png"].get<std::string>());
-        EXPECT_TRUE(png);
-        return png.value_or(Png{});
+        return test::screenshot_image(qa, label);
     };
-    const auto tinted = [&](const Png& png, const std::array<double, 2>& at) {
-        return png.width > 0 && difference(png.at(at[0], at[1]), kSelected) <= 3;
+    const auto tinted = [&](const test::PngImage& png, const std::array<double, 2>& at) {
+        return colour_difference(pixel_at(png, at), kSelected) <= 3;
     };
     const auto pick = [&](double x, bool ctrl = false) {
         Json args{{"x", x}, {"y", -20}, {"z", 40}};
@@ -159,7 +126,7 @@ TEST(AssemblyViewProgram, TheFacesTheMateWillTakeAreTinted) {
     };
 
     pick(-100);
-    Png png = shot("one");
+    test::PngImage png = shot("one");
     EXPECT_TRUE(tinted(png, left_top)) << "the clicked face";
     EXPECT_FALSE(tinted(png, left_side)) << "the rest of the selected block keeps its lit tint";
     EXPECT_FALSE(tinted(png, right_top));

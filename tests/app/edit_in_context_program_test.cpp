@@ -17,18 +17,20 @@
 #include "file_io/assembly_file.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
-#include "support/png_image.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
+using test::colour_difference;
 using test::Json;
 using test::ok;
+using test::pixel_at;
 using test::QaRun;
 using test::settled_state;
 using test::status_of;
+using test::window_point;
 
 // Two occurrences of the 120 x 80 x 40 block, "Left" at the origin and "Right" 200 along x,
 // and a red 60 x 60 x 20 "Spacer" 150 along y.
@@ -49,20 +51,6 @@ fs::path save_assembly(const fs::path& dir) {
     return path;
 }
 
-std::array<double, 2> hover_at(QaRun& qa, double x, double y, double z) {
-    const Json answer = ok(qa, "hover_world", {{"x", x}, {"y", y}, {"z", z}});
-    return {answer["data"]["x"].get<double>(), answer["data"]["y"].get<double>()};
-}
-
-std::array<int, 3> pixel(const test::PngImage& png, const std::array<double, 2>& at) {
-    if (png.width == 0) return {-1000, -1000, -1000};
-    return png.at(static_cast<unsigned>(at[0]), static_cast<unsigned>(at[1]));
-}
-
-int difference(const std::array<int, 3>& a, const std::array<int, 3>& b) {
-    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-}
-
 TEST(EditInContextProgram, TheAssemblyIsDrawnAroundTheEditedPart) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
@@ -81,28 +69,25 @@ TEST(EditInContextProgram, TheAssemblyIsDrawnAroundTheEditedPart) {
 
     // In Right's own coordinates Left lies 200 to the left and the spacer 200 left and 150 back:
     // points on the blocks' +x faces, which the view shades dark, and on the spacer's top.
-    const auto part = hover_at(qa, 60, 0, 20);
-    const auto left = hover_at(qa, -140, 0, 20);
-    const auto spacer = hover_at(qa, -200, 150, 20);
+    const auto part = window_point(qa, 60, 0, 20);
+    const auto left = window_point(qa, -140, 0, 20);
+    const auto spacer = window_point(qa, -200, 150, 20);
     const auto shot = [&](const std::string& label) {
         ok(qa, "hover_world", {{"x", -100}, {"y", -300}, {"z", 0}});  // away from every component
-        settled_state(qa);
-        const Json answer = ok(qa, "screenshot", {{"label", label}});
-        auto png = test::read_png_image(qa.dir() / answer["png"].get<std::string>());
-        EXPECT_TRUE(png);
-        return png.value_or(test::PngImage{});
+        return test::screenshot_image(qa, label);
     };
     const test::PngImage shown = shot("editing");
-    const std::array<int, 3> red = pixel(shown, spacer);
+    const std::array<int, 3> red = pixel_at(shown, spacer);
     EXPECT_GT(red[0], red[1] + 80) << "the spacer in its own colour";
 
     // The other occurrence is the live edit: rolled back above the extrusion, neither block is
     // drawn any more, while the spacer stays as it was.
     ok(qa, "rollback_bar", {{"index", 0}});
     const test::PngImage rolled = shot("rolled-back");
-    EXPECT_GT(difference(pixel(shown, part), pixel(rolled, part)), 40) << "the edited part";
-    EXPECT_GT(difference(pixel(shown, left), pixel(rolled, left)), 40) << "the occurrence shows the unsaved edit";
-    EXPECT_LT(difference(pixel(shown, spacer), pixel(rolled, spacer)), 10);
+    EXPECT_GT(colour_difference(pixel_at(shown, part), pixel_at(rolled, part)), 40) << "the edited part";
+    EXPECT_GT(colour_difference(pixel_at(shown, left), pixel_at(rolled, left)), 40)
+        << "the occurrence shows the unsaved edit";
+    EXPECT_LT(colour_difference(pixel_at(shown, spacer), pixel_at(rolled, spacer)), 10);
     ok(qa, "rollback_bar");
     settled_state(qa);
 

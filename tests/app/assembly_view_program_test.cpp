@@ -96,12 +96,7 @@ TEST(AssemblyViewProgram, TheFacesTheMateWillTakeAreTinted) {
     test::TempDir dir;
     const fs::path assembly = save_assembly(dir.path());
     QaRun qa(dir, dir / "block.cadpart");
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
-    ok(qa, "open", {{"path", assembly.string()}});
-    ASSERT_EQ(settled_state(qa)["mode"], "Assembly");
-    ok(qa, "standard_view", {{"name", "isometric"}});
-    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    ASSERT_TRUE(test::show_assembly(qa, assembly, "isometric"));
     ok(qa, "command", {{"name", "Reference Planes"}});  // no plane drawn across the blocks
     settled_state(qa);
 

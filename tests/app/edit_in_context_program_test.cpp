@@ -56,12 +56,7 @@ TEST(EditInContextProgram, TheAssemblyIsDrawnAroundTheEditedPart) {
     test::TempDir dir;
     const fs::path assembly = save_assembly(dir.path());
     QaRun qa(dir, dir / "block.cadpart");
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
-    ok(qa, "open", {{"path", assembly.string()}});
-    ASSERT_EQ(settled_state(qa)["mode"], "Assembly");
-    ok(qa, "standard_view", {{"name", "isometric"}});
-    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    ASSERT_TRUE(test::show_assembly(qa, assembly, "isometric"));
     ok(qa, "pick_world", {{"x", 200}, {"y", 0}, {"z", 40}});
     const Json editing = ok(qa, "command", {{"name", "Edit Part"}});
     ASSERT_EQ(status_of(editing), "Editing Right in context of row \u2014 Exit Edit Part to return");

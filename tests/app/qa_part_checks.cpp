@@ -62,6 +62,24 @@ const Json* active_session(const Json& answer) {
     return nullptr;
 }
 
+bool show_assembly(QaRun& qa, const std::filesystem::path& assembly, const std::string& view) {
+    if (!qa.ready()) {
+        ADD_FAILURE() << "no ready.json; log:\n" << qa.log();
+        return false;
+    }
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    ok(qa, "open", {{"path", assembly.string()}});
+    const Json state = settled_state(qa);
+    if (state["mode"] != "Assembly") {
+        ADD_FAILURE() << "not an assembly: " << state.dump(2);
+        return false;
+    }
+    ok(qa, "standard_view", {{"name", view}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    settled_state(qa);
+    return true;
+}
+
 std::array<double, 2> window_point(QaRun& qa, double x, double y, double z) {
     const Json answer = ok(qa, "hover_world", {{"x", x}, {"y", y}, {"z", z}});
     if (!answer["data"]["x"].is_number() || !answer["data"]["y"].is_number()) return {-1, -1};

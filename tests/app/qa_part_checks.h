@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ std::string file_text(const T& value) {
 // The active tab's entry in an answer that carries the session report (sessions, open,
 // close_session, switch_session); nullptr when none is marked active.
 const Json* active_session(const Json& answer);
+
+// The assembly file opened in the 1024 x 720 window of a run that is ready, seen from the standard
+// view named and zoomed to fit; false (with the failure) when the run did not start or the file
+// did not open as an assembly.
+bool show_assembly(QaRun& qa, const std::filesystem::path& assembly, const std::string& view);
 
 // Where a world point lies in the window, as the hover the test mode injects there finds it.
 std::array<double, 2> window_point(QaRun& qa, double x, double y, double z);

@@ -57,15 +57,6 @@ bool is_selected(const AppState& state, const ComponentId& id) {
 
 std::array<float, 4> rgba(const Vec3f& c) { return {c[0], c[1], c[2], 1.0f}; }
 
-// Keys stay unique within the frame: a pattern instance's copy of a seed mesh mixes the mesh's
-// pick id with the instance's own key.
-InstanceKey pattern_instance_key(const ComponentId& pick_id, const PatternInstanceId& instance) {
-    InstanceKey key = pick_id.bytes();
-    const UuidBytes packed = pack_ref_key(instance).bytes();
-    for (std::size_t i = 0; i < key.size(); ++i) key[i] ^= packed[i];
-    return key;
-}
-
 SceneInstance make_instance(const ComponentMesh& mesh, const InstanceKey& key, const Matrix4& placement,
                             const ComponentLook& look, std::optional<Vec3f> tint) {
     SceneInstance instance;
@@ -232,7 +223,7 @@ AssemblyScene build_assembly_scene(const AppState& state) {
         for (std::size_t k = 0; k < count; ++k) {
             for (const ComponentMesh& mesh : meshes->second) {
                 if (!mesh.mesh) continue;
-                add(make_instance(mesh, pattern_instance_key(mesh.pick_id, instances[k]),
+                add(make_instance(mesh, pattern_instance_copy_key(mesh.pick_id.bytes(), instances[k]),
                                   inside_placement(placements[k], moved_inside, mesh.body), look, tint),
                     {pattern.seed, instances[k], mesh.body});
             }

@@ -17,6 +17,7 @@
 #include "ui/state/pick_candidates.h"
 #include "ui/view3d/hover.h"
 #include "viewport/camera.h"
+#include "viewport/mesh_routines.h"
 #include "viewport/pick.h"
 
 namespace cad::ui {
@@ -42,26 +43,6 @@ std::vector<SceneInstance> live_part_instances(const AppState& state) {
 }
 
 std::array<float, 4> rgba(const Vec3f& c) { return {c[0], c[1], c[2], 1.0f}; }
-
-// A key unique within the frame for a copy of a mesh: its own key mixed with what places it.
-InstanceKey mixed_key(InstanceKey key, const UuidBytes& with) {
-    for (std::size_t i = 0; i < key.size(); ++i) key[i] ^= with[i];
-    return key;
-}
-
-SceneInstance context_instance(std::shared_ptr<const BodyMesh> mesh, const InstanceKey& key, const Matrix4& placement,
-                               const std::array<float, 4>& colour) {
-    SceneInstance instance;
-    instance.mesh = std::move(mesh);
-    // Picking falls back to the mesh's own positions for vertices.
-    instance.vertex_points = std::make_shared<const std::vector<Vec3f>>();
-    instance.key = key;
-    instance.placement = placement;
-    instance.color = colour;
-    instance.pickable = 1;
-    instance.display_mode = kFrameDisplayMode;
-    return instance;
-}
 
 }  // namespace
 
@@ -116,7 +97,7 @@ InContextScene assembly_scene_instances(const AppState& state) {
             for (const SceneInstance& body : live) {
                 const auto id = edit.sibling_body_ids.find({component.id, body.key});
                 if (id == edit.sibling_body_ids.end()) continue;
-                add(context_instance(body.mesh, id->second, placement, look ? rgba(look->color) : body.color),
+                add(new_drawable_instance(body.mesh, id->second, placement, look ? rgba(look->color) : body.color),
                     component.id);
             }
             continue;
@@ -125,8 +106,8 @@ InContextScene assembly_scene_instances(const AppState& state) {
         if (meshes == state.component_meshes.end()) continue;
         for (const ComponentMesh& mesh : meshes->second) {
             if (!mesh.mesh) continue;
-            add(context_instance(mesh.mesh, mesh.pick_id.bytes(), placement,
-                                 rgba(look ? look->color : mesh.color.color)),
+            add(new_drawable_instance(mesh.mesh, mesh.pick_id.bytes(), placement,
+                                      rgba(look ? look->color : mesh.color.color)),
                 component.id);
         }
     }
@@ -141,12 +122,11 @@ InContextScene assembly_scene_instances(const AppState& state) {
         const std::vector<PatternInstanceId> instances = pattern_instance_indices(pattern);
         const std::size_t count = std::min(placements.size(), instances.size());
         for (std::size_t k = 0; k < count; ++k) {
-            const UuidBytes where = pack_ref_key(instances[k]).bytes();
             for (const ComponentMesh& mesh : meshes->second) {
                 if (!mesh.mesh) continue;
-                add(context_instance(mesh.mesh, mixed_key(mesh.pick_id.bytes(), where),
-                                     multiply_transforms(into_part, placements[k]),
-                                     rgba(look ? look->color : mesh.color.color)),
+                add(new_drawable_instance(mesh.mesh, pattern_instance_copy_key(mesh.pick_id.bytes(), instances[k]),
+                                          multiply_transforms(into_part, placements[k]),
+                                          rgba(look ? look->color : mesh.color.color)),
                     pattern.seed);
             }
         }

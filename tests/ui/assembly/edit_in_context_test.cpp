@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "assembly/assembly_patterns.h"
 #include "assembly/mate_entities.h"
 #include "document/configurations.h"
 #include "document/undo.h"
@@ -136,6 +137,7 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     const Appearance red{{0.9f, 0.1f, 0.1f}, 0.4f};
     find_component(state.assembly, other)->appearance = red;
     state.assembly.exploded_view = {{ExplodedStep{"up", {other}, {0, 0, 1}, 15}}, true};
+    const PatternId row = add_component_pattern(state.assembly, "Row", other, LinearPatternDef{{0, 1, 0}, 40, 2});
     enter(right);
     ASSERT_TRUE(state.in_context_edit) << state.status_text;
     ASSERT_TRUE(cad::test::settle(state));
@@ -145,7 +147,7 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     ASSERT_TRUE(owner);
     const UuidBytes body = owner->bytes();  // the key the view draws the body under
 
-    EXPECT_EQ(assembly_scene_instances(state).owners, std::vector<ComponentId>{other})
+    EXPECT_EQ(assembly_scene_instances(state).owners, (std::vector<ComponentId>{other, other}))
         << "no occurrence drawn before the table has it";
     sync_in_context_bodies(state);
     const auto& table = state.in_context_edit->sibling_body_ids;
@@ -162,8 +164,8 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], world[k], 1e-9) << k;
     };
     InContextScene scene = assembly_scene_instances(state);
-    ASSERT_EQ(scene.instances.size(), 2u);
-    EXPECT_EQ(scene.owners, (std::vector<ComponentId>{left, other})) << "Right is the part itself";
+    ASSERT_EQ(scene.instances.size(), 3u);
+    EXPECT_EQ(scene.owners, (std::vector<ComponentId>{left, other, other})) << "Right is the part itself";
     const SceneInstance& copy = scene.instances[0];
     EXPECT_EQ(copy.key, copy_id);
     EXPECT_EQ(copy.mesh, state.body_mesh_cache.at(state.rebuild_result.bodies[0].key)) << "the live part's mesh";
@@ -171,6 +173,12 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     const SceneInstance& spacer = scene.instances[1];
     expect_at(spacer, {0, 0, 5}, {0, 50, 5 + 15});
     EXPECT_EQ(spacer.color, (std::array<float, 4>{0.9f, 0.1f, 0.1f, 1.0f}));
+    // The spacer's pattern instance at its own placement, not exploded, under a key of its own.
+    const SceneInstance& repeated = scene.instances[2];
+    expect_at(repeated, {0, 0, 5}, {0, 50 + 40, 5});
+    EXPECT_EQ(repeated.mesh, spacer.mesh);
+    EXPECT_NE(repeated.key, spacer.key);
+    EXPECT_EQ(component_pattern_placements(state.assembly, row).size(), 1u);
 
     // The edit changes the part: the other occurrence shows the change before any save.
     change_part();

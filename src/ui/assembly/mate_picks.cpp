@@ -246,6 +246,15 @@ std::string describe_mate_geometry(std::string_view label) {
     return std::string(cut == std::string_view::npos ? label : label.substr(0, cut));
 }
 
+std::string vertex_label(const MateEntityGeometry* vertex) {
+    return vertex && !vertex->label.empty() ? vertex->label : std::string("That vertex");
+}
+
+std::string edge_label(const MateEntityGeometry* edge) {
+    std::string label = edge ? describe_mate_geometry(edge->label) : std::string();
+    return label.empty() ? std::string("That edge") : label;
+}
+
 bool is_corner_vertex(const TopologyDescription& topology, std::uint32_t vertex) {
     std::size_t count = 0;
     for (const EdgeInfo& edge : topology.edges) {
@@ -425,7 +434,7 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
             pick.pick_class = vertex                     ? MatePickClass::Point
                               : key.starts_with("line:") ? MatePickClass::StraightLine
                                                          : MatePickClass::Circle;
-            element_label = offer->entities.front().label;
+            element_label = vertex ? vertex_label(&offer->entities.front()) : edge_label(&offer->entities.front());
             pick.element_entities = std::move(offer->entities);
         } else {
             if (!topology) return hint("That component has no topology to mate yet");
@@ -443,7 +452,7 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
                 if (point) point = labelled(listed, *point, picked.index);
                 if (!point)
                     return hint("That point is not a corner of the part — pick a corner vertex, an edge or a face");
-                element_label = point->label;
+                element_label = vertex_label(&*point);
                 pick.pick_class = MatePickClass::Point;
                 pick.element_entities.push_back(std::move(*point));
             } else {
@@ -452,13 +461,13 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
                     return hint("That edge is hidden and can't be mated — pick a visible edge");
                 if (auto line = line_entity_key(*topology, picked.index)) {
                     if (auto entry = labelled(listed, *line, picked.index)) {
-                        element_label = entry->label;
+                        element_label = edge_label(&*entry);
                         pick.pick_class = MatePickClass::StraightLine;
                         pick.element_entities.push_back(std::move(*entry));
                     }
                 } else if (auto plane = circle_plane_entity_key(*topology, picked.index)) {
                     if (auto entry = labelled(listed, *plane, picked.index)) {
-                        element_label = entry->label;
+                        element_label = edge_label(&*entry);
                         pick.pick_class = MatePickClass::Circle;
                         pick.element_entities.push_back(std::move(*entry));
                         // The circle's own axis lets the axis kinds take the edge too.
@@ -612,20 +621,19 @@ void mark_mate_picks(const AppState& state, std::span<SceneInstance> instances) 
         for (const ComponentBodyTopology& body : component_body_topologies(state, *component)) {
             if (!body.topology) continue;
             const TopologyDescription& topology = *body.topology;
-            std::optional<std::pair<bool, std::uint32_t>> found;  // (a face, its index)
-            for (std::uint32_t f = 0; f < topology.faces.size() && !found; ++f)
+            // A face's entity is tinted by the scene, by the mate kind's rule
+            // (mate_highlight_faces); only an entity no face offers is marked on its edge.
+            bool on_a_face = false;
+            for (std::uint32_t f = 0; f < topology.faces.size() && !on_a_face; ++f)
                 for (const MateEntityGeometry& e : face_mate_entities(topology, f))
-                    if (e.kind == entity->kind && e.signature == entity->signature) found = std::pair{true, f};
-            if (!found) {
-                if (const std::optional<std::uint32_t> edge = edge_with_key(topology, *entity))
-                    found = std::pair{false, *edge};
-            }
-            if (!found) continue;
+                    if (e.kind == entity->kind && e.signature == entity->signature) on_a_face = true;
+            if (on_a_face) return;
+            const std::optional<std::uint32_t> edge = edge_with_key(topology, *entity);
+            if (!edge) continue;
             for (const ComponentMesh& mesh : meshes->second) {
                 if (mesh.body != body.body) continue;
                 for (SceneInstance& instance : instances)
-                    if (instance.key == mesh.pick_id.bytes())
-                        select(found->first ? instance.face_highlight : instance.edge_highlight, found->second);
+                    if (instance.key == mesh.pick_id.bytes()) select(instance.edge_highlight, *edge);
             }
             return;
         }

@@ -60,7 +60,9 @@ std::vector<Matrix4> component_world_transforms(const AssemblyDoc& assembly, con
 // suppressed ones, which the refresh gives no meshes, and while isolating every component outside
 // the isolated set. Tints, the first that applies: selected; involved in an interference of the
 // check made at the assembly's current revision; hovered, unless the mate editor is picking
-// faces. Pattern instances take the selected or hovered tint of their seed only.
+// faces. Pattern instances take the selected or hovered tint of their seed only. A component's
+// faces that stand for a mate's entities (mate_highlight_faces: the open editor's sides, else
+// the faces the component clicks collected for the next Mate) are drawn selected.
 AssemblyScene build_assembly_scene(const AppState& state);
 
 // The components the last interference check found overlapping, when it was made at the

@@ -88,6 +88,21 @@ TEST(MatePickRules, HintMismatchAndShortLabels) {
 
     EXPECT_EQ(describe_mate_geometry("Plane 3"), "Plane 3");
     EXPECT_EQ(describe_mate_geometry("Plane 3 (+Z) (outer)"), "Plane 3");
+
+    // The element of a vertex or edge pick: its name, the edge's short; a stand-in without one.
+    MateEntityGeometry named = kPoint;
+    named.label = "Vertex 2";
+    MateEntityGeometry unnamed = kPoint;
+    unnamed.label.clear();
+    MateEntityGeometry edge = entity(E::Axis, "line:e");
+    edge.label = "Unlisted edge 4 (line)";
+    EXPECT_EQ(vertex_label(&named), "Vertex 2");
+    EXPECT_EQ(vertex_label(&unnamed), "That vertex");
+    EXPECT_EQ(vertex_label(nullptr), "That vertex");
+    EXPECT_EQ(edge_label(&edge), "Unlisted edge 4");
+    unnamed.kind = E::Axis;
+    EXPECT_EQ(edge_label(&unnamed), "That edge");
+    EXPECT_EQ(edge_label(nullptr), "That edge");
 }
 
 TEST(MatePickRules, OnlyVerticesOfTwoSharpEdgesAreCorners) {
@@ -244,6 +259,18 @@ TEST_F(MatePicks, APickOnAnUnavailableSidesComponentReplacesOnlyThatSide) {
     EXPECT_EQ(state.assembly.mates[0].a.second, top(base));
 }
 
+TEST_F(MatePicks, AnEdgePickIsNamedByItsShortLabel) {
+    // A straight edge of the lid: the pick's text names it without the kind in brackets.
+    const TopologyDescription& t = topology_of(lid);
+    std::optional<std::uint32_t> straight;
+    for (std::uint32_t e = 0; e < t.edges.size() && !straight; ++e)
+        if (line_entity_key(t, e)) straight = e;
+    ASSERT_TRUE(straight);
+    pick_mate_entity(state, {PickTargetKind::Edge, *straight, key_of(lid)});
+    EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: Lid · Edge ")) << state.viewport_hint;
+    EXPECT_EQ(state.viewport_hint.find("(line)"), std::string::npos) << state.viewport_hint;
+}
+
 TEST_F(MatePicks, PicksThatCannotTakePartExplainWhy) {
     // Not a drawn component body.
     pick_mate_entity(state, {PickTargetKind::Face, 0, InstanceKey{1, 2, 3}});
@@ -346,7 +373,7 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
 
     // While the editor waits, the picked face is shown selected on its body and nothing else is.
     const auto marked = [&] {
-        std::vector<SceneInstance> drawn = instances;
+        std::vector<SceneInstance> drawn = build_assembly_scene(state).instances;
         mark_mate_picks(state, drawn);
         return drawn;
     };

@@ -238,7 +238,7 @@ bool is_pattern_instance_key(const AppState& state, const InstanceKey& key) {
         if (meshes == state.component_meshes.end()) continue;
         for (const PatternInstanceId& instance : pattern_instance_indices(pattern))
             for (const ComponentMesh& mesh : meshes->second)
-                if (pattern_instance_key(mesh.pick_id, instance) == key) return true;
+                if (pattern_instance_copy_key(mesh.pick_id.bytes(), instance) == key) return true;
     }
     return false;
 }

@@ -108,7 +108,10 @@ std::size_t Evaluator::append_block_columns(std::size_t bi, std::vector<Eigen::I
     int n = 0;
     for (int k = 0; k < 3; ++k)
         if (b.subject[k] >= 0) es[n++] = b.subject[k];
-    std::sort(es, es + n);
+    // At most three: sorted by exchanges (std::sort's insertion step on so short a run also trips a
+    // false array-bounds warning in GCC 12).
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && es[j - 1] > es[j]; --j) std::swap(es[j - 1], es[j]);
     n = static_cast<int>(std::unique(es, es + n) - es);
     const std::size_t before = out.size();
     for (int i = 0; i < n; ++i) {

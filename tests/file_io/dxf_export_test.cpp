@@ -111,14 +111,16 @@ TEST(DxfExport, HandlesAreUniqueAndReferencesResolve) {
             ++k;
             continue;
         }
-        if (p[k].code == "5" || p[k].code == "105")
+        if (p[k].code == "5" || p[k].code == "105") {
             EXPECT_TRUE(handles.insert(*parse_dxf_handle(p[k].value)).second) << p[k].value;
+        }
     }
     ASSERT_TRUE(seed);
     EXPECT_GT(*seed, *handles.rbegin());
     for (const Pair& pair : p)
-        if ((pair.code == "330" || pair.code == "340" || pair.code == "350") && pair.value != "0")
+        if ((pair.code == "330" || pair.code == "340" || pair.code == "350") && pair.value != "0") {
             EXPECT_TRUE(handles.contains(*parse_dxf_handle(pair.value))) << pair.code << " " << pair.value;
+        }
 }
 
 // Our own sketch-import reader takes back what we write.

@@ -66,7 +66,7 @@ void material_menu(UiContext& ctx, const AppState& state, MaterialChoice& choice
 
 std::vector<Material> body_material_choices(const Document& document, const BodyId& body) {
     std::vector<Material> out;
-    [&]<std::size_t... I>(std::index_sequence<I...>) { (out.push_back(Material(std::in_place_index<I>)), ...); }
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (out.emplace_back(std::in_place_index<I>), ...); }
     (std::make_index_sequence<std::variant_size_v<Material>>{});
     // Custom carries the density of what the body shows now: choosing it keeps the body's mass
     // until its data is edited, and a body that is Custom already finds its own entry again.

@@ -24,22 +24,16 @@
 #include "geometry/occt/occt_kernel.h"
 #include "part_harness.h"
 #include "sketch/builders.h"
+#include "sketch/edit.h"
 #include "sketch/sketch.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
-SketchId add_sketch(Document& doc, PlaneRef plane, sketch::Sketch sketch) {
-    const SketchId id = SketchId::new_id();
-    doc.sketches.emplace(
-        id, SketchNode{.name = "Sketch", .sketch = std::move(sketch), .plane = std::move(plane), .visible = false});
-    return id;
-}
-
 sketch::Sketch points_at(const std::vector<Vec2>& points) {
     sketch::Sketch s = sketch::new_sketch();
-    for (const Vec2& p : points) s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{p}});
+    for (const Vec2& p : points) sketch::add_entity(s, sketch::Entity{.geo = sketch::Point{p}});
     return s;
 }
 
@@ -79,6 +73,10 @@ protected:
     }
     const TopologyDescription& topology_of(const FeatureId& id) { return *state.outcomes.at(id).topology; }
 
+    SketchId sketch_on(PlaneRef plane, sketch::Sketch sketch) {
+        return add_sketch(doc, SketchNode{"Sketch", std::move(sketch), std::move(plane), false});
+    }
+
     // The edges of `owner`'s result that pass `test`, as references a user would have picked.
     template <class Test>
     std::vector<GeometryRef> edges_of(const FeatureId& owner, Test test) {
@@ -99,7 +97,7 @@ protected:
         sketch::Sketch outline = sketch::new_sketch();
         sketch::add_corner_rectangle(outline, {0, 0}, {100, 60});
         const FeatureId boss = insert_feature_node(
-            doc, "Plate", ExtrudeBoss{.sketch = add_sketch(doc, xy, outline), .distance = 10, .selected_contours = {}});
+            doc, "Plate", ExtrudeBoss{.sketch = sketch_on(xy, outline), .distance = 10, .selected_contours = {}});
         rebuild();
         const auto vertical = [](const TopologyDescription& t, const EdgeInfo& edge) {
             const Vec3 d = t.vertices[edge.vertices.back()] - t.vertices[edge.vertices.front()];
@@ -110,21 +108,20 @@ protected:
         std::vector<Vec2> row;
         for (int i = 0; i < 6; ++i) row.push_back({20 + i * 16.0 / 3, 15});
         insert_feature_node(doc, "Holes",
-                            Hole{.sketch = add_sketch(doc, top, points_at(row)),
+                            Hole{.sketch = sketch_on(top, points_at(row)),
                                  .kind = hole_kind::Through{.diameter = 4},
                                  .wizard = std::nullopt});
         insert_feature_node(doc, "Countersinks",
-                            Hole{.sketch = add_sketch(doc, top, points_at({{20, 40}, {40, 40}})),
+                            Hole{.sketch = sketch_on(top, points_at({{20, 40}, {40, 40}})),
                                  .kind = hole_kind::Countersink{.diameter = 4,
                                                                 .depth_or_through = std::nullopt,
                                                                 .cs_diameter = 8,
                                                                 .cs_angle = std::numbers::pi / 2},
                                  .wizard = std::nullopt});
         sketch::Sketch disc = sketch::new_sketch();
-        disc.entities.emplace(SketchEntityId::new_id(),
-                              sketch::Entity{.geo = sketch::Circle{.center = {70, 40}, .radius = 3}});
+        sketch::add_entity(disc, sketch::Entity{.geo = sketch::Circle{.center = {70, 40}, .radius = 3}});
         const FeatureId pocket = insert_feature_node(
-            doc, "Pocket", ExtrudeCut{.sketch = add_sketch(doc, top, disc), .distance = 4, .reverse = true});
+            doc, "Pocket", ExtrudeCut{.sketch = sketch_on(top, disc), .distance = 4, .reverse = true});
         const FeatureId pattern = insert_feature_node(
             doc, "Pockets", LinearPattern{.feature = pocket, .direction = {1, 0, 0}, .count = 3, .spacing = 9});
         rebuild();

@@ -438,9 +438,9 @@ TopoDS_Shape plate_of_primitives(const PlateSpec& plate) {
     return cut_bores(rounded(box), tools);
 }
 
-void BM_plate_step_write_occt(benchmark::State& state) {
-    const TopoDS_Shape shape = plate_of_primitives(kPlate20);
-    const auto path = step_target("occt.step");
+// The library's STEP writer straight to a file, on a shape held beside the benchmark.
+void library_step_write(benchmark::State& state, const TopoDS_Shape& shape, const char* name) {
+    const auto path = step_target(name);
     for (auto _ : state) {
         STEPControl_Writer writer;
         if (writer.Transfer(shape, STEPControl_AsIs, Standard_True) != IFSelect_RetDone ||
@@ -451,8 +451,22 @@ void BM_plate_step_write_occt(benchmark::State& state) {
     }
     count_step_file(state, path);
 }
+
+void BM_plate_step_write_occt(benchmark::State& state) {
+    library_step_write(state, plate_of_primitives(kPlate20), "occt.step");
+}
 BENCHMARK(BM_plate_step_write_occt)
     ->Name("BM_plate_step_write_occt/filleted_plate/holes:20")
+    ->Unit(benchmark::kMillisecond);
+
+// The library's writer on the rebuilt plate's own shape as the store holds it: what the export
+// adds to the writer's work on that shape.
+void BM_plate_step_write_occt_rebuilt(benchmark::State& state) {
+    auto plate = rebuilt_plate(state);
+    if (plate) library_step_write(state, plate->shape, "occt-rebuilt.step");
+}
+BENCHMARK(BM_plate_step_write_occt_rebuilt)
+    ->Name("BM_plate_step_write_occt/rebuilt_plate/holes:20")
     ->Unit(benchmark::kMillisecond);
 
 // Reading the plate's STEP file back: the kernel's import (the bodies as the program keeps them)

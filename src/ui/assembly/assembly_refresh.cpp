@@ -61,9 +61,7 @@ void mark_assembly_changed(AppState& state) {
     state.assembly_changed = true;
     state.mate_status_check_pending = false;
     // What the checks said belongs to the assembly as it was.
-    state.interference.report.reset();
-    state.clearance_result.reset();
-    state.clearance_text.reset();
+    clear_assembly_measurements(state);
 }
 
 void refresh_assembly(AppState& state) {

@@ -83,13 +83,16 @@ void body_material_menu(UiContext& ctx, AppState& state, const BodyId& body) {
     const auto& id_bytes = body.bytes();
     const auto* id_text = reinterpret_cast<const char*>(id_bytes.data());
     ImGui::PushID(id_text, id_text + id_bytes.size());
-    label(ctx, "Material");
+    const Response caption = label(ctx, "Material");
     const Material current = body_current_material(state.part, body);
     const std::string preview(is_custom(current) && !body_material_index(state.part, body)
                                   ? part_material_name(state.part)
                                   : std::string(material_display_name(current)));
     std::optional<Material> chosen;
-    if (combo_begin(ctx, "##body_material", preview)) {
+    Response box;
+    const bool open = combo_begin(ctx, "##body_material", preview, &box);
+    label_control_by(ctx, box.id, caption.id);
+    if (open) {
         for (const Material& m : body_material_choices(state.part, body))
             if (selectable(ctx, material_display_name(m), m == current).clicked) chosen = m;
         combo_end();

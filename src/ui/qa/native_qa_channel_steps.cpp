@@ -50,7 +50,7 @@ void save_command_screenshot(const NativeQaChannel& channel, QaActiveCommand& co
         return;
     }
     const std::string name = fmt::format("screenshot-{}-{:06}.png", verb->label, command.sequence);
-    if (auto saved = qa_save_screenshot(channel.qa_dir / name, image); !saved) {
+    if (auto saved = qa_save_screenshot(*channel.dir, name, image); !saved) {
         command.outcome.error = fmt::format("write {}: {}", name, saved.error());
         return;
     }
@@ -69,7 +69,7 @@ bool end_input(NativeQaChannel& channel, QaActiveCommand& command) {
     const QaClickTracking tracked = input.tracking;
     json::JsonValue report = qa_end_click_tracking(input);
     if (!tracked.dropped.empty() || !tracked.clicked)
-        qa_append_log(channel.log_path,
+        qa_append_log(*channel.dir,
                       fmt::format("command {:06} input: {}", command.sequence, json::to_compact_text(report)));
     if (command.outcome.data && command.outcome.data->is_object()) {
         (*command.outcome.data)["input"] = std::move(report);
@@ -231,7 +231,7 @@ void app_close_confirmed(NativeQaChannel& channel, UiContext& ui, AppState& stat
     channel.quitting = true;
     channel.input.queue.clear();
     channel.input.tracking = QaClickTracking{};
-    qa_append_log(channel.log_path, "app closing: the window close was confirmed");
+    qa_append_log(*channel.dir, "app closing: the window close was confirmed");
     if (!channel.active) return;
     QaActiveCommand command = std::move(*channel.active);
     channel.active.reset();

@@ -8,7 +8,6 @@
 #include <array>
 #include <chrono>
 #include <string>
-#include <system_error>
 
 #include "ui/qa/native_qa_request.h"
 
@@ -25,7 +24,8 @@ constexpr std::chrono::milliseconds kWatchInterval{25};
 // name removed from it or renamed away (the driver taking back an answer).
 constexpr std::uint32_t kNameEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM;
 
-// The reports of names made and removed in `folder`, or -1 when the system gives none.
+// The reports of names made and removed in `folder` (the held folder's descriptor path: the watch
+// follows the folder itself, not its name), or -1 when the system gives none.
 int open_folder_reports(const std::filesystem::path& folder) {
     const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd >= 0 && ::inotify_add_watch(fd, folder.c_str(), kNameEvents | IN_ONLYDIR) < 0) {
@@ -37,10 +37,10 @@ int open_folder_reports(const std::filesystem::path& folder) {
 
 }  // namespace
 
-QaCommandWatcher::QaCommandWatcher(std::filesystem::path commands_dir, std::weak_ptr<RepaintTarget> target)
-    : commands_dir_(std::move(commands_dir)),
+QaCommandWatcher::QaCommandWatcher(std::shared_ptr<const QaFolder> commands, std::weak_ptr<RepaintTarget> target)
+    : commands_(std::move(commands)),
       target_(std::move(target)),
-      changes_fd_(open_folder_reports(commands_dir_)),
+      changes_fd_(open_folder_reports(commands_->descriptor_path())),
       stop_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       thread_([this](const std::stop_token& stop) { watch(stop); }) {}
 
@@ -79,17 +79,14 @@ std::uint64_t QaCommandWatcher::wake_count() const {
 }
 
 QaCommandWatcher::Pending QaCommandWatcher::pending_command() const {
-    std::error_code ec;
-    std::filesystem::directory_iterator it(commands_dir_, ec);
-    if (ec) return Pending::Nothing;
+    const auto names = commands_->names();
+    if (!names) return Pending::Nothing;
     std::set<std::uint64_t> commands;
     std::set<std::uint64_t> answers;
-    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        if (ec) return Pending::Nothing;
-        const std::string name = it->path().filename().string();
+    for (const std::string& name : *names) {
         if (const auto n = qa_command_file_sequence(name)) {
             commands.insert(*n);
-        } else if (const auto a = qa_answer_file_sequence(name); a && it->is_regular_file(ec)) {
+        } else if (const auto a = qa_answer_file_sequence(name); a && commands_->holds_regular_file(name)) {
             answers.insert(*a);
         }
     }

@@ -17,12 +17,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
 
+#include "ui/qa/native_qa_folder.h"
 #include "ui/worker/worker_mailbox.h"
 
 namespace cad::ui {
@@ -30,7 +30,7 @@ namespace cad::ui {
 class QaCommandWatcher {
 public:
     // Starts the watching thread (it sleeps until armed); `target` is asked for the wake-up frame.
-    QaCommandWatcher(std::filesystem::path commands_dir, std::weak_ptr<RepaintTarget> target);
+    QaCommandWatcher(std::shared_ptr<const QaFolder> commands, std::weak_ptr<RepaintTarget> target);
     ~QaCommandWatcher();
     QaCommandWatcher(const QaCommandWatcher&) = delete;
     QaCommandWatcher& operator=(const QaCommandWatcher&) = delete;
@@ -54,7 +54,7 @@ private:
     // interval, whichever comes first; then empties the queue of reports.
     void wait_for_folder_change();
 
-    std::filesystem::path commands_dir_;
+    std::shared_ptr<const QaFolder> commands_;
     std::weak_ptr<RepaintTarget> target_;
     const int changes_fd_;  // the system's reports of new names in the folder; -1 without them
     const int stop_fd_;     // written by the destructor to end that wait at once; -1 without it

@@ -70,11 +70,13 @@ protected:
     cad::test::TempDir dir;
     fs::path commands = dir.path() / "commands";
     std::shared_ptr<WakeCounter> window = std::make_shared<WakeCounter>();
+    // The folder as the channel holds it.
+    std::shared_ptr<const QaFolder> held() const { return std::make_shared<const QaFolder>(*QaFolder::open(commands)); }
 };
 
 TEST_F(CommandWatch, WakesOnceForACommandNotRunYetAndOnlyWhileArmed) {
     drop("000001.json");
-    QaCommandWatcher watch(commands, window);
+    QaCommandWatcher watch(held(), window);
     // Nothing wakes a watch that was never armed.
     EXPECT_EQ(window->wait_beyond(0, 60ms), 0);
 
@@ -107,7 +109,7 @@ TEST_F(CommandWatch, WakesOnceForACommandNotRunYetAndOnlyWhileArmed) {
 // A command renamed in just after the watch listed the folder is seen when it appears, not at the
 // next listing: the ping of a resting window costs its frames, not the listing's interval (25 ms).
 TEST_F(CommandWatch, ACommandRenamedInWakesTheWindowAtOnce) {
-    QaCommandWatcher watch(commands, window);
+    QaCommandWatcher watch(held(), window);
     std::vector<double> delays_ms;
     std::set<std::uint64_t> known;
     for (std::uint64_t n = 1; n <= 5; ++n) {
@@ -127,7 +129,7 @@ TEST_F(CommandWatch, ACommandRenamedInWakesTheWindowAtOnce) {
 // number) or is answered again as a duplicate (an earlier one). Neither makes a new name.
 TEST_F(CommandWatch, ARemovedAnswerWakesTheWindowAsTheChannelWouldActOnIt) {
     for (const char* name : {"000001.json", "000001.done.json", "000002.json", "000002.done.json"}) drop(name);
-    QaCommandWatcher watch(commands, window);
+    QaCommandWatcher watch(held(), window);
     watch.arm({1, 2}, 3);
     EXPECT_EQ(window->wait_beyond(0, 60ms), 0);
 

@@ -122,6 +122,7 @@ TEST_F(BoxSection, RemoveAndClearChangeTheDefinitionAndActivateTheBox) {
     GeometryRef a, b;
     a.owning_feature = b.owning_feature = FeatureId::new_id();
     b.hint.point = {1, 0, 0};
+    b.hint.index_at_creation = 1;
     Draft d;
     d.faces = {a, b};
     state.feature_draft.emplace();
@@ -138,8 +139,8 @@ TEST_F(BoxSection, RemoveAndClearChangeTheDefinitionAndActivateTheBox) {
     ui.frame(body);
     ui.frame(body);
     EXPECT_FALSE(changed);
-    ASSERT_TRUE(ui.request_click("Remove Face 1 - missing, reselect from Faces to Draft") ||
-                ui.request_click("Remove Face 1 from Faces to Draft"));
+    ASSERT_TRUE(ui.request_click("Remove Face 1 of (deleted feature) - missing, reselect from Faces to Draft") ||
+                ui.request_click("Remove Face 1 of (deleted feature) from Faces to Draft"));
     ui.frame(body);
     EXPECT_TRUE(changed);
     EXPECT_EQ(std::get<Draft>(state.feature_draft->definition).faces.size(), 1u);

@@ -73,7 +73,8 @@ struct ViewOverlayState {
     [[nodiscard]] bool over_controls() const { return over_heads_up || cube.takes_pointer(); }
 };
 // `pointer` in screen points; none while the view is not hovered. `uncovered` is the part of the
-// view the explorer leaves (the whole view without one): the cube stands in its top-right corner.
+// view the explorer leaves (the whole view without one): the cube stands in its top-right corner,
+// the toolbar at its top centre.
 ViewOverlayState view_overlays_early(AppState& state, const Rect& viewport, std::optional<Pos2> pointer,
                                      bool primary_clicked, bool escape, std::optional<Rect> uncovered = std::nullopt);
 // After the scene: the planes, the view cube and the toolbar, with their clicks.

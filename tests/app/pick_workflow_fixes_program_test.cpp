@@ -8,8 +8,8 @@
 //   diameter typed as "6" over the shown "6" of a circle drawn by pointer makes the radius
 //   exactly 3; Project Geometry's clicks say what they did;
 // - Draft opens on the faces to draft, so the side face picked first is drafted about the top
-//   plane (the volume of the frustum); Export STL refuses a ".glb" name and writes nothing; two
-//   new drawings in two tabs are named apart on the quit prompt.
+//   plane (the volume of the frustum); a click on a box is a click the test mode sees; Export STL refuses a ".glb" name
+//   and writes nothing; two new drawings in two tabs are named apart on the quit prompt.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -238,6 +238,8 @@ TEST_F(PickWorkflowProgram, DraftExportAndNewDrawings) {
     ok(*qa, "click_viewport", {{"x", 0.05}, {"y", 0.9}});
     EXPECT_EQ(status_of(ok(*qa, "command", {{"name", "Draft"}})), "Draft: select the faces to draft");
     EXPECT_EQ(status_of(pick(0, -kRadius, kHeight / 2)), "Faces to Draft: 1 listed");
+    // A click on a box makes it the active one, and is a click as the toolkit knows it.
+    for (const char* box : {"Neutral Plane", "Faces to Draft"}) ok(*qa, "click", {{"role", "Button"}, {"name", box}});
     ok(*qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
     // Drafted 5 degrees about the top plane, pulled along +Z: a frustum narrowing upwards.
     const double t = std::tan(5 * std::numbers::pi / 180);

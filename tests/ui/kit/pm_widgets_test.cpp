@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <map>
@@ -83,6 +84,14 @@ TEST(PmSelectionBox, ButtonsNameTheBoxAndReportRequests) {
         activated = activated || got.activate;
     });
     EXPECT_TRUE(activated);
+    // The toolkit itself holds the frame for the item under the pointer, as the test mode's check
+    // of an injected click asks it.
+    WidgetId under = 0;
+    ui.click(inside, [&](UiContext& ctx) {
+        body(ctx);
+        under = ImGui::GetCurrentContext()->HoveredId;
+    });
+    EXPECT_EQ(under, node(ui, "Faces to Remove")->id);
     const AccessBounds x = *node(ui, "Remove Face 1 from Faces to Remove")->bounds;
     activated = false;
     std::optional<std::size_t> removed;

@@ -7,9 +7,10 @@
 // - sketching: a sketch that a refused first click left empty is not kept when it is left; a
 //   diameter typed as "6" over the shown "6" of a circle drawn by pointer makes the radius
 //   exactly 3; Project Geometry's clicks say what they did;
-// - Draft opens on the faces to draft, so the side face picked first is drafted about the top
-//   plane (the volume of the frustum); a click on a box is a click the test mode sees; Export STL refuses a ".glb" name
-//   and writes nothing; two new drawings in two tabs are named apart on the quit prompt.
+// - Export STL refuses a ".glb" name and writes nothing; two new drawings in two tabs are named
+//   apart on the quit prompt; Draft opens on the faces to draft, so the side face picked first is
+//   drafted about the top plane (the volume of the frustum); a click on a box is a click the test
+//   mode sees.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,6 +90,13 @@ std::vector<Vec2> centres(const SketchNode& node) {
 std::optional<sketch::Circle> only_circle(const SketchNode& node) {
     for (const auto& [id, e] : node.sketch.entities)
         if (const auto* c = std::get_if<sketch::Circle>(&e.geo)) return *c;
+    return std::nullopt;
+}
+
+// The circle drawn beside the cylinder's own: the one of radius below 5.
+std::optional<sketch::Circle> drawn_circle(const Document& part) {
+    for (const auto& [id, node] : part.sketches)
+        if (auto c = only_circle(node); c && c->radius < 5) return c;
     return std::nullopt;
 }
 
@@ -208,21 +216,19 @@ TEST_F(PickWorkflowProgram, SketchClicksAndTypedValuesReachTheSketch) {
     ok(*qa, "command", {{"name", "Circle"}});
     pick(-15, 12, 0);
     pick(-12, 12, 0);
-    Document part = saved_part(*qa);
-    const SketchNode* drawn = sketch_named(part, "Sketch2");
-    ASSERT_TRUE(drawn && only_circle(*drawn));
-    EXPECT_NEAR(only_circle(*drawn)->radius, 3, 0.05);
-    EXPECT_NE(only_circle(*drawn)->radius, 3.0) << "the pointer gives a radius near 3, not 3";
+    std::optional<sketch::Circle> drawn = drawn_circle(saved_part(*qa));
+    ASSERT_TRUE(drawn);
+    EXPECT_NEAR(drawn->radius, 3, 0.05);
+    EXPECT_NE(drawn->radius, 3.0) << "the pointer gives a radius near 3, not 3";
     ok(*qa, "command", {{"name", "Smart Dimension"}});
     pick(-12, 12, 0);
     pick(-22, 18, 0);
     ok(*qa, "set_value", {{"name", "Dimension value"}, {"value", "6"}});
     const Json applied = ok(*qa, "click", {{"role", "Button"}, {"name", "Apply"}});
     EXPECT_TRUE(status_of(applied).starts_with("Dimension updated")) << applied.dump(2);
-    part = saved_part(*qa);
-    drawn = sketch_named(part, "Sketch2");
-    ASSERT_TRUE(drawn && only_circle(*drawn));
-    EXPECT_EQ(only_circle(*drawn)->radius, 3.0) << std::setprecision(17) << only_circle(*drawn)->radius;
+    drawn = drawn_circle(saved_part(*qa));
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->radius, 3.0) << std::setprecision(17) << drawn->radius;
 
     // Project Geometry's clicks: on empty space, then on the cylinder's top edge.
     ok(*qa, "command", {{"name", "Convert Entities"}});
@@ -232,8 +238,30 @@ TEST_F(PickWorkflowProgram, SketchClicksAndTypedValuesReachTheSketch) {
     ok(*qa, "quit", {{"discard", true}});
 }
 
-TEST_F(PickWorkflowProgram, DraftExportAndNewDrawings) {
-    // Draft with nothing selected takes the first face picked as a face to draft.
+TEST_F(PickWorkflowProgram, ExportNewDrawingsAndDraft) {
+    // Export STL writes STL only under a name that says so.
+    const fs::path glb = dir / "cylinder.glb";
+    ok(*qa, "arm_file_dialog", {{"purpose", "save"}, {"path", glb.string()}});
+    EXPECT_EQ(status_of(ok(*qa, "command", {{"name", "Export STL"}})),
+              "STL export failed: STL export requires a .stl filename");
+    EXPECT_FALSE(fs::exists(glb));
+    const fs::path stl = dir / "cylinder.stl";
+    ok(*qa, "arm_file_dialog", {{"purpose", "save"}, {"path", stl.string()}});
+    EXPECT_TRUE(status_of(ok(*qa, "command", {{"name", "Export STL"}})).starts_with("Exported ")) << stl;
+    EXPECT_TRUE(fs::exists(stl));
+
+    // A new drawing in this tab and one in a second.
+    const auto ready = [](const std::string& s) { return s.starts_with("Drawing sheet ready"); };
+    ok(*qa, "command", {{"name", "New Drawing"}});
+    EXPECT_TRUE(ready(test::status_when(*qa, ready)));
+    ok(*qa, "open", {{"path", save_cylinder(dir / "second.cadpart").string()}});
+    settled_state(*qa);
+    ok(*qa, "command", {{"name", "New Drawing"}});
+    EXPECT_TRUE(ready(test::status_when(*qa, ready)));
+
+    // In a third tab, Draft with nothing selected takes the first face picked as a face to draft.
+    ok(*qa, "open", {{"path", save_cylinder(dir / "third.cadpart").string()}});
+    settled_state(*qa);
     ok(*qa, "standard_view", {{"name", "isometric"}});
     ok(*qa, "click_viewport", {{"x", 0.05}, {"y", 0.9}});
     EXPECT_EQ(status_of(ok(*qa, "command", {{"name", "Draft"}})), "Draft: select the faces to draft");
@@ -247,28 +275,9 @@ TEST_F(PickWorkflowProgram, DraftExportAndNewDrawings) {
                                                t * t * kHeight * kHeight * kHeight / 3);
     EXPECT_NEAR(volume(settled_state(*qa)), frustum, 0.5);
 
-    // Export STL writes STL only under a name that says so.
-    const fs::path glb = dir / "cylinder.glb";
-    ok(*qa, "arm_file_dialog", {{"purpose", "save"}, {"path", glb.string()}});
-    EXPECT_EQ(status_of(ok(*qa, "command", {{"name", "Export STL"}})),
-              "STL export failed: STL export requires a .stl filename");
-    EXPECT_FALSE(fs::exists(glb));
-    const fs::path stl = dir / "cylinder.stl";
-    ok(*qa, "arm_file_dialog", {{"purpose", "save"}, {"path", stl.string()}});
-    EXPECT_TRUE(status_of(ok(*qa, "command", {{"name", "Export STL"}})).starts_with("Exported ")) << stl;
-    EXPECT_TRUE(fs::exists(stl));
-
-    // Two new drawings, one in each of two tabs, are two names on the quit prompt.
-    const auto ready = [](const std::string& s) { return s.starts_with("Drawing sheet ready"); };
-    ok(*qa, "command", {{"name", "New Drawing"}});
-    EXPECT_TRUE(ready(test::status_when(*qa, ready)));
-    ok(*qa, "open", {{"path", save_cylinder(dir / "second.cadpart").string()}});
-    settled_state(*qa);
-    ok(*qa, "command", {{"name", "New Drawing"}});
-    EXPECT_TRUE(ready(test::status_when(*qa, ready)));
+    // The two new drawings are two names on the quit prompt (beside the part the draft changed).
     const Json asked = ok(*qa, "quit");
     ASSERT_EQ(asked["data"]["closing"], false) << asked.dump(2);
-    // The part the draft changed is on the prompt too.
     std::vector<std::string> drawings;
     for (const std::string& name : asked["data"]["unsaved"])
         if (name.starts_with("Drawing")) drawings.push_back(name);

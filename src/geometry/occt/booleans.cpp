@@ -117,7 +117,7 @@ struct BooleanRun {
     TopoDS_Shape result;
     ShapeHistory body;
     ShapeHistory tool;
-    std::shared_ptr<const ResultIndex> index;  // of the result, when the histories were matched
+    std::shared_ptr<const ResultIndex> index{};  // of the result, when the histories were matched
 };
 
 template <class Algo>

@@ -281,7 +281,8 @@ void qa_process_commands(NativeQaChannel& channel, UiContext& ui, AppState& stat
     const bool idle = !channel.active && !channel.quitting && !channel.gap && !channel.reread && !channel.ready &&
                       channel.frame >= 2 && channel.watcher;
     if (idle) {
-        channel.watcher->arm(channel.executed);
+        channel.watcher->arm(channel.executed, channel.next_expected,
+                             channel.last_listing ? *channel.last_listing + kListingInterval : QaClock::time_point{});
         return;
     }
     if (channel.watcher) channel.watcher->disarm();

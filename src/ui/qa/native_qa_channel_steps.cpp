@@ -104,7 +104,7 @@ std::string qa_deadline_text(const QaStep& step, const UiContext& ui, const AppS
     switch (step.kind) {
         case QaStep::Kind::Settle: return qa_settle_failure_text(state);
         case QaStep::Kind::ScreenshotRequested:
-            return std::string(kQaWindowShellName) + " did not deliver the screenshot (is the window minimized?)";
+            return fmt::format("{} did not deliver the screenshot (is the window minimized?)", kQaWindowShellName);
         case QaStep::Kind::Resize: {
             const Pos2 now = ui.input().screen_size();
             return fmt::format("the window did not reach {}x{} (now [{:.1f} {:.1f}])", step.size[0], step.size[1],

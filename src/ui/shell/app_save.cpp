@@ -81,20 +81,13 @@ void record_save_success(AppState& state, DocumentKind kind, const std::filesyst
     save_recent_files(state, target);
 }
 
-// The drawing under the tab's guard, as the part and the assembly are written.
-std::expected<void, CadError> save_drawing_guarded(AppState& state, const std::filesystem::path& path) {
-    const DrawingDocument drawing = collect_drawing_sheets(*state.drawing_mode);
-    std::lock_guard lock(state.autosave_guard->mutex);
-    auto saved = save_drawing_file(drawing, path);
-    if (saved) state.autosave_guard->generation.fetch_add(1);
-    return saved;
-}
-
 std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std::filesystem::path& target) {
     const std::string ext = extension_text(target);
     if (valid_utf8_prefix(ext) != ext.size() || !is_drawing_extension(ext))
         return std::unexpected(refusal("Save drawings with the .caddraw extension; model files are saved separately"));
-    if (auto saved = save_drawing_guarded(state, target); !saved)
+    // Under the tab's guard, as the part and the assembly are written.
+    if (auto saved = save_drawing_counted(*state.autosave_guard, collect_drawing_sheets(*state.drawing_mode), target);
+        !saved)
         return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
     const std::optional<std::filesystem::path> before = drawing_path_of(state);
     if (before && !same_path_lexically(*before, target)) {

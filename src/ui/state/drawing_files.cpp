@@ -1,6 +1,7 @@
 #include "ui/state/drawing_files.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "file_io/drawing_file.h"
 #include "file_io/drawing_sources.h"
@@ -41,6 +42,14 @@ std::string drawing_title(const DrawingModeState& mode) {
     }
     if (blank(title)) return "Drawing";
     return title;
+}
+
+std::expected<void, CadError> save_drawing_counted(AutosaveGuard& slot, const DrawingDocument& drawing,
+                                                   const std::filesystem::path& path) {
+    std::lock_guard lock(slot.mutex);
+    auto saved = save_drawing_file(drawing, path);
+    if (saved) slot.generation.fetch_add(1);
+    return saved;
 }
 
 bool drawing_is_unsaved(const DocumentSession& session) {

@@ -11,6 +11,7 @@
 #include "ui/kit/access_descriptions.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_scene.h"
+#include "ui/view3d/in_context_scene.h"
 #include "ui/state/assembly_selection.h"
 #include "ui/state/component_gizmo_input.h"
 #include "ui/state/component_insert.h"
@@ -347,6 +348,12 @@ ViewportScene part_viewport_scene(const AppState& state) {
         if (!is_body_visible(state.part, body.body)) continue;
         if (auto instance = part_scene_instances(context, body)) scene.instances.push_back(std::move(*instance));
     }
+    // A part edited in its assembly is shown where it sits among the other components; they are
+    // drawn only, and a click on one is refused by the pointer routing.
+    for (SceneInstance& instance : assembly_scene_instances(state).instances) {
+        instance.pickable = 0;
+        scene.instances.push_back(std::move(instance));
+    }
     if (state.preview_display && state.preview_display->mesh) {
         SceneInstance preview;
         preview.mesh = state.preview_display->mesh;
@@ -530,6 +537,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // 15. Display meshes and the section view.
     if (state.editor_mode != EditorMode::Assembly) {
         complete_display_meshes(state);
+        sync_in_context_bodies(state);
         request_section_clip(state);
         refresh_flat_pattern_display(state);
         // A reference mesh's file is read the first time the mesh is shown.

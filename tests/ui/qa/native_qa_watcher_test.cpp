@@ -1,5 +1,7 @@
 // The watch on the commands folder of a resting test-mode window, on a real folder: which names
-// wake the window and how often, and how soon after the driver renames its command in.
+// wake the window and how often, how soon after the driver renames its command in, and that an
+// answer the driver removes wakes it too (at once for the expected number, any other not before
+// the channel would list the folder again).
 
 #include "ui/qa/native_qa_watcher.h"
 
@@ -76,9 +78,9 @@ TEST_F(CommandWatch, WakesOnceForACommandNotRunYetAndOnlyWhileArmed) {
     // Nothing wakes a watch that was never armed.
     EXPECT_EQ(window->wait_beyond(0, 60ms), 0);
 
-    watch.arm({1});
-    // A command already run, an answer, a file still being written and other names are no reason.
     drop("000001.done.json");
+    watch.arm({1});
+    // A command already answered, a file still being written and other names are no reason.
     std::ofstream(commands / "000002.json.part") << "{";
     std::ofstream(commands / "notes.txt") << "x";
     EXPECT_EQ(window->wait_beyond(0, 60ms), 0);
@@ -91,8 +93,10 @@ TEST_F(CommandWatch, WakesOnceForACommandNotRunYetAndOnlyWhileArmed) {
     EXPECT_EQ(window->wait_beyond(1, 60ms), 1);
 
     // Armed again with a command already waiting, it wakes at once; disarmed, it stays quiet.
+    drop("000002.done.json");
     watch.arm({1, 2});
     EXPECT_EQ(window->wait_beyond(1, 2000ms), 2);
+    drop("000003.done.json");
     watch.arm({1, 2, 3});
     watch.disarm();
     drop("000004.json");
@@ -117,6 +121,36 @@ TEST_F(CommandWatch, ACommandRenamedInWakesTheWindowAtOnce) {
     }
     std::ranges::sort(delays_ms);
     EXPECT_LT(delays_ms[2], 10.0) << "median of the wake delays, ms";
+}
+
+// The driver takes an answer back so that the command runs again from its file (the expected
+// number) or is answered again as a duplicate (an earlier one). Neither makes a new name.
+TEST_F(CommandWatch, ARemovedAnswerWakesTheWindowAsTheChannelWouldActOnIt) {
+    for (const char* name : {"000001.json", "000001.done.json", "000002.json", "000002.done.json"}) drop(name);
+    QaCommandWatcher watch(commands, window);
+    watch.arm({1, 2}, 3);
+    EXPECT_EQ(window->wait_beyond(0, 60ms), 0);
+
+    // Number 2's answer removed while 2 is expected again: it runs from its file, so at once.
+    watch.arm({1, 2}, 2);
+    fs::remove(commands / "000002.done.json");
+    EXPECT_EQ(window->wait_beyond(0, 2000ms), 1);
+    drop("000002.done.json");
+
+    // Number 1's answer removed while 3 is expected: only the channel's listing answers it, so the
+    // window is woken when that listing is due and not before.
+    const auto listing_from = Clock::now() + 300ms;
+    watch.arm({1, 2}, 3, listing_from);
+    fs::remove(commands / "000001.done.json");
+    EXPECT_EQ(window->wait_beyond(1, 150ms), 1) << "woken before the channel would list the folder";
+    EXPECT_EQ(window->wait_beyond(1, 2000ms), 2);
+    EXPECT_GE(window->last(), listing_from);
+    // An answer renamed away counts as removed.
+    drop("000001.done.json");
+    watch.arm({1, 2}, 2);
+    EXPECT_EQ(window->wait_beyond(2, 60ms), 2);
+    fs::rename(commands / "000002.done.json", dir.path() / "taken.json");
+    EXPECT_EQ(window->wait_beyond(2, 2000ms), 3);
 }
 
 }  // namespace

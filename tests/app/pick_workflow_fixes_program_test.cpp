@@ -279,8 +279,8 @@ TEST_F(PickWorkflowProgram, ExportNewDrawingsAndDraft) {
     const Json asked = ok(*qa, "quit");
     ASSERT_EQ(asked["data"]["closing"], false) << asked.dump(2);
     std::vector<std::string> drawings;
-    for (const std::string& name : asked["data"]["unsaved"])
-        if (name.starts_with("Drawing")) drawings.push_back(name);
+    for (const Json& name : asked["data"]["unsaved"])
+        if (const std::string text = name; text.starts_with("Drawing")) drawings.push_back(text);
     std::sort(drawings.begin(), drawings.end());
     EXPECT_EQ(drawings, (std::vector<std::string>{"Drawing1", "Drawing2"})) << asked["data"].dump();
     ok(*qa, "quit", {{"discard", true}});

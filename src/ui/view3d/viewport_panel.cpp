@@ -320,6 +320,12 @@ SceneInstance flat_pattern_instance(const AppState& state) {
 
 }  // namespace
 
+ViewportResponse sketch_input_response(const ViewportResponse& response, bool pick_opened_sketch) {
+    ViewportResponse out = response;
+    if (pick_opened_sketch) out.clicked = false;
+    return out;
+}
+
 ViewportScene part_viewport_scene(const AppState& state) {
     ViewportScene scene;
     const PartSceneContext context{
@@ -589,6 +595,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         viewport_component_menu(ctx, state, menu_component);
     }
     FeatureHandleFrame handle_frame;
+    bool opened_sketch = false;  // this frame's pick made or opened the sketch now being edited
     // Project Geometry picks the model's edges and faces from inside the sketch.
     const bool picks_model = state.editor_mode == EditorMode::Part ||
                              (state.editor_mode == EditorMode::Sketch && state.sketch_mode->project_geometry);
@@ -651,7 +658,9 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         }
         const std::vector<SelectionItem> selection_before = state.selection;
         const std::optional<SelectionItem> hovered_before = state.hovered;
+        const EditorMode mode_before = state.editor_mode;
         route_part_pointer(state, scene.instances, part_pointer);
+        opened_sketch = mode_before != EditorMode::Sketch && state.editor_mode == EditorMode::Sketch;
         const bool same_hover = hovered_before.has_value() == state.hovered.has_value() &&
                                 (!hovered_before || same_selection_item(*hovered_before, *state.hovered));
         const bool same_selection = std::equal(selection_before.begin(), selection_before.end(),
@@ -687,7 +696,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // The sketch being edited: its drawing, hover, tools and clicks.
     if (state.editor_mode == EditorMode::Sketch && state.active_sketch) {
         DrawListPainter painter(ctx, draw);
-        sketch_input(ctx, painter, rect, response, state, *state.active_sketch);
+        sketch_input(ctx, painter, rect, sketch_input_response(response, opened_sketch), state, *state.active_sketch);
     }
     // The 3D sketch being edited: its tool panel, the placing clicks and its drawing.
     if (state.editor_mode == EditorMode::Sketch3d) {

@@ -33,11 +33,12 @@ bool drawing_is_unsaved(const DocumentSession& session);
 // source properties, and a link that finds no text, or no title at all, gives "Drawing".
 std::string drawing_title(const DrawingModeState& mode);
 
-// A drawing file read for a tab: its drawing-mode state with the baseline taken, the number of
-// sheets whose source changed or cannot be read, and whether some sheet holds views projected
-// in the older mirrored form.
+// A drawing file read for a tab: its drawing-mode state with the baseline taken, the drawing as
+// the file holds it, the number of sheets whose source changed or cannot be read, and whether
+// some sheet holds views projected in the older mirrored form.
 struct OpenedDrawing {
     DrawingModeState mode;
+    DrawingDocument as_read;  // the file's drawing before its stale sheets were marked
     std::size_t stale_sheets = 0;
     bool mirrored_views = false;
 };

@@ -134,16 +134,12 @@ TEST(FileSafetyProgram, FileVerbsWriteNothingIntoTheSharedRootNorThroughANul) {
     const fs::path root = fs::canonical(fs::temp_directory_path());
     if (root_is_shared(root)) {
         const std::string name = "korvex-root-" + std::to_string(::getpid()) + ".cadpart";
-        const std::pair<fs::path, fs::path> writes[] = {
-            {root / name, root},
-            {docs / ".." / ".." / name, docs / ".." / ".."},
-        };
-        for (const auto& [path, parent] : writes) {
+        for (const fs::path& path : {root / name, docs / ".." / ".." / name}) {
             SCOPED_TRACE(path.string());
             const Json saved = qa.call("save_as", {{"path", path.string()}});
             EXPECT_EQ(saved["ok"], false) << saved.dump(2);
             EXPECT_EQ(saved["error"],
-                      "parent directory must be this user's and closed to other users: " + parent.string());
+                      "parent directory must be this user's and closed to other users: " + root.string());
             EXPECT_FALSE(fs::exists(root / name));
         }
         const Json exported = qa.call("export", {{"format", "step"}, {"path", (root / (name + ".step")).string()}});

@@ -254,6 +254,11 @@ TEST(FileSafetyProgram, APartReplacedByAnotherProgramIsNotSavedOverWithoutAWord)
     const Json asked = held_in_context["data"]["dialogs"];
     EXPECT_NE(std::find(asked.begin(), asked.end(), "File Changed on Disk"), asked.end()) << asked.dump();
     EXPECT_EQ(features_on_disk(p), 7u);
+    // The part edited inside its assembly is saved to its own file only: Save As is not offered.
+    test::ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", (docs / "elsewhere.cadpart").string()}});
+    EXPECT_EQ(qa.call("click", {{"role", "Button"}, {"name", "Save As\u2026"}})["error"],
+              "accessible target Button 'Save As\u2026' is disabled: A part edited in its assembly is saved to its own "
+              "file only");
     EXPECT_EQ(status(test::ok(qa, "click", {{"role", "Button"}, {"name", "Overwrite"}})), "Saved " + p.string());
     EXPECT_EQ(load_part_file(p)->features.size(), block_features);
     EXPECT_EQ(test::ok(qa, "click", {{"role", "Button"}, {"name", "Exit Edit Part"}})["mode"], "Assembly");

@@ -14,6 +14,7 @@
 #include "ui/view3d/hover.h"
 #include "ui/view3d/viewport_panel.h"
 #include "viewport/pick_index.h"
+#include "ui/view3d/pick_candidates.h"
 
 namespace cad::ui {
 namespace {

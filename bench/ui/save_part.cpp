@@ -13,7 +13,7 @@
 #include "document/history.h"
 #include "file_io/part_file.h"
 #include "geometry/null_kernel.h"
-#include "ui/state/app_files.h"
+#include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
 #include "../scratch_folder.h"
 

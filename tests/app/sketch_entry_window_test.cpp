@@ -3,7 +3,7 @@
 // tab opens "Sketch1" on Top in sketch mode with the view looking straight down (normal to Top),
 // and the Finish Sketch bar over the view returns to part mode with the sketch selected.
 #include "ui/view3d/overlays.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"

@@ -1,4 +1,4 @@
-#include "ui/state/mate_picks.h"
+#include "ui/assembly/mate_picks.h"
 
 #include <fmt/format.h>
 
@@ -13,8 +13,10 @@
 #include "ui/state/app_state.h"
 #include "ui/view3d/hover.h"
 #include "ui/assembly/component_drag.h"
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/mate_commands.h"
 #include "ui/assembly/subassembly_face_picks.h"
+#include "ui/view3d/pick_candidates.h"
+#include "ui/assembly/assembly_refresh.h"
 
 namespace cad::ui {
 

@@ -6,7 +6,7 @@
 #include "drawing/dimension_text.h"
 #include "drawing/engineering_page.h"
 #include "drawing/sheet_composer.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

@@ -13,7 +13,7 @@
 #include "cad_core/unicode.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_tools.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/length_entry.h"
 
 namespace cad::ui {

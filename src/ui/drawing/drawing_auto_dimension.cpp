@@ -12,7 +12,7 @@
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_selection_rows.h"
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

@@ -17,7 +17,7 @@
 #include "drawing/view_components.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_sheet_queries.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

@@ -13,7 +13,7 @@
 #include "ui/drawing/drawing_annotation_edits.h"
 #include "ui/drawing/drawing_symbol_edit.h"
 #include "ui/drawing/drawing_tools.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

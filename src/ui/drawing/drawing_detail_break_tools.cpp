@@ -13,7 +13,7 @@
 #include "drawing/view_detail.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_tools.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

@@ -8,7 +8,7 @@
 #include "ui/drawing/drawing_refresh_block.h"
 #include "ui/drawing/drawing_sheet_properties.h"
 #include "ui/drawing/drawing_view_edit_sections.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

@@ -15,7 +15,7 @@
 #include "drawing/dimension_measure.h"
 #include "ui/drawing/drawing_dimension_tool.h"
 #include "ui/drawing/drawing_edge_picks.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

@@ -15,7 +15,7 @@
 #include "drawing/view_placement.h"
 #include "drawing/view_projected.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/drawing_view_projection.h"
 #include "ui/drawing/section_view_projection.h"
 #include "ui/drawing/standard_drawing_views.h"

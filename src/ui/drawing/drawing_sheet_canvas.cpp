@@ -4,7 +4,7 @@
 
 #include "drawing/engineering_page.h"
 #include "ui/drawing/drawing_active_sheet.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

@@ -12,7 +12,7 @@
 #include "drawing/view_detail.h"
 #include "drawing/view_edit.h"
 #include "drawing/view_projected.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

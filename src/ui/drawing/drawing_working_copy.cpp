@@ -1,6 +1,6 @@
 // The working copy of the active sheet, its baseline and the undo record of sheet edits.
 
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 #include "ui/drawing/drawing_tools.h"
 

@@ -33,7 +33,7 @@
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_source_shapes.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/model_drawing_state.h"
 #include "ui/drawing/model_drawing_tabs.h"
 #include "ui/drawing/standard_drawing.h"

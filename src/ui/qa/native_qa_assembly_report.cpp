@@ -7,10 +7,10 @@
 
 #include "assembly/assembly_edits.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_panel.h"
-#include "ui/state/assembly_selection.h"
-#include "ui/state/mate_commands.h"
-#include "ui/state/mate_texts.h"
+#include "ui/assembly/assembly_panel.h"
+#include "ui/assembly/assembly_selection.h"
+#include "ui/assembly/mate_commands.h"
+#include "ui/assembly/mate_texts.h"
 #include "ui/assembly/mates_list.h"
 #include "ui/qa/native_qa_report.h"
 

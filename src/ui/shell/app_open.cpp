@@ -4,12 +4,12 @@
 
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
-#include "ui/state/app_files.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/autosave_bookkeeping.h"
+#include "ui/shell/app_files.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/shell/autosave_bookkeeping.h"
 #include "ui/state/document_names.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_files.h"
+#include "ui/drawing/drawing_files.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_summaries.h"
 

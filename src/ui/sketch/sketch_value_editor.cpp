@@ -10,7 +10,7 @@
 #include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/draw_list_painter.h"
-#include "ui/state/sketch_dimension_values.h"
+#include "ui/sketch/sketch_dimension_values.h"
 #include "ui/kit/theme_visuals.h"
 #include "ui/kit/widgets.h"
 

@@ -16,10 +16,11 @@
 #include "document/configurations.h"
 #include "document/undo.h"
 #include "support/assembly_on_disk.h"
-#include "ui/state/app_files.h"
+#include "ui/shell/app_files.h"
 #include "ui/commands/command_executor.h"
 #include "ui/state/document_tabs.h"
 #include "ui/assembly/edit_in_context.h"
+#include "ui/assembly/assembly_refresh.h"
 
 namespace cad::ui {
 namespace {

@@ -19,8 +19,8 @@
 #include "support/box_view.h"
 #include "ui/drawing/drawing_annotation_edits.h"
 #include "ui/drawing/drawing_symbol_edit.h"
-#include "ui/state/drawing_undo.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_undo.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

@@ -40,7 +40,7 @@
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_exports.h"
 #include "ui/drawing/model_drawing.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/page_view_projection.h"
 
 namespace cad::ui {

@@ -15,7 +15,7 @@
 
 #include "support/drawing_tool_sheet.h"
 #include "ui/drawing/drawing_tool_click.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

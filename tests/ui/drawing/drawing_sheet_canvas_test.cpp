@@ -10,7 +10,7 @@
 #include "drawing/drawing_sheets.h"
 #include "support/box_view.h"
 #include "ui/drawing/drawing_sheet_canvas.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

@@ -15,6 +15,7 @@
 // drawing_source_saved_refresh_test.cpp.
 
 #include "drawing_source_refresh_fixture.h"
+#include "ui/drawing/drawing_files.h"
 
 namespace cad::ui {
 namespace {

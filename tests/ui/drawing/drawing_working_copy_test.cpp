@@ -17,7 +17,7 @@
 #include <string>
 
 #include "drawing/drawing_sheets.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

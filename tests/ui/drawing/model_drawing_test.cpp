@@ -47,7 +47,7 @@
 #include "file_io/pdf_export.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/model_drawing_state.h"
 #include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"

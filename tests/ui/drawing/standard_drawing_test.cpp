@@ -11,7 +11,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/profile.h"
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

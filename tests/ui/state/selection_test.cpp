@@ -12,6 +12,8 @@
 // - a rebuild whose tessellation fails leaves the body undrawn and unpickable, not drawn with
 //   the mesh of the rebuild before.
 #include "ui/state/selection.h"
+#include "ui/view3d/pick_candidates.h"
+#include "ui/view3d/box_selection.h"
 
 #include <gtest/gtest.h>
 

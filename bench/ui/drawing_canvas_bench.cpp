@@ -19,6 +19,7 @@
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {

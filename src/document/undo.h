@@ -188,6 +188,18 @@ bool undo_jump_to_revision(UndoStack<Doc>& stack, Doc& document, std::uint64_t r
     return false;
 }
 
+// The document as it stood at `revision`: the present one, or the snapshot of an undo or redo
+// entry; none when the history holds that state no more.
+template <class Doc>
+const Doc* document_at_revision(const UndoStack<Doc>& stack, const Doc& document, std::uint64_t revision) {
+    if (stack.current_revision == revision) return &document;
+    for (const auto& entry : stack.undo_entries)
+        if (entry.revision == revision) return &entry.snapshot;
+    for (const auto& entry : stack.redo_entries)
+        if (entry.revision == revision) return &entry.snapshot;
+    return nullptr;
+}
+
 // The history panel's rows, newest state first: the redo entries in stored order, then the
 // undo entries newest first, the newest undo entry marked current.
 template <class Doc>

@@ -55,7 +55,7 @@ TEST_F(Sketch3dWindow, TwoClicksWithTheLineToolAddOnePaintedLine) {
     const auto before = capture();
     const std::size_t steps = state.part_history.undo_entries.size();
 
-    for (const auto [px, py] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+    for (const auto& [px, py] : {std::pair{ax, ay}, std::pair{bx, by}}) {
         move(x, *w, px, py);
         ASSERT_TRUE(state.sketch_mode->sketch3d.hover) << "the pointer finds the XY plane at " << px << ", " << py;
         x.button(*w, px, py, Button1, true);

@@ -63,9 +63,7 @@ void mark_assembly_changed(AppState& state) {
     state.assembly_changed = true;
     state.mate_status_check_pending = false;
     // What the checks said belongs to the assembly as it was.
-    state.interference.report.reset();
-    state.clearance_result.reset();
-    state.clearance_text.reset();
+    clear_assembly_measurements(state);
 }
 
 void refresh_assembly(AppState& state) {
@@ -234,11 +232,12 @@ bool check_part_cache_sources(AppState& state) {
             ++it;
             continue;
         }
-        const std::optional<FileStamp> recorded =
-            std::holds_alternative<FileSource>(model.source) ? std::get<FileSource>(model.source).stamp : std::nullopt;
+        std::optional<FileStamp> recorded;
+        if (const auto* file = std::get_if<FileSource>(&model.source)) recorded = file->stamp;
         const std::optional<FileStamp> now = current_stamp(it->first.path);
         const bool in_tab = open_in_tab(it->first);
-        const bool changed = !sessions_current || in_tab || (now ? now != recorded : recorded.has_value());
+        const bool stamp_moved = now && recorded ? *now != *recorded : now.has_value() != recorded.has_value();
+        const bool changed = !sessions_current || in_tab || stamp_moved;
         if (!changed) {
             ++it;
         } else if (in_tab || now) {

@@ -60,7 +60,9 @@ std::vector<Matrix4> component_world_transforms(const AssemblyDoc& assembly, con
 // suppressed ones, which the refresh gives no meshes, and while isolating every component outside
 // the isolated set. Tints, the first that applies: selected; involved in an interference of the
 // check made at the assembly's current revision; hovered, unless the mate editor is picking
-// faces. Pattern instances take the selected or hovered tint of their seed only.
+// faces. Pattern instances take the selected or hovered tint of their seed only. A component's
+// faces that stand for a mate's entities (mate_highlight_faces: the open editor's sides, else
+// the faces the component clicks collected for the next Mate) are drawn selected.
 AssemblyScene build_assembly_scene(const AppState& state);
 
 // The components the last interference check found overlapping, when it was made at the
@@ -69,6 +71,10 @@ std::set<ComponentId> interfering_components(const AppState& state);
 
 // What one instance shows; none for a key the scene does not hold.
 std::optional<AssemblyInstanceOwner> assembly_instance_owner(const AssemblyScene& scene, const InstanceKey& key);
+
+// Whether the key is that of a component pattern instance's copy of a seed body, as the scene
+// keys those copies (the seed mesh's pick id mixed with the instance's own key).
+bool is_pattern_instance_key(const AppState& state, const InstanceKey& key);
 
 // A component face under the pointer, the pointer relative to the view's top-left corner in a
 // view of `view_size` points, within the face pick tolerance.

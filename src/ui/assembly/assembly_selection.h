@@ -48,7 +48,7 @@ void component_selection_click(AppState& state, const AssemblyScene& scene, Pos2
 
 // One frame of the pointer over an assembly: the hover, then a click, over the scene built for
 // this frame. Positions are relative to the view's top-left corner. The scene comes back built
-// again when the hover or the selection changed what it tints.
+// again when the hover, the selection or the faces kept for the next Mate changed what it tints.
 struct AssemblyPointerInput {
     std::optional<Pos2> hover;  // none: the pointer is not over the model
     std::optional<Pos2> click;  // a primary click this frame

@@ -80,7 +80,9 @@ std::optional<AssemblySolveReport> solve_component_edit(AppState& state, Assembl
 }
 
 void clear_assembly_measurements(AppState& state) {
-    state.interference.report.reset();
+    // The hits, their owners and the completeness go with the report: a check of the assembly
+    // as it was says nothing of the assembly as it is.
+    state.interference = InterferenceCheck{};
     state.clearance_result.reset();
     state.clearance_text.reset();
 }

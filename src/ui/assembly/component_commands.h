@@ -24,8 +24,8 @@ namespace cad::ui {
 
 // Solves the mates of `edited` and applies a solved result to it; none when it has no mates.
 std::optional<AssemblySolveReport> solve_component_edit(AppState& state, AssemblyDoc& edited);
-// Forgets the interference report and the clearance measurement after an edit that invalidates
-// them.
+// Forgets the last interference check (its report, hits, owners and completeness) and the
+// clearance measurement after an edit that invalidates them.
 void clear_assembly_measurements(AppState& state);
 
 // ---- queries --------------------------------------------------------------------------------

@@ -355,15 +355,6 @@ void finish_edit_part_in_context(AppState& state) {
     }
 }
 
-std::optional<std::string> other_component_reference_message(const AppState& state, const ComponentId& picked) {
-    if (!state.in_context_edit) return std::nullopt;
-    const std::string name = component_instance_label(state.assembly, picked).value_or("That component");
-    return fmt::format(
-        "{} is another component: in-context references are not supported. Use a face, edge or plane of {} (Exit "
-        "Edit Part to work on {})",
-        name, state.in_context_edit->component_label, name);
-}
-
 std::optional<std::string> in_context_part_label(const AppState& state) {
     if (!state.in_context_edit) return std::nullopt;
     return state.in_context_edit->component_label;

@@ -138,7 +138,10 @@ std::expected<ComponentLeafBodies, std::string> collect_nested_leaf_bodies(
             auto [it, fresh] = owners.try_emplace((*flat)[i].key);
             if (fresh) {
                 it->second = draw_owner();
-                out.nested_labels.emplace(it->second, fmt::format("{} / Body {}", owner_label, i + 1));
+                const std::vector<std::string>& inside = model->second.placed_labels;
+                out.nested_labels.emplace(it->second, i < inside.size()
+                                                          ? fmt::format("{} / {}", owner_label, inside[i])
+                                                          : fmt::format("{} / Body {}", owner_label, i + 1));
             }
             Matrix4 where = placement;
             if (i < placed_for.size() && placed_for[i]) {

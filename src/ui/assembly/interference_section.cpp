@@ -61,6 +61,8 @@ InterferenceSectionView interference_section_view(const AppState& state) {
     if (check.report) view.interference = ReportLine{*check.report, interference_tone(check)};
     view.show_result_hint = results_name_current_components(state);
 
+    // Hits of a check made before the assembly last changed are not listed as if they held.
+    if (check.revision != state.assembly_history.current_revision) return view;
     const std::set<ComponentId> chosen(selected.begin(), selected.end());
     view.rows.reserve(check.results.size());
     for (std::size_t i = 0; i < check.results.size(); ++i) {

@@ -54,6 +54,11 @@ std::string mate_pick_mismatch(const MateKind& kind, std::string_view label_a, M
                                std::string_view label_b, MatePickClass class_b);
 // The label up to its first " (".
 std::string describe_mate_geometry(std::string_view label);
+// The element labels of the pick texts: a picked vertex by its name, or "That vertex" when it has
+// none; a picked edge by the short label of its entity, or "That edge" when no entity was picked
+// or it has no name.
+std::string vertex_label(const MateEntityGeometry* vertex);
+std::string edge_label(const MateEntityGeometry* edge);
 
 // A vertex is a corner when at least two ordinary (sharp) edges end in it.
 bool is_corner_vertex(const TopologyDescription& topology, std::uint32_t vertex);
@@ -95,9 +100,10 @@ void pick_mate_entity(AppState& state, const PickTarget& picked);
 void mate_pick_click(AppState& state, std::span<const SceneInstance> instances, double x, double y, double width,
                      double height);
 
-// Marks the face or edge behind each filled side of the open mate editor as selected in the
-// drawn instances, so the user sees what the mate will use while the editor waits (a vertex has
-// no highlight of its own and is left as drawn).
+// Marks the edge behind each filled side of the open mate editor as selected in the drawn
+// instances, so the user sees what the mate will use while the editor waits. A side that a face
+// offers is left to the scene, which tints faces by the mate kind's rule (mate_highlight_faces);
+// a vertex has no highlight of its own and is left as drawn.
 void mark_mate_picks(const AppState& state, std::span<SceneInstance> instances);
 
 // The points a vertex pick for a mate may take on each drawn body of the component, by pick id,

@@ -1,4 +1,5 @@
 #include "ui/drawing/drawing_active_sheet.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <vector>
 

@@ -1,4 +1,5 @@
 #include "ui/drawing/drawing_detail_break_tools.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,8 @@
 #include "ui/drawing/drawing_files.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "file_io/drawing_file.h"
 #include "file_io/drawing_sources.h"
@@ -19,6 +21,14 @@ bool holds_mirrored_views(const DrawingDocument& drawing) {
 }
 
 }  // namespace
+
+std::expected<void, CadError> save_drawing_counted(AutosaveGuard& slot, const DrawingDocument& drawing,
+                                                   const std::filesystem::path& path) {
+    std::lock_guard lock(slot.mutex);
+    auto saved = save_drawing_file(drawing, path);
+    if (saved) slot.generation.fetch_add(1);
+    return saved;
+}
 
 std::expected<OpenedDrawing, std::string> read_drawing_for_tab(const std::filesystem::path& path) {
     auto loaded = load_drawing_file(path);

@@ -43,6 +43,12 @@ std::string opened_drawing_status(const std::filesystem::path& path, const Opene
 // entered the mode.
 void enter_drawing_state(AppState& state, DrawingModeState mode, std::optional<std::filesystem::path> path);
 
+// Saves the drawing to `path` while holding the tab's autosave lock (`slot.mutex`); a successful
+// save counts in `slot.generation`, so that an autosave batch prepared before it writes nothing.
+// The file layer's result.
+std::expected<void, CadError> save_drawing_counted(AutosaveGuard& slot, const DrawingDocument& drawing,
+                                                   const std::filesystem::path& path);
+
 // The text of the tab's drawing as a backup at `target`: model paths relative to the backup's
 // folder, so that the backup opens on its own.
 std::expected<std::string, CadError> drawing_backup_text(const DocumentSession& session,

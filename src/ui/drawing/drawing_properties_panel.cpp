@@ -1,4 +1,5 @@
 #include "ui/drawing/drawing_properties_panel.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <utility>
 

@@ -1,4 +1,5 @@
 #include "ui/drawing/drawing_reprojection.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 // The drawing tree of the left panel in drawing mode.
 
 #include "ui/drawing/drawing_tree.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
 #include <imgui.h>

@@ -1,4 +1,5 @@
 #include "ui/drawing/drawing_view_creation.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <cmath>
 #include <optional>

@@ -20,10 +20,6 @@
 
 namespace cad::ui {
 
-// The drawing as a new document value: the document copy with its active page's fields (all but
-// the name) taken from the working copy. The state is not changed.
-DrawingDocument collect_drawing_sheets(const DrawingModeState& state);
-
 // Takes `document` in: pan and zoom reset when its active index or its sheet count differs from
 // the document copy's, the working copy becomes its active page, it becomes the document copy,
 // and the interaction state is cleared (selections, picks, the tool back to Select). The

@@ -1,4 +1,5 @@
 #include "ui/drawing/flat_pattern_drawing.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <cmath>
 #include <utility>

@@ -2,6 +2,7 @@
 // drawing in another tab, or the model's standard drawing made afresh.
 
 #include "ui/drawing/model_drawing.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
 

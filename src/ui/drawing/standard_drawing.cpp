@@ -1,4 +1,5 @@
 #include "ui/drawing/standard_drawing.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
 

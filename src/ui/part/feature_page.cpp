@@ -116,7 +116,7 @@ bool helix_rows(UiContext& ctx, UnitSystem units, Helix& h) {
     ImGui::SameLine();
     float revolutions = static_cast<float>(h.revolutions);
     ImGui::DragFloat("##revolutions", &revolutions, 0.1f, 0.01f, 1000.0f, "%.2f", ImGuiSliderFlags_AlwaysClamp);
-    last_item_response(ctx, true);
+    describe_last_item(ctx, AccessRole::Slider, "Revolutions");
     if (static_cast<double>(revolutions) != h.revolutions && static_cast<float>(h.revolutions) != revolutions) {
         h.revolutions = revolutions;
         changed = true;

@@ -362,7 +362,7 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 ImGui::SameLine();
                 float angle = static_cast<float>(d.angle_deg);
                 ImGui::DragFloat("##move-angle", &angle, 1.0f, -360.0f, 360.0f, "%.2f deg");
-                last_item_response(ctx, true);
+                describe_last_item(ctx, AccessRole::Slider, "Angle");
                 if (static_cast<float>(d.angle_deg) != angle) {
                     d.angle_deg = angle;
                     c = true;

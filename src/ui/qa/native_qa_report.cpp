@@ -106,6 +106,7 @@ json::JsonValue named_views_json(const AppState& state) {
 json::JsonValue dialogs_json(const AppState& state, const json::JsonValue& open_dialogs) {
     json::JsonValue out = json::JsonValue::array();
     if (state.recovery_candidate) out.push_back("Crash Recovery");
+    if (state.file_changed_prompt) out.push_back("File Changed on Disk");
     if (state.close_prompt_open) out.push_back("Save Changes Before Closing");
     if (state.parked_command) out.push_back("Unsaved Changes");
     if (!open_dialogs.is_array()) return out;

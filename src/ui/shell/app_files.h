@@ -44,6 +44,7 @@ struct SaveError {
         Io = 0,       // the path layer failed; the platform's text
         Message = 1,  // a refusal with a fixed sentence
         File = 2,     // the file layer's error text
+        Held = 3,     // another program changed the file: nothing written, the prompt asks
     };
     Kind kind = Kind::Message;
     std::string text;
@@ -58,8 +59,18 @@ struct SaveError {
 // different document type" for a part given another kind's extension (and the same for an
 // assembly); "Save drawings with the .caddraw extension; model files are saved separately" for
 // a drawing given any other extension. A drawing's save says "Saved drawing {path}", becomes the
-// drawing's file and its baseline.
+// drawing's file and its baseline. A save over the tab's own file that another program changed
+// since the tab read or wrote it writes nothing: it is held ("Not saved: {path} was changed by
+// another program") and the "File Changed on Disk" prompt asks (file_on_disk.h).
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target);
+
+// The answer to "File Changed on Disk", on the tab it asked about (made active; a tab that is gone
+// or shows another kind of document now drops the question): Overwrite writes the tab's document
+// over the other program's file, Save As asks where to save it instead, Cancel leaves the file
+// ("Not saved: {path} keeps the other program's version"); Reload reads the file into the tab
+// ("Reloaded {path}"), Keep leaves the tab as it is ("Kept this tab's version of {path}"), and a
+// later save asks again.
+void resolve_file_changed_prompt(AppState& state, FileChangedChoice choice);
 
 // Save (Ctrl+S): to the tab's file (the drawing's own in drawing mode), or Save As while untitled. A failure shows
 // "Save failed: {}" and keeps it as the save failure; the document stays unsaved.
@@ -79,8 +90,10 @@ void save_recent_files(AppState& state, const std::filesystem::path& path);
 void cmd_open_document_dialog(AppState& state);
 // Open Recent: the entry at `index` (ignored past the end of the list).
 void cmd_open_recent(AppState& state, std::size_t index);
-// Activates the tab that already shows `path` ("Switched to {}"), else prepares a tab, opens the
-// file into it and returns to the previous tab when the open failed.
+// Activates the tab that already shows `path` ("Switched to {}"; when another program changed
+// the file since the tab read or wrote it, the "File Changed on Disk" prompt offers to reload
+// it), else prepares a tab, opens the file into it and returns to the previous tab when the open
+// failed.
 void open_or_activate_files(AppState& state, const std::filesystem::path& path, bool from_recent);
 // Loads the file into the live tab: "Open failed: {}" (or the Open Recent texts, which also
 // drop a missing file from the list) and no change on a failure; a clean titled tab, the recent

@@ -115,6 +115,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
         save_part_changes_dialog(s, ctx);
         apply_save_part_changes_answer(s);
     };
+    app.services.file_changed_dialog = file_changed_dialog;
     app.state.hooks.overlays.in_context_part = in_context_part_label;
     app.state.hooks.overlays.exit_edit_part = request_exit_edit_part;
     app.services.autosave_tick = autosave_tick;

@@ -1,8 +1,11 @@
 #pragma once
 // The prompts that stand between the user and lost work: closing the window or a tab with unsaved
 // documents ("Save Changes Before Closing"), a command that would replace the unsaved document
-// ("Unsaved Changes"), and leaving a part edited in the context of its assembly ("Save Part
-// Changes"); with the close gate of the window and what each answer does.
+// ("Unsaved Changes"), leaving a part edited in the context of its assembly ("Save Part
+// Changes"), and a save over, or an open of, a file another program changed since the tab read
+// or wrote it ("File Changed on Disk"); with the close gate of the window and what each answer
+// does. The last one is the answer to a save the others may have asked for: while it is open they
+// wait, and a close whose save it holds back is called off.
 //
 // All on the user-interface thread, called by the frame. Saving goes through the Save command,
 // so a cancelled Save As or a failed save keeps the prompt open with what is still unsaved.
@@ -34,6 +37,15 @@ void unsaved_changes_dialog(AppState& state, UiContext& ctx);
 // Each frame while the in-context part edit asks: "Save Part Changes"; the answer is recorded in
 // the prompt for the edit to act on.
 void save_part_changes_dialog(AppState& state, UiContext& ctx);
+
+// Each frame while a save or an open waits on a file changed on disk: "File Changed on Disk", its
+// answer given to resolve_file_changed_prompt (app_files.h).
+void file_changed_dialog(AppState& state, UiContext& ctx);
+// Its body: the question, then "Overwrite", "Save As…", "Cancel" for a save, or "Reload", "Keep
+// This Version" for an open (the question warns when the tab holds unsaved changes); Escape
+// answers Cancel or Keep.
+void file_changed_body(UiContext& ctx, const FileChangedPrompt& prompt, bool tab_unsaved,
+                       std::optional<FileChangedChoice>& answer);
 
 // The bodies: one line of text, then "Save", "Don't Save", "Cancel"; a click sets `answer`.
 void save_part_changes_body(UiContext& ctx, std::string_view part, std::string_view assembly,

@@ -222,6 +222,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     call_if(sv.crash_recovery_dialog, state, ctx);
     call_if(sv.unsaved_changes_dialog, state, ctx);
     call_if(sv.save_part_changes_dialog, state, ctx);
+    call_if(sv.file_changed_dialog, state, ctx);
     call_if(sv.run_queued_commands, state, ctx);
 
     follow_command_manager_context(state);

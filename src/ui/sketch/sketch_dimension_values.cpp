@@ -193,7 +193,8 @@ std::expected<ParsedDimensionInput, std::string> parse_dimension_input(std::stri
         }
         out.value = value;
     }
-    if (auto error = range_error(out.value, kind)) return std::unexpected(std::move(*error));
+    if (auto error = range_error(out.value, kind))
+        return std::expected<ParsedDimensionInput, std::string>(std::unexpect, std::move(*error));
     return out;
 }
 

@@ -22,7 +22,7 @@ struct Response;
 // The Select tool's pointer in one frame, as the drag sees it.
 struct SketchPointerFrame {
     std::optional<Pos2> pointer;  // screen position this frame
-    std::optional<Pos2> press;    // where the primary button went down
+    std::optional<Pos2> press{};  // where the primary button went down
     bool drag_started = false;    // the primary press became a drag this frame
     bool dragging = false;        // the primary button is held in a drag
     bool button_up = false;       // the primary button is not held

@@ -86,6 +86,19 @@ struct SavePartChangesPrompt {
     std::optional<CloseChoice> answer;
 };
 
+// A save that would write over, or an open of, a document file that another program changed
+// since the tab read or wrote it: the tab (by its session number), the document and what the
+// user was doing. The "File Changed on Disk" prompt asks what to do.
+struct FileChangedPrompt {
+    enum class Purpose : std::uint8_t { Save = 0, Reload = 1 };
+    Purpose purpose = Purpose::Save;
+    DocumentKind kind = DocumentKind::Part;
+    std::filesystem::path path;
+    std::uint64_t session_id = 0;
+};
+// Its answers: Overwrite, Save As and Cancel for a save; Reload and Keep for an open.
+enum class FileChangedChoice : std::uint8_t { Overwrite = 0, SaveAs = 1, Cancel = 2, Reload = 3, Keep = 4 };
+
 // Whether a middle-button drag may navigate, decided when the drag starts and kept until the
 // button is released (or focus is lost, or Escape).
 // A chamfer page: the new-feature page (no feature), or the edit page of that feature.
@@ -173,6 +186,8 @@ struct AppState : DocumentSession {
     // "Save Part Changes" prompt of leaving an in-context part edit, with its answer.
     bool close_confirmed = false;
     std::optional<SavePartChangesPrompt> save_part_changes_prompt;
+    // A save or an open that waits for the user's answer about a file changed on disk.
+    std::optional<FileChangedPrompt> file_changed_prompt;
 
     // ---- chrome and view
     double viewport_aspect = 16.0 / 9.0;  // width / height of the viewport panel

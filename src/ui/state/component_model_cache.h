@@ -148,6 +148,11 @@ struct ComponentModel {
     // A sub-assembly: the own component each body mesh was placed for (its own copy only, not
     // the copies of the patterns it seeds), so a flexible instance can draw it elsewhere.
     std::map<UuidBytes, ComponentId> body_components;
+    // A sub-assembly: who each placed shape is, in the same order, named as its own panel names
+    // it: a component ("shaft", "Bracket<2>"), a pattern instance ("bushing (Pattern1, instance
+    // 2)"), a body of a part of several ("shaft / Body 2") or, deeper, the component holding it
+    // and its own name there ("frame / bolt").
+    std::vector<std::string> placed_labels;
 };
 
 using ComponentModelCache = std::map<ComponentModelKey, ComponentModel, ComponentModelKeyLess>;

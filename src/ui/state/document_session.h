@@ -172,6 +172,12 @@ struct FlatPatternDisplay {
 // Held through pointers, so that what they hold (the DXF import's thread, future and records, the
 // modes' large kept state) stays out of this header, which nearly every interface unit reads; the
 // units that use one include its header.
+// A document file as the tab last read or wrote it.
+struct KnownFile {
+    std::filesystem::path path;
+    DiskStamp stamp;
+};
+
 struct PendingDxfImport;  // ui/state/dxf_import_state.h
 struct DrawingModeState;  // ui/state/drawing_mode_state.h
 struct SketchModeState;   // ui/state/sketch_mode_state.h
@@ -258,6 +264,9 @@ struct DocumentSession {
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;
+    // What the files of the tab's documents looked like when the tab last read or wrote them, by
+    // kind: a save over one that another program changed since asks first (file_on_disk.h).
+    std::map<DocumentKind, KnownFile> files_on_disk;
     // Import DXF as Sketch while its file is read (dxf_import_state.h); none when no import runs.
     std::unique_ptr<PendingDxfImport> dxf_import;
 

@@ -1,10 +1,20 @@
 #include "ui/state/drawing_tab_files.h"
 
+#include <fmt/format.h>
+
+#include "cad_core/fatal.h"
+
 #include "ui/state/app_state.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/session_services.h"
 
 namespace cad::ui {
+
+void require_active_sheet(const DrawingDocument& document, const char* operation) {
+    if (document.active_sheet >= document.sheets.size())
+        fatal(
+            fmt::format("{}: active sheet {} of {} sheets", operation, document.active_sheet, document.sheets.size()));
+}
 
 std::optional<std::filesystem::path> drawing_path_of(const DocumentSession& session) {
     if (session.editor_mode != EditorMode::Drawing || !session.drawing_mode->drawing_file_path) return std::nullopt;
@@ -43,6 +53,24 @@ void mark_drawing_stale_on_configuration_change(AppState& state) {
     state.status_text =
         "Configuration changed \u2014 this drawing retains its previous geometry. Save it before creating a new "
         "drawing of the updated model.";
+}
+
+DrawingDocument collect_drawing_sheets(const DrawingModeState& state) {
+    const DrawingDocument& copy = state.document;
+    require_active_sheet(copy, "collect_drawing_sheets");
+    DrawingDocument out;
+    out.format_version = copy.format_version;
+    out.active_sheet = copy.active_sheet;
+    out.sheets.reserve(copy.sheets.size());
+    for (std::size_t i = 0; i < copy.sheets.size(); ++i) {
+        if (i == copy.active_sheet) {
+            out.sheets.push_back(state.working);
+            out.sheets.back().name = copy.sheets[i].name;
+        } else {
+            out.sheets.push_back(copy.sheets[i]);
+        }
+    }
+    return out;
 }
 
 }  // namespace cad::ui

@@ -23,6 +23,14 @@ std::optional<std::filesystem::path> drawing_path_of(const DocumentSession& sess
 // restored from a backup and not saved since, or it holds work (drawing_has_content).
 bool drawing_is_unsaved(const DocumentSession& session);
 
+// Stops the program (cad::fatal, naming `operation`) when the document's active sheet is not one
+// of its sheets: every working copy holds one.
+void require_active_sheet(const DrawingDocument& document, const char* operation);
+
+// The drawing as a new document value: the document copy with its active page's fields (all but
+// the name) taken from the working copy. The state is not changed.
+DrawingDocument collect_drawing_sheets(const DrawingModeState& state);
+
 // The drawing's title: the title block's part text; a "$PRP:" link is looked up among the
 // source properties, and a link that finds no text, or no title at all, gives "Drawing".
 std::string drawing_title(const DrawingModeState& mode);

@@ -67,9 +67,9 @@ struct PanelEditState {
         // the history drops its oldest entries.
         std::uint64_t start_revision = 0;
         // WaitingForPick: the user's pick filter, put aside while the command picks.
-        std::optional<PickFilter> saved_pick_filter;
+        std::optional<PickFilter> saved_pick_filter{};
         // DrawingProfile: the sketch, and whether this command made it.
-        SketchId sketch;
+        SketchId sketch{};
         bool created = false;
         [[nodiscard]] bool waiting_for_pick() const { return phase == Phase::WaitingForPick; }
         [[nodiscard]] bool drawing() const { return phase == Phase::DrawingProfile; }

@@ -21,7 +21,7 @@ namespace cad::ui {
 struct SessionSummary {
     std::string document_name;  // the file's stem when usable, else the tab's document title
     std::string kind;           // "Part", "Assembly" or "Drawing"
-    std::optional<std::string> path;
+    std::optional<std::string> path{};
     std::size_t index = 0;
     std::uint64_t edit_counter = 0;  // edits recorded in the document's undo history
     std::size_t feature_count = 0;

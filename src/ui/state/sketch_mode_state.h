@@ -81,7 +81,7 @@ struct ProjectGeometrySession {
     SketchId sketch;
     std::uint8_t mode = 0;  // 0 project model edges, 1 reselect one projected edge
     std::optional<SketchEntityId> projected;
-    std::optional<std::string> message;  // why the last Apply was refused, for the page
+    std::optional<std::string> message{};  // why the last Apply was refused, for the page
 };
 
 // What the Smart Dimension tool found under the pointer: nothing, an entity or a point.

@@ -5,6 +5,7 @@
 #include "ui/state/app_state.h"
 #include "ui/view3d/feature_markers.h"
 #include "ui/view3d/hover.h"
+#include "ui/view3d/in_context_scene.h"
 #include "ui/view3d/viewport_mode.h"
 #include "ui/view3d/viewport_panel.h"
 #include "ui/state/selection.h"
@@ -48,6 +49,10 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
     } else if (auto item = pick_part_item(state, instances, at, in.view_size)) {
         items.push_back(*item);
     }
+    // Nothing of the part (a plane shown through the other components counts as nothing): the
+    // assembly drawn around a part edited in place refuses the pick.
+    const bool model_missed = items.empty() || items.front().kind == SelectionKind::ReferencePlane;
+    if (model_missed && in_context_component_click(state, at, in.view_size)) return;
     apply_pm_pick(state, items, in.shift, in.ctrl);
     // A command waiting for a plane, face or sketch takes the pick, as does a sheet-metal command
     // waiting for its edge or sketch.

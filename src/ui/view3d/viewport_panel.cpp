@@ -10,6 +10,7 @@
 #include "document/bodies.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/state/app_state.h"
+#include "ui/view3d/in_context_scene.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/view3d/explorer_geometry.h"
 #include "ui/view3d/floating_bars.h"
@@ -305,6 +306,12 @@ ViewportScene part_viewport_scene(const AppState& state) {
         if (!is_body_visible(state.part, body.body)) continue;
         if (auto instance = part_scene_instances(context, body)) scene.instances.push_back(std::move(*instance));
     }
+    // A part edited in its assembly is shown where it sits among the other components; they are
+    // drawn only, and a click on one is refused by the pointer routing.
+    for (SceneInstance& instance : assembly_scene_instances(state).instances) {
+        instance.pickable = 0;
+        scene.instances.push_back(std::move(instance));
+    }
     if (state.preview_display && state.preview_display->mesh) {
         SceneInstance preview;
         preview.mesh = state.preview_display->mesh;
@@ -447,7 +454,10 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
                         .escape = escape,
                         .busy = busy,
                         .over_controls = overlays.over_controls(),
-                        .over_explorer = over_explorer};
+                        .over_explorer = over_explorer,
+                        .activity = ViewportActivity::Idle,
+                        .handles = {},
+                        .held = false};
     mode.before_navigation(frame);
 
     // 12. Navigation and the status text.
@@ -485,6 +495,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // 15. Display meshes and the section view.
     if (state.editor_mode != EditorMode::Assembly) {
         complete_display_meshes(state);
+        sync_in_context_bodies(state);
         request_section_clip(state);
         viewport_mode(EditorMode::Part).prepare_display(state);
     }

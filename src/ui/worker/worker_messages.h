@@ -43,7 +43,7 @@ struct RebuildRequest {
     std::uint64_t generation = 0;
     double deflection = 0.1;
     double edge_deflection = 1.0 / 24.0;  // already the smaller of the two (NaN-aware)
-    std::filesystem::path part_folder;    // the folder of the part's file; empty when never saved
+    std::filesystem::path part_folder{};  // the folder of the part's file; empty when never saved
 };
 
 struct PreviewRequest {
@@ -53,7 +53,7 @@ struct PreviewRequest {
     // Present: that feature's definition is replaced in the copy; absent (or not found): the
     // definition is added as a new feature named "Preview".
     std::optional<FeatureId> edited_feature;
-    std::filesystem::path part_folder;  // as in RebuildRequest
+    std::filesystem::path part_folder{};  // as in RebuildRequest
 };
 
 struct LodRequest {

@@ -25,6 +25,7 @@
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {

@@ -42,6 +42,7 @@
 #include "ui/drawing/model_drawing.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/page_view_projection.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {

@@ -21,6 +21,7 @@
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/page_view_projection.h"
 #include "ui/view3d/plane_drag.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {

@@ -16,6 +16,7 @@
 
 #include "drawing_source_refresh_fixture.h"
 #include "ui/drawing/drawing_files.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {

@@ -11,6 +11,7 @@
 //   replaces the name's controls, OK commits, the pending bar's
 //   Cancel ends the reattach, a repair row deletes its dimension.
 #include "ui/drawing/drawing_tree.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

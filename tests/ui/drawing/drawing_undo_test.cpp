@@ -14,6 +14,7 @@
 #include "drawing/drawing_sheets.h"
 #include "ui/drawing/drawing_undo.h"
 #include "ui/drawing/drawing_working_copy.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {

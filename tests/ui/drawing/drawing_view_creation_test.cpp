@@ -9,6 +9,7 @@
 //   shape copied for the projection given back (counting kernel) and the sheets unchanged.
 
 #include "ui/drawing/drawing_view_creation.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
 

@@ -18,6 +18,7 @@
 
 #include "drawing/drawing_sheets.h"
 #include "ui/drawing/drawing_working_copy.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {

@@ -26,6 +26,7 @@
 #include "ui/drawing/flat_pattern_drawing.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "support/special_values.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {

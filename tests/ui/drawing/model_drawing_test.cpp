@@ -22,6 +22,7 @@
 // - the standard projections of the part's bodies, or of nothing, and the standard sheet at 1:1
 //   that keeps its isometric view.
 #include "ui/drawing/model_drawing.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
 

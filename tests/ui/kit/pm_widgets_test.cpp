@@ -33,7 +33,7 @@
 namespace cad::ui {
 namespace {
 
-void in_panel(UiContext& ctx, const std::function<void()>& body) {
+void in_panel(UiContext& /*ctx*/, const std::function<void()>& body) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(400, 600));
     ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);

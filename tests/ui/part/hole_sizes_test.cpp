@@ -152,7 +152,9 @@ TEST(HoleSizes, StoredHolesComeBackAsTheirState) {
     for (const auto& [kind, wizard] : cases) {
         const HoleWizardState s = hole_wizard_state_from_hole(kind, wizard);
         EXPECT_EQ(hole_spec_from_ui(s), kind) << kind.index();
-        if (wizard) EXPECT_EQ(wizard_spec_from_ui(s).size, "M8");
+        if (wizard) {
+            EXPECT_EQ(wizard_spec_from_ui(s).size, "M8");
+        }
     }
     const HoleWizardState unknown = hole_wizard_state_from_hole(
         hole_kind::Through{1}, HoleWizardSpec{HoleStandard::IsoMetric, "M99", std::nullopt, std::nullopt});

@@ -403,7 +403,9 @@ TEST(BoxTexts, MissingSelectionPromptsByKind) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(missing_selection_prompt(c.def), c.prompt) << feature_kind_name(c.def);
-        if (c.prompt) EXPECT_TRUE(is_selection_prompt(*c.prompt)) << *c.prompt;
+        if (c.prompt) {
+            EXPECT_TRUE(is_selection_prompt(*c.prompt)) << *c.prompt;
+        }
     }
     EXPECT_FALSE(is_selection_prompt("Selected 2 faces"));
 }

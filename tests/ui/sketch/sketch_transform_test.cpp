@@ -93,9 +93,10 @@ TEST_F(SketchTransformTest, CommandsOpenTheirSessionOnAMovableSelection) {
     for (const Availability& c : cases) {
         state.sketch_mode->sketch_selection = c.selection;
         EXPECT_EQ(is_command_available(state, CommandKind::MoveEntities), c.available) << c.selection.size();
-        if (!c.available)
+        if (!c.available) {
             EXPECT_EQ(command_unavailable_reason(state, CommandKind::MoveEntities),
                       "Select transformable sketch entities first");
+        }
     }
 
     state.sketch_mode->sketch_selection = {free};

@@ -95,7 +95,9 @@ TEST(AlignmentCandidate, NearestStrictlyWithinTheToleranceTiesBySmallerXThenY) {
     for (const Case& c : cases) {
         const auto got = alignment_candidate(c.points, c.cursor, 0.5, c.along_x);
         ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.what;
-        if (got) EXPECT_EQ(*got, (AlignedPoint{*c.expected, c.along_x})) << c.what;
+        if (got) {
+            EXPECT_EQ(*got, (AlignedPoint{*c.expected, c.along_x})) << c.what;
+        }
     }
 }
 

@@ -200,6 +200,22 @@ const Doc* document_at_revision(const UndoStack<Doc>& stack, const Doc& document
     return nullptr;
 }
 
+// Folds every step recorded since the state `revision` into one: the undo entries from the one
+// that holds that state on become a single entry holding it, labelled `label`, so that one Undo
+// goes back past them all and one Redo forward again. For a command whose steps only make sense
+// together. False, changing nothing, when no undo entry holds that revision any more.
+template <class Doc>
+bool fold_undo_since_revision(UndoStack<Doc>& stack, std::uint64_t revision, std::string_view label) {
+    for (std::size_t i = stack.undo_entries.size(); i-- > 0;) {
+        if (stack.undo_entries[i].revision != revision) continue;
+        stack.undo_entries.erase(stack.undo_entries.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                 stack.undo_entries.end());
+        stack.undo_entries.back().label = std::string(label);
+        return true;
+    }
+    return false;
+}
+
 // The history panel's rows, newest state first: the redo entries in stored order, then the
 // undo entries newest first, the newest undo entry marked current.
 template <class Doc>

@@ -9,6 +9,7 @@
 #include "document/bodies.h"
 #include "document/history.h"
 #include "document/materials.h"
+#include "file_io/file_kind.h"
 #include "file_io/step_conversion.h"
 #include "file_io/stl_export.h"
 #include "platform/dialog_request.h"
@@ -111,6 +112,10 @@ void write_stl_export(AppState& state, const std::filesystem::path& path) {
         state.status_text = kNothingToExport;
         return;
     }
+    if (auto refusal = export_name_refusal(path, "STL", {"stl"})) {
+        state.status_text = "STL export failed: " + *refusal;
+        return;
+    }
     const bool ascii = state.stl_export_format == 1;
     const StlFormat format = ascii ? StlFormat::Ascii : StlFormat::Binary;
     const ExportQuality quality = stl_quality(state.stl_export_quality);
@@ -151,6 +156,10 @@ void cmd_export_step(AppState& state) {
 void write_step_export(AppState& state, const std::filesystem::path& path) {
     if (const auto refusal = step_export_refusal(state)) {
         state.status_text = *refusal;
+        return;
+    }
+    if (auto refusal = export_name_refusal(path, "STEP", {"step", "stp"})) {
+        state.status_text = "STEP export failed: " + *refusal;
         return;
     }
     if (auto written = export_step_file_with_metadata(state.kernel(), step_records(state), path); !written) {

@@ -166,9 +166,11 @@ Response text_field(UiContext& ctx, std::string_view label, std::string& text, s
     const WidgetId id = ImGui::GetID(l.c_str());
     honour_focus_request(ctx, id);
     bool replaced = false;
+    bool set = false;
     if (auto v = ctx.access().take_set_value_text(id)) {
         if (ImGui::GetActiveID() == id) ImGui::ClearActiveID();
         replaced = *v != text;
+        set = true;
         text = std::move(*v);
     }
     if (width > 0) ImGui::SetNextItemWidth(width);
@@ -176,6 +178,7 @@ Response text_field(UiContext& ctx, std::string_view label, std::string& text, s
     const bool edited = ImGui::InputTextWithHint(l.c_str(), h.c_str(), &text);
     Response r = last_item_response(ctx, true, true);
     r.changed = edited || replaced;
+    r.value_set = set;
     // A field that shows no label of its own is named by its hint, which says what it takes.
     register_node(ctx, r, AccessRole::TextInput, visible_label(label).empty() ? hint : label,
                   {AccessAction::Focus, AccessAction::SetValue});

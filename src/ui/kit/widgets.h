@@ -25,6 +25,8 @@ struct Response {
     bool has_focus = false;
     bool lost_focus = false;
     bool changed = false;
+    // A text field's text was set by an accessibility request this frame, even to the text it had.
+    bool value_set = false;
 
     void mark_changed() { changed = true; }
 };

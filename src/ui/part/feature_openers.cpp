@@ -320,10 +320,12 @@ void begin_draft(AppState& state) {
     }
     // Faces without a neutral plane start from the default one (the top plane, pulling along +Z).
     if (faces_added && !plane_taken) std::get<Draft>(def).neutral_plane.reset();
-    const bool ready = plane_taken || faces_added;
-    open_page(state, std::move(def), "Draft", ready ? kFacesToDraft : kNeutralPlane);
-    state.status_text =
-        ready ? "Draft: select the faces to draft" : "Draft: select the neutral plane, then the faces to draft";
+    // The page always opens on the faces to draft: without a chosen plane the Neutral Plane box
+    // already shows the default plane as its entry, and a box that looks filled would otherwise
+    // take the first face meant for drafting as the neutral plane. Clicking that box, or one of
+    // the plane buttons, changes the plane.
+    open_page(state, std::move(def), "Draft", kFacesToDraft);
+    state.status_text = "Draft: select the faces to draft";
 }
 
 void begin_split_line(AppState& state) {

@@ -10,7 +10,9 @@
 
 #include "cad_core/ids.h"
 #include "document/document.h"
+#include "sketch/sketch.h"
 #include "ui/state/selection_item.h"
+#include "ui/state/sketch_entry_state.h"
 
 namespace cad::ui {
 
@@ -18,8 +20,14 @@ struct AppState;
 
 // Opens sketch mode on a sketch with the view normal to it (orthographic).
 void enter_sketch_mode(AppState& state, const SketchId& sketch);
-// Leaves sketch or 3D sketch mode, keeping what was drawn, and requests a rebuild.
+// Leaves sketch or 3D sketch mode, keeping what was drawn, and requests a rebuild. A sketch that
+// entering made and that is left exactly as it was made is not kept (left_as_made).
 void exit_sketch(AppState& state);
+// Whether the sketch being left is the one entering made (`mark`), still as it was made: the part's
+// history stands at the revision making it gave, and the sketch holds nothing but its origin.
+// Such a sketch is what a refused or missed first click leaves, and it is dropped on the way out.
+bool left_as_made(const std::optional<NewSketchMark>& mark, const SketchId& sketch, std::uint64_t revision,
+                  const sketch::Sketch* drawn);
 // The filter the view's hover, clicks and window selection use now.
 PickFilter effective_pick_filter(const AppState& state);
 // Sets the user's pick filter. A live sketch drag under way when the filter in force changes is

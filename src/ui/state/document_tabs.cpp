@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ui/state/document_names.h"
+#include "ui/state/drawing_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/session_services.h"
 
@@ -156,7 +157,14 @@ bool active_session_is_pristine(const AppState& state) { return session_is_blank
 std::string next_document_name(const AppState& state, std::string_view base) {
     std::vector<std::string> titles;
     for (std::size_t i = 0; i < state.tabs.size(); ++i) {
-        if (const DocumentSession* session = session_of_tab(state, i)) titles.push_back(session_tab_title(*session));
+        const DocumentSession* session = session_of_tab(state, i);
+        if (!session) continue;
+        titles.push_back(session_tab_title(*session));
+        // A tab shows its drawing under the model's title; the drawing's own name counts too, so
+        // that two new drawings are not both "Drawing1".
+        for (const DrawingModeState* drawing : {session->drawing_mode.get(), session->stashed_drawing.get()})
+            if (drawing && !drawing->drawing_file_path && !drawing->untitled_name.empty())
+                titles.push_back(drawing->untitled_name);
     }
     return next_numbered_name(base, titles);
 }

@@ -38,6 +38,14 @@ std::string_view selection_status_text(SelectionKind kind);
 // The feature that owns a rebuilt body, as recorded when its display mesh was made.
 std::optional<FeatureId> body_owner(const AppState& state, const BodyEntry& body);
 
+// A click's picked items while Project Geometry runs in the open sketch (`repairing`: one
+// projected edge is being reselected), with the modifier keys. Nothing hit clears the selection,
+// with "Reselect projected edge: selection cleared" during a repair, else, without Shift or Ctrl,
+// "Project Geometry: selection cleared". Otherwise the list is updated as for any click and, while
+// it holds something, the line reads "Project Geometry: source selected; Apply when ready".
+void project_geometry_pick(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl,
+                           bool repairing);
+
 // The body of the open part whose display is drawn under an instance key (the owning feature's
 // id): the first body of the rebuilt list with that owner, else the key itself as a body id.
 BodyId body_of_instance(const AppState& state, const InstanceKey& key);

@@ -114,9 +114,12 @@ ViewOverlayState view_overlays_early(AppState& state, const Rect& viewport, std:
                                      bool primary_clicked, bool escape, std::optional<Rect> uncovered) {
     ViewOverlayState s;
     s.cube_area = uncovered.value_or(viewport);
+    // An open explorer's panel pushes the cube left, under where the toolbar stands at the top
+    // centre of the whole view: then the toolbar keeps to what the panel leaves of the view too.
+    s.toolbar_area = state.explorer.open != 0 ? s.cube_area : viewport;
     const ViewToolbar& hooks = view_toolbar();
     const HeadsUpEarly toolbar =
-        hooks.early ? hooks.early(state, viewport, pointer, primary_clicked, escape) : HeadsUpEarly{};
+        hooks.early ? hooks.early(state, s.toolbar_area, pointer, primary_clicked, escape) : HeadsUpEarly{};
     s.over_heads_up = toolbar.over;
     s.took_click = toolbar.consumed_click || (primary_clicked && toolbar.over);
     s.cube = view_cube_hit_test(s.cube_area, state.camera, s.over_heads_up ? std::nullopt : pointer);
@@ -136,8 +139,9 @@ void view_overlays_paint(UiContext& ctx, Painter& painter, AppState& state, cons
     paint_view_cube(painter, cube_area, state.camera, early.cube, state.theme == ThemeMode::dark);
     // A click that only closed a menu does nothing more.
     const bool toolbar_click = primary_clicked && early.over_heads_up;
+    const Rect toolbar_area = early.toolbar_area.width() > 0 ? early.toolbar_area : viewport;
     if (const ViewToolbar& hooks = view_toolbar(); hooks.show)
-        hooks.show(ctx, painter, state, viewport, pointer, toolbar_click);
+        hooks.show(ctx, painter, state, toolbar_area, pointer, toolbar_click);
 }
 
 }  // namespace cad::ui

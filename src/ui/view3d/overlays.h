@@ -90,11 +90,13 @@ struct ViewOverlayState {
     bool over_heads_up = false;
     ViewCubeHover cube;
     bool took_click = false;
-    Rect cube_area;  // the part of the view the cube stands in: what the explorer leaves of it
+    Rect cube_area;     // the part of the view the cube stands in: what the explorer leaves of it
+    Rect toolbar_area;  // the part the toolbar is centred in: the whole view, or what an open explorer leaves
     [[nodiscard]] bool over_controls() const { return over_heads_up || cube.takes_pointer(); }
 };
 // `pointer` in screen points; none while the view is not hovered. `uncovered` is the part of the
-// view the explorer leaves (the whole view without one): the cube stands in its top-right corner.
+// view the explorer leaves (the whole view without one): the cube stands in its top-right corner;
+// while the explorer is open the toolbar stands at its top centre, else at the whole view's.
 ViewOverlayState view_overlays_early(AppState& state, const Rect& viewport, std::optional<Pos2> pointer,
                                      bool primary_clicked, bool escape, std::optional<Rect> uncovered = std::nullopt);
 // After the scene: the planes, the view cube and the toolbar, with their clicks.

@@ -6,6 +6,7 @@
 #include "ui/view3d/feature_markers.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/in_context_scene.h"
+#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/viewport_mode.h"
 #include "ui/view3d/viewport_panel.h"
 #include "ui/state/selection.h"
@@ -41,7 +42,20 @@ bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool s
 
 namespace {
 
+// A click while Project Geometry runs in the open sketch picks the model edges and faces to
+// project, and nothing else: no page box, profile command or side prompt takes it.
+void project_geometry_click(AppState& state, std::span<const SceneInstance> instances, Pos2 at,
+                            const PartPointerInput& in) {
+    std::vector<SelectionItem> items;
+    if (auto item = pick_part_item(state, instances, at, in.view_size)) items.push_back(*item);
+    project_geometry_pick(state, items, in.shift, in.ctrl, state.sketch_mode->project_geometry->mode == 1);
+}
+
 void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at, const PartPointerInput& in) {
+    if (state.editor_mode == EditorMode::Sketch && state.sketch_mode->project_geometry) {
+        project_geometry_click(state, instances, at, in);
+        return;
+    }
     std::vector<SelectionItem> items;
     // A marker is drawn over the model, so it is asked first.
     if (auto marker = pick_feature_marker(state, Rect{{0, 0}, in.view_size}, at)) {

@@ -49,6 +49,8 @@ struct ViewportFrame {
     ViewportActivity activity = ViewportActivity::Idle;  // what navigation does with the pointer
     HandlePointer handles;                               // the primary button as the view's handles read it
     bool held = false;                                   // a handle or drag of the view holds the pointer already
+    // This frame's pick made or opened the sketch now being edited: its click was used.
+    bool opened_sketch = false;
 };
 
 class ViewportMode {

@@ -284,6 +284,12 @@ SceneInstance flat_pattern_instance(const AppState& state) {
 
 }  // namespace
 
+ViewportResponse sketch_input_response(const ViewportResponse& response, bool pick_opened_sketch) {
+    ViewportResponse out = response;
+    if (pick_opened_sketch) out.clicked = false;
+    return out;
+}
+
 ViewportScene part_viewport_scene(const AppState& state) {
     ViewportScene scene;
     const PartSceneContext context{
@@ -457,7 +463,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
                         .over_explorer = over_explorer,
                         .activity = ViewportActivity::Idle,
                         .handles = {},
-                        .held = false};
+                        .held = false,
+                        .opened_sketch = false};
     mode.before_navigation(frame);
 
     // 12. Navigation and the status text.
@@ -563,7 +570,9 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         }
         const std::vector<SelectionItem> selection_before = state.selection;
         const std::optional<SelectionItem> hovered_before = state.hovered;
+        const EditorMode mode_before = state.editor_mode;
         route_part_pointer(state, scene.instances, part_pointer);
+        frame.opened_sketch = mode_before != EditorMode::Sketch && state.editor_mode == EditorMode::Sketch;
         const bool same_hover = hovered_before.has_value() == state.hovered.has_value() &&
                                 (!hovered_before || same_selection_item(*hovered_before, *state.hovered));
         const bool same_selection = std::equal(selection_before.begin(), selection_before.end(),
@@ -598,7 +607,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // its hover, tools and clicks.
     {
         DrawListPainter painter(ctx, draw);
-        mode.paint(frame, painter);
+        viewport_mode(state.editor_mode).paint(frame, painter);
     }
     if (state.editor_mode != EditorMode::Assembly) request_lod_retessellation(state, rect.height());
     {

@@ -109,6 +109,21 @@ TEST_F(ExchangeCommandsTest, HiddenBodyIsLeftOutOfStlButWrittenToStep) {
     for (ShapeHandle h : *bodies) s().kernel().release_shape(h);
 }
 
+// A file of one format is written only under a name of that format: the dialog's answer of
+// another name is refused and leaves no file.
+TEST_F(ExchangeCommandsTest, AnExportRefusesANameOfAnotherFormat) {
+    for (const char* name : {"block.glb", "block"}) {
+        answer(dir / name);
+        run(CommandKind::ExportStl);
+        EXPECT_EQ(s().status_text, "STL export failed: STL export requires a .stl filename") << name;
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    }
+    answer(dir / "block.stl.txt");
+    run(CommandKind::ExportStep);
+    EXPECT_EQ(s().status_text, "STEP export failed: STEP export requires a .step or .stp filename");
+    EXPECT_FALSE(fs::exists(dir / "block.stl.txt"));
+}
+
 TEST_F(ExchangeCommandsTest, AnEmptyDisplayMeshLeavesNothingToExport) {
     s().body_mesh_cache[s().rebuild_result.bodies.front().key] = std::make_shared<const BodyMesh>();
     write_stl_export(s(), dir / "empty.stl");

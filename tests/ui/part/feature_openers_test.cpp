@@ -205,8 +205,8 @@ TEST_F(FeatureOpeners, EachOpenerFillsItsBoxesAndSaysWhatIsMissing) {
          begin_draft,
          feature_kind_index<Draft>(),
          "Draft1",
-         5,
-         "Draft: select the neutral plane, then the faces to draft",
+         6,
+         "Draft: select the faces to draft",
          [](const FeatureDef& d) {
              const Draft& draft = std::get<Draft>(d);
              EXPECT_NEAR(draft.angle, 5.0 * 0.017453292519943295, 1e-15);

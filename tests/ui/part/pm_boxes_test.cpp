@@ -342,8 +342,10 @@ TEST_F(Boxes, AStaleEntryIsShownMissingAndReplacedInPlace) {
     gone.owning_feature = FeatureId::new_id();
     draft(made<Shell>([&](Shell& sh) { sh.faces = {cad::test::face_ref(block, topo(block), 1), gone}; }));
     const BoxTarget target = *selection_box_target(state);
+    // Each row names its face as the status line does: its number on the body and its feature.
+    const std::string name = find_feature(state.part, block)->name;
     EXPECT_EQ(selection_box_rows(state, target, SelectionBox::FacesToRemove),
-              (std::vector<BoxRow>{{"Face 1", false}, {"Face 2", true}}));
+              (std::vector<BoxRow>{{"Face 2 of " + name, false}, {"Face 1 of (deleted feature)", true}}));
     ASSERT_TRUE(pick(SelectionItem::face(block.bytes(), 4)));
     ASSERT_EQ(as<Shell>().faces.size(), 2u);
     EXPECT_EQ(as<Shell>().faces[1].hint.index_at_creation, 4u) << "the stale entry's place";
@@ -352,7 +354,7 @@ TEST_F(Boxes, AStaleEntryIsShownMissingAndReplacedInPlace) {
         c.edges = {cad::test::face_ref(block, topo(block), 1), cad::test::edge_ref(block, topo(block), 0)};
     }));
     EXPECT_EQ(selection_box_rows(state, *selection_box_target(state), SelectionBox::ItemsToChamfer),
-              (std::vector<BoxRow>{{"Face 1 (all edges)", false}, {"Edge 1", false}}));
+              (std::vector<BoxRow>{{"Face 2 of " + name + " (all edges)", false}, {"Edge 1 of " + name, false}}));
 }
 
 TEST_F(Boxes, ThePickHandlerOffersPicksToTheActiveBoxFirst) {

@@ -15,6 +15,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/sketch_draw_edits.h"
 #include "sketch/builders.h"
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
@@ -371,6 +372,40 @@ TEST_F(SketchCommands, UndoingTheNewSketchLeavesSketchModeLikeExit) {
     EXPECT_TRUE(state.part.sketches.empty());
     EXPECT_EQ(state.camera.projection, Projection::Perspective);
     EXPECT_EQ(state.status_text, "Undo: active sketch was removed");
+}
+
+// A sketch made on entry and left as it was made (a refused first click draws nothing) is not
+// kept: the history goes back to before it, with nothing to redo. Drawn in, or opened from the
+// tree, a sketch stays however empty.
+TEST_F(SketchCommands, ASketchLeftAsItWasMadeIsNotKept) {
+    const std::size_t start = steps();
+    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{RefPlane::XY}));
+    exit_sketch(state);
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_TRUE(state.part.sketches.empty());
+    EXPECT_EQ(steps(), start);
+    EXPECT_TRUE(state.part_history.redo_entries.empty());
+    EXPECT_TRUE(state.selection.empty());
+    EXPECT_EQ(state.status_text, "Sketch1 was left empty and is not kept");
+
+    // Drawn and undone again, the sketch is as it was made.
+    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{RefPlane::XY}));
+    undo_add_point(state.part_history, state.part, *state.active_sketch, {3, 4}, {});
+    cmd_undo(state);
+    exit_sketch(state);
+    EXPECT_TRUE(state.part.sketches.empty());
+
+    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{RefPlane::XY}));
+    const SketchId drawn = *state.active_sketch;
+    undo_add_point(state.part_history, state.part, drawn, {3, 4}, {});
+    exit_sketch(state);
+    EXPECT_TRUE(state.part.sketches.contains(drawn));
+    EXPECT_EQ(steps(), start + 2);
+
+    const SketchId kept = add_sketch_named("Sketch9");
+    ASSERT_TRUE(edit_sketch_command(state, kept));
+    exit_sketch(state);
+    EXPECT_TRUE(state.part.sketches.contains(kept)) << "an empty sketch opened for editing stays";
 }
 
 TEST_F(SketchCommands, EditSketch) {

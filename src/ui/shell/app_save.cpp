@@ -8,14 +8,15 @@
 #include "file_io/assembly_file.h"
 #include "file_io/drawing_file.h"
 #include "file_io/part_file.h"
-#include "ui/state/app_files.h"
-#include "ui/state/autosave_bookkeeping.h"
-#include "ui/state/component_insert.h"
+#include "ui/shell/app_files.h"
+#include "ui/shell/autosave_bookkeeping.h"
+#include "ui/assembly/component_insert.h"
 #include "ui/state/document_names.h"
 #include "ui/assembly/component_drag.h"
-#include "ui/state/drawing_files.h"
+#include "ui/drawing/drawing_files.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/file_on_disk.h"
 #include "ui/assembly/edit_in_context.h"
 #include "ui/state/saved_file_record.h"
@@ -156,11 +157,6 @@ bool activate_session(AppState& state, std::uint64_t id) {
 
 }  // namespace
 
-void record_saved_path(AppState& state, const std::filesystem::path& path, std::chrono::steady_clock::time_point time) {
-    state.last_save = LastSave{path, time};
-    state.save_failure.reset();
-}
-
 DocumentKind document_kind_of_mode(EditorMode mode) {
     switch (mode) {
         case EditorMode::Part:
@@ -186,11 +182,6 @@ DocumentKind document_kind_of_path(const std::filesystem::path& path) {
 bool is_drawing_extension(std::string_view extension) { return ascii_equal_ignore_case(extension, "caddraw"); }
 
 CadError save_as_no_directory_error() { return CadError::other("Save As destination has no directory"); }
-
-std::string active_document_title(const AppState& state) {
-    if (state.editor_mode == EditorMode::Drawing) return drawing_title(*state.drawing_mode);
-    return state.editor_mode == EditorMode::Assembly ? state.assembly.meta.name : state.part.meta.name;
-}
 
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target) {
     if (state.editor_mode == EditorMode::Assembly && component_move_in_progress(state))

@@ -8,7 +8,7 @@
 #include "file_io/part_file.h"
 #include "ui/state/app_state.h"
 #include "ui/state/drawing_mode_state.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 

@@ -16,6 +16,7 @@
 #include "ui/view3d/in_context_scene.h"
 #include "ui/view3d/viewport_panel.h"
 #include "viewport/pick_index.h"
+#include "ui/view3d/pick_candidates.h"
 
 namespace cad::ui {
 namespace {

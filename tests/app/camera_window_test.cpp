@@ -7,7 +7,7 @@
 #include <imgui_internal.h>
 
 #include "support/rebuilt_block.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
 #include "ui/view3d/explorer_geometry.h"
 #include "ui/view3d/view_cube.h"
 

@@ -3,8 +3,8 @@
 // added") as one undo step, at the places clicked on the XY plane, and the view paints it.
 #include <gtest/gtest.h>
 
-#include "ui/state/sketch3d_placement.h"
-#include "ui/state/sketch_commands.h"
+#include "ui/sketch/sketch3d_placement.h"
+#include "ui/sketch/sketch_commands.h"
 #include "viewport/camera.h"
 #include "ui/state/sketch_mode_state.h"
 

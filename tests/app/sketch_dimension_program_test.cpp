@@ -34,7 +34,7 @@
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
 #include "support/temp_dir.h"
-#include "ui/state/sketch_dimension_values.h"
+#include "ui/sketch/sketch_dimension_values.h"
 
 namespace cad {
 namespace {

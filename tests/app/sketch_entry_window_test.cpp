@@ -5,7 +5,7 @@
 // sketch selected.
 #include "document/sketch_draw_edits.h"
 #include "ui/view3d/overlays.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"

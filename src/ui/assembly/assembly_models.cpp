@@ -1,4 +1,4 @@
-#include "ui/state/assembly_models.h"
+#include "ui/assembly/assembly_models.h"
 
 #include <fmt/format.h>
 
@@ -22,9 +22,10 @@
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
 #include "ui/state/app_state.h"
-#include "ui/state/component_patterns_cmds.h"
+#include "ui/assembly/component_patterns_cmds.h"
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/state/requests.h"
+#include "ui/state/component_model_cache.h"
 
 namespace cad::ui {
 
@@ -291,49 +292,6 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
 }
 
 }  // namespace
-
-// ---- shape ownership ---------------------------------------------------------------------------
-
-ModelShapes::ModelShapes() : rebuild(new_rebuild_state()) {}
-
-ModelShapes::ModelShapes(std::shared_ptr<GeometryKernel> kernel)
-    : rebuild(new_rebuild_state()), kernel_(std::move(kernel)) {}
-
-ModelShapes::~ModelShapes() { release(); }
-
-ModelShapes::ModelShapes(ModelShapes&& other) noexcept
-    : rebuild(std::exchange(other.rebuild, new_rebuild_state())),
-      placed_shapes(std::exchange(other.placed_shapes, {})),
-      kernel_(std::move(other.kernel_)) {}
-
-ModelShapes& ModelShapes::operator=(ModelShapes&& other) noexcept {
-    if (this != &other) {
-        release();
-        rebuild = std::exchange(other.rebuild, new_rebuild_state());
-        placed_shapes = std::exchange(other.placed_shapes, {});
-        kernel_ = std::move(other.kernel_);
-    }
-    return *this;
-}
-
-void ModelShapes::release() {
-    if (kernel_) {
-        release_rebuild_shapes(*kernel_, rebuild);
-        release_placed_shapes(*kernel_, placed_shapes);
-    }
-    rebuild = new_rebuild_state();
-    placed_shapes.clear();
-}
-
-void release_rebuild_shapes(GeometryKernel& kernel, const RebuildState& rebuild) {
-    release_rebuild_state(kernel, rebuild);
-}
-
-void release_placed_shapes(GeometryKernel& kernel, const std::vector<PlacedExactShape>& shapes) {
-    std::unordered_set<ShapeHandle> distinct;
-    for (const PlacedExactShape& placed : shapes) distinct.insert(placed.shape);
-    for (ShapeHandle shape : distinct) kernel.release_shape(shape);
-}
 
 // ---- part models -----------------------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
 
 #include <fmt/format.h>
 
@@ -12,10 +12,12 @@
 #include "platform/user_files.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_mate_candidates.h"
-#include "ui/state/assembly_selection.h"
-#include "ui/state/component_commands.h"
+#include "ui/assembly/assembly_selection.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/state/component_state.h"
-#include "ui/state/drawing_lookups.h"
+#include "ui/state/keyed_searches.h"
+#include "ui/state/component_model_cache.h"
+#include "ui/assembly/assembly_models.h"
 
 namespace cad::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/state/assembly_scene.h"
+#include "ui/assembly/assembly_scene.h"
 
 #include <algorithm>
 #include <map>
@@ -12,7 +12,7 @@
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/state/component_state.h"
-#include "ui/state/mate_picks.h"
+#include "ui/assembly/mate_picks.h"
 #include "ui/view3d/hover.h"
 #include "viewport/camera.h"
 

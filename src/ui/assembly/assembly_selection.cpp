@@ -1,4 +1,4 @@
-#include "ui/state/assembly_selection.h"
+#include "ui/assembly/assembly_selection.h"
 
 #include <set>
 

@@ -1,6 +1,7 @@
 // The pending component move and the gizmo drags of the selected components; see
 // component_drag.h. The drags with mates and onto a face are in component_drag_mates.cpp.
 #include "ui/assembly/component_drag.h"
+#include "ui/assembly/component_drag_geometry.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -12,9 +13,9 @@
 #include "assembly/placement.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag_solve.h"
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/mate_commands.h"
 
 namespace cad::ui {
 

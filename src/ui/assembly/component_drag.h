@@ -18,7 +18,7 @@
 
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
-#include "ui/state/component_drag_geometry.h"
+#include "ui/state/component_drag_state.h"
 
 namespace cad::ui {
 

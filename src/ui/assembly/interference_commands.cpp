@@ -1,8 +1,8 @@
 #include "ui/assembly/interference_commands.h"
 
-#include "ui/state/component_commands.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
-#include "ui/state/component_patterns_cmds.h"
+#include "ui/assembly/component_patterns_cmds.h"
 #include "ui/state/component_state.h"
 
 #include <fmt/format.h>
@@ -18,9 +18,9 @@
 #include "ui/state/app_state.h"
 #include "features/eval_utils.h"
 #include "ui/assembly/assembly_cache_queries.h"
-#include "ui/state/assembly_models.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/assembly_selection.h"
+#include "ui/state/component_model_cache.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_selection.h"
 
 namespace cad::ui {
 

@@ -9,9 +9,9 @@
 
 #include "cad_core/format.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_panel_sections.h"
-#include "ui/state/component_commands.h"
-#include "ui/state/component_patterns_cmds.h"
+#include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/component_commands.h"
+#include "ui/assembly/component_patterns_cmds.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/kit/menu_items.h"

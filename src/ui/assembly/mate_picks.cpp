@@ -1,4 +1,4 @@
-#include "ui/state/mate_picks.h"
+#include "ui/assembly/mate_picks.h"
 
 #include <fmt/format.h>
 
@@ -11,12 +11,14 @@
 #include "features/eval_utils.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_scene.h"
+#include "ui/assembly/assembly_scene.h"
 #include "ui/view3d/hover.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_pickers.h"
-#include "ui/state/mate_commands.h"
 #include "ui/assembly/subassembly_face_picks.h"
+#include "ui/view3d/pick_candidates.h"
+#include "ui/assembly/assembly_refresh.h"
 
 namespace cad::ui {
 

@@ -14,15 +14,15 @@
 #include "file_io/stl_export.h"
 #include "platform/dialog_request.h"
 #include "platform/user_files.h"
-#include "ui/state/app_files.h"
 #include "ui/state/app_state.h"
+#include "ui/state/file_services.h"
 #include "ui/state/requests.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_stl_export.h"
-#include "ui/state/command_predicates.h"
+#include "ui/commands/command_predicates.h"
 #include "ui/state/dialog_paths.h"
-#include "ui/state/sketch_mode_switch.h"
-#include "ui/state/feature_commit.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/part/feature_commit.h"
 #include "viewport/mesh_routines.h"
 
 namespace cad::ui {
@@ -197,7 +197,7 @@ void import_solidworks_file(AppState& state, const std::filesystem::path& source
     }
     const std::string summary = describe_step_conversion(*converted);
     const std::filesystem::path written = std::visit([](const auto& outcome) { return outcome.output; }, *converted);
-    open_or_activate_files(state, written, false);
+    file_services().open_or_activate_files(state, written, false);
     state.status_text = summary;
 }
 

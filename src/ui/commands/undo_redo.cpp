@@ -1,4 +1,4 @@
-#include "ui/state/undo_redo.h"
+#include "ui/commands/undo_redo.h"
 
 #include <array>
 #include <set>
@@ -13,13 +13,15 @@
 #include "document/undo.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/component_commands.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/state/requests.h"
 #include "ui/sketch/sketch_fix_delete.h"
 #include "ui/sketch/sketch_project_geometry.h"
+#include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/sketch/sketch_mode_switch.h"
 
 namespace cad::ui {
 
@@ -240,6 +242,12 @@ bool command_blocks_operation(AppState& state, std::string_view verb) {
 
 bool reset_after_undo_redo(AppState& state, const std::optional<SketchContext>& context) {
     if (!context || sketch_exists(state.part, *context)) return false;
+    // What was to be built on the sketch goes with it: its page closes and a command drawing its
+    // profile there ends, else it would stay open with nothing to show, finish or cancel.
+    state.pm_command.reset();
+    state.feature_draft.reset();
+    state.feature_edit.reset();
+    end_profile_step(state);
     state.editor_mode = EditorMode::Part;
     state.active_sketch.reset();
     // The view gets back the projection it had before the sketch opened, as Exit Sketch gives it.

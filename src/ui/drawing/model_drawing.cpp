@@ -2,6 +2,7 @@
 // drawing in another tab, or the model's standard drawing made afresh.
 
 #include "ui/drawing/model_drawing.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
 
@@ -33,8 +34,8 @@
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_source_shapes.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_working_copy.h"
 #include "ui/state/model_drawing_state.h"
 #include "ui/drawing/model_drawing_tabs.h"
 #include "ui/drawing/standard_drawing.h"

@@ -13,7 +13,7 @@
 #include "ui/kit/appearance_rows.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/menu_items.h"
-#include "ui/state/part_commands.h"
+#include "ui/part/part_commands.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
 

@@ -6,7 +6,7 @@
 
 #include "ui/kit/access_writers.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_commands.h"
+#include "ui/part/part_commands.h"
 #include "ui/part/tree_menus.h"
 #include "ui/kit/widgets.h"
 

@@ -1,4 +1,4 @@
-#include "ui/state/feature_commit.h"
+#include "ui/part/feature_commit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,14 +9,15 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/state/app_state.h"
-#include "ui/state/profile_commands.h"
+#include "ui/part/profile_commands.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/page_openers.h"
-#include "ui/state/part_commands.h"
-#include "ui/state/pm_command.h"
+#include "ui/part/part_commands.h"
+#include "ui/part/pm_command.h"
+#include "ui/state/page_command.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_mode_switch.h"
-#include "ui/state/status_bar.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 

@@ -23,12 +23,13 @@
 #include "ui/kit/pm_item_labels.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/part/reference_rows.h"
-#include "ui/state/sketch_commands.h"
+#include "ui/sketch/sketch_commands.h"
 #include "ui/state/status_texts.h"
 #include "ui/kit/style.h"
 #include "ui/view3d/topology_labels.h"
 #include "ui/kit/widgets.h"
 #include "cad_core/vec_checks.h"
+#include "ui/state/plane_summary.h"
 
 namespace cad::ui {
 

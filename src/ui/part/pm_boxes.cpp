@@ -1,7 +1,7 @@
 // The boxes as data: which boxes a definition has, their titles, classes and entries, the active
 // box, the pick filter it asks for, the missing-selection prompt and the rows a box shows. The
 // pick checks and edits are in pm_boxes_picks.cpp.
-#include "ui/state/pm_boxes.h"
+#include "ui/part/pm_boxes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "ui/shell/autosave.h"
-#include "ui/state/close_prompts.h"
+#include "ui/shell/close_prompts.h"
 #include "ui/state/document_tabs.h"
 #include "ui/qa/native_qa_access.h"
 #include "ui/qa/native_qa_verb_families.h"

@@ -8,14 +8,15 @@
 #include "file_io/assembly_file.h"
 #include "file_io/drawing_file.h"
 #include "file_io/part_file.h"
-#include "ui/state/app_files.h"
-#include "ui/state/autosave_bookkeeping.h"
-#include "ui/state/component_insert.h"
+#include "ui/shell/app_files.h"
+#include "ui/shell/autosave_bookkeeping.h"
+#include "ui/assembly/component_insert.h"
 #include "ui/state/document_names.h"
 #include "ui/assembly/component_drag.h"
-#include "ui/state/drawing_files.h"
+#include "ui/drawing/drawing_files.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/file_on_disk.h"
 #include "ui/assembly/edit_in_context.h"
 #include "ui/state/saved_file_record.h"
@@ -90,7 +91,8 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
     const std::string ext = extension_text(target);
     if (valid_utf8_prefix(ext) != ext.size() || !is_drawing_extension(ext))
         return std::unexpected(refusal("Save drawings with the .caddraw extension; model files are saved separately"));
-    if (auto held = hold_save_over_changed_file(state, DocumentKind::Drawing, target)) return std::unexpected(*held);
+    if (auto held = hold_save_over_changed_file(state, DocumentKind::Drawing, target))
+        return std::unexpected(SaveError{SaveError::Kind::Held, std::move(*held)});
     // Under the tab's guard, as the part and the assembly are written.
     DrawingDocument sheets = collect_drawing_sheets(*state.drawing_mode);
     if (auto saved = save_drawing_counted(*state.autosave_guard, sheets, target); !saved)
@@ -148,11 +150,6 @@ bool activate_session(AppState& state, std::uint64_t id) {
 
 }  // namespace
 
-void record_saved_path(AppState& state, const std::filesystem::path& path, std::chrono::steady_clock::time_point time) {
-    state.last_save = LastSave{path, time};
-    state.save_failure.reset();
-}
-
 DocumentKind document_kind_of_mode(EditorMode mode) {
     switch (mode) {
         case EditorMode::Part:
@@ -179,11 +176,6 @@ bool is_drawing_extension(std::string_view extension) { return ascii_equal_ignor
 
 CadError save_as_no_directory_error() { return CadError::other("Save As destination has no directory"); }
 
-std::string active_document_title(const AppState& state) {
-    if (state.editor_mode == EditorMode::Drawing) return drawing_title(*state.drawing_mode);
-    return state.editor_mode == EditorMode::Assembly ? state.assembly.meta.name : state.part.meta.name;
-}
-
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target) {
     if (state.editor_mode == EditorMode::Assembly && component_move_in_progress(state))
         return std::unexpected(refusal("Finish or cancel the component move before saving"));
@@ -196,7 +188,8 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     if (ec) return std::unexpected(SaveError{SaveError::Kind::Io, ec.message()});
     if (kind == DocumentKind::Drawing) return write_drawing_to_path(state, absolute);
     if (auto refused = extension_refusal(kind, absolute)) return std::unexpected(std::move(*refused));
-    if (auto held = hold_save_over_changed_file(state, kind, absolute)) return std::unexpected(std::move(*held));
+    if (auto held = hold_save_over_changed_file(state, kind, absolute))
+        return std::unexpected(SaveError{SaveError::Kind::Held, std::move(*held)});
 
     // The document is named by its file, as the title bar is, and the file carries that name;
     // a failed save gives the old name back.

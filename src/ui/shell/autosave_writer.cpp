@@ -12,7 +12,8 @@
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
 #include "ui/shell/autosave_instances.h"
-#include "ui/state/drawing_files.h"
+#include "ui/drawing/drawing_files.h"
+#include "ui/state/drawing_tab_files.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {

@@ -1,4 +1,5 @@
-#include "ui/state/close_prompts.h"
+#include "ui/shell/close_prompts.h"
+#include "ui/state/document_session.h"
 
 #include <imgui.h>
 
@@ -8,8 +9,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "ui/state/app_files.h"
-#include "ui/state/autosave_bookkeeping.h"
+#include "ui/shell/app_files.h"
+#include "ui/shell/autosave_bookkeeping.h"
 #include "ui/commands/command_executor.h"
 #include "ui/state/document_tabs.h"
 #include "ui/kit/page_rows.h"
@@ -95,8 +96,6 @@ std::vector<std::string> collect_unsaved_tabs(const AppState& state) {
     }
     return names;
 }
-
-bool active_document_is_dirty(const AppState& state) { return session_has_unsaved_changes(state); }
 
 bool can_close_window(AppState& state) {
     if (state.close_confirmed) return true;

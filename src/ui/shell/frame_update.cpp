@@ -7,7 +7,7 @@
 #include "cad_core/log.h"
 #include "ui/commands/bar_customiser.h"
 #include "ui/commands/command_tabs.h"
-#include "ui/state/close_prompts.h"
+#include "ui/shell/close_prompts.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/command_palette_window.h"
 #include "ui/part/feature_tree_panel.h"

@@ -1,4 +1,4 @@
-#include "ui/state/sketch_drag.h"
+#include "ui/sketch/sketch_drag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@
 #include "ui/kit/context.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_pointer_services.h"
 #include "ui/sketch/sketch_selection.h"

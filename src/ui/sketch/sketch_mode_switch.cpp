@@ -1,4 +1,4 @@
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
 
 #include <algorithm>
 #include <string>
@@ -12,15 +12,13 @@
 #include "document/undo.h"
 #include "sketch/solve_entry.h"
 #include "ui/state/app_state.h"
-#include "ui/state/feature_commit.h"
 #include "ui/view3d/normal_to.h"
-#include "ui/state/pm_boxes.h"
-#include "ui/state/part_commands.h"
-#include "ui/state/profile_commands.h"
 #include "ui/state/requests.h"
-#include "ui/state/sheet_metal_commands.h"
-#include "ui/state/sketch_commands.h"
+#include "ui/sketch/sketch_part_services.h"
+#include "ui/sketch/sketch_tool_switch.h"
+#include "ui/sketch/sketch_commands.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/state/sketch_facts.h"
 
 namespace cad::ui {
 
@@ -43,17 +41,17 @@ void select_only(AppState& state, const SelectionItem& item) {
 // What leaving the sketch continues with; true when a command took over.
 bool resume_waiting_command(AppState& state, const SketchId& sketch, const std::optional<ProfileCommandKind>& waiting) {
     if (waiting) {
-        start_feature_preview(state, *waiting, sketch);
+        sketch_part_services().start_feature_preview(state, *waiting, sketch);
         return true;
     }
     const auto& pending = state.panel_edit.pending_sheet_metal;
     if (!pending || state.part.sheet_bodies.empty() || !is_bend_sketch(state.part, sketch)) return false;
     if (*pending == SheetMetalPickKind::SketchedBend) {
-        begin_sketched_bend_side(state, sketch);
+        sketch_part_services().begin_sketched_bend_side(state, sketch);
         return true;
     }
     if (*pending == SheetMetalPickKind::Jog) {
-        begin_jog_feature(state, sketch);
+        sketch_part_services().begin_jog_feature(state, sketch);
         return true;
     }
     return false;
@@ -126,7 +124,8 @@ void exit_sketch(AppState& state) {
     if (!from_feature || from_feature->sketch != sketch) return;
     const FeatureNode* node = find_feature(state.part, from_feature->feature);
     if (node && reselects_after_sketch(node->def, sketch))
-        set_selected_feature(state, TreeKey::feature(node->id), SelectionItem::feature(node->id));
+        sketch_part_services().set_selected_feature(state, TreeKey::feature(node->id),
+                                                    SelectionItem::feature(node->id));
 }
 
 bool left_as_made(const std::optional<NewSketchMark>& mark, const SketchId& sketch, std::uint64_t revision,
@@ -145,7 +144,7 @@ PickFilter effective_pick_filter(const AppState& state) {
         (sheet && (*sheet == SheetMetalPickKind::MiterFlange || *sheet == SheetMetalPickKind::Hem)))
         return PickFilter::Edges;
     if (auto wanted = pm_command_pick_filter(state)) return *wanted;
-    if (auto box = active_box_pick_filter(state)) return *box;
+    if (auto box = sketch_part_services().box_pick_filter(state)) return *box;
     return state.pick_filter;
 }
 

@@ -15,6 +15,7 @@
 #include "sketch/transform.h"
 #include "ui/state/app_command.h"
 #include "ui/kit/geometry.h"
+#include "ui/state/selection.h"
 
 namespace cad::ui {
 

@@ -11,7 +11,7 @@
 #include "ui/kit/context.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/input_queries.h"
-#include "ui/state/sketch_dimension_values.h"
+#include "ui/sketch/sketch_dimension_values.h"
 #include "ui/kit/theme_visuals.h"
 #include "ui/kit/widgets.h"
 

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
-#include "ui/state/drawing_files.h"
+#include "ui/state/drawing_tab_files.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/dxf_import_state.h"
 #include "ui/state/model_drawing_state.h"
@@ -175,5 +175,7 @@ bool session_is_blank(const DocumentSession& session) {
            !session_has_unsaved_changes(session) && session.part.features.empty() && session.part.sketches.empty() &&
            session.part.sketches_3d.empty() && session.assembly.components.empty();
 }
+
+bool active_document_is_dirty(const AppState& state) { return session_has_unsaved_changes(state); }
 
 }  // namespace cad::ui

@@ -40,14 +40,15 @@
 #include "platform/user_files.h"
 #include "ui/state/app_command.h"
 #include "ui/state/assembly_check_state.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/state/component_model_cache.h"
 #include "ui/state/assembly_panel_state.h"
 #include "ui/state/assembly_windows_state.h"
 #include "ui/state/component_tree_state.h"
 #include "ui/state/display_states_panel_state.h"
 #include "ui/state/mate_editor_state.h"
 #include "ui/state/component_drag_state.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
+#include "viewport/pick.h"
 #include "ui/worker/rebuild_worker.h"
 #include "ui/state/sheet_metal_panes_state.h"
 #include "ui/state/sketch_entry_state.h"
@@ -58,6 +59,8 @@ struct DrawingDocument;  // drawing/drawing_ir.h
 }  // namespace cad
 
 namespace cad::ui {
+
+struct AppState;
 
 // What the active tab edits.
 enum class EditorMode : std::uint8_t { Part = 0, Sketch = 1, Sketch3d = 2, Assembly = 3, Drawing = 4 };
@@ -355,6 +358,8 @@ std::string document_kind_label(const DocumentSession& session);
 std::string session_tab_title(const DocumentSession& session);
 // Closing the tab would lose work.
 bool session_has_unsaved_changes(const DocumentSession& session);
+// The active tab's document has unsaved changes (a restored document counts until it is saved).
+bool active_document_is_dirty(const AppState& state);
 // The labels of the tab's documents with unsaved changes; empty: the tab closes at once.
 std::vector<std::string> collect_unsaved_documents(const DocumentSession& session);
 // An untouched new tab: opening a file reuses it instead of opening another tab.

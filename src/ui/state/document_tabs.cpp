@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "ui/state/assembly_refresh.h"
 #include "ui/state/document_names.h"
-#include "ui/state/drawing_files.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/drawing_tab_files.h"
+#include "ui/state/session_services.h"
 
 namespace cad::ui {
 
@@ -44,7 +44,7 @@ bool switch_to_tab(AppState& state, std::size_t index) {
     retarget_repaint(state);
     // The tab's assembly may show parts edited or saved while it was away.
     state.assembly_refresh_after_switch = true;
-    check_part_cache_sources(state);
+    session_services().check_part_cache_sources(state);
     return true;
 }
 

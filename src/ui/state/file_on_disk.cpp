@@ -11,7 +11,7 @@
 #include "file_io/part_file.h"
 #include "ui/state/app_state.h"
 #include "ui/state/drawing_mode_state.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 
@@ -111,11 +111,11 @@ bool file_changed_on_disk(const AppState& state, DocumentKind kind, const std::f
     return disk_document_differs(state, kind, known->second);
 }
 
-std::optional<SaveError> hold_save_over_changed_file(AppState& state, DocumentKind kind,
-                                                     const std::filesystem::path& target) {
+std::optional<std::string> hold_save_over_changed_file(AppState& state, DocumentKind kind,
+                                                       const std::filesystem::path& target) {
     if (!file_changed_on_disk(state, kind, target)) return std::nullopt;
     state.file_changed_prompt = FileChangedPrompt{FileChangedPrompt::Purpose::Save, kind, target, state.id};
-    return SaveError{SaveError::Kind::Held, "Not saved: " + target.string() + " was changed by another program"};
+    return "Not saved: " + target.string() + " was changed by another program";
 }
 
 }  // namespace cad::ui

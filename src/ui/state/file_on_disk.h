@@ -15,11 +15,11 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "document/assembly_doc.h"
 #include "document/document.h"
 #include "platform/user_files.h"
-#include "ui/state/app_files.h"
 
 namespace cad {
 struct DrawingDocument;
@@ -51,8 +51,9 @@ bool file_changed_on_disk(const AppState& state, DocumentKind kind, const std::f
 
 // Before a save over `target`, the tab's own file of `kind`: when another program changed it,
 // nothing is to be written and the prompt asks whether to overwrite the other program's version;
-// the answer is the held save ("Not saved: {path} was changed by another program").
-std::optional<SaveError> hold_save_over_changed_file(AppState& state, DocumentKind kind,
-                                                     const std::filesystem::path& target);
+// the answer is what the status line says of the held save ("Not saved: {path} was changed by
+// another program").
+std::optional<std::string> hold_save_over_changed_file(AppState& state, DocumentKind kind,
+                                                       const std::filesystem::path& target);
 
 }  // namespace cad::ui

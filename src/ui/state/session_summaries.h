@@ -30,6 +30,10 @@ struct SessionSummary {
     friend bool operator==(const SessionSummary&, const SessionSummary&) = default;
 };
 
+// The active document's title as the tab shows it for an untitled document: the assembly's name
+// in assembly mode, the drawing's title in drawing mode (drawing_title), else the part's name.
+std::string active_document_title(const AppState& state);
+
 // One per occupied tab, in tab order; every tab and the live one are as they were afterwards.
 std::vector<SessionSummary> collect_session_summaries(AppState& state);
 // The live session at `index`.

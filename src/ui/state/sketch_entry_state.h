@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "cad_core/ids.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

@@ -14,7 +14,7 @@
 #include "document/bodies.h"
 #include "ui/state/app_state.h"
 #include "ui/state/component_state.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/view3d/pick_candidates.h"
 #include "ui/view3d/hover.h"
 #include "viewport/camera.h"
 #include "viewport/mesh_routines.h"

@@ -6,14 +6,39 @@
 #include "ui/view3d/feature_markers.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/in_context_scene.h"
-#include "ui/state/profile_commands.h"
-#include "ui/state/selection.h"
-#include "ui/state/sheet_metal_commands.h"
-#include "ui/state/sheet_side_prompt.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/view3d/viewport_mode.h"
 #include "ui/view3d/viewport_panel.h"
+#include "ui/state/selection.h"
+#include "ui/view3d/box_selection.h"
 
 namespace cad::ui {
+
+bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl) {
+    state.last_face_pick.reset();
+    ViewportMode& part = viewport_mode(EditorMode::Part);
+    // An open feature page's active selection box takes the picks before the selection does.
+    if (part.box_takes_picks(state, items)) return true;
+    if (items.empty() && !shift && !ctrl) {
+        clear_selection(state);
+        return false;
+    }
+    const bool had_items = !state.selection.empty();
+    update_selection(state.selection, items, shift, ctrl);
+    // The line names the selection the pick leaves: its one item, or that it holds several.
+    if (!items.empty() && state.selection.size() == 1) {
+        state.status_text = std::string(selection_status_text(state.selection.front().kind));
+    } else if (!items.empty() && state.selection.size() > 1) {
+        state.status_text = "Selection window updated";
+    }
+    if (had_items && state.selection.empty()) {
+        state.hovered.reset();
+        state.status_text = "Selection cleared";
+    }
+    // Then the open page command, which reads what the pick left selected.
+    if (state.pm_command) return part.command_takes_picks(state, items);
+    return false;
+}
 
 namespace {
 
@@ -45,14 +70,13 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
     apply_pm_pick(state, items, in.shift, in.ctrl);
     // A command waiting for a plane, face or sketch takes the pick, as does a sheet-metal command
     // waiting for its edge or sketch.
-    if (!items.empty()) create_profile_sketch(state);
-    if (!items.empty()) resume_sheet_metal_pick(state);
+    if (!items.empty()) viewport_mode(EditorMode::Part).picked(state);
     if (in.shift || in.ctrl || items.empty() || items.front().kind != SelectionKind::Face) return;
     const std::optional<PickHit> hit = face_hit_at(instances, state.camera, at.x, at.y, in.view_size.x, in.view_size.y);
     if (!hit || hit->key != items.front().id || hit->index != items.front().index) return;
     state.last_face_pick = hit;
     // An open Jog or Sketched Bend takes a plain face click as the side of the sheet that stays.
-    sheet_metal_side_prompt(state, *hit);
+    viewport_mode(EditorMode::Part).face_clicked(state, *hit);
 }
 
 }  // namespace
@@ -84,8 +108,7 @@ void route_part_pointer(AppState& state, std::span<const SceneInstance> instance
             const std::vector<SelectionItem> items =
                 box_selection_items(state, instances, state.box_selection, in.view_size);
             apply_pm_pick(state, items, in.shift, in.ctrl);
-            if (!items.empty()) create_profile_sketch(state);
-            if (!items.empty()) resume_sheet_metal_pick(state);
+            if (!items.empty()) viewport_mode(EditorMode::Part).picked(state);
             return;
         }
         case BoxStep::TooSmall: {

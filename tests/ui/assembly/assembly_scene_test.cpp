@@ -14,7 +14,7 @@
 //   interference check tints the overlapping components while the assembly is unchanged since;
 // - a press and drag on a component drags it with its mates kept, an Alt drag carries it by a
 //   face onto a face of another component and mates the two, a grounded one stays put.
-#include "ui/state/assembly_scene.h"
+#include "ui/assembly/assembly_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +32,12 @@
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/assembly_selection.h"
-#include "ui/state/component_gizmo_input.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_selection.h"
+#include "ui/assembly/component_gizmo_input.h"
 #include "ui/state/component_state.h"
-#include "ui/state/mate_commands.h"
-#include "ui/view3d/view_handles.h"
+#include "ui/assembly/mate_commands.h"
+#include "ui/view3d/section_handle.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

@@ -25,17 +25,17 @@
 #include "support/block_feature.h"
 #include "support/top_view_camera.h"
 #include "support/temp_dir.h"
-#include "ui/state/app_files.h"
+#include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/commands/command_executor.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/mates_list.h"
-#include "ui/state/mate_commands.h"
-#include "ui/state/mate_texts.h"
-#include "ui/state/component_gizmo_input.h"
-#include "ui/state/move_gizmo.h"
+#include "ui/assembly/mate_commands.h"
+#include "ui/assembly/mate_texts.h"
+#include "ui/assembly/component_gizmo_input.h"
+#include "ui/state/component_drag_state.h"
 
 namespace cad::ui {
 namespace {

@@ -18,8 +18,9 @@
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_on_disk.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/component_patterns_cmds.h"
+#include "ui/assembly/component_patterns_cmds.h"
 #include "ui/assembly/interference_commands.h"
+#include "ui/assembly/assembly_refresh.h"
 
 namespace cad::ui {
 namespace {

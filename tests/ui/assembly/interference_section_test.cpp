@@ -17,7 +17,7 @@
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_on_disk.h"
 #include "ui/kit/accessibility.h"
-#include "ui/state/assembly_panel_sections.h"
+#include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/kit/test_context.h"
 

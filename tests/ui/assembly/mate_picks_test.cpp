@@ -7,10 +7,11 @@
 #include <cmath>
 
 #include "mate_test_fixture.h"
-#include "ui/state/assembly_scene.h"
+#include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/mate_pickers.h"
-#include "ui/state/mate_picks.h"
+#include "ui/assembly/mate_picks.h"
 #include "viewport/camera.h"
+#include "ui/view3d/pick_candidates.h"
 
 namespace cad::ui {
 namespace {

@@ -20,8 +20,8 @@
 
 #include "drawing/flat_pattern_sheet.h"
 #include "support/develop_plate.h"
-#include "ui/state/drawing_bend_table_sheet.h"
-#include "ui/state/drawing_lookups.h"
+#include "ui/drawing/drawing_bend_table_sheet.h"
+#include "ui/drawing/drawing_lookups.h"
 #include "support/special_values.h"
 
 namespace cad::ui {

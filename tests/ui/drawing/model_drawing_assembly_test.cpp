@@ -16,7 +16,7 @@
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

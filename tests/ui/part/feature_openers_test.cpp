@@ -14,8 +14,8 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/part/feature_openers.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/pm_boxes.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/pm_boxes.h"
 
 namespace cad::ui {
 namespace {

@@ -12,7 +12,8 @@
 #include <cmath>
 #include <string>
 
-#include "ui/state/hole_sizes.h"
+#include "ui/part/hole_sizes.h"
+#include "ui/state/hole_wizard_state.h"
 #include "ui/part/hole_wizard.h"
 #include "support/special_values.h"
 

@@ -9,7 +9,7 @@
 // - stale entries shown as missing and replaced in place;
 // - the missing-selection prompts and the implied neutral plane as tables;
 // - the view's pick handler offering picks to the active box first.
-#include "ui/state/pm_boxes.h"
+#include "ui/part/pm_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,8 @@
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
 #include "ui/state/selection.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/view3d/pointer_routing.h"
+#include "ui/sketch/sketch_mode_switch.h"
 
 namespace cad::ui {
 namespace {

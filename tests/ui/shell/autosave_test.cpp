@@ -19,7 +19,7 @@
 #include "file_io/part_file.h"
 #include "support/log_capture.h"
 #include "ui/shell/autosave.h"
-#include "ui/state/autosave_bookkeeping.h"
+#include "ui/shell/autosave_bookkeeping.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {

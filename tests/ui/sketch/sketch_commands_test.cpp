@@ -8,7 +8,6 @@
 //   waiting for the sketch takes over; Undo of the new sketch leaves sketch mode the same way;
 // - moving a sketch to another plane refuses in a fixed order and is one step when accepted;
 // - sketch and standard-plane visibility, 3D sketch entry, feature commits and the pick filter.
-#include "ui/state/sketch_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +22,11 @@
 #include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
 #include "ui/part/offset_plane_window.h"
-#include "ui/state/sketch_mode_switch.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/undo_redo.h"
+#include "ui/sketch/sketch_commands.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/part/feature_commit.h"
+#include "ui/commands/undo_redo.h"
 
 namespace cad::ui {
 namespace {

@@ -18,6 +18,7 @@
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
 #include "sketch_fixture.h"
+#include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

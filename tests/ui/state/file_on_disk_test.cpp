@@ -12,6 +12,7 @@
 // - assemblies and drawings are asked about alike;
 // - a save on the close prompt that the question holds back calls the close off.
 #include "ui/state/file_on_disk.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,12 @@
 #include "support/stacked_planes.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/app_files.h"
+#include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
-#include "ui/state/close_prompts.h"
+#include "ui/shell/close_prompts.h"
 #include "ui/state/drawing_mode_state.h"
-#include "ui/state/drawing_undo.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_undo.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

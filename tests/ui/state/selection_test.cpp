@@ -12,6 +12,8 @@
 // - a rebuild whose tessellation fails leaves the body undrawn and unpickable, not drawn with
 //   the mesh of the rebuild before.
 #include "ui/state/selection.h"
+#include "ui/view3d/pick_candidates.h"
+#include "ui/view3d/box_selection.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@
 #include "ui/view3d/pointer_routing.h"
 #include "ui/view3d/reference_planes.h"
 #include "ui/state/requests.h"
+#include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/viewport_panel.h"
 #include "ui/state/worker_results.h"

@@ -12,6 +12,7 @@
 //   Sketch without a hook returns to the part; the sized list is never less than 1 point high;
 // - the view cube stands in the part of the view the explorer leaves.
 #include "ui/view3d/reference_overlays.h"
+#include "ui/state/delete_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,11 @@
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
-#include "ui/state/heads_up_toolbar.h"
+#include "ui/commands/heads_up_toolbar.h"
 #include "ui/view3d/floating_bars.h"
 #include "ui/view3d/overlays.h"
-#include "ui/state/plane_drag.h"
-#include "ui/state/sketch_overlays.h"
+#include "ui/state/view_drag_state.h"
+#include "ui/sketch/sketch_overlays.h"
 
 namespace cad::ui {
 namespace {

@@ -1,0 +1,50 @@
+#pragma once
+// The Undo and Redo commands: route to the active document's history, refuse while a command
+// waits for input, and repair what a restored part may invalidate (the sketch being edited, the
+// selection, the preview, the rebuild). The history itself is document/undo.h.
+//
+// UI thread only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cad_core/ids.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+void cmd_undo(AppState& state);
+void cmd_redo(AppState& state);
+
+// What may hold the part's history back: a plane or face pick of the command with that index
+// (0 Extruded Boss/Base, 1 Extruded Cut, 2 Hole Wizard, 3 Base Flange, 4 Revolve, 5 Revolved Cut,
+// 6 Sketch), a pending feature edit, an open property-manager page.
+struct CommandBlockFacts {
+    std::optional<std::uint8_t> waiting_pick{};
+    bool feature_edit_pending = false;
+    bool page_open = false;
+};
+
+// The refusal of Undo or Redo (`verb`) for these facts; none when nothing blocks.
+std::optional<std::string> command_block_text(std::string_view verb, const CommandBlockFacts& facts);
+
+// Part mode only: shows the refusal on the status line and answers true when the verb must wait.
+bool command_blocks_operation(AppState& state, std::string_view verb);
+
+// The sketch being edited before the step, if any.
+struct SketchContext {
+    enum class Kind : std::uint8_t { Sketch, Sketch3d } kind = Kind::Sketch;
+    SketchId id;
+};
+
+// The 2D or 3D sketch open in its mode now; none outside sketch modes.
+std::optional<SketchContext> sketch_context(const AppState& state);
+
+// Leaves the sketch mode of a sketch the step removed: part mode, nothing selected, and the page
+// or profile command that was to build on the sketch closed with it. True when it did.
+bool reset_after_undo_redo(AppState& state, const std::optional<SketchContext>& context);
+
+}  // namespace cad::ui

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "cad_core/job_control.h"
 #include "features/combined_cuts.h"
 #include "features/eval_utils.h"
 #include "features/hole_eval.h"
@@ -19,6 +20,9 @@ namespace cad {
 namespace {
 
 // ---- combined Booleans ---------------------------------------------------------------------
+
+// From this many instances on, tools that meet are united before they meet the body.
+constexpr std::size_t kUnitedToolsFrom = 16;
 
 // Every application's tool in few Booleans, when that gives what the one-at-a-time order gives
 // (combined_cuts.h says why): tools made from the input body alone, one operation for all, no
@@ -38,23 +42,49 @@ std::optional<ShapeHandle> combined_booleans(const FeatureBuildContext& context,
         if (op && *op != seed_op) return std::nullopt;
         op = seed_op;
     }
+    // Many tools may be united before they meet the body: through cuts then take one length, so
+    // that the ends of the united tools lie in one plane and merge (the cut is the same).
+    std::optional<double> through_depth;
+    if (instances.size() >= kUnitedToolsFrom && instances.front().seed == instances.back().seed) {
+        std::vector<Matrix4> placements;
+        placements.reserve(instances.size());
+        for (const PatternInstance& instance : instances) placements.push_back(instance.placement);
+        auto depth = common_through_depth(context, *seeds.get(instances.front().seed), body, placements);
+        if (!depth) return std::nullopt;
+        through_depth = *depth;
+    }
     OwnedShapes tools(kernel);
     std::vector<ShapeBounds> boxes;
     boxes.reserve(instances.size());
-    for (const PatternInstance& instance : instances) {
-        auto tool = seed_tool(context, node, *seeds.get(instance.seed), body, instance.placement);
+    for (std::size_t k = 0; k < instances.size(); ++k) {
+        const PatternInstance& instance = instances[k];
+        if (job_cancelled()) return std::nullopt;
+        const ProgressShare share(0.5 * k / instances.size(), 0.5 * (k + 1) / instances.size());
+        const bool one_length = through_depth && instance.seed == instances.front().seed;
+        auto tool = seed_tool(context, node, *seeds.get(instance.seed), body, instance.placement,
+                              one_length ? through_depth : std::nullopt);
         if (!tool) return std::nullopt;
         tools.add(*tool);
         auto box = kernel.conservative_bounds(*tool);
         if (!box) return std::nullopt;
         boxes.push_back(*box);
     }
-    if (!boxes_keep_apart(std::move(boxes))) return std::nullopt;
+    if (!boxes_keep_apart(std::move(boxes))) {
+        // Tools that meet cannot share one round. Past a few of them, one at a time costs a
+        // Boolean over the whole grown body for each, which grows with their number: they are
+        // united first, and the body meets their union once.
+        if (instances.size() < kUnitedToolsFrom) return std::nullopt;
+        auto united = kernel.boolean_with_united_tools(
+            body, std::vector<ShapeHandle>(tools.handles().begin(), tools.handles().end()), *op);
+        if (!united) return std::nullopt;
+        return *united;
+    }
 
     const std::span<const ShapeHandle> all = tools.handles();
     const auto rounds = [&](std::size_t round) -> std::optional<std::span<const ShapeHandle>> {
         return round == 0 ? all.first(all.size() - 1) : all.last(1);
     };
+    const ProgressShare share(0.5, 1.0);
     auto combined = boolean_in_rounds(kernel, body, *op, 2, rounds, ElementRule::KeepEvery);
     if (!combined) return std::nullopt;
     return combined->body.take();
@@ -110,7 +140,12 @@ std::expected<ShapeHandle, CadError> apply_pattern_instances(const FeatureBuildC
         if (combined) return *combined;
     }
     RunningShape current(context.kernel, body);
-    for (const PatternInstance& instance : instances) {
+    for (std::size_t k = 0; k < instances.size(); ++k) {
+        const PatternInstance& instance = instances[k];
+        // A stopped job ends here, between two instances, rather than after all of them.
+        if (job_cancelled()) return std::unexpected(KernelError::stopped().to_cad_error());
+        const ProgressShare share(static_cast<double>(k) / instances.size(),
+                                  static_cast<double>(k + 1) / instances.size());
         const auto& seed = seeds.get(instance.seed);
         if (!seed) return std::unexpected(seed.error());
         auto next = apply_seed(context, node, *seed, current.get(), instance.placement);

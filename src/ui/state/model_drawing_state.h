@@ -1,5 +1,5 @@
 #pragma once
-// A part's standard drawing under way for one tab: made on a thread of its own from the tab's
+// A part's or an assembly's standard drawing under way for one tab: made on a thread of its own from the tab's
 // shapes and values taken when New Drawing ran, so that the window keeps drawing while the views
 // are projected, with what it was made from, so that a result that no longer fits the tab is
 // dropped instead of installed (model_drawing.h starts and installs it).
@@ -29,7 +29,8 @@ struct MadeModelDrawing {
 };
 
 struct PendingModelDrawing {
-    std::uint64_t part_revision = 0;      // the part's undo revision when it started
+    bool assembly = false;                // an assembly's drawing, else a part's
+    std::uint64_t part_revision = 0;      // the part's (or the assembly's) undo revision when it started
     std::uint64_t rebuild_requested = 0;  // the rebuild generation asked for by then
     std::future<MadeModelDrawing> result;
     std::jthread thread;  // last: joined before the future goes

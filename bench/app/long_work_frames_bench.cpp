@@ -259,7 +259,7 @@ void open_assembly(Run& run) {
 }
 
 void BM_long_work_frames_assembly_save(benchmark::State& st) {
-    long_work_frames(st, plates_assembly, open_assembly, [](Run& run) { run.step("save", "{}"); });
+    long_work_frames(st, plates_assembly, open_assembly, [](Run& run) { run.step("command", R"({"name":"Save"})"); });
 }
 BENCHMARK(BM_long_work_frames_assembly_save)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -206,11 +206,16 @@ void start_part_drawing(AppState& state) {
     pending.part_revision = state.part_history.current_revision;
     pending.rebuild_requested = state.rebuild_generations.requested;
     pending.result = promise.get_future();
-    pending.thread = std::jthread([promise = std::move(promise), kernel = state.services.kernel,
-                                   in = part_drawing_inputs(state), repaint = state.repaint_context]() mutable {
-        promise.set_value(make_part_drawing(*kernel, std::move(in)));
-        if (repaint) repaint->request_repaint();
-    });
+    pending.thread =
+        std::thread([promise = std::move(promise), kernel = state.services.kernel, in = part_drawing_inputs(state),
+                     repaint = state.repaint_context, job = pending.job, ending = pending.ending]() mutable {
+            {
+                const JobScope scope(job.get());
+                promise.set_value(make_part_drawing(*kernel, std::move(in)));
+            }
+            if (repaint && !job->cancelled()) repaint->request_repaint();
+            ending->end();
+        });
     state.status_text = std::string(kMakingDrawing);
 }
 
@@ -318,11 +323,16 @@ void start_assembly_drawing(AppState& state) {
     pending.part_revision = state.assembly_history.current_revision;
     pending.rebuild_requested = state.rebuild_generations.requested;
     pending.result = promise.get_future();
-    pending.thread = std::jthread([promise = std::move(promise), kernel = state.services.kernel, in = std::move(*in),
-                                   repaint = state.repaint_context]() mutable {
-        promise.set_value(make_assembly_drawing(*kernel, std::move(in)));
-        if (repaint) repaint->request_repaint();
-    });
+    pending.thread =
+        std::thread([promise = std::move(promise), kernel = state.services.kernel, in = std::move(*in),
+                     repaint = state.repaint_context, job = pending.job, ending = pending.ending]() mutable {
+            {
+                const JobScope scope(job.get());
+                promise.set_value(make_assembly_drawing(*kernel, std::move(in)));
+            }
+            if (repaint && !job->cancelled()) repaint->request_repaint();
+            ending->end();
+        });
     state.status_text = std::string(kMakingDrawing);
 }
 

@@ -4,7 +4,10 @@
 #include <mutex>
 
 #include "cad_core/bounded_read.h"
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_undo.h"
 #include "file_io/assembly_file.h"
+#include "ui/state/assembly_save_state.h"
 #include "file_io/drawing_file.h"
 #include "file_io/part_file.h"
 #include "ui/state/app_files.h"
@@ -131,6 +134,32 @@ void report_save_failure(AppState& state, const std::string& error) {
     state.save_failure = state.status_text;
 }
 
+// The assembly written on a thread of its own from a copy, under the tab's guard as every save;
+// an earlier one still writing is finished first, so that the file ends with the newest.
+void start_assembly_save(AppState& state, const std::filesystem::path& target, std::string old_name,
+                         std::optional<RebasedAssembly> rebased) {
+    finish_assembly_save(state, true);
+    AssemblyDoc copy = rebased ? rebased->assembly : clone_assembly_document(state.assembly);
+    auto pending = std::make_unique<PendingAssemblySave>();
+    pending->target = target;
+    pending->old_name = std::move(old_name);
+    pending->name = state.assembly.meta.name;
+    pending->revision = state.assembly_history.current_revision;
+    pending->rebased = std::move(rebased);
+    pending->write = BackgroundJob<std::expected<void, CadError>>::start(
+        "assembly-save",
+        [copy = std::move(copy), target, guard = state.autosave_guard]() -> std::expected<void, CadError> {
+            std::lock_guard lock(guard->mutex);
+            auto saved = save_assembly_file(copy, target);
+            if (saved) guard->generation.fetch_add(1);
+            return saved;
+        },
+        [](const std::string& why) -> std::expected<void, CadError> { return std::unexpected(CadError::other(why)); },
+        state.repaint_context);
+    state.assembly_save = std::move(pending);
+    state.status_text = "Saving " + target.string();
+}
+
 }  // namespace
 
 void record_saved_path(AppState& state, const std::filesystem::path& path, std::chrono::steady_clock::time_point time) {
@@ -192,6 +221,10 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     // only once the file is written.
     std::optional<RebasedAssembly> rebased;
     if (kind == DocumentKind::Assembly) rebased = rebase_assembly_for_save(state, absolute);
+    if (kind == DocumentKind::Assembly && state.repaint_context) {
+        start_assembly_save(state, absolute, old_name, std::move(rebased));
+        return {};
+    }
     if (auto saved = save_guarded(state, kind, absolute, rebased ? &rebased->assembly : nullptr); !saved) {
         name = old_name;
         return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
@@ -200,6 +233,35 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     if (name != old_name) keep_name_in_history(state, kind);
     record_save_success(state, kind, absolute);
     return {};
+}
+
+bool finish_assembly_save(AppState& state, bool wait) {
+    if (!state.assembly_save) return false;
+    std::optional<std::expected<void, CadError>> written = state.assembly_save->write.take(wait);
+    if (!written) return false;
+    PendingAssemblySave save = std::move(*state.assembly_save);
+    state.assembly_save.reset();
+    if (!*written) {
+        if (state.assembly.meta.name == save.name) state.assembly.meta.name = save.old_name;
+        report_save_failure(state, written->error().to_string());
+        return true;
+    }
+    // Edited while it was written: the edits keep their own paths moved with the file, and the
+    // assembly stays unsaved since its file holds it as it was.
+    const bool unchanged = state.assembly_history.current_revision == save.revision;
+    if (save.rebased) {
+        if (unchanged) {
+            adopt_rebased_assembly(state, std::move(*save.rebased));
+        } else {
+            retarget_component_paths(state.assembly, save.rebased->old_folder, save.rebased->new_folder);
+            retarget_component_paths_in_history(state.assembly_history, save.rebased->old_folder,
+                                                save.rebased->new_folder);
+        }
+    }
+    if (save.name != save.old_name) keep_name_in_history(state, DocumentKind::Assembly);
+    record_save_success(state, DocumentKind::Assembly, save.target);
+    if (!unchanged) state.assembly_saved_revision = save.revision;
+    return true;
 }
 
 void cmd_save_document(AppState& state) {

@@ -62,7 +62,13 @@ struct SaveError {
 // assembly); "Save drawings with the .caddraw extension; model files are saved separately" for
 // a drawing given any other extension. A drawing's save says "Saved drawing {path}", becomes the
 // drawing's file and its baseline.
+// With a window to wake, an assembly is written off the frame ("Saving {path}"), from a copy
+// taken now: the frame after the write does that bookkeeping, or reports the failure as below
+// (finish_assembly_save); a save asked for meanwhile waits for it first.
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target);
+// Once a frame: the bookkeeping of an assembly written off the frame, once the write is done
+// (true then); `wait` waits for it (the close prompt's Save, which must know the outcome).
+bool finish_assembly_save(AppState& state, bool wait = false);
 
 // Save (Ctrl+S): to the tab's file (the drawing's own in drawing mode), or Save As while untitled. A failure shows
 // "Save failed: {}" and keeps it as the save failure; the document stays unsaved.

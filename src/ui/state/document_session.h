@@ -195,9 +195,10 @@ struct FlatPatternDisplay {
 // Held through pointers, so that what they hold (the DXF import's thread, future and records, the
 // modes' large kept state) stays out of this header, which nearly every interface unit reads; the
 // units that use one include its header.
-struct PendingDxfImport;  // ui/state/dxf_import_state.h
-struct DrawingModeState;  // ui/state/drawing_mode_state.h
-struct SketchModeState;   // ui/state/sketch_mode_state.h
+struct PendingDxfImport;     // ui/state/dxf_import_state.h
+struct PendingAssemblySave;  // ui/state/assembly_save_state.h
+struct DrawingModeState;     // ui/state/drawing_mode_state.h
+struct SketchModeState;      // ui/state/sketch_mode_state.h
 
 struct DocumentSession {
     // Out of line for the same reason as AppState's (document_session.cpp).
@@ -283,6 +284,8 @@ struct DocumentSession {
     std::optional<std::filesystem::path> file_path;
     // Import DXF as Sketch while its file is read (dxf_import_state.h); none when no import runs.
     std::unique_ptr<PendingDxfImport> dxf_import;
+    // Save of the assembly while its file is written (assembly_save_state.h); none otherwise.
+    std::unique_ptr<PendingAssemblySave> assembly_save;
 
     // ---- autosave
     std::optional<RestoredFromBackup> restored_from_backup;

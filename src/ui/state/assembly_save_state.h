@@ -1,0 +1,30 @@
+#pragma once
+// An assembly save under way for one tab: the file being written on a thread of its own from a
+// copy of the assembly, so that the frame does not wait for the write and its sync, with what the
+// tab takes on once the file is there (app_save.cpp starts and finishes it). Parked with its tab;
+// dropping it leaves the write to end on its own thread.
+//
+// Interface thread only.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cad_core/error.h"
+#include "ui/state/component_insert.h"
+#include "ui/worker/background_job.h"
+
+namespace cad::ui {
+
+struct PendingAssemblySave {
+    std::filesystem::path target;
+    std::string old_name;                    // given back when the write fails
+    std::string name;                        // the name the file gives the assembly
+    std::uint64_t revision = 0;              // the assembly's undo revision that is written
+    std::optional<RebasedAssembly> rebased;  // component paths that follow the file to a new folder
+    BackgroundJob<std::expected<void, CadError>> write;
+};
+
+}  // namespace cad::ui

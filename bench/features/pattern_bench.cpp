@@ -10,6 +10,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,23 @@ std::optional<ShapeHandle> seeded_plate(GeometryKernel& kernel, const Document& 
     return body;
 }
 
+// The pattern's body as the builder answers it; none after an error, which skips the benchmark.
+std::optional<std::optional<ShapeHandle>> pattern_body(benchmark::State& state, const FeatureBuildResult& out) {
+    if (out) return out->body;
+    state.SkipWithError(out.error().to_string().c_str());
+    return std::nullopt;
+}
+
+// The instances applied one at a time on the growing body.
+std::optional<std::optional<ShapeHandle>> one_at_a_time(benchmark::State& state, const FeatureBuildContext& context,
+                                                        const FeatureNode& node, ShapeHandle body,
+                                                        std::span<const PatternInstance> instances) {
+    auto out = apply_pattern_instances(context, node, body, instances, PatternBooleans::OneAtATime);
+    if (out) return std::optional<ShapeHandle>(*out);
+    state.SkipWithError(out.error().to_string().c_str());
+    return std::nullopt;
+}
+
 void BM_pattern_10x10_cut(benchmark::State& state) {
     const bool pocket = state.range(0) != 0;
     const bool combined = state.range(1) != 0;
@@ -118,24 +136,11 @@ void BM_pattern_10x10_cut(benchmark::State& state) {
     const std::size_t before = kernel->stored_shape_count();
     std::size_t after = before;
     for (auto _ : state) {
-        std::optional<ShapeHandle> result;
-        if (combined) {
-            auto out = linear_pattern_feature(context, node, def);
-            if (!out) {
-                state.SkipWithError(out.error().to_string().c_str());
-                break;
-            }
-            result = out->body;
-        } else {
-            auto out = apply_pattern_instances(context, node, *body, instances, PatternBooleans::OneAtATime);
-            if (!out) {
-                state.SkipWithError(out.error().to_string().c_str());
-                break;
-            }
-            result = *out;
-        }
+        const auto result = combined ? pattern_body(state, linear_pattern_feature(context, node, def))
+                                     : one_at_a_time(state, context, node, *body, instances);
+        if (!result) break;
         after = kernel->stored_shape_count();
-        if (result) kernel->release_shape(*result);
+        if (*result) kernel->release_shape(**result);
     }
     state.counters["store_after"] = static_cast<double>(after);
     state.counters["store_growth"] = static_cast<double>(after - before);
@@ -189,25 +194,13 @@ void BM_circular_pattern_cut(benchmark::State& state) {
         instances.push_back({seed, quaternion_matrix(quaternion_about_axis({0, 0, 1}, angle))});
     }
     for (auto _ : state) {
-        std::optional<ShapeHandle> result;
-        if (united) {
-            auto out = circular_pattern_feature(context, node, std::get<CircularPattern>(node.def));
-            if (!out) {
-                state.SkipWithError(out.error().to_string().c_str());
-                break;
-            }
-            result = out->body;
-        } else {
-            auto out = apply_pattern_instances(context, node, *body, instances, PatternBooleans::OneAtATime);
-            if (!out) {
-                state.SkipWithError(out.error().to_string().c_str());
-                break;
-            }
-            result = *out;
-        }
-        if (result) {
-            if (auto mass = kernel->mass_properties(*result)) state.counters["volume"] = mass->volume;
-            kernel->release_shape(*result);
+        const auto result =
+            united ? pattern_body(state, circular_pattern_feature(context, node, std::get<CircularPattern>(node.def)))
+                   : one_at_a_time(state, context, node, *body, instances);
+        if (!result) break;
+        if (*result) {
+            if (auto mass = kernel->mass_properties(**result)) state.counters["volume"] = mass->volume;
+            kernel->release_shape(**result);
         }
     }
 }

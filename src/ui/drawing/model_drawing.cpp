@@ -198,25 +198,34 @@ MadeModelDrawing make_part_drawing(GeometryKernel& kernel, PartDrawingInputs in)
 
 constexpr std::string_view kMakingDrawing = "Making the standard drawing";
 
-// The views of a part take several frames' time to project: with a window to wake, they are
-// made on a thread of their own and finish_model_drawing installs the drawing in the frame after.
-void start_part_drawing(AppState& state) {
+// The views of a model take several frames' time to project: with a window to wake, `make`
+// (given the kernel; it reads nothing of the application) runs on a thread of its own, in the
+// scope of the drawing's job, and finish_model_drawing installs the drawing in the frame after.
+template <class Make>
+void start_pending_drawing(AppState& state, bool assembly, Make make) {
     std::promise<MadeModelDrawing> promise;
     PendingModelDrawing& pending = emplace_pending_model_drawing(state.id);
-    pending.part_revision = state.part_history.current_revision;
+    pending.assembly = assembly;
+    pending.part_revision = assembly ? state.assembly_history.current_revision : state.part_history.current_revision;
     pending.rebuild_requested = state.rebuild_generations.requested;
     pending.result = promise.get_future();
     pending.thread =
-        std::thread([promise = std::move(promise), kernel = state.services.kernel, in = part_drawing_inputs(state),
+        std::thread([promise = std::move(promise), kernel = state.services.kernel, make = std::move(make),
                      repaint = state.repaint_context, job = pending.job, ending = pending.ending]() mutable {
             {
                 const JobScope scope(job.get());
-                promise.set_value(make_part_drawing(*kernel, std::move(in)));
+                promise.set_value(make(*kernel));
             }
             if (repaint && !job->cancelled()) repaint->request_repaint();
             ending->end();
         });
     state.status_text = std::string(kMakingDrawing);
+}
+
+void start_part_drawing(AppState& state) {
+    start_pending_drawing(state, false, [in = part_drawing_inputs(state)](GeometryKernel& kernel) mutable {
+        return make_part_drawing(kernel, std::move(in));
+    });
 }
 
 // The drawing still fits the tab as it is now: the same part and rebuild, still shown as the part,
@@ -317,23 +326,9 @@ void start_assembly_drawing(AppState& state) {
         state.status_text = std::move(in.error());
         return;
     }
-    std::promise<MadeModelDrawing> promise;
-    PendingModelDrawing& pending = emplace_pending_model_drawing(state.id);
-    pending.assembly = true;
-    pending.part_revision = state.assembly_history.current_revision;
-    pending.rebuild_requested = state.rebuild_generations.requested;
-    pending.result = promise.get_future();
-    pending.thread =
-        std::thread([promise = std::move(promise), kernel = state.services.kernel, in = std::move(*in),
-                     repaint = state.repaint_context, job = pending.job, ending = pending.ending]() mutable {
-            {
-                const JobScope scope(job.get());
-                promise.set_value(make_assembly_drawing(*kernel, std::move(in)));
-            }
-            if (repaint && !job->cancelled()) repaint->request_repaint();
-            ending->end();
-        });
-    state.status_text = std::string(kMakingDrawing);
+    start_pending_drawing(state, true, [in = std::move(*in)](GeometryKernel& kernel) mutable {
+        return make_assembly_drawing(kernel, std::move(in));
+    });
 }
 
 }  // namespace

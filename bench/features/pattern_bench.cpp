@@ -180,9 +180,16 @@ void BM_circular_pattern_cut(benchmark::State& state) {
     s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Circle{{30, 0}, 3}});
     const FeatureId seed = insert_feature_node(
         doc, "Hole", ExtrudeCut{.sketch = add_sketch(doc, top_of_plate(), s), .distance = 1, .through_all = true});
-    const FeatureId pattern = insert_feature_node(
-        doc, "CircularPattern",
-        CircularPattern{.feature = seed, .axis_dir = {0, 0, 1}, .count = count, .total_angle = 2 * std::numbers::pi});
+    const FeatureId pattern = insert_feature_node(doc, "CircularPattern",
+                                                  CircularPattern{.feature = seed,
+                                                                  .axis_origin = {},
+                                                                  .axis_dir = {0, 0, 1},
+                                                                  .count = count,
+                                                                  .total_angle = 2 * std::numbers::pi,
+                                                                  .axis_ref = {},
+                                                                  .target_body = {},
+                                                                  .skipped = {},
+                                                                  .extra_features = {}});
     const auto body = seeded_plate(*kernel, doc, state);
     if (!body) return;
     const FeatureOutcomes outcomes;

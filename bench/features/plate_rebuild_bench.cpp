@@ -1,15 +1,20 @@
-// The rebuild of a small real part against the OpenCASCADE work it stands on: a 100 x 60 x 10
-// plate, its four vertical edges rounded with r5, and a Hole feature of 20 through holes of
-// diameter 4. The full rebuild runs through the rebuild engine and the feature evaluator; beside
-// it the same library calls are made directly (prism, fillet, one cut of the twenty bores), so
-// the difference is what the program adds (profiles, references, topology descriptions, Boolean
-// histories, records). The diameter edit rebuilds the Hole alone and is set beside the Hole's
-// own kernel calls (twenty bore extrusions and one Boolean against all of them).
+// The rebuild of a small real part against the OpenCASCADE work it stands on: a plate with its
+// four vertical edges rounded with r5 and a Hole feature of through holes of diameter 4. The full
+// rebuild runs through the rebuild engine and the feature evaluator; beside it the same library
+// calls are made directly (prism, fillet, one cut of all the bores), so the difference is what the
+// program adds (profiles, references, topology descriptions, Boolean histories, records). The
+// diameter edit rebuilds the Hole alone and is set beside one cut of the same bores from the kept
+// rounded plate, made directly, and beside the Hole's own kernel calls.
 //
-// The rebuilt plate is also projected with hidden lines in the isometric view and written as
-// STEP, each beside the bare library calls on the same shape: the library's hidden-line algorithm
-// with its visible, hidden and outline compounds, and the library's STEP writer straight to a
-// file.
+// Two plates: the 100 x 60 x 10 plate with 20 holes on a 15 mm grid, and the dense plates, ten
+// holes a row 16/3 mm apart (1.33 mm of material between neighbours) in 2 to 20 rows, the plate
+// sized to the grid, so that the work per hole stays the same from 20 to 200 holes.
+//
+// The 20-hole plate is also projected with hidden lines in the isometric view and written as
+// STEP, each beside the bare library calls: the library's hidden-line algorithm with its visible,
+// hidden and outline compounds on the same shape, and the library's STEP writer on the same plate
+// made directly from the library's primitives (a box, its edges rounded, the holes cut by
+// cylinders in one Boolean); the counters give each file's entities and B-spline curves.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +25,8 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Tool.hxx>
 #include <HLRAlgo_Projector.hxx>
@@ -37,10 +44,15 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "document/document.h"
 #include "document/history.h"
@@ -58,24 +70,45 @@
 namespace cad {
 namespace {
 
-constexpr double kLength = 100;
-constexpr double kWidth = 60;
 constexpr double kThickness = 10;
 constexpr double kRound = 5;
-constexpr int kHoles = 20;
+constexpr double kDiameter = 4;
+
+// A plate with a grid of through holes, `columns` a row from `first`, `pitch` apart both ways.
+struct PlateSpec {
+    double length;
+    double width;
+    int holes;
+    int columns;
+    double pitch;
+    Vec2 first;
+};
+
+constexpr PlateSpec kPlate20{100, 60, 20, 5, 15, {20, 7.5}};
+
+// Ten holes a row at the pitch of the dense plates, 10 mm of plate round the grid.
+PlateSpec dense_plate(int holes) {
+    constexpr double pitch = 16.0 / 3;
+    const int rows = (holes + 9) / 10;
+    return PlateSpec{20 + 9 * pitch, 20 + (rows - 1) * pitch, holes, 10, pitch, {10, 10}};
+}
+
+std::vector<Vec2> hole_centres(const PlateSpec& plate) {
+    std::vector<Vec2> centres;
+    for (int i = 0; i < plate.holes; ++i) {
+        centres.push_back(plate.first + Vec2{plate.pitch * (i % plate.columns), plate.pitch * (i / plate.columns)});
+    }
+    return centres;
+}
+
+// The depth the rebuild computes for through holes: four times the farthest reach plus ten.
+double through_depth(const PlateSpec& plate) { return 4 * std::hypot(plate.length, plate.width, kThickness) + 10; }
 
 SketchId add_sketch(Document& doc, PlaneRef plane, sketch::Sketch sketch) {
     const SketchId id = SketchId::new_id();
     doc.sketches.emplace(
         id, SketchNode{.name = "Sketch", .sketch = std::move(sketch), .plane = std::move(plane), .visible = false});
     return id;
-}
-
-// The hole centres: a 5 x 4 grid, 15 mm apart, inside the rounded corners.
-std::vector<Vec2> hole_centres() {
-    std::vector<Vec2> centres;
-    for (int i = 0; i < kHoles; ++i) centres.push_back({20.0 + 15 * (i % 5), 7.5 + 15 * (i / 5)});
-    return centres;
 }
 
 // The four edges of the plate parallel to z, as references a user would have picked.
@@ -97,10 +130,10 @@ std::vector<GeometryRef> vertical_edges(const FeatureId& boss, const TopologyDes
 
 // The plate, its fillet and the Hole feature; the fillet's references come from a first build
 // of the plate alone.
-Document plate_part(GeometryKernel& kernel) {
+Document plate_part(GeometryKernel& kernel, const PlateSpec& plate) {
     Document doc = new_part_document("Plate");
     sketch::Sketch outline = sketch::new_sketch();
-    sketch::add_corner_rectangle(outline, {0, 0}, {kLength, kWidth});
+    sketch::add_corner_rectangle(outline, {0, 0}, {plate.length, plate.width});
     ExtrudeBoss extrude;
     extrude.sketch = add_sketch(doc, PlaneRef(plane_ref::Reference{RefPlane::XY}), outline);
     extrude.distance = kThickness;
@@ -116,15 +149,15 @@ Document plate_part(GeometryKernel& kernel) {
     insert_feature_node(doc, "Fillet", fillet);
 
     sketch::Sketch points = sketch::new_sketch();
-    for (const Vec2& c : hole_centres()) {
+    for (const Vec2& c : hole_centres(plate)) {
         points.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{c}});
     }
     const PlaneRef top =
         plane_ref::Offset{.base = Box<PlaneRef>(PlaneRef(plane_ref::Reference{RefPlane::XY})), .distance = kThickness};
-    insert_feature_node(
-        doc, "Holes",
-        Hole{
-            .sketch = add_sketch(doc, top, points), .kind = hole_kind::Through{.diameter = 4}, .wizard = std::nullopt});
+    insert_feature_node(doc, "Holes",
+                        Hole{.sketch = add_sketch(doc, top, points),
+                             .kind = hole_kind::Through{.diameter = kDiameter},
+                             .wizard = std::nullopt});
     doc.features_to_rebuild.clear();
     return doc;
 }
@@ -135,9 +168,9 @@ bool rebuilt_cleanly(benchmark::State& state, const RebuildReport& report) {
     return false;
 }
 
-void BM_plate_rebuild(benchmark::State& state) {
+void BM_plate_rebuild(benchmark::State& state, const PlateSpec& plate) {
     std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
-    const Document original = plate_part(*kernel);
+    const Document original = plate_part(*kernel, plate);
     for (auto _ : state) {
         state.PauseTiming();
         Document doc = original;
@@ -149,7 +182,6 @@ void BM_plate_rebuild(benchmark::State& state) {
         if (!rebuilt_cleanly(state, report)) break;
     }
 }
-BENCHMARK(BM_plate_rebuild)->Name("BM_plate_rebuild/filleted_plate/holes:20")->Unit(benchmark::kMillisecond);
 
 TopoDS_Face rectangle_face(double x0, double y0, double x1, double y1, double z) {
     BRepBuilderAPI_MakePolygon polygon(gp_Pnt(x0, y0, z), gp_Pnt(x1, y0, z), gp_Pnt(x1, y1, z), gp_Pnt(x0, y1, z),
@@ -166,11 +198,12 @@ TopoDS_Face circle_face(const Vec2& c, double radius, double z) {
 
 // The bores as the kernel's symmetric extrusion makes them: a prism of the disc on the top face,
 // copied half its length back.
-TopTools_ListOfShape bores(double diameter, double depth) {
+TopTools_ListOfShape bores(const PlateSpec& plate, double diameter) {
+    const double depth = through_depth(plate);
     TopTools_ListOfShape tools;
     gp_Trsf back;
     back.SetTranslation(gp_Vec(0, 0, -depth / 2));
-    for (const Vec2& c : hole_centres()) {
+    for (const Vec2& c : hole_centres(plate)) {
         const TopoDS_Shape prism = BRepPrimAPI_MakePrism(circle_face(c, diameter / 2, kThickness), gp_Vec(0, 0, depth),
                                                          Standard_False, Standard_True)
                                        .Shape();
@@ -179,9 +212,8 @@ TopTools_ListOfShape bores(double diameter, double depth) {
     return tools;
 }
 
-TopoDS_Shape rounded_plate() {
-    const TopoDS_Shape plate =
-        BRepPrimAPI_MakePrism(rectangle_face(0, 0, kLength, kWidth, 0), gp_Vec(0, 0, kThickness)).Shape();
+// The plate's four edges parallel to z rounded.
+TopoDS_Shape rounded(const TopoDS_Shape& plate) {
     BRepFilletAPI_MakeFillet fillet(plate);
     TopTools_IndexedMapOfShape edges;
     TopExp::MapShapes(plate, TopAbs_EDGE, edges);
@@ -194,6 +226,11 @@ TopoDS_Shape rounded_plate() {
     return fillet.Shape();
 }
 
+TopoDS_Shape rounded_plate(const PlateSpec& plate) {
+    return rounded(
+        BRepPrimAPI_MakePrism(rectangle_face(0, 0, plate.length, plate.width, 0), gp_Vec(0, 0, kThickness)).Shape());
+}
+
 TopoDS_Shape cut_bores(const TopoDS_Shape& body, const TopTools_ListOfShape& tools) {
     BRepAlgoAPI_Cut cut;
     TopTools_ListOfShape arguments;
@@ -204,12 +241,10 @@ TopoDS_Shape cut_bores(const TopoDS_Shape& body, const TopTools_ListOfShape& too
     return cut.Shape();
 }
 
-void BM_plate_direct_occt(benchmark::State& state) {
-    // The depth the rebuild computes for these holes: four times the farthest reach plus ten.
-    const double depth = 4 * std::hypot(kLength, kWidth, kThickness) + 10;
+void BM_plate_direct_occt(benchmark::State& state, const PlateSpec& plate) {
     for (auto _ : state) {
-        const TopoDS_Shape body = rounded_plate();
-        const TopoDS_Shape result = cut_bores(body, bores(4, depth));
+        const TopoDS_Shape body = rounded_plate(plate);
+        const TopoDS_Shape result = cut_bores(body, bores(plate, kDiameter));
         if (result.IsNull()) {
             state.SkipWithError("the cut failed");
             break;
@@ -217,15 +252,14 @@ void BM_plate_direct_occt(benchmark::State& state) {
         benchmark::DoNotOptimize(result.TShape().get());
     }
 }
-BENCHMARK(BM_plate_direct_occt)->Name("BM_plate_direct_occt/filleted_plate/holes:20")->Unit(benchmark::kMillisecond);
 
 // The Hole's diameter changes between 4 and 4.5 mm before each rebuild, which builds the Hole
 // alone on the kept fillet result. With `described`, the result's topology is read after each
 // rebuild as well, which the rebuild leaves to its first reader (the program's worker reads it
 // between requests).
-void plate_hole_diameter_edit(benchmark::State& state, bool described) {
+void plate_hole_diameter_edit(benchmark::State& state, const PlateSpec& plate, bool described) {
     std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
-    Document doc = plate_part(*kernel);
+    Document doc = plate_part(*kernel, plate);
     RebuildState rebuild = new_rebuild_state();
     if (!rebuilt_cleanly(state, rebuild_part_sequential(doc, *kernel, feature_evaluator(), rebuild))) return;
     std::uint64_t executed = 0;
@@ -233,7 +267,7 @@ void plate_hole_diameter_edit(benchmark::State& state, bool described) {
     for (auto _ : state) {
         wide = !wide;
         FeatureNode& node = doc.features.back();
-        std::get<Hole>(node.def).kind = hole_kind::Through{.diameter = wide ? 4.5 : 4.0};
+        std::get<Hole>(node.def).kind = hole_kind::Through{.diameter = wide ? 4.5 : kDiameter};
         doc.features_to_rebuild.insert(node.id);
         const RebuildReport report = rebuild_part_sequential(doc, *kernel, feature_evaluator(), rebuild);
         if (!rebuilt_cleanly(state, report)) break;
@@ -244,21 +278,35 @@ void plate_hole_diameter_edit(benchmark::State& state, bool described) {
     for (ShapeHandle shape : referenced_shapes(rebuild)) kernel->release_shape(shape);
 }
 
-void BM_plate_hole_diameter_edit(benchmark::State& state) { plate_hole_diameter_edit(state, false); }
-BENCHMARK(BM_plate_hole_diameter_edit)
-    ->Name("BM_plate_hole_diameter_edit/filleted_plate/holes:20")
-    ->Unit(benchmark::kMillisecond);
+void BM_plate_hole_diameter_edit(benchmark::State& state, const PlateSpec& plate) {
+    plate_hole_diameter_edit(state, plate, false);
+}
 
-void BM_plate_hole_diameter_edit_described(benchmark::State& state) { plate_hole_diameter_edit(state, true); }
-BENCHMARK(BM_plate_hole_diameter_edit_described)
-    ->Name("BM_plate_hole_diameter_edit_described/filleted_plate/holes:20")
-    ->Unit(benchmark::kMillisecond);
+void BM_plate_hole_diameter_edit_described(benchmark::State& state, const PlateSpec& plate) {
+    plate_hole_diameter_edit(state, plate, true);
+}
+
+// The edit's anchor: the bores of the two diameters in turn, made directly and cut from the kept
+// rounded plate in one Boolean.
+void BM_plate_hole_cut_occt(benchmark::State& state, const PlateSpec& plate) {
+    const TopoDS_Shape body = rounded_plate(plate);
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        const TopoDS_Shape result = cut_bores(body, bores(plate, wide ? 4.5 : kDiameter));
+        if (result.IsNull()) {
+            state.SkipWithError("the cut failed");
+            break;
+        }
+        benchmark::DoNotOptimize(result.TShape().get());
+    }
+}
 
 // The Hole's kernel calls on the kept fillet result: one bore extrusion per point and one cut
 // against all of them, the tools released after it.
-void BM_plate_hole_kernel_calls(benchmark::State& state) {
+void BM_plate_hole_kernel_calls(benchmark::State& state, const PlateSpec& plate) {
     std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
-    Document doc = plate_part(*kernel);
+    Document doc = plate_part(*kernel, plate);
     RebuildState rebuild = new_rebuild_state();
     if (!rebuilt_cleanly(state, rebuild_part_sequential(doc, *kernel, feature_evaluator(), rebuild))) return;
     const ShapeHandle filleted = *rebuild.outcomes.at(doc.features[1].id).body;
@@ -268,8 +316,8 @@ void BM_plate_hole_kernel_calls(benchmark::State& state) {
     for (auto _ : state) {
         wide = !wide;
         std::vector<ShapeHandle> tools;
-        for (const Vec2& c : hole_centres()) {
-            const Profile profile = circle_profile(top, c, wide ? 2.25 : 2.0);
+        for (const Vec2& c : hole_centres(plate)) {
+            const Profile profile = circle_profile(top, c, wide ? 2.25 : kDiameter / 2);
             tools.push_back(*kernel->extrude(profile, ExtrudeParams{.distance = depth, .symmetric = true}));
         }
         auto cut = kernel->boolean_many_with_report(filleted, tools, BooleanOp::Cut);
@@ -282,11 +330,8 @@ void BM_plate_hole_kernel_calls(benchmark::State& state) {
     }
     for (ShapeHandle shape : referenced_shapes(rebuild)) kernel->release_shape(shape);
 }
-BENCHMARK(BM_plate_hole_kernel_calls)
-    ->Name("BM_plate_hole_kernel_calls/filleted_plate/holes:20")
-    ->Unit(benchmark::kMillisecond);
 
-// The rebuilt plate, held by its own kernel, for the projection and exchange benchmarks.
+// The rebuilt 20-hole plate, held by its own kernel, for the projection and exchange benchmarks.
 struct RebuiltPlate {
     std::shared_ptr<OcctKernel> kernel = std::make_shared<OcctKernel>();
     ShapeHandle body;
@@ -295,7 +340,7 @@ struct RebuiltPlate {
 
 std::optional<RebuiltPlate> rebuilt_plate(benchmark::State& state) {
     RebuiltPlate plate;
-    Document doc = plate_part(*plate.kernel);
+    Document doc = plate_part(*plate.kernel, kPlate20);
     RebuildState rebuild = new_rebuild_state();
     if (!rebuilt_cleanly(state, rebuild_part_sequential(doc, *plate.kernel, feature_evaluator(), rebuild)))
         return std::nullopt;
@@ -349,6 +394,23 @@ std::filesystem::path step_target(const char* name) {
     return std::filesystem::temp_directory_path() / ("plate-bench-" + std::to_string(::getpid()) + "-" + name);
 }
 
+// A written STEP file's size, entities and B-spline curves (of three and two dimensions) as
+// counters, then the file removed.
+void count_step_file(benchmark::State& state, const std::filesystem::path& path) {
+    std::error_code ec;
+    state.counters["kB"] = static_cast<double>(std::filesystem::file_size(path, ec)) / 1e3;
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t entities = 0;
+    for (std::size_t at = 0; (at = text.find("\n#", at)) != std::string::npos; ++at) ++entities;
+    // Every B-spline curve the library writes is one entity with its knots.
+    std::size_t splines = 0;
+    for (std::size_t at = 0; (at = text.find("B_SPLINE_CURVE_WITH_KNOTS", at)) != std::string::npos; ++at) ++splines;
+    state.counters["entities"] = static_cast<double>(entities);
+    state.counters["bspline_curves"] = static_cast<double>(splines);
+    std::filesystem::remove(path, ec);
+}
+
 void BM_plate_step_write(benchmark::State& state) {
     auto plate = rebuilt_plate(state);
     if (!plate) return;
@@ -360,29 +422,51 @@ void BM_plate_step_write(benchmark::State& state) {
             break;
         }
     }
-    std::error_code ec;
-    state.counters["kB"] = static_cast<double>(std::filesystem::file_size(path, ec)) / 1e3;
-    std::filesystem::remove(path, ec);
+    count_step_file(state, path);
 }
 BENCHMARK(BM_plate_step_write)->Name("BM_plate_step_write/filleted_plate/holes:20")->Unit(benchmark::kMillisecond);
 
-void BM_plate_step_write_occt(benchmark::State& state) {
-    auto plate = rebuilt_plate(state);
-    if (!plate) return;
-    const auto path = step_target("occt.step");
+// The 20-hole plate as a user of the library makes it: a box, its four vertical edges rounded and
+// the holes cut by cylinders along z in one Boolean.
+TopoDS_Shape plate_of_primitives(const PlateSpec& plate) {
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(plate.length, plate.width, kThickness).Shape();
+    TopTools_ListOfShape tools;
+    for (const Vec2& c : hole_centres(plate)) {
+        tools.Append(
+            BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(c[0], c[1], -1), gp::DZ()), kDiameter / 2, kThickness + 2).Shape());
+    }
+    return cut_bores(rounded(box), tools);
+}
+
+// The library's STEP writer straight to a file, on a shape held beside the benchmark.
+void library_step_write(benchmark::State& state, const TopoDS_Shape& shape, const char* name) {
+    const auto path = step_target(name);
     for (auto _ : state) {
         STEPControl_Writer writer;
-        if (writer.Transfer(plate->shape, STEPControl_AsIs, Standard_True) != IFSelect_RetDone ||
+        if (writer.Transfer(shape, STEPControl_AsIs, Standard_True) != IFSelect_RetDone ||
             writer.Write(path.string().c_str()) != IFSelect_RetDone) {
             state.SkipWithError("the library's STEP write failed");
             break;
         }
     }
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
+    count_step_file(state, path);
+}
+
+void BM_plate_step_write_occt(benchmark::State& state) {
+    library_step_write(state, plate_of_primitives(kPlate20), "occt.step");
 }
 BENCHMARK(BM_plate_step_write_occt)
     ->Name("BM_plate_step_write_occt/filleted_plate/holes:20")
+    ->Unit(benchmark::kMillisecond);
+
+// The library's writer on the rebuilt plate's own shape as the store holds it: what the export
+// adds to the writer's work on that shape.
+void BM_plate_step_write_occt_rebuilt(benchmark::State& state) {
+    auto plate = rebuilt_plate(state);
+    if (plate) library_step_write(state, plate->shape, "occt-rebuilt.step");
+}
+BENCHMARK(BM_plate_step_write_occt_rebuilt)
+    ->Name("BM_plate_step_write_occt/rebuilt_plate/holes:20")
     ->Unit(benchmark::kMillisecond);
 
 // Reading the plate's STEP file back: the kernel's import (the bodies as the program keeps them)
@@ -430,6 +514,33 @@ void BM_plate_step_read_occt(benchmark::State& state) {
 BENCHMARK(BM_plate_step_read_occt)
     ->Name("BM_plate_step_read_occt/filleted_plate/holes:20")
     ->Unit(benchmark::kMillisecond);
+
+// The rebuild and edit pairs on the 20-hole plate and on the dense plates of 20 to 200 holes.
+const bool registered = [] {
+    using Run = void (*)(benchmark::State&, const PlateSpec&);
+    const std::pair<const char*, Run> pairs[] = {
+        {"BM_plate_rebuild", BM_plate_rebuild},
+        {"BM_plate_direct_occt", BM_plate_direct_occt},
+        {"BM_plate_hole_diameter_edit", BM_plate_hole_diameter_edit},
+        {"BM_plate_hole_cut_occt", BM_plate_hole_cut_occt},
+        {"BM_plate_hole_kernel_calls", BM_plate_hole_kernel_calls},
+    };
+    for (const auto& [name, run] : pairs) {
+        benchmark::RegisterBenchmark((std::string(name) + "/filleted_plate/holes:20").c_str(), run, kPlate20)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("BM_plate_hole_diameter_edit_described/filleted_plate/holes:20",
+                                 BM_plate_hole_diameter_edit_described, kPlate20)
+        ->Unit(benchmark::kMillisecond);
+    for (const int holes : {20, 50, 100, 200}) {
+        for (const auto& [name, run] : pairs) {
+            benchmark::RegisterBenchmark((fmt::format("{}/dense_plate/holes:{}", name, holes)).c_str(), run,
+                                         dense_plate(holes))
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return true;
+}();
 
 }  // namespace
 }  // namespace cad

@@ -29,7 +29,8 @@ DrawingSheetPage busy_page(int views, int edges_per_view) {
         add_edge_polylines(page.sheet, v.edges);
         Layer& hatch = page.sheet.layers.emplace_back(Layer{"SECTION_HATCH", {}});
         for (int h = 0; h < 20; ++h)
-            hatch.entities.push_back(drawing_entity::Line{{x, y + h * 5}, {x + 100, y + h * 5}});
+            hatch.entities.emplace_back(std::in_place_type<drawing_entity::Line>, Point2{x, y + h * 5},
+                                        Point2{x + 100, y + h * 5});
         page.sheet.layers.push_back(Layer{"NOTES", {label_text({x, y - 10}, v.name)}});
         page.view_origins[v.id] = {x, y};
         page.views.push_back(std::move(v));

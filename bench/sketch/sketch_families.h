@@ -5,6 +5,8 @@
 // seeded order counting up in creation order is the one users never get.
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -82,6 +84,47 @@ inline Workload equal_parallel_polyline(int entities) {
     }
     w.dragged = E(lines.back());
     w.drag_to = at + Vec2{1.0, 1.0};
+    return w;
+}
+
+// A regular polygon of entities / 2 sides, each corner rounded by a tangent arc of radius 1.5
+// held by its Radius: every line and arc free to move, one large cluster with as many degrees of
+// freedom as entities.
+inline Workload rounded_polygon(int entities) {
+    Workload w;
+    Sketch& s = w.sketch;
+    s = new_sketch();
+    const int sides = std::max(3, entities / 2);
+    const double pi = std::numbers::pi, circumradius = 5.0 / std::sin(pi / sides), r = 1.5;
+    const double tangent_length = r / std::tan((pi - 2 * pi / sides) / 2);
+    auto vertex = [&](int i) {
+        const double a = 2 * pi * i / sides;
+        return Vec2{circumradius * std::cos(a), circumradius * std::sin(a)};
+    };
+    auto unit = [](Vec2 v) { return v * (1.0 / std::hypot(v[0], v[1])); };
+    std::vector<SketchEntityId> lines, arcs;
+    for (int i = 0; i < sides; ++i) {
+        // The line from corner i to corner i + 1, trimmed back by the fillets at both.
+        const Vec2 a = vertex(i), b = vertex(i + 1), u = unit(b - a);
+        lines.push_back(add_entity(s, Entity{Line{a + u * tangent_length, b - u * tangent_length}, false, false}));
+    }
+    for (int i = 0; i < sides; ++i) {
+        // The arc at corner i + 1, counter-clockwise from the end of line i to the start of line i + 1.
+        const Vec2 v = vertex(i + 1), u = unit(v - vertex(i)), n{-u[1], u[0]};
+        const Vec2 start = v - u * tangent_length, end = v + unit(vertex(i + 2) - v) * tangent_length;
+        arcs.push_back(add_entity(s, Entity{Arc{start + n * r, start, end}, false, false}));
+    }
+    for (int i = 0; i < sides; ++i) {
+        const SketchEntityId line = lines[static_cast<std::size_t>(i)], arc = arcs[static_cast<std::size_t>(i)];
+        const SketchEntityId next = lines[static_cast<std::size_t>((i + 1) % sides)];
+        add_constraint(s, Coincident{E(line), S(arc)});
+        add_constraint(s, Coincident{E(arc), S(next)});
+        add_constraint(s, Tangent{line, arc});
+        add_constraint(s, Tangent{next, arc});
+        add_constraint(s, Radius{arc, r});
+    }
+    w.dragged = E(lines.front());
+    w.drag_to = vertex(1) + Vec2{1.0, 1.0};
     return w;
 }
 

@@ -91,7 +91,7 @@ struct Chain {
     std::vector<SketchEntityId> first_rectangle;
     SketchEntityId stray;
 };
-Chain rectangle_chain(int entities) {
+Chain related_rectangle_row(int entities) {
     Chain c;
     cad::test::SeededIds ids(23);
     for (int r = 0; r < entities / 4; ++r) {
@@ -103,7 +103,7 @@ Chain rectangle_chain(int entities) {
 }
 
 void BM_TrimRectangleChainSide(benchmark::State& state) {
-    const Chain c = rectangle_chain(static_cast<int>(state.range(0)));
+    const Chain c = related_rectangle_row(static_cast<int>(state.range(0)));
     // The stray line, extended, would cross the bottom; trim the left side against a crossing one.
     Sketch base = c.sketch;
     cad::test::SeededIds ids(24);
@@ -118,7 +118,7 @@ void BM_TrimRectangleChainSide(benchmark::State& state) {
 }
 
 void BM_ExtendIntoRectangleChain(benchmark::State& state) {
-    const Chain c = rectangle_chain(static_cast<int>(state.range(0)));
+    const Chain c = related_rectangle_row(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         Sketch s = c.sketch;
         auto r = extend_entity_to(s, c.stray, -6, 3);
@@ -129,7 +129,7 @@ void BM_ExtendIntoRectangleChain(benchmark::State& state) {
 }
 
 void BM_OffsetRectangleInChain(benchmark::State& state) {
-    const Chain c = rectangle_chain(static_cast<int>(state.range(0)));
+    const Chain c = related_rectangle_row(static_cast<int>(state.range(0)));
     const bool committed = state.range(1) != 0;
     for (auto _ : state) {
         Sketch s = c.sketch;
@@ -166,7 +166,7 @@ void BM_OffsetPolygon(benchmark::State& state) {
 }
 
 void BM_SolveRectangleChain(benchmark::State& state) {
-    const Chain c = rectangle_chain(static_cast<int>(state.range(0)));
+    const Chain c = related_rectangle_row(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         Sketch s = c.sketch;
         benchmark::DoNotOptimize(solve_sketch_after_edit(s));

@@ -21,10 +21,10 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/mate_commands.h"
 #include "../scratch_folder.h"
 
 namespace cad::ui {

@@ -13,7 +13,7 @@
 #include "document/assembly_doc.h"
 #include "geometry/null_kernel.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_panel_sections.h"
+#include "ui/assembly/assembly_panel_sections.h"
 
 namespace cad::ui {
 namespace {

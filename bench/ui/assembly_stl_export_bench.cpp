@@ -17,7 +17,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_stl_export.h"
 #include "ui/commands/exchange_commands.h"
 #include "../scratch_folder.h"

@@ -12,7 +12,7 @@
 #include "sketch/edit.h"
 #include "support/counting_kernel.h"
 #include "ui/part/create_page.h"
-#include "ui/state/feature_commit.h"
+#include "ui/part/feature_commit.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 

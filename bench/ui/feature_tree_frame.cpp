@@ -34,7 +34,7 @@ AppState tree_part() {
             id = insert_feature_node(state.part, "Fillet" + std::to_string(i + 1), Fillet{});
         }
         if (i < 20) state.rebuild_result.bodies.push_back({{}, BodyId(id.bytes()), {}});
-        if (i % 100 == 7) state.rebuild_warnings.push_back({id, "gauge table has no row for 2 mm"});
+        if (i % 100 == 7) state.rebuild_warnings.emplace_back(id, std::string("gauge table has no row for 2 mm"));
     }
     for (FeatureNode& node : state.part.features) node.status = feature_status::Ok{};
     state.selection = {SelectionItem::feature(state.part.features[3].id),

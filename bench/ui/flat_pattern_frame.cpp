@@ -9,7 +9,7 @@
 
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
-#include "ui/state/flat_pattern_display.h"
+#include "ui/part/flat_pattern_display.h"
 #include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench_app_state.h"
-#include "ui/state/mate_texts.h"
+#include "ui/assembly/mate_texts.h"
 
 namespace cad::ui {
 namespace {

@@ -11,7 +11,7 @@
 #include "bench_app_state.h"
 #include "document/document.h"
 #include "sketch/sketch.h"
-#include "ui/state/sketch_tool_input.h"
+#include "ui/sketch/sketch_tool_input.h"
 
 namespace cad::ui {
 namespace {

@@ -15,6 +15,7 @@
 #include "ui/kit/font_setup.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/pm_command.h"
 
 namespace cad::ui {
 namespace {

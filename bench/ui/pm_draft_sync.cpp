@@ -6,8 +6,9 @@
 
 #include "bench_app_state.h"
 #include "document/history.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/pm_command.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/pm_command.h"
+#include "ui/state/page_command.h"
 
 namespace cad::ui {
 namespace {

@@ -1,7 +1,7 @@
 // What the pointer costs the frame in the 3D view of a part: the selection pick that hover runs
 // every frame (its four passes over a body of 100 000 triangles with a few hundred edges and
 // vertices), and the part scene the frame draws and picks, for 200 bodies whose meshes are
-// shared with the state, not copied.
+// shared with the state, not copied, and for a part edited inside an assembly of 500 components.
 
 #include <benchmark/benchmark.h>
 
@@ -11,9 +11,12 @@
 #include "../viewport/sphere_mesh.h"
 #include "bench_app_state.h"
 #include "document/document.h"
+#include "document/assembly_doc.h"
 #include "ui/view3d/hover.h"
+#include "ui/view3d/in_context_scene.h"
 #include "ui/view3d/viewport_panel.h"
 #include "viewport/pick_index.h"
+#include "ui/view3d/pick_candidates.h"
 
 namespace cad::ui {
 namespace {
@@ -76,6 +79,37 @@ void BM_part_scene(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_part_scene)->ArgName("bodies")->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The same scene while the part (one body) is edited inside an assembly of `components`
+// components, every tenth another occurrence of the part: each frame brings the edit's body
+// table in step and draws the others around the part, sharing their meshes.
+void BM_part_scene_in_context(benchmark::State& st) {
+    AppState state = bench_app_state();
+    const auto components = static_cast<std::size_t>(st.range(0));
+    const auto mesh = bench::sphere_mesh(2000);
+    const FeatureId owner = FeatureId::new_id();
+    const BodyEntry body{next_uuid(), BodyId::new_id(), ShapeHandle{}};
+    state.rebuild_result.bodies.push_back(body);
+    state.rebuild_result.body_owners[body.key] = owner;
+    state.rebuild_result.feature_results[owner].topology = std::make_shared<TopologyDescription>();
+    state.body_mesh_cache[body.key] = mesh;
+    InContextEdit edit;
+    for (std::size_t i = 0; i < components; ++i) {
+        const ComponentId id = new_component_instance(state.assembly, "C", RelativePath{"c.cadpart"});
+        find_component(state.assembly, id)->transform.translation = {30.0 * static_cast<double>(i), 0, 0};
+        state.component_meshes[id] = {ComponentMesh{mesh, ComponentId::new_id(), owner.bytes()}};
+        if (i == 0) edit.component_id = id;
+        else if (i % 10 == 0) edit.sibling_instances.push_back(id);
+    }
+    state.in_context_edit = std::move(edit);
+    for (auto _ : st) {
+        sync_in_context_bodies(state);
+        ViewportScene scene = part_viewport_scene(state);
+        benchmark::DoNotOptimize(scene);
+        if (scene.instances.size() != components) st.SkipWithError("not every component drawn");
+    }
+}
+BENCHMARK(BM_part_scene_in_context)->ArgName("components")->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cad::ui

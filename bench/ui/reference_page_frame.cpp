@@ -13,6 +13,7 @@
 #include "ui/kit/font_setup.h"
 #include "ui/part/pm_reference.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/pm_command.h"
 
 namespace cad::ui {
 namespace {

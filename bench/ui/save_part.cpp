@@ -2,10 +2,14 @@
 // STEP text (20 MB) is stored in the part, saved by the file layer's save_part_file alone and by
 // the application's Save to the tab's file (the autosave guard, the backups beside the file, the
 // status line, the last-save record and the recent-files list). Both write into one private
-// folder made for the run.
+// folder made for the run. Beside them, what Save asks of the disk before it writes over the tab's
+// own file: the look at the file's stamp that finds it as the tab left it (every save over an
+// unchanged file), and the read and comparison of the document when the stamp changed because
+// the file was only touched.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -13,8 +17,9 @@
 #include "document/history.h"
 #include "file_io/part_file.h"
 #include "geometry/null_kernel.h"
-#include "ui/state/app_files.h"
+#include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
+#include "ui/state/file_on_disk.h"
 #include "../scratch_folder.h"
 
 namespace cad::ui {
@@ -79,6 +84,31 @@ void BM_app_save(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_app_save)->ArgName("features")->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_file_changed_check(benchmark::State& state) {
+    if (bench_folder().empty()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const bool touched = state.range(1) != 0;
+    WorkerServices services;
+    services.kernel = std::make_shared<NullKernel>();
+    AppState app = new_app_state(services, (bench_folder() / "appdata").string());
+    app.part = sample_part(static_cast<std::size_t>(state.range(0)));
+    const fs::path path = bench_folder() / (touched ? "touched.cadpart" : "unchanged.cadpart");
+    app.file_path = path;
+    cmd_save_document(app);
+    if (app.save_failure) state.SkipWithError(app.save_failure->c_str());
+    if (touched) fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+    for (auto _ : state) {
+        if (file_changed_on_disk(app, DocumentKind::Part, path)) state.SkipWithError("the file counts as changed");
+    }
+}
+BENCHMARK(BM_file_changed_check)
+    ->ArgNames({"features", "touched"})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cad::ui

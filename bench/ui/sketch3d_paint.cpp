@@ -10,8 +10,8 @@
 #include "document/part_edits.h"
 #include "sketch/edit.h"
 #include "ui/kit/painter.h"
-#include "ui/state/sketch3d_input.h"
-#include "ui/state/sketch_commands.h"
+#include "ui/sketch/sketch3d_input.h"
+#include "ui/sketch/sketch_commands.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

@@ -13,7 +13,7 @@
 #include "sketch/solve_entry.h"
 #include "support/seeded_ids.h"
 #include "support/top_view_camera.h"
-#include "ui/state/sketch_drag.h"
+#include "ui/sketch/sketch_drag.h"
 #include "ui/sketch/sketch_paint.h"
 
 namespace {

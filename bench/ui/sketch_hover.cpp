@@ -10,7 +10,7 @@
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "ui/kit/painter.h"
-#include "ui/state/sketch_input.h"
+#include "ui/sketch/sketch_input.h"
 #include "ui/sketch/sketch_selection.h"
 #include "ui/kit/test_context.h"
 #include "ui/view3d/viewport_panel.h"

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_app_state.h"
-#include "ui/state/sketch_measures.h"
+#include "ui/sketch/sketch_measures.h"
 
 namespace cad::ui {
 namespace {

@@ -8,7 +8,7 @@
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "ui/kit/font_setup.h"
-#include "ui/state/status_bar.h"
+#include "ui/shell/status_bar.h"
 #include "ui/kit/test_context.h"
 
 namespace cad::ui {

@@ -112,6 +112,13 @@ ComponentId pack_ref_key(const PatternInstanceId& instance) {
     return ComponentId(with_instance_index(instance.pattern.bytes(), instance.index));
 }
 
+UuidBytes pattern_instance_copy_key(const UuidBytes& mesh_key, const PatternInstanceId& instance) {
+    UuidBytes key = mesh_key;
+    const UuidBytes packed = pack_ref_key(instance).bytes();
+    for (std::size_t i = 0; i < key.size(); ++i) key[i] ^= packed[i];
+    return key;
+}
+
 std::optional<ComponentId> pattern_seed_of_instance(std::span<const ComponentPattern> patterns, const ComponentId& id) {
     for (const ComponentPattern& pattern : patterns) {
         // The index that would address `id` is the difference of the last four bytes; checking

@@ -44,6 +44,10 @@ std::vector<PatternInstanceId> pattern_instances_by_id(const AssemblyDoc& docume
 // exclusive-ored with the index (little-endian).
 ComponentId pack_ref_key(const PatternInstanceId& instance);
 
+// The key of the copy of a mesh (by its own key) that a pattern instance shows: unique beside the
+// seed's and the other instances' copies, since it mixes in the instance's address.
+UuidBytes pattern_instance_copy_key(const UuidBytes& mesh_key, const PatternInstanceId& instance);
+
 // The seed of the first pattern (list order, then instance order) that has an instance addressed
 // by `id`; none for ordinary component ids.
 std::optional<ComponentId> pattern_seed_of_instance(std::span<const ComponentPattern> patterns, const ComponentId& id);

@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "assembly/placement.h"
 #include "cad_core/variant.h"
 
@@ -33,7 +35,7 @@ bool outside(double v, double lo, double hi) { return !(v >= lo && v <= hi); }
 bool positive_finite(double v) { return std::isfinite(v) && v > 0; }
 
 std::string limit_message(std::string_view kind_text, std::string_view which, std::string_view tail) {
-    return std::string(kind_text) + " " + std::string(which) + " limit " + std::string(tail);
+    return fmt::format("{} {} limit {}", kind_text, which, tail);
 }
 
 // The first limit (minimum, then maximum) outside [lo, hi], as "{prefix} minimum limit {tail}".

@@ -26,17 +26,9 @@ CadError too_large(const std::filesystem::path& path, std::uint64_t size, std::u
                            std::to_string(limit) + "-byte limit for input files");
 }
 
-}  // namespace
-
-std::expected<std::string, CadError> read_file_bounded(const std::filesystem::path& path, std::uint64_t limit) {
-    // O_NONBLOCK: opening a FIFO (or a device that waits for a peer) must not hang before the
-    // descriptor can be checked; it is cleared again for the regular file that is read.
-    Fd f;
-    do {
-        f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (f.fd < 0 && errno == EINTR);
-    if (f.fd < 0) return std::unexpected(CadError::io_errno(errno));
-
+// The whole content of a file opened for reading, named `path` in the texts.
+std::expected<std::string, CadError> read_open_file(const Fd& f, const std::filesystem::path& path,
+                                                    std::uint64_t limit) {
     struct stat st {};
     if (::fstat(f.fd, &st) != 0) return std::unexpected(CadError::io_errno(errno));
     if (!S_ISREG(st.st_mode)) return std::unexpected(CadError::other(display(path) + " is not a regular file"));
@@ -85,6 +77,32 @@ std::expected<std::string, CadError> read_file_bounded(const std::filesystem::pa
     }
     if (buf.size() > limit) return std::unexpected(too_large(path, buf.size(), limit));
     return buf;
+}
+
+// O_NONBLOCK: opening a FIFO (or a device that waits for a peer) must not hang before the
+// descriptor can be checked; it is cleared again for the regular file that is read.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+}  // namespace
+
+std::expected<std::string, CadError> read_file_bounded(const std::filesystem::path& path, std::uint64_t limit) {
+    Fd f;
+    do {
+        f.fd = ::open(path.c_str(), kReadFlags);
+    } while (f.fd < 0 && errno == EINTR);
+    if (f.fd < 0) return std::unexpected(CadError::io_errno(errno));
+    return read_open_file(f, path, limit);
+}
+
+std::expected<std::string, CadError> read_file_bounded_at(int folder, std::string_view name,
+                                                          const std::filesystem::path& shown, std::uint64_t limit) {
+    Fd f;
+    const std::string name_text(name);
+    do {
+        f.fd = ::openat(folder, name_text.c_str(), kReadFlags);
+    } while (f.fd < 0 && errno == EINTR);
+    if (f.fd < 0) return std::unexpected(CadError::io_errno(errno));
+    return read_open_file(f, shown, limit);
 }
 
 std::string_view strip_utf8_bom(std::string_view bytes) {

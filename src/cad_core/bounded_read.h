@@ -20,6 +20,11 @@ inline constexpr std::uint64_t kDxfReadLimit = 536870912;        // 512 MiB
 // The bytes of the file (held in a std::string; no encoding implied).
 std::expected<std::string, CadError> read_file_bounded(const std::filesystem::path& path, std::uint64_t limit);
 
+// The same for the file `name` in the folder open as the descriptor `folder` (openat), named
+// `shown` in the texts: a rename of the folder after it was opened cannot lead the read elsewhere.
+std::expected<std::string, CadError> read_file_bounded_at(int folder, std::string_view name,
+                                                          const std::filesystem::path& shown, std::uint64_t limit);
+
 // read_file_bounded, then the byte-order mark removed and the UTF-8 check.
 std::expected<std::string, CadError> read_text_file_bounded(const std::filesystem::path& path, std::uint64_t limit);
 

@@ -76,12 +76,12 @@ struct WeldSymbolData {
 // `position` is where the annotation sits and `anchor` the point it refers to.
 namespace drawing_annotation {
 struct Note {
-    DrawingPoint position;
+    DrawingPoint position{};
     std::string text;
     double height = 0;
     double rotation = 0;
-    std::optional<DrawingNoteLeader> leader;
-    std::optional<std::string> leader_unresolved;
+    std::optional<DrawingNoteLeader> leader{};
+    std::optional<std::string> leader_unresolved{};
     friend bool operator==(const Note&, const Note&) = default;
 };
 struct Balloon {

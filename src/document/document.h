@@ -81,15 +81,15 @@ struct FeatureNode {
 
 struct SketchNode {
     std::string name;
-    sketch::Sketch sketch;
-    PlaneRef plane;  // the plane the sketch lies on
+    sketch::Sketch sketch{};
+    PlaneRef plane{};  // the plane the sketch lies on
     bool visible = false;
     friend bool operator==(const SketchNode&, const SketchNode&) = default;
 };
 
 struct Sketch3dNode {
     std::string name;
-    sketch::Sketch3d sketch;
+    sketch::Sketch3d sketch{};
     bool visible = false;
     friend bool operator==(const Sketch3dNode&, const Sketch3dNode&) = default;
 };

@@ -175,8 +175,8 @@ struct EmbeddedStep {
 // The body of another part file.
 struct DerivedBody {
     std::filesystem::path path;
-    std::optional<RefPlane> mirror;
-    std::string label;
+    std::optional<RefPlane> mirror{};
+    std::string label{};
     friend bool operator==(const DerivedBody&, const DerivedBody&) = default;
 };
 

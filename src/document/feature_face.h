@@ -66,18 +66,18 @@ struct TypeNames<SplitLineMode> {
 static_assert(names_match_alternatives<SplitLineMode>());
 
 struct Fillet {
-    std::vector<GeometryRef> edges;
+    std::vector<GeometryRef> edges{};
     double radius = 0;
     // One radius per entry of `edges`, in place of `radius`.
-    std::optional<std::vector<double>> per_edge_radii;
+    std::optional<std::vector<double>> per_edge_radii{};
     // The radius at the end of each edge, for a radius varying from `radius` to this one.
-    std::optional<double> end_radius;
+    std::optional<double> end_radius{};
     friend bool operator==(const Fillet&, const Fillet&) = default;
 };
 
 struct FaceFillet {
-    std::vector<GeometryRef> face_set1;
-    std::vector<GeometryRef> face_set2;
+    std::vector<GeometryRef> face_set1{};
+    std::vector<GeometryRef> face_set2{};
     double radius = 0;
     friend bool operator==(const FaceFillet&, const FaceFillet&) = default;
 };
@@ -90,10 +90,10 @@ struct FullRoundFillet {
 };
 
 struct Chamfer {
-    std::vector<GeometryRef> edges;
+    std::vector<GeometryRef> edges{};
     double distance = 0;
     // Present: a distance-angle chamfer; absent: equal distances.
-    std::optional<double> angle;
+    std::optional<double> angle{};
     friend bool operator==(const Chamfer&, const Chamfer&) = default;
 };
 
@@ -124,7 +124,7 @@ struct Draft {
 };
 
 struct Shell {
-    std::vector<GeometryRef> faces;  // removed to open the shell
+    std::vector<GeometryRef> faces{};  // removed to open the shell
     double thickness = 0;
     bool outward = false;
     friend bool operator==(const Shell&, const Shell&) = default;

@@ -146,9 +146,9 @@ struct HoleWizardSpec {
 };
 
 struct Hole {
-    SketchId sketch;  // places the holes
+    SketchId sketch{};  // places the holes
     HoleKind kind;
-    std::optional<HoleWizardSpec> wizard;
+    std::optional<HoleWizardSpec> wizard{};
     friend bool operator==(const Hole&, const Hole&) = default;
 };
 

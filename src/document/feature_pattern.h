@@ -25,7 +25,7 @@ struct PatternDirection2 {
     Vec3 direction{};
     std::uint32_t count = 0;
     double spacing = 0;
-    std::optional<FeatureId> axis_ref;
+    std::optional<FeatureId> axis_ref{};
     friend bool operator==(const PatternDirection2&, const PatternDirection2&) = default;
 };
 
@@ -46,13 +46,13 @@ struct TypeNames<FillPatternLayout> {
 struct LinearPattern {
     FeatureId feature;
     Vec3 direction{};
-    std::optional<FeatureId> axis_ref;
-    std::optional<BodyId> target_body;
+    std::optional<FeatureId> axis_ref{};
+    std::optional<BodyId> target_body{};
     std::uint32_t count = 0;
     double spacing = 0;
-    std::vector<std::uint32_t> skipped;  // instance numbers left out
-    std::vector<FeatureId> extra_features;
-    std::optional<PatternDirection2> direction_2;
+    std::vector<std::uint32_t> skipped{};  // instance numbers left out
+    std::vector<FeatureId> extra_features{};
+    std::optional<PatternDirection2> direction_2{};
     friend bool operator==(const LinearPattern&, const LinearPattern&) = default;
 };
 

@@ -134,18 +134,18 @@ inline bool is_default(const SketchedBendOptions& options) { return options == S
 struct BaseFlange {
     SketchId sketch;
     FlangeDirection direction = FlangeDirection::Up;
-    std::optional<OpenProfileFlange> open_profile;
+    std::optional<OpenProfileFlange> open_profile{};
     friend bool operator==(const BaseFlange&, const BaseFlange&) = default;
 };
 
 struct EdgeFlange {
-    GeometryRef edge;
+    GeometryRef edge{};
     double angle_deg = 90;
     double length_mm = 0;
     EdgeFlangePosition position = EdgeFlangePosition::MaterialInside;
     FlangeRelief relief = FlangeRelief::FromSheet;
     FlangeLengthReference length_reference = FlangeLengthReference::StraightWall;
-    FlangeOptions options;
+    FlangeOptions options{};
     friend bool operator==(const EdgeFlange&, const EdgeFlange&) = default;
 };
 
@@ -156,12 +156,12 @@ struct MiterFlange {
     FlangeRelief relief = FlangeRelief::FromSheet;
     FlangeLengthReference length_reference = FlangeLengthReference::StraightWall;
     EdgeFlangePosition position = EdgeFlangePosition::BendOutside;
-    std::optional<double> radius_mm;
+    std::optional<double> radius_mm{};
     friend bool operator==(const MiterFlange&, const MiterFlange&) = default;
 };
 
 struct Hem {
-    GeometryRef edge;
+    GeometryRef edge{};
     double length_mm = 0;
     double gap_mm = 0.5;
     HemType hem_type = hem_type::Open{};
@@ -170,7 +170,7 @@ struct Hem {
 };
 
 struct Jog {
-    GeometryRef edge;
+    GeometryRef edge{};
     double angle_deg = 90;
     double offset_mm = 0;
     double length_mm = 0;
@@ -209,7 +209,7 @@ struct ConvertToSheetMetal {
 
 struct InsertBends {
     GeometryRef fixed_face;
-    std::vector<GeometryRef> rip_edges;
+    std::vector<GeometryRef> rip_edges{};
     double rip_gap_mm = 0.1;
     friend bool operator==(const InsertBends&, const InsertBends&) = default;
 };

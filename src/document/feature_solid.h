@@ -136,14 +136,14 @@ struct WeldmentProfile {
 bool weldment_profile_is_valid(const WeldmentProfile& profile);
 
 struct ExtrudeBoss {
-    SketchId sketch;
+    SketchId sketch{};
     double distance = 0;
     bool reverse = false;
     bool symmetric = false;
-    std::optional<std::vector<ContourFingerprint>> selected_contours;
+    std::optional<std::vector<ContourFingerprint>> selected_contours{};
     bool merge_result = true;
-    ExtrudeStart start;  // SketchPlane (the first alternative)
-    ExtrudeEnd end;      // Blind (the first alternative)
+    ExtrudeStart start{};  // SketchPlane (the first alternative)
+    ExtrudeEnd end{};      // Blind (the first alternative)
     bool direction_2 = false;
     double distance_2 = 10;
     ExtrudeEnd end_2 = extrude_end::Blind{};
@@ -151,13 +151,13 @@ struct ExtrudeBoss {
 };
 
 struct ExtrudeCut {
-    SketchId sketch;
+    SketchId sketch{};
     double distance = 0;
     bool reverse = false;
     bool through_all = false;
-    std::optional<std::vector<ContourFingerprint>> selected_contours;
-    ExtrudeStart start;  // SketchPlane (the first alternative)
-    ExtrudeEnd end;      // Blind (the first alternative)
+    std::optional<std::vector<ContourFingerprint>> selected_contours{};
+    ExtrudeStart start{};  // SketchPlane (the first alternative)
+    ExtrudeEnd end{};      // Blind (the first alternative)
     bool direction_2 = false;
     double distance_2 = 10;
     ExtrudeEnd end_2 = extrude_end::Blind{};
@@ -185,7 +185,7 @@ struct Revolve {
 struct Sweep {
     SketchId profile_sketch;
     std::optional<SketchId> path_sketch;
-    std::optional<FeatureId> helix_path;
+    std::optional<FeatureId> helix_path{};
     bool merge_result = true;
     friend bool operator==(const Sweep&, const Sweep&) = default;
 };

@@ -17,8 +17,6 @@ namespace cad {
 
 namespace {
 
-FeatureId as_feature_id(const BodyId& id) { return FeatureId(id.bytes()); }
-
 // Soft reset: an Error keeps its message until the next rebuild replaces it.
 void mark(Document& document, FeatureNode& node) {
     document.features_to_rebuild.insert(node.id);

@@ -159,12 +159,12 @@ struct SheetParams {
 };
 
 struct BendRecord {
-    FeatureId feature;
-    GeometryRef edge_ref;
+    FeatureId feature{};
+    GeometryRef edge_ref{};
     double angle = 0;  // radians
     double radius = 0;
     double k_factor = 0;
-    std::optional<double> allowance_override_mm;
+    std::optional<double> allowance_override_mm{};
     friend bool operator==(const BendRecord&, const BendRecord&) = default;
 };
 

@@ -75,9 +75,9 @@ std::optional<TopoHint> sketch_bend_line(const Document& document, const PlaneRe
 
 // The display rings of a cosmetic thread at one sketch point of a tapped hole.
 struct CosmeticThreadRing {
-    std::optional<double> thread_depth;
-    std::vector<std::pair<Vec3, Vec3>> segments;  // 32 per ring: at the surface, and at the depth when set
-    FeatureId feature;
+    std::optional<double> thread_depth{};
+    std::vector<std::pair<Vec3, Vec3>> segments{};  // 32 per ring: at the surface, and at the depth when set
+    FeatureId feature{};
     Vec3 center{};
     Vec3 axis{};  // into the material
     double radius = 0;

@@ -56,19 +56,19 @@ struct CoordinateSystemValue {
 struct FeatureOutcome {
     // The new shape the feature built, else the shape it was given, else none.
     std::optional<ShapeHandle> body;
-    std::optional<ReferenceAxisValue> axis;
-    std::optional<Plane> plane;
-    std::optional<Vec3> point;
-    std::optional<CoordinateSystemValue> frame;
-    std::vector<ShapeHandle> extra_shapes;  // one per further body
+    std::optional<ReferenceAxisValue> axis{};
+    std::optional<Plane> plane{};
+    std::optional<Vec3> point{};
+    std::optional<CoordinateSystemValue> frame{};
+    std::vector<ShapeHandle> extra_shapes{};  // one per further body
     // The topology of `body`. Immutable once recorded and shared between copies, so that the
     // outcome snapshots of a parallel pass do not copy every description; made on its first
     // read, since most results are replaced by the next edit before anything asks.
     LazyTopology topology;
-    std::optional<BooleanHistory> history;
+    std::optional<BooleanHistory> history{};
     std::uint32_t refs_direct = 0;
     std::uint32_t refs_matched = 0;
-    std::optional<BodyId> body_id;  // the body `body` belongs to
+    std::optional<BodyId> body_id{};  // the body `body` belongs to
     // Topologies compare by value, not by which copy holds them. In the .cpp, so that every
     // includer does not instantiate the comparisons of all the members.
     friend bool operator==(const FeatureOutcome& a, const FeatureOutcome& b);

@@ -106,10 +106,10 @@ struct DrawingSheet {
 using ViewId = std::uint64_t;
 
 struct ViewEdge {
-    std::vector<Point2> points;                   // the polyline on the sheet
-    bool visible = false;                         // false: a hidden edge
-    std::optional<std::uint64_t> source_edge_id;  // the model edge it was projected from
-    std::optional<ComponentId> component;         // the assembly component it belongs to
+    std::vector<Point2> points{};                   // the polyline on the sheet
+    bool visible = false;                           // false: a hidden edge
+    std::optional<std::uint64_t> source_edge_id{};  // the model edge it was projected from
+    std::optional<ComponentId> component{};         // the assembly component it belongs to
     friend bool operator==(const ViewEdge&, const ViewEdge&) = default;
 };
 
@@ -231,15 +231,15 @@ struct FlatPatternViewSpec {
 struct DrawingView {
     ViewId id = 0;
     std::string name;
-    std::vector<ViewEdge> edges;  // sheet millimetres
+    std::vector<ViewEdge> edges{};  // sheet millimetres
     double scale = 1;
     bool exploded = false;
-    std::optional<DetailViewSpec> detail;
-    std::optional<SectionViewSpec> section;
-    std::optional<BrokenViewSpec> broken;
-    std::optional<ProjectedViewSpec> projected;
-    std::optional<AuxiliaryViewSpec> auxiliary;
-    std::optional<ModelViewSpec> model_view;
+    std::optional<DetailViewSpec> detail{};
+    std::optional<SectionViewSpec> section{};
+    std::optional<BrokenViewSpec> broken{};
+    std::optional<ProjectedViewSpec> projected{};
+    std::optional<AuxiliaryViewSpec> auxiliary{};
+    std::optional<ModelViewSpec> model_view{};
     friend bool operator==(const DrawingView&, const DrawingView&) = default;
 };
 
@@ -397,11 +397,11 @@ using DimensionTolerance =
 struct Dimension {
     DimensionKind kind;
     double offset = 0;  // of the dimension line from what it measures; the sign picks the side
-    DimensionTolerance tolerance;
-    std::uint8_t precision = 0;                       // decimals; 0 means automatic
-    bool whole_number = false;                        // exactly `precision` decimals even when it is 0
-    std::optional<std::string> unresolved;            // why an attachment was lost in a view refresh
-    std::vector<std::uint64_t> unresolved_endpoints;  // endpoint indices to pick again
+    DimensionTolerance tolerance{};
+    std::uint8_t precision = 0;                         // decimals; 0 means automatic
+    bool whole_number = false;                          // exactly `precision` decimals even when it is 0
+    std::optional<std::string> unresolved{};            // why an attachment was lost in a view refresh
+    std::vector<std::uint64_t> unresolved_endpoints{};  // endpoint indices to pick again
     friend bool operator==(const Dimension&, const Dimension&) = default;
 };
 
@@ -455,8 +455,8 @@ enum class BomSource : std::uint8_t { Assembly, Part };
 
 struct DrawingBom {
     std::vector<BomRow> rows;
-    std::map<ComponentId, std::uint64_t> component_items;  // item number per assembly component
-    std::optional<Point2> origin;                          // none: no table is drawn (balloons still find their items)
+    std::map<ComponentId, std::uint64_t> component_items{};  // item number per assembly component
+    std::optional<Point2> origin{};  // none: no table is drawn (balloons still find their items)
     BomSource source = BomSource::Assembly;
     friend bool operator==(const DrawingBom&, const DrawingBom&) = default;
 };

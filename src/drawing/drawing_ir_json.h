@@ -507,11 +507,12 @@ struct Description<DrawingAnnotation> {
                            required("second", &a::Centerline::second),
                            defaulted("suppressed", &a::Centerline::suppressed),
                            optional_defaulted("unresolved", &a::Centerline::unresolved).omit_when(is_none)),
-            // The callout text is stored under "callout". Drawings saved by earlier versions under
-            // another key are read by the drawing file's reader (file_io/drawing_file.cpp).
+            // The callout text is stored under "specification", the file's own key, which the
+            // member's name does not follow. Drawings saved for a while under "callout" are read
+            // by the drawing file's reader (file_io/drawing_file_callout_key.h).
             struct_variant("HoleCallout", required("position", &a::HoleCallout::position),
                            required("anchor", &a::HoleCallout::anchor), required("feature", &a::HoleCallout::feature),
-                           required("callout", &a::HoleCallout::callout_text)),
+                           required("specification", &a::HoleCallout::callout_text)),
             struct_variant("FeatureControlFrame", required("position", &a::FeatureControlFrame::position),
                            required("anchor", &a::FeatureControlFrame::anchor),
                            required("segments", &a::FeatureControlFrame::segments)),

@@ -151,7 +151,7 @@ Layer title_block_layer(const DrawingSheet& sheet, const TitleBlock& texts, doub
     const Point2 corner{box.min_x + (width_mm - 90) / scale, box.min_y - 40 / scale};
     const auto at = [&](double x, double y) { return Point2{corner.x + x / scale, corner.y + y / scale}; };
     Layer layer{"TITLE_BLOCK", {}};
-    const auto line = [&](Point2 a, Point2 b) { layer.entities.push_back(de::Line{a, b}); };
+    const auto line = [&](Point2 a, Point2 b) { layer.entities.emplace_back(std::in_place_type<de::Line>, a, b); };
     // The frame, the divider between captions and values, and the lines between the rows.
     const Point2 corners[] = {at(0, 0), at(90, 0), at(90, 30), at(0, 30)};
     for (std::size_t i = 0; i < 4; ++i) line(corners[i], corners[(i + 1) % 4]);

@@ -35,7 +35,7 @@ struct HoleCalloutSource {
 // One hole seen end-on in one view, as the placement reads it.
 struct HoleCalloutCandidate {
     bool is_slot = false;
-    Point2 slot_axis;             // unit direction of a slot's axis on the sheet
+    Point2 slot_axis{};           // unit direction of a slot's axis on the sheet
     double slot_half_length = 0;  // half the slot's length times the view scale
     HoleCalloutSource source;
     std::size_t view_index = 0;  // into the generator's list of views

@@ -146,7 +146,7 @@ std::expected<HoleTable, CadError> hole_table_from_part(const Document& document
         const HoleTableHole& hole = holes[i];
         if (!finite(hole.center)) return std::unexpected(not_finite("hole table center"));
         if (trim_unicode_whitespace(hole.size).empty())
-            return std::unexpected(CadError::other("hole table: hole size cannot be empty"));
+            return std::unexpected(CadError::other("hole table: hole specification cannot be empty"));
         table.rows.push_back(HoleTableRow{fmt::format("A{}", i + 1), hole.size, hole.center,
                                           Point2{hole.center.x - datum.x, hole.center.y - datum.y}});
     }

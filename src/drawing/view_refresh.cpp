@@ -130,7 +130,7 @@ std::expected<DrawingView, CadError> regenerate_from_edges(Refresh& r, DrawingVi
 
 std::expected<DrawingView, CadError> regenerate_section(Refresh& r, const DrawingView& v,
                                                         const regenerated_view::Section& data) {
-    if (!v.section) return std::unexpected(update_error(fmt::format("update: {} has no section definition", v.name)));
+    if (!v.section) return std::unexpected(update_error(fmt::format("update: {} has no section spec", v.name)));
     const SectionViewSpec& sec = *v.section;
     DrawingSheet scratch;
     std::vector<DrawingView> scratch_views;

@@ -196,71 +196,76 @@ struct Reach {
 
 bool parallel(const Vec3& a, const Vec3& b) { return std::abs(dot(a, b)) >= 0.9999999; }
 
-// The points that bound a contour: line ends, and the boxes of arcs, circles and ellipses.
-std::vector<Vec2> contour_hull_points(const Contour& contour) {
-    std::vector<Vec2> out;
-    const auto disc = [&](Vec2 c, double r) {
-        out.insert(out.end(), {{c[0] - r, c[1] - r}, {c[0] + r, c[1] + r}, {c[0] - r, c[1] + r}, {c[0] + r, c[1] - r}});
-    };
-    for (const CurveSeg& seg : contour.segments) {
-        if (const auto* line = seg.as<CurveSeg::Line>()) {
-            out.push_back(line->start);
-            out.push_back(line->end);
-        } else if (const auto* arc = seg.as<CurveSeg::Arc>()) {
-            disc(arc->center, norm(arc->start - arc->center));
-        } else if (const auto* circle = seg.as<CurveSeg::Circle>()) {
-            disc(circle->center, std::abs(circle->radius));
-        } else if (const auto* ellipse = seg.as<CurveSeg::Ellipse>()) {
-            disc(ellipse->center, std::max(norm(ellipse->major_axis), std::abs(ellipse->minor_radius)));
-        } else if (const auto* conic = seg.as<CurveSeg::Conic>()) {
-            out.insert(out.end(), {conic->start, conic->control, conic->end});
-        } else if (const auto* spline = seg.as<CurveSeg::Spline>()) {
-            out.insert(out.end(), spline->points.begin(), spline->points.end());
+// A disc in model space, in the plane of the profile it bounds a part of: every point of that
+// part lies within `radius` of `centre`.
+struct ReachDisc {
+    Vec3 centre{};
+    double radius = 0;
+};
+
+// Discs that hold a profile's contours, each curve by its true reach: line ends and a conic's
+// control points as points (a conic of positive weight keeps inside their triangle), a circle or
+// an arc as its own circle, an ellipse as the circle of its major radius. None for a spline,
+// whose curve may pass outside its interpolation points.
+std::optional<std::vector<ReachDisc>> profile_discs(const Profile& profile) {
+    std::vector<ReachDisc> out;
+    const auto disc = [&](Vec2 c, double r) { out.push_back({profile.plane.to_3d(c), r}); };
+    for (const Contour& contour : profile.contours) {
+        for (const CurveSeg& seg : contour.segments) {
+            if (const auto* line = seg.as<CurveSeg::Line>()) {
+                disc(line->start, 0);
+                disc(line->end, 0);
+            } else if (const auto* arc = seg.as<CurveSeg::Arc>()) {
+                disc(arc->center, norm(arc->start - arc->center));
+            } else if (const auto* circle = seg.as<CurveSeg::Circle>()) {
+                disc(circle->center, std::abs(circle->radius));
+            } else if (const auto* ellipse = seg.as<CurveSeg::Ellipse>()) {
+                disc(ellipse->center, std::max(norm(ellipse->major_axis), std::abs(ellipse->minor_radius)));
+            } else if (const auto* conic = seg.as<CurveSeg::Conic>()) {
+                for (const Vec2& p : {conic->start, conic->control, conic->end}) disc(p, 0);
+            } else {
+                return std::nullopt;
+            }
         }
     }
     return out;
 }
 
-// Grows `reach` (about its own axis) to hold every point.
-void reach_points(Reach& reach, const std::vector<Vec3>& points) {
-    for (const Vec3& p : points) {
-        const Vec3 d = p - reach.centre;
+// Grows `reach` (about its own axis) to hold every disc of a profile across the axis, or of one
+// whose plane holds the axis (a revolved profile): either way a disc's farthest point from the
+// axis lies its radius beyond its centre's. False when the profile cannot be bounded.
+bool reach_profile(Reach& reach, const Profile& profile) {
+    const auto discs = profile_discs(profile);
+    if (!discs) return false;
+    for (const ReachDisc& disc : *discs) {
+        const Vec3 d = disc.centre - reach.centre;
         const Vec3 radial = d - reach.axis * dot(d, reach.axis);
-        reach.radius = std::max(reach.radius, norm(radial));
+        reach.radius = std::max(reach.radius, norm(radial) + disc.radius);
     }
-}
-
-std::vector<Vec3> profile_points(const Profile& profile) {
-    std::vector<Vec3> out;
-    for (const Contour& contour : profile.contours) {
-        for (const Vec2& p : contour_hull_points(contour)) out.push_back(profile.plane.to_3d(p));
-    }
-    return out;
+    return true;
 }
 
 // The reach of one piece along `axis` about `centre`, or none when its tool does not run along
 // the axis (a non-finite size counts as unknown too).
 bool piece_within(const HoleToolSegment& segment, Reach& reach) {
     if (const auto* extrude = std::get_if<hole_segment::Extrude>(&segment.piece)) {
-        if (!parallel(unit_normal(extrude->profile.plane), reach.axis)) return false;
-        reach_points(reach, profile_points(extrude->profile));
+        if (!parallel(unit_normal(extrude->profile.plane), reach.axis) || !reach_profile(reach, extrude->profile))
+            return false;
     } else if (const auto* revolve = std::get_if<hole_segment::Revolve>(&segment.piece)) {
         if (!parallel(revolve->axis_direction, reach.axis)) return false;
         // A full turn sweeps each point's distance from the turning axis.
         Reach about{revolve->axis_origin, reach.axis, 0};
-        reach_points(about, profile_points(revolve->profile));
+        if (!reach_profile(about, revolve->profile)) return false;
         const Vec3 d = revolve->axis_origin - reach.centre;
         reach.radius = std::max(reach.radius, norm(d - reach.axis * dot(d, reach.axis)) + about.radius);
     } else if (const auto* loft = std::get_if<hole_segment::Loft>(&segment.piece)) {
         // Between parallel outlines a ruled loft stays inside the cylinder that holds both.
         for (const Profile& profile : loft->profiles) {
-            if (!parallel(unit_normal(profile.plane), reach.axis)) return false;
-            reach_points(reach, profile_points(profile));
+            if (!parallel(unit_normal(profile.plane), reach.axis) || !reach_profile(reach, profile)) return false;
         }
     } else {
         const auto& next = std::get<hole_segment::UpToNext>(segment.piece);
-        if (!parallel(unit_normal(next.profile.plane), reach.axis)) return false;
-        reach_points(reach, profile_points(next.profile));
+        if (!parallel(unit_normal(next.profile.plane), reach.axis) || !reach_profile(reach, next.profile)) return false;
         if (next.recess && !piece_within(**next.recess, reach)) return false;
     }
     return std::isfinite(reach.radius);
@@ -272,10 +277,11 @@ std::optional<Reach> hole_reach(const HolePlacement& hole) {
     if (hole.segments.empty()) return std::nullopt;
     const HoleToolSegment& first = hole.segments.front();
     const auto middle = [](const Profile& profile) {
-        const std::vector<Vec3> points = profile_points(profile);
+        const auto discs = profile_discs(profile);
+        if (!discs || discs->empty()) return profile.plane.origin;
         Vec3 sum{0, 0, 0};
-        for (const Vec3& p : points) sum = sum + p;
-        return points.empty() ? profile.plane.origin : sum * (1.0 / static_cast<double>(points.size()));
+        for (const ReachDisc& disc : *discs) sum = sum + disc.centre;
+        return sum * (1.0 / static_cast<double>(discs->size()));
     };
     Reach reach;
     if (const auto* extrude = std::get_if<hole_segment::Extrude>(&first.piece)) {

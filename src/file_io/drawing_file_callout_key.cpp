@@ -6,21 +6,17 @@
 
 namespace cad {
 
+namespace {
+
+constexpr const char* kKey = "specification";
+constexpr const char* kKeyWrittenForAWhile = "callout";
+
+}  // namespace
+
 std::optional<std::string> with_hole_callout_key_restored(std::string_view text) {
     if (text.find("\"HoleCallout\"") == std::string_view::npos) return std::nullopt;
     json::JsonValue tree = json::JsonValue::parse(text, nullptr, false);
     if (tree.is_discarded()) return std::nullopt;
-    // The member that holds the callout's text under its earlier name, or none.
-    const auto earlier_text_member = [](const json::JsonValue& record) -> std::optional<std::string> {
-        if (!record.is_object() || record.contains("callout")) return std::nullopt;
-        std::optional<std::string> found;
-        for (auto it = record.begin(); it != record.end(); ++it) {
-            if (it.key() == "position" || it.key() == "anchor" || it.key() == "feature") continue;
-            if (found || !it.value().is_string()) return std::nullopt;
-            found = it.key();
-        }
-        return found;
-    };
     bool changed = false;
     const auto walk = [&](auto& self, json::JsonValue& value) -> void {
         if (value.is_array()) {
@@ -30,12 +26,11 @@ std::optional<std::string> with_hole_callout_key_restored(std::string_view text)
         if (!value.is_object()) return;
         for (auto it = value.begin(); it != value.end(); ++it) {
             json::JsonValue& member = it.value();
-            if (it.key() == "HoleCallout") {
-                if (const std::optional<std::string> earlier = earlier_text_member(member)) {
-                    member["callout"] = std::move(member[*earlier]);
-                    member.erase(*earlier);
-                    changed = true;
-                }
+            if (it.key() == "HoleCallout" && member.is_object() && member.contains(kKeyWrittenForAWhile) &&
+                !member.contains(kKey)) {
+                member[kKey] = std::move(member[kKeyWrittenForAWhile]);
+                member.erase(kKeyWrittenForAWhile);
+                changed = true;
             }
             self(self, member);
         }

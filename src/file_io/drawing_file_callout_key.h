@@ -8,11 +8,10 @@
 
 namespace cad {
 
-// Earlier versions stored a hole callout's text under another member name. Such a text, which the
-// reader refuses for the missing "callout", is read again with the name put back: a record named
-// "HoleCallout" anywhere in the tree that has no "callout" and, beside its position, anchor and
-// feature, exactly one member, a text, takes that text as its callout. None when there is nothing
-// to put back.
+// Drawings saved for a while stored a hole callout's text under "callout" instead of its key
+// "specification". Such a text, which the reader refuses for the missing key, is read again with
+// the key put back: the records named "HoleCallout" anywhere in the tree that hold "callout" and
+// no "specification". None when there is nothing to put back.
 std::optional<std::string> with_hole_callout_key_restored(std::string_view text);
 
 }  // namespace cad

@@ -48,6 +48,38 @@ private:
     std::string lines_;
 };
 
+// Lines to put in before line `before_line` of the text, each ended by LF.
+struct Insertion {
+    std::size_t before_line;
+    std::string lines;
+};
+
+// The lines joined again with the text's own break, the insertions (in line order) in their
+// places and one line replaced.
+std::string rejoin(const std::vector<std::string_view>& lines, std::string_view line_break,
+                   const std::vector<Insertion>& insertions, const std::pair<std::size_t, std::string>& replaced) {
+    std::size_t size = 0;
+    for (std::string_view line : lines) size += line.size() + line_break.size();
+    for (const Insertion& insertion : insertions) size += insertion.lines.size() * 2;
+    std::string out;
+    out.reserve(size);
+    auto next = insertions.begin();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += line_break;
+        for (; next != insertions.end() && next->before_line == i; ++next) {
+            const std::string& more = next->lines;
+            for (std::size_t pos = 0; pos < more.size();) {
+                const std::size_t lf = more.find('\n', pos);
+                out.append(more, pos, lf - pos);
+                out += line_break;
+                pos = lf + 1;
+            }
+        }
+        out += i == replaced.first ? std::string_view(replaced.second) : lines[i];
+    }
+    return out;
+}
+
 // The generated pairs, each line ended by LF; the caller re-joins them with the text's break.
 std::string hatch_pairs(const std::vector<DxfFillRegion>& regions, std::uint64_t first_handle,
                         std::optional<std::string_view> owner) {
@@ -114,16 +146,39 @@ std::expected<std::string, CadError> dxf_insert_face_fills(std::string_view text
     auto code = [&](std::size_t k) { return trim_unicode_whitespace(lines[2 * k]); };
     auto value = [&](std::size_t k) { return trim_unicode_whitespace(lines[2 * k + 1]); };
 
-    std::optional<std::size_t> seed_pair, start_pair, end_pair;
+    std::optional<std::size_t> seed_pair, start_pair, end_pair, objects_end_pair;
     std::optional<std::string_view> owner;
-    bool in_entities = false;
+    bool in_entities = false, in_objects = false;
     std::optional<std::uint64_t> highest;
+    // What a draw order needs: the entities' handles in file order, and the block records (their
+    // handle pair, handle text and whether they already carry an extension dictionary).
+    std::vector<std::uint64_t> entity_handles;
+    bool entity_needs_handle = false;
+    struct BlockRecord {
+        std::size_t handle_pair;
+        std::string_view handle;
+        bool has_dictionary = false;
+    };
+    std::vector<BlockRecord> block_records;
+    bool in_block_record = false, record_needs_handle = false;
     for (std::size_t k = 0; k < pairs; ++k) {
         const std::string_view c = code(k), v = value(k);
         if (c == "9" && v == "$HANDSEED" && k + 1 < pairs) seed_pair = k + 1;
         if (c == "5" || c == "105")
             if (auto h = parse_dxf_handle(v)) highest = std::max(highest.value_or(0), *h);
-        if (end_pair) continue;
+        if (c == "0") in_block_record = record_needs_handle = v == "BLOCK_RECORD";
+        if (in_block_record && c == "5" && record_needs_handle) {
+            record_needs_handle = false;
+            block_records.push_back({k, v});
+        }
+        if (in_block_record && !record_needs_handle && c == "102" && v == "{ACAD_XDICTIONARY")
+            block_records.back().has_dictionary = true;
+        if (in_objects && !objects_end_pair && c == "0" && v == "ENDSEC") objects_end_pair = k;
+        if (end_pair) {
+            if (c == "2" && v == "OBJECTS" && k > 0 && code(k - 1) == "0" && value(k - 1) == "SECTION")
+                in_objects = true;
+            continue;
+        }
         if (!in_entities && c == "2" && v == "ENTITIES") {
             in_entities = true;
             start_pair = k + 1;
@@ -131,7 +186,15 @@ std::expected<std::string, CadError> dxf_insert_face_fills(std::string_view text
         }
         if (!in_entities) continue;
         if (!owner && c == "330") owner = lines[2 * k + 1];
-        if (c == "0" && v == "ENDSEC") end_pair = k;
+        if (c == "0" && v == "ENDSEC") {
+            end_pair = k;
+            continue;
+        }
+        if (c == "0") entity_needs_handle = true;
+        if (c == "5" && entity_needs_handle) {
+            entity_needs_handle = false;
+            if (auto h = parse_dxf_handle(v)) entity_handles.push_back(*h);
+        }
     }
     if (!end_pair || !seed_pair) return std::unexpected(cannot_place());
     const auto seed = parse_dxf_handle(value(*seed_pair));
@@ -140,26 +203,53 @@ std::expected<std::string, CadError> dxf_insert_face_fills(std::string_view text
     std::uint64_t first = highest ? *highest + 1 : 1;
     if (*seed > first) first = *seed;
     const std::string hatches = hatch_pairs(regions, first, owner);
-    const std::string new_seed = fmt::format("{:X}", first + regions.size());
+    std::uint64_t next_free = first + regions.size();
 
-    std::string out;
-    out.reserve(text.size() + hatches.size() * 2);
-    // First in the section: a viewer paints in file order, and the edges go over the shading.
-    const std::size_t insert_at = 2 * *start_pair;
-    const std::size_t seed_line = 2 * *seed_pair + 1;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) out += line_break;
-        if (i == insert_at) {
-            for (std::size_t pos = 0; pos < hatches.size();) {
-                const std::size_t lf = hatches.find('\n', pos);
-                out.append(hatches, pos, lf - pos);
-                out += line_break;
-                pos = lf + 1;
-            }
+    // First in the section: a viewer that paints in file order draws the edges over the shading.
+    std::vector<Insertion> insertions{{2 * *start_pair, hatches}};
+
+    // Viewers that paint by handle (the fills carry the highest ones) follow a sort table when
+    // the model space has one, so the file order is written down as the draw order: the
+    // entities' own handles, sorted, handed out again in file order.
+    const auto model_space = std::ranges::find_if(block_records, [&](const BlockRecord& record) {
+        return owner && record.handle == trim_unicode_whitespace(*owner);
+    });
+    if (objects_end_pair && model_space != block_records.end() && !model_space->has_dictionary) {
+        std::vector<std::uint64_t> in_file_order;
+        in_file_order.reserve(regions.size() + entity_handles.size());
+        for (std::uint64_t h = first; h < next_free; ++h) in_file_order.push_back(h);
+        in_file_order.insert(in_file_order.end(), entity_handles.begin(), entity_handles.end());
+        std::vector<std::uint64_t> sorted = in_file_order;
+        std::ranges::sort(sorted);
+        const std::uint64_t dictionary = next_free, table = next_free + 1;
+        next_free += 2;
+        HatchLines w;
+        w.pair(102, "{ACAD_XDICTIONARY");
+        w.pair(360, std::string_view(fmt::format("{:X}", dictionary)));
+        w.pair(102, "}");
+        insertions.push_back({2 * (model_space->handle_pair + 1), w.take()});
+        w.pair(0, "DICTIONARY");
+        w.pair(5, std::string_view(fmt::format("{:X}", dictionary)));
+        w.pair(330, model_space->handle);
+        w.pair(100, "AcDbDictionary");
+        w.pair(280, "1");
+        w.pair(281, "1");
+        w.pair(3, "ACAD_SORTENTS");
+        w.pair(350, std::string_view(fmt::format("{:X}", table)));
+        w.pair(0, "SORTENTSTABLE");
+        w.pair(5, std::string_view(fmt::format("{:X}", table)));
+        w.pair(330, std::string_view(fmt::format("{:X}", dictionary)));
+        w.pair(100, "AcDbSortentsTable");
+        w.pair(330, model_space->handle);
+        for (std::size_t i = 0; i < in_file_order.size(); ++i) {
+            if (in_file_order[i] == sorted[i]) continue;
+            w.pair(331, std::string_view(fmt::format("{:X}", in_file_order[i])));
+            w.pair(5, std::string_view(fmt::format("{:X}", sorted[i])));
         }
-        out += i == seed_line ? std::string_view(new_seed) : lines[i];
+        insertions.push_back({2 * *objects_end_pair, w.take()});
     }
-    return out;
+    std::ranges::sort(insertions, {}, &Insertion::before_line);
+    return rejoin(lines, line_break, insertions, {2 * *seed_pair + 1, fmt::format("{:X}", next_free)});
 }
 
 }  // namespace cad

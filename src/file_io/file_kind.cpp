@@ -115,4 +115,15 @@ bool has_extension_ignore_case(const std::filesystem::path& path, std::string_vi
     return true;
 }
 
+std::optional<std::string> export_name_refusal(const std::filesystem::path& path, std::string_view format,
+                                               std::initializer_list<std::string_view> extensions) {
+    std::string wanted;
+    for (const std::string_view e : extensions) {
+        if (has_extension_ignore_case(path, e)) return std::nullopt;
+        wanted += wanted.empty() ? "." : " or .";
+        wanted += e;
+    }
+    return std::string(format) + " export requires a " + wanted + " filename";
+}
+
 }  // namespace cad

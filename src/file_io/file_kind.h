@@ -5,6 +5,9 @@
 
 #include <expected>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "cad_core/error.h"
@@ -36,5 +39,11 @@ std::expected<bool, CadError> read_file_head(const std::filesystem::path& path, 
 // True when the final component's extension (after its last dot) is UTF-8 and equals
 // `extension` ignoring ASCII case.
 bool has_extension_ignore_case(const std::filesystem::path& path, std::string_view extension);
+
+// The refusal of an export that writes one fixed format to `path`, so that no file carries a name
+// that promises another format: none when the name ends in one of `extensions` (ignoring ASCII
+// case), else "{format} export requires a .{first} filename" ("... a .step or .stp filename").
+std::optional<std::string> export_name_refusal(const std::filesystem::path& path, std::string_view format,
+                                               std::initializer_list<std::string_view> extensions);
 
 }  // namespace cad

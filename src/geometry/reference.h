@@ -34,7 +34,7 @@ struct TopoHint {
     // A face's centroid, an edge's midpoint or the vertex itself, in model millimetres.
     Vec3 point{};
     // A face's normal; edges and vertices have none.
-    std::optional<Vec3> direction;
+    std::optional<Vec3> direction{};
     // A face's area or an edge's length; 0 for a vertex.
     double measure = 0;
     // The element's index when the reference was made; breaks ties only.
@@ -47,7 +47,7 @@ struct TopoHint {
 struct GeometryRef {
     FeatureId owning_feature;
     TopoKind kind = TopoKind::Face;
-    TopoHint hint;
+    TopoHint hint{};
 
     friend bool operator==(const GeometryRef&, const GeometryRef&) = default;
 };

@@ -311,10 +311,9 @@ std::expected<UuidBytes, std::string> parse_uuid_text(std::string_view text) {
         return std::unexpected("invalid character: found `" + std::string(part.substr(i, len)) + "` at " +
                                std::to_string(i + offset_base));
     }
-    // Bare hex digits are a simple identifier of the wrong length, whatever that length; in
-    // braces or behind the prefix they are a hyphenated one missing its groups.
-    const bool wrapped = set_aside || part.size() != n;
-    if (dashes == 0 && !wrapped) return std::unexpected("invalid length: found " + std::to_string(n));
+    // Bare hex digits are a simple identifier of the wrong length; at the hyphenated form's
+    // length, in braces or behind the prefix they are a hyphenated one missing its groups.
+    if (dashes == 0 && !attempt && !set_aside) return std::unexpected("invalid length: found " + std::to_string(n));
     if (dashes != 4) return std::unexpected("invalid group count: expected 5, found " + std::to_string(dashes + 1));
     static constexpr std::size_t kEnds[4] = {8, 13, 18, 23};
     static constexpr std::size_t kLengths[4] = {8, 4, 4, 4};

@@ -51,12 +51,12 @@ std::uint64_t kernel_random() {
 std::atomic<TempSuffixSource> g_suffix_source{&kernel_random};
 
 std::string display_path(const std::filesystem::path& p) {
-    // Bytes that are not UTF-8 are shown as U+FFFD.
+    // Bytes that are not UTF-8, and a NUL, are shown as U+FFFD.
     std::string s = p.string(), out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        std::size_t len = c == 0 ? 0 : c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
         bool ok = len > 0 && i + len <= s.size();
         for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
         if (ok) {
@@ -132,11 +132,24 @@ bool lock_new_temporary(int fd) {
     return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
 }
 
-// Removes every temporary in `folder` that `is_temporary` accepts and whose lock can be taken: its
-// writer is gone. Only regular files are touched, and only the one that was locked (checked again
-// by inode). Answers how many went.
-template <class IsTemporary>
-std::size_t remove_unlocked_temporaries(const std::filesystem::path& folder, IsTemporary&& is_temporary) {
+void remove_stale_temporaries(const std::filesystem::path& folder, std::string_view name) {
+    if (name.find('/') != std::string_view::npos) return;
+    (void)remove_unlocked_files(folder, [&](std::string_view file) { return is_atomic_temp_name(file, name); });
+}
+
+// Whether `file_name` is a temporary of a write to any target: some ".tmp" in it ends a target
+// name that the rest of the name fits.
+bool is_any_atomic_temp_name(std::string_view file_name) {
+    for (std::size_t at = file_name.find(".tmp", 2); at != std::string_view::npos; at = file_name.find(".tmp", at + 1))
+        if (is_atomic_temp_name(file_name, file_name.substr(1, at - 1))) return true;
+    return false;
+}
+
+}  // namespace
+
+// Only regular files are touched, and only the one that was locked (checked again by inode).
+std::size_t remove_unlocked_files(const std::filesystem::path& folder,
+                                  const std::function<bool(std::string_view)>& is_temporary) {
     std::size_t removed = 0;
     int dir_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir_fd < 0) return 0;
@@ -160,21 +173,6 @@ std::size_t remove_unlocked_temporaries(const std::filesystem::path& folder, IsT
     ::closedir(dir);
     return removed;
 }
-
-void remove_stale_temporaries(const std::filesystem::path& folder, std::string_view name) {
-    if (name.find('/') != std::string_view::npos) return;
-    (void)remove_unlocked_temporaries(folder, [&](std::string_view file) { return is_atomic_temp_name(file, name); });
-}
-
-// Whether `file_name` is a temporary of a write to any target: some ".tmp" in it ends a target
-// name that the rest of the name fits.
-bool is_any_atomic_temp_name(std::string_view file_name) {
-    for (std::size_t at = file_name.find(".tmp", 2); at != std::string_view::npos; at = file_name.find(".tmp", at + 1))
-        if (is_atomic_temp_name(file_name, file_name.substr(1, at - 1))) return true;
-    return false;
-}
-
-}  // namespace
 
 std::filesystem::path atomic_temp_path(const std::filesystem::path& target, unsigned long long counter,
                                        std::uint64_t suffix) {
@@ -202,7 +200,7 @@ bool is_atomic_temp_name(std::string_view file_name, std::string_view target_nam
 }
 
 std::size_t remove_dead_temporaries(const std::filesystem::path& folder) {
-    return remove_unlocked_temporaries(folder, is_any_atomic_temp_name);
+    return remove_unlocked_files(folder, is_any_atomic_temp_name);
 }
 
 TempSuffixSource set_temp_suffix_source(TempSuffixSource source) {
@@ -221,6 +219,12 @@ using FillTemporary = std::function<std::optional<std::pair<std::string_view, Io
 std::expected<void, CadError> save_through_temporary(const std::filesystem::path& target, const FillTemporary& fill,
                                                      bool sync_rename) {
     const unsigned long long counter = g_counter.fetch_add(1);
+
+    // The system ends a name at its first NUL, so such a target would name another file.
+    if (target.native().find('\0') != std::string::npos)
+        return std::unexpected(
+            save_error(target, kCreateStep,
+                       IoError{std::make_error_code(std::errc::invalid_argument), "the path holds a NUL character"}));
 
     // Keep the permissions of a file we replace; a new file gets the usual 0666 & ~umask.
     mode_t mode = 0666;

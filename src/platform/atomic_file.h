@@ -20,7 +20,9 @@
 namespace cad {
 
 // Errors are CadError::Io with the failing step's system error; the text names the target and
-// the step: "cannot save {target}: {step} failed: {system message}". Creates no folders.
+// the step: "cannot save {target}: {step} failed: {system message}". A target holding a NUL fails
+// at the creation step with "the path holds a NUL character" and touches nothing. Creates no
+// folders.
 std::expected<void, CadError> write_file_atomically(std::string_view bytes, const std::filesystem::path& target);
 
 // The same save for a writer that only knows how to write to a named file: `writer` gets a name
@@ -54,6 +56,12 @@ bool is_atomic_temp_name(std::string_view file_name, std::string_view target_nam
 // taken: their writers died mid-write. A live write's temporary, and anything not named as a
 // temporary, stays. Answers how many were removed.
 std::size_t remove_dead_temporaries(const std::filesystem::path& folder);
+
+// The same sweep for files that other writers make and hold locked the same way until they are
+// renamed or removed: the regular files of `folder` whose names `is_temporary` accepts and whose
+// lock can be taken go. Answers how many were removed.
+std::size_t remove_unlocked_files(const std::filesystem::path& folder,
+                                  const std::function<bool(std::string_view)>& is_temporary);
 
 // The source of the random suffixes (the kernel's random source by default). Tests put a fixed
 // sequence in its place to make names clash; returns the source it replaces.

@@ -1,5 +1,7 @@
 #include "platform/user_files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -256,6 +258,14 @@ bool same_path_lexically(const std::filesystem::path& a, const std::filesystem::
         ++ia;
         ++ib;
     }
+}
+
+std::optional<DiskStamp> disk_stamp(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    const auto ns = [](const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return DiskStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
 }
 
 bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b) {

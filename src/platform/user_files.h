@@ -62,6 +62,20 @@ std::filesystem::path autosave_index_entry(const std::filesystem::path& autosave
 // The documents of the index whose backup still exists, in the order of their entries' names.
 std::vector<std::filesystem::path> indexed_autosave_documents(const std::filesystem::path& autosave_folder);
 
+// Which file a name leads to and how it looks from outside: its device and inode, its size, and
+// when its content and its status last changed (nanoseconds). Any write, replacement, touch or
+// change of mode by any program gives the name another stamp; reading it reads no content.
+struct DiskStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_ns = 0;
+    friend bool operator==(const DiskStamp&, const DiskStamp&) = default;
+};
+// The stamp of the file `path` names now (links followed); none when it cannot be read.
+std::optional<DiskStamp> disk_stamp(const std::filesystem::path& path);
+
 // Equal component by component, else equal after resolving both to canonical paths.
 bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b);
 // The component comparison alone.

@@ -68,6 +68,13 @@ public:
 
     RowRank row_rank(bool want_left_null_basis);
     std::vector<double> null_space_weights(const std::vector<ColumnBlock>& blocks);
+    // For each block: whether null_space_weights would put its weight above `limit`, decided
+    // from bounds on the weight wherever they leave a wide margin, so that a large null space
+    // needs no orthonormal basis: any null vector v gives ‖v on the block‖² / ‖v‖² from below,
+    // and the rows of the basis [-R11⁻¹ R12; I] of the factorisation their squared norms from
+    // above. Only when a bound falls near the limit is the basis made. Empty when a
+    // decomposition fails.
+    std::vector<bool> null_weight_exceeds(const std::vector<ColumnBlock>& blocks, double limit);
 
     // The largest singular value of the whole matrix (an estimate to about 1e-14 for the large
     // blocks) and the threshold the counts above use.

@@ -10,6 +10,7 @@
 #include "sketch/drag_solve.h"
 #include "sketch/full_solve.h"
 #include "sketch/measure.h"
+#include "sketch/solve_polish.h"
 
 namespace cad::sketch {
 
@@ -206,7 +207,14 @@ std::expected<SolveReport, CadError> set_dimension_value(Sketch& sketch, const C
     if (!value_in_range(sketch, id, it->second, value))
         return std::unexpected(CadError::other("dimension value is outside its valid range"));
     set_dimension_value_of(it->second, value);
-    return solve_changed_dimension(sketch, id);
+    const EntityMap before = sketch.entities;
+    SolveReport report = solve_changed_dimension(sketch, id);
+    // A typed value is met exactly, not to the iteration's tolerance.
+    if (!std::holds_alternative<Inconsistent>(report.state) && !std::holds_alternative<OverConstrained>(report.state)) {
+        polish_solution(sketch, before);
+        write_solution_back(sketch, report);  // the driven dimensions measure the polished geometry
+    }
+    return report;
 }
 
 void refresh_solve_state(Sketch& sketch) {

@@ -161,10 +161,20 @@ FreeColumns free_columns(const SolverSystem& system, const SparseJacobian& jacob
     return out;
 }
 
+// An entity is free when the null space puts more than this squared weight on its parameters.
+constexpr double kFreeWeight = 1e-6;
+
 std::vector<SketchEntityId> free_owners(const FreeColumns& fc, const std::vector<double>& weights) {
     std::vector<SketchEntityId> out;
     for (std::size_t i = 0; i < weights.size(); ++i)
-        if (weights[i] > 1e-6) out.push_back(fc.owners[i]);
+        if (weights[i] > kFreeWeight) out.push_back(fc.owners[i]);
+    return out;
+}
+
+std::vector<SketchEntityId> free_owners(const FreeColumns& fc, const std::vector<bool>& free) {
+    std::vector<SketchEntityId> out;
+    for (std::size_t i = 0; i < free.size(); ++i)
+        if (free[i]) out.push_back(fc.owners[i]);
     return out;
 }
 
@@ -224,8 +234,8 @@ SolutionAnalysis analyse_solution(const SolverSystem& system, const Eigen::Vecto
     SparseRankAnalysis rank(R, tolerance_at(system, x));
     out.diagnosis = diagnose(system, sr, rank.row_rank(true));
     if (!under()) return out;
-    out.free_entities =
-        same_rows ? free_owners(fc, rank.null_space_weights(fc.blocks)) : find_free_entities(system, x, jacobian);
+    out.free_entities = same_rows ? free_owners(fc, rank.null_weight_exceeds(fc.blocks, kFreeWeight))
+                                  : find_free_entities(system, x, jacobian);
     return out;
 }
 

@@ -40,6 +40,24 @@ Evaluator::Evaluator(const SolverSystem& sys, const std::optional<DragTarget>& d
         entity_blocks_[e].reserve(kBlocksPerEntity);
         entity_block_reads_[e].reserve(kBlocksPerEntity);
     }
+    if (std::any_of(sys.constraints->begin(), sys.constraints->end(),
+                    [](const auto& kv) { return std::holds_alternative<Tangent>(kv.second); })) {
+        auto key = [](int end_entity, int other) {
+            return (std::uint64_t{static_cast<std::uint32_t>(end_entity)} << 32) | static_cast<std::uint32_t>(other);
+        };
+        auto is_end = [](const PointRef& p) {
+            return p.role.kind() == PointRoleKind::Start || p.role.kind() == PointRoleKind::End;
+        };
+        for (const auto& [id, c] : *sys.constraints) {
+            const Coincident* co = std::get_if<Coincident>(&c);
+            if (!co) continue;
+            const int a = index_of(co->a.entity), b = index_of(co->b.entity);
+            if (a < 0 || b < 0) continue;
+            // The first relation in map order wins, and within one its first point.
+            if (is_end(co->a)) end_contacts_.try_emplace(key(a, b), co->a.role);
+            if (is_end(co->b)) end_contacts_.try_emplace(key(b, a), co->b.role);
+        }
+    }
     std::size_t row = 0;
     for (const auto& [id, c] : *sys.constraints) {
         Block b{Block::Relation, row, constraint_row_count(c), &c, {-1, -1, -1}, std::nullopt, nullptr};
@@ -108,7 +126,10 @@ std::size_t Evaluator::append_block_columns(std::size_t bi, std::vector<Eigen::I
     int n = 0;
     for (int k = 0; k < 3; ++k)
         if (b.subject[k] >= 0) es[n++] = b.subject[k];
-    std::sort(es, es + n);
+    // At most three: sorted by exchanges (std::sort's insertion step on so short a run also trips a
+    // false array-bounds warning in GCC 12).
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && es[j - 1] > es[j]; --j) std::swap(es[j - 1], es[j]);
     n = static_cast<int>(std::unique(es, es + n) - es);
     const std::size_t before = out.size();
     for (int i = 0; i < n; ++i) {
@@ -184,10 +205,14 @@ std::optional<PointRole> Evaluator::line_arc_contact(const Tangent& t) const {
     if (a < 0 || b < 0) return std::nullopt;
     const EntityGeo& ga = geo_[static_cast<std::size_t>(a)];
     const EntityGeo& gb = geo_[static_cast<std::size_t>(b)];
-    if (std::holds_alternative<Line>(ga) && std::holds_alternative<Arc>(gb))
-        return tangent_contact(*sys_.constraints, t.b, t.a);
-    if (std::holds_alternative<Arc>(ga) && std::holds_alternative<Line>(gb))
-        return tangent_contact(*sys_.constraints, t.a, t.b);
+    auto contact = [&](int arc, int line) -> std::optional<PointRole> {
+        auto it = end_contacts_.find((std::uint64_t{static_cast<std::uint32_t>(arc)} << 32) |
+                                     static_cast<std::uint32_t>(line));
+        if (it == end_contacts_.end()) return std::nullopt;
+        return it->second;
+    };
+    if (std::holds_alternative<Line>(ga) && std::holds_alternative<Arc>(gb)) return contact(b, a);
+    if (std::holds_alternative<Arc>(ga) && std::holds_alternative<Line>(gb)) return contact(a, b);
     return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include <Eigen/Dense>
@@ -239,6 +240,10 @@ private:
     }
 
     std::optional<PointRole> line_arc_contact(const Tangent& t) const;
+    // For the line-arc tangency, the arc end tied to the line: the end of an entity that the
+    // first Coincident (in map order) with another entity names, by the two entities' indices
+    // (the end's entity in the upper 32 bits), made in one walk of the relations.
+    std::unordered_map<std::uint64_t, PointRole> end_contacts_;
 
     // The distinct entities a block reads, in ascending index order.
     static std::vector<int> block_entities(const Block& b);

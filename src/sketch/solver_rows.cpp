@@ -161,20 +161,6 @@ double point_on_curve_row(Vec2 p, const EntityGeo* g) {
 
 namespace detail {
 
-std::optional<PointRole> tangent_contact(const ConstraintMap& constraints, const SketchEntityId& arc,
-                                         const SketchEntityId& line) {
-    for (const auto& [id, c] : constraints) {
-        const Coincident* co = std::get_if<Coincident>(&c);
-        if (!co) continue;
-        auto arc_end = [&](const PointRef& p) {
-            return p.entity == arc && (p.role.kind() == PointRoleKind::Start || p.role.kind() == PointRoleKind::End);
-        };
-        if (arc_end(co->a) && co->b.entity == line) return co->a.role;
-        if (arc_end(co->b) && co->a.entity == line) return co->b.role;
-    }
-    return std::nullopt;
-}
-
 bool is_guarded(const Constraint& c) {
     return std::holds_alternative<HorizontalDistance>(c) || std::holds_alternative<VerticalDistance>(c) ||
            std::holds_alternative<Angle>(c);

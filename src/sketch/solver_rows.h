@@ -15,10 +15,6 @@ namespace cad::sketch::detail {
 // A missing entity or a role the entity lacks reads as the point (0, 0).
 Vec2 point_or_zero(const EntityGeo* g, const PointRole& role);
 
-// The arc end tied to a line by the first Coincident in map order, for the line-arc tangency.
-std::optional<PointRole> tangent_contact(const ConstraintMap& constraints, const SketchEntityId& arc,
-                                         const SketchEntityId& line);
-
 // HorizontalDistance, VerticalDistance and Angle: the dimensions whose side of zero is kept.
 bool is_guarded(const Constraint& c);
 

@@ -72,6 +72,17 @@ struct Piece {
     bool picked = false;
 };
 
+// Built in place: a span moved in whole as a temporary trips a false uninitialized-use warning in
+// GCC 12 (on the text alternative of its geometry).
+template <class Geo>
+void add_piece(std::vector<Piece>& pieces, const Geo& geo, bool at_old_start, bool at_old_end, bool picked) {
+    Piece& piece = pieces.emplace_back();
+    piece.geo.emplace<Geo>(geo);
+    piece.at_old_start = at_old_start;
+    piece.at_old_end = at_old_end;
+    piece.picked = picked;
+}
+
 // How the trimmed entity is parametrised along its spans.
 struct Spans {
     std::vector<double> params;
@@ -117,7 +128,7 @@ std::expected<std::vector<Piece>, CadError> pieces_of(const EntityGeo& t, const 
             // The old ends are kept exactly, so relations riding on them still hold.
             const Vec2 a = from_start ? l->start : l->start + d * params[i];
             const Vec2 b = to_end ? l->end : l->start + d * params[i + 1];
-            pieces.push_back({Line{a, b}, from_start, to_end, i == picked});
+            add_piece(pieces, Line{a, b}, from_start, to_end, i == picked);
         }
         return pieces;
     }
@@ -129,8 +140,8 @@ std::expected<std::vector<Piece>, CadError> pieces_of(const EntityGeo& t, const 
         for (std::size_t i = 0; i < n; ++i) {
             const double a0 = angles[i];
             const double a1 = i + 1 < n ? angles[i + 1] : angles[0] + kTwoPi;
-            pieces.push_back({Arc{c->center, on_circle(c->center, c->radius, a0), on_circle(c->center, c->radius, a1)},
-                              false, false, i == picked});
+            add_piece(pieces, Arc{c->center, on_circle(c->center, c->radius, a0), on_circle(c->center, c->radius, a1)},
+                      false, false, i == picked);
         }
         return pieces;
     }
@@ -150,7 +161,7 @@ std::expected<std::vector<Piece>, CadError> pieces_of(const EntityGeo& t, const 
         const bool to_end = std::abs(params[i + 1] - sweep) <= 1e-9;
         const Vec2 p0 = from_start ? a.start : on_circle(a.center, r, s + params[i]);
         const Vec2 p1 = to_end ? a.end : on_circle(a.center, r, s + params[i + 1]);
-        pieces.push_back({Arc{a.center, p0, p1}, from_start, to_end, i == picked});
+        add_piece(pieces, Arc{a.center, p0, p1}, from_start, to_end, i == picked);
     }
     return pieces;
 }

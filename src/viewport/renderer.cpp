@@ -1,6 +1,7 @@
 #include "viewport/renderer.h"
 
 #include <cstring>
+#include <type_traits>
 #include <mutex>
 #include <unordered_set>
 
@@ -435,9 +436,53 @@ void store_view_target(GLuint color, GLuint depth, int samples, int width, int h
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
 }
 
+namespace {
+
+template <typename T>
+bool same_bits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);  // plain numbers, no padding
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+template <typename T>
+bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+}  // namespace
+
+// Bit for bit, so that a value that changed by rounding alone draws again; meshes by identity.
+bool ViewportRenderer::DrawnView::matches(const ViewportPaintCallback& next, int width_px, int height_px,
+                                          int samples_now) const {
+    if (width != width_px || height != height_px || samples != samples_now) return false;
+    const ViewportPaintCallback& f = frame;
+    if (f.view.orthographic != next.view.orthographic || !same_bits(f.view.vector, next.view.vector) ||
+        !same_bits(f.camera, next.camera) || f.default_display_mode != next.default_display_mode ||
+        !same_bits(f.appearance.background, next.appearance.background) ||
+        !same_bits(f.appearance.material, next.appearance.material) ||
+        !same_bits(f.appearance.face_floor, next.appearance.face_floor) ||
+        !same_bits(f.appearance.grid_color, next.appearance.grid_color) ||
+        !same_bits(f.annotations, next.annotations) || !same_bits(f.planes, next.planes) ||
+        f.instances.size() != next.instances.size())
+        return false;
+    for (std::size_t i = 0; i < f.instances.size(); ++i) {
+        const SceneInstance &a = f.instances[i], &b = next.instances[i];
+        if (!b.mesh != !meshes[i].address || (b.mesh && !meshes[i].matches(b.mesh))) return false;
+        if (a.key != b.key || !same_bits(a.placement, b.placement) || !same_bits(a.color, b.color) ||
+            a.face_highlight != b.face_highlight || a.edge_highlight != b.edge_highlight || a.ghost != b.ghost ||
+            a.display_mode != b.display_mode)
+            return false;
+    }
+    return true;
+}
+
 GLuint ViewportRenderer::render_view(const ViewportPaintCallback& frame, int width_px, int height_px) {
     width_px = std::max(width_px, 1);
     height_px = std::max(height_px, 1);
+    // A frame that would draw exactly the picture the target holds keeps it: an idle view, or
+    // the rest of the window changing around it, costs no drawing.
+    if (drawn_ && msaa_fbo_ && drawn_->matches(frame, width_px, height_px, view_samples_)) return resolve_texture_;
     if (width_px != target_width_ || height_px != target_height_ || view_samples_ != target_samples_ || !msaa_fbo_) {
         if (!msaa_fbo_) {
             glGenFramebuffers(1, &msaa_fbo_);
@@ -488,6 +533,15 @@ GLuint ViewportRenderer::render_view(const ViewportPaintCallback& frame, int wid
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(prev_draw));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(prev_read));
     glViewport(prev_viewport[0], prev_viewport[1], prev_viewport[2], prev_viewport[3]);
+    ++views_drawn_;
+    DrawnView view{frame, {}, width_px, height_px, view_samples_};
+    view.meshes.reserve(view.frame.instances.size());
+    for (SceneInstance& inst : view.frame.instances) {
+        view.meshes.push_back(inst.mesh ? MeshValidity::of(inst.mesh) : MeshValidity{});
+        inst.mesh.reset();
+        inst.vertex_points.reset();
+    }
+    drawn_ = std::move(view);
     return resolve_texture_;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
@@ -124,6 +125,8 @@ public:
     std::uint32_t annotation_vertex_count() const { return annotation_count_; }
     std::uint32_t plane_vertex_count() const { return plane_fill_count_ + plane_line_count_; }
     std::uint64_t mesh_entries_built() const { return next_identity_ - 1; }
+    // Frames render_view drew, as against those whose picture it kept.
+    std::uint64_t views_drawn() const { return views_drawn_; }
 
 private:
     ViewportRenderer() = default;
@@ -170,6 +173,17 @@ private:
     int target_width_ = 0, target_height_ = 0;
     int view_samples_ = 4;
     int target_samples_ = 4;
+
+    // What the resolved picture shows: the frame it was drawn from, its meshes held weakly (and
+    // dropped from the copy), so that a frame drawing the very same again keeps the picture.
+    struct DrawnView {
+        ViewportPaintCallback frame;
+        std::vector<MeshValidity> meshes;
+        int width = 0, height = 0, samples = 0;
+        bool matches(const ViewportPaintCallback& next, int width_px, int height_px, int samples_now) const;
+    };
+    std::optional<DrawnView> drawn_;
+    std::uint64_t views_drawn_ = 0;
 
     std::unique_ptr<WarmUpTarget> warm_up_;
     std::size_t warm_up_next_ = 0;

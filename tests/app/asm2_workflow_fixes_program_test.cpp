@@ -18,7 +18,7 @@
 #include "ui/kit/accessibility.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/state/component_model_cache.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"

@@ -19,8 +19,8 @@
 #include "document/assembly_doc.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/mate_commands.h"
 
 namespace cad {
 namespace {

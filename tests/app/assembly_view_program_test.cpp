@@ -2,9 +2,9 @@
 // two components of a saved 120 x 80 x 40 block, 200 mm apart. Zoom to Fit from the top frames
 // both; the screenshot shows each block drawn over the background; a click on one selects it
 // (the state report's assembly.selected names it), a Ctrl-click adds the other, and a click on
-// empty space between them clears the selection.
+// empty space between them clears the selection. The faces those clicks keep for the next Mate
+// are drawn in the selection colour, before the Mate command and in the editor it opens.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,33 +23,13 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
+using test::colour_difference;
 using test::Json;
 using test::ok;
+using test::pixel_at;
 using test::QaRun;
 using test::settled_state;
-
-struct Png {
-    unsigned width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-    std::array<int, 3> at(double x, double y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
-
-std::optional<Png> read_png(const fs::path& p) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, p.c_str())) return std::nullopt;
-    image.format = PNG_FORMAT_RGBA;
-    Png out{image.width, image.height, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
-    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) return std::nullopt;
-    return out;
-}
-
-int difference(const std::array<int, 3>& a, const std::array<int, 3>& b) {
-    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-}
+using test::window_point;
 
 fs::path save_assembly(const fs::path& dir) {
     test::saved_block_part(dir);
@@ -62,12 +42,6 @@ fs::path save_assembly(const fs::path& dir) {
     auto saved = save_assembly_file(assembly, path);
     EXPECT_TRUE(saved) << saved.error().to_string();
     return path;
-}
-
-// The window position of a world point, from the hover the test mode injects there.
-std::array<double, 2> hover_at(QaRun& qa, double x, double y, double z) {
-    const Json answer = ok(qa, "hover_world", {{"x", x}, {"y", y}, {"z", z}});
-    return {answer["data"]["x"].get<double>(), answer["data"]["y"].get<double>()};
 }
 
 std::vector<std::string> selected(QaRun& qa) {
@@ -94,17 +68,15 @@ TEST(AssemblyViewProgram, TwoBlocksDrawnAndSelectedByClicks) {
     settled_state(qa);
 
     // Both blocks are drawn: their top faces differ from the background between them.
-    const auto left = hover_at(qa, -100, 0, 40);
-    const auto right = hover_at(qa, 100, 0, 40);
-    const auto between = hover_at(qa, 0, 0, 40);
+    const auto left = window_point(qa, -100, 0, 40);
+    const auto right = window_point(qa, 100, 0, 40);
+    const auto between = window_point(qa, 0, 0, 40);
     ok(qa, "hover_world", {{"x", 0}, {"y", 60}, {"z", 40}});  // away from both, so neither is tinted
-    settled_state(qa);
-    const Json shot = ok(qa, "screenshot", {{"label", "pair"}});
-    const auto png = read_png(qa.dir() / shot["png"].get<std::string>());
-    ASSERT_TRUE(png);
-    const auto background = png->at(between[0], between[1]);
-    EXPECT_GT(difference(png->at(left[0], left[1]), background), 40);
-    EXPECT_GT(difference(png->at(right[0], right[1]), background), 40);
+    const test::PngImage png = test::screenshot_image(qa, "pair");
+    ASSERT_GT(png.width, 0u);
+    const auto background = pixel_at(png, between);
+    EXPECT_GT(colour_difference(pixel_at(png, left), background), 40);
+    EXPECT_GT(colour_difference(pixel_at(png, right), background), 40);
 
     // A click selects the block under it; Ctrl adds the other; a click on nothing clears.
     ok(qa, "pick_world", {{"x", -100}, {"y", 0}, {"z", 40}});
@@ -113,6 +85,62 @@ TEST(AssemblyViewProgram, TwoBlocksDrawnAndSelectedByClicks) {
     EXPECT_EQ(selected(qa), (std::vector<std::string>{"Block<1>", "Block<2>"}));
     ok(qa, "pick_world", {{"x", 0}, {"y", 0}, {"z", 40}});
     EXPECT_TRUE(selected(qa).empty());
+    ok(qa, "quit", {{"discard", true}});
+}
+
+// The faces a Mate would take are drawn in the selection colour, flat and unlit, over the lit
+// tint of their selected component: the one clicked, then with Ctrl the other block's, and still
+// both in the editor the Mate command opens on them. A click on nothing forgets them.
+TEST(AssemblyViewProgram, TheFacesTheMateWillTakeAreTinted) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path assembly = save_assembly(dir.path());
+    QaRun qa(dir, dir / "block.cadpart");
+    ASSERT_TRUE(test::show_assembly(qa, assembly, "isometric"));
+    ok(qa, "command", {{"name", "Reference Planes"}});  // no plane drawn across the blocks
+    settled_state(qa);
+
+    // Points of the top faces and of the left block's front face.
+    const auto left_top = window_point(qa, -100, -20, 40);
+    const auto left_side = window_point(qa, -100, -40, 20);
+    const auto right_top = window_point(qa, 100, -20, 40);
+    // The view's selection colour, which the test mode draws with one sample per pixel; the lit
+    // tint of a selected component's top face is a dozen steps away from it.
+    constexpr std::array<int, 3> kSelected{240, 140, 30};
+    const auto shot = [&](const std::string& label) {
+        ok(qa, "hover_world", {{"x", 0}, {"y", 300}, {"z", 0}});  // away from both blocks
+        return test::screenshot_image(qa, label);
+    };
+    const auto tinted = [&](const test::PngImage& png, const std::array<double, 2>& at) {
+        return colour_difference(pixel_at(png, at), kSelected) <= 3;
+    };
+    const auto pick = [&](double x, bool ctrl = false) {
+        Json args{{"x", x}, {"y", -20}, {"z", 40}};
+        if (ctrl) args["modifiers"] = {"ctrl"};
+        ok(qa, "pick_world", args);
+    };
+
+    pick(-100);
+    test::PngImage png = shot("one");
+    EXPECT_TRUE(tinted(png, left_top)) << "the clicked face";
+    EXPECT_FALSE(tinted(png, left_side)) << "the rest of the selected block keeps its lit tint";
+    EXPECT_FALSE(tinted(png, right_top));
+
+    pick(0);  // nothing there
+    png = shot("none");
+    EXPECT_FALSE(tinted(png, left_top));
+
+    pick(-100);
+    pick(100, true);
+    png = shot("two");
+    EXPECT_TRUE(tinted(png, left_top));
+    EXPECT_TRUE(tinted(png, right_top));
+
+    ok(qa, "command", {{"name", "Mate"}});
+    png = shot("editor");
+    EXPECT_TRUE(tinted(png, left_top)) << "a Coincident mate takes both planes";
+    EXPECT_TRUE(tinted(png, right_top));
+    EXPECT_FALSE(tinted(png, left_side));
     ok(qa, "quit", {{"discard", true}});
 }
 

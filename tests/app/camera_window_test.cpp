@@ -1,12 +1,13 @@
 // The camera in the real window on a rebuilt block, driven through the X server: F frames all
 // eight corners of the block, a click on the view cube's Top face turns the view to Top
 // (orthographic), and Space with the block's top face selected turns the view orthographic along
-// +Z. The heads-up toolbar publishes its six buttons as accessibility nodes.
+// +Z. The heads-up toolbar publishes its six buttons as accessibility nodes. A settled view is
+// drawn once and kept.
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "support/rebuilt_block.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
 #include "ui/view3d/explorer_geometry.h"
 #include "ui/view3d/view_cube.h"
 
@@ -124,6 +125,47 @@ TEST_F(CameraWindow, ZoomToFitTheViewCubeAndNormalTo) {
     const Vec3 eye = normalized(camera_eye(state.camera) - state.camera.target);
     EXPECT_NEAR(eye[2], 1.0, 1e-9);
     EXPECT_NEAR(state.camera.target[2], 40, 1e-6);
+}
+
+// The view of a settled window is drawn once and kept while nothing in it changes; the kept
+// picture is, pixel for pixel, the one the view draws afresh of the same camera and body.
+TEST_F(CameraWindow, ASettledViewIsDrawnOnceAndLooksAsDrawnAfresh) {
+    ASSERT_NO_FATAL_FAILURE(add_rebuilt_block());
+    ui::AppState& state = app->state;
+    frames(10);
+    const ui::Rect view = view_rect();
+    ASSERT_GT(view.width(), 200);
+    const ViewportRenderer* renderer = shell->gpu().viewport.get();
+    ASSERT_TRUE(renderer);
+    // The view's pixels, a margin in from its edges.
+    const auto view_pixels = [&](const ui::ColorImage& img) {
+        const int x0 = static_cast<int>(view.min.x) + 2, x1 = std::min(static_cast<int>(view.max.x) - 2, img.width);
+        const int y0 = static_cast<int>(view.min.y) + 2, y1 = std::min(static_cast<int>(view.max.y) - 2, img.height);
+        std::vector<std::uint8_t> out;
+        for (int y = y0; y < y1; ++y) {
+            const auto first = img.rgba.begin() + (static_cast<std::ptrdiff_t>(y) * img.width + x0) * 4;
+            out.insert(out.end(), first, first + static_cast<std::ptrdiff_t>(x1 - x0) * 4);
+        }
+        return out;
+    };
+    const auto kept = capture();
+    ASSERT_TRUE(kept);
+    const std::uint64_t drawn = renderer->views_drawn();
+    frames(5);
+    const auto still = capture();
+    ASSERT_TRUE(still);
+    EXPECT_EQ(renderer->views_drawn(), drawn) << "an unchanged view was drawn again";
+    EXPECT_EQ(view_pixels(*still), view_pixels(*kept));
+
+    // Away and back to the very same camera: drawn again, and alike to the kept picture.
+    const Camera camera = state.camera;
+    camera_orbit(state.camera, 0.3, 0.1);
+    frames(2);
+    state.camera = camera;
+    const auto fresh = capture();
+    ASSERT_TRUE(fresh);
+    EXPECT_GE(renderer->views_drawn(), drawn + 2);
+    EXPECT_EQ(view_pixels(*fresh), view_pixels(*kept));
 }
 
 }  // namespace

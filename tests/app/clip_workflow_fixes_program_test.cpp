@@ -24,8 +24,8 @@
 #include "ui/part/pm_reference.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/cancel_command.h"
-#include "ui/state/feature_edit.h"
+#include "ui/commands/cancel_command.h"
+#include "ui/part/feature_edit.h"
 
 // Last: X11's macros (None, ...) would reach the headers after it.
 #include "main_window_fixture.h"

@@ -8,7 +8,7 @@
 #include "document/history.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/confirm_delete.h"
-#include "ui/state/delete_routing.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/requests.h"
 
 // The X11 headers come last: they define macros such as None.

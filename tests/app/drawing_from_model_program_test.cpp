@@ -53,7 +53,7 @@ std::vector<std::string> annotation_kinds(const Json& drawing) {
 std::vector<std::string> callout_texts(const Json& drawing) {
     std::vector<std::string> out;
     for (const Json& a : drawing["annotations"]["annotations"])
-        if (a.contains("HoleCallout")) out.push_back(a["HoleCallout"]["callout"]);
+        if (a.contains("HoleCallout")) out.push_back(a["HoleCallout"]["specification"]);
     return out;
 }
 

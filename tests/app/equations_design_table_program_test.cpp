@@ -88,6 +88,36 @@ TEST(EquationsDesignTableProgram, TheEquationsWindowAddsTheGlobalTheWidthFollows
     EXPECT_EQ(saved_part(qa).globals, (std::map<std::string, std::string>{{"w", "100"}}));
 }
 
+// The controls a new user met by name only: a global's own row in the Equations window takes a
+// whole value and commits it; New Configuration opens the Configurations tab, whose tab, name
+// field and Create button are reachable, and the Tree tab takes the panel back.
+TEST(EquationsDesignTableProgram, AGlobalsRowAndTheConfigurationTabsByName) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, save_fixture(dir / "block.cadpart", true));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+    ASSERT_NEAR(volume(settled_state(qa)), 100 * kHeight * kDepth, 1e-3);
+
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Tools"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Equations\u2026"}});
+    ok(qa, "set_value", {{"name", "Expression of w"}, {"value", "110"}});
+    EXPECT_NEAR(volume(settled_state(qa)), 110 * kHeight * kDepth, 1e-3) << "the row committed its value";
+    ok(qa, "click", {{"role", "Button"}, {"name", "Close"}});
+
+    ok(qa, "command", {{"name", "New Configuration"}});
+    // The tab is found as the tab it is, not as the panel's heading of the same text.
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Configurations"}});
+    ok(qa, "set_value", {{"name", "New configuration name"}, {"value", "Tall"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Create"}});
+    EXPECT_TRUE(test::qa_shows(qa, "TreeItem", "Tall"));
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Tree"}});
+    EXPECT_TRUE(test::qa_shows(qa, "TreeItem", "Boss-Extrude1")) << "the Tree tab is back";
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Configurations"}});
+    EXPECT_TRUE(test::qa_shows(qa, "TreeItem", "Tall"));
+    EXPECT_TRUE(saved_part(qa).configurations.contains("Tall"));
+}
+
 TEST(EquationsDesignTableProgram, AGlobalChangedInASecondConfiguration) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;

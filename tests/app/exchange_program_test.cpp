@@ -41,7 +41,9 @@ TEST(ExchangeProgram, StlAndStepOfTheRebuiltBlockAndImportsBack) {
     Json answer = ok(qa, "export", {{"format", "stl"}, {"path", verb_stl.string()}});
     EXPECT_EQ(answer["data"]["bytes"], 84 + 50 * 12) << answer.dump(2);
     EXPECT_EQ(test::status_of(answer), "Exported " + verb_stl.string() + " (12 triangles, binary, Normal)");
-    if (test::admesh_installed()) EXPECT_EQ(test::admesh_facets(verb_stl), 12);
+    if (test::admesh_installed()) {
+        EXPECT_EQ(test::admesh_facets(verb_stl), 12);
+    }
 
     const fs::path menu_stl = dir / "menu.stl";
     ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", menu_stl.string()}});

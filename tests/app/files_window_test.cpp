@@ -165,7 +165,9 @@ std::optional<Window> chooser_owner(std::optional<std::uintptr_t> parent) {
     const auto result = platform::native_file_dialogs()->show(platform::DialogKind::Open, request);
     user.join();
     EXPECT_TRUE(result) << result.error();
-    if (result) EXPECT_EQ(*result, std::nullopt) << "Escape is a cancel";
+    if (result) {
+        EXPECT_EQ(*result, std::nullopt) << "Escape is a cancel";
+    }
     if (!escaped) return std::nullopt;
     return owner;
 }

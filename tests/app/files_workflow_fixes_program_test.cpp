@@ -24,7 +24,7 @@
 #include "support/png_image.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
-#include "ui/state/close_prompts.h"
+#include "ui/shell/close_prompts.h"
 #include "ui/state/document_tabs.h"
 
 // The X11 headers come last: they define macros such as None.

@@ -7,7 +7,7 @@
 #include "document/assembly_doc.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
 
 namespace cad::test {
 

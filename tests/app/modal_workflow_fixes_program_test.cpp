@@ -30,8 +30,9 @@
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
 #include "ui/state/app_state.h"
-#include "ui/state/close_prompts.h"
+#include "ui/shell/close_prompts.h"
 #include "ui/state/requests.h"
+#include "ui/state/document_session.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"

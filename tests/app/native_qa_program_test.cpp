@@ -119,10 +119,13 @@ TEST(NativeQaProgram, DrivenThroughItsFolderFromReadyToQuit) {
     EXPECT_EQ(click["ok"], true) << click.dump(2);
     EXPECT_EQ(click["data"]["input"]["clicked"], true) << click.dump(2);
 
-    // A value set in a text field by its accessible name is a user's edit; the answer reads it back.
+    // A value set in a text field by its accessible name is a user's edit, typed into the field
+    // and said so; the answer reads it back.
     Json typed = qa.call("set_value", {{"name", "Command search"}, {"value", "zoom"}});
     EXPECT_EQ(typed["ok"], true) << typed.dump(2);
     EXPECT_EQ(typed["data"]["value"], "zoom") << typed.dump(2);
+    EXPECT_EQ(typed["note"],
+              "typed through the text field: an accessibility focus request, Select All (Ctrl+A), then the text");
 
     // A person's key in an isolated run never reaches the window: it is dropped and logged.
     {

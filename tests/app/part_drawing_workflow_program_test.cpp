@@ -52,7 +52,7 @@ Json drawing_of(QaRun& qa) { return settled_state(qa)["data"]["drawing"]; }
 std::vector<std::string> callout_texts(const Json& drawing) {
     std::vector<std::string> out;
     for (const Json& a : drawing["annotations"]["annotations"])
-        if (a.contains("HoleCallout")) out.push_back(a["HoleCallout"]["callout"]);
+        if (a.contains("HoleCallout")) out.push_back(a["HoleCallout"]["specification"]);
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "plate_drawing.h"
+#include "ui/state/session_summaries.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 #include "support/holed_plate.h"
 #include "support/rebuilt_block.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/app_files.h"
+#include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
 
 namespace cad::test {

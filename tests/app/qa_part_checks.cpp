@@ -62,4 +62,47 @@ const Json* active_session(const Json& answer) {
     return nullptr;
 }
 
+bool show_assembly(QaRun& qa, const std::filesystem::path& assembly, const std::string& view) {
+    if (!qa.ready()) {
+        ADD_FAILURE() << "no ready.json; log:\n" << qa.log();
+        return false;
+    }
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    ok(qa, "open", {{"path", assembly.string()}});
+    const Json state = settled_state(qa);
+    if (state["mode"] != "Assembly") {
+        ADD_FAILURE() << "not an assembly: " << state.dump(2);
+        return false;
+    }
+    ok(qa, "standard_view", {{"name", view}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    settled_state(qa);
+    return true;
+}
+
+std::array<double, 2> window_point(QaRun& qa, double x, double y, double z) {
+    const Json answer = ok(qa, "hover_world", {{"x", x}, {"y", y}, {"z", z}});
+    if (!answer["data"]["x"].is_number() || !answer["data"]["y"].is_number()) return {-1, -1};
+    return {answer["data"]["x"].get<double>(), answer["data"]["y"].get<double>()};
+}
+
+PngImage screenshot_image(QaRun& qa, const std::string& label) {
+    settled_state(qa);
+    const Json answer = ok(qa, "screenshot", {{"label", label}});
+    if (!answer["png"].is_string()) return {};
+    auto image = read_png_image(qa.dir() / answer["png"].get<std::string>());
+    EXPECT_TRUE(image) << "the screenshot " << label << " reads back";
+    return image.value_or(PngImage{});
+}
+
+std::array<int, 3> pixel_at(const PngImage& image, const std::array<double, 2>& point) {
+    if (point[0] < 0 || point[1] < 0 || point[0] >= image.width || point[1] >= image.height)
+        return {-1000, -1000, -1000};
+    return image.at(static_cast<unsigned>(point[0]), static_cast<unsigned>(point[1]));
+}
+
+int colour_difference(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
 }  // namespace cad::test

@@ -1,11 +1,14 @@
 #pragma once
 // What the end-to-end runs through the test mode share: a verb that must succeed, the settled
-// state report and what it says, the part as the program saves it and rebuilt outside it, and
-// values in their file form for failure messages that can be read.
+// state report and what it says, the part as the program saves it and rebuilt outside it,
+// values in their file form for failure messages that can be read, and the window's pictures
+// at the points where world points lie.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "json/io.h"
 #include "json/value.h"
 #include "qa_run.h"
+#include "support/png_image.h"
 
 namespace cad::test {
 
@@ -52,5 +56,19 @@ std::string file_text(const T& value) {
 // The active tab's entry in an answer that carries the session report (sessions, open,
 // close_session, switch_session); nullptr when none is marked active.
 const Json* active_session(const Json& answer);
+
+// The assembly file opened in the 1024 x 720 window of a run that is ready, seen from the standard
+// view named and zoomed to fit; false (with the failure) when the run did not start or the file
+// did not open as an assembly.
+bool show_assembly(QaRun& qa, const std::filesystem::path& assembly, const std::string& view);
+
+// Where a world point lies in the window, as the hover the test mode injects there finds it.
+std::array<double, 2> window_point(QaRun& qa, double x, double y, double z);
+// A screenshot labelled `label` once the program has settled, read back; empty when none came.
+PngImage screenshot_image(QaRun& qa, const std::string& label);
+// The colour of a window point of the image; one no pixel has when the image is empty.
+std::array<int, 3> pixel_at(const PngImage& image, const std::array<double, 2>& point);
+// The sum of the three channels' differences.
+int colour_difference(const std::array<int, 3>& a, const std::array<int, 3>& b);
 
 }  // namespace cad::test

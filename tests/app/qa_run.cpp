@@ -56,21 +56,31 @@ std::optional<Json> QaRun::ready(std::chrono::seconds timeout) {
     return std::nullopt;
 }
 
-std::uint64_t QaRun::send(const std::string& verb, Json args, std::optional<std::uint64_t> seq) {
-    const std::uint64_t n = seq ? *seq : next_++;
+void write_command_file(const fs::path& commands, std::uint64_t n, const std::string& verb, Json args) {
     Json cmd{{"schema_version", 1}, {"sequence", n}, {"verb", verb}, {"args", std::move(args)}};
-    const fs::path final_path = qa_ / "commands" / name(n, ".json");
-    const fs::path tmp = qa_ / "commands" / (name(n, ".json") + ".part");
+    const fs::path final_path = commands / command_file_name(n);
+    const fs::path tmp = commands / (command_file_name(n) + ".part");
     {
         std::ofstream out(tmp, std::ios::binary);
         out << cmd.dump();
     }
     fs::rename(tmp, final_path);
+}
+
+std::string command_file_name(std::uint64_t n, const char* suffix) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%06llu%s", static_cast<unsigned long long>(n), suffix);
+    return buf;
+}
+
+std::uint64_t QaRun::send(const std::string& verb, Json args, std::optional<std::uint64_t> seq) {
+    const std::uint64_t n = seq ? *seq : next_++;
+    write_command_file(qa_ / "commands", n, verb, std::move(args));
     return n;
 }
 
 Json QaRun::answer(std::uint64_t n, std::chrono::seconds timeout) {
-    const fs::path p = qa_ / "commands" / name(n, ".done.json");
+    const fs::path p = qa_ / "commands" / command_file_name(n, ".done.json");
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
         if (auto text = read_file(p)) return Json::parse(*text);
@@ -90,12 +100,6 @@ ProcessResult QaRun::finish() {
 }
 
 std::string QaRun::log() const { return read_file(qa_ / "app.log").value_or(""); }
-
-std::string QaRun::name(std::uint64_t n, const char* suffix) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%06llu%s", static_cast<unsigned long long>(n), suffix);
-    return buf;
-}
 
 bool qa_shows(QaRun& qa, const std::string& role, const std::string& name) {
     const Json answer = qa.call("click", {{"role", role}, {"name", name}});

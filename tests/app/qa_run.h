@@ -30,6 +30,11 @@ std::map<std::string, std::string> program_env(const TempDir& dir);
 
 std::optional<std::string> read_file(const fs::path& p);
 
+// A command file written whole into `commands` (a temporary name first, then the rename).
+void write_command_file(const fs::path& commands, std::uint64_t n, const std::string& verb, Json args);
+// The name of command `n` and of its answer: "000007.json", "000007.done.json".
+std::string command_file_name(std::uint64_t n, const char* suffix = ".json");
+
 // The driver's side of the folder protocol.
 class QaRun {
 public:
@@ -54,8 +59,6 @@ public:
     std::string log() const;
 
 private:
-    static std::string name(std::uint64_t n, const char* suffix);
-
     fs::path qa_;
     std::uint64_t next_ = 1;
     std::future<ProcessResult> run_;

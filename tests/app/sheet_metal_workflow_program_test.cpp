@@ -11,6 +11,9 @@
 //   prompt), then run on an edge picked in the view: one bend, and the kept sketch still there;
 // - Flat Pattern: the state report's part bounds are those of the flat sheet it shows; the
 //   flat-pattern DXF is written and reads back clean.
+// And on a plate folded by an Edge Flange and a Hem, a Miter Flange picked on a plate edge takes
+// the edge under the pointer nearest the eye, which the Edge Flange's bend has shortened, and
+// adds the volume the hand figures give for it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,14 +51,14 @@ Json click(QaRun& qa, const std::string& role, const std::string& name) {
     return ok(qa, "click", {{"role", role}, {"name", name}});
 }
 
-// Base Flange on the Top plane: the command makes its sketch, and a 100 x 60 rectangle from the
-// origin is drawn in it.
-void base_flange_sketch_on_top(QaRun& qa) {
+// Base Flange on the Top plane: the command makes its sketch, and a rectangle from the origin to
+// (width, depth), 100 x 60 unless said, is drawn in it.
+void base_flange_sketch_on_top(QaRun& qa, double width = 100, double depth = 60) {
     click(qa, "TreeItem", "Top");
     ASSERT_EQ(ok(qa, "command", {{"name", "Base Flange"}})["mode"], "SketchEdit");
     ok(qa, "command", {{"name", "Rect"}});
     pick(qa, 0, 0);
-    pick(qa, 100, 60);
+    pick(qa, width, depth);
 }
 
 // The rows among `names` the tree shows; each one found is clicked, so it ends selected.
@@ -224,6 +227,78 @@ TEST(SheetMetalWorkflowProgram, EdgeFlangeCancelsThenOneBendAndItsFlatPatternDxf
     EXPECT_EQ(status_of(settled_state(qa)), "Exported " + dxf.string());
     EXPECT_FALSE(test::audited_dxf(dxf).empty());
 
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+// A 60 x 40 plate, thickness 2 and bend radius 2, with the page defaults of an Edge Flange on its
+// front edge and a Hem on its right edge; then a Miter Flange picked on the plate's left top edge
+// at (0, 20, 2). The Edge Flange's material-inside bend cuts the plate back by R + T = 4, so the
+// plate's own left edge runs from y = 4 to 40: that 36 mm edge is the one under the pointer
+// nearest the eye, from above and from the left alike. Hand figures for a 36 mm edge at the
+// Miter Flange's defaults (90 degrees, 10 from the outer virtual sharp, material inside): the bend
+// pi/4 (4^2 - 2^2) 36 = 339.29, the wall (10 - 4) 2 36 = 432, less the setback strip 4 2 36 = 288:
+// +483.29 mm^3 without reliefs. The sheet's 2 x 2 bend reliefs at the edge's two ends cut what
+// lies in them of the bend (its ring of radii 2 to 4 about the axis 4 in and 4 up):
+// (4 pi/3 - 4 sqrt 3 + 4) mm^2 over 2 mm of the edge each, 5.04 mm^3 together: +478.25 mm^3.
+TEST(SheetMetalWorkflowProgram, MiterFlangePickTakesThePlateEdgeUnderThePointer) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path start = dir / "start.cadpart";
+    ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
+    QaRun qa(dir, start);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+
+    base_flange_sketch_on_top(qa, 60, 40);
+    ok(qa, "command", {{"name", "Exit Sketch"}});
+    ok(qa, "set_value", {{"name", "Thickness"}, {"value", "2 mm"}});
+    ok(qa, "set_value", {{"name", "Bend radius"}, {"value", "2 mm"}});
+    click(qa, "Button", "Accept feature");
+    ok(qa, "standard_view", {{"name", "isometric"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    ok(qa, "command", {{"name", "Edge Flange"}});
+    pick(qa, 30, 0, 2);
+    click(qa, "Button", "Accept feature");
+    ok(qa, "command", {{"name", "Hem"}});
+    pick(qa, 60, 20, 2);
+    click(qa, "Button", "Accept feature");
+    Json state = settled_state(qa);
+    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"BaseFlange1", "EdgeFlange1", "Hem1"})) << state.dump(2);
+    const double before = volume(state);
+
+    struct Case {
+        const char* view;
+        bool reliefs;
+        double added;
+    };
+    // The same edge, so the same figures, whichever side the plate is seen from; the saved
+    // feature names it by its middle and length.
+    for (const Case& c :
+         {Case{"isometric", true, 478.25}, Case{"left", true, 478.25}, Case{"isometric", false, 483.29}}) {
+        SCOPED_TRACE(std::string(c.view) + (c.reliefs ? " with reliefs" : " without reliefs"));
+        ok(qa, "standard_view", {{"name", c.view}});
+        ok(qa, "command", {{"name", "Miter Flange"}});
+        EXPECT_EQ(status_of(pick(qa, 0, 20, 2)),
+                  "Miter Flange: add connected edges, set length and angle, then accept");
+        if (!c.reliefs) click(qa, "CheckBox", "Corner relief");
+        click(qa, "Button", "Accept feature");
+        state = settled_state(qa);
+        ASSERT_EQ(feature_names(state).size(), 4u) << state.dump(2);
+        EXPECT_NEAR(volume(state) - before, c.added, 0.01);
+        if (c.view == std::string("left")) {
+            const Document saved = test::saved_part(qa);
+            const auto* miter = std::get_if<MiterFlange>(&saved.features.back().def);
+            ASSERT_TRUE(miter);
+            ASSERT_EQ(miter->edges.size(), 1u);
+            const TopoHint& edge = miter->edges[0].hint;
+            EXPECT_NEAR(edge.measure, 36.0, 1e-3) << "the plate's own left edge, y = 4 to 40";
+            EXPECT_NEAR(edge.point[0], 0.0, 1e-3);
+            EXPECT_NEAR(edge.point[1], 22.0, 1e-3);
+            EXPECT_NEAR(edge.point[2], 2.0, 1e-3);
+        }
+        ok(qa, "command", {{"name", "Undo"}});
+    }
     ok(qa, "quit", {{"discard", true}});
     EXPECT_EQ(qa.finish().exit_code, 0);
 }

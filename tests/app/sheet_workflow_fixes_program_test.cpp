@@ -22,7 +22,7 @@
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/cancel_command.h"
+#include "ui/commands/cancel_command.h"
 
 namespace cad {
 namespace {

@@ -3,8 +3,8 @@
 // added") as one undo step, at the places clicked on the XY plane, and the view paints it.
 #include <gtest/gtest.h>
 
-#include "ui/state/sketch3d_placement.h"
-#include "ui/state/sketch_commands.h"
+#include "ui/sketch/sketch3d_placement.h"
+#include "ui/sketch/sketch_commands.h"
 #include "viewport/camera.h"
 #include "ui/state/sketch_mode_state.h"
 
@@ -55,7 +55,7 @@ TEST_F(Sketch3dWindow, TwoClicksWithTheLineToolAddOnePaintedLine) {
     const auto before = capture();
     const std::size_t steps = state.part_history.undo_entries.size();
 
-    for (const auto [px, py] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+    for (const auto& [px, py] : {std::pair{ax, ay}, std::pair{bx, by}}) {
         move(x, *w, px, py);
         ASSERT_TRUE(state.sketch_mode->sketch3d.hover) << "the pointer finds the XY plane at " << px << ", " << py;
         x.button(*w, px, py, Button1, true);

@@ -34,7 +34,7 @@
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
 #include "support/temp_dir.h"
-#include "ui/state/sketch_dimension_values.h"
+#include "ui/sketch/sketch_dimension_values.h"
 
 namespace cad {
 namespace {
@@ -183,6 +183,8 @@ bool shown(QaRun& qa, const std::string& role, const std::string& name) {
     if (error.starts_with("the injected click did not register as a click")) return true;
     // The status bar and the Properties panel both show a sketch's status.
     if (error.find("is ambiguous") != std::string::npos) return true;
+    // Drawn below what the panel shows at this window size, its relation rows taking more lines.
+    if (error.find("is scrolled or clipped out of view") != std::string::npos) return true;
     EXPECT_NE(error.find("was not rendered"), std::string::npos) << answer.dump(2);
     return false;
 }

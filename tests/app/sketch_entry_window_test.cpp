@@ -1,9 +1,11 @@
 // Opening and closing a sketch in the real window, driven through the X server: a click on the
 // Top plane's row in the feature tree selects it, the Sketch button of the command bar's Sketch
 // tab opens "Sketch1" on Top in sketch mode with the view looking straight down (normal to Top),
-// and the Finish Sketch bar over the view returns to part mode with the sketch selected.
+// and, with a point drawn in it, the Finish Sketch bar over the view returns to part mode with the
+// sketch selected.
+#include "document/sketch_draw_edits.h"
 #include "ui/view3d/overlays.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"
@@ -71,6 +73,8 @@ TEST_F(SketchEntryWindow, SketchOnTopAndFinish) {
     EXPECT_NEAR(forward[2], -1.0, 1e-9) << "looking down onto Top";
     EXPECT_EQ(state.camera.projection, Projection::Orthographic);
 
+    // Something drawn, so that the sketch is kept when it is finished.
+    undo_add_point(state.part_history, state.part, id, {10, 10}, {});
     const auto in_part = [&] { return state.editor_mode == ui::EditorMode::Part; };
     ASSERT_TRUE(click_until(x, *w, ui::kFinishSketchText, ui::AccessRole::Button, in_part));
     EXPECT_FALSE(state.active_sketch);

@@ -16,8 +16,9 @@
 #include <numbers>
 
 #include "ui/commands/command_executor.h"
-#include "ui/view3d/normal_to.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/view3d/normal_to.h"
+#include "ui/sketch/sketch_tool_switch.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_point_keys.h"
 

@@ -10,8 +10,8 @@
 
 #include "sketch/labels.h"
 #include "sketch/solve_entry.h"
-#include "ui/view3d/normal_to.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/view3d/normal_to.h"
 
 #include "main_window_fixture.h"
 

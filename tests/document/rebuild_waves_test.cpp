@@ -283,7 +283,9 @@ TEST_F(RebuildWaves, ParallelPassEqualsTheSequentialPass) {
             EXPECT_EQ(o.body.has_value(), o2.body.has_value()) << id.debug();
             EXPECT_EQ(o.extra_shapes.size(), o2.extra_shapes.size()) << id.debug();
             EXPECT_EQ(o.topology == nullptr, o2.topology == nullptr) << id.debug();
-            if (o.topology && o2.topology) EXPECT_EQ(*o.topology, *o2.topology) << id.debug();
+            if (o.topology && o2.topology) {
+                EXPECT_EQ(*o.topology, *o2.topology) << id.debug();
+            }
         }
         std::vector<BodyId> bodies2;
         for (const auto& entry : state2.bodies) bodies2.push_back(entry.body);

@@ -181,6 +181,33 @@ TEST(UndoHistory, JumpingToARevisionSurvivesTheLimitAndRefusesAGoneOne) {
     EXPECT_FALSE(undo_jump_to_revision(stack, doc, undone));
 }
 
+// The steps of one command folded into one: a single Undo goes back past them all to the state
+// before the command, a single Redo forward to where it ended; a state no entry holds folds nothing.
+TEST(UndoHistory, FoldingTheStepsSinceARevisionMakesThemOne) {
+    PartUndoStack stack;
+    Document doc = new_part_document("Part1");
+    record_edits(stack, doc, 2);
+    const std::uint64_t before = stack.current_revision;
+    record_edits(stack, doc, 3);
+    const std::uint64_t after = stack.current_revision;
+    ASSERT_TRUE(fold_undo_since_revision(stack, before, "add feature"));
+    EXPECT_EQ(stack.undo_entries.size(), 3u);
+    EXPECT_EQ(stack.undo_entries.back().label, "add feature");
+    EXPECT_EQ(stack.current_revision, after);
+
+    ASSERT_TRUE(undo(stack, doc));
+    EXPECT_EQ(names(doc), (Names{"F0", "F1"}));
+    EXPECT_EQ(stack.current_revision, before);
+    ASSERT_TRUE(redo(stack, doc));
+    EXPECT_EQ(names(doc), (Names{"F0", "F1", "F0", "F1", "F2"}));
+    EXPECT_EQ(stack.current_revision, after);
+
+    const std::size_t entries = stack.undo_entries.size();
+    EXPECT_FALSE(fold_undo_since_revision(stack, 9999, "x"));
+    EXPECT_FALSE(fold_undo_since_revision(stack, after, "x")) << "the present state is no entry";
+    EXPECT_EQ(stack.undo_entries.size(), entries);
+}
+
 TEST(UndoHistory, ListingsShowTheNewestStateFirst) {
     PartUndoStack stack;
     Document doc = new_part_document("Part1");

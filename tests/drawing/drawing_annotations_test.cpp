@@ -55,29 +55,6 @@ std::vector<DrawingEntity> rounded(const std::vector<DrawingEntity>& entities) {
     return out;
 }
 
-void PrintTo(const DrawingEntity& e, std::ostream* os) {
-    std::visit(
-        [os](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            auto pt = [os](Point2 p) { *os << "(" << p.x << ", " << p.y << ")"; };
-            if constexpr (std::is_same_v<T, de::Line>) {
-                *os << "Line ";
-                pt(x.start);
-                pt(x.end);
-            } else if constexpr (std::is_same_v<T, de::Polyline>) {
-                *os << (x.closed ? "Closed " : "Open ");
-                for (Point2 p : x.points) pt(p);
-            } else if constexpr (std::is_same_v<T, de::Text>) {
-                *os << "Text \"" << x.value << "\" h" << x.height << " ";
-                pt(x.position);
-            } else {
-                *os << "Round r" << x.radius << " ";
-                pt(x.center);
-            }
-        },
-        e);
-}
-
 const Layer* find_layer(const DrawingSheet& sheet, std::string_view name) {
     for (const Layer& layer : sheet.layers) {
         if (layer.name == name) return &layer;

@@ -107,7 +107,7 @@ TEST(DrawingRead, AbsentMembersTakeTheirDefaults) {
     EXPECT_FALSE(std::get<drawing_annotation::CenterMark>(notes.annotations[1]).suppressed);
     EXPECT_EQ(std::get<drawing_annotation::HoleCallout>(
                   read_ok<DrawingAnnotation>(R"({"HoleCallout": {"position": [0, 0], "anchor": [0, 0],
-                      "feature": "f0000000-0000-0000-0000-000000000000", "callout": "M6"}})"))
+                      "feature": "f0000000-0000-0000-0000-000000000000", "specification": "M6"}})"))
                   .callout_text,
               "M6");
     EXPECT_EQ(read_ok<WeldSymbolData>(R"({"symbol": {"Spot": null}})"), WeldSymbolData{WeldSymbolType::Spot});

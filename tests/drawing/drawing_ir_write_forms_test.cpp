@@ -110,7 +110,7 @@ TEST(DrawingWrite, MembersLeftOutOrNull) {
         has(pretty(DrawingAnnotation{an::CenterMark{{0, 0}, 1, false, std::nullopt}}), "\"suppressed\": false"));
     const std::string callout =
         pretty(DrawingAnnotation{an::HoleCallout{{0, 0}, {1, 1}, fixed_id<FeatureId>(0xf0), "Ø6 THRU"}});
-    EXPECT_TRUE(has(callout, "\"callout\": \"Ø6 THRU\"") && !has(callout, "callout_text")) << callout;
+    EXPECT_TRUE(has(callout, "\"specification\": \"Ø6 THRU\"") && !has(callout, "callout_text")) << callout;
     const std::string weld = pretty(WeldSymbolData{WeldSymbolType::Seam, std::nullopt, 1, std::nullopt, std::nullopt});
     EXPECT_TRUE(has(weld, "\"size\": null") && has(weld, "\"tail\": null") && has(weld, "\"all_around\": false"))
         << weld;

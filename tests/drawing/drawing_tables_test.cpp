@@ -53,13 +53,6 @@ std::vector<de::Line> lines(const Layer& layer) {
     return out;
 }
 
-const Layer* table_layer(const DrawingSheet& sheet, std::string_view name) {
-    for (const Layer& layer : sheet.layers) {
-        if (layer.name == name) return &layer;
-    }
-    return nullptr;
-}
-
 BomRow row(std::uint64_t index, std::string stem, std::uint64_t quantity) {
     BomRow r;
     r.index = index;

@@ -214,7 +214,7 @@ TEST(ViewRefresh, FailuresLeaveThePageAsItWas) {
         {edges_of({}), "update: Side projects no geometry"},
         {edges_of({{{{kNaN, 0}, {1, kNaN}}, false}}), "update: Side projects no geometry"},
         {edges_of({lone, lone}), "update: Side projects no drawable edges"},
-        {rv::Section{}, "update: Side has no section definition"},
+        {rv::Section{}, "update: Side has no section spec"},
         {rv::FlatPattern{}, "update: Side is not the flat pattern view"},
     };
     const DrawingSheetPage before = page;

@@ -64,7 +64,7 @@ TEST_F(SplitBodies, DeleteAndKeepTellThePiecesApart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const FeatureId id = h.add(c.name, c.def);
+        h.add(c.name, c.def);
         EXPECT_EQ(rebuild(false), c.live);
         // Again from the cache, then with every feature built anew.
         EXPECT_EQ(rebuild(false), c.live);

@@ -166,6 +166,37 @@ protected:
         }
         return ref;
     }
+
+    // Evaluates the Hole twice and checks the Booleans it took: with `at_once` one for each
+    // piece, cutting that piece of every hole, else one for each piece of every hole. Either way
+    // the body, its numbering and its history are those of one tool at a time.
+    void expect_cut_as_one_tool_at_a_time(const FeatureId& id, bool at_once, std::size_t pieces, std::size_t holes) {
+        const std::size_t many_before = h.kernel->calls("boolean_many_with_report");
+        const std::size_t single_before = h.kernel->calls("boolean_with_report");
+        const ShapeHandle body = cut(id);
+        auto result = evaluate(id);  // again, for its history
+        ASSERT_TRUE(result);
+        const std::size_t many = h.kernel->calls("boolean_many_with_report") - many_before;
+        const std::size_t single = h.kernel->calls("boolean_with_report") - single_before;
+        if (at_once) {
+            EXPECT_EQ(many, 2 * pieces);
+            EXPECT_EQ(single, 0u);
+        } else {
+            EXPECT_EQ(many, 0u);
+            EXPECT_EQ(single, 2 * pieces * holes);
+        }
+
+        const Reference ref = one_tool_at_a_time(id);
+        auto a = h.kernel->topology(body);
+        auto b = h.kernel->topology(ref.body);
+        ASSERT_TRUE(a && b);
+        expect_same_description(*a, *b);
+        EXPECT_NEAR(h.volume(body), h.volume(ref.body), 1e-6);
+        EXPECT_EQ(*result->face_history, ref.history);
+        h.kernel->release_shape(body);
+        h.kernel->release_shape(*result->body);
+        h.kernel->release_shape(ref.body);
+    }
 };
 
 // ---- the kinds -----------------------------------------------------------------------------
@@ -512,42 +543,59 @@ class HoleEvalManyHoles : public HoleEval, public ::testing::WithParamInterface<
 TEST_P(HoleEvalManyHoles, OneBooleanGivesWhatOneToolAtATimeGives) {
     const ManyHolesCase& c = GetParam();
     const std::vector<Vec2> apart = {{15, 15}, {40, 30}, {65, 20}, {88, 36}};
-    const std::vector<Vec2> meeting = {{20, 25}, {26, 25}, {60, 25}, {64, 29}};
+    const std::vector<Vec2> meeting = {{20, 25}, {24, 25}, {60, 25}, {62.5, 27.5}};
     const std::vector<Vec2>& points = c.apart ? apart : meeting;
-    const bool at_once = c.apart && c.round;
-    const FeatureId id = hole(c.kind, points);
-    const std::size_t many_before = h.kernel->calls("boolean_many_with_report");
-    const std::size_t single_before = h.kernel->calls("boolean_with_report");
-    const ShapeHandle body = cut(id);
-    auto result = evaluate(id);  // again, for its history
-    ASSERT_TRUE(result);
-    const std::size_t many = h.kernel->calls("boolean_many_with_report") - many_before;
-    const std::size_t single = h.kernel->calls("boolean_with_report") - single_before;
-    // Two evaluations: when apart one Boolean per piece of a hole, each cutting that piece of
-    // every hole; when meeting one Boolean per piece of every hole.
-    if (at_once) {
-        EXPECT_EQ(many, 2 * c.pieces);
-        EXPECT_EQ(single, 0u);
-    } else {
-        EXPECT_EQ(many, 0u);
-        EXPECT_EQ(single, 2 * c.pieces * points.size());
-    }
-
-    const Reference ref = one_tool_at_a_time(id);
-    auto a = h.kernel->topology(body);
-    auto b = h.kernel->topology(ref.body);
-    ASSERT_TRUE(a && b);
-    expect_same_description(*a, *b);
-    EXPECT_NEAR(h.volume(body), h.volume(ref.body), 1e-6);
-    EXPECT_EQ(*result->face_history, ref.history);
-    h.kernel->release_shape(body);
-    h.kernel->release_shape(*result->body);
-    h.kernel->release_shape(ref.body);
+    expect_cut_as_one_tool_at_a_time(hole(c.kind, points), c.apart && c.round, c.pieces, points.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, HoleEvalManyHoles, ::testing::ValuesIn(many_holes_cases()),
                          [](const ::testing::TestParamInfo<ManyHolesCase>& info) {
                              return std::string(info.param.name) + (info.param.apart ? "_apart" : "_meeting");
+                         });
+
+// Holes are judged by how far their tools truly reach: a bore by its radius, a recess or a
+// countersink by its own. Holes a tenth of a millimetre apart, in a row and on a diagonal,
+// share one Boolean per piece; holes whose tools overlap by a tenth are cut one after another.
+struct HoleGapCase {
+    const char* name;
+    HoleKind kind;
+    double reach;  // the radius of the hole's widest piece
+    std::size_t pieces;
+    double gap;  // between the reaches of neighbours; negative where they overlap
+};
+
+std::vector<HoleGapCase> hole_gap_cases() {
+    using namespace hole_kind;
+    const std::vector<HoleGapCase> kinds = {
+        {"through", Through{5}, 2.5, 1, 0},
+        {"counterbore", Counterbore{.diameter = 5, .depth_or_through = 7, .cb_diameter = 9, .cb_depth = 2}, 4.5, 2, 0},
+        {"countersink", Countersink{.diameter = 5, .depth_or_through = {}, .cs_diameter = 9, .cs_angle = kPi / 2}, 4.5,
+         2, 0},
+    };
+    std::vector<HoleGapCase> out;
+    for (const double gap : {0.1, -0.1}) {
+        for (HoleGapCase c : kinds) {
+            c.gap = gap;
+            out.push_back(std::move(c));
+        }
+    }
+    return out;
+}
+
+class HoleEvalGaps : public HoleEval, public ::testing::WithParamInterface<HoleGapCase> {};
+
+TEST_P(HoleEvalGaps, ReachOfEachToolDecidesOneBoolean) {
+    const HoleGapCase& c = GetParam();
+    const double pitch = 2 * c.reach + c.gap;
+    const double diagonal = pitch / std::numbers::sqrt2;
+    const std::vector<Vec2> points = {
+        {20, 20}, {20 + pitch, 20}, {20 + 2 * pitch, 20}, {20 + 2 * pitch + diagonal, 20 + diagonal}};
+    expect_cut_as_one_tool_at_a_time(hole(c.kind, points), c.gap > 0, c.pieces, points.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HoleEvalGaps, ::testing::ValuesIn(hole_gap_cases()),
+                         [](const ::testing::TestParamInfo<HoleGapCase>& info) {
+                             return std::string(info.param.name) + (info.param.gap > 0 ? "_apart" : "_overlapping");
                          });
 
 // The kernel's single Boolean against its one-tool-at-a-time default, on the same tools.

@@ -96,16 +96,16 @@ TEST(DrawingFileRead, RefusalsAndDefaults) {
         << missing.error().to_string();
 }
 
-// A hole callout's text is written under "callout"; a drawing saved by an earlier version, whose
-// callout held its text under another name beside its position, anchor and feature, opens with the
-// same text, and one whose callout has more than that is refused by the right name.
+// A hole callout's text is written under "specification"; a drawing saved while it was written
+// under "callout" opens with the same text, and one with neither key is refused by the right one.
 TEST(DrawingFileRead, HoleCalloutTextKey) {
     DrawingDocument drawing = new_drawing_document();
     drawing.sheets[0].annotations.annotations.push_back(
         drawing_annotation::HoleCallout{{40, 30}, {22, 18}, fixed_id<FeatureId>(0xf0), "Ø6.6 THRU"});
     auto text = serialize_drawing_file(drawing);
     ASSERT_TRUE(text) << text.error().to_string();
-    EXPECT_NE(text->find(R"("callout": "Ø6.6 THRU")"), std::string::npos) << *text;
+    EXPECT_NE(text->find(R"("specification": "Ø6.6 THRU")"), std::string::npos) << *text;
+    EXPECT_EQ(text->find(R"("callout")"), std::string::npos) << *text;
 
     struct Case {
         const char* what;
@@ -113,13 +113,13 @@ TEST(DrawingFileRead, HoleCalloutTextKey) {
         const char* error;  // nullptr: reads back equal
     };
     const Case cases[] = {
-        {"the file's key", R"("callout")", nullptr},
-        {"the text under the name earlier versions gave it", R"("hole_text")", nullptr},
-        {"another member beside the text", R"("size": 6, "hole_text")", "missing field `callout`"},
+        {"the file's key", R"("specification")", nullptr},
+        {"the key written for a while", R"("callout")", nullptr},
+        {"another key", R"("text")", "missing field `specification`"},
     };
     for (const Case& c : cases) {
         std::string edited = *text;
-        edited.replace(edited.find(R"("callout")"), 9, c.key);
+        edited.replace(edited.find(R"("specification")"), 15, c.key);
         auto back = parse_drawing_file(edited);
         if (c.error) {
             ASSERT_FALSE(back) << c.what;

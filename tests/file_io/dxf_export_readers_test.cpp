@@ -119,6 +119,12 @@ TEST_F(DxfReaders, EveryEntityKindPenLayersAndFillsReadBackAndAuditClean) {
     std::uint64_t highest = 0;
     for (const auto& entity : e) highest = std::max(highest, *parse_dxf_handle(entity["handle"].get<std::string>()));
     EXPECT_GT(*parse_dxf_handle(seen["handseed"].get<std::string>()), highest);
+
+    // The fills carry the highest handles, and a viewer that redraws by handle still draws
+    // them first: the file order is the draw order.
+    nlohmann::json in_file_order = nlohmann::json::array();
+    for (const auto& entity : e) in_file_order.push_back(entity["handle"]);
+    EXPECT_EQ(seen["redraw_order"], in_file_order);
 }
 
 TEST_F(DxfReaders, SheetsWithoutEntitiesGiveValidFiles) {

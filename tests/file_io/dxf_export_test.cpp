@@ -96,7 +96,7 @@ std::string export_error(const DrawingSheet& sheet) {
 }
 
 // Every handle once, every owner and pointer naming one of them, the seed above them all: with
-// fills put in afterwards as well.
+// fills and their draw order put in afterwards as well.
 TEST(DxfExport, HandlesAreUniqueAndReferencesResolve) {
     const std::vector<Pair> p = pairs_of(dxf_text(DrawingSheet{{
         Layer{"VISIBLE", {Line{{0, 0}, {1, 1}}, Circle{{0, 0}, 1}}},
@@ -104,6 +104,7 @@ TEST(DxfExport, HandlesAreUniqueAndReferencesResolve) {
         Layer{"HIDDEN", {Polyline{{{0, 0}, {1, 0}}, false, std::nullopt, {}}}},
     }}));
     std::set<std::uint64_t> handles;
+    std::vector<Pair> references;
     std::optional<std::uint64_t> seed;
     for (std::size_t k = 0; k < p.size(); ++k) {
         if (p[k] == Pair{"9", "$HANDSEED"}) {
@@ -111,14 +112,23 @@ TEST(DxfExport, HandlesAreUniqueAndReferencesResolve) {
             ++k;
             continue;
         }
-        if (p[k].code == "5" || p[k].code == "105")
+        // In the draw-order table each entity (331) is followed by the handle it sorts as,
+        // another entity's.
+        if (p[k].code == "5" && k > 0 && p[k - 1].code == "331") {
+            references.push_back(p[k]);
+        } else if (p[k].code == "5" || p[k].code == "105") {
             EXPECT_TRUE(handles.insert(*parse_dxf_handle(p[k].value)).second) << p[k].value;
+        }
+        if (p[k].code == "330" || p[k].code == "331" || p[k].code == "340" || p[k].code == "350" || p[k].code == "360")
+            references.push_back(p[k]);
     }
     ASSERT_TRUE(seed);
     EXPECT_GT(*seed, *handles.rbegin());
-    for (const Pair& pair : p)
-        if ((pair.code == "330" || pair.code == "340" || pair.code == "350") && pair.value != "0")
+    EXPECT_NE(std::ranges::find(p, Pair{"0", "SORTENTSTABLE"}), p.end());
+    for (const Pair& pair : references)
+        if (pair.value != "0") {
             EXPECT_TRUE(handles.contains(*parse_dxf_handle(pair.value))) << pair.code << " " << pair.value;
+        }
 }
 
 // Our own sketch-import reader takes back what we write.

@@ -115,5 +115,26 @@ TEST(Extension, IgnoresAsciiCaseOnly) {
     EXPECT_FALSE(has_extension_ignore_case(std::filesystem::path(std::string("a.cad\xff")), "cad\xff"));
 }
 
+TEST(Extension, AnExportRefusesANameOfAnotherFormat) {
+    struct Case {
+        const char* path;
+        std::initializer_list<std::string_view> extensions;
+        std::optional<std::string> refusal;
+    };
+    const Case cases[] = {
+        {"/t/part.stl", {"stl"}, std::nullopt},
+        {"/t/part.STL", {"stl"}, std::nullopt},
+        {"/t/part.glb", {"stl"}, "STL export requires a .stl filename"},
+        {"/t/part", {"stl"}, "STL export requires a .stl filename"},
+        {"/t/part.stl.glb", {"stl"}, "STL export requires a .stl filename"},
+        {"/t/part.stp", {"step", "stp"}, std::nullopt},
+        {"/t/part.stl", {"step", "stp"}, "STEP export requires a .step or .stp filename"},
+    };
+    for (const Case& c : cases) {
+        const std::string_view format = c.extensions.size() == 2 ? "STEP" : "STL";
+        EXPECT_EQ(export_name_refusal(c.path, format, c.extensions), c.refusal) << c.path;
+    }
+}
+
 }  // namespace
 }  // namespace cad

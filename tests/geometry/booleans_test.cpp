@@ -170,13 +170,14 @@ void expect_matches_agree(const TopTools_IndexedMapOfShape& keys, const TopoDS_S
     }
 }
 
-// A 60 x 60 x 5 plate cut by 6 x 6 bores of three sizes in one Boolean: 42 faces.
-void cut_bores(BRepAlgoAPI_Cut& cut, const TopoDS_Shape& plate, TopTools_ListOfShape& tools) {
+// A 60 x 60 x 5 plate cut by n x n bores of three sizes in one Boolean: 6 + n * n faces.
+void cut_bores(BRepAlgoAPI_Cut& cut, const TopoDS_Shape& plate, TopTools_ListOfShape& tools, int n = 6) {
     TopTools_ListOfShape arguments;
     arguments.Append(plate);
-    for (int i = 0; i < 6; ++i) {
-        for (int j = 0; j < 6; ++j) {
-            const gp_Ax2 axis(gp_Pnt(5 + 10 * i, 5 + 10 * j, -1), gp::DZ());
+    const double pitch = 60.0 / n;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const gp_Ax2 axis(gp_Pnt(pitch * (i + 0.5), pitch * (j + 0.5), -1), gp::DZ());
             tools.Append(BRepPrimAPI_MakeCylinder(axis, 1.5 + 0.1 * ((i + j) % 3), 7).Shape());
         }
     }
@@ -212,12 +213,13 @@ TEST(FaceMatcherTest, AgreesWithTheLinearMatchOnACutWithManyFaces) {
     expect_matches_agree(result, BRepPrimAPI_MakeBox(gp_Pnt(100, 0, 0), 60, 60, 5).Shape());
 }
 
-// Many faces are integrated side by side; each key must still be its own face's figures, to the
-// bit and in key order, in the matcher and in the description built from it or on its own.
+// Many faces (106 of them) are integrated side by side; each key must still be its own face's
+// figures, to the bit and in key order, in the matcher and in the description built from it or
+// on its own.
 TEST(FaceMatcherTest, KeysAreEachFaceIntegratedOnItsOwnInKeyOrder) {
     TopTools_ListOfShape tools;
     BRepAlgoAPI_Cut cut;
-    cut_bores(cut, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 60, 60, 5).Shape(), tools);
+    cut_bores(cut, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 60, 60, 5).Shape(), tools, 10);
     ASSERT_TRUE(cut.IsDone());
     TopTools_IndexedMapOfShape faces;
     TopExp::MapShapes(cut.Shape(), TopAbs_FACE, faces);

@@ -41,6 +41,8 @@ TEST(RecordRead, MapsAndSets) {
         {with("\"bodies\": [\"\"]"), "UUID parsing failed: invalid length: found 0 at line 1 column 47"},
         {with("\"bodies\": [\"00112233-4455-6677-88990-abbccddeeff\"]"),
          "UUID parsing failed: invalid group length in group 3: expected 4, found 5 at line 1 column 83"},
+        {with("\"bodies\": [\"001122334455667788990011223344556677\"]"),
+         "UUID parsing failed: invalid group count: expected 5, found 1 at line 1 column 83"},
     });
     auto s = parse_text<Sample>(with(
         "\"visibility\": {\"02000000-0000-0000-0000-000000000000\": true, \"{02000000-0000-0000-0000-000000000000}\": "

@@ -115,9 +115,11 @@ TEST(UuidText, ReasonsForMalformedTexts) {
         {"0011223g-4455-6677-8899-aabbccddeeff", "invalid character: found `g` at 7"},
         {"{0011223g-4455-6677-8899-aabbccddeeff}", "invalid character: found `g` at 7"},
         {"00112233-4455-6677-8899-aabbccddeef\xc3\xa9", "invalid character: found `\xc3\xa9` at 35"},
-        // Bare hex digits without hyphens are a simple identifier of the wrong length, also at
-        // the hyphenated form's length; in braces they are a hyphenated one without groups.
-        {"001122334455667788990011223344556677", "invalid length: found 36"},
+        // Bare hex digits without hyphens are a simple identifier of the wrong length, but at
+        // the hyphenated form's length (36) and in braces a hyphenated one without groups.
+        {"00112233445566778899001122334455667", "invalid length: found 35"},
+        {"001122334455667788990011223344556677", "invalid group count: expected 5, found 1"},
+        {"0011223344556677889900112233445566778", "invalid length: found 37"},
         {"{001122334455667788990011223344556677}", "invalid group count: expected 5, found 1"},
         {"{}", "invalid group count: expected 5, found 1"},
         {"urn:uuid:", "invalid group count: expected 5, found 1"},

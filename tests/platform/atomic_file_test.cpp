@@ -83,6 +83,18 @@ TEST_F(AtomicWrite, FailuresNameTheFileAndTheStep) {
                                            "/b\xEF\xBF\xBD"
                                            "d.cadpart: creating the temporary file failed: No such "
                                            "file or directory");
+
+    // The system would end a name at a NUL and write the file named by what comes before it.
+    std::ofstream(dir / "doc") << "keep";
+    const std::vector<std::string> before = names();
+    auto cut = write_file_atomically("x", dir / std::string("doc\0.cadpart", 12));
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error().kind(), CadError::Kind::Io);
+    EXPECT_EQ(cut.error().to_string(), "io: cannot save " + (dir / "doc").string() +
+                                           "\xEF\xBF\xBD.cadpart: creating the temporary file failed: the path holds "
+                                           "a NUL character");
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(test::read_all(dir / "doc"), "keep");
 }
 
 // A writer that only takes a file name writes into the temporary itself: what it writes replaces

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "platform/user_files.h"
@@ -114,6 +115,38 @@ TEST_F(UserFilesDir, PathComparisons) {
     EXPECT_FALSE(same_path_lexically("f.cadpart", file));
     EXPECT_TRUE(paths_equal_ignore_case("/A/B.CADPART", "/a/b.cadpart"));
     EXPECT_FALSE(paths_equal_ignore_case("/a/b", "/a/bc"));
+}
+
+// A file's stamp stays while nobody touches it, and any change another program may make gives
+// another: a rewrite of the same size, a replacement that keeps size and modification time, a
+// touch, a change of mode. No stamp for a missing file.
+TEST_F(UserFilesDir, DiskStampsChangeWithEveryChangeOfTheFile) {
+    const fs::path p = dir.write("a.cadpart", "0123456789");
+    const auto first = disk_stamp(p);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size, 10u);
+    EXPECT_EQ(disk_stamp(p), first) << "reading it changes nothing";
+
+    const auto time = fs::last_write_time(p);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"rewritten in place, same size", [&] { dir.write("a.cadpart", "9876543210"); }},
+        {"replaced, size and time kept",
+         [&] {
+             dir.write("b.tmp", "abcdefghij");
+             fs::last_write_time(dir / "b.tmp", time);
+             fs::rename(dir / "b.tmp", p);
+         }},
+        {"touched", [&] { fs::last_write_time(p, time + std::chrono::seconds(5)); }},
+        {"mode changed", [&] { fs::permissions(p, fs::perms::owner_read, fs::perm_options::replace); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const auto before = disk_stamp(p);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the times tick between changes
+        change();
+        EXPECT_NE(disk_stamp(p), before) << what;
+    }
+    fs::remove(p);
+    EXPECT_FALSE(disk_stamp(p));
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ TEST_F(ShapesTest, HexagonRunsCounterClockwiseFromTheFirstVertex) {
     for (std::size_t k = 0; k < 6; ++k) {
         EXPECT_TRUE(has(Coincident{end(made->lines[k]), start(made->lines[(k + 1) % 6])}));
         EXPECT_TRUE(has(PointOnCircle{start(made->lines[k]), made->circle}));
-        if (k > 0) EXPECT_TRUE(has(Equal{made->lines[0], made->lines[k]}));
+        if (k > 0) {
+            EXPECT_TRUE(has(Equal{made->lines[0], made->lines[k]}));
+        }
     }
     EXPECT_EQ(s.constraints.size(), 3u * 6 - 1);
 }

@@ -160,5 +160,26 @@ TEST(Scope, MovingEntityByRelationKind) {
     }
 }
 
+// A typed value is met exactly, not to the iteration's tolerance: geometry drawn by pointer (a
+// circle of radius 4.9999878, a level line of 119.9999974, one end on a fixed point) takes the
+// typed diameter and length to the last bit.
+TEST_F(Entry, ATypedValueIsMetExactly) {
+    SketchEntityId c = add(circle({12.5, 3.25}, 4.9999878));
+    ConstraintId diameter = rel(Diameter{c, 10.0000244});
+    SketchEntityId anchor = add(point({0, 0}, true));
+    SketchEntityId l = add(line({0, 0}, {119.9999974, 0}));
+    rel(Coincident{pos(anchor), start(l)});
+    rel(Horizontal{start(l), end(l)});
+    ConstraintId length = rel(Distance{start(l), end(l), 119.9999974});
+    solve_sketch_after_edit(s);
+
+    ASSERT_TRUE(set_dimension_value(s, diameter, 10));
+    EXPECT_EQ(geo<Circle>(c).radius, 5.0);
+    ASSERT_TRUE(set_dimension_value(s, length, 120));
+    EXPECT_EQ(geo<Line>(l).end[0] - geo<Line>(l).start[0], 120.0);
+    EXPECT_NEAR(geo<Line>(l).end[1], geo<Line>(l).start[1], 1e-15);
+    EXPECT_EQ(geo<Circle>(c).radius, 5.0) << "the other dimension stays met";
+}
+
 }  // namespace
 }  // namespace cad::sketch

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <random>
 
@@ -206,6 +207,118 @@ TEST(SparseAlgebra, NonFiniteNumbersSolveAsTheDenseReference) {
         ASSERT_EQ(a.residual.size(), b.residual.size());
         for (Eigen::Index i = 0; i < a.residual.size(); ++i) expect_same_number(a.residual[i], b.residual[i]);
     }
+}
+
+// A polygon of `sides` lines, each corner rounded by a tangent arc held by its radius: one
+// cluster of 10 parameters and 2 freedoms a side. `extra` ties some of it down.
+enum class Held { Nothing, OnePinnedSide, HalfThePolygon, FixedLine, RepeatedLength, BesideADeterminedRow };
+
+Sketch rounded_polygon(std::uint32_t seed, int sides, Held extra) {
+    // The row draws its identifiers first, from a scope of its own.
+    Sketch s = extra == Held::BesideADeterminedRow ? rectangle_row(seed + 100, 4) : Sketch{};
+    cad::test::SeededIds ids(seed);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> radius(1.0, 2.0), jitter(-0.01, 0.01);
+    const double pi = std::numbers::pi, circumradius = 5.0 / std::sin(pi / sides);
+    auto vertex = [&](int i) {
+        const double a = 2 * pi * i / sides;
+        return Vec2{circumradius * std::cos(a) + 200, circumradius * std::sin(a)};
+    };
+    auto unit = [](Vec2 v) { return v * (1.0 / std::hypot(v[0], v[1])); };
+    std::vector<double> r(static_cast<std::size_t>(sides));
+    for (double& ri : r) ri = radius(rng);
+    // Each corner's fillet is tangent_length from the corner along both sides.
+    const double half_turn = std::tan((pi - 2 * pi / sides) / 2);
+    auto cut = [&](int corner) { return r[static_cast<std::size_t>(corner % sides)] / half_turn; };
+    std::vector<SketchEntityId> lines, arcs;
+    for (int i = 0; i < sides; ++i) {
+        const Vec2 a = vertex(i), b = vertex(i + 1), u = unit(b - a);
+        lines.push_back(add_entity(s, line(a + u * cut(i), b - u * cut(i + 1), extra == Held::FixedLine && i == 0)));
+    }
+    for (int i = 0; i < sides; ++i) {
+        const Vec2 v = vertex(i + 1), u = unit(v - vertex(i)), n{-u[1], u[0]};
+        const double ri = r[static_cast<std::size_t>((i + 1) % sides)];
+        const Vec2 from = v - u * cut(i + 1), to = v + unit(vertex(i + 2) - v) * cut(i + 1);
+        arcs.push_back(add_entity(s, arc(from + n * ri + Vec2{jitter(rng), jitter(rng)}, from, to)));
+    }
+    for (int i = 0; i < sides; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const SketchEntityId next = lines[(k + 1) % lines.size()];
+        add_constraint(s, Coincident{end(lines[k]), start(arcs[k])});
+        add_constraint(s, Coincident{end(arcs[k]), start(next)});
+        add_constraint(s, Tangent{lines[k], arcs[k]});
+        add_constraint(s, Tangent{next, arcs[k]});
+        add_constraint(s, Radius{arcs[k], r[(k + 1) % r.size()]});
+    }
+    switch (extra) {
+        case Held::OnePinnedSide: {
+            // Both ends of one line on fixed points: that line and nothing else is held.
+            const auto& l = std::get<Line>(s.entities.at(lines[3]).geo);
+            const SketchEntityId p = add_entity(s, point(l.start, true)), q = add_entity(s, point(l.end, true));
+            add_constraint(s, Coincident{pos(p), start(lines[3])});
+            add_constraint(s, Coincident{pos(q), end(lines[3])});
+            break;
+        }
+        case Held::HalfThePolygon:
+            // The first half's lines each lie on a fixed line of their own: their arcs are held
+            // too, the other half stays free.
+            for (int i = 0; i < sides / 2; ++i) {
+                const auto& l = std::get<Line>(s.entities.at(lines[static_cast<std::size_t>(i)]).geo);
+                const Vec2 d = unit(l.end - l.start);
+                const SketchEntityId guide = add_entity(s, line(l.start - d * 20.0, l.end + d * 20.0, true));
+                add_constraint(s, PointOnLine{start(lines[static_cast<std::size_t>(i)]), guide});
+                add_constraint(s, Parallel{lines[static_cast<std::size_t>(i)], guide});
+            }
+            break;
+        case Held::FixedLine:
+            // A fixed line and a length: the cluster no longer turns or slides as a whole.
+            add_constraint(s, Distance{start(lines[5]), end(lines[5]), 4.0});
+            break;
+        case Held::RepeatedLength:
+            // A length given twice: one redundant pair in a cluster that stays mostly free.
+            add_constraint(s, Distance{start(lines[5]), end(lines[5]), 4.0});
+            add_constraint(s, Distance{start(lines[5]), end(lines[5]), 4.0});
+            break;
+        default: break;
+    }
+    return s;
+}
+
+// The analysis of a large cluster's null space decides which entities are free from bounds on
+// their weights and only near the limit from the weights; on every kind of cluster it names the
+// same freedoms, relations and free entities as the dense decomposition of the whole matrix.
+TEST(SparseAlgebra, AnalysisOfLargeFreeClustersMatchesTheDenseReference) {
+    const Held kinds[] = {Held::Nothing,   Held::OnePinnedSide,  Held::HalfThePolygon,
+                          Held::FixedLine, Held::RepeatedLength, Held::BesideADeterminedRow};
+    for (std::uint32_t seed = 1; seed <= 2; ++seed)
+        for (const Held kind : kinds) {
+            // Enough sides that even half the polygon held leaves a null space too large for
+            // its basis to be made outright.
+            const int sides = 30 + 6 * static_cast<int>(seed);
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", kind " + std::to_string(static_cast<int>(kind)));
+            const Sketch s = rounded_polygon(seed, sides, kind);
+            const SolveOutcome solved = solve_system(build_solver_system(s.entities, s.constraints));
+            ASSERT_FALSE(std::holds_alternative<Inconsistent>(solved.report.state));
+            const SolverSystem sparse = build_solver_system(solved.entities, s.constraints);
+            SolverSystem reference = sparse;
+            reference.algebra = SolverAlgebra::Dense;
+            const Eigen::VectorXd x = initial_variables(sparse);
+            const SparseJacobian J = three_point_jacobian(sparse, x, std::nullopt);
+            const SolutionAnalysis a = analyse_solution(sparse, x, J), b = analyse_solution(reference, x, J);
+            EXPECT_EQ(a.diagnosis.state, b.diagnosis.state);
+            EXPECT_EQ(a.diagnosis.redundant_relations, b.diagnosis.redundant_relations);
+            EXPECT_EQ(a.diagnosis.marked_relations, b.diagnosis.marked_relations);
+            EXPECT_EQ(a.free_entities, b.free_entities);
+            if (kind == Held::RepeatedLength) {
+                EXPECT_EQ(a.diagnosis.redundant_relations.size(), 2u);
+                continue;
+            }
+            // The kinds hold some entities and leave others free.
+            if (kind != Held::Nothing) {
+                EXPECT_LT(a.free_entities.size(), s.entities.size());
+            }
+            EXPECT_GT(a.free_entities.size(), static_cast<std::size_t>(sides));
+        }
 }
 
 }  // namespace

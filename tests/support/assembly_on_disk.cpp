@@ -1,5 +1,7 @@
 #include "support/assembly_on_disk.h"
 
+#include "ui/assembly/assembly_refresh.h"
+
 #include <cmath>
 #include <utility>
 

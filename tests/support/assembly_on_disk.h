@@ -19,7 +19,7 @@
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/state/component_model_cache.h"
 
 namespace cad::test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "ui/state/pm_command.h"
+#include "ui/state/page_command.h"
 
 namespace cad::test {
 

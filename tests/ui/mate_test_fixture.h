@@ -16,8 +16,8 @@
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/mate_commands.h"
 
 namespace cad::ui::test {
 

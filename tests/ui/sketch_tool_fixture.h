@@ -14,7 +14,7 @@
 #include "sketch/edit.h"
 #include "sketch/sketch.h"
 #include "support/temp_dir.h"
-#include "ui/state/sketch_tool_input.h"
+#include "ui/sketch/sketch_tool_input.h"
 #include "ui/sketch/sketch_tools.h"
 
 namespace cad::ui::test {

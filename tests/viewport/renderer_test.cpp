@@ -443,6 +443,64 @@ TEST_F(RendererTest, CachesShareEvictAndGrow) {
     EXPECT_EQ(renderer_->instance_cache_size(), 0u);
 }
 
+// A frame that draws exactly what the target shows keeps the picture; any change that could
+// show draws again, and the kept picture is the very one a fresh renderer draws of that frame.
+TEST_F(RendererTest, AFrameAlikeToTheLastKeepsItsPictureAndAnyChangeDrawsAgain) {
+    auto box = std::shared_ptr<const BodyMesh>(test::box_mesh({0, 0, 10}, {40, 40, 30}));
+    Camera cam = top_camera({0, 0, 0});
+    const ViewportScene scene{{instance_of(box, 1)}, {}};
+    const Image first = render(frame_of(scene, cam));
+    EXPECT_EQ(renderer_->views_drawn(), 1u);
+    const Image kept = render(frame_of(scene, cam));
+    EXPECT_EQ(renderer_->views_drawn(), 1u);
+    EXPECT_EQ(kept.px, first.px);
+
+    struct Change {
+        const char* what;
+        ViewportPaintCallback frame;
+    };
+    ViewportScene hovered = scene;
+    hovered.instances[0].face_highlight = {kNoHighlight, 3};
+    ViewportScene moved = scene;
+    moved.instances[0].placement.m[12] = 1e-9;  // a shift far below a pixel still draws
+    ViewportScene recoloured = scene;
+    recoloured.instances[0].color[0] += 0.01f;
+    ViewportScene annotated = scene;
+    annotated.annotations.push_back({{0, 0, 40}, {50, 50, 40}, {1, 0, 0}});
+    Camera turned = cam;
+    camera_orbit(turned, 1, 0);
+    const auto remeshed = std::shared_ptr<const BodyMesh>(test::box_mesh({0, 0, 10}, {40, 40, 30}));
+    const Change changes[] = {
+        {"hover", frame_of(hovered, cam)},
+        {"placement", frame_of(moved, cam)},
+        {"colour", frame_of(recoloured, cam)},
+        {"annotation", frame_of(annotated, cam)},
+        {"camera", frame_of(scene, turned)},
+        {"display mode", frame_of(scene, cam, DisplayMode::Wireframe)},
+        {"mesh", frame_of({{instance_of(remeshed, 1)}, {}}, cam)},
+        {"no instance", frame_of({}, cam)},
+    };
+    std::uint64_t drawn = renderer_->views_drawn();
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        (void)render(frame_of(scene, cam));  // back to the first picture
+        drawn = renderer_->views_drawn();
+        (void)render(c.frame);
+        EXPECT_EQ(renderer_->views_drawn(), drawn + 1);
+    }
+    // A size of its own draws again too.
+    (void)renderer_->render_view(frame_of(scene, cam), kSize, kSize - 1);
+    EXPECT_EQ(renderer_->views_drawn(), drawn + 2);
+
+    // The kept picture against a renderer that never drew before.
+    EXPECT_EQ(render(frame_of(scene, cam)).px, first.px);
+    drawn = renderer_->views_drawn();
+    EXPECT_EQ(render(frame_of(scene, cam)).px, first.px);
+    EXPECT_EQ(renderer_->views_drawn(), drawn);
+    renderer_ = std::move(*ViewportRenderer::create());
+    EXPECT_EQ(render(frame_of(scene, cam)).px, first.px);
+}
+
 TEST_F(RendererTest, NewMeshAtARecycledAddressWithEqualCountsIsNotStale) {
     // Two meshes built one after the other in the same storage: same address, same position,
     // polyline and point counts, different geometry.

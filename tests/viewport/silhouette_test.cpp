@@ -241,7 +241,9 @@ TEST(SilhouetteQuads, KeepEverySilhouetteOfTheRunsAndDropMostOfTheRest) {
             for (std::size_t i = 0; i < indices.size(); i += kSilhouetteQuadVertices) {
                 const std::uint32_t c = indices[i] / kSilhouetteQuadVertices;
                 for (std::uint32_t k = 0; k < kSilhouetteQuadVertices; ++k) ASSERT_EQ(indices[i + k], c * 6 + k);
-                if (i > 0) ASSERT_GT(indices[i], indices[i - 1]);  // the order of the runs
+                if (i > 0) {
+                    ASSERT_GT(indices[i], indices[i - 1]);
+                }  // the order of the runs
                 drawn[c] = true;
             }
             for (std::size_t r = 0; r < s.firsts.size(); ++r) {
@@ -301,7 +303,9 @@ TEST(SilhouetteQuads, KeepCandidatesTheProgramsRoundingMayTurnIntoSilhouettes) {
         const bool exact = dot(row(c[2]), d) * dot(row(c[3]), d) < 0;
         const bool rounded = is_silhouette(l, c, eye, false);
         decided_by_rounding += exact != rounded ? 1 : 0;
-        if (rounded) EXPECT_EQ(indices.size(), kSilhouetteQuadVertices) << "trial " << trial;
+        if (rounded) {
+            EXPECT_EQ(indices.size(), kSilhouetteQuadVertices) << "trial " << trial;
+        }
     }
     EXPECT_GT(decided_by_rounding, 20);  // the fixture does reach the rounding
 }

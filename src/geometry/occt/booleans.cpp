@@ -113,11 +113,15 @@ KernelResult<bool> all_inside(const TopoDS_Shape& tool, const std::vector<double
     return *count == points.size() / 3;
 }
 
+// A result without a single edge is empty (what edge_sampled_bounds calls absent), found
+// without sampling any.
+bool has_no_edge(const TopoDS_Shape& shape) { return !TopExp_Explorer(shape, TopAbs_EDGE).More(); }
+
 struct BooleanRun {
     TopoDS_Shape result;
     ShapeHistory body;
     ShapeHistory tool;
-    std::shared_ptr<const ResultIndex> index;  // of the result, when the histories were matched
+    std::shared_ptr<const ResultIndex> index{};  // of the result, when the histories were matched
 };
 
 template <class Algo>
@@ -128,7 +132,7 @@ KernelResult<BooleanRun> run_algorithm(const TopoDS_Shape& body, const TopoDS_Sh
     if (!algo.IsDone()) return std::unexpected(KernelError::step_failed(label));
     BooleanRun run;
     run.result = algo.Shape();
-    if (!edge_sampled_bounds(run.result)) return std::unexpected(KernelError::empty_result(label));
+    if (has_no_edge(run.result)) return std::unexpected(KernelError::empty_result(label));
     Handle(BRepTools_History) history = algo.History();
     if (history.IsNull()) return run;
     auto index = std::make_shared<const ResultIndex>(run.result);
@@ -292,7 +296,7 @@ KernelResult<BooleanRun> run_algorithm_many(const TopoDS_Shape& body, const std:
     if (!algo.IsDone()) return std::unexpected(KernelError::step_failed(label));
     BooleanRun run;
     run.result = algo.Shape();
-    if (!edge_sampled_bounds(run.result)) return std::unexpected(KernelError::empty_result(label));
+    if (has_no_edge(run.result)) return std::unexpected(KernelError::empty_result(label));
     Handle(BRepTools_History) history = algo.History();
     if (history.IsNull()) return run;
     auto index = std::make_shared<const ResultIndex>(run.result);

@@ -26,6 +26,7 @@
 
 #include "cad_core/bounded_read.h"
 #include "cad_core/fatal.h"
+#include "geometry/occt/step_curves.h"
 #include "geometry/occt/exchange/step_module.h"
 #include "geometry/occt/occt_store.h"
 #include "geometry/occt/op_support.h"
@@ -110,6 +111,16 @@ auto guarded_io(const std::string& text, F&& work) -> std::invoke_result_t<F> {
     }
 }
 
+// The shape the writer is given for a stored one, whose lines and circles the file then holds as
+// lines and circles rather than B-splines; the stored shape itself when it cannot be made.
+TopoDS_Shape shape_to_write(const TopoDS_Shape& stored) {
+    try {
+        return prepared_for_step(stored);
+    } catch (const Standard_Failure&) {
+        return stored;
+    }
+}
+
 // The stored shapes of an export handed to the library's STEP writer, in order; refused when
 // there are none or one is gone. `failed` starts the texts of the library's own failures.
 KernelStatus transfer_for_export(step_module::Writer& writer, StoreView& store, const std::vector<ShapeHandle>& handles,
@@ -127,7 +138,7 @@ KernelStatus transfer_for_export(step_module::Writer& writer, StoreView& store, 
             // A transfer that asks for it rebuilds and checks the library's graph of every entity
             // transferred so far; the file needs that graph once, after the last body.
             const bool last = i + 1 == shapes.size();
-            const int status = writer.transfer(*shapes[i], last);
+            const int status = writer.transfer(shape_to_write(*shapes[i]), last);
             if (status != IFSelect_RetDone) {
                 return std::unexpected(KernelError::io(
                     fmt::format("STEP transfer failed for {}: {}", handles[i].debug(), step_status_name(status))));

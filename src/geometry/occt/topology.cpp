@@ -373,8 +373,11 @@ std::vector<AreaCentroid> face_areas_and_centroids(const TopTools_IndexedMapOfSh
     std::vector<AreaCentroid> out(count);
     const auto face = [&](std::size_t i) { return TopoDS::Face(faces(static_cast<int>(i) + 1)); };
     // The integration is most of what describing a body or matching a Boolean's faces costs, and
-    // each face is integrated on its own; below a few dozen faces threads cost more than they save.
-    if (count < 24) {
+    // each face is integrated on its own; below about a hundred faces starting and joining the
+    // threads costs more than they save (matching the 60 faces of a plate with 50 holes: 5.7 ms
+    // on one thread, 6.3 ms side by side on a loaded machine; its 110 faces with 100 holes:
+    // 10.9 ms against 6.8 ms), and a thread the system runs late holds the whole call up.
+    if (count < 96) {
         for (std::size_t i = 0; i < count; ++i) out[i] = face_area_and_centroid(face(i));
         return out;
     }

@@ -9,10 +9,12 @@
 #include "document/properties.h"
 #include "document/relative_paths.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/state/component_model_cache.h"
 #include "ui/state/component_state.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
 #include "ui/assembly/subassembly_face_picks.h"
+#include "ui/state/selection.h"
 
 namespace cad::ui {
 

@@ -19,7 +19,7 @@
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
-#include "ui/state/assembly_models.h"
+#include "ui/state/component_model_cache.h"
 
 namespace cad::ui {
 

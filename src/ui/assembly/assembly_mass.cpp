@@ -1,4 +1,4 @@
-#include "ui/state/assembly_mass.h"
+#include "ui/assembly/assembly_mass.h"
 
 #include "ui/kit/input_hash.h"
 
@@ -14,8 +14,8 @@
 #include "assembly/placement.h"
 #include "document/materials.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_models.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/state/component_model_cache.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/view3d/measure_panel.h"
 
 namespace cad::ui {

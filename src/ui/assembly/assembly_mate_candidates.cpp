@@ -1,6 +1,6 @@
 #include "ui/assembly/assembly_mate_candidates.h"
 
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/mate_commands.h"
 
 #include <fmt/format.h>
 
@@ -14,9 +14,9 @@
 #include "assembly/placement.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag_solve.h"
-#include "ui/state/mate_picks.h"
+#include "ui/assembly/mate_picks.h"
 
 namespace cad::ui {
 

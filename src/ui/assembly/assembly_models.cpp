@@ -1,4 +1,4 @@
-#include "ui/state/assembly_models.h"
+#include "ui/assembly/assembly_models.h"
 
 #include <fmt/format.h>
 
@@ -22,8 +22,10 @@
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
 #include "ui/state/app_state.h"
+#include "ui/assembly/component_patterns_cmds.h"
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/state/requests.h"
+#include "ui/state/component_model_cache.h"
 
 namespace cad::ui {
 
@@ -184,14 +186,20 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
             }
         }
 
-        // The component's own placement, then one per further instance of each pattern it seeds.
+        // The component's own placement, then one per further instance of each pattern it seeds,
+        // each with the name the panel gives it.
         std::vector<Matrix4> placements{transform_matrix(component.transform)};
+        std::vector<std::string> placement_labels{
+            component_instance_label(assembly, component.id).value_or(component.name)};
         for (const ComponentPattern& pattern : assembly.patterns) {
             if (pattern.seed != component.id) continue;
             const std::vector<Matrix4> instances = component_pattern_placements(assembly, pattern.id);
             const std::uint32_t count = std::max<std::uint32_t>(pattern_instance_count(pattern.kind), 1);
             if (instances.size() != count - 1) model.flat_bodies.reset();
             placements.insert(placements.end(), instances.begin(), instances.end());
+            // Instance 1 is the component itself.
+            for (std::size_t i = 0; i < instances.size(); ++i)
+                placement_labels.push_back(pattern_instance_label(component.name, pattern.name, i + 2));
         }
 
         for (const auto& [body_key, mesh] : child->body_meshes) {
@@ -233,7 +241,8 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
             for (const BodyEntry& entry : child->shapes.rebuild.bodies) sources.push_back({entry.shape, Matrix4{}});
         }
         std::unordered_map<ShapeHandle, ShapeHandle> copies;  // source shape -> its one copy
-        for (const Matrix4& placement : placements) {
+        for (std::size_t p = 0; p < placements.size(); ++p) {
+            const Matrix4& placement = placements[p];
             for (std::size_t i = 0; i < sources.size(); ++i) {
                 const Matrix4 world = multiply_transforms(placement, sources[i].placement);
                 if (!matrix_is_finite(world) || std::abs(rotation_determinant(world)) < 1e-12) {
@@ -252,6 +261,13 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
                 }
                 // Owned by the model from here, so a failure later in the load gives it back.
                 model.shapes.placed_shapes.push_back({copy->second, world});
+                if (child->is_assembly && i < child->placed_labels.size()) {
+                    model.placed_labels.push_back(placement_labels[p] + " / " + child->placed_labels[i]);
+                } else if (sources.size() > 1) {
+                    model.placed_labels.push_back(fmt::format("{} / Body {}", placement_labels[p], i + 1));
+                } else {
+                    model.placed_labels.push_back(placement_labels[p]);
+                }
                 if (model.flat_bodies) {
                     const BodyId body =
                         child->is_assembly ? (*child->flat_bodies)[i].body : child->shapes.rebuild.bodies[i].body;
@@ -276,49 +292,6 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
 }
 
 }  // namespace
-
-// ---- shape ownership ---------------------------------------------------------------------------
-
-ModelShapes::ModelShapes() : rebuild(new_rebuild_state()) {}
-
-ModelShapes::ModelShapes(std::shared_ptr<GeometryKernel> kernel)
-    : rebuild(new_rebuild_state()), kernel_(std::move(kernel)) {}
-
-ModelShapes::~ModelShapes() { release(); }
-
-ModelShapes::ModelShapes(ModelShapes&& other) noexcept
-    : rebuild(std::exchange(other.rebuild, new_rebuild_state())),
-      placed_shapes(std::exchange(other.placed_shapes, {})),
-      kernel_(std::move(other.kernel_)) {}
-
-ModelShapes& ModelShapes::operator=(ModelShapes&& other) noexcept {
-    if (this != &other) {
-        release();
-        rebuild = std::exchange(other.rebuild, new_rebuild_state());
-        placed_shapes = std::exchange(other.placed_shapes, {});
-        kernel_ = std::move(other.kernel_);
-    }
-    return *this;
-}
-
-void ModelShapes::release() {
-    if (kernel_) {
-        release_rebuild_shapes(*kernel_, rebuild);
-        release_placed_shapes(*kernel_, placed_shapes);
-    }
-    rebuild = new_rebuild_state();
-    placed_shapes.clear();
-}
-
-void release_rebuild_shapes(GeometryKernel& kernel, const RebuildState& rebuild) {
-    release_rebuild_state(kernel, rebuild);
-}
-
-void release_placed_shapes(GeometryKernel& kernel, const std::vector<PlacedExactShape>& shapes) {
-    std::unordered_set<ShapeHandle> distinct;
-    for (const PlacedExactShape& placed : shapes) distinct.insert(placed.shape);
-    for (ShapeHandle shape : distinct) kernel.release_shape(shape);
-}
 
 // ---- part models -----------------------------------------------------------------------------
 

@@ -1,11 +1,11 @@
-#include "ui/state/assembly_nested_references.h"
+#include "ui/assembly/assembly_nested_references.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "cad_core/log.h"
 #include "document/bodies.h"
-#include "ui/state/assembly_models.h"
+#include "ui/state/component_model_cache.h"
 
 namespace cad::ui {
 

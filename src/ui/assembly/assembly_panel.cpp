@@ -1,4 +1,4 @@
-#include "ui/state/assembly_panel.h"
+#include "ui/assembly/assembly_panel.h"
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -8,14 +8,14 @@
 #include "cad_core/unicode.h"
 #include "json/text.h"
 #include "platform/user_files.h"
-#include "ui/state/app_files.h"
+#include "ui/state/session_summaries.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_panel_sections.h"
+#include "ui/assembly/assembly_panel_sections.h"
 #include "ui/state/app_command_dispatch.h"
-#include "ui/state/component_commands.h"
-#include "ui/state/component_insert.h"
+#include "ui/assembly/component_commands.h"
+#include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_pattern_dialog.h"
-#include "ui/state/component_patterns_cmds.h"
+#include "ui/assembly/component_patterns_cmds.h"
 #include "ui/state/component_state.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
@@ -206,30 +206,6 @@ void assembly_panel(UiContext& ctx, AppState& state) {
     spaced_separator(6.0f);
 
     interference_section(ctx, state);
-}
-
-// ---- rows of other hosts -------------------------------------------------------------------------
-
-void measure_value_copy_row(const MeasureRow& row, UiContext& ctx) {
-    ImGui::PushID(row.label.c_str());
-    label(ctx, row.label);
-    ImGui::SameLine();
-    const std::string hover = fmt::format("Copy {}", row.label);
-    const Response copy = button(ctx, "Copy");
-    widget_hover_text(ctx, copy, hover, hover);
-    if (copy.clicked) ImGui::SetClipboardText((row.value + row.unit).c_str());
-    ImGui::PopID();
-}
-
-void measure_value_row(const MeasureRow& row, UiContext& ctx) {
-    measure_value_copy_row(row, ctx);
-    // Broken at spaces with the suffix kept on the last number's line, and still read whole.
-    const std::string text = text_broken_at_spaces(row.value, ImGui::GetContentRegionAvail().x, row.unit);
-    const Response shown = label(ctx, text);
-    const std::string whole = row.value + row.unit;
-    if (AccessNode* n = text != whole && ctx.access().active() ? ctx.access().find(shown.id) : nullptr)
-        n->label = whole;
-    ImGui::Dummy(ImVec2(0.0f, 4.0f));
 }
 
 }  // namespace cad::ui

@@ -1,5 +1,5 @@
 // Explode-step and component-pattern row texts (assembly_panel_rows.h).
-#include "ui/state/assembly_panel_rows.h"
+#include "ui/assembly/assembly_panel_rows.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
 
 #include <fmt/format.h>
 
@@ -12,10 +12,12 @@
 #include "platform/user_files.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_mate_candidates.h"
-#include "ui/state/assembly_selection.h"
-#include "ui/state/component_commands.h"
+#include "ui/assembly/assembly_selection.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/state/component_state.h"
-#include "ui/state/drawing_lookups.h"
+#include "ui/state/keyed_searches.h"
+#include "ui/state/component_model_cache.h"
+#include "ui/assembly/assembly_models.h"
 
 namespace cad::ui {
 
@@ -61,9 +63,7 @@ void mark_assembly_changed(AppState& state) {
     state.assembly_changed = true;
     state.mate_status_check_pending = false;
     // What the checks said belongs to the assembly as it was.
-    state.interference.report.reset();
-    state.clearance_result.reset();
-    state.clearance_text.reset();
+    clear_assembly_measurements(state);
 }
 
 void refresh_assembly(AppState& state) {
@@ -232,11 +232,12 @@ bool check_part_cache_sources(AppState& state) {
             ++it;
             continue;
         }
-        const std::optional<FileStamp> recorded =
-            std::holds_alternative<FileSource>(model.source) ? std::get<FileSource>(model.source).stamp : std::nullopt;
+        std::optional<FileStamp> recorded;
+        if (const auto* file = std::get_if<FileSource>(&model.source)) recorded = file->stamp;
         const std::optional<FileStamp> now = current_stamp(it->first.path);
         const bool in_tab = open_in_tab(it->first);
-        const bool changed = !sessions_current || in_tab || (now ? now != recorded : recorded.has_value());
+        const bool stamp_moved = now && recorded ? *now != *recorded : now.has_value() != recorded.has_value();
+        const bool changed = !sessions_current || in_tab || stamp_moved;
         if (!changed) {
             ++it;
         } else if (in_tab || now) {

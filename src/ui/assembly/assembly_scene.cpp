@@ -1,4 +1,4 @@
-#include "ui/state/assembly_scene.h"
+#include "ui/assembly/assembly_scene.h"
 
 #include <algorithm>
 #include <map>
@@ -12,7 +12,7 @@
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/state/component_state.h"
-#include "ui/state/mate_picks.h"
+#include "ui/assembly/mate_picks.h"
 #include "ui/view3d/hover.h"
 #include "viewport/camera.h"
 
@@ -56,15 +56,6 @@ bool is_selected(const AppState& state, const ComponentId& id) {
 }
 
 std::array<float, 4> rgba(const Vec3f& c) { return {c[0], c[1], c[2], 1.0f}; }
-
-// Keys stay unique within the frame: a pattern instance's copy of a seed mesh mixes the mesh's
-// pick id with the instance's own key.
-InstanceKey pattern_instance_key(const ComponentId& pick_id, const PatternInstanceId& instance) {
-    InstanceKey key = pick_id.bytes();
-    const UuidBytes packed = pack_ref_key(instance).bytes();
-    for (std::size_t i = 0; i < key.size(); ++i) key[i] ^= packed[i];
-    return key;
-}
 
 SceneInstance make_instance(const ComponentMesh& mesh, const InstanceKey& key, const Matrix4& placement,
                             const ComponentLook& look, std::optional<Vec3f> tint) {
@@ -163,6 +154,7 @@ AssemblyScene build_assembly_scene(const AppState& state) {
         scene.owners.push_back(owner);
     };
 
+    const bool highlights_mate_faces = state.mate_editor.open || !state.mate_entity_picks.empty();
     const std::optional<LiveMatePreview>& live = component_session(state).live_mate_preview;
     const LiveMatePreview* preview = state.mate_editor.open && live ? &*live : nullptr;
     for (const ComponentInstance& component : assembly.components) {
@@ -199,6 +191,12 @@ AssemblyScene build_assembly_scene(const AppState& state) {
                                                    inside_placement(placement, moved_inside, mesh.body), look, tint);
             if (const auto found = corners.find(mesh.pick_id.bytes()); found != corners.end())
                 instance.vertex_points = found->second;
+            // The faces that stand for the mate's entities: the open editor's sides by its mate
+            // kind, else what the component clicks collected for the next Mate.
+            if (highlights_mate_faces) {
+                instance.face_highlight = mate_highlight_faces(state, mesh.pick_id);
+                if (!instance.face_highlight.empty()) instance.face_highlight.push_back(kNoHighlight);
+            }
             add(std::move(instance), {component.id, std::nullopt, mesh.body});
         }
     }
@@ -225,13 +223,24 @@ AssemblyScene build_assembly_scene(const AppState& state) {
         for (std::size_t k = 0; k < count; ++k) {
             for (const ComponentMesh& mesh : meshes->second) {
                 if (!mesh.mesh) continue;
-                add(make_instance(mesh, pattern_instance_key(mesh.pick_id, instances[k]),
+                add(make_instance(mesh, pattern_instance_copy_key(mesh.pick_id.bytes(), instances[k]),
                                   inside_placement(placements[k], moved_inside, mesh.body), look, tint),
                     {pattern.seed, instances[k], mesh.body});
             }
         }
     }
     return scene;
+}
+
+bool is_pattern_instance_key(const AppState& state, const InstanceKey& key) {
+    for (const ComponentPattern& pattern : state.assembly.patterns) {
+        const auto meshes = state.component_meshes.find(pattern.seed);
+        if (meshes == state.component_meshes.end()) continue;
+        for (const PatternInstanceId& instance : pattern_instance_indices(pattern))
+            for (const ComponentMesh& mesh : meshes->second)
+                if (pattern_instance_copy_key(mesh.pick_id.bytes(), instance) == key) return true;
+    }
+    return false;
 }
 
 std::optional<AssemblyInstanceOwner> assembly_instance_owner(const AssemblyScene& scene, const InstanceKey& key) {

@@ -1,4 +1,4 @@
-#include "ui/state/assembly_selection.h"
+#include "ui/assembly/assembly_selection.h"
 
 #include <set>
 
@@ -86,12 +86,13 @@ AssemblyScene assembly_pointer_step(AppState& state, AssemblyScene scene, const 
     const std::optional<ComponentId> hovered_before = state.hovered_component;
     const std::optional<ComponentId> selected_before = state.selected_component;
     const std::set<ComponentId> further_before = state.selected_components;
+    const std::vector<MateSide> picks_before = state.mate_entity_picks;
     update_component_hover(state, scene, input.blocked ? std::nullopt : input.hover, input.view_size,
                            input.holds_pointer);
     if (input.click && !input.blocked)
         component_selection_click(state, scene, *input.click, input.view_size, input.additive);
     const bool changed = hovered_before != state.hovered_component || selected_before != state.selected_component ||
-                         further_before != state.selected_components;
+                         further_before != state.selected_components || picks_before != state.mate_entity_picks;
     return changed ? build_assembly_scene(state) : scene;
 }
 

@@ -15,8 +15,8 @@
 #include "geometry/mesh_placement.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/assembly_scene.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_scene.h"
 #include "ui/state/component_state.h"
 
 namespace cad::ui {

@@ -1,6 +1,6 @@
 // The component edits of component_commands.h. Every edit runs through the assembly undo
 // wrappers; the re-solving ones edit a copy, solve it and commit the copy as one step.
-#include "ui/state/component_commands.h"
+#include "ui/assembly/component_commands.h"
 
 #include <algorithm>
 #include <string_view>
@@ -13,11 +13,11 @@
 #include "document/undo.h"
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_cache_queries.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/mate_commands.h"
 
 namespace cad::ui {
 
@@ -80,7 +80,9 @@ std::optional<AssemblySolveReport> solve_component_edit(AppState& state, Assembl
 }
 
 void clear_assembly_measurements(AppState& state) {
-    state.interference.report.reset();
+    // The hits, their owners and the completeness go with the report: a check of the assembly
+    // as it was says nothing of the assembly as it is.
+    state.interference = InterferenceCheck{};
     state.clearance_result.reset();
     state.clearance_text.reset();
 }

@@ -12,11 +12,12 @@
 #include "ui/kit/command_icons.h"
 #include "ui/assembly/component_appearance_editor.h"
 #include "ui/state/command_icon_ids.h"
-#include "ui/state/component_commands.h"
-#include "ui/state/component_patterns_cmds.h"
+#include "ui/assembly/component_commands.h"
+#include "ui/assembly/component_patterns_cmds.h"
 #include "ui/state/component_state.h"
-#include "ui/state/delete_routing.h"
-#include "ui/state/mate_commands.h"
+#include "ui/state/command_services.h"
+#include "ui/state/delete_targets.h"
+#include "ui/assembly/mate_commands.h"
 #include "ui/kit/menu_items.h"
 
 namespace cad::ui {
@@ -119,7 +120,7 @@ void run_component_context_action(AppState& state, const ComponentMenuFacts& f, 
             std::vector<DeleteTarget> targets;
             for (const ComponentId& id : component_menu_targets(state, f.id))
                 targets.push_back({DeleteTargetKind::Component, id.bytes()});
-            (void)collect_delete_candidates(state, targets);
+            (void)command_services().propose_delete(state, targets);
             return;
         }
     }

@@ -66,12 +66,15 @@ void component_display_style_row(UiContext& ctx, AppState& state, const Componen
     }
 }
 
-void component_colour_row(UiContext& ctx, AppState& state, const ComponentId& id, const std::optional<Vec3f>& color) {
+void component_colour_row(UiContext& ctx, AppState& state, const ComponentId& id, const std::optional<Vec3f>& color,
+                          WidgetId row_label) {
     const Vec3f shown = color.value_or(kDefaultComponentAppearance.color);
     float rgb[3] = {shown[0], shown[1], shown[2]};
     // Every frame of a drag changes the colour; the drag as a whole is one undo step.
     const bool picked =
         ImGui::ColorEdit3("##display_pane_color", rgb, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoAlpha);
+    // Named, as the row's other controls, by the component's check box that starts the row.
+    label_control_by(ctx, describe_last_item(ctx, AccessRole::Button, {}, {AccessAction::Focus}).id, row_label);
     const bool done = ImGui::IsItemDeactivated() || ctx.input().any_released();
     component_colour_drag_step(state, id, picked ? std::optional<Vec3f>(Vec3f{rgb[0], rgb[1], rgb[2]}) : std::nullopt,
                                done);
@@ -103,13 +106,16 @@ void component_display_pane(UiContext& ctx, AppState& state, std::span<const Com
         same_line_if_fits(kModeComboWidth);
         ImGui::SetNextItemWidth(kModeComboWidth);
         const std::string combo = "##display_pane_mode" + id_text;
-        if (combo_begin(ctx, combo, component_display_mode_name(row.mode))) {
+        Response mode;
+        const bool mode_open = combo_begin(ctx, combo, component_display_mode_name(row.mode), &mode);
+        label_control_by(ctx, mode.id, shown.id);
+        if (mode_open) {
             component_display_style_row(ctx, state, row.id, row.mode);
             combo_end();
         }
 
         same_line_if_fits(colour_width);
-        component_colour_row(ctx, state, row.id, row.color);
+        component_colour_row(ctx, state, row.id, row.color, shown.id);
 
         same_line_if_fits(toggle_width);
         const Response toggle =

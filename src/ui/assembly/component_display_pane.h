@@ -48,8 +48,10 @@ std::string_view display_colour_clear_hover(bool display_state_active);
 // The style choices as four selectable entries; a click sets that mode through the setter.
 void component_display_style_row(UiContext& ctx, AppState& state, const ComponentId& id,
                                  const std::optional<ComponentDisplayMode>& mode);
-// The colour button (its picker sets the colour in every frame the colour changes) and "Clear".
-void component_colour_row(UiContext& ctx, AppState& state, const ComponentId& id, const std::optional<Vec3f>& color);
+// The colour button (its picker sets the colour in every frame the colour changes) and "Clear";
+// the button is named by `row_label`, the node that starts the component's row.
+void component_colour_row(UiContext& ctx, AppState& state, const ComponentId& id, const std::optional<Vec3f>& color,
+                          WidgetId row_label);
 
 // The pane: a grid of one row per component of `components`, in that order.
 void component_display_pane(UiContext& ctx, AppState& state, std::span<const ComponentId> components);

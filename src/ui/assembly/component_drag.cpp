@@ -1,6 +1,7 @@
 // The pending component move and the gizmo drags of the selected components; see
 // component_drag.h. The drags with mates and onto a face are in component_drag_mates.cpp.
 #include "ui/assembly/component_drag.h"
+#include "ui/assembly/component_drag_geometry.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -12,9 +13,9 @@
 #include "assembly/placement.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag_solve.h"
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/mate_commands.h"
 
 namespace cad::ui {
 
@@ -79,6 +80,14 @@ bool report_mates_as_placed(AppState& state) {
     return false;
 }
 
+// What a recorded move says on the status line.
+std::string moved_status(bool solved, bool has_mates, std::size_t count) {
+    if (solved) return "Moved components — mates resolved";
+    if (has_mates) return "Component moved — mates not re-solved. Use the Mates panel to solve.";
+    if (count == 1) return "Moved component";
+    return fmt::format("Moved {} components", count);
+}
+
 struct MoveEntry {
     ComponentId id;
     Transform before;
@@ -136,15 +145,18 @@ void commit_pending_component_move(AppState& state) {
         if (changed) undo_assembly_edit(state.assembly_history, state.assembly, kMoveComponentLabel, std::move(copy));
         state.mate_solve_report = report;
         if (changed || shown_moved) mark_assembly_changed(state);
+        // The status line must not go on saying what it said before the move ("Saved ...").
+        if (changed) state.status_text = moved_status(true, true, 1);
         return;
     }
     if (!shown_moved) return;
-    if (undo_move_component(state.assembly_history, state.assembly, pending->component, dragged))
-        mark_assembly_changed(state);
+    if (!undo_move_component(state.assembly_history, state.assembly, pending->component, dragged)) return;
+    mark_assembly_changed(state);
     // The last solve no longer describes the placements: say what the mates are now.
     if (report_mates_as_placed(state))
         state.status_text =
             "Component moved — mates not satisfied: " + joined(state.mate_solve_report->failing_mate_names);
+    else state.status_text = moved_status(false, !state.assembly.mates.empty(), 1);
 }
 
 void begin_component_move(AppState& state, const ComponentId& id, const Transform& placement) {
@@ -275,14 +287,11 @@ void drag_components(AppState& state) {
     mark_assembly_changed(state);
     // Without a solve the last report no longer describes the poses: say what the mates are now.
     const bool broken = !solve && has_mates && report_mates_as_placed(state);
-    if (solve) state.status_text = "Moved components — mates resolved";
-    else if (broken)
+    if (broken)
         state.status_text =
             "Component moved — mates not satisfied: " + joined(state.mate_solve_report->failing_mate_names) +
             ". Use the Mates panel to solve.";
-    else if (has_mates) state.status_text = "Component moved — mates not re-solved. Use the Mates panel to solve.";
-    else if (entries.size() == 1) state.status_text = "Moved component";
-    else state.status_text = fmt::format("Moved {} components", entries.size());
+    else state.status_text = moved_status(solve, has_mates, entries.size());
 }
 
 // ---- the commands -------------------------------------------------------------------------------

@@ -18,7 +18,7 @@
 
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
-#include "ui/state/component_drag_geometry.h"
+#include "ui/state/component_drag_state.h"
 
 namespace cad::ui {
 
@@ -36,7 +36,8 @@ std::optional<std::pair<ComponentId, Transform>> moved_component_start(const Ass
 // ---- the pending move ---------------------------------------------------------------------------
 
 // Turns the pending move into one undo step "move component" (re-solving the mates when "Solve
-// after edit" is on and there are mates); nothing without one.
+// after edit" is on and there are mates) and says so on the status line as a finished drag does;
+// nothing without one.
 void commit_pending_component_move(AppState& state);
 // One frame of a drag that writes the placement straight into the component; the first frame
 // remembers where it started. A pending move of another component is committed first.

@@ -11,10 +11,11 @@
 #include "assembly/assembly_undo.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/mate_commands.h"
+#include "ui/assembly/component_drag_geometry.h"
 
 namespace cad::ui {
 

@@ -12,7 +12,7 @@
 #include "assembly/assembly_edits.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_mate_candidates.h"
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/mate_commands.h"
 
 namespace cad::ui {
 

@@ -1,13 +1,14 @@
 // The gizmo of Move and Rotate Component in the view; see component_gizmo_input.h.
-#include "ui/state/component_gizmo_input.h"
+#include "ui/assembly/component_gizmo_input.h"
 
 #include "document/assembly_doc.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
-#include "ui/state/assembly_scene.h"
+#include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/state/component_state.h"
-#include "ui/state/move_gizmo.h"
+#include "ui/assembly/move_gizmo.h"
+#include "ui/state/component_drag_state.h"
 
 namespace cad::ui {
 namespace {

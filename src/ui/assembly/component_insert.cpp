@@ -1,6 +1,6 @@
 // Insert Component, toolbox fasteners, New Part and the way between an assembly and a
 // component's part (component_insert.h).
-#include "ui/state/component_insert.h"
+#include "ui/assembly/component_insert.h"
 
 #include <cmath>
 #include <system_error>
@@ -14,10 +14,10 @@
 #include "file_io/fastener_files.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
-#include "ui/state/app_files.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/state/file_services.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag.h"
-#include "ui/state/component_commands.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/session_summaries.h"
@@ -230,7 +230,7 @@ void cmd_open_component_part(AppState& state, const ComponentId& id) {
         return;
     }
     const ReturnTarget target{state.id, state.file_path};
-    open_or_activate_files(state, resolved, false);
+    file_services().open_or_activate_files(state, resolved, false);
     if (editor_shows_part(state) && state.file_path && paths_equal(*state.file_path, resolved))
         component_session(state).return_target = target;
 }
@@ -253,7 +253,7 @@ void cmd_return_to_assembly(AppState& state) {
             switch_to_tab(state, *tab);
             state.status_text = "Switched to " + lossy_path_text(*target.assembly_path);
         } else if (file_exists(*target.assembly_path)) {
-            open_or_activate_files(state, *target.assembly_path, false);
+            file_services().open_or_activate_files(state, *target.assembly_path, false);
         } else {
             state.status_text = "Assembly not found: " + lossy_path_text(*target.assembly_path);
         }

@@ -10,8 +10,8 @@
 #include "cad_core/unicode.h"
 #include "document/materials.h"
 #include "document/undo.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/component_commands.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/state/component_state.h"
 
 namespace cad::ui {

@@ -1,5 +1,6 @@
 // The component property overrides of the Properties panel (component_overrides.h).
 #include "ui/assembly/component_overrides.h"
+#include "ui/kit/property_row_fields.h"
 
 #include <imgui.h>
 
@@ -7,7 +8,6 @@
 #include "assembly/assembly_undo.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/state/properties_sections.h"
 #include "ui/sketch/relations_panel_widgets.h"
 
 namespace cad::ui {
@@ -24,7 +24,7 @@ void component_override_body(UiContext& ctx, AppState& state, const ComponentId&
     const std::vector<PropertyRow> rows = component_override_rows(state, id);
     // The document's rows use the same keys: the component's get ids of their own.
     ImGui::PushID("component_overrides");
-    const std::optional<PropertyEdit> edit = property_row_fields(ctx, state, rows);
+    const std::optional<PropertyEdit> edit = property_row_fields(ctx, rows);
     ImGui::PopID();
     if (edit) undo_edit_component_property(state.assembly_history, state.assembly, id, edit->key, edit->value);
 }

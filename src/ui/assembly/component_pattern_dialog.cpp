@@ -12,8 +12,9 @@
 
 #include "assembly/assembly_edits.h"
 #include "ui/state/app_state.h"
-#include "ui/state/component_patterns_cmds.h"
-#include "ui/state/delete_routing.h"
+#include "ui/assembly/component_patterns_cmds.h"
+#include "ui/state/command_services.h"
+#include "ui/state/delete_targets.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/labelled_number_field.h"
 #include "ui/kit/page_rows.h"
@@ -156,7 +157,7 @@ void pattern_list_row(UiContext& ctx, AppState& state, const PatternId& pattern,
     ImGui::SameLine();
     if (button(ctx, "Delete").clicked) {
         const DeleteTarget target = DeleteTarget::component_pattern(pattern);
-        collect_delete_candidates(state, std::span(&target, 1));
+        command_services().propose_delete(state, std::span(&target, 1));
     }
     ImGui::PopID();
 }

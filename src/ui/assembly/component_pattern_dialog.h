@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "cad_core/ids.h"
-#include "ui/state/assembly_panel_sections.h"
+#include "ui/assembly/assembly_panel_sections.h"
 #include "ui/state/assembly_windows_state.h"
 
 namespace cad::ui {

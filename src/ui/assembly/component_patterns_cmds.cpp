@@ -1,5 +1,5 @@
 // Component pattern and explode-step commands and component labels (component_patterns_cmds.h).
-#include "ui/state/component_patterns_cmds.h"
+#include "ui/assembly/component_patterns_cmds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 
 #include "assembly/assembly_patterns.h"
 #include "assembly/assembly_undo.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/component_commands.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/state/component_state.h"
 #include "cad_core/vec_checks.h"
 

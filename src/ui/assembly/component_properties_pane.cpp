@@ -12,13 +12,13 @@
 #include "assembly/placement.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/component_appearance_editor.h"
-#include "ui/state/component_commands.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/labelled_number_field.h"
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/mate_commands.h"
 #include "ui/kit/page_rows.h"
-#include "ui/state/status_widgets.h"
+#include "ui/kit/status_widgets.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {

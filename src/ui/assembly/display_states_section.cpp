@@ -12,7 +12,7 @@
 
 #include "ui/kit/access_writers.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_panel_sections.h"
+#include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_display_pane.h"
 #include "ui/assembly/component_look.h"
 #include "ui/state/component_state.h"

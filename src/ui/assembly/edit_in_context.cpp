@@ -1,6 +1,6 @@
 #include "ui/assembly/edit_in_context.h"
 
-#include "ui/state/component_commands.h"
+#include "ui/assembly/component_commands.h"
 
 #include <fmt/format.h>
 
@@ -17,16 +17,16 @@
 #include "document/relative_paths.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
-#include "ui/state/app_files.h"
+#include "ui/state/session_summaries.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_models.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/autosave_bookkeeping.h"
+#include "ui/state/file_services.h"
+#include "ui/assembly/assembly_models.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/state/document_tabs.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/state/requests.h"
 #include "ui/state/saved_file_record.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
 
 namespace cad::ui {
 
@@ -220,7 +220,7 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
     edit.host_part = std::move(state.part);
     edit.host_undo = std::move(state.part_history);
     edit.host_saved_revision = state.part_saved_revision;
-    reset_session_caches(state, std::move(part));
+    file_services().reset_session_caches(state, std::move(part));
     state.part_history = PartUndoStack{};
     state.part_saved_revision = state.part_history.current_revision;
     state.fit_view_after_rebuild = false;  // the camera keeps the part where it sat
@@ -256,12 +256,12 @@ bool save_part_in_context(AppState& state) {
     if (state.autosave_guard) state.autosave_guard->generation.fetch_add(1);
     state.status_text = "Saved " + lossy_path_text(edit.part_path);
     record_saved_path(state, edit.part_path, std::chrono::steady_clock::now());
-    delete_document_autosave(edit.part_path);
+    file_services().delete_document_autosave(edit.part_path);
     state.part_saved_revision = state.part_history.current_revision;
     if (state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Part) {
         state.restored_from_backup.reset();
     }
-    forget_autosave_after_save(state, DocumentKind::Part, edit.part_path);
+    file_services().forget_autosave_after_save(state, DocumentKind::Part, edit.part_path);
     edit.part_saved = true;
     return true;
 }
@@ -318,7 +318,7 @@ void finish_edit_part_in_context(AppState& state) {
     InContextEdit edit = std::move(*state.in_context_edit);
     state.in_context_edit.reset();
     state.save_part_changes_prompt.reset();
-    discard_autosave_backup(state, {DocumentKind::Part});
+    file_services().discard_autosave_backup(state, {DocumentKind::Part});
 
     cancel_feature_preview(state);
     state.pm_command.reset();
@@ -328,7 +328,7 @@ void finish_edit_part_in_context(AppState& state) {
     state.rebuild_generations.give_up();
     state.lod_generations.give_up();
 
-    reset_session_caches(state, std::move(edit.host_part));
+    file_services().reset_session_caches(state, std::move(edit.host_part));
     state.part_history = std::move(edit.host_undo);
     state.part_saved_revision = edit.host_saved_revision;
     reset_rebuild_state(state);
@@ -353,15 +353,6 @@ void finish_edit_part_in_context(AppState& state) {
     } else {
         state.status_text = fmt::format("Back in {}; {} unchanged", assembly, edit.component_label);
     }
-}
-
-std::optional<std::string> other_component_reference_message(const AppState& state, const ComponentId& picked) {
-    if (!state.in_context_edit) return std::nullopt;
-    const std::string name = component_instance_label(state.assembly, picked).value_or("That component");
-    return fmt::format(
-        "{} is another component: in-context references are not supported. Use a face, edge or plane of {} (Exit "
-        "Edit Part to work on {})",
-        name, state.in_context_edit->component_label, name);
 }
 
 std::optional<std::string> in_context_part_label(const AppState& state) {

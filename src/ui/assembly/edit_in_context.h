@@ -4,7 +4,8 @@
 // the view where the part sat in the assembly; Save writes that file; Exit Edit Part asks
 // "Save Part Changes" when there is something unsaved and brings the assembly back, refreshing
 // every instance of the part when it was saved. Also the camera mapping between the two frames
-// and the question which other components show the same part.
+// and the question which other components show the same part. What the view draws around the
+// part, and its refusal of a pick on another component, are in_context_scene.h.
 //
 // UI thread. The record of the edit is the tab's `in_context_edit` (assembly_check_state.h).
 
@@ -18,6 +19,7 @@
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
+#include "ui/view3d/in_context_scene.h"  // the view of the edit: other components and the refused pick
 #include "viewport/camera.h"
 
 namespace cad::ui {
@@ -60,10 +62,6 @@ void resolve_save_part_changes(AppState& state, std::uint8_t choice);
 // when the part was saved. Status "Back in {assembly}; {component} rebuilt from its saved part"
 // or "Back in {assembly}; {component} unchanged".
 void finish_edit_part_in_context(AppState& state);
-
-// While a part is edited in context, the refusal shown instead of selecting another component
-// picked in the view; none outside an edit.
-std::optional<std::string> other_component_reference_message(const AppState& state, const ComponentId& picked);
 
 // The part edited in context (its component label); none outside an edit.
 std::optional<std::string> in_context_part_label(const AppState& state);

@@ -11,8 +11,8 @@
 
 #include "assembly/assembly_edits.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_panel_rows.h"
-#include "ui/state/component_patterns_cmds.h"
+#include "ui/assembly/assembly_panel_rows.h"
+#include "ui/assembly/component_patterns_cmds.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/labelled_number_field.h"

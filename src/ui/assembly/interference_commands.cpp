@@ -1,8 +1,8 @@
 #include "ui/assembly/interference_commands.h"
 
-#include "ui/state/component_commands.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
-#include "ui/state/component_patterns_cmds.h"
+#include "ui/assembly/component_patterns_cmds.h"
 #include "ui/state/component_state.h"
 
 #include <fmt/format.h>
@@ -18,9 +18,9 @@
 #include "ui/state/app_state.h"
 #include "features/eval_utils.h"
 #include "ui/assembly/assembly_cache_queries.h"
-#include "ui/state/assembly_models.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/assembly_selection.h"
+#include "ui/state/component_model_cache.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_selection.h"
 
 namespace cad::ui {
 
@@ -138,7 +138,10 @@ std::expected<ComponentLeafBodies, std::string> collect_nested_leaf_bodies(
             auto [it, fresh] = owners.try_emplace((*flat)[i].key);
             if (fresh) {
                 it->second = draw_owner();
-                out.nested_labels.emplace(it->second, fmt::format("{} / Body {}", owner_label, i + 1));
+                const std::vector<std::string>& inside = model->second.placed_labels;
+                out.nested_labels.emplace(it->second, i < inside.size()
+                                                          ? fmt::format("{} / {}", owner_label, inside[i])
+                                                          : fmt::format("{} / Body {}", owner_label, i + 1));
             }
             Matrix4 where = placement;
             if (i < placed_for.size() && placed_for[i]) {

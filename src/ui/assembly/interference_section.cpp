@@ -9,9 +9,9 @@
 
 #include "cad_core/format.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_panel_sections.h"
-#include "ui/state/component_commands.h"
-#include "ui/state/component_patterns_cmds.h"
+#include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/component_commands.h"
+#include "ui/assembly/component_patterns_cmds.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/kit/menu_items.h"
@@ -61,6 +61,8 @@ InterferenceSectionView interference_section_view(const AppState& state) {
     if (check.report) view.interference = ReportLine{*check.report, interference_tone(check)};
     view.show_result_hint = results_name_current_components(state);
 
+    // Hits of a check made before the assembly last changed are not listed as if they held.
+    if (check.revision != state.assembly_history.current_revision) return view;
     const std::set<ComponentId> chosen(selected.begin(), selected.end());
     view.rows.reserve(check.results.size());
     for (std::size_t i = 0; i < check.results.size(); ++i) {

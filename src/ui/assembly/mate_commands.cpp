@@ -2,7 +2,7 @@
 // and Cancel, editing and flipping a draft, its live preview, and the commands on existing mates
 // (flip, delete, solve all, Mate to Origin). The solver's problem and the writing back of its
 // placements are in mate_solve_adapter.cpp. UI thread.
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/mate_commands.h"
 
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
@@ -21,7 +21,7 @@
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_mate_candidates.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/subassembly_face_picks.h"
 
 namespace cad::ui {

@@ -10,13 +10,13 @@
 
 #include "assembly/mate_rules.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_panel_sections.h"
+#include "ui/assembly/assembly_panel_sections.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/assembly/mate_combo.h"
-#include "ui/state/mate_commands.h"
-#include "ui/state/mate_texts.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/assembly/mate_commands.h"
+#include "ui/assembly/mate_texts.h"
+#include "ui/state/selection_item.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 
@@ -251,15 +251,30 @@ void sides(UiContext& ctx, AppState& state, MateEditorState& d) {
     if (lock) weak_label(ctx, "Locks B to A's current relative pose (captured on Apply).");
 }
 
-// The Apply row is brought into view when the form opens or its kind changes, not every frame,
-// so that a short panel can still be scrolled up to the top of a long form.
+// The Apply row is brought into view when the form opens, its kind changes or a pick fills or
+// empties a row (the rows a pick adds push Apply down), not every frame, so that a short panel
+// can still be scrolled up to the top of a long form. The rows under the form settle over the
+// next frames (a solve line, the preview's refusal), so the row is looked at again for a few.
 void scroll_apply_into_view(const MateEditorState& d) {
+    constexpr int kSettleFrames = 4;
     ImGuiStorage* storage = ImGui::GetStateStorage();
-    const ImGuiID key = ImGui::GetID("apply_row_kind");
-    const int shown = storage->GetInt(key, -1);
-    const int now = static_cast<int>(d.kind.index());
+    const ImGuiID key = ImGui::GetID("apply_row_draft");
+    const ImGuiID frames_left = ImGui::GetID("apply_row_frames");
+    int filled = 0;
+    for (const bool set : {d.component_a.has_value(), d.component_b.has_value(), d.entity_a.has_value(),
+                           d.entity_b.has_value(), d.entity_a2.has_value(), d.entity_b2.has_value(),
+                           d.mirror_component.has_value(), d.mirror_plane.has_value(), d.editing})
+        filled = filled * 2 + (set ? 1 : 0);
+    const int now = static_cast<int>(d.kind.index()) * 1024 + filled;
+    // A form not drawn last frame has just opened, whatever it held when it closed.
+    const ImGuiID drawn = ImGui::GetID("apply_row_drawn");
+    const bool reopened = storage->GetInt(drawn, -2) != ImGui::GetFrameCount() - 1;
+    storage->SetInt(drawn, ImGui::GetFrameCount());
+    if (reopened || storage->GetInt(key, -1) != now) storage->SetInt(frames_left, kSettleFrames);
     storage->SetInt(key, now);
-    if (shown == now) return;
+    const int left = storage->GetInt(frames_left, 0);
+    if (left <= 0) return;
+    storage->SetInt(frames_left, left - 1);
     const ImRect row(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     const ImRect visible = ImGui::GetCurrentWindow()->InnerClipRect;
     if (!visible.Contains(row)) ImGui::SetScrollHereY(1.0f);
@@ -287,7 +302,8 @@ std::vector<MateKind> mate_kind_choices(const MateEditorState& d) {
             Slot{std::holds_alternative<Slot>(d.kind) ? std::get<Slot>(d.kind).mode : SlotMode{}}};
 }
 
-void choose_mate_kind(MateEditorState& d, const MateKind& chosen) {
+std::optional<std::string> choose_mate_kind(MateEditorState& d, const MateKind& chosen) {
+    const bool picked = d.entity_a || d.entity_a2 || d.entity_b || d.entity_b2 || d.mirror_plane;
     if (chosen != mate_draft_kind(d)) clear_captured(d);
     d.kind = chosen;
     d.kind_chosen = true;
@@ -295,6 +311,17 @@ void choose_mate_kind(MateEditorState& d, const MateKind& chosen) {
     clear_side_b(d);
     d.mirror_plane.reset();
     d.mirror_component.reset();
+    if (!picked) return std::nullopt;
+    std::vector<std::string_view> rows;
+    for (const bool side_a : {true, false})
+        for (const MateEntitySlotRow& row : mate_side_rows(d.kind, side_a)) rows.push_back(row.label);
+    if (std::holds_alternative<Symmetric>(d.kind)) rows.insert(rows.end(), {"Mirror Component", "Mirror Plane"});
+    const std::string kind = mate_display_label(d.kind);
+    if (rows.empty()) return fmt::format("Kind changed to {} — click Apply", kind);
+    std::string names(rows.front());
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        names += fmt::format("{}{}", i + 1 == rows.size() ? " and " : ", ", rows[i]);
+    return fmt::format("Kind changed to {} — pick {} again", kind, names);
 }
 
 std::string slot_mode_text(const SlotMode& mode) {
@@ -459,7 +486,12 @@ void mate_editor(UiContext& ctx, AppState& state) {
         }
         return chosen_kind.has_value();
     });
-    if (chosen_kind) choose_mate_kind(d, *chosen_kind);
+    if (chosen_kind) {
+        if (std::optional<std::string> prompt = choose_mate_kind(d, *chosen_kind)) {
+            state.status_text = *prompt;
+            state.viewport_hint = std::move(*prompt);
+        }
+    }
 
     kind_parameters(ctx, d);
 

@@ -23,8 +23,10 @@ struct AppState;
 std::vector<MateKind> mate_kind_choices(const MateEditorState& draft);
 // The kind list's choice: a different kind (or different parameters) drops the captured
 // references; either way the kind is marked chosen and the picked entities of both sides, the
-// view's picks and the mirror component are cleared.
-void choose_mate_kind(MateEditorState& draft, const MateKind& chosen);
+// view's picks and the mirror component are cleared. When that cleared a pick, the prompt that
+// says so and names the rows to fill again ("Kind changed to Distance (10 mm) — pick Entity A
+// and Entity B again"), for the status line that may still ask for Apply.
+std::optional<std::string> choose_mate_kind(MateEditorState& draft, const MateKind& chosen);
 
 // "Free", "Center", "Distance (20.000 mm)", "Percent (50.0%)".
 std::string slot_mode_text(const SlotMode& mode);

@@ -10,7 +10,7 @@
 #include "ui/state/app_state.h"
 #include "ui/assembly/subassembly_face_picks.h"
 #include "ui/assembly/mate_combo.h"
-#include "ui/state/mate_texts.h"
+#include "ui/assembly/mate_texts.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 

@@ -1,4 +1,4 @@
-#include "ui/state/mate_picks.h"
+#include "ui/assembly/mate_picks.h"
 
 #include <fmt/format.h>
 
@@ -11,10 +11,14 @@
 #include "features/eval_utils.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/state/app_state.h"
+#include "ui/assembly/assembly_scene.h"
 #include "ui/view3d/hover.h"
 #include "ui/assembly/component_drag.h"
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/mate_commands.h"
+#include "ui/assembly/mate_pickers.h"
 #include "ui/assembly/subassembly_face_picks.h"
+#include "ui/view3d/pick_candidates.h"
+#include "ui/assembly/assembly_refresh.h"
 
 namespace cad::ui {
 
@@ -244,6 +248,15 @@ std::string describe_mate_geometry(std::string_view label) {
     return std::string(cut == std::string_view::npos ? label : label.substr(0, cut));
 }
 
+std::string vertex_label(const MateEntityGeometry* vertex) {
+    return vertex && !vertex->label.empty() ? vertex->label : std::string("That vertex");
+}
+
+std::string edge_label(const MateEntityGeometry* edge) {
+    std::string label = edge ? describe_mate_geometry(edge->label) : std::string();
+    return label.empty() ? std::string("That edge") : label;
+}
+
 bool is_corner_vertex(const TopologyDescription& topology, std::uint32_t vertex) {
     std::size_t count = 0;
     for (const EdgeInfo& edge : topology.edges) {
@@ -349,7 +362,12 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
             }
         }
     }
-    if (!owner) return hint("Choose a model face, edge or vertex for the mate");
+    if (!owner) {
+        // A pattern instance draws its seed's bodies under keys of its own.
+        return hint(is_pattern_instance_key(state, picked.key)
+                        ? "Pattern instances can't be mated — pick the same face on the seed component"
+                        : "Choose a model face, edge or vertex for the mate");
+    }
     const UuidBytes body = drawn->body;
     const ComponentInstance* component = find_component(state.assembly, *owner);
     if (!component) return hint("That component no longer exists");
@@ -418,7 +436,7 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
             pick.pick_class = vertex                     ? MatePickClass::Point
                               : key.starts_with("line:") ? MatePickClass::StraightLine
                                                          : MatePickClass::Circle;
-            element_label = offer->entities.front().label;
+            element_label = vertex ? vertex_label(&offer->entities.front()) : edge_label(&offer->entities.front());
             pick.element_entities = std::move(offer->entities);
         } else {
             if (!topology) return hint("That component has no topology to mate yet");
@@ -436,7 +454,7 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
                 if (point) point = labelled(listed, *point, picked.index);
                 if (!point)
                     return hint("That point is not a corner of the part — pick a corner vertex, an edge or a face");
-                element_label = point->label;
+                element_label = vertex_label(&*point);
                 pick.pick_class = MatePickClass::Point;
                 pick.element_entities.push_back(std::move(*point));
             } else {
@@ -445,13 +463,13 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
                     return hint("That edge is hidden and can't be mated — pick a visible edge");
                 if (auto line = line_entity_key(*topology, picked.index)) {
                     if (auto entry = labelled(listed, *line, picked.index)) {
-                        element_label = entry->label;
+                        element_label = edge_label(&*entry);
                         pick.pick_class = MatePickClass::StraightLine;
                         pick.element_entities.push_back(std::move(*entry));
                     }
                 } else if (auto plane = circle_plane_entity_key(*topology, picked.index)) {
                     if (auto entry = labelled(listed, *plane, picked.index)) {
-                        element_label = entry->label;
+                        element_label = edge_label(&*entry);
                         pick.pick_class = MatePickClass::Circle;
                         pick.element_entities.push_back(std::move(*entry));
                         // The circle's own axis lets the axis kinds take the edge too.
@@ -468,6 +486,25 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
         }
     }
     pick.label = fmt::format("{} · {}", component_name, element_label);
+
+    // A side whose entity no longer resolves (a part edit moved its face) takes a pick on its own
+    // component in its place and keeps the other side: starting over would also drop the side
+    // that still holds, whose face the edit may have buried out of reach.
+    for (const int slot : unavailable_mate_picks(state.mate_candidates, editor)) {
+        if (slot != kSlotA && slot != kSlotB) continue;
+        const bool side_a = slot == kSlotA;
+        if ((side_a ? editor.component_a : editor.component_b) != owner) continue;
+        const std::optional<EntityRef>& other = side_a ? editor.entity_b : editor.entity_a;
+        const auto entity = default_mate_entity(editor.kind, pick);
+        if (!entity || (other && !(side_a ? admitted_pair(editor.kind, entity->kind, other->kind)
+                                          : admitted_pair(editor.kind, other->kind, entity->kind))))
+            return hint(mate_pick_hint(editor.kind, pick));
+        commit_pending_component_move(state);
+        (side_a ? editor.entity_a : editor.entity_b) = EntityRef{entity->kind, entity->signature};
+        (side_a ? editor.label_a : editor.label_b) = pick.label;
+        (side_a ? editor.pick_a : editor.pick_b) = record_of(pick);
+        return hint(fmt::format("{} replaced: {}; click Apply", side_a ? "Mate A" : "Mate B", pick.label));
+    }
 
     const bool a_set = editor.component_a && editor.entity_a;
     const bool b_set = editor.component_b && editor.entity_b;
@@ -493,9 +530,11 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
             editor.entity_b.reset();
             editor.label_b.reset();
             editor.pick_b.reset();
+            // A move typed before the pick is committed first, so that the hint is what the
+            // status line shows.
+            commit_pending_component_move(state);
             hint(fmt::format("{}: {}; choose an entity on another component", replaced ? "Mate A replaced" : "Mate A",
                              pick.label));
-            commit_pending_component_move(state);
             return;
         }
         return hint(mate_pick_hint(editor.kind, pick));
@@ -528,10 +567,10 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
         editor.entity_b = EntityRef{entity_b->kind, entity_b->signature};
         editor.label_b = pick.label;
         editor.pick_b = record_of(pick);
+        commit_pending_component_move(state);
         hint(same_kind
                  ? fmt::format("Mate B: {}; click Apply", pick.label)
                  : fmt::format("Mate B: {}; {} inferred — click Apply", pick.label, mate_display_label(editor.kind)));
-        commit_pending_component_move(state);
         return;
     }
     hint(mate_pick_mismatch(editor.kind, pick_a.label, pick_a.pick_class, pick.label, pick.pick_class));
@@ -584,20 +623,19 @@ void mark_mate_picks(const AppState& state, std::span<SceneInstance> instances) 
         for (const ComponentBodyTopology& body : component_body_topologies(state, *component)) {
             if (!body.topology) continue;
             const TopologyDescription& topology = *body.topology;
-            std::optional<std::pair<bool, std::uint32_t>> found;  // (a face, its index)
-            for (std::uint32_t f = 0; f < topology.faces.size() && !found; ++f)
+            // A face's entity is tinted by the scene, by the mate kind's rule
+            // (mate_highlight_faces); only an entity no face offers is marked on its edge.
+            bool on_a_face = false;
+            for (std::uint32_t f = 0; f < topology.faces.size() && !on_a_face; ++f)
                 for (const MateEntityGeometry& e : face_mate_entities(topology, f))
-                    if (e.kind == entity->kind && e.signature == entity->signature) found = std::pair{true, f};
-            if (!found) {
-                if (const std::optional<std::uint32_t> edge = edge_with_key(topology, *entity))
-                    found = std::pair{false, *edge};
-            }
-            if (!found) continue;
+                    if (e.kind == entity->kind && e.signature == entity->signature) on_a_face = true;
+            if (on_a_face) return;
+            const std::optional<std::uint32_t> edge = edge_with_key(topology, *entity);
+            if (!edge) continue;
             for (const ComponentMesh& mesh : meshes->second) {
                 if (mesh.body != body.body) continue;
                 for (SceneInstance& instance : instances)
-                    if (instance.key == mesh.pick_id.bytes())
-                        select(found->first ? instance.face_highlight : instance.edge_highlight, found->second);
+                    if (instance.key == mesh.pick_id.bytes()) select(instance.edge_highlight, *edge);
             }
             return;
         }

@@ -1,4 +1,4 @@
-#include "ui/state/mate_texts.h"
+#include "ui/assembly/mate_texts.h"
 
 #include <fmt/format.h>
 
@@ -11,7 +11,7 @@
 #include "assembly/mate_entities.h"
 #include "assembly/mate_rules.h"
 #include "ui/state/app_state.h"
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_pickers.h"
 #include "ui/assembly/subassembly_face_picks.h"
 

@@ -9,13 +9,14 @@
 #include <string>
 
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_panel_sections.h"
-#include "ui/state/component_commands.h"
-#include "ui/state/delete_routing.h"
+#include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/component_commands.h"
+#include "ui/state/command_services.h"
+#include "ui/state/delete_targets.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
-#include "ui/state/mate_commands.h"
-#include "ui/state/mate_texts.h"
+#include "ui/assembly/mate_commands.h"
+#include "ui/assembly/mate_texts.h"
 #include "ui/kit/page_rows.h"
 #include "ui/sketch/relations_panel_widgets.h"
 
@@ -243,7 +244,7 @@ std::optional<std::string> flip_refusal(const AppState& state, const MateId& mat
 void mate_row_actions(UiContext& ctx, AppState& state, const MateId& mate, bool suppressed) {
     if (button(ctx, "Delete").clicked) {
         const DeleteTarget target{DeleteTargetKind::Mate, mate.bytes()};
-        collect_delete_candidates(state, std::span<const DeleteTarget>(&target, 1));
+        command_services().propose_delete(state, std::span<const DeleteTarget>(&target, 1));
     }
     ImGui::SameLine();
     const std::optional<std::string> refusal = flip_refusal(state, mate);

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "ui/state/app_state.h"
-#include "ui/state/mate_commands.h"
-#include "ui/state/mate_texts.h"
+#include "ui/assembly/mate_commands.h"
+#include "ui/assembly/mate_texts.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {

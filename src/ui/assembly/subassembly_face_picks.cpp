@@ -11,8 +11,8 @@
 #include "assembly/nested_references.h"
 #include "assembly/placement.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_models.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/state/component_model_cache.h"
+#include "ui/assembly/assembly_refresh.h"
 
 namespace cad::ui {
 

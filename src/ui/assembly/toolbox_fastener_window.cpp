@@ -9,7 +9,7 @@
 
 #include "cad_core/units.h"
 #include "ui/state/app_state.h"
-#include "ui/state/component_insert.h"
+#include "ui/assembly/component_insert.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/labelled_number_field.h"
 #include "ui/kit/widgets.h"

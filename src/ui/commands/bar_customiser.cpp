@@ -203,10 +203,13 @@ void add_commands(UiContext& ctx, AppState& state, CustomizerFrame& f) {
     label(ctx, "Find command");
     ImGui::SameLine();
     text_field(ctx, "##customize_filter", c.filter, "Type to filter", 180.0f);
-    label(ctx, "Add to");
+    const Response caption = label(ctx, "Add to");
     ImGui::SameLine();
     const std::string preview = c.target_row ? fmt::format("Row {}", *c.target_row + 1) : std::string("New row");
-    if (combo_begin(ctx, "##customize_add_to_row", preview)) {
+    Response box;
+    const bool open = combo_begin(ctx, "##customize_add_to_row", preview, &box);
+    label_control_by(ctx, box.id, caption.id);
+    if (open) {
         for (std::size_t r = 0; r < f.rows.size(); ++r) {
             if (selectable(ctx, fmt::format("Row {}", r + 1), c.target_row == r).clicked) c.target_row = r;
         }

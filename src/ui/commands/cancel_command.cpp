@@ -1,20 +1,13 @@
-#include "ui/state/cancel_command.h"
+#include "ui/commands/cancel_command.h"
 
 #include "ui/state/app_state.h"
 #include "ui/drawing/drawing_tools.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/feature_edit.h"
-#include "ui/state/profile_commands.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/feature_edit.h"
+#include "ui/part/profile_commands.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {
-
-void close_feature_command(AppState& state) {
-    std::optional<std::string> key = state.preview_source ? std::optional(state.preview_source->key) : std::nullopt;
-    cancel_feature_preview(state);
-    state.last_closed_command_key = std::move(key);
-    clear_preview_unavailable_status(state);
-}
 
 void cancel_active_command(AppState& state) {
     if (state.editor_mode == EditorMode::Drawing) {
@@ -45,15 +38,6 @@ void cancel_active_command(AppState& state) {
     // with none of them active, Escape closes the feature command.
     close_feature_command(state);
     if (key) state.last_closed_command_key = std::move(key);
-}
-
-bool clear_selection(AppState& state) {
-    const bool had_something = !state.selection.empty() || state.hovered.has_value();
-    state.selection.clear();
-    state.hovered.reset();
-    state.last_face_pick.reset();
-    if (had_something) state.status_text = "Selection cleared";
-    return had_something;
 }
 
 }  // namespace cad::ui

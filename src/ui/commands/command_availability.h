@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "ui/state/app_command.h"
-#include "ui/state/app_command_availability.h"
+#include "ui/commands/app_command_availability.h"
 #include "ui/state/app_state.h"
 #include "ui/state/palette_entry.h"
 #include "ui/commands/command_registry.h"

@@ -3,56 +3,56 @@
 #include <iterator>
 #include <utility>
 
-#include "ui/state/app_files.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/assembly_scene.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/state/document_session.h"
+#include "ui/state/file_services.h"
+#include "ui/assembly/assembly_scene.h"
 #include "ui/commands/bar_customiser.h"
 #include "ui/commands/command_availability.h"
-#include "ui/state/command_predicates.h"
+#include "ui/commands/command_predicates.h"
 #include "ui/assembly/component_drag.h"
-#include "ui/state/close_prompts.h"
 #include "ui/commands/command_palette.h"
-#include "ui/state/component_commands.h"
-#include "ui/state/component_insert.h"
-#include "ui/state/component_patterns_cmds.h"
+#include "ui/assembly/component_commands.h"
+#include "ui/assembly/component_insert.h"
+#include "ui/assembly/component_patterns_cmds.h"
 #include "ui/state/component_state.h"
-#include "ui/state/delete_routing.h"
+#include "ui/commands/delete_routing.h"
 #include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_exports.h"
 #include "ui/drawing/drawing_readiness.h"
-#include "ui/state/drawing_source_checks.h"
-#include "ui/part/flat_pattern_exports.h"
+#include "ui/drawing/drawing_source_checks.h"
+#include "ui/commands/flat_pattern_exports.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/sketch/dxf_import_command.h"
 #include "ui/commands/exchange_commands.h"
 #include "ui/part/feature_openers.h"
-#include "ui/state/new_document_window.h"
+#include "ui/state/new_document_choice.h"
+#include "ui/sketch/sketch_commands.h"
+#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/normal_to.h"
-#include "ui/state/part_commands.h"
+#include "ui/part/part_commands.h"
 #include "ui/view3d/plane_visibility.h"
 #include "ui/part/pm_loft.h"
 #include "ui/part/pm_sweep.h"
 #include "ui/part/pm_reference.h"
-#include "ui/state/profile_commands.h"
+#include "ui/part/profile_commands.h"
 #include "ui/part/quick_sections.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_commands.h"
 #include "ui/sketch/sketch_dxf_export.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/part/pm_mirror_pattern.h"
-#include "ui/state/flat_pattern_display.h"
-#include "ui/state/mate_commands.h"
-#include "ui/state/sheet_metal_commands.h"
+#include "ui/part/flat_pattern_display.h"
+#include "ui/assembly/mate_commands.h"
+#include "ui/part/sheet_metal_commands.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/sketch/sketch_transform.h"
-#include "ui/state/templates.h"
 #include "ui/assembly/toolbox_fastener_window.h"
-#include "ui/state/undo_redo.h"
+#include "ui/commands/undo_redo.h"
 #include "ui/assembly/edit_in_context.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/state/drawing_mode_state.h"
-#include "ui/state/sketch_mode_state.h"
+#include "ui/sketch/sketch_tool_switch.h"
 
 // A command added to CommandKind without its case here must not build.
 #pragma GCC diagnostic error "-Wswitch"
@@ -153,7 +153,7 @@ void show_outcome(AppState& state, const std::expected<std::string, std::string>
 
 }  // namespace
 
-void dispatch_app_command(AppState& state, const AppCommand& command) {
+void dispatch_to_executor(AppState& state, const AppCommand& command) {
     // Unavailable commands are dropped without a word: their buttons and menu items already say
     // why. (A refused New Drawing during an open feature page will explain itself once pages exist.)
     // A dragged component becomes its own undo step before any other command runs (first, so
@@ -166,6 +166,8 @@ void dispatch_app_command(AppState& state, const AppCommand& command) {
     }
     execute_app_command(state, command);
 }
+
+void install_command_dispatch() { install_app_command_dispatch(dispatch_to_executor); }
 
 void execute_app_command(AppState& state, const AppCommand& command) {
     if (!exempt_from_availability(command) && !is_command_available(state, command)) return;
@@ -214,14 +216,15 @@ void execute_app_command(AppState& state, const AppCommand& command) {
             return;
 
         // ---- document files, templates and imports
-        case K::NewPart: return cmd_new_part(state);
-        case K::NewAssembly: return cmd_new_assembly(state);
-        case K::Open: return cmd_open_document_dialog(state);
-        case K::Save: return cmd_save_document(state);
-        case K::SaveAs: return cmd_save_document_as(state);
-        case K::SaveAsTemplate: return cmd_save_as_template(state);
-        case K::OpenRecent: return cmd_open_recent(state, command.index);
-        case K::NewFromTemplate: return cmd_new_from_template(state, state.template_files.at(command.index));
+        case K::NewPart: return file_services().new_part(state);
+        case K::NewAssembly: return file_services().new_assembly(state);
+        case K::Open: return file_services().open_document_dialog(state);
+        case K::Save: return file_services().save_document(state);
+        case K::SaveAs: return file_services().save_document_as(state);
+        case K::SaveAsTemplate: return file_services().save_as_template(state);
+        case K::OpenRecent: return file_services().open_recent(state, command.index);
+        case K::NewFromTemplate:
+            return file_services().new_from_template(state, state.template_files.at(command.index));
 
         // ---- the standard planes shown
         case K::ToggleReferencePlanes: return cmd_toggle_reference_planes(state);

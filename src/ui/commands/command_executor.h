@@ -17,6 +17,12 @@
 
 namespace cad::ui {
 
+// The dispatch behind dispatch_app_command: drops a command that is not available now, parks one
+// that would replace a document with unsaved changes, else performs it.
+void dispatch_to_executor(AppState& state, const AppCommand& command);
+// Hands dispatch_to_executor to the state floor as the body of dispatch_app_command; at start-up.
+void install_command_dispatch();
+
 // Performs the command when it is available now; the unsaved-changes prompt and
 // resolve_parked_command call it directly for the command they release.
 void execute_app_command(AppState& state, const AppCommand& command);

@@ -154,11 +154,10 @@ std::vector<PaletteEntry> palette_search(std::string_view query, std::span<const
         const auto score = matcher.match({entry.title, " ", entry.keywords});
         if (!score) continue;
         ranks[i] = palette_rank_class(entry, context);
+        // A recent command orders by its place in the list in whichever class it falls, so that
+        // the recent ones among the unavailable commands come first too, most recent first.
         ranked.push_back(Ranked{.score = *score,
-                                // Only a recent command's own class orders by its place in the list.
-                                .recent_position = ranks[i] == 0
-                                                       ? recent_position(entry.command, context.recent_commands)
-                                                       : std::numeric_limits<std::size_t>::max(),
+                                .recent_position = recent_position(entry.command, context.recent_commands),
                                 .index = i,
                                 .exact_title = !blank && equals_ignoring_ascii_case(entry.title, trimmed_query)});
     }

@@ -1,24 +1,28 @@
-#include "ui/state/command_predicates.h"
+#include "ui/commands/command_predicates.h"
+#include "ui/commands/delete_routing.h"
 
 #include <algorithm>
 #include <variant>
 
 #include "assembly/assembly_edits.h"
 #include "ui/assembly/assembly_cache_queries.h"
-#include "ui/state/component_commands.h"
-#include "ui/state/component_insert.h"
+#include "ui/assembly/component_commands.h"
+#include "ui/assembly/component_insert.h"
 #include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_bom_balloons.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_readiness.h"
-#include "ui/state/drawing_source_checks.h"
+#include "ui/drawing/drawing_source_checks.h"
 #include "ui/assembly/edit_in_context.h"
 #include "ui/assembly/interference_commands.h"
-#include "ui/state/flat_pattern_display.h"
-#include "ui/state/sketch_commands.h"
+#include "ui/part/flat_pattern_display.h"
 #include "ui/sketch/sketch_dxf_export.h"
+#include "ui/state/mode_facts.h"
+#include "ui/sketch/sketch_commands.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/view3d/plane_drag.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 
@@ -88,14 +92,6 @@ bool drawing_is_reopened_snapshot(const AppState& s) {
 
 bool rebuild_in_flight(const AppState& s) { return s.rebuild_generations.outstanding(); }
 
-bool flat_pattern_shown(const AppState& s) { return s.flat_pattern.shown; }
-
-bool model_ready_for_drawing(const AppState& s) {
-    if (!part_rebuilt_cleanly(s)) return false;
-    return std::ranges::any_of(s.rebuild_result.bodies,
-                               [&](const BodyEntry& body) { return body_visible(s.part, body.body); });
-}
-
 bool has_exportable_bodies(const AppState& s) {
     if (mode_is(s, EditorMode::Assembly)) {
         if (!assembly_has_visible_parts(s)) return false;
@@ -133,27 +129,8 @@ std::optional<std::string_view> edit_part_unavailable_reason(const AppState& s) 
     return edit_part_unavailable_reason(s, selected_component_ids(s));
 }
 
-bool open_sheet_with_views(const AppState& s) {
-    return mode_is(s, EditorMode::Drawing) && drawing_sheet_has_views(*s.drawing_mode);
-}
-
-std::optional<std::string_view> drawing_section_source_refusal(const AppState& s) {
-    return drawing_section_source_refusal_text(s);
-}
-
-std::optional<std::string_view> standard_three_view_blocker(const AppState& s) {
-    if (!mode_is(s, EditorMode::Drawing)) return "Open a drawing first.";
-    if (!s.drawing_mode->working.views.empty()) return "Standard 3 View fills an empty sheet: use Add Sheet first.";
-    return drawing_section_source_refusal(s);
-}
-
 // ---- predicates
 
-bool always_available(const AppState&) { return true; }
-bool in_part_mode(const AppState& s) { return mode_is(s, EditorMode::Part); }
-bool in_sketch_mode(const AppState& s) { return mode_is(s, EditorMode::Sketch); }
-bool in_assembly_mode(const AppState& s) { return mode_is(s, EditorMode::Assembly); }
-bool in_drawing_mode(const AppState& s) { return mode_is(s, EditorMode::Drawing); }
 bool can_save_as_template(const AppState& s) { return in_part_mode(s) || in_sketch_mode(s); }
 bool can_import_sketch_dxf(const AppState& s) { return !in_assembly_mode(s); }
 bool can_save_as(const AppState& s) { return !editing_in_context(s); }
@@ -189,7 +166,6 @@ bool can_add_bend(const AppState& s) {
            !sheet_body_pending(s);
 }
 
-bool can_open_sheet_metal_tables(const AppState& s) { return in_part_mode(s) && is_sheet_metal(s); }
 bool can_add_mate(const AppState& s) { return in_assembly_mode(s) && assembly_component_count(s) >= 2; }
 bool can_move_component(const AppState& s) { return in_assembly_mode(s) && assembly_component_count(s) >= 1; }
 bool has_component_selection(const AppState& s) { return in_assembly_mode(s) && assembly_component_selected(s); }

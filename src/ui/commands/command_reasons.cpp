@@ -3,8 +3,10 @@
 #include <string>
 
 #include "ui/commands/command_availability.h"
-#include "ui/state/command_predicates.h"
-#include "ui/state/drawing_source_checks.h"
+#include "ui/commands/command_predicates.h"
+#include "ui/state/mode_facts.h"
+#include "ui/drawing/drawing_readiness.h"
+#include "ui/drawing/drawing_source_checks.h"
 
 namespace cad::ui {
 

@@ -1,7 +1,8 @@
 // The registry's rows, their compile-time checks and the lookups by command and by title.
 #include "ui/commands/command_registry.h"
 
-#include "ui/state/command_predicates.h"
+#include "ui/commands/command_predicates.h"
+#include "ui/state/mode_facts.h"
 
 namespace cad::ui {
 

@@ -8,6 +8,8 @@
 
 #include "document/feature_deps.h"
 #include "document/history.h"
+#include "ui/part/deletion_plan.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/app_state.h"
 #include "ui/commands/command_executor.h"
 #include "ui/kit/panels.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/state/delete_routing.h"
+#include "ui/state/delete_targets.h"
 
 namespace cad::ui {
 

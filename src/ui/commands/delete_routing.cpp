@@ -1,4 +1,6 @@
-#include "ui/state/delete_routing.h"
+#include "ui/commands/delete_routing.h"
+#include "ui/part/deletion_plan.h"
+#include "ui/state/delete_targets.h"
 
 #include <algorithm>
 #include <functional>
@@ -10,24 +12,20 @@
 #include "assembly/assembly_edits.h"
 #include "cad_core/unicode.h"
 #include "ui/state/app_state.h"
-#include "ui/state/component_commands.h"
-#include "ui/state/component_patterns_cmds.h"
+#include "ui/assembly/component_commands.h"
+#include "ui/assembly/component_patterns_cmds.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/mate_commands.h"
 #include "ui/commands/delete_tree_items.h"
 #include "ui/state/requests.h"
 #include "ui/sketch/sketch_fix_delete.h"
-#include "ui/state/sketch_input_steps.h"
+#include "ui/sketch/sketch_input_steps.h"
 
 namespace cad::ui {
 
 namespace {
-
-bool contains_target(std::span<const DeleteTarget> list, const DeleteTarget& t) {
-    return std::ranges::any_of(list, [&](const DeleteTarget& x) { return same_delete_target(x, t); });
-}
 
 bool editing_sketch(const AppState& state, const SketchId& id) {
     const bool sketch_mode = state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d;
@@ -128,30 +126,6 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
             return std::nullopt;
     }
     return std::nullopt;
-}
-
-std::vector<DeleteTarget> part_delete_targets(const AppState& state) {
-    const Document& part = state.part;
-    std::vector<DeleteTarget> targets;
-    const auto add = [&](const DeleteTarget& t) {
-        if (!contains_target(targets, t)) targets.push_back(t);
-    };
-    for (const SelectionItem& item : state.selection) {
-        if (item.kind == SelectionKind::Sketch) {
-            const SketchId id(item.id);
-            if (part.sketches.contains(id)) add(DeleteTarget::sketch(id));
-            else if (part.sketches_3d.contains(id)) add(DeleteTarget::sketch_3d(id));
-        } else if (item.kind == SelectionKind::Feature) {
-            if (find_feature(part, FeatureId(item.id))) add(DeleteTarget::feature(FeatureId(item.id)));
-        }
-    }
-    return targets;
-}
-
-std::vector<DeleteTarget> tree_item_delete_targets(const AppState& state, const DeleteTarget& clicked) {
-    std::vector<DeleteTarget> selected = part_delete_targets(state);
-    if (selected.size() > 1 && contains_target(selected, clicked)) return selected;
-    return {clicked};
 }
 
 void cmd_delete_selection(AppState& state) {

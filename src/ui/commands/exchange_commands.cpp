@@ -9,19 +9,20 @@
 #include "document/bodies.h"
 #include "document/history.h"
 #include "document/materials.h"
+#include "file_io/file_kind.h"
 #include "file_io/step_conversion.h"
 #include "file_io/stl_export.h"
 #include "platform/dialog_request.h"
 #include "platform/user_files.h"
-#include "ui/state/app_files.h"
 #include "ui/state/app_state.h"
+#include "ui/state/file_services.h"
 #include "ui/state/requests.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_stl_export.h"
-#include "ui/state/command_predicates.h"
+#include "ui/commands/command_predicates.h"
 #include "ui/state/dialog_paths.h"
-#include "ui/state/sketch_mode_switch.h"
-#include "ui/state/feature_commit.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/part/feature_commit.h"
 #include "viewport/mesh_routines.h"
 
 namespace cad::ui {
@@ -111,6 +112,10 @@ void write_stl_export(AppState& state, const std::filesystem::path& path) {
         state.status_text = kNothingToExport;
         return;
     }
+    if (auto refusal = export_name_refusal(path, "STL", {"stl"})) {
+        state.status_text = "STL export failed: " + *refusal;
+        return;
+    }
     const bool ascii = state.stl_export_format == 1;
     const StlFormat format = ascii ? StlFormat::Ascii : StlFormat::Binary;
     const ExportQuality quality = stl_quality(state.stl_export_quality);
@@ -153,6 +158,10 @@ void write_step_export(AppState& state, const std::filesystem::path& path) {
         state.status_text = *refusal;
         return;
     }
+    if (auto refusal = export_name_refusal(path, "STEP", {"step", "stp"})) {
+        state.status_text = "STEP export failed: " + *refusal;
+        return;
+    }
     if (auto written = export_step_file_with_metadata(state.kernel(), step_records(state), path); !written) {
         state.status_text = "STEP export failed: " + written.error().to_string();
         return;
@@ -188,7 +197,7 @@ void import_solidworks_file(AppState& state, const std::filesystem::path& source
     }
     const std::string summary = describe_step_conversion(*converted);
     const std::filesystem::path written = std::visit([](const auto& outcome) { return outcome.output; }, *converted);
-    open_or_activate_files(state, written, false);
+    file_services().open_or_activate_files(state, written, false);
     state.status_text = summary;
 }
 

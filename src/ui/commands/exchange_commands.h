@@ -21,14 +21,16 @@ void cmd_export_stl(AppState& state);
 // Writes the visible bodies of the active part, or in assembly mode the shown components at
 // their placements, in the state's STL format and quality: "Exported {path} ({n} triangles,
 // {binary|ASCII}, {quality})", "Nothing to export" or "STL export failed: {error}". A body the
-// kernel cannot tessellate again is written with its display mesh.
+// kernel cannot tessellate again is written with its display mesh. A path not ending in .stl is
+// refused ("STL export failed: STL export requires a .stl filename") and nothing is written.
 void write_stl_export(AppState& state, const std::filesystem::path& path);
 
 // Export STEP: the refusals of write_step_export, the save dialog ("STEP"), then the write.
 void cmd_export_step(AppState& state);
 // Writes every body of the active part's last rebuild, hidden ones included, with its name and
 // colour: "Exported {path}", "Fix the equation errors and rebuild before exporting geometry",
-// "Nothing to export" or "STEP export failed: {error}".
+// "Nothing to export" or "STEP export failed: {error}"; a path not ending in .step or .stp is
+// refused the same way.
 void write_step_export(AppState& state, const std::filesystem::path& path);
 
 // Import STEP: the open dialog ("STEP"), then one undo step "add feature" adding an imported

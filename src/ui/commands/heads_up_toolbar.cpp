@@ -1,4 +1,4 @@
-#include "ui/state/heads_up_toolbar.h"
+#include "ui/commands/heads_up_toolbar.h"
 
 #include <imgui.h>
 
@@ -8,13 +8,13 @@
 #include <string>
 
 #include "ui/kit/access_writers.h"
-#include "ui/commands/command_executor.h"
+#include "ui/state/app_command_dispatch.h"
 #include "ui/kit/command_icons.h"
 #include "ui/view3d/named_view_window.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/view3d/plane_visibility.h"
-#include "ui/state/sketch_mode_switch.h"
 #include "ui/kit/symbol_assets.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {
@@ -387,5 +387,7 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
         apply_heads_up_hit(state, HeadsUpHit{HeadsUpHitKind::Button, *accessibility_click, 0, true});
     }
 }
+
+void install_heads_up_toolbar() { install_view_toolbar({heads_up_early, show_heads_up_toolbar}); }
 
 }  // namespace cad::ui

@@ -9,13 +9,13 @@
 
 #include <fmt/format.h>
 
-#include "ui/state/app_files.h"
-#include "ui/state/undo_redo.h"
+#include "ui/state/file_services.h"
+#include "ui/commands/undo_redo.h"
 #include "ui/commands/command_palette.h"
 #include "ui/commands/command_registry.h"
 #include "ui/commands/command_tabs.h"
 #include "ui/kit/input_queries.h"
-#include "ui/state/new_document_window.h"
+#include "ui/state/new_document_choice.h"
 
 namespace cad::ui {
 
@@ -326,7 +326,7 @@ void handle_undo_redo_keys(UiContext& ctx, AppState& state, bool modal_open) {
     const UndoRedoKeys keys = ctx_undo_redo_keys(ctx);
     if (keys.undo) cmd_undo(state);
     if (keys.redo) cmd_redo(state);
-    if (keys.save) cmd_save_document(state);
+    if (keys.save) file_services().save_document(state);
 }
 
 }  // namespace cad::ui

@@ -1,4 +1,4 @@
-#include "ui/state/undo_redo.h"
+#include "ui/commands/undo_redo.h"
 
 #include <array>
 #include <set>
@@ -13,12 +13,13 @@
 #include "document/undo.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/component_commands.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/state/requests.h"
 #include "ui/sketch/sketch_fix_delete.h"
 #include "ui/sketch/sketch_project_geometry.h"
+#include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

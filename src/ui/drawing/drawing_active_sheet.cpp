@@ -1,4 +1,5 @@
 #include "ui/drawing/drawing_active_sheet.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <vector>
 
@@ -6,7 +7,7 @@
 #include "drawing/dimension_text.h"
 #include "drawing/engineering_page.h"
 #include "drawing/sheet_composer.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

@@ -1,6 +1,7 @@
 // Centre annotation and note edits on the working copy.
 
 #include "ui/drawing/drawing_annotation_edits.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <charconv>
 #include <cmath>
@@ -13,7 +14,7 @@
 #include "cad_core/unicode.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_tools.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/length_entry.h"
 
 namespace cad::ui {

@@ -17,10 +17,10 @@
 #include "drawing/sheet_rescale.h"
 #include "json/value_equal.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/drawing/drawing_source_refresh.h"
-#include "ui/state/drawing_working_copy.h"
-#include "ui/state/mate_commands.h"
+#include "ui/drawing/drawing_working_copy.h"
+#include "ui/assembly/mate_commands.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/state/requests.h"
 

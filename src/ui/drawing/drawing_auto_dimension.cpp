@@ -1,6 +1,7 @@
 // Auto Dimension and Hole Callouts on the active sheet.
 
 #include "ui/drawing/drawing_auto_dimension.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <optional>
 #include <utility>
@@ -12,7 +13,7 @@
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_selection_rows.h"
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/state/drawing_bend_table_sheet.h"
+#include "ui/drawing/drawing_bend_table_sheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "document/rebuild_bookkeeping.h"
 #include "document/sheet_params.h"
 #include "drawing/flat_pattern_sheet.h"
-#include "ui/state/drawing_lookups.h"
+#include "ui/drawing/drawing_lookups.h"
 
 namespace cad::ui {
 

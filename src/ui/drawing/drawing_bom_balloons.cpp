@@ -1,6 +1,7 @@
 // Place BOM, the Balloon tool and Auto Balloon.
 
 #include "ui/drawing/drawing_bom_balloons.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,7 +18,7 @@
 #include "drawing/view_components.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_sheet_queries.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

@@ -1,6 +1,7 @@
 #include "ui/drawing/drawing_canvas_frame.h"
 
 #include "ui/drawing/drawing_properties_panel.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <imgui.h>
 
@@ -25,7 +26,7 @@
 #include "ui/kit/draw_list_painter.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/live_drawing_view_commands.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/widgets.h"
 #include "ui/kit/widget_records.h"
 

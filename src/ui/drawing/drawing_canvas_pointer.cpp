@@ -21,7 +21,7 @@
 #include "ui/drawing/drawing_tool_click.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/drawing/drawing_view_edits.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "drawing/sheet_point_checks.h"
 
 namespace cad::ui {

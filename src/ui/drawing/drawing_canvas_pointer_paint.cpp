@@ -11,14 +11,15 @@
 #include "drawing/dimension_render.h"
 #include "drawing/drawing_balloons.h"
 #include "ui/state/app_state.h"
-#include "ui/state/delete_routing.h"
+#include "ui/state/command_services.h"
+#include "ui/state/delete_targets.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/drawing/drawing_canvas_pointer.h"
 #include "ui/drawing/drawing_dimension_tool.h"
 #include "ui/drawing/drawing_sheet_paint.h"
 #include "ui/drawing/drawing_sheet_view.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/widgets.h"
 #include "drawing/sheet_point_checks.h"
 
@@ -211,7 +212,7 @@ void drawing_canvas_pointer_ui(UiContext& ctx, AppState& app, const Response& ca
             if (button(ctx, "Delete view").clicked) {
                 const DeleteTarget target{DeleteTargetKind::DrawingView, {}, view->id};
                 mode.context_view.reset();
-                collect_delete_candidates(app, std::span<const DeleteTarget>(&target, 1));
+                command_services().propose_delete(app, std::span<const DeleteTarget>(&target, 1));
                 ImGui::CloseCurrentPopup();
             }
         } else {

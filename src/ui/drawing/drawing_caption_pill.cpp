@@ -5,8 +5,7 @@
 #include "ui/kit/context.h"
 #include "ui/kit/context_services.h"
 #include "ui/kit/draw_list_painter.h"
-#include "ui/state/status_bar.h"
-#include "ui/state/status_widgets.h"
+#include "ui/kit/status_widgets.h"
 
 namespace cad::ui {
 

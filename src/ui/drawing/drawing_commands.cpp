@@ -2,17 +2,17 @@
 
 #include <utility>
 
-#include "ui/state/app_files.h"
-#include "ui/state/autosave_bookkeeping.h"
-#include "ui/state/command_predicates.h"
+#include "ui/state/file_services.h"
+#include "ui/state/mode_facts.h"
+#include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_auto_dimension.h"
 #include "ui/drawing/drawing_bom_balloons.h"
 #include "ui/drawing/drawing_delete.h"
-#include "ui/state/drawing_files.h"
+#include "ui/state/drawing_tab_files.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_tools.h"
-#include "ui/state/drawing_undo.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_undo.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 
@@ -66,7 +66,7 @@ void cmd_drawing_return_to_model(AppState& state) {
 void answer_return_to_model_prompt(AppState& state, ReturnPromptAnswer answer) {
     switch (answer) {
         case ReturnPromptAnswer::Save:
-            cmd_save_document(state);
+            file_services().save_document(state);
             // Saved, or nothing was there to save: the user asked to go back to the model. A
             // cancelled or failed save keeps the prompt, and the drawing with it.
             if (!drawing_is_unsaved(state)) {
@@ -89,7 +89,7 @@ void return_to_model(AppState& state) {
     // drawing read from a file comes back from its file.
     const bool set_aside = state.drawing_mode->source_mode && !state.drawing_mode->working.views.empty() &&
                            drawing_has_file(state) && !drawing_is_unsaved(state);
-    discard_autosave_backup(state, {DocumentKind::Drawing});
+    file_services().discard_autosave_backup(state, {DocumentKind::Drawing});
     if (state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Drawing)
         state.restored_from_backup.reset();
     state.editor_mode = state.drawing_mode->source_mode == std::uint8_t{3} ? EditorMode::Assembly : EditorMode::Part;

@@ -9,6 +9,7 @@
 #include "document/relative_paths.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
+#include "ui/assembly/assembly_models.h"
 
 namespace cad::ui {
 

@@ -12,7 +12,7 @@
 #include "document/assembly_doc.h"
 #include "drawing/drawing_ir.h"
 #include "file_io/drawing_sources.h"
-#include "ui/state/assembly_models.h"
+#include "ui/state/component_model_cache.h"
 
 namespace cad::ui {
 

@@ -1,6 +1,7 @@
 // Deleting the drawing selection and the single deletions it is made of.
 
 #include "ui/drawing/drawing_delete.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
 
@@ -13,7 +14,7 @@
 #include "ui/drawing/drawing_annotation_edits.h"
 #include "ui/drawing/drawing_symbol_edit.h"
 #include "ui/drawing/drawing_tools.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

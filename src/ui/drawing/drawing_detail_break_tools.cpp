@@ -1,4 +1,5 @@
 #include "ui/drawing/drawing_detail_break_tools.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
 
@@ -13,7 +14,7 @@
 #include "drawing/view_detail.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_tools.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

@@ -14,7 +14,7 @@
 #include "ui/drawing/drawing_edge_geometry.h"
 #include "ui/drawing/drawing_pick_utils.h"
 #include "ui/drawing/drawing_tools.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

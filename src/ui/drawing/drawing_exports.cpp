@@ -23,8 +23,9 @@
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_shapes.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/standard_drawing_views.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 

@@ -1,6 +1,6 @@
 // The note under a click and the notes layer.
 
-#include "ui/state/drawing_lookups.h"
+#include "ui/drawing/drawing_lookups.h"
 
 #include <cmath>
 #include <utility>

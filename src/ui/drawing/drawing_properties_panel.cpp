@@ -1,4 +1,5 @@
 #include "ui/drawing/drawing_properties_panel.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <utility>
 
@@ -8,7 +9,7 @@
 #include "ui/drawing/drawing_refresh_block.h"
 #include "ui/drawing/drawing_sheet_properties.h"
 #include "ui/drawing/drawing_view_edit_sections.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

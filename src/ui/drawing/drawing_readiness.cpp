@@ -5,10 +5,11 @@
 #include "assembly/assembly_edits.h"
 #include "document/bodies.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/command_predicates.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/state/component_state.h"
+#include "ui/drawing/drawing_source_checks.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 
@@ -68,6 +69,26 @@ bool check_drawing_export(const AppState& state) {
 std::string drawing_readiness_refusal(const AppState& state) {
     if (state.editor_mode == EditorMode::Drawing) return "No drawing sheet to export";
     return "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing";
+}
+
+bool model_ready_for_drawing(const AppState& s) {
+    if (!part_rebuilt_cleanly(s)) return false;
+    return std::ranges::any_of(s.rebuild_result.bodies,
+                               [&](const BodyEntry& body) { return is_body_visible(s.part, body.body); });
+}
+
+bool open_sheet_with_views(const AppState& s) {
+    return s.editor_mode == EditorMode::Drawing && drawing_sheet_has_views(*s.drawing_mode);
+}
+
+std::optional<std::string_view> drawing_section_source_refusal(const AppState& s) {
+    return drawing_section_source_refusal_text(s);
+}
+
+std::optional<std::string_view> standard_three_view_blocker(const AppState& s) {
+    if (s.editor_mode != EditorMode::Drawing) return "Open a drawing first.";
+    if (!s.drawing_mode->working.views.empty()) return "Standard 3 View fills an empty sheet: use Add Sheet first.";
+    return drawing_section_source_refusal(s);
 }
 
 }  // namespace cad::ui

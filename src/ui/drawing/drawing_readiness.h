@@ -5,11 +5,24 @@
 // state on the user-interface thread; the registry's availability rules call them every frame,
 // so they only look at fields and the tab's model cache.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace cad::ui {
 
 struct AppState;
+
+// The part rebuilt cleanly (no rebuild wanted or in flight, no failed active feature, no rebuild
+// errors or messages, no feature being created or edited) and shows at least one body.
+bool model_ready_for_drawing(const AppState& state);
+// Drawing mode with views on the open sheet.
+bool open_sheet_with_views(const AppState& state);
+// Why the drawing cannot cut new views from its source model; none: it can.
+std::optional<std::string_view> drawing_section_source_refusal(const AppState& state);
+// Why Standard 3 View cannot fill the open sheet; none: it can. Drawing mode, an empty sheet, then
+// the source refusal.
+std::optional<std::string_view> standard_three_view_blocker(const AppState& state);
 
 // True when the assembly can be drawn: it is not waiting for a refresh, no component is being
 // moved or dragged (assembly mode), and every component that is shown (not suppressed, visible

@@ -1,4 +1,5 @@
 #include "ui/drawing/drawing_reattach.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@
 #include "drawing/dimension_measure.h"
 #include "ui/drawing/drawing_dimension_tool.h"
 #include "ui/drawing/drawing_edge_picks.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

@@ -1,4 +1,5 @@
 #include "ui/drawing/drawing_reprojection.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@
 #include "drawing/view_placement.h"
 #include "drawing/view_projected.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/drawing_view_projection.h"
 #include "ui/drawing/section_view_projection.h"
 #include "ui/drawing/standard_drawing_views.h"

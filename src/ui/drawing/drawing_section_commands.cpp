@@ -1,4 +1,5 @@
 #include "ui/drawing/drawing_section_commands.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
 
@@ -16,17 +17,17 @@
 #include "drawing/view_section.h"
 #include "ui/state/app_state.h"
 #include "ui/drawing/drawing_source_shapes.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/state/body_owners.h"
 #include "ui/state/component_state.h"
 #include "ui/drawing/drawing_section_line.h"
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/state/drawing_source_checks.h"
+#include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_view_edit_sections.h"
 #include "ui/drawing/drawing_view_edits.h"
 #include "ui/drawing/drawing_view_placement.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/drawing/page_view_projection.h"
 #include "ui/drawing/section_view_projection.h"

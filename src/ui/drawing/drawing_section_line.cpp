@@ -9,7 +9,7 @@
 #include "drawing/dimension_text.h"
 #include "ui/drawing/drawing_edge_geometry.h"
 #include "ui/drawing/drawing_tool_click.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

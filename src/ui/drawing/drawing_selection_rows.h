@@ -15,7 +15,7 @@
 
 #include "cad_core/ids.h"
 #include "ui/state/drawing_mode_state.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
 
 namespace cad {
 struct Document;

@@ -1,10 +1,11 @@
 #include "ui/drawing/drawing_sheet_canvas.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <algorithm>
 
 #include "drawing/engineering_page.h"
 #include "ui/drawing/drawing_active_sheet.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

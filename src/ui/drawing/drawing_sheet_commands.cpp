@@ -2,6 +2,7 @@
 // placements.
 
 #include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +16,7 @@
 #include "drawing/drawing_sheets.h"
 #include "drawing/engineering_page.h"
 #include "file_io/pdf_export.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 
@@ -134,10 +135,6 @@ std::string fit_sheet_scale_command(DrawingModeState& state) {
     const auto scale = drawing_fit_sheet_scale(state);
     if (!scale) return scale.error();
     return fmt::format("Fit sheet scale selected {}", format_scale_label(*scale));
-}
-
-bool drawing_sheet_has_views(const DrawingModeState& state) {
-    return !state.working.views.empty() && !state.working.sheet.layers.empty();
 }
 
 bool sheet_fits_paper(const DrawingModeState& state, const DrawingDocument& document) {

@@ -51,11 +51,6 @@ std::expected<double, std::string> drawing_fit_sheet_scale(DrawingModeState& sta
 // refusal.
 std::string fit_sheet_scale_command(DrawingModeState& state);
 
-// Whether the sheet commands that work on content (Fit Sheet Scale, Auto Dimension, Hole
-// Callouts, Auto Balloon) have anything to work on: at least one view and one sheet layer in the
-// working copy. The executor does nothing, and leaves the status line, when this is false.
-bool drawing_sheet_has_views(const DrawingModeState& state);
-
 // Whether `document`'s active page fits its paper: always while the working copy is not in the
 // Engineering style, else exactly when that page composes as an Engineering page (numbered
 // active index + 1 of the sheet count).

@@ -1,4 +1,4 @@
-#include "ui/state/drawing_source_checks.h"
+#include "ui/drawing/drawing_source_checks.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,15 +9,16 @@
 #include <fmt/format.h>
 
 #include "file_io/drawing_sources.h"
-#include "ui/state/app_files.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_predicates.h"
+#include "ui/state/file_services.h"
+#include "ui/state/mode_facts.h"
 #include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_refresh_block.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_tab_move.h"
 #include "ui/drawing/live_drawing_view_commands.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 
@@ -150,7 +151,7 @@ std::expected<std::string, std::string> load_in_place(AppState& state, const Dra
     if (state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Drawing)
         drawing_restored = state.restored_from_backup;
 
-    open_document_file(state, path, false);
+    file_services().open_document_file(state, path, false);
     std::string message = std::exchange(state.status_text, std::string());
     const EditorMode wanted = assembly ? EditorMode::Assembly : EditorMode::Part;
     const bool opened = state.editor_mode == wanted && state.file_path && same_component_path(*state.file_path, path);
@@ -262,14 +263,6 @@ std::optional<std::string> drawing_source_not_ready_message(const AppState& stat
             "Open the assembly and its drawing from it, or refresh the assembly to a new sheet (Properties).");
     }
     return sheet_refresh_blocker(state);
-}
-
-void mark_drawing_stale_on_configuration_change(AppState& state) {
-    if (!drawing_sheet_has_views(*state.drawing_mode)) return;
-    state.drawing_mode->working.source_stale = true;
-    state.status_text =
-        "Configuration changed \u2014 this drawing retains its previous geometry. Save it before creating a new "
-        "drawing of the updated model.";
 }
 
 // ---- Load source model ----------------------------------------------------------------------------

@@ -17,13 +17,13 @@
 #include "ui/drawing/drawing_dimension_tool.h"
 #include "ui/drawing/drawing_edge_geometry.h"
 #include "ui/drawing/drawing_edge_picks.h"
-#include "ui/state/drawing_lookups.h"
+#include "ui/drawing/drawing_lookups.h"
 #include "ui/drawing/drawing_pick_utils.h"
 #include "ui/drawing/drawing_reattach.h"
 #include "ui/drawing/drawing_symbol_edit.h"
 #include "ui/drawing/drawing_text_fields.h"
 #include "ui/drawing/drawing_tools.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

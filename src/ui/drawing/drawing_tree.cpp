@@ -1,6 +1,7 @@
 // The drawing tree of the left panel in drawing mode.
 
-#include "ui/state/drawing_tree.h"
+#include "ui/drawing/drawing_tree.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -12,11 +13,12 @@
 #include <variant>
 
 #include "ui/state/app_state.h"
-#include "ui/state/delete_routing.h"
+#include "ui/state/command_services.h"
+#include "ui/state/delete_targets.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_dimension_tool.h"
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/page_rows.h"
 #include "ui/part/tree_menus.h"
 #include "ui/kit/widgets.h"
@@ -248,7 +250,7 @@ void drawing_tree(UiContext& ctx, AppState& state) {
     }
     if (sheets.remove) {
         const DeleteTarget target{DeleteTargetKind::DrawingSheet, {}, *sheets.remove};
-        collect_delete_candidates(state, std::span(&target, 1));
+        command_services().propose_delete(state, std::span(&target, 1));
     }
     if (sheets.select) select_drawing_sheet(mode, *sheets.select);
 
@@ -279,7 +281,7 @@ void drawing_tree(UiContext& ctx, AppState& state) {
     if (clicked) click_tree_view(mode, *clicked);
     if (delete_view) {
         const DeleteTarget target{DeleteTargetKind::DrawingView, {}, *delete_view};
-        collect_delete_candidates(state, std::span(&target, 1));
+        command_services().propose_delete(state, std::span(&target, 1));
     }
 
     // ---- counts

@@ -1,11 +1,12 @@
 // Undo, redo and the unsaved-content test of a drawing.
 
-#include "ui/state/drawing_undo.h"
+#include "ui/drawing/drawing_undo.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <utility>
 #include <vector>
 
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

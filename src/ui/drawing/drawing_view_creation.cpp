@@ -1,4 +1,5 @@
 #include "ui/drawing/drawing_view_creation.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <cmath>
 #include <optional>
@@ -13,12 +14,12 @@
 #include "drawing/view_projected.h"
 #include "ui/state/app_state.h"
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/state/drawing_source_checks.h"
+#include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_source_shapes.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_view_placement.h"
 #include "ui/drawing/drawing_view_projection.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/drawing/page_view_projection.h"
 #include "viewport/camera.h"

@@ -1,4 +1,5 @@
 #include "ui/drawing/drawing_view_edits.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
 
@@ -12,7 +13,7 @@
 #include "drawing/view_detail.h"
 #include "drawing/view_edit.h"
 #include "drawing/view_projected.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

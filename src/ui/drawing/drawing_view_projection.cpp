@@ -1,4 +1,5 @@
 #include "ui/drawing/drawing_view_projection.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@
 #include "drawing/drawing_layout.h"
 #include "ui/state/app_state.h"
 #include "ui/drawing/drawing_placement_choices.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/page_view_projection.h"
 
 namespace cad::ui {

@@ -1,6 +1,7 @@
 // The working copy of the active sheet, its baseline and the undo record of sheet edits.
 
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include "ui/drawing/drawing_tools.h"
 
@@ -13,34 +14,6 @@
 #include "drawing/dimension_text.h"
 
 namespace cad::ui {
-
-namespace {
-
-void require_active_sheet(const DrawingDocument& document, const char* operation) {
-    if (document.active_sheet >= document.sheets.size())
-        fatal(
-            fmt::format("{}: active sheet {} of {} sheets", operation, document.active_sheet, document.sheets.size()));
-}
-
-}  // namespace
-
-DrawingDocument collect_drawing_sheets(const DrawingModeState& state) {
-    const DrawingDocument& copy = state.document;
-    require_active_sheet(copy, "collect_drawing_sheets");
-    DrawingDocument out;
-    out.format_version = copy.format_version;
-    out.active_sheet = copy.active_sheet;
-    out.sheets.reserve(copy.sheets.size());
-    for (std::size_t i = 0; i < copy.sheets.size(); ++i) {
-        if (i == copy.active_sheet) {
-            out.sheets.push_back(state.working);
-            out.sheets.back().name = copy.sheets[i].name;
-        } else {
-            out.sheets.push_back(copy.sheets[i]);
-        }
-    }
-    return out;
-}
 
 void clear_drawing_interaction(DrawingModeState& state) {
     state.selected_dimension.reset();

@@ -2,6 +2,7 @@
 // drawing in another tab, or the model's standard drawing made afresh.
 
 #include "ui/drawing/model_drawing.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
 
@@ -33,7 +34,8 @@
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_source_shapes.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
+#include "ui/state/document_tabs.h"
 #include "ui/state/model_drawing_state.h"
 #include "ui/drawing/model_drawing_tabs.h"
 #include "ui/drawing/standard_drawing.h"
@@ -136,6 +138,8 @@ std::string ready_message(const DrawingModeState& mode, const std::optional<std:
 // The new drawing takes the tab's drawing slot, with its baseline as generated so that Discard
 // comes back to it, and the editor shows it.
 void install_drawing(AppState& state, DrawingModeState mode, const std::optional<std::string>& setup) {
+    // Numbered before it is shown, so that the other tabs' drawings are the ones counted.
+    mode.untitled_name = next_document_name(state, "Drawing");
     mode.baseline = collect_drawing_sheets(mode);
     mode.baseline_link = mode.live_source_link;
     mode.baseline_opened_or_saved = false;

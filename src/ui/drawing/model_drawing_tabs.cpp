@@ -11,7 +11,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_component_sources.h"
-#include "ui/state/drawing_files.h"
+#include "ui/state/drawing_tab_files.h"
 #include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_tab_move.h"
 

@@ -1,4 +1,5 @@
 #include "ui/drawing/section_view_projection.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
 
@@ -13,7 +14,7 @@
 #include "ui/state/app_state.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_view_placement.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/page_view_projection.h"
 
 namespace cad::ui {

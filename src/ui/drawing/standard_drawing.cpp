@@ -1,4 +1,5 @@
 #include "ui/drawing/standard_drawing.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
 
@@ -16,7 +17,7 @@
 #include "drawing/hole_callout_placement.h"
 #include "drawing/standard_view_mapping.h"
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/standard_drawing_geometry.h"
 #include "ui/drawing/standard_drawing_views.h"
 

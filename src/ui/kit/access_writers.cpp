@@ -41,7 +41,9 @@ bool label_dimension_value_node(UiContext& ctx, WidgetId id) {
     AccessNode* n = writable(ctx, id);
     if (!n) return false;
     n->label = "Dimension value";
+    // Typed into, as the user does: the value is keys in the focused field, not a text set whole.
     n->add_action(AccessAction::Focus);
+    n->remove_action(AccessAction::SetValue);
     n->disabled = false;
     return true;
 }
@@ -124,7 +126,9 @@ bool label_command_search_node(UiContext& ctx, WidgetId id) {
     AccessNode* n = writable(ctx, id);
     if (!n) return false;
     n->label = "Command search";
+    // Typed into, as the user does: the value is keys in the focused field, not a text set whole.
     n->add_action(AccessAction::Focus);
+    n->remove_action(AccessAction::SetValue);
     n->disabled = false;
     return true;
 }

@@ -93,6 +93,7 @@ struct AccessNode {
 
     [[nodiscard]] bool has_action(AccessAction a) const { return (actions & static_cast<std::uint8_t>(a)) != 0; }
     void add_action(AccessAction a) { actions |= static_cast<std::uint8_t>(a); }
+    void remove_action(AccessAction a) { actions &= static_cast<std::uint8_t>(~static_cast<std::uint8_t>(a)); }
 };
 
 using AccessValue = std::variant<std::monostate, std::string, double>;

@@ -19,16 +19,6 @@ float label_width(UiContext& ctx, std::string_view text) {
                      : ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
 }
 
-// Gives the toolkit control drawn last its node, so that its place and name can be read.
-void name_last_item(UiContext& ctx, AccessRole role, std::string_view name) {
-    if (!ctx.access().active()) return;
-    const Response r = last_item_response(ctx, true);
-    AccessNode& n = ctx.access().node(r.id, current_window_id());
-    n.role = role;
-    n.label = std::string(name);
-    n.bounds = AccessBounds::from(r.rect);
-}
-
 }  // namespace
 
 bool appearance_rows(UiContext& ctx, Appearance& look, std::string_view swatch_name) {
@@ -43,7 +33,7 @@ bool appearance_rows(UiContext& ctx, Appearance& look, std::string_view swatch_n
     float rgb[3] = {look.color[0], look.color[1], look.color[2]};
     ImGui::ColorEdit3("##appearance-color", rgb, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoAlpha);
     const bool colour_done = ImGui::IsItemDeactivatedAfterEdit();
-    name_last_item(ctx, AccessRole::Button, swatch_name);
+    describe_last_item(ctx, AccessRole::Button, swatch_name);
     look.color = {rgb[0], rgb[1], rgb[2]};
     ImGui::Dummy(ImVec2(0, 2));
     ImGui::AlignTextToFramePadding();
@@ -53,7 +43,7 @@ bool appearance_rows(UiContext& ctx, Appearance& look, std::string_view swatch_n
     ImGui::SetNextItemWidth(120);
     ImGui::SliderFloat("##appearance-roughness", &look.roughness, 0.0f, 1.0f, "");
     const bool slider_done = ImGui::IsItemDeactivatedAfterEdit();
-    name_last_item(ctx, AccessRole::Slider, "Roughness");
+    describe_last_item(ctx, AccessRole::Slider, "Roughness");
     ImGui::SameLine(0, gap);
     label(ctx, format_fixed(look.roughness, 2));
     return colour_done || slider_done;

@@ -95,6 +95,11 @@ TypedText ctx_typed_text(UiContext& ctx) {
     return t;
 }
 
+bool ctx_text_edited(UiContext& ctx) {
+    const TypedText typed = ctx_typed_text(ctx);
+    return !typed.text.empty() || typed.backspace || ctx.input().key_pressed(Key::Delete);
+}
+
 bool ctx_escape_pressed(UiContext& ctx) { return ctx.input().key_pressed(Key::Escape); }
 
 TreeEditKeys ctx_tree_edit_keys(UiContext& ctx) {

@@ -54,6 +54,9 @@ struct TypedText {
     bool backspace = false;
 };
 TypedText ctx_typed_text(UiContext& ctx);
+// Whether this frame's keys edit a focused text field: text typed or pasted, Backspace or Delete.
+// True even when the edit leaves the text as it was (a value typed over the same value).
+bool ctx_text_edited(UiContext& ctx);
 bool ctx_escape_pressed(UiContext& ctx);
 
 struct TreeEditKeys {

@@ -30,7 +30,7 @@ struct MenuRowLook {
     int symbol_cell = -1;
     // Why a disabled row cannot be chosen: its hover text and its node's description. Ignored
     // while the row is enabled; none leaves both to the caller.
-    std::optional<std::string_view> disabled_reason;
+    std::optional<std::string_view> disabled_reason{};
 };
 
 // A row with a 16-point icon before its label and the shortcut text at the right, in the dark or

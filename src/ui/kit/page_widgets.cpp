@@ -1,6 +1,7 @@
 #include "ui/kit/page_widgets.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <charconv>
@@ -184,7 +185,6 @@ SelectionBoxRequests pm_selection_box_widget(UiContext& ctx, std::string_view ti
     const FrameColors colors = selection_box_colors(is_dark_style(ctx), active);
     const std::string identity = fmt::format("pm_selection_box{}", title);
     const WidgetId id = ImGui::GetID(identity.c_str());
-    bool over_button = false;
     const Rect frame = selection_box_frame(ctx, colors.fill, colors.border, identity, [&] {
         ImGui::TextUnformatted(data.title.c_str());
         if (!items.empty()) {
@@ -192,13 +192,17 @@ SelectionBoxRequests pm_selection_box_widget(UiContext& ctx, std::string_view ti
             selection_box_clear_button(ctx, data);
         }
         selection_box_list(ctx, items, data, prompt);
-        over_button = ImGui::IsAnyItemHovered();
     });
-    const ImVec2 mouse = ImGui::GetIO().MousePos;
-    const bool on_frame = ImGui::IsWindowHovered() && mouse.x >= frame.min.x && mouse.x < frame.max.x &&
-                          mouse.y >= frame.min.y && mouse.y < frame.max.y;
-    requests.activate = (on_frame && !over_button && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) ||
-                        ctx.access().take_request(id, AccessAction::Click);
+    // The frame is an item of the toolkit's own, so that a click on it is the toolkit's click on
+    // it, as on any button; the buttons inside were submitted first and keep the pointer they are
+    // under.
+    const ImRect bb(ImVec2(frame.min.x, frame.min.y), ImVec2(frame.max.x, frame.max.y));
+    bool pressed = false;
+    if (ImGui::ItemAdd(bb, id)) {
+        bool hovered = false, held = false;
+        pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held);
+    }
+    requests.activate = pressed || ctx.access().take_request(id, AccessAction::Click);
     record_drawn_widget(ctx, id, frame);
     if (ctx.access().active()) {
         const WidgetDescription d = describe_selection_box(title, items.size(), true);

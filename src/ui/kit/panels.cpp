@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <string>
 
+#include "ui/kit/context.h"
+#include "ui/kit/draw_list_painter.h"
+
 namespace cad::ui {
 
 Rect PanelLayout::take_top(float h) {
@@ -181,5 +184,18 @@ MainPanelSizes main_panel_sizes(float width, bool assembly_mode) {
         .default_size = std::min(a, 260.0f), .min_size = 96.0f, .max_size = a, .resizable = true, .separator = true};
     return s;
 }
+
+bool begin_chrome_window(UiContext& ctx, const char* title, float width, bool& open) {
+    ImGui::SetNextWindowSize(ImVec2(width, 0.0f), ImGuiCond_Always);
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    const Color32 fill = ctx.style().visuals.window_fill;
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(to_imgui_color(fill)));
+    const bool shown = ImGui::Begin(title, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::PopStyleColor();
+    name_window_for_access(ctx, title);
+    return shown;
+}
+
+void end_chrome_window() { ImGui::End(); }
 
 }  // namespace cad::ui

@@ -34,6 +34,11 @@ struct PanelOptions {
 // Reserves a panel on `side` of the layout (its size kept per id while resizable) and begins its
 // window; always pair with end_panel(). Returns the panel's rectangle.
 Rect begin_side_panel(UiContext& ctx, PanelLayout& layout, PanelSide side, std::string_view id, const PanelOptions& o);
+// A floating window of the chrome: its title, a fixed width, a close box bound to `open`, the
+// theme's window fill, and a window node for assistive tools. Call end_chrome_window always.
+bool begin_chrome_window(UiContext& ctx, const char* title, float width, bool& open);
+void end_chrome_window();
+
 // Names the toolkit window being drawn (between its Begin and End) for assistive tools and the
 // test mode: one window node with its title and bounds. Every floating window and prompt calls it.
 void name_window_for_access(UiContext& ctx, std::string_view title);

@@ -94,6 +94,17 @@ void describe_widget_impl(UiContext& ctx, const Response& r, WidgetDescription (
     if (kind) ctx.access().emit(AccessEvent{*kind, r.id, std::move(d)});
 }
 
+Response describe_last_item(UiContext& ctx, AccessRole role, std::string_view name,
+                            std::initializer_list<AccessAction> actions) {
+    const Response r = last_item_response(ctx, true);
+    register_node(ctx, r, role, name, actions);
+    return r;
+}
+
+void label_control_by(UiContext& ctx, WidgetId control, WidgetId label) {
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(control) : nullptr) n->labelled_by.push_back(label);
+}
+
 static Response button_impl(UiContext& ctx, std::string_view label, bool enabled, bool small) {
     const std::string text(label);
     const WidgetId id = ImGui::GetID(text.c_str());
@@ -155,9 +166,11 @@ Response text_field(UiContext& ctx, std::string_view label, std::string& text, s
     const WidgetId id = ImGui::GetID(l.c_str());
     honour_focus_request(ctx, id);
     bool replaced = false;
+    bool set = false;
     if (auto v = ctx.access().take_set_value_text(id)) {
         if (ImGui::GetActiveID() == id) ImGui::ClearActiveID();
         replaced = *v != text;
+        set = true;
         text = std::move(*v);
     }
     if (width > 0) ImGui::SetNextItemWidth(width);
@@ -165,7 +178,10 @@ Response text_field(UiContext& ctx, std::string_view label, std::string& text, s
     const bool edited = ImGui::InputTextWithHint(l.c_str(), h.c_str(), &text);
     Response r = last_item_response(ctx, true, true);
     r.changed = edited || replaced;
-    register_node(ctx, r, AccessRole::TextInput, label, {AccessAction::Focus, AccessAction::SetValue});
+    r.value_set = set;
+    // A field that shows no label of its own is named by its hint, which says what it takes.
+    register_node(ctx, r, AccessRole::TextInput, visible_label(label).empty() ? hint : label,
+                  {AccessAction::Focus, AccessAction::SetValue});
     if (auto* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->value = text;
     return r;
 }
@@ -202,7 +218,8 @@ Response label_in(UiContext& ctx, std::string_view text, FontSystem::Resolved re
         }
     }
     Response r = last_item_response(ctx, true);
-    r.id = ImGui::GetID(text.data(), text.data() + text.size());
+    // Salted, so that a label never takes the node of a control that shows the same text.
+    r.id = ImHashStr(text.data(), text.size(), ImGui::GetID("##label"));
     register_node(ctx, r, AccessRole::Label, text, {});
     return r;
 }

@@ -6,6 +6,7 @@
 #include "ui/kit/context.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ struct Response {
     bool has_focus = false;
     bool lost_focus = false;
     bool changed = false;
+    // A text field's text was set by an accessibility request this frame, even to the text it had.
+    bool value_set = false;
 
     void mark_changed() { changed = true; }
 };
@@ -46,14 +49,24 @@ void describe_widget(UiContext& ctx, const Response& r, const F& build) {
         ctx, r, [](const void* s) { return (*static_cast<const F*>(s))(); }, &build);
 }
 
+// Describes the toolkit control added last, one the kit has no wrapper for (a drag field, a
+// colour button), as a node of that role and accessible name taking those actions; its response.
+// An empty name leaves the control to be named by another node (label_control_by).
+Response describe_last_item(UiContext& ctx, AccessRole role, std::string_view name,
+                            std::initializer_list<AccessAction> actions = {AccessAction::Focus});
+// Names `control` by the text of the node `label` (the label or check box that starts its row),
+// as a screen reader names a field by the label beside it.
+void label_control_by(UiContext& ctx, WidgetId control, WidgetId label);
+
 Response button(UiContext& ctx, std::string_view label, bool enabled = true);
 Response small_button(UiContext& ctx, std::string_view label, bool enabled = true);
 Response checkbox(UiContext& ctx, std::string_view label, bool& value, bool enabled = true);
 Response selectable(UiContext& ctx, std::string_view label, bool selected, bool enabled = true);
 // The same at a fixed size in points (a zero axis takes the toolkit's own).
 Response selectable(UiContext& ctx, std::string_view label, bool selected, bool enabled, Pos2 size);
-// A single-line text field; `hint` is shown while it is empty. A set-value request replaces the
-// text and reports the field as changed.
+// A single-line text field; `hint` is shown while it is empty. Its accessible name is its visible
+// label, or the hint when it shows none. A set-value request replaces the text and reports the
+// field as changed.
 Response text_field(UiContext& ctx, std::string_view label, std::string& text, std::string_view hint = {},
                     float width = 0.0f);
 // For a field that follows its label on the same line: never wider than what the row leaves, so

@@ -13,7 +13,7 @@
 #include "ui/kit/appearance_rows.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/menu_items.h"
-#include "ui/state/part_commands.h"
+#include "ui/part/part_commands.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
 
@@ -66,7 +66,7 @@ void material_menu(UiContext& ctx, const AppState& state, MaterialChoice& choice
 
 std::vector<Material> body_material_choices(const Document& document, const BodyId& body) {
     std::vector<Material> out;
-    [&]<std::size_t... I>(std::index_sequence<I...>) { (out.push_back(Material(std::in_place_index<I>)), ...); }
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (out.emplace_back(std::in_place_index<I>), ...); }
     (std::make_index_sequence<std::variant_size_v<Material>>{});
     // Custom carries the density of what the body shows now: choosing it keeps the body's mass
     // until its data is edited, and a body that is Custom already finds its own entry again.
@@ -83,13 +83,16 @@ void body_material_menu(UiContext& ctx, AppState& state, const BodyId& body) {
     const auto& id_bytes = body.bytes();
     const auto* id_text = reinterpret_cast<const char*>(id_bytes.data());
     ImGui::PushID(id_text, id_text + id_bytes.size());
-    label(ctx, "Material");
+    const Response caption = label(ctx, "Material");
     const Material current = body_current_material(state.part, body);
     const std::string preview(is_custom(current) && !body_material_index(state.part, body)
                                   ? part_material_name(state.part)
                                   : std::string(material_display_name(current)));
     std::optional<Material> chosen;
-    if (combo_begin(ctx, "##body_material", preview)) {
+    Response box;
+    const bool open = combo_begin(ctx, "##body_material", preview, &box);
+    label_control_by(ctx, box.id, caption.id);
+    if (open) {
         for (const Material& m : body_material_choices(state.part, body))
             if (selectable(ctx, material_display_name(m), m == current).clicked) chosen = m;
         combo_end();

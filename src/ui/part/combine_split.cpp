@@ -16,11 +16,11 @@
 #include "ui/kit/dialog_rows.h"
 #include "ui/part/feature_rows.h"
 #include "ui/kit/menu_items.h"
-#include "ui/state/sketch_mode_switch.h"
-#include "ui/state/feature_commit.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/part/feature_commit.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
-#include "ui/state/windows_and_dialogs.h"
+#include "ui/kit/panels.h"
 
 namespace cad::ui {
 

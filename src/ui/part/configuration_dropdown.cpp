@@ -6,7 +6,7 @@
 
 #include "ui/kit/access_writers.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_commands.h"
+#include "ui/part/part_commands.h"
 #include "ui/part/tree_menus.h"
 #include "ui/kit/widgets.h"
 
@@ -85,11 +85,12 @@ void configuration_popups(UiContext& ctx, AppState& state) {
     if (tree.configuration_rename) {
         const std::string old_name = *tree.configuration_rename;
         ImGui::PushID("rename-configuration-row");
-        label(ctx, "Rename '" + old_name + "' to:");
+        const Response caption = label(ctx, "Rename '" + old_name + "' to:");
         same_line_if_fits(kNarrowestField);
         const float spacing = ImGui::GetStyle().ItemSpacing.x;
         ImGui::SetNextItemWidth(field_width(140, button_width("OK") + button_width("Cancel") + 2 * spacing));
-        text_field(ctx, "##rename-configuration", tree.configuration_rename_buffer);
+        label_control_by(ctx, text_field(ctx, "##rename-configuration", tree.configuration_rename_buffer).id,
+                         caption.id);
         same_line_if_fits(button_width("OK"));
         if (button(ctx, "OK").clicked) {
             tree.configuration_rename.reset();

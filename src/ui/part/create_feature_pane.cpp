@@ -7,10 +7,10 @@
 
 #include "document/history.h"
 #include "ui/state/app_state.h"
-#include "ui/state/cancel_command.h"
+#include "ui/state/requests.h"
 #include "ui/part/create_page.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/state/feature_commit.h"
+#include "ui/part/feature_commit.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/hole_wizard.h"
@@ -19,11 +19,12 @@
 #include "ui/kit/page_rows.h"
 #include "ui/part/pm_sweep.h"
 #include "ui/part/profile_candidates.h"
-#include "ui/state/profile_commands.h"
+#include "ui/part/profile_commands.h"
 #include "ui/part/quick_feature_rows.h"
 #include "ui/sketch/relations_panel_widgets.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/sketch_facts.h"
 
 namespace cad::ui {
 

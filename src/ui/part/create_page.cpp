@@ -1,4 +1,5 @@
 #include "ui/part/create_page.h"
+#include "ui/state/sketch_facts.h"
 
 #include <algorithm>
 
@@ -10,17 +11,16 @@
 #include "document/history.h"
 #include "ui/state/app_state.h"
 #include "ui/part/feature_options.h"
-#include "ui/state/properties_sections.h"
 #include "ui/part/extrude_sections.h"
 #include "ui/part/feature_checks.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/feature_edit.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/feature_edit.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/hole_wizard.h"
-#include "ui/state/feature_value_checks.h"
-#include "ui/state/pm_boxes.h"
-#include "ui/state/profile_commands.h"
+#include "ui/part/feature_value_checks.h"
+#include "ui/part/pm_boxes.h"
+#include "ui/part/profile_commands.h"
 #include "ui/state/status_texts.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/requests.h"

@@ -1,4 +1,5 @@
-#include "ui/state/deletion_plan.h"
+#include "ui/part/deletion_plan.h"
+#include "ui/state/delete_targets.h"
 
 #include <algorithm>
 #include <set>
@@ -10,19 +11,6 @@
 #include "document/rebuild_plan.h"
 
 namespace cad::ui {
-
-bool same_delete_target(const DeleteTarget& a, const DeleteTarget& b) {
-    if (a.kind != b.kind) return false;
-    if (a.kind == DeleteTargetKind::DrawingView || a.kind == DeleteTargetKind::DrawingSheet) {
-        return a.number == b.number;
-    }
-    return a.id == b.id;
-}
-
-bool is_part_target(const DeleteTarget& target) {
-    return target.kind == DeleteTargetKind::Feature || target.kind == DeleteTargetKind::Sketch ||
-           target.kind == DeleteTargetKind::Sketch3d;
-}
 
 std::vector<SketchId> feature_tree_sketch_order(const Document& document) {
     std::vector<SketchId> order;

@@ -14,11 +14,11 @@
 #include "ui/state/app_state.h"
 #include "ui/part/configuration_dropdown.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/state/part_commands.h"
+#include "ui/part/part_commands.h"
 #include "ui/state/pending_text_field.h"
 #include "ui/kit/page_text.h"
 #include "ui/kit/widgets.h"
-#include "ui/state/windows_and_dialogs.h"
+#include "ui/kit/panels.h"
 
 namespace cad::ui {
 

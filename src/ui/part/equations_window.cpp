@@ -12,11 +12,11 @@
 #include "document/part_edits.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/state/part_commands.h"
+#include "ui/part/part_commands.h"
 #include "ui/state/pending_text_field.h"
 #include "ui/state/requests.h"
 #include "ui/kit/widgets.h"
-#include "ui/state/windows_and_dialogs.h"
+#include "ui/kit/panels.h"
 
 namespace cad::ui {
 

@@ -20,9 +20,9 @@
 #include "ui/part/end_conditions.h"
 #include "ui/part/feature_rows.h"
 #include "ui/kit/menu_items.h"
-#include "ui/state/plane_drag.h"
-#include "ui/state/pm_boxes.h"
-#include "ui/state/sketch_commands.h"
+#include "ui/sketch/sketch_commands.h"
+#include "ui/view3d/plane_drag.h"
+#include "ui/part/pm_boxes.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {

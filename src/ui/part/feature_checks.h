@@ -29,7 +29,7 @@
 #include "document/rebuild_planes.h"
 #include "ui/state/document_session.h"
 #include "ui/state/feature_page_state.h"
-#include "ui/state/feature_value_checks.h"
+#include "ui/part/feature_value_checks.h"
 
 namespace cad::ui {
 

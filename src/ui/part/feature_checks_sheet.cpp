@@ -15,7 +15,7 @@
 #include "ui/state/app_state.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_value_checks_sheet.h"
-#include "ui/state/pm_boxes.h"
+#include "ui/part/pm_boxes.h"
 #include "cad_core/vec_checks.h"
 
 namespace cad::ui {

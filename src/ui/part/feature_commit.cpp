@@ -1,4 +1,4 @@
-#include "ui/state/feature_commit.h"
+#include "ui/part/feature_commit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,14 +9,15 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/state/app_state.h"
-#include "ui/state/profile_commands.h"
+#include "ui/part/profile_commands.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/page_openers.h"
-#include "ui/state/part_commands.h"
-#include "ui/state/pm_command.h"
+#include "ui/part/part_commands.h"
+#include "ui/part/pm_command.h"
+#include "ui/state/page_command.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_mode_switch.h"
-#include "ui/state/status_bar.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 
@@ -105,8 +106,13 @@ bool commit_active_pm(AppState& state) {
     cancel_feature_preview(state);
     const std::size_t before = state.part.features.size();
     if (!taken.sheet_params) {
+        // The positions sketch that the Hole Wizard made is the hole's alone: the command's steps
+        // become the one step of the hole, so that Undo takes the sketch away with it.
+        const bool folds = std::holds_alternative<Hole>(taken.definition) && taken.origin_revision.has_value();
         add_feature(state, std::move(taken.definition), taken.name);
-        return state.part.features.size() > before;
+        const bool added = state.part.features.size() > before;
+        if (added && folds) fold_undo_since_revision(state.part_history, *taken.origin_revision, "add feature");
+        return added;
     }
     const bool conversion = std::holds_alternative<ConvertToSheetMetal>(taken.definition) ||
                             std::holds_alternative<InsertBends>(taken.definition);

@@ -1,4 +1,4 @@
-#include "ui/state/feature_edit.h"
+#include "ui/part/feature_edit.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,13 +9,13 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/state/app_state.h"
-#include "ui/state/profile_commands.h"
+#include "ui/part/profile_commands.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/page_openers.h"
-#include "ui/state/feature_commit.h"
-#include "ui/view3d/feature_handles.h"
-#include "ui/state/feature_value_checks.h"
-#include "ui/state/pm_command.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/feature_handles.h"
+#include "ui/part/feature_value_checks.h"
+#include "ui/state/page_command.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {

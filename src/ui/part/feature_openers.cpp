@@ -13,17 +13,17 @@
 #include "ui/state/app_state.h"
 #include "ui/part/extrude_sections.h"
 #include "ui/part/feature_checks.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/feature_edit.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/feature_edit.h"
 #include "ui/part/feature_options.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/page_openers.h"
-#include "ui/state/feature_value_checks.h"
-#include "ui/state/pm_boxes.h"
-#include "ui/state/profile_commands.h"
+#include "ui/part/feature_value_checks.h"
+#include "ui/part/pm_boxes.h"
+#include "ui/part/profile_commands.h"
 #include "ui/state/status_texts.h"
-#include "ui/state/command_predicates.h"
+#include "ui/state/mode_facts.h"
 #include "ui/part/create_page.h"
 #include "cad_core/vec_checks.h"
 
@@ -320,10 +320,12 @@ void begin_draft(AppState& state) {
     }
     // Faces without a neutral plane start from the default one (the top plane, pulling along +Z).
     if (faces_added && !plane_taken) std::get<Draft>(def).neutral_plane.reset();
-    const bool ready = plane_taken || faces_added;
-    open_page(state, std::move(def), "Draft", ready ? kFacesToDraft : kNeutralPlane);
-    state.status_text =
-        ready ? "Draft: select the faces to draft" : "Draft: select the neutral plane, then the faces to draft";
+    // The page always opens on the faces to draft: without a chosen plane the Neutral Plane box
+    // already shows the default plane as its entry, and a box that looks filled would otherwise
+    // take the first face meant for drafting as the neutral plane. Clicking that box, or one of
+    // the plane buttons, changes the plane.
+    open_page(state, std::move(def), "Draft", kFacesToDraft);
+    state.status_text = "Draft: select the faces to draft";
 }
 
 void begin_split_line(AppState& state) {

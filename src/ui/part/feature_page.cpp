@@ -1,4 +1,5 @@
 #include "ui/part/feature_page.h"
+#include "ui/state/sketch_facts.h"
 
 #include <cmath>
 
@@ -12,10 +13,9 @@
 #include "document/part_edits.h"
 #include "ui/state/app_state.h"
 #include "ui/part/extrude_sections.h"
-#include "ui/state/properties_sections.h"
 #include "ui/part/feature_checks.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/feature_edit.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/feature_edit.h"
 #include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_options.h"
 #include "ui/part/page_openers.h"
@@ -23,16 +23,17 @@
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_sections_b.h"
 #include "ui/part/feature_summaries.h"
-#include "ui/state/feature_value_checks.h"
+#include "ui/part/feature_value_checks.h"
 #include "ui/part/hole_wizard.h"
 #include "ui/part/pattern_shortcuts.h"
-#include "ui/state/pm_boxes.h"
+#include "ui/part/pm_boxes.h"
 #include "ui/part/profile_axis.h"
-#include "ui/state/profile_commands.h"
+#include "ui/part/profile_commands.h"
 #include "ui/part/revolve_pages.h"
 #include "ui/part/sheet_metal_panes.h"
 #include "ui/state/status_texts.h"
 #include "ui/part/create_page.h"
+#include "ui/part/edit_target_actions.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/requests.h"
 #include "ui/kit/widgets.h"
@@ -115,7 +116,7 @@ bool helix_rows(UiContext& ctx, UnitSystem units, Helix& h) {
     ImGui::SameLine();
     float revolutions = static_cast<float>(h.revolutions);
     ImGui::DragFloat("##revolutions", &revolutions, 0.1f, 0.01f, 1000.0f, "%.2f", ImGuiSliderFlags_AlwaysClamp);
-    last_item_response(ctx, true);
+    describe_last_item(ctx, AccessRole::Slider, "Revolutions");
     if (static_cast<double>(revolutions) != h.revolutions && static_cast<float>(h.revolutions) != revolutions) {
         h.revolutions = revolutions;
         changed = true;

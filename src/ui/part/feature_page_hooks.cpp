@@ -4,10 +4,10 @@
 #include "ui/part/create_page.h"
 #include "ui/state/edit_target.h"
 #include "ui/part/feature_page.h"
-#include "ui/state/feature_edit.h"
+#include "ui/part/feature_edit.h"
 #include "ui/part/hole_wizard.h"
 #include "ui/part/plane_pages.h"
-#include "ui/state/pm_command.h"
+#include "ui/part/pm_command.h"
 #include "ui/part/pm_reference.h"
 #include "ui/part/revolve_pages.h"
 

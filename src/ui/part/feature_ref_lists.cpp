@@ -4,7 +4,8 @@
 
 #include "geometry/reference_resolve.h"
 #include "ui/state/app_state.h"
-#include "ui/state/sketch_commands.h"
+#include "ui/sketch/sketch_commands.h"
+#include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {
 

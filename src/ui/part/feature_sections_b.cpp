@@ -23,12 +23,13 @@
 #include "ui/kit/pm_item_labels.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/part/reference_rows.h"
-#include "ui/state/sketch_commands.h"
+#include "ui/sketch/sketch_commands.h"
 #include "ui/state/status_texts.h"
 #include "ui/kit/style.h"
 #include "ui/view3d/topology_labels.h"
 #include "ui/kit/widgets.h"
 #include "cad_core/vec_checks.h"
+#include "ui/state/plane_summary.h"
 
 namespace cad::ui {
 
@@ -363,7 +364,7 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 float angle = static_cast<float>(d.angle_deg);
                 ImGui::DragFloat("##move-angle", &angle, 1.0f, -360.0f, 360.0f, "%.2f deg",
                                  ImGuiSliderFlags_AlwaysClamp);
-                last_item_response(ctx, true);
+                describe_last_item(ctx, AccessRole::Slider, "Angle");
                 if (static_cast<float>(d.angle_deg) != angle) {
                     d.angle_deg = angle;
                     c = true;

@@ -12,8 +12,8 @@
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "ui/state/app_state.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/pm_boxes.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/pm_boxes.h"
 
 namespace cad::ui {
 
@@ -32,15 +32,6 @@ std::string six_decimals(double value) {
 
 std::string length_text(double mm, UnitSystem units) {
     return six_decimals(mm / mm_per_unit(units)) + std::string(unit_suffix(units));
-}
-
-std::string_view plane_name(RefPlane plane) {
-    switch (plane) {
-        case RefPlane::XY: return "Top";
-        case RefPlane::YZ: return "Right";
-        case RefPlane::XZ: return "Front";
-    }
-    return "Top";
 }
 
 }  // namespace
@@ -65,41 +56,6 @@ std::string revolve_axis_description(Vec2 origin, Vec2 direction, UnitSystem uni
     if (degrees >= 180.0) degrees -= 180.0;
     return fmt::format("Axis: through ({}, {}) at {}° from sketch X", length_text(origin[0], units),
                        length_text(origin[1], units), six_decimals(degrees));
-}
-
-std::string plane_definition_summary(const PlaneRef& plane) {
-    return std::visit(
-        [](const auto& p) -> std::string {
-            using T = std::decay_t<decltype(p)>;
-            if constexpr (std::is_same_v<T, plane_ref::Reference>) {
-                return fmt::format("On the {} plane.", plane_name(p.value));
-            } else if constexpr (std::is_same_v<T, plane_ref::Face>) {
-                return "On a planar model face.";
-            } else if constexpr (std::is_same_v<T, plane_ref::Offset>) {
-                const PlaneRef& base = *p.base;
-                if (const auto* standard = std::get_if<plane_ref::Reference>(&base.as_variant())) {
-                    const std::string number = format_number(p.distance);
-                    return fmt::format("{} {}{} mm along its normal.", plane_name(standard->value),
-                                       number.starts_with('-') ? "" : "+", number);
-                }
-                if (std::holds_alternative<plane_ref::Face>(base.as_variant()))
-                    return fmt::format("Offset {} mm from a planar face.", format_number(p.distance));
-                return fmt::format("Offset {} mm from its base plane.", format_number(p.distance));
-            } else if constexpr (std::is_same_v<T, plane_ref::AtAngle>) {
-                return fmt::format("At {} degrees to its base plane, about an edge or axis.",
-                                   format_number(p.angle_deg));
-            } else if constexpr (std::is_same_v<T, plane_ref::ThreePoint>) {
-                return "Through three points.";
-            } else if constexpr (std::is_same_v<T, plane_ref::MidPlane>) {
-                return "Midway between two planes.";
-            } else if constexpr (std::is_same_v<T, plane_ref::ParallelAtPoint>) {
-                return "Parallel to its base plane, through a point.";
-            } else {
-                static_assert(std::is_same_v<T, plane_ref::Datum>, "every plane reference has its summary");
-                return "On another datum plane, following its edits.";
-            }
-        },
-        plane.as_variant());
 }
 
 std::uint8_t hole_kind_class(const HoleKind& kind) {

@@ -11,7 +11,7 @@
 #include "cad_core/vec.h"
 #include "document/feature_hole.h"
 #include "document/feature_refs.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
 #include "ui/state/plane_summary.h"
 
 namespace cad::ui {

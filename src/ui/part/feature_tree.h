@@ -14,7 +14,7 @@
 #include "document/document.h"
 #include "ui/state/feature_tree_state.h"
 #include "ui/kit/keys.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
 
 namespace cad::ui {
 

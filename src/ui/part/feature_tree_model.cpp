@@ -12,8 +12,9 @@
 #include "cad_core/format.h"
 #include "ui/state/app_state.h"
 #include "ui/state/app_command_dispatch.h"
-#include "ui/state/delete_routing.h"
-#include "ui/state/feature_edit.h"
+#include "ui/state/command_services.h"
+#include "ui/state/delete_targets.h"
+#include "ui/part/feature_edit.h"
 #include "ui/part/feature_tree.h"
 #include "ui/state/requests.h"
 
@@ -191,7 +192,7 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
         case M::Rename: begin_rename(tree, RenameKind::Feature, feature.bytes(), node->name); return;
         case M::Delete: {
             const std::vector<DeleteTarget> targets = tree_item_delete_targets(state, DeleteTarget::feature(feature));
-            collect_delete_candidates(state, targets);
+            command_services().propose_delete(state, targets);
             return;
         }
         case M::Configure:

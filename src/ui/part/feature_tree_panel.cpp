@@ -6,24 +6,25 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "platform/user_files.h"
-#include "ui/state/app_files.h"
+#include "ui/state/session_summaries.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_panel_sections.h"
 #include "ui/kit/box_list_rows.h"
 #include "ui/kit/page_rows.h"
 #include "ui/part/configuration_dropdown.h"
-#include "ui/state/delete_routing.h"
+#include "ui/state/command_services.h"
+#include "ui/state/delete_targets.h"
 #include "ui/kit/draw_list_painter.h"
-#include "ui/state/drawing_tree.h"
+#include "ui/part/edit_target_actions.h"
 #include "ui/state/edit_target.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/feature_tree_view.h"
 #include "ui/kit/input_queries.h"
-#include "ui/state/part_commands.h"
+#include "ui/part/part_commands.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/theme_visuals.h"
 #include "ui/part/tree_menus.h"
@@ -34,6 +35,15 @@
 namespace cad::ui {
 
 namespace {
+
+std::array<ModeTreePanel, static_cast<std::size_t>(EditorMode::Drawing) + 1>& mode_tree_panels() {
+    static std::array<ModeTreePanel, static_cast<std::size_t>(EditorMode::Drawing) + 1> panels{};
+    return panels;
+}
+
+void show_mode_tree_panel(UiContext& ctx, AppState& state) {
+    if (ModeTreePanel panel = mode_tree_panels()[static_cast<std::size_t>(state.editor_mode)]) panel(ctx, state);
+}
 
 constexpr std::size_t kHeaderFill = 1;
 constexpr std::size_t kTabFill = 2;
@@ -272,7 +282,7 @@ void rename_and_delete_keys(UiContext& ctx, AppState& state) {
     if (keys.f2) {
         begin_rename_of_selection(state);
     } else if (keys.delete_key && (first == SelectionKind::Sketch || first == SelectionKind::Feature)) {
-        collect_delete_candidates(state, part_delete_targets(state));
+        command_services().propose_delete(state, part_delete_targets(state));
     }
 }
 
@@ -532,6 +542,10 @@ bool tree_owns_keyboard(UiContext& ctx, const AppState& state) {
     return !ImGui::GetIO().WantTextInput;
 }
 
+void install_mode_tree_panel(EditorMode mode, ModeTreePanel panel) {
+    mode_tree_panels()[static_cast<std::size_t>(mode)] = panel;
+}
+
 void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
     const TreePalette& palette = tree_palette(ctx.dark_mode());
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -547,10 +561,10 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
         // An assembly's left panel is its task panel (or the exploded view editor in its place);
         // a drawing's is the drawing tree.
         if (state.editor_mode == EditorMode::Assembly) {
-            explode_steps_panel(ctx, state);
+            show_mode_tree_panel(ctx, state);
         } else {
             ImGui::BeginChild("drawing-tree-scroll", ImVec2(0, 0), false);
-            drawing_tree(ctx, state);
+            show_mode_tree_panel(ctx, state);
             ImGui::EndChild();
         }
         return;

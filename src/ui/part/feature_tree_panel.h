@@ -2,9 +2,10 @@
 // The left panel of a part window: the Tree and Configurations tabs with the filter row, the
 // tree's keyboard (arrows, F2, Delete, Ctrl+F, Shift+F10) and its focus; or, while something is
 // edited, the page header with Apply and Cancel, the reason Apply is blocked and the page body
-// with the pick prompts. The frame calls it through FrameServices (install_feature_tree_services,
-// cad_app.h); UI thread only.
+// with the pick prompts; in assembly and drawing mode the panel their wings installed. The frame
+// calls it through FrameServices (install_feature_tree_services, cad_app.h); UI thread only.
 #include "ui/kit/context.h"
+#include "ui/state/document_session.h"
 #include "ui/state/edit_target.h"
 
 namespace cad::ui {
@@ -12,6 +13,12 @@ namespace cad::ui {
 struct AppState;
 
 void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel);
+
+// The left panel of a mode whose wing stands above the part's (the assembly's task panel, the
+// drawing tree): each such wing's panel is installed at start-up; a mode without one leaves the
+// panel empty.
+using ModeTreePanel = void (*)(UiContext& ctx, AppState& state);
+void install_mode_tree_panel(EditorMode mode, ModeTreePanel panel);
 
 // The body of a page that only waits for a pick: title, instruction and note (and the candidate
 // sketches of Jog and Sketched Bend); other targets go to the page hook.

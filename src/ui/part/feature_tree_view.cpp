@@ -12,19 +12,19 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/kit/access_descriptions.h"
-#include "ui/state/app_command_availability.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_predicates.h"
+#include "ui/state/command_services.h"
+#include "ui/state/mode_facts.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/feature_tree_model.h"
 #include "ui/part/tree_menus.h"
 #include "ui/part/tree_rows_folders.h"
 #include "ui/kit/painter.h"
-#include "ui/state/part_commands.h"
+#include "ui/part/part_commands.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_commands.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widget_records.h"
+#include "ui/sketch/sketch_commands.h"
 
 namespace cad::ui {
 
@@ -328,7 +328,7 @@ void bend_rows(TreeFrame& frame, const std::vector<BendRecord>& bends) {
 void flat_pattern_row(TreeFrame& frame, AppState& state) {
     const bool flattened = flat_pattern_shown(state);
     const AppCommand toggle{CommandKind::ToggleFlatPattern};
-    const bool available = flattened || is_command_available(state, toggle);
+    const bool available = flattened || command_services().is_available(state, toggle);
     const TreeRowState rs{1, 2, false, false};
     TreeRow row = tree_row_begin(frame, rs, "Flat-Pattern");
     row_prologue(frame, row, rs);
@@ -337,7 +337,8 @@ void flat_pattern_row(TreeFrame& frame, AppState& state) {
     set_hover(row, flattened ? "The part is flattened. Right-click to fold it." : "Right-click to flatten the part.");
     bool chosen = false;
     if (begin_row_menu(frame, row, "flat-pattern", std::nullopt)) {
-        const std::string reason = available ? std::string() : std::string(command_unavailable_reason(state, toggle));
+        const std::string reason =
+            available ? std::string() : std::string(command_services().unavailable_reason(state, toggle));
         flat_pattern_folder_menu(frame.ctx, state, flattened,
                                  available ? std::nullopt : std::optional<std::string_view>(reason), chosen);
         ImGui::EndPopup();

@@ -1,6 +1,6 @@
 // The value rule chains of the feature kinds, and the placeholder and wizard-size services.
 
-#include "ui/state/feature_value_checks.h"
+#include "ui/part/feature_value_checks.h"
 
 #include <cmath>
 #include <numbers>

@@ -8,7 +8,7 @@
 #include "sheet_metal/flange_rules.h"
 #include "sheet_metal/hem_jog_rules.h"
 #include "sheet_metal/sketched_bend_checks.h"
-#include "ui/state/feature_value_checks.h"
+#include "ui/part/feature_value_checks.h"
 
 namespace cad::ui {
 

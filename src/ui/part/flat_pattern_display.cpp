@@ -1,4 +1,4 @@
-#include "ui/state/flat_pattern_display.h"
+#include "ui/part/flat_pattern_display.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include "drawing/drawing_pens.h"
 #include "sheet_metal/flat_pattern_entry.h"
 #include "sheet_metal/flat_pattern_outputs.h"
-#include "ui/state/plane_drag.h"
+#include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {
 

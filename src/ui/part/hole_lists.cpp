@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "ui/state/hole_sizes.h"
+#include "ui/part/hole_sizes.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {

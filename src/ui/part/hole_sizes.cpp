@@ -1,4 +1,4 @@
-#include "ui/state/hole_sizes.h"
+#include "ui/part/hole_sizes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,17 +73,6 @@ std::uint8_t type_of_kind(const HoleKind& kind) {
 }
 
 }  // namespace
-
-HoleWizardState hole_wizard_state_default() {
-    HoleWizardState s;
-    s.diameter = clearance_hole_diameter(3, fit_index(ClearanceFit::Normal));
-    const auto [cb_d, cb_depth] = counterbore_dimensions(3);
-    s.cb_diameter = cb_d;
-    s.cb_depth = cb_depth;
-    s.cs_diameter = cb_d;
-    s.cs_angle = 90 * kDegToRad;
-    return s;
-}
 
 std::span<const std::string_view> hole_size_names(HoleStandard standard) {
     switch (standard) {

@@ -10,10 +10,12 @@
 #include "ui/part/feature_rows.h"
 #include "ui/part/hole_panes.h"
 #include "ui/kit/menu_items.h"
-#include "ui/state/profile_commands.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/part/profile_commands.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/hole_sizes.h"
+#include "ui/state/sketch_facts.h"
 
 namespace cad::ui {
 

@@ -5,9 +5,10 @@
 #include <array>
 
 #include "ui/state/app_state.h"
-#include "ui/state/sketch_commands.h"
 #include "ui/kit/unit_field.h"
 #include "ui/kit/widgets.h"
+#include "ui/sketch/sketch_commands.h"
+#include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {
 

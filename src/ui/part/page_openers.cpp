@@ -8,10 +8,12 @@
 #include "document/history.h"
 #include "ui/part/feature_checks.h"
 #include "ui/state/app_state.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/profile_commands.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/profile_commands.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/part/pm_command.h"
+#include "ui/state/edit_target.h"
 
 namespace cad::ui {
 

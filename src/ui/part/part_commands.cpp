@@ -1,6 +1,7 @@
-#include "ui/state/part_commands.h"
+#include "ui/part/part_commands.h"
 
 #include "ui/state/document_tabs.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,14 +19,12 @@
 #include "document/part_edits.h"
 #include "file_io/reference_mesh.h"
 #include "json/text.h"
-#include "ui/state/app_files.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_source_checks.h"
 #include "ui/part/feature_tree_model.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_summaries.h"
-#include "ui/state/sheet_metal_commands.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/part/sheet_metal_commands.h"
+#include "ui/sketch/sketch_mode_switch.h"
 
 namespace cad::ui {
 

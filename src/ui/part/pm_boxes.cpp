@@ -1,7 +1,7 @@
 // The boxes as data: which boxes a definition has, their titles, classes and entries, the active
 // box, the pick filter it asks for, the missing-selection prompt and the rows a box shows. The
 // pick checks and edits are in pm_boxes_picks.cpp.
-#include "ui/state/pm_boxes.h"
+#include "ui/part/pm_boxes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
 #include "ui/state/app_state.h"
+#include "ui/state/status_texts.h"
 #include "ui/kit/page_text.h"
 #include "ui/view3d/topology_labels.h"
 #include "ui/part/pm_boxes_support.h"
@@ -393,12 +394,15 @@ PlaneRef plane_ref_from_direction(const Vec3& normal, const Vec3& origin) {
 
 std::vector<BoxRow> selection_box_rows(const AppState& state, const BoxTarget& target, SelectionBox box) {
     std::vector<BoxRow> rows;
-    std::array<int, 3> counts{};
     const bool whole_faces = box == SelectionBox::ItemsToFillet || box == SelectionBox::ItemsToChamfer;
     for (const BoxItem& item : selection_box_items(*target.definition, box)) {
         if (const GeometryRef* g = item.geometry()) {
-            const int n = ++counts[static_cast<std::size_t>(g->kind)];
-            std::string text = fmt::format("{} {}", topo_word(g->kind), n);
+            // Named as the status line names the selection that shows the entry ("Face 5 of
+            // Extrude1"), so that a row and the face it lists can be told for the same.
+            const std::optional<SelectionItem> shown = selection_item_of_ref(state, *g);
+            std::string text =
+                fmt::format("{} {} of {}", topo_word(g->kind), std::uint64_t{shown ? shown->index : 0} + 1,
+                            feature_name_or(state.part, g->owning_feature, "(deleted feature)"));
             if (whole_faces && g->kind == TopoKind::Face) text += " (all edges)";
             rows.push_back({std::move(text), box_item_is_stale(state, target, *g)});
         } else {

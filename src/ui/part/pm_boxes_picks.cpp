@@ -13,8 +13,8 @@
 #include "geometry/tangent_chain.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/topology_labels.h"
-#include "ui/state/plane_drag.h"
-#include "ui/state/pm_boxes.h"
+#include "ui/view3d/plane_drag.h"
+#include "ui/part/pm_boxes.h"
 #include "ui/part/pm_boxes_support.h"
 #include "cad_core/vec_checks.h"
 

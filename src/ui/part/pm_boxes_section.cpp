@@ -1,7 +1,7 @@
 // One selection box on a feature page: its rows drawn through the shared box widget, and the
 // widget's requests (remove a row, Clear, activate) applied to the page's definition.
 #include "ui/state/app_state.h"
-#include "ui/state/pm_boxes.h"
+#include "ui/part/pm_boxes.h"
 #include "ui/kit/page_widgets.h"
 
 namespace cad::ui {

@@ -7,7 +7,7 @@
 #include "cad_core/vec.h"
 #include "document/feature_def.h"
 #include "document/rebuild_records.h"
-#include "ui/state/pm_boxes.h"
+#include "ui/part/pm_boxes.h"
 
 namespace cad::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/state/pm_command.h"
+#include "ui/part/pm_command.h"
 
 #include <fmt/format.h>
 
@@ -6,9 +6,10 @@
 
 #include "document/history.h"
 #include "ui/state/app_state.h"
-#include "ui/state/profile_commands.h"
+#include "ui/part/profile_commands.h"
 #include "ui/part/feature_checks.h"
-#include "ui/state/feature_commit.h"
+#include "ui/part/feature_commit.h"
+#include "ui/state/page_command.h"
 
 namespace cad::ui {
 
@@ -93,11 +94,6 @@ std::optional<std::string> pm_feature_draft(const AppState& state) {
     if (auto reason = check_sheet_conversion_draft(state)) return reason;
     if (auto failure = new_feature_preview_failure(state, *built)) return "The feature fails to build: " + *failure;
     return std::nullopt;
-}
-
-std::optional<PickFilter> pm_command_pick_filter(const AppState& state) {
-    if (!state.pm_command) return std::nullopt;
-    return state.pm_command->command->pick_filter();
 }
 
 }  // namespace cad::ui

@@ -18,6 +18,7 @@
 #include "ui/part/profile_candidates.h"
 #include "ui/part/sweep_candidates.h"
 #include "ui/view3d/topology_labels.h"
+#include "ui/part/pm_command.h"
 
 namespace cad::ui {
 

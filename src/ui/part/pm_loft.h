@@ -9,8 +9,8 @@
 
 #include "cad_core/ids.h"
 #include "document/feature_def.h"
-#include "ui/state/pick_candidates.h"
-#include "ui/state/pm_command.h"
+#include "ui/state/selection_item.h"
+#include "ui/state/page_command.h"
 
 namespace cad::ui {
 

@@ -20,7 +20,7 @@
 #include "document/feature_def.h"
 #include "document/rebuild_records.h"
 #include "geometry/reference.h"
-#include "ui/state/pm_command.h"
+#include "ui/state/page_command.h"
 
 namespace cad::ui {
 

@@ -23,7 +23,8 @@
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/state/app_state.h"
-#include "ui/state/pm_command.h"
+#include "ui/part/pm_command.h"
+#include "ui/state/page_command.h"
 
 namespace cad::ui::pattern_pages {
 

@@ -19,9 +19,10 @@
 
 #include "document/feature_body.h"
 #include "document/feature_refs.h"
+#include "document/history.h"
 #include "geometry/profile.h"
 #include "ui/state/overlay_hooks.h"
-#include "ui/state/pm_command.h"
+#include "ui/state/page_command.h"
 
 namespace cad::ui {
 
@@ -36,6 +37,12 @@ struct PickedReference {
 
 // "Top Plane", "Right Plane", "Front Plane" for the standard planes 0, 1, 2.
 std::string standard_plane_label(std::uint8_t index);
+
+// Whether the part holds a feature of that id: a picked reference whose feature went away is dropped.
+inline bool part_has_feature(const Document& document, const FeatureId& id) {
+    return find_feature(document, id) != nullptr;
+}
+
 // The text with its first character lower-cased.
 std::string lowercase_first(std::string_view text);
 // Among x, y, z the first component whose magnitude is within 1e-9 of the vector's length of the

@@ -69,30 +69,28 @@ PickResult other_pick(const SelectionItem& item, const PmPickContext& context) {
     }
 }
 
-bool exists(const Document& document, const FeatureId& id) { return find_feature(document, id) != nullptr; }
-
 bool pick_targets_exist(const Document& document, const AxisPick& pick) {
     return std::visit(
         [&](const auto& data) {
             using D = std::decay_t<decltype(data)>;
             if constexpr (std::is_same_v<D, LineRef>) {
                 if (const auto* edge = std::get_if<line_ref::Edge>(&data))
-                    return exists(document, edge->value.owning_feature);
-                return exists(document, std::get<line_ref::ReferenceAxis>(data).value);
+                    return part_has_feature(document, edge->value.owning_feature);
+                return part_has_feature(document, std::get<line_ref::ReferenceAxis>(data).value);
             } else if constexpr (std::is_same_v<D, PlaneRef>) {
                 for (const FeatureId& id : plane_ref_ids(data))
-                    if (!exists(document, id)) return false;
+                    if (!part_has_feature(document, id)) return false;
                 return true;
             } else if constexpr (std::is_same_v<D, AxisPoint>) {
                 if (const auto* vertex = std::get_if<axis_point::Vertex>(&data))
-                    return exists(document, vertex->value.owning_feature);
+                    return part_has_feature(document, vertex->value.owning_feature);
                 const auto& sketch_point = std::get<axis_point::SketchPoint>(data);
                 const auto sketch = document.sketches.find(sketch_point.sketch);
                 return sketch != document.sketches.end() &&
                        sketch->second.sketch.entities.contains(sketch_point.entity);
             } else {
                 static_assert(std::is_same_v<D, GeometryRef>, "every axis pick is checked");
-                return exists(document, data.owning_feature);
+                return part_has_feature(document, data.owning_feature);
             }
         },
         pick.data);

@@ -11,6 +11,7 @@
 #include "ui/kit/page_widgets.h"
 #include "ui/part/reference_checks.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/pm_command.h"
 
 namespace cad::ui {
 

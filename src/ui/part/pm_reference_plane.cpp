@@ -80,23 +80,23 @@ std::optional<std::expected<PickedReference, std::string>> other_reference(const
     }
 }
 
-bool exists(const Document& document, const FeatureId& id) { return find_feature(document, id) != nullptr; }
-
 // Whether what a reference rests on is still in the document.
 bool reference_exists(const Document& document, const PickedReference& picked) {
     if (const auto* plane = std::get_if<PlaneRef>(&picked.ref)) {
         for (const FeatureId& id : plane_ref_ids(*plane))
-            if (!exists(document, id)) return false;
+            if (!part_has_feature(document, id)) return false;
         return true;
     }
     if (const auto* line = std::get_if<LineRef>(&picked.ref)) {
-        if (const auto* edge = std::get_if<line_ref::Edge>(line)) return exists(document, edge->value.owning_feature);
-        return exists(document, std::get<line_ref::ReferenceAxis>(*line).value);
+        if (const auto* edge = std::get_if<line_ref::Edge>(line))
+            return part_has_feature(document, edge->value.owning_feature);
+        return part_has_feature(document, std::get<line_ref::ReferenceAxis>(*line).value);
     }
     const auto& point = std::get<ModelPointRef>(picked.ref);
     if (const auto* vertex = std::get_if<point_ref::Vertex>(&point))
-        return exists(document, vertex->value.owning_feature);
-    if (const auto* feature = std::get_if<point_ref::ReferencePoint>(&point)) return exists(document, feature->value);
+        return part_has_feature(document, vertex->value.owning_feature);
+    if (const auto* feature = std::get_if<point_ref::ReferencePoint>(&point))
+        return part_has_feature(document, feature->value);
     const auto& sketch_point = std::get<point_ref::SketchPoint>(point);
     return document.sketches.contains(sketch_point.sketch);
 }

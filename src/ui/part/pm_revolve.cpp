@@ -15,14 +15,16 @@
 #include "ui/state/app_state.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/part/page_openers.h"
-#include "ui/state/pm_command.h"
+#include "ui/part/pm_command.h"
+#include "ui/state/page_command.h"
 #include "ui/part/profile_axis.h"
 #include "ui/part/profile_candidates.h"
-#include "ui/state/profile_commands.h"
+#include "ui/part/profile_commands.h"
 #include "ui/part/revolve_pages.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/view3d/topology_labels.h"
 #include "cad_core/vec_checks.h"
+#include "ui/state/edit_target.h"
 
 namespace cad::ui {
 

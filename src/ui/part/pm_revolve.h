@@ -18,7 +18,7 @@
 #include "cad_core/vec.h"
 #include "document/feature_def.h"
 #include "document/rebuild_records.h"
-#include "ui/state/pm_command.h"
+#include "ui/state/page_command.h"
 
 namespace cad {
 struct Document;

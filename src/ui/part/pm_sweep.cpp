@@ -14,9 +14,10 @@
 #include "ui/part/page_openers.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/part/profile_candidates.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/part/sweep_candidates.h"
 #include "ui/view3d/topology_labels.h"
+#include "ui/part/pm_command.h"
 
 namespace cad::ui {
 

@@ -73,10 +73,6 @@ std::vector<Vec2> profile_samples(const Profile& profile) {
     return points;
 }
 
-std::string length_text(double mm, UnitSystem units) {
-    return format_trimmed(mm / mm_per_unit(units), 6) + std::string(unit_suffix(units));
-}
-
 }  // namespace
 
 bool profile_straddles_axis(const sketch::Sketch& sketch, double x, double y, double dx, double dy) {

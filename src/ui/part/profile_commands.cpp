@@ -1,4 +1,4 @@
-#include "ui/state/profile_commands.h"
+#include "ui/part/profile_commands.h"
 
 #include <fmt/format.h>
 
@@ -13,20 +13,24 @@
 #include "document/undo.h"
 #include "features/plane_eval.h"
 #include "ui/state/app_state.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/feature_edit.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/feature_edit.h"
 #include "ui/part/pm_revolve.h"
 #include "ui/part/profile_axis.h"
 #include "ui/part/hole_wizard.h"
 #include "ui/part/page_openers.h"
 #include "ui/state/edit_target.h"
-#include "ui/state/pm_command.h"
+#include "ui/part/pm_command.h"
 #include "ui/state/requests.h"
-#include "ui/state/sheet_metal_commands.h"
-#include "ui/state/sketch_commands.h"
+#include "ui/part/sheet_metal_commands.h"
+#include "ui/sketch/sketch_tool_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/status_texts.h"
+#include "ui/sketch/sketch_commands.h"
 #include "ui/state/sketch_mode_state.h"
-#include "ui/state/sketch_mode_switch.h"
-#include "ui/state/status_bar.h"
+#include "ui/view3d/plane_drag.h"
+#include "ui/part/hole_sizes.h"
+#include "ui/state/sketch_facts.h"
 
 namespace cad::ui {
 
@@ -506,14 +510,6 @@ void return_to_hole_positions(AppState& state, const SketchId& sketch) {
     state.status_text = "Hole positions: add centers or use Smart Dimension, then finish";
 }
 
-std::size_t count_sketch_points(const Document& document, const SketchId& sketch) {
-    const auto found = document.sketches.find(sketch);
-    if (found == document.sketches.end()) return 0;
-    return static_cast<std::size_t>(std::ranges::count_if(found->second.sketch.entities, [](const auto& entry) {
-        return !entry.second.construction && std::holds_alternative<sketch::Point>(entry.second.geo);
-    }));
-}
-
 // ---- previews of edits
 
 void preview_feature_edit(AppState& state, const FeatureId& feature, FeatureDef definition) {
@@ -529,17 +525,7 @@ std::optional<FeatureId> live_preview_feature(const AppState& state) {
 
 // ---- what occupies the panel
 
-bool hole_positions_mode(const AppState& state) {
-    const auto& step = state.panel_edit.profile_step;
-    return step && step->drawing() && step->kind == Kind::HoleWizard;
-}
-
 bool profile_command_waiting(const AppState& state) { return state.panel_edit.profile_step.has_value(); }
-
-bool is_sketch_plane_pick(const PanelEditState& panel) {
-    return panel.profile_step && panel.profile_step->waiting_for_pick() &&
-           panel.profile_step->kind == ProfileCommandKind::Sketch;
-}
 
 bool profile_feature_pending(const AppState& state) {
     return state.panel_edit.profile_step && !is_sketch_plane_pick(state.panel_edit);

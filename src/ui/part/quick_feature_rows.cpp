@@ -8,14 +8,14 @@
 #include "document/history.h"
 #include "ui/state/app_state.h"
 #include "ui/part/feature_summaries.h"
-#include "ui/state/cancel_command.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/pm_boxes.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/pm_boxes.h"
 #include "ui/state/requests.h"
 #include "ui/kit/page_rows.h"
-#include "ui/state/sketch_commands.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/kit/widgets.h"
+#include "ui/sketch/sketch_commands.h"
+#include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {
 

@@ -12,7 +12,7 @@
 
 #include "cad_core/ids.h"
 #include "document/feature_def.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
 
 namespace cad::ui {
 

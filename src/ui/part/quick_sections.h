@@ -13,7 +13,7 @@
 #include <span>
 
 #include "document/feature_solid.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
 
 namespace cad::ui {
 

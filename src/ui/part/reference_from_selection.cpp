@@ -2,8 +2,8 @@
 
 #include "document/history.h"
 #include "ui/state/app_state.h"
-#include "ui/state/sketch_mode_switch.h"
-#include "ui/state/feature_commit.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/part/feature_commit.h"
 
 namespace cad::ui {
 

@@ -11,7 +11,7 @@
 #include "document/feature_body.h"
 #include "document/feature_refs.h"
 #include "geometry/reference.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
 
 namespace cad {
 struct EdgeInfo;

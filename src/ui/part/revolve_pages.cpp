@@ -17,10 +17,11 @@
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/part/profile_candidates.h"
-#include "ui/state/profile_commands.h"
+#include "ui/part/profile_commands.h"
 #include "ui/view3d/topology_labels.h"
 #include "ui/kit/widgets.h"
 #include "cad_core/vec_checks.h"
+#include "ui/part/pm_command.h"
 
 namespace cad::ui {
 

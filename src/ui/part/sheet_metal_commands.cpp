@@ -1,4 +1,4 @@
-#include "ui/state/sheet_metal_commands.h"
+#include "ui/part/sheet_metal_commands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,14 +11,15 @@
 #include "document/open_flange.h"
 #include "document/undo.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_predicates.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/flat_pattern_display.h"
-#include "ui/state/profile_commands.h"
+#include "ui/state/mode_facts.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/flat_pattern_display.h"
+#include "ui/part/profile_commands.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/reference_from_selection.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/sketch_facts.h"
 
 namespace cad::ui {
 
@@ -178,22 +179,6 @@ std::vector<GeometryRef> selected_sheet_edges(const AppState& state) {
     for (const SelectionItem& item : state.selection)
         if (auto ref = sheet_edge_of(state, item)) edges.push_back(std::move(*ref));
     return edges;
-}
-
-bool is_bend_sketch(const Document& part, const SketchId& sketch) {
-    const auto found = part.sketches.find(sketch);
-    if (found == part.sketches.end()) return false;
-    const sketch::Line* line = nullptr;
-    for (const auto& [id, entity] : found->second.sketch.entities) {
-        if (entity.construction) continue;
-        const auto* candidate = std::get_if<sketch::Line>(&entity.geo);
-        if (!candidate) continue;
-        if (line) return false;
-        line = candidate;
-    }
-    if (!line) return false;
-    const double dx = line->end[0] - line->start[0], dy = line->end[1] - line->start[1];
-    return std::isfinite(dx) && std::isfinite(dy) && std::hypot(dx, dy) > 1e-7;
 }
 
 bool continue_pending_sheet_metal_command(AppState& state) {

@@ -1,4 +1,5 @@
 #include "ui/part/sheet_metal_panes.h"
+#include "ui/state/sketch_facts.h"
 
 #include <imgui.h>
 
@@ -15,14 +16,13 @@
 #include "ui/kit/dialog_rows.h"
 #include "ui/part/feature_rows.h"
 #include "ui/kit/page_rows.h"
-#include "ui/state/properties_sections.h"
 #include "ui/part/reference_from_selection.h"
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/state/requests.h"
-#include "ui/state/sheet_metal_commands.h"
+#include "ui/part/sheet_metal_commands.h"
 #include "ui/part/sheet_metal_sections.h"
-#include "ui/state/sketch_mode_switch.h"
-#include "ui/state/feature_commit.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/part/feature_commit.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {

@@ -16,7 +16,7 @@
 #include "ui/part/create_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/option_lists.h"
-#include "ui/state/pm_boxes.h"
+#include "ui/part/pm_boxes.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_text.h"
@@ -28,13 +28,13 @@ namespace {
 
 constexpr double kSameLengthMm = 1e-9;
 
-struct Pick {
+struct PickChoice {
     std::string_view label;
     bool selected;
 };
 
 // A wrapped row of selectable buttons; the index clicked.
-std::optional<std::size_t> pick_row(UiContext& ctx, std::span<const Pick> items) {
+std::optional<std::size_t> pick_row(UiContext& ctx, std::span<const PickChoice> items) {
     std::optional<std::size_t> clicked;
     const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -52,7 +52,7 @@ std::optional<std::size_t> pick_row(UiContext& ctx, std::span<const Pick> items)
 
 template <typename E, std::size_t N>
 bool pick_value(UiContext& ctx, E& value, const std::array<std::pair<E, std::string_view>, N>& choices) {
-    std::array<Pick, N> items{};
+    std::array<PickChoice, N> items{};
     for (std::size_t i = 0; i < N; ++i) items[i] = {choices[i].second, choices[i].first == value};
     const auto clicked = pick_row(ctx, items);
     if (!clicked || choices[*clicked].first == value) return false;
@@ -247,7 +247,7 @@ bool flange_position_row(UiContext& ctx, EdgeFlangePosition& position, std::span
     static constexpr std::array<std::string_view, 5> kNames{"Material inside", "Material outside", "Bend outside",
                                                             "Bend from virtual sharp", "Tangent to bend"};
     label(ctx, "Flange Position", kHeadingStyle);
-    std::vector<Pick> items;
+    std::vector<PickChoice> items;
     items.reserve(offered.size());
     for (EdgeFlangePosition p : offered) items.push_back({kNames[static_cast<std::size_t>(p)], p == position});
     const auto clicked = pick_row(ctx, items);

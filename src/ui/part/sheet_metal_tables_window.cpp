@@ -12,7 +12,7 @@
 #include "document/sheet_tables.h"
 #include "ui/kit/multiline_text_field.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_predicates.h"
+#include "ui/state/mode_facts.h"
 #include "ui/state/message_texts.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_summaries.h"

@@ -1,4 +1,4 @@
-#include "ui/state/sheet_side_prompt.h"
+#include "ui/part/sheet_side_prompt.h"
 
 #include <fmt/format.h>
 
@@ -7,8 +7,8 @@
 
 #include "ui/state/app_state.h"
 #include "ui/part/feature_checks.h"
-#include "ui/state/plane_drag.h"
-#include "ui/state/pm_boxes.h"
+#include "ui/view3d/plane_drag.h"
+#include "ui/part/pm_boxes.h"
 
 namespace cad::ui {
 

@@ -15,16 +15,17 @@
 #include "ui/part/body_material_menu.h"
 #include "ui/kit/command_icons.h"
 #include "ui/state/command_icon_ids.h"
-#include "ui/state/delete_routing.h"
+#include "ui/state/command_services.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/document_setters.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/part/feature_tree.h"
 #include "ui/kit/menu_items.h"
-#include "ui/state/part_commands.h"
-#include "ui/state/sketch_commands.h"
+#include "ui/part/part_commands.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
 #include "ui/kit/widget_records.h"
+#include "ui/sketch/sketch_commands.h"
 
 namespace cad::ui {
 
@@ -396,7 +397,7 @@ void reference_mesh_row_menu(UiContext& ctx, AppState& state, const MeshRefId& m
     if (symbol_row(ctx, state, "Delete", kDeleteIcon)) {
         ImGui::CloseCurrentPopup();
         const std::vector<DeleteTarget> targets{DeleteTarget::reference_mesh(mesh)};
-        collect_delete_candidates(state, targets);
+        command_services().propose_delete(state, targets);
     }
 }
 
@@ -462,7 +463,7 @@ void delete_from_row(AppState& state, const std::string& name, const DeleteTarge
         state.status_text = "Cannot delete " + name + ": " + std::string(kExitSketchBeforeDeleting);
         return;
     }
-    collect_delete_candidates(state, tree_item_delete_targets(state, target));
+    command_services().propose_delete(state, tree_item_delete_targets(state, target));
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "ui/part/body_material_menu.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/part/feature_tree.h"
-#include "ui/state/sketch_commands.h"
 #include "ui/part/tree_menus.h"
+#include "ui/sketch/sketch_commands.h"
 
 namespace cad::ui {
 

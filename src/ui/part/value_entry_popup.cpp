@@ -1,11 +1,11 @@
-#include "ui/state/value_entry_popup.h"
+#include "ui/part/value_entry_popup.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "ui/state/app_state.h"
 #include "ui/kit/context.h"
-#include "ui/state/feature_edit.h"
+#include "ui/part/feature_edit.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
 

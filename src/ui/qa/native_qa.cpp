@@ -35,13 +35,6 @@ std::string path_text(const fs::path& p) { return lossy_path_text(p); }
 
 std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
 
-// A directory only this user can enter: ours, and no one else has any permission on it.
-bool directory_is_private(const fs::path& dir) {
-    struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
-}
-
 }  // namespace
 
 bool env_flag_is_one(const char* name) {
@@ -61,10 +54,15 @@ std::expected<NativeQaConfig, std::string> prepare_native_qa_dir(const fs::path&
             fmt::format("native UI QA directory must already exist: {} ({})", path_text(dir), ec.message()));
     if (!path_starts_with(canonical, *root) || !fs::is_directory(canonical, ec))
         return std::unexpected("native UI QA directory must be a directory below " + path_text(*root));
-    // The temporary root is shared by every user: the directory must be this run's alone.
-    if (!directory_is_private(canonical))
-        return std::unexpected("native UI QA directory must be private (mode 0700, owned by you): " +
-                               path_text(canonical));
+    // The temporary root is shared by every user: the directory must be this run's alone, and no
+    // folder on the way to it may let another user put a folder of theirs in its place. From here
+    // on the directory is reached through the descriptor the walk ends with.
+    const std::string not_private = "native UI QA directory must be private (mode 0700, owned by you): ";
+    auto held = QaFolder::open_private(canonical, *root);
+    if (!held && held.error() != canonical)
+        return std::unexpected("native UI QA directory must be below folders only you can change: " +
+                               path_text(held.error()));
+    if (!held || !held->is_private_to_user()) return std::unexpected(not_private + path_text(canonical));
 
     std::optional<fs::path> canonical_fixture;
     if (fixture) {
@@ -88,13 +86,13 @@ std::expected<NativeQaConfig, std::string> prepare_native_qa_dir(const fs::path&
         canonical_fixture = std::move(resolved);
     }
 
-    fs::directory_iterator it(canonical, ec);
-    if (ec) return std::unexpected(fmt::format("inspect native UI QA directory: {}", ec.message()));
-    if (it != fs::directory_iterator())
+    const auto entries = held->names();
+    if (!entries) return std::unexpected(fmt::format("inspect native UI QA directory: {}", errno_text(errno)));
+    if (!entries->empty())
         return std::unexpected("native UI QA directory must be newly created and empty: " + path_text(canonical));
 
-    const fs::path lock = canonical / ".native-ui-qa.lock";
-    const int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::openat(held->descriptor(), ".native-ui-qa.lock", O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return std::unexpected("claim private native UI QA directory: " + errno_text(errno));
     ::close(fd);
 
@@ -104,6 +102,7 @@ std::expected<NativeQaConfig, std::string> prepare_native_qa_dir(const fs::path&
 
     NativeQaConfig config;
     config.qa_dir = canonical;
+    config.folder = std::make_shared<const QaFolder>(std::move(*held));
     config.window_title = "CAD Native UI QA " + leaf;
     config.fixture = std::move(canonical_fixture);
     config.allow_recovery = env_flag_is_one("CAD_QA_ALLOW_RECOVERY");
@@ -180,7 +179,7 @@ std::expected<NativeScreenshotSequence, std::string> qa_open_fixture(AppState& s
         // A save of the opened part never writes over the fixture.
         state.file_path = config.qa_dir / "native-ui-qa.cadpart";
     }
-    return NativeScreenshotSequence{config.qa_dir, 0, 0, {}};
+    return NativeScreenshotSequence{config.folder, 0, 0, {}};
 }
 
 std::expected<CadApp, std::string> cad_app_new_with_qa(AppState state, CreationContext& context,
@@ -192,12 +191,12 @@ std::expected<CadApp, std::string> cad_app_new_with_qa(AppState state, CreationC
     if (!sequence) return std::unexpected(sequence.error());
     NativeQaMode& mode = install_native_qa_mode(app);
     mode.screenshots = std::move(*sequence);
-    auto channel = qa_open_channel(config.qa_dir, std::move(ready), config.real_input);
+    auto channel = qa_open_channel(config.folder, std::move(ready), config.real_input);
     if (channel) {
         mode.channel = std::move(*channel);
     } else {
         const std::string message = "start native QA command channel: " + channel.error();
-        (void)qa_write_file_replacing(config.qa_dir / "failure.txt", message);
+        (void)config.folder->write_replacing("failure.txt", message);
     }
     context.ui.request_repaint_after(std::chrono::milliseconds(25));
     return app;
@@ -233,7 +232,7 @@ std::expected<void, std::string> run_qa_window(AppState state, NativeQaConfig co
                 // On in every frame, whatever else switched it.
                 shell.ui().access().set_enabled(true);
                 NativeQaChannel& ch = *mode->channel;
-                qa_raw_input_hook(ch.input, raw, ch.real_input, ch.frame, ch.log_path);
+                qa_raw_input_hook(ch.input, raw, ch.real_input, ch.frame, *ch.dir);
             });
         });
     if (!fixture_error.empty()) {

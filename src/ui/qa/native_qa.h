@@ -8,6 +8,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,7 @@ struct AppState;
 
 struct NativeQaConfig {
     std::filesystem::path qa_dir;                  // canonical
+    std::shared_ptr<const QaFolder> folder;        // the directory, held from its check on
     std::string window_title;                      // "CAD Native UI QA {leaf}"
     std::string sha = "unknown";                   // replaced by the build revision before use
     std::string kernel = "null";                   // replaced by the kernel's name before use
@@ -35,9 +37,12 @@ struct NativeQaConfig {
 // True exactly when the variable exists and its value is "1".
 bool env_flag_is_one(const char* name);
 
-// The checks of the directory (absolute, below the temporary root, a directory owned by this user
-// with mode 0700, empty) and of the fixture, then the claim ".native-ui-qa.lock" and the switches.
-// The first failing check gives the error text; none of the checks before the claim writes.
+// The checks of the directory (absolute, below the temporary root, every folder between the root
+// and it this user's and closed to other users, itself owned by this user with mode 0700, empty)
+// and of the fixture, then the claim ".native-ui-qa.lock" and the switches. The directory is held
+// by its descriptor from the check on, and the claim and everything the run writes there later go
+// through it. The first failing check gives the error text; none of the checks before the claim
+// writes.
 std::expected<NativeQaConfig, std::string> prepare_native_qa_dir(const std::filesystem::path& dir,
                                                                  const std::optional<std::filesystem::path>& fixture);
 std::expected<NativeQaConfig, std::string> qa_config(const std::filesystem::path& dir);

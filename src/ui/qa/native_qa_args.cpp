@@ -108,6 +108,9 @@ std::expected<std::filesystem::path, std::string> qa_absolute_path_arg(std::stri
                                                                        std::string_view name) {
     auto text = qa_required_text_arg(verb, args, name);
     if (!text) return std::unexpected(std::move(text.error()));
+    // The system ends a name at its first NUL: the rest would be dropped, and another file named.
+    if (text->find('\0') != std::string::npos)
+        return std::unexpected(fmt::format("{}: arg '{}' must not hold a NUL character", verb, name));
     std::filesystem::path path(*text);
     if (!text->starts_with('/'))
         return std::unexpected(

@@ -47,6 +47,7 @@ std::expected<bool, std::string> qa_optional_bool_arg(std::string_view verb, con
 // The value of 'index' (absent counts as not an integer): a non-negative integer.
 std::expected<std::uint64_t, std::string> qa_index_arg(std::string_view verb, const json::JsonValue* value);
 // A required text that is an absolute path. On this platform absolute means starting with "/".
+// A text holding a NUL is refused first: "{verb}: arg '{name}' must not hold a NUL character".
 std::expected<std::filesystem::path, std::string> qa_absolute_path_arg(std::string_view verb,
                                                                        const json::JsonValue& args,
                                                                        std::string_view name);

@@ -2,15 +2,21 @@
 
 #include <fmt/format.h>
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "assembly/assembly_edits.h"
+#include "assembly/placement.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_panel.h"
-#include "ui/state/assembly_selection.h"
-#include "ui/state/mate_commands.h"
-#include "ui/state/mate_texts.h"
+#include "ui/assembly/assembly_panel.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_selection.h"
+#include "ui/assembly/component_patterns_cmds.h"
+#include "ui/assembly/mate_commands.h"
+#include "ui/assembly/mate_texts.h"
+#include "ui/assembly/mate_pickers.h"
 #include "ui/assembly/mates_list.h"
 #include "ui/qa/native_qa_report.h"
 
@@ -101,6 +107,87 @@ json::JsonValue entity_json(const MateEntityGeometry& entity) {
     return out;
 }
 
+json::JsonValue numbers_json(std::span<const double> numbers) {
+    json::JsonValue out = json::JsonValue::array();
+    for (const double n : numbers) out.push_back(json::float_value(n));
+    return out;
+}
+
+json::JsonValue component_json(const AppState& state, const ComponentInstance& component) {
+    json::JsonValue out = json::JsonValue::object();
+    out["fixed"] = component.fixed;
+    out["id"] = component.id.debug();
+    json::JsonValue bounds;
+    if (const auto meshes = state.component_meshes.find(component.id); meshes != state.component_meshes.end()) {
+        std::vector<std::shared_ptr<const BodyMesh>> shown;
+        shown.reserve(meshes->second.size());
+        for (const ComponentMesh& mesh : meshes->second) shown.push_back(mesh.mesh);
+        if (const auto box = qa_mesh_bounds(shown)) bounds = qa_bounds_json(box->first, box->second);
+    }
+    out["local_bounds_mm"] = std::move(bounds);
+    out["name"] = component_label(state, component.id);
+    const Quat& q = component.transform.rotation;
+    out["rotation_xyz_deg"] = qa_point_json(quaternion_to_euler_deg(normalized_quaternion(q)));
+    out["rotation_xyzw"] = numbers_json(q);
+    out["suppressed"] = component.suppressed;
+    out["translation"] = qa_point_json(component.transform.translation);
+    out["visible"] = component.visible;
+    return out;
+}
+
+json::JsonValue mate_json(const MateDef& mate) {
+    json::JsonValue out = json::JsonValue::object();
+    auto alignment = mate_alignment_to_json(mate.alignment);
+    out["alignment"] = alignment ? std::move(*alignment) : json::JsonValue();
+    out["id"] = mate.id.debug();
+    auto kind = mate_kind_to_json(mate.kind);
+    out["kind"] = kind ? std::move(*kind) : json::JsonValue();
+    out["name"] = mate.name;
+    out["suppressed"] = mate.suppressed;
+    json::JsonValue value;
+    if (const auto* distance = std::get_if<mate_kind::Distance>(&mate.kind)) value = json::float_value(distance->value);
+    if (const auto* angle = std::get_if<mate_kind::Angle>(&mate.kind)) value = json::float_value(angle->value);
+    out["value"] = std::move(value);
+    return out;
+}
+
+// The mates panel's solve lines, one a line; "No active mates." before any solve.
+std::string diagnostics_text(const AppState& state) {
+    const std::vector<MateSolveLine> lines = mate_solve_lines(state);
+    if (lines.empty()) return "No active mates.";
+    std::string out = lines.front().text;
+    for (std::size_t i = 1; i < lines.size(); ++i) out += "\n" + lines[i].text;
+    return out;
+}
+
+json::JsonValue mate_draft_json(const AppState& state) {
+    const MateEditorState& d = state.mate_editor;
+    if (!d.open) return nullptr;
+    json::JsonValue out = json::JsonValue::object();
+    const auto side = [&](const std::optional<ComponentId>& component, const std::optional<EntityRef>& entity) {
+        const std::optional<std::string> text = mate_component_lookup(state, component, entity);
+        return text ? json::JsonValue(*text) : json::JsonValue(nullptr);
+    };
+    out["a"] = side(d.component_a, d.entity_a);
+    out["b"] = side(d.component_b, d.entity_b);
+    auto kind = mate_kind_to_json(d.kind);
+    out["kind"] = kind ? std::move(*kind) : json::JsonValue();
+    out["kind_explicit"] = d.kind_chosen;
+    out["pick_filter"] = std::string(pick_filter_name(state.pick_filter));
+    return out;
+}
+
+// An interference hit's side: the component's instance label; a pattern instance or a body
+// inside a sub-assembly by the name the check's panel row gives it; the owner's identifier text
+// when nothing of the assembly carries it any more.
+std::string hit_label(const AppState& state, const ComponentId& owner) {
+    if (auto label = component_instance_label(state.assembly, owner)) return *std::move(label);
+    const InterferenceCheck& check = state.interference;
+    if (check.nested_owners.contains(owner) || check.pattern_owners.contains(owner))
+        return component_pattern_label(state, owner);
+    return owner.debug();
+}
+
 }  // namespace
 
 std::expected<json::JsonValue, std::string> qa_mate_entities_data(const AppState& state, std::string_view component) {
@@ -136,6 +223,12 @@ json::JsonValue qa_assembly_json(const AppState& state) {
     if (state.editor_mode != EditorMode::Assembly) return nullptr;
     json::JsonValue out = json::JsonValue::object();
 
+    json::JsonValue components = json::JsonValue::array();
+    for (const ComponentInstance& component : state.assembly.components)
+        components.push_back(component_json(state, component));
+    out["components"] = std::move(components);
+    out["diagnostics"] = diagnostics_text(state);
+
     json::JsonValue errors = json::JsonValue::array();
     for (const ComponentError& error : state.component_errors)
         errors.push_back(fmt::format("{}: {}", component_label(state, error.component), error.message));
@@ -160,8 +253,8 @@ json::JsonValue qa_assembly_json(const AppState& state) {
     json::JsonValue hits = json::JsonValue::array();
     for (const Interference& hit : state.interference.results) {
         json::JsonValue one = json::JsonValue::object();
-        one["a"] = component_label(state, hit.a);
-        one["b"] = component_label(state, hit.b);
+        one["a"] = hit_label(state, hit.a);
+        one["b"] = hit_label(state, hit.b);
         one["volume_mm3"] = json::float_value(hit.volume_mm3);
         hits.push_back(std::move(one));
     }
@@ -170,6 +263,11 @@ json::JsonValue qa_assembly_json(const AppState& state) {
     interference["status"] =
         state.interference.report ? json::JsonValue(*state.interference.report) : json::JsonValue(nullptr);
     out["interference"] = std::move(interference);
+    out["mate_draft"] = mate_draft_json(state);
+    out["mate_form_open"] = state.mate_editor.open;
+    json::JsonValue mates = json::JsonValue::array();
+    for (const MateDef& mate : state.assembly.mates) mates.push_back(mate_json(mate));
+    out["mates"] = std::move(mates);
 
     const auto& entries = state.assembly_history.undo_entries;
     out["undo_label"] = entries.empty() ? json::JsonValue() : json::JsonValue(entries.back().label);

@@ -3,9 +3,10 @@
 // frame by frame, the active command with its step and outcome, and the answers.
 //
 // Everything here runs on the UI thread inside the frame, after the frame's background work; the
-// channel is owned by the application and takes no lock. Files the channel writes for the driver
-// are made new (never through a link at their name) beside their target and renamed into place;
-// "app.log" is appended line by line. Opening, the log and the per-frame driver are in
+// channel is owned by the application and takes no lock. The directory and its "commands" folder
+// are held by their descriptors (native_qa_folder.h) and every file is reached through them. Files
+// the channel writes for the driver are made new (never through a link at their name) beside their
+// target and renamed into place; "app.log" is appended line by line. Opening, the log and the per-frame driver are in
 // native_qa_channel.cpp, answers in native_qa_channel_answer.cpp, the step machine and the
 // screenshots of commands in native_qa_channel_steps.cpp, the follow-up reports in
 // native_qa_channel_reports.cpp.
@@ -25,6 +26,7 @@
 #include "json/value.h"
 #include "ui/kit/frame_input.h"
 #include "ui/qa/native_qa_access.h"
+#include "ui/qa/native_qa_folder.h"
 #include "ui/qa/native_qa_input.h"
 #include "ui/qa/native_qa_json.h"
 #include "ui/qa/native_qa_request.h"
@@ -78,6 +80,10 @@ struct QaGap {
 class QaCommandWatcher;
 
 struct NativeQaChannel {
+    // The test directory and its "commands" folder, held from the start-up check on; the paths
+    // name them in texts.
+    std::shared_ptr<const QaFolder> dir;
+    std::shared_ptr<const QaFolder> commands;
     std::filesystem::path qa_dir;
     std::filesystem::path commands_dir;
     std::filesystem::path log_path;
@@ -124,28 +130,22 @@ inline constexpr std::string_view kQaToolkitName = "Dear ImGui";
 std::string qa_command_file_name(std::uint64_t sequence);
 std::string qa_answer_file_name(std::uint64_t sequence);
 
-// Creates "commands" (with missing parents), logs the start line and returns the channel with
+// Creates "commands" in the held test directory, logs the start line and returns the channel with
 // frame 0, next expected 1 and the ready info; or "create {}: {}".
+std::expected<NativeQaChannel, std::string> qa_open_channel(std::shared_ptr<const QaFolder> dir, QaReadyInfo ready,
+                                                            bool real_input);
+// The same on the folder at `qa_dir` as it is now (tests and benchmarks), or "open {}: {}".
 std::expected<NativeQaChannel, std::string> qa_open_channel(const std::filesystem::path& qa_dir, QaReadyInfo ready,
                                                             bool real_input);
 
-// One line "{unix ms} {message}" with carriage returns and line feeds made spaces; never fails.
-void qa_append_log(const std::filesystem::path& log_path, std::string_view message);
+// One line "{unix ms} {message}" in "app.log" of `dir`, with carriage returns and line feeds made
+// spaces; never fails.
+void qa_append_log(const QaFolder& dir, std::string_view message);
 // "ERROR {message}" into "app.log", and "failure.txt" replaced by the message; never fails.
-void qa_write_failure(const std::filesystem::path& qa_dir, std::string_view message);
-
-// Opens `path` as a new file for writing (O_EXCL, O_NOFOLLOW, mode 0600): a leftover of that
-// name is removed first, a link as a link, so nothing is ever written through one. The
-// descriptor, or -1 with errno set.
-int qa_open_new_file(const std::filesystem::path& path);
-
-// Writes `text` to a new file "{target}.tmp" (refused when that name exists, also as a link),
-// then renames it over `target`. Errors: "write {tmp}: {}", "rename to {target}: {}".
-std::expected<void, std::string> qa_write_file_replacing(const std::filesystem::path& target, std::string_view text);
+void qa_write_failure(const QaFolder& dir, std::string_view message);
 
 // The whole command file as UTF-8 text, or "read {path}: {error}".
-std::expected<std::string, std::string> qa_read_command_text(const std::filesystem::path& commands_dir,
-                                                             std::uint64_t sequence);
+std::expected<std::string, std::string> qa_read_command_text(const QaFolder& commands, std::uint64_t sequence);
 
 // The "ready.json" object (keys in byte order).
 json::JsonValue qa_ready_value(const NativeQaChannel& channel, const QaReadyInfo& ready);

@@ -9,11 +9,12 @@
 #include <fmt/format.h>
 
 #include "platform/user_files.h"
-#include "ui/state/app_files.h"
+#include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/state/document_tabs.h"
 #include "ui/qa/native_qa_channel.h"
+#include "ui/state/session_summaries.h"
 
 namespace cad::ui {
 
@@ -94,12 +95,13 @@ QaAnswer qa_answer_summary(const AppState& state) {
 }
 
 void qa_write_response(const NativeQaChannel& channel, const QaAnswer& answer) {
-    const std::filesystem::path path = channel.commands_dir / qa_answer_file_name(answer.sequence);
+    const std::string name = qa_answer_file_name(answer.sequence);
     auto text = qa_answer_text(answer);
     std::expected<void, std::string> written =
-        text ? qa_write_file_replacing(path, *text) : std::unexpected(text.error());
+        text ? channel.commands->write_replacing(name, *text) : std::unexpected(text.error());
     if (!written)
-        qa_write_failure(channel.qa_dir, fmt::format("write receipt {}: {}", lossy_path_text(path), written.error()));
+        qa_write_failure(*channel.dir, fmt::format("write receipt {}: {}", lossy_path_text(channel.commands_dir / name),
+                                                   written.error()));
 }
 
 void qa_finish_command(NativeQaChannel& channel, QaActiveCommand command, const UiContext& ui, AppState& state) {
@@ -117,14 +119,14 @@ void qa_finish_command(NativeQaChannel& channel, QaActiveCommand command, const 
     answer.window = QaWindowState{screen.x, screen.y, ui.input().pixels_per_point()};
     answer.png = command.outcome.png;
     answer.data = std::move(command.outcome.data);
-    qa_append_log(channel.log_path,
+    qa_append_log(*channel.dir,
                   fmt::format("command {:06} end: ok={} elapsed_ms={}{}", answer.sequence, answer.ok, answer.elapsed_ms,
                               answer.error ? " error=" + *answer.error : std::string()));
     qa_write_response(channel, answer);
     channel.executed.insert(answer.sequence);
     if (closing) {
         channel.quitting = true;
-        qa_append_log(channel.log_path, "quit: closing the window");
+        qa_append_log(*channel.dir, "quit: closing the window");
         // The Exit command's road: the next frame's close gating asks about unsaved documents and
         // closes the window, or holds it with the prompt as it would for a user.
         state.exit_requested = true;
@@ -133,7 +135,7 @@ void qa_finish_command(NativeQaChannel& channel, QaActiveCommand command, const 
 
 void qa_refuse_command(NativeQaChannel& channel, std::uint64_t sequence, std::string verb, std::string message,
                        const AppState& state) {
-    qa_append_log(channel.log_path, fmt::format("command {:06} rejected: {}", sequence, message));
+    qa_append_log(*channel.dir, fmt::format("command {:06} rejected: {}", sequence, message));
     QaAnswer answer = qa_answer_summary(state);
     answer.sequence = sequence;
     answer.verb = std::move(verb);

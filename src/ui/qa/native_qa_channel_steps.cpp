@@ -50,7 +50,7 @@ void save_command_screenshot(const NativeQaChannel& channel, QaActiveCommand& co
         return;
     }
     const std::string name = fmt::format("screenshot-{}-{:06}.png", verb->label, command.sequence);
-    if (auto saved = qa_save_screenshot(channel.qa_dir / name, image); !saved) {
+    if (auto saved = qa_save_screenshot(*channel.dir, name, image); !saved) {
         command.outcome.error = fmt::format("write {}: {}", name, saved.error());
         return;
     }
@@ -69,7 +69,7 @@ bool end_input(NativeQaChannel& channel, QaActiveCommand& command) {
     const QaClickTracking tracked = input.tracking;
     json::JsonValue report = qa_end_click_tracking(input);
     if (!tracked.dropped.empty() || !tracked.clicked)
-        qa_append_log(channel.log_path,
+        qa_append_log(*channel.dir,
                       fmt::format("command {:06} input: {}", command.sequence, json::to_compact_text(report)));
     if (command.outcome.data && command.outcome.data->is_object()) {
         (*command.outcome.data)["input"] = std::move(report);
@@ -105,7 +105,7 @@ std::string qa_deadline_text(const QaStep& step, const UiContext& ui, const AppS
     switch (step.kind) {
         case QaStep::Kind::Settle: return qa_settle_failure_text(state);
         case QaStep::Kind::ScreenshotRequested:
-            return std::string(kQaWindowShellName) + " did not deliver the screenshot (is the window minimized?)";
+            return fmt::format("{} did not deliver the screenshot (is the window minimized?)", kQaWindowShellName);
         case QaStep::Kind::Resize: {
             const Pos2 now = ui.input().screen_size();
             return fmt::format("the window did not reach {}x{} (now [{:.1f} {:.1f}])", step.size[0], step.size[1],
@@ -232,7 +232,7 @@ void app_close_confirmed(NativeQaChannel& channel, UiContext& ui, AppState& stat
     channel.quitting = true;
     channel.input.queue.clear();
     channel.input.tracking = QaClickTracking{};
-    qa_append_log(channel.log_path, "app closing: the window close was confirmed");
+    qa_append_log(*channel.dir, "app closing: the window close was confirmed");
     if (!channel.active) return;
     QaActiveCommand command = std::move(*channel.active);
     channel.active.reset();

@@ -1,7 +1,8 @@
 // The test mode's write sandbox and its file verbs: open, save, save_as, export and
 // arm_file_dialog. Every file a test command makes the program write is new, has one of the
 // verb's extensions and lies in a folder of this user's below the temporary root, which every
-// user of the machine shares; the verbs then reach the same post-dialog functions as File menu.
+// user of the machine shares (never in the root itself), reached through folders only this user
+// can change; the verbs then reach the same post-dialog functions as File menu.
 // UI thread, inside the command loop.
 
 #include <fcntl.h>
@@ -13,17 +14,19 @@
 
 #include "json/text.h"
 #include "platform/user_files.h"
-#include "ui/state/app_files.h"
-#include "ui/state/close_prompts.h"
+#include "ui/shell/app_files.h"
+#include "ui/shell/close_prompts.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
 #include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_exports.h"
-#include "ui/part/flat_pattern_exports.h"
+#include "ui/commands/flat_pattern_exports.h"
 #include "ui/commands/exchange_commands.h"
+#include "ui/qa/native_qa_folder.h"
 #include "ui/qa/native_qa_paths.h"
 #include "ui/qa/native_qa_verb_families.h"
 #include "ui/state/session_summaries.h"
+#include "ui/state/document_session.h"
 
 namespace cad::ui {
 
@@ -40,28 +43,6 @@ std::string joined_extensions(std::span<const std::string_view> extensions) {
         text += e;
     }
     return text;
-}
-
-// Every folder from below the root down to `parent` belongs to this user and is closed to
-// writes by others (a group may write only when it is this user's own): nobody else can swap
-// the folder the file is written into.
-bool folders_are_private(const fs::path& parent, const fs::path& root) {
-    fs::path walk = root;
-    auto p = parent.begin();
-    for (auto r = root.begin(); r != root.end(); ++r) {
-        if (!r->empty()) ++p;
-    }
-    for (; p != parent.end(); ++p) {
-        if (p->empty()) continue;
-        walk /= *p;
-        struct stat st {};
-        if (::lstat(walk.c_str(), &st) != 0) return false;
-        const bool group_writes = (st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid();
-        if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & S_IWOTH) != 0 || group_writes) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The document the tab shows and its file (a drawing is not a tab's document in this version).
@@ -144,7 +125,9 @@ std::expected<void, std::string> qa_check_write_path(const fs::path& path,
     if (fs::is_symlink(fs::symlink_status(parent, ec))) {
         return std::unexpected("parent directory must not be a symbolic link: " + qa_path_text(parent));
     }
-    if (!folders_are_private(canonical_parent, *root)) {
+    // Nobody else may be able to swap the folder the file goes into, nor any folder on the way to
+    // it; a file directly in the root is refused unless the root itself is this user's alone.
+    if (!QaFolder::open_private(canonical_parent, *root)) {
         return std::unexpected("parent directory must be this user's and closed to other users: " +
                                qa_path_text(parent));
     }

@@ -103,8 +103,7 @@ json::JsonValue rect_json(const std::optional<Rect>& r) {
 
 }  // namespace
 
-void qa_raw_input_hook(QaInputState& input, RawInput& raw, bool real_input, std::uint64_t frame,
-                       const std::filesystem::path& log_path) {
+void qa_raw_input_hook(QaInputState& input, RawInput& raw, bool real_input, std::uint64_t frame, const QaFolder& log) {
     std::optional<QaInputBatch> batch;
     if (!input.queue.empty()) {
         batch = std::move(input.queue.front());
@@ -131,7 +130,7 @@ void qa_raw_input_hook(QaInputState& input, RawInput& raw, bool real_input, std:
     raw.events = std::move(kept);
 
     if (!key_kinds.empty())
-        qa_append_log(log_path,
+        qa_append_log(log,
                       fmt::format("frame {}: dropped platform keyboard input: {}", frame, fmt::join(key_kinds, ", ")));
     if (tracked) {
         std::vector<std::string>& dropped = input.tracking.dropped;
@@ -198,12 +197,11 @@ json::JsonValue qa_end_click_tracking(QaInputState& input) {
     return report;
 }
 
-json::JsonValue qa_end_click_tracking(QaInputState& input, std::uint64_t sequence,
-                                      const std::filesystem::path& log_path) {
+json::JsonValue qa_end_click_tracking(QaInputState& input, std::uint64_t sequence, const QaFolder& log) {
     const bool worth_a_line = !input.tracking.dropped.empty() || !input.tracking.clicked;
     json::JsonValue report = qa_end_click_tracking(input);
     if (worth_a_line)
-        qa_append_log(log_path, fmt::format("command {:06} input: {}", sequence, json::to_compact_text(report)));
+        qa_append_log(log, fmt::format("command {:06} input: {}", sequence, json::to_compact_text(report)));
     return report;
 }
 

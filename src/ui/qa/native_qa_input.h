@@ -21,6 +21,8 @@
 
 namespace cad::ui {
 
+class QaFolder;
+
 class UiContext;
 
 // One frame's worth of injected input and the modifiers held during that frame.
@@ -50,13 +52,12 @@ struct QaInputState {
 
 // The raw-input hook of a test-mode frame: takes at most one queued batch and appends its events
 // after the platform's. An isolated run (real_input false) removes the platform's pointer and
-// keyboard events, logs "frame {}: dropped platform keyboard input: Key, Text" to `log_path`, and
+// keyboard events, logs "frame {}: dropped platform keyboard input: Key, Text" to `log`, and
 // holds the batch's modifiers (none without a batch); a live run removes the platform's pointer
 // only from frames that deliver a tracked batch and takes the batch's modifiers when it holds any.
 // What a tracked batch's frame removed goes to the tracking's dropped list. The caller keeps the
 // accessibility table on.
-void qa_raw_input_hook(QaInputState& input, RawInput& raw, bool real_input, std::uint64_t frame,
-                       const std::filesystem::path& log_path);
+void qa_raw_input_hook(QaInputState& input, RawInput& raw, bool real_input, std::uint64_t frame, const QaFolder& log);
 // A verb about to inject pointer input: tracking armed afresh.
 void qa_reset_click_tracking(QaInputState& input, bool click_expected);
 // Each frame after the user interface ran (before its end), while tracking is on: the press and
@@ -69,8 +70,7 @@ json::JsonValue qa_click_report(const QaClickTracking& tracking);
 json::JsonValue qa_end_click_tracking(QaInputState& input);
 // The same, and the line "command {:06} input: {report}" in the log when platform input was
 // dropped or the toolkit registered no click.
-json::JsonValue qa_end_click_tracking(QaInputState& input, std::uint64_t sequence,
-                                      const std::filesystem::path& log_path);
+json::JsonValue qa_end_click_tracking(QaInputState& input, std::uint64_t sequence, const QaFolder& log);
 // Nothing, or why an expected click did not register: "the injected click was never released in
 // Dear ImGui", or "the injected click did not register as a click (held 1.000 s; Dear ImGui
 // allows 0.8 s and 6 pt of motion)".

@@ -15,7 +15,7 @@
 #include "ui/kit/context.h"
 #include "ui/qa/native_qa_input_verbs.h"
 #include "ui/qa/native_qa_verbs.h"
-#include "ui/state/part_commands.h"
+#include "ui/part/part_commands.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_summaries.h"
 

@@ -15,7 +15,7 @@
 #include "json/debug_text.h"
 #include "json/value.h"
 #include "ui/state/app_state.h"
-#include "ui/state/heads_up_toolbar.h"
+#include "ui/commands/heads_up_toolbar.h"
 #include "ui/state/viewport_windows_state.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/qa/native_qa_assembly_report.h"
@@ -106,6 +106,7 @@ json::JsonValue named_views_json(const AppState& state) {
 json::JsonValue dialogs_json(const AppState& state, const json::JsonValue& open_dialogs) {
     json::JsonValue out = json::JsonValue::array();
     if (state.recovery_candidate) out.push_back("Crash Recovery");
+    if (state.file_changed_prompt) out.push_back("File Changed on Disk");
     if (state.close_prompt_open) out.push_back("Save Changes Before Closing");
     if (state.parked_command) out.push_back("Unsaved Changes");
     if (!open_dialogs.is_array()) return out;

@@ -25,7 +25,7 @@
 #include "json/value.h"
 #include "platform/user_files.h"
 #include "ui/qa/native_qa_access.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
 
 namespace cad::ui {
 

@@ -468,6 +468,12 @@ std::optional<std::uint64_t> qa_command_file_sequence(std::string_view file_name
     return sequence;
 }
 
+std::optional<std::uint64_t> qa_answer_file_sequence(std::string_view file_name) {
+    constexpr std::string_view kSuffix = ".done.json";
+    if (file_name.size() != 6 + kSuffix.size() || !file_name.ends_with(kSuffix)) return std::nullopt;
+    return qa_command_file_sequence(fmt::format("{}.json", file_name.substr(0, 6)));
+}
+
 QaReadOutcome qa_read_command_file(std::string_view bytes, std::uint64_t expected_sequence) {
     auto file = json::parse_json_value_bytes(bytes);
     if (!file) return {std::unexpected("command file is not valid JSON: " + file.error().to_string()), {}};

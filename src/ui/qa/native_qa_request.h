@@ -83,12 +83,12 @@ struct Click {
     AccessRole role = AccessRole::Button;
     ClickTarget target;
     PointerButton button = PointerButton::Primary;
-    std::optional<std::string> row;
+    std::optional<std::string> row{};
     bool settle = true;
 };
 struct PickWorld {
     QaPoint point{};
-    Modifiers modifiers;                            // mac_cmd always false, command always equal to ctrl
+    Modifiers modifiers{};                          // mac_cmd always false, command always equal to ctrl
     std::uint8_t clicks = 1;                        // 2: a double click, both clicks on consecutive frames
     PointerButton button = PointerButton::Primary;  // Secondary: a right click
 };
@@ -173,6 +173,8 @@ struct QaReadOutcome {
 
 // The sequence number of a command file's name ("000007.json"), or nothing for any other name.
 std::optional<std::uint64_t> qa_command_file_sequence(std::string_view file_name);
+// The sequence number of an answer file's name ("000007.done.json"), or nothing for any other name.
+std::optional<std::uint64_t> qa_answer_file_sequence(std::string_view file_name);
 QaReadOutcome qa_read_command_file(std::string_view bytes, std::uint64_t expected_sequence);
 std::expected<QaRequest, std::string> qa_parse_command(std::string_view verb, const json::JsonValue& args);
 // Whether the request's answer waits for the application to settle (false: "settle": false).
@@ -186,9 +188,9 @@ std::string_view qa_request_verb(const QaRequest& request);
 struct SettleThen {
     enum class Kind : std::uint8_t { Finish, Screenshot, State, ReportValue, MateEntities, Rollback, Sessions };
     Kind kind = Kind::Finish;
-    WidgetId target = 0;                  // ReportValue: the accessible node
-    std::optional<std::string> expected;  // ReportValue
-    std::string component;                // MateEntities
+    WidgetId target = 0;                    // ReportValue: the accessible node
+    std::optional<std::string> expected{};  // ReportValue
+    std::string component{};                // MateEntities
     friend bool operator==(const SettleThen&, const SettleThen&) = default;
 };
 

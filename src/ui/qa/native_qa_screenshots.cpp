@@ -19,8 +19,6 @@
 
 namespace cad::ui {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
@@ -75,22 +73,22 @@ std::string qa_camera_record_text(double yaw, double pitch) {
            ",\"pitch\":" + json::to_compact_text(json::float_value(pitch)) + "}";
 }
 
-std::expected<void, std::string> qa_save_screenshot(const fs::path& path, const ColorImage& image) {
+std::expected<void, std::string> qa_save_screenshot(const QaFolder& folder, std::string_view name,
+                                                    const ColorImage& image) {
     const std::uint64_t pixels = image.rgba.size() / 4u;
     const bool sized = image.width > 0 && image.height > 0 && image.rgba.size() % 4u == 0 &&
                        static_cast<std::uint64_t>(image.width) * static_cast<std::uint64_t>(image.height) == pixels;
     if (!sized)
         return std::unexpected(fmt::format("invalid {} screenshot dimensions {}x{} with {} pixels", kQaWindowShellName,
                                            image.width, image.height, pixels));
-    fs::path temp = path;
-    temp += ".tmp";
-    const int fd = qa_open_new_file(temp);
+    const std::string temp = std::string(name) + ".tmp";
+    const int fd = folder.open_new(temp);
     if (fd < 0) return std::unexpected("create PNG: " + errno_text(errno));
     std::FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         const int err = errno;
         ::close(fd);
-        ::unlink(temp.c_str());
+        folder.remove(temp);
         return std::unexpected("create PNG: " + errno_text(err));
     }
     auto encoded = encode_png(file, image);
@@ -100,13 +98,14 @@ std::expected<void, std::string> qa_save_screenshot(const fs::path& path, const 
     const bool closed = std::fclose(file) == 0;
     if (encoded && !(flushed && closed)) encoded = std::unexpected("encode PNG: " + errno_text(flush_err));
     if (!encoded) {
-        ::unlink(temp.c_str());
+        folder.remove(temp);
         return encoded;
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!folder.rename(temp, name)) {
         const int err = errno;
-        ::unlink(temp.c_str());
-        return std::unexpected(fmt::format("create PNG: rename to {}: {}", lossy_path_text(path), errno_text(err)));
+        folder.remove(temp);
+        return std::unexpected(fmt::format("create PNG: rename to {}: {}",
+                                           lossy_path_text(folder.path() / std::string(name)), errno_text(err)));
     }
     return {};
 }
@@ -114,8 +113,9 @@ std::expected<void, std::string> qa_save_screenshot(const fs::path& path, const 
 void qa_record_camera_for_screenshot(NativeScreenshotSequence& sequence, UiContext& ui, double yaw, double pitch) {
     const std::uint32_t n = ++sequence.requested;
     const std::string text = qa_camera_record_text(yaw, pitch);
-    const fs::path camera = sequence.dir / fmt::format("camera-{}.json", n);
-    const int fd = ::open(camera.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const std::string camera = fmt::format("camera-{}.json", n);
+    const int fd = ::openat(sequence.dir->descriptor(), camera.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     bool written = fd >= 0;
     int err = errno;
     if (written) {
@@ -130,8 +130,8 @@ void qa_record_camera_for_screenshot(NativeScreenshotSequence& sequence, UiConte
         ::close(fd);
     }
     if (!written) {
-        (void)qa_write_file_replacing(sequence.dir / "failure.txt",
-                                      fmt::format("record QA camera state for screenshot {}: {}", n, errno_text(err)));
+        (void)sequence.dir->write_replacing(
+            "failure.txt", fmt::format("record QA camera state for screenshot {}: {}", n, errno_text(err)));
         return;
     }
     sequence.waiting.insert(n);
@@ -145,20 +145,21 @@ void qa_frame_hook(NativeScreenshotSequence& sequence, const std::vector<InputEv
         const auto* tag = std::any_cast<NativeScreenshotTag>(&shot->user_data);
         if (!tag) continue;
         const std::uint32_t n = tag->number;
-        const fs::path failure = sequence.dir / "failure.txt";
+        const QaFolder& dir = *sequence.dir;
         if (n <= sequence.captured || n > sequence.requested || !sequence.waiting.contains(n)) {
-            (void)qa_write_file_replacing(
-                failure, fmt::format("native screenshot sequence {} is stale, reordered, or unrequested (captured {}, "
-                                     "requested {})",
-                                     n, sequence.captured, sequence.requested));
+            (void)dir.write_replacing(
+                "failure.txt",
+                fmt::format("native screenshot sequence {} is stale, reordered, or unrequested (captured {}, "
+                            "requested {})",
+                            n, sequence.captured, sequence.requested));
             continue;
         }
         sequence.waiting.erase(n);
-        const fs::path png = sequence.dir / fmt::format("screenshot-{}.png", n);
-        auto saved = shot->image ? qa_save_screenshot(png, *shot->image) : qa_save_screenshot(png, ColorImage{});
+        const std::string png = fmt::format("screenshot-{}.png", n);
+        auto saved = qa_save_screenshot(dir, png, shot->image ? *shot->image : ColorImage{});
         if (!saved) {
-            (void)qa_write_file_replacing(
-                failure, fmt::format("native screenshot {} failed: {}", lossy_path_text(png), saved.error()));
+            (void)dir.write_replacing("failure.txt", fmt::format("native screenshot {} failed: {}",
+                                                                 lossy_path_text(dir.path() / png), saved.error()));
             continue;
         }
         sequence.captured = n;

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <expected>
-#include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "ui/kit/frame_input.h"
+#include "ui/qa/native_qa_folder.h"
 
 namespace cad::ui {
 
@@ -20,10 +22,10 @@ class UiContext;
 // while its number was asked for and is above every number taken in before; so a number whose
 // camera record or PNG failed, or whose screenshot never came, holds up no later one.
 struct NativeScreenshotSequence {
-    std::filesystem::path dir;
-    std::uint32_t requested = 0;      // the last number asked for
-    std::uint32_t captured = 0;       // the last number taken in (saved, or its save reported)
-    std::set<std::uint32_t> waiting;  // asked for the window shell, not yet delivered
+    std::shared_ptr<const QaFolder> dir;  // the test directory, held from the start-up check on
+    std::uint32_t requested = 0;          // the last number asked for
+    std::uint32_t captured = 0;           // the last number taken in (saved, or its save reported)
+    std::set<std::uint32_t> waiting;      // asked for the window shell, not yet delivered
 };
 
 // The user data of an F12 screenshot request; the channel's requests carry QaScreenshotToken.
@@ -41,9 +43,10 @@ void qa_record_camera_for_screenshot(NativeScreenshotSequence& sequence, UiConte
 // delivery order, refusing any that is stale, reordered or was never asked for.
 void qa_frame_hook(NativeScreenshotSequence& sequence, const std::vector<InputEvent>& events);
 
-// Writes an 8-bit RGBA PNG. The file is made new beside the target and renamed over it, never
-// written through a link at the target's name. Errors: "invalid GLFW screenshot dimensions
+// Writes an 8-bit RGBA PNG as `name` in `folder`. The file is made new beside its name and renamed
+// over it, never written through a link at the name. Errors: "invalid GLFW screenshot dimensions
 // {}x{} with {} pixels", "create PNG: {}", "write PNG header: {}", "encode PNG: {}".
-std::expected<void, std::string> qa_save_screenshot(const std::filesystem::path& path, const ColorImage& image);
+std::expected<void, std::string> qa_save_screenshot(const QaFolder& folder, std::string_view name,
+                                                    const ColorImage& image);
 
 }  // namespace cad::ui

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "ui/shell/autosave.h"
-#include "ui/state/close_prompts.h"
+#include "ui/shell/close_prompts.h"
 #include "ui/state/document_tabs.h"
 #include "ui/qa/native_qa_access.h"
 #include "ui/qa/native_qa_verb_families.h"
@@ -46,6 +46,7 @@ json::JsonValue title_or_null(std::optional<std::string_view> title) {
 
 std::optional<std::string_view> blocking_prompt_title(const AppState& state) {
     if (state.recovery_candidate) return "Crash Recovery";
+    if (state.file_changed_prompt) return "File Changed on Disk";
     if (state.close_prompt_open) return "Save Changes Before Closing";
     if (state.parked_command) return "Unsaved Changes";
     return std::nullopt;

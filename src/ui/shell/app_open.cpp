@@ -4,12 +4,13 @@
 
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
-#include "ui/state/app_files.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/autosave_bookkeeping.h"
+#include "ui/shell/app_files.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/shell/autosave_bookkeeping.h"
 #include "ui/state/document_names.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_files.h"
+#include "ui/drawing/drawing_files.h"
+#include "ui/state/file_on_disk.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_summaries.h"
 
@@ -45,6 +46,8 @@ void clear_session_for(AppState& state, Document part) {
     state.body_mesh_cache.clear();
     state.feature_mesh_cache.clear();
     state.active_sketch.reset();
+    // The files the tab knew belong to the documents it gives up.
+    state.files_on_disk.clear();
 }
 
 // The tab's assembly replaced by `assembly` with an empty history, beside a fresh part: the part
@@ -151,6 +154,7 @@ namespace {
 // A drawing comes into the tab beside a fresh empty part: the model it was made from is not
 // loaded with it. Whether it was picked from the recent files makes no difference.
 void open_drawing_document(AppState& state, const std::filesystem::path& path) {
+    const std::optional<DiskStamp> stamp = disk_stamp(path);
     auto opened = read_drawing_for_tab(path);
     if (!opened) {
         state.status_text = "Open drawing failed: " + opened.error();
@@ -164,6 +168,7 @@ void open_drawing_document(AppState& state, const std::filesystem::path& path) {
     state.file_path.reset();
     std::string status = opened_drawing_status(path, *opened);
     enter_drawing_state(state, std::move(opened->mode), path);
+    remember_file_on_disk(state, DocumentKind::Drawing, path, stamp);
     mark_session_clean(state);
     state.status_text = std::move(status);
     save_recent_files(state, path);
@@ -180,7 +185,10 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
         state.status_text = fmt::format("Open Recent: {} is missing; removed from recent files", path.string());
         return;
     }
-    if (document_kind_of_path(path) == DocumentKind::Assembly) {
+    // Taken before the read: a change made while it reads still counts as a change.
+    const std::optional<DiskStamp> stamp = disk_stamp(path);
+    const DocumentKind kind = document_kind_of_path(path);
+    if (kind == DocumentKind::Assembly) {
         auto loaded = load_assembly_with_parts(path);
         if (!loaded) return report_open_failure(state, path, from_recent, loaded.error().to_string());
         install_assembly(state, std::move(loaded->assembly));
@@ -191,6 +199,7 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
         state.editor_mode = EditorMode::Part;
     }
     state.file_path = path;
+    remember_file_on_disk(state, kind, path, stamp);
     mark_session_clean(state);
     save_recent_files(state, path);
     find_newer_autosave_backup(state, path);
@@ -205,6 +214,11 @@ void open_or_activate_files(AppState& state, const std::filesystem::path& path, 
         if (*index != state.active_tab) switch_to_tab(state, *index);
         state.status_text = "Switched to " + path.string();
         state.explorer.open = 0;
+        // The tab shows the file as it read or wrote it: when another program changed it since,
+        // the user is asked whether to read it again.
+        const DocumentKind kind = document_kind_of_mode(state.editor_mode);
+        if (file_changed_on_disk(state, kind, path))
+            state.file_changed_prompt = FileChangedPrompt{FileChangedPrompt::Purpose::Reload, kind, path, state.id};
         return;
     }
     const PreparedTab prepared = prepare_tab_for_open(state, path);

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <mutex>
+#include <utility>
 
 #include "cad_core/bounded_read.h"
 #include "assembly/assembly_edits.h"
@@ -10,13 +11,16 @@
 #include "ui/state/assembly_save_state.h"
 #include "file_io/drawing_file.h"
 #include "file_io/part_file.h"
-#include "ui/state/app_files.h"
-#include "ui/state/autosave_bookkeeping.h"
-#include "ui/state/component_insert.h"
+#include "ui/shell/app_files.h"
+#include "ui/shell/autosave_bookkeeping.h"
+#include "ui/assembly/component_insert.h"
 #include "ui/state/document_names.h"
 #include "ui/assembly/component_drag.h"
-#include "ui/state/drawing_files.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_files.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_working_copy.h"
+#include "ui/state/file_on_disk.h"
 #include "ui/assembly/edit_in_context.h"
 #include "ui/state/saved_file_record.h"
 #include "ui/state/session_summaries.h"
@@ -65,6 +69,15 @@ std::expected<void, CadError> save_guarded(AppState& state, DocumentKind kind, c
     return saved;
 }
 
+// A save over the tab's own file that another program changed since the tab read or wrote it:
+// nothing is written, and the prompt asks whether to overwrite the other program's version.
+std::optional<SaveError> hold_if_changed_on_disk(AppState& state, DocumentKind kind,
+                                                 const std::filesystem::path& target) {
+    if (!file_changed_on_disk(state, kind, target)) return std::nullopt;
+    state.file_changed_prompt = FileChangedPrompt{FileChangedPrompt::Purpose::Save, kind, target, state.id};
+    return SaveError{SaveError::Kind::Held, "Not saved: " + target.string() + " was changed by another program"};
+}
+
 void record_save_success(AppState& state, DocumentKind kind, const std::filesystem::path& target) {
     // The backup of the file the tab had before belongs to a document nobody edits any more;
     // when it is the target itself (a save over the backup) it now holds the saved document.
@@ -79,26 +92,22 @@ void record_save_success(AppState& state, DocumentKind kind, const std::filesyst
     record_saved_path(state, target, std::chrono::steady_clock::now());
     delete_document_autosave(target);
     state.file_path = target;
+    remember_file_on_disk(state, kind, target, disk_stamp(target));
     remove_recovered_autosave(state);
     forget_autosave_after_save(state, kind, target);
     save_recent_files(state, target);
-}
-
-// The drawing under the tab's guard, as the part and the assembly are written.
-std::expected<void, CadError> save_drawing_guarded(AppState& state, const std::filesystem::path& path) {
-    const DrawingDocument drawing = collect_drawing_sheets(*state.drawing_mode);
-    std::lock_guard lock(state.autosave_guard->mutex);
-    auto saved = save_drawing_file(drawing, path);
-    if (saved) state.autosave_guard->generation.fetch_add(1);
-    return saved;
 }
 
 std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std::filesystem::path& target) {
     const std::string ext = extension_text(target);
     if (valid_utf8_prefix(ext) != ext.size() || !is_drawing_extension(ext))
         return std::unexpected(refusal("Save drawings with the .caddraw extension; model files are saved separately"));
-    if (auto saved = save_drawing_guarded(state, target); !saved)
+    if (auto held = hold_if_changed_on_disk(state, DocumentKind::Drawing, target)) return std::unexpected(*held);
+    // Under the tab's guard, as the part and the assembly are written.
+    if (auto saved = save_drawing_counted(*state.autosave_guard, collect_drawing_sheets(*state.drawing_mode), target);
+        !saved)
         return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
+    remember_file_on_disk(state, DocumentKind::Drawing, target, disk_stamp(target));
     const std::optional<std::filesystem::path> before = drawing_path_of(state);
     if (before && !same_path_lexically(*before, target)) {
         const std::filesystem::path old_backup = autosave_path_for(*before);
@@ -129,8 +138,13 @@ void keep_name_in_history(AppState& state, DocumentKind kind) {
     else rename(state.part_history, state.part.meta.name);
 }
 
-void report_save_failure(AppState& state, const std::string& error) {
-    state.status_text = "Save failed: " + error;
+// A held save is no failure: the prompt asks, and the status line says why nothing was written.
+void report_save_failure(AppState& state, const SaveError& error) {
+    if (error.kind == SaveError::Kind::Held) {
+        state.status_text = error.text;
+        return;
+    }
+    state.status_text = "Save failed: " + error.text;
     state.save_failure = state.status_text;
 }
 
@@ -145,7 +159,11 @@ void start_assembly_save(AppState& state, const std::filesystem::path& target, s
     pending->old_name = std::move(old_name);
     pending->name = state.assembly.meta.name;
     pending->revision = state.assembly_history.current_revision;
-    pending->rebased = std::move(rebased);
+    if (rebased) {
+        pending->old_folder = std::move(rebased->old_folder);
+        pending->new_folder = std::move(rebased->new_folder);
+        pending->rebased = std::move(rebased->assembly);
+    }
     pending->write = BackgroundJob<std::expected<void, CadError>>::start(
         "assembly-save",
         [copy = std::move(copy), target, guard = state.autosave_guard]() -> std::expected<void, CadError> {
@@ -160,12 +178,17 @@ void start_assembly_save(AppState& state, const std::filesystem::path& target, s
     state.status_text = "Saving " + target.string();
 }
 
-}  // namespace
-
-void record_saved_path(AppState& state, const std::filesystem::path& path, std::chrono::steady_clock::time_point time) {
-    state.last_save = LastSave{path, time};
-    state.save_failure.reset();
+// Makes the tab with session number `id` the active one; false when no tab has it.
+bool activate_session(AppState& state, std::uint64_t id) {
+    if (state.id == id) return true;
+    for (std::size_t i = 0; i < tab_count(state); ++i) {
+        const DocumentSession* session = i == state.active_tab ? nullptr : session_of_tab(state, i);
+        if (session && session->id == id) return switch_to_tab(state, i);
+    }
+    return false;
 }
+
+}  // namespace
 
 DocumentKind document_kind_of_mode(EditorMode mode) {
     switch (mode) {
@@ -193,11 +216,6 @@ bool is_drawing_extension(std::string_view extension) { return ascii_equal_ignor
 
 CadError save_as_no_directory_error() { return CadError::other("Save As destination has no directory"); }
 
-std::string active_document_title(const AppState& state) {
-    if (state.editor_mode == EditorMode::Drawing) return drawing_title(*state.drawing_mode);
-    return state.editor_mode == EditorMode::Assembly ? state.assembly.meta.name : state.part.meta.name;
-}
-
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target) {
     if (state.editor_mode == EditorMode::Assembly && component_move_in_progress(state))
         return std::unexpected(refusal("Finish or cancel the component move before saving"));
@@ -210,6 +228,7 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     if (ec) return std::unexpected(SaveError{SaveError::Kind::Io, ec.message()});
     if (kind == DocumentKind::Drawing) return write_drawing_to_path(state, absolute);
     if (auto refused = extension_refusal(kind, absolute)) return std::unexpected(std::move(*refused));
+    if (auto held = hold_if_changed_on_disk(state, kind, absolute)) return std::unexpected(std::move(*held));
 
     // The document is named by its file, as the title bar is, and the file carries that name;
     // a failed save gives the old name back.
@@ -243,7 +262,7 @@ bool finish_assembly_save(AppState& state, bool wait) {
     state.assembly_save.reset();
     if (!*written) {
         if (state.assembly.meta.name == save.name) state.assembly.meta.name = save.old_name;
-        report_save_failure(state, written->error().to_string());
+        report_save_failure(state, SaveError{SaveError::Kind::File, written->error().to_string()});
         return true;
     }
     // Edited while it was written: the edits keep their own paths moved with the file, and the
@@ -251,11 +270,10 @@ bool finish_assembly_save(AppState& state, bool wait) {
     const bool unchanged = state.assembly_history.current_revision == save.revision;
     if (save.rebased) {
         if (unchanged) {
-            adopt_rebased_assembly(state, std::move(*save.rebased));
+            adopt_rebased_assembly(state, RebasedAssembly{std::move(*save.rebased), save.old_folder, save.new_folder});
         } else {
-            retarget_component_paths(state.assembly, save.rebased->old_folder, save.rebased->new_folder);
-            retarget_component_paths_in_history(state.assembly_history, save.rebased->old_folder,
-                                                save.rebased->new_folder);
+            retarget_component_paths(state.assembly, save.old_folder, save.new_folder);
+            retarget_component_paths_in_history(state.assembly_history, save.old_folder, save.new_folder);
         }
     }
     if (save.name != save.old_name) keep_name_in_history(state, DocumentKind::Assembly);
@@ -273,13 +291,11 @@ void cmd_save_document(AppState& state) {
     if (state.editor_mode == EditorMode::Drawing) {
         const std::optional<std::filesystem::path> drawing = drawing_path_of(state);
         if (!drawing) return cmd_save_document_as(state);
-        if (auto saved = write_document_to_path(state, *drawing); !saved)
-            report_save_failure(state, saved.error().to_string());
+        if (auto saved = write_document_to_path(state, *drawing); !saved) report_save_failure(state, saved.error());
         return;
     }
     if (!state.file_path) return cmd_save_document_as(state);
-    if (auto saved = write_document_to_path(state, *state.file_path); !saved)
-        report_save_failure(state, saved.error().to_string());
+    if (auto saved = write_document_to_path(state, *state.file_path); !saved) report_save_failure(state, saved.error());
 }
 
 void cmd_save_document_as(AppState& state) {
@@ -305,8 +321,37 @@ void cmd_save_document_as(AppState& state) {
         return;
     }
     if (!*chosen) return;
-    if (auto saved = write_document_to_path(state, **chosen); !saved)
-        report_save_failure(state, saved.error().to_string());
+    if (auto saved = write_document_to_path(state, **chosen); !saved) report_save_failure(state, saved.error());
+}
+
+void resolve_file_changed_prompt(AppState& state, FileChangedChoice choice) {
+    if (!state.file_changed_prompt) return;
+    const FileChangedPrompt prompt = *std::exchange(state.file_changed_prompt, std::nullopt);
+    if (!activate_session(state, prompt.session_id) || document_kind_of_mode(state.editor_mode) != prompt.kind) return;
+    const std::string shown = prompt.path.string();
+    switch (choice) {
+        case FileChangedChoice::Overwrite:
+            // The user has seen that the file changed and chose this tab's version over it.
+            remember_file_on_disk(state, prompt.kind, prompt.path, disk_stamp(prompt.path));
+            if (auto saved = write_document_to_path(state, prompt.path); !saved)
+                report_save_failure(state, saved.error());
+            return;
+        case FileChangedChoice::SaveAs: cmd_save_document_as(state); return;
+        case FileChangedChoice::Cancel:
+            state.status_text = "Not saved: " + shown + " keeps the other program's version";
+            return;
+        case FileChangedChoice::Reload: {
+            open_document_file(state, prompt.path, false);
+            // A read that took leaves the tab knowing the file as it is now.
+            const auto known = state.files_on_disk.find(prompt.kind);
+            const bool reloaded = known != state.files_on_disk.end() &&
+                                  same_path_lexically(known->second.path, prompt.path) &&
+                                  disk_stamp(prompt.path) == known->second.stamp;
+            if (reloaded) state.status_text = "Reloaded " + shown;
+            return;
+        }
+        case FileChangedChoice::Keep: state.status_text = "Kept this tab's version of " + shown; return;
+    }
 }
 
 void save_recent_files(AppState& state, const std::filesystem::path& path) {

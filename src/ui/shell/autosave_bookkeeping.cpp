@@ -1,4 +1,4 @@
-#include "ui/state/autosave_bookkeeping.h"
+#include "ui/shell/autosave_bookkeeping.h"
 
 #include <chrono>
 #include <mutex>
@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "cad_core/log.h"
-#include "ui/state/drawing_files.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <random>
@@ -20,6 +22,8 @@ namespace {
 constexpr std::string_view kPrefix = "instance-";
 constexpr std::string_view kLockSuffix = ".lock";
 constexpr std::string_view kKeepSuffix = ".keep";
+constexpr std::string_view kHiddenSuffix = ".lock-new";
+constexpr int kLockAttempts = 4;
 constexpr std::uint64_t kKeepListLimit = 4 * 1024 * 1024;
 
 struct OwnInstance {
@@ -41,22 +45,36 @@ std::string random_hex() {
 }
 
 // This process's lock in the folder, made on first use. The lock is taken under a hidden name and
-// then renamed into place, so no other instance ever sees the lock file unlocked.
+// then renamed into place, so no other instance ever sees the lock file unlocked. Between the
+// creation and the lock a sweep may remove the hidden file as a dead one; the lock then holds a
+// file nobody can find, and a new name is drawn.
 OwnInstance* own_instance(const std::filesystem::path& folder) {
     if (auto it = g_own.find(folder); it != g_own.end()) return &it->second;
-    OwnInstance own;
-    own.stem = std::string(kPrefix) + std::to_string(::getpid()) + "-" + random_hex();
-    const std::filesystem::path hidden = folder / ("." + own.stem + ".lock-new");
-    const std::filesystem::path lock = folder / (own.stem + std::string(kLockSuffix));
-    own.fd = ::open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (own.fd < 0) return nullptr;
-    std::error_code ec;
-    if (::flock(own.fd, LOCK_EX | LOCK_NB) != 0 || (std::filesystem::rename(hidden, lock, ec), ec)) {
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        OwnInstance own;
+        own.stem = std::string(kPrefix) + std::to_string(::getpid()) + "-" + random_hex();
+        const std::filesystem::path hidden = folder / ("." + own.stem + std::string(kHiddenSuffix));
+        const std::filesystem::path lock = folder / (own.stem + std::string(kLockSuffix));
+        own.fd = ::open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (own.fd < 0) return nullptr;
+        struct stat st {};
+        const bool locked = ::flock(own.fd, LOCK_EX | LOCK_NB) == 0;
+        const bool swept = locked && ::fstat(own.fd, &st) == 0 && st.st_nlink == 0;
+        std::error_code ec;
+        if (locked && !swept && (std::filesystem::rename(hidden, lock, ec), !ec))
+            return &g_own.emplace(folder, std::move(own)).first->second;
         ::close(own.fd);
-        std::filesystem::remove(hidden, ec);
-        return nullptr;
+        if (!swept) {
+            std::filesystem::remove(hidden, ec);
+            return nullptr;
+        }
     }
-    return &g_own.emplace(folder, std::move(own)).first->second;
+    return nullptr;
+}
+
+bool hex_digits(std::string_view s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 bool is_own_stem(const std::filesystem::path& folder, std::string_view stem) {
@@ -125,6 +143,24 @@ std::set<std::string> names_kept_by_other_instances(const std::filesystem::path&
         }
     }
     return names;
+}
+
+bool is_instance_lock_temporary(std::string_view name) {
+    if (!name.starts_with('.') || !name.ends_with(kHiddenSuffix)) return false;
+    name.remove_prefix(1);
+    name.remove_suffix(kHiddenSuffix.size());
+    if (!name.starts_with(kPrefix)) return false;
+    name.remove_prefix(kPrefix.size());
+    const auto dash = name.find('-');
+    if (dash == std::string_view::npos) return false;
+    const std::string_view pid = name.substr(0, dash);
+    const std::string_view random = name.substr(dash + 1);
+    return !pid.empty() && std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           random.size() == 16 && hex_digits(random);
+}
+
+std::size_t remove_dead_instance_lock_temporaries(const std::filesystem::path& folder) {
+    return remove_unlocked_files(folder, is_instance_lock_temporary);
 }
 
 }  // namespace cad::ui

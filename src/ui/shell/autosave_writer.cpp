@@ -12,7 +12,8 @@
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
 #include "ui/shell/autosave_instances.h"
-#include "ui/state/drawing_files.h"
+#include "ui/drawing/drawing_files.h"
+#include "ui/state/drawing_tab_files.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
@@ -245,7 +246,8 @@ std::size_t prune_unsaved_autosaves(const std::filesystem::path& folder, std::si
 
 std::size_t sweep_autosave_temporaries(const std::filesystem::path& autosave_folder) {
     if (autosave_folder.empty()) return 0;
-    return remove_dead_temporaries(autosave_folder) + remove_dead_temporaries(autosave_index_dir(autosave_folder));
+    return remove_dead_temporaries(autosave_folder) + remove_dead_instance_lock_temporaries(autosave_folder) +
+           remove_dead_temporaries(autosave_index_dir(autosave_folder));
 }
 
 bool autosave_due(std::chrono::steady_clock::duration interval, bool enabled,

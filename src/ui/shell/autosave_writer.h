@@ -97,7 +97,8 @@ std::size_t prune_unsaved_autosaves(const std::filesystem::path& folder, std::si
 
 // Removes the temporaries that writes into the autosave folder and its backup index left when
 // their process died (the temporary's lock tells), whatever backup, keep list or index entry they
-// were for; the number removed. Run at start-up and after each writer pass.
+// were for, and the hidden lock of an instance that died while taking it; the number removed. Run
+// at start-up and after each writer pass.
 std::size_t sweep_autosave_temporaries(const std::filesystem::path& autosave_folder);
 
 // Enabled and at least `interval` since the last backup (equal counts as due).

@@ -5,12 +5,13 @@
 #include "cad_core/fatal.h"
 #include "cad_core/log.h"
 #include "platform/dialog_request.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/shell/wing_services.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/shell/autosave.h"
 #include "ui/assembly/edit_in_context.h"
-#include "ui/state/cancel_command.h"
-#include "ui/state/close_prompts.h"
-#include "ui/state/component_gizmo_input.h"
+#include "ui/commands/cancel_command.h"
+#include "ui/shell/close_prompts.h"
+#include "ui/assembly/component_gizmo_input.h"
 #include "ui/shell/crash_recovery.h"
 #include "ui/commands/command_manager.h"
 #include "ui/shell/document_tab_strip.h"
@@ -20,25 +21,25 @@
 #include "ui/part/feature_tree_panel.h"
 #include "ui/shell/frame_update.h"
 #include "ui/shell/native_window.h"
-#include "ui/state/new_document_window.h"
+#include "ui/state/new_document_choice.h"
 #include "ui/view3d/normal_to.h"
-#include "ui/state/profile_commands.h"
+#include "ui/part/profile_commands.h"
 #include "ui/assembly/quick_mate_popup.h"
 #include "ui/state/requests.h"
 #include "ui/part/sheet_check_services.h"
 #include "ui/commands/shortcut_bars.h"
 #include "ui/part/feature_page_hooks.h"
 #include "ui/shell/properties_panel.h"
-#include "ui/state/sketch_mode_switch.h"
-#include "ui/state/status_bar.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/shell/status_bar.h"
 #include "ui/state/status_texts.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/theme.h"
 #include "ui/shell/top_menu_panel.h"
 #include "ui/view3d/viewport_panel.h"
 #include "ui/shell/whats_wrong.h"
-#include "ui/state/windows_and_dialogs.h"
-#include "ui/state/zoom_fit.h"
+#include "ui/shell/windows_and_dialogs.h"
+#include "ui/view3d/zoom_fit.h"
 #include "viewport/renderer.h"
 
 namespace cad::ui {
@@ -50,6 +51,7 @@ void install_feature_tree_services(FrameServices& services) {
 }
 
 CadApp cad_app_new(AppState state, CreationContext& context) {
+    install_wing_services();
     if (!context.gpu) {
         fatal("the application requires the window shell to run with the GPU renderer backend");
     }
@@ -113,6 +115,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
         save_part_changes_dialog(s, ctx);
         apply_save_part_changes_answer(s);
     };
+    app.services.file_changed_dialog = file_changed_dialog;
     app.state.hooks.overlays.in_context_part = in_context_part_label;
     app.state.hooks.overlays.exit_edit_part = request_exit_edit_part;
     app.services.autosave_tick = autosave_tick;

@@ -65,6 +65,7 @@ struct FrameServices {
     StateAndContext crash_recovery_dialog;
     StateAndContext unsaved_changes_dialog;
     StateAndContext save_part_changes_dialog;
+    StateAndContext file_changed_dialog;
     StateAndContext run_queued_commands;
 
     // Panels. Each body draws inside its panel's rectangle; the tab strip and the status bar are

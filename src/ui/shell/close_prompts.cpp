@@ -1,4 +1,5 @@
-#include "ui/state/close_prompts.h"
+#include "ui/shell/close_prompts.h"
+#include "ui/state/document_session.h"
 
 #include <imgui.h>
 
@@ -8,8 +9,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "ui/state/app_files.h"
-#include "ui/state/autosave_bookkeeping.h"
+#include "ui/shell/app_files.h"
+#include "ui/shell/autosave_bookkeeping.h"
 #include "ui/commands/command_executor.h"
 #include "ui/state/document_tabs.h"
 #include "ui/kit/panels.h"
@@ -58,13 +59,23 @@ bool recovery_offer_pending(const AppState& state) {
     return state.recovery_candidate.has_value() || !state.recovery_queue.empty();
 }
 
-void prompt_body(UiContext& ctx, const std::string& text, std::optional<CloseChoice>& answer) {
-    // The question wraps within the main window: with many unsaved documents it would otherwise
-    // run past the window's edges and lose its end.
+// The save prompts wait for Crash Recovery, and for the question about a changed file that one
+// of their saves raised.
+bool save_prompt_waits(const AppState& state) {
+    return recovery_offer_pending(state) || state.file_changed_prompt.has_value();
+}
+
+// The question wraps within the main window: with many unsaved documents, or a long path, it
+// would otherwise run past the window's edges and lose its end.
+void question(UiContext& ctx, const std::string& text) {
     const float room = std::max(kPromptMinWrap, ImGui::GetMainViewport()->Size.x - kPromptMargin);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + room);
     label(ctx, text);
     ImGui::PopTextWrapPos();
+}
+
+void prompt_body(UiContext& ctx, const std::string& text, std::optional<CloseChoice>& answer) {
+    question(ctx, text);
     if (button(ctx, "Save").clicked) answer = CloseChoice::Save;
     ImGui::SameLine();
     if (button(ctx, "Don't Save").clicked) answer = CloseChoice::DontSave;
@@ -87,8 +98,6 @@ std::vector<std::string> collect_unsaved_tabs(const AppState& state) {
     return names;
 }
 
-bool active_document_is_dirty(const AppState& state) { return session_has_unsaved_changes(state); }
-
 bool can_close_window(AppState& state) {
     if (state.close_confirmed) return true;
     if (collect_unsaved_tabs(state).empty()) return true;
@@ -110,6 +119,11 @@ bool resolve_close_prompt(AppState& state, CloseChoice choice) {
         switch (choice) {
             case CloseChoice::Save: {
                 save_active(state);
+                // The file changed on disk: the tab stays while that question is answered.
+                if (state.file_changed_prompt) {
+                    close_the_prompt(state);
+                    return false;
+                }
                 if (!collect_unsaved_documents(state).empty()) return false;
                 close_the_prompt(state);
                 // The save's report names the file it wrote and stays true once the tab is gone;
@@ -131,7 +145,15 @@ bool resolve_close_prompt(AppState& state, CloseChoice choice) {
     }
     switch (choice) {
         case CloseChoice::Save:
-            for_each_tab_activated(state, [&] { save_active(state); });
+            for_each_tab_activated(state, [&] {
+                if (!state.file_changed_prompt) save_active(state);
+            });
+            // A save held back by a file changed on disk: the window stays while that question is
+            // answered, and closing it asks again.
+            if (state.file_changed_prompt) {
+                close_the_prompt(state);
+                return false;
+            }
             if (!collect_unsaved_tabs(state).empty()) return false;
             break;
         case CloseChoice::DontSave:
@@ -151,7 +173,7 @@ bool save_changes_before_closing_dialog(AppState& state, UiContext& ctx) {
         return false;
     }
     std::optional<CloseChoice> answer;
-    if (!recovery_offer_pending(state) && begin_modal_prompt(ctx, kTitle)) {
+    if (!save_prompt_waits(state) && begin_modal_prompt(ctx, kTitle)) {
         close_prompt_body(ctx, joined(close_prompt_names(state)), answer);
         end_modal_prompt(ctx);
     }
@@ -165,7 +187,7 @@ void unsaved_changes_dialog(AppState& state, UiContext& ctx) {
         return;
     }
     std::optional<CloseChoice> answer;
-    if (!recovery_offer_pending(state) && begin_modal_prompt(ctx, kTitle)) {
+    if (!save_prompt_waits(state) && begin_modal_prompt(ctx, kTitle)) {
         unsaved_changes_body(ctx, state, answer);
         end_modal_prompt(ctx);
     }
@@ -179,10 +201,45 @@ void save_part_changes_dialog(AppState& state, UiContext& ctx) {
         return;
     }
     SavePartChangesPrompt& prompt = *state.save_part_changes_prompt;
-    if (!recovery_offer_pending(state) && begin_modal_prompt(ctx, kTitle)) {
+    if (!save_prompt_waits(state) && begin_modal_prompt(ctx, kTitle)) {
         save_part_changes_body(ctx, prompt.part_name, prompt.assembly_name, prompt.answer);
         end_modal_prompt(ctx);
     }
+}
+
+void file_changed_dialog(AppState& state, UiContext& ctx) {
+    constexpr const char* kTitle = "File Changed on Disk";
+    if (!state.file_changed_prompt) {
+        forget_modal_prompt(kTitle);
+        return;
+    }
+    std::optional<FileChangedChoice> answer;
+    if (!recovery_offer_pending(state) && begin_modal_prompt(ctx, kTitle)) {
+        file_changed_body(ctx, *state.file_changed_prompt, active_document_is_dirty(state), answer);
+        end_modal_prompt(ctx);
+    }
+    if (answer) resolve_file_changed_prompt(state, *answer);
+}
+
+void file_changed_body(UiContext& ctx, const FileChangedPrompt& prompt, bool tab_unsaved,
+                       std::optional<FileChangedChoice>& answer) {
+    const std::string changed =
+        fmt::format("{} was changed by another program after this tab opened or saved it.", prompt.path.string());
+    const bool escape = ctx.input().key_pressed(Key::Escape);
+    if (prompt.purpose == FileChangedPrompt::Purpose::Save) {
+        question(ctx, changed + " Overwrite it with this tab's version?");
+        if (button(ctx, "Overwrite").clicked) answer = FileChangedChoice::Overwrite;
+        ImGui::SameLine();
+        if (button(ctx, "Save As\u2026").clicked) answer = FileChangedChoice::SaveAs;
+        ImGui::SameLine();
+        if (button(ctx, "Cancel").clicked || (escape && !answer)) answer = FileChangedChoice::Cancel;
+        return;
+    }
+    question(ctx,
+             changed + (tab_unsaved ? " Reload it? The unsaved changes in this tab would be lost." : " Reload it?"));
+    if (button(ctx, "Reload").clicked) answer = FileChangedChoice::Reload;
+    ImGui::SameLine();
+    if (button(ctx, "Keep This Version").clicked || (escape && !answer)) answer = FileChangedChoice::Keep;
 }
 
 void save_part_changes_body(UiContext& ctx, std::string_view part, std::string_view assembly,

@@ -4,7 +4,7 @@
 
 #include "ui/kit/choice_lists.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/state/properties_sections.h"
+#include "ui/shell/properties_sections.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 

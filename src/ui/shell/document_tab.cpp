@@ -29,7 +29,7 @@ constexpr std::size_t kAccentEntry = 8;
 constexpr std::size_t kHoverEntry = 10;
 
 constexpr float kIconLeft = 8.0f;
-constexpr float kIconSize = 13.0f;
+constexpr float kTabIconSize = 13.0f;
 constexpr float kTextLeft = 26.0f;
 constexpr float kCloseCentreFromRight = 14.5f;
 constexpr float kCrossHalfSize = 3.25f;
@@ -96,7 +96,8 @@ void paint_document_tab(UiContext& ctx, Painter& painter, const Rect& tab, const
     }
     const Color32 text = entry.active || tab_hovered ? palette.strong_text : palette.normal_text;
     const float cy = tab.center().y;
-    const Rect icon = Rect::from_min_size({tab.min.x + kIconLeft, cy - kIconSize * 0.5f}, {kIconSize, kIconSize});
+    const Rect icon =
+        Rect::from_min_size({tab.min.x + kIconLeft, cy - kTabIconSize * 0.5f}, {kTabIconSize, kTabIconSize});
     paint_command_icon(ctx, painter, icon, command_icon_id(AppCommand(kind_command(entry.kind))), text);
     painter.text({tab.min.x + kTextLeft, cy}, TextAlign::LeftCenter, document_tab_text(entry),
                  FontRequest{kDocumentTabTextSize, FontFamily::proportional()}, text);

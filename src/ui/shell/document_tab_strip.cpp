@@ -14,7 +14,8 @@
 #include "ui/part/offset_plane_window.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/kit/theme_visuals.h"
-#include "ui/state/windows_and_dialogs.h"
+#include "ui/shell/windows_and_dialogs.h"
+#include "ui/kit/panels.h"
 
 namespace cad::ui {
 

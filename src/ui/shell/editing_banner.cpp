@@ -8,11 +8,11 @@
 
 #include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/command_predicates.h"
-#include "ui/state/component_insert.h"
+#include "ui/commands/command_predicates.h"
+#include "ui/assembly/component_insert.h"
 #include "ui/kit/draw_list_painter.h"
-#include "ui/state/profile_commands.h"
-#include "ui/state/status_widgets.h"
+#include "ui/part/profile_commands.h"
+#include "ui/kit/status_widgets.h"
 
 namespace cad::ui {
 

@@ -15,7 +15,7 @@
 #include "platform/launch.h"
 #include "platform/user_files.h"
 #include "ui/commands/command_executor.h"
-#include "ui/part/history_change.h"
+#include "ui/commands/history_change.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {

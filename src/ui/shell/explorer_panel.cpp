@@ -8,7 +8,7 @@
 
 #include "document/undo.h"
 #include "ui/kit/access_descriptions.h"
-#include "ui/state/command_predicates.h"
+#include "ui/commands/command_predicates.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/state/edit_target.h"

@@ -7,11 +7,11 @@
 #include "cad_core/log.h"
 #include "ui/commands/bar_customiser.h"
 #include "ui/commands/command_tabs.h"
-#include "ui/state/close_prompts.h"
+#include "ui/shell/close_prompts.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/command_palette_window.h"
 #include "ui/part/feature_tree_panel.h"
-#include "ui/state/app_files.h"
+#include "ui/shell/app_files.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/sketch/dxf_import_command.h"
 #include "ui/state/document_tabs.h"
@@ -224,6 +224,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     call_if(sv.crash_recovery_dialog, state, ctx);
     call_if(sv.unsaved_changes_dialog, state, ctx);
     call_if(sv.save_part_changes_dialog, state, ctx);
+    call_if(sv.file_changed_dialog, state, ctx);
     call_if(sv.run_queued_commands, state, ctx);
 
     follow_command_manager_context(state);

@@ -1,4 +1,5 @@
-#include "ui/state/new_document_window.h"
+#include "ui/shell/new_document_window.h"
+#include "ui/state/new_document_choice.h"
 
 #include <imgui.h>
 
@@ -11,7 +12,7 @@
 #include "ui/kit/access_descriptions.h"
 #include "ui/commands/command_availability.h"
 #include "ui/kit/command_icons.h"
-#include "ui/state/command_predicates.h"
+#include "ui/commands/command_predicates.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/font_setup.h"
@@ -108,15 +109,6 @@ void template_list(UiContext& ctx, const AppState& state, NewDocumentChoice& cho
 }
 
 }  // namespace
-
-void open_new_document_window(AppState& state) {
-    state.new_document_open = true;
-    state.new_document_kind = kPartKind;
-    state.new_document_focus_kind = kPartKind;
-    state.new_document_templates_expanded = false;
-}
-
-bool new_document_window_open(const AppState& state) { return state.new_document_open; }
 
 bool drawing_request_allowed(const AppState& state) { return can_open_drawing(state); }
 

@@ -1,4 +1,5 @@
-#include "ui/state/properties_sections.h"
+#include "ui/shell/properties_sections.h"
+#include "ui/kit/property_row_fields.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -20,19 +21,18 @@
 #include "ui/assembly/component_overrides.h"
 #include "ui/part/reference_from_selection.h"
 #include "ui/sketch/relations_panel_widgets.h"
-#include "ui/state/sketch_commands.h"
-#include "ui/state/sketch_mode_switch.h"
-#include "ui/state/feature_commit.h"
+#include "ui/sketch/sketch_commands.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/part/feature_commit.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
 #include "ui/kit/widget_records.h"
+#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 
 // The status bar's test (status_bar.h, whose palette type clashes with the icons' here): only
 // the origin point.
-bool sketch_is_empty(const sketch::Sketch& sketch);
-
 namespace {
 
 constexpr float kTitleSizePt = 14.0f;
@@ -49,78 +49,6 @@ void sized_text(UiContext& ctx, std::string_view text, const FontRequest& font, 
 ImVec4 hint_colour(const UiContext& ctx) {
     const Color32 c = sketch_status_color(0, is_dark_style(ctx));
     return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
-}
-
-// ---- title-block fields
-
-// What a row's field holds while it has the keyboard. The toolkit keeps only the active field's
-// text and hands it back every frame; the row keeps its own copy so that the text survives the
-// frame in which another widget takes the keyboard, and commits it then.
-struct PendingRowText {
-    std::string original;  // the stored value when typing began
-    std::string typed;
-    int frame = 0;  // the toolkit frame that last drew the field
-};
-
-struct FieldOutcome {
-    std::optional<std::string> committed;
-};
-
-FieldOutcome row_field(UiContext& ctx, const PropertyRow& row) {
-    const std::string id_text = "##property-" + row.key;
-    const WidgetId id = ImGui::GetID(id_text.c_str());
-    TypedStorage& storage = ctx.storage();
-    const int frame = ImGui::GetFrameCount();
-    PendingRowText* pending = storage.get<PendingRowText>(id);
-    // Typing that lost its field (a closed section, another document, an undo underneath) is
-    // dropped rather than written into what the field now shows.
-    if (pending && (pending->original != row.value || pending->frame + 1 < frame)) {
-        storage.remove<PendingRowText>(id);
-        pending = nullptr;
-    }
-    FieldOutcome outcome;
-    std::string text = pending ? pending->typed : row.value;
-    if (auto requested = ctx.access().take_set_value_text(id)) {
-        // A set-value request is a whole edit at once, as if typed and confirmed.
-        if (ImGui::GetActiveID() == id) ImGui::ClearActiveID();
-        storage.remove<PendingRowText>(id);
-        pending = nullptr;
-        text = std::move(*requested);
-        if (text != row.value) outcome.committed = text;
-    }
-    ImGui::SetNextItemWidth(-1.0f);
-    if (row.multi_line) {
-        const float lines = 3.0f;
-        ImGui::InputTextMultiline(
-            id_text.c_str(), &text,
-            ImVec2(-1.0f, ImGui::GetTextLineHeight() * lines + ImGui::GetStyle().FramePadding.y * 2));
-    } else {
-        ImGui::InputText(id_text.c_str(), &text);
-    }
-    Response r = last_item_response(ctx, true, true);
-    r.id = id;
-    if (row.help && ImGui::IsItemHovered()) show_hover_text(*row.help);
-    record_drawn_widget(ctx, id, r.rect);
-    if (ctx.access().active()) {
-        AccessNode& n = ctx.access().node(id, current_window_id());
-        n.role = row.multi_line ? AccessRole::MultilineTextInput : AccessRole::TextInput;
-        n.label = row.label;
-        n.bounds = AccessBounds::from(r.rect);
-        n.add_action(AccessAction::Focus);
-        n.add_action(AccessAction::SetValue);
-        n.focused = r.has_focus;
-        n.value = text;
-        if (row.help) n.description = std::string(*row.help);
-    }
-    if (ImGui::IsItemActive()) {
-        storage.insert(id, PendingRowText{pending ? pending->original : row.value, text, frame});
-    } else if (pending || ImGui::IsItemDeactivatedAfterEdit()) {
-        // The field gave up the keyboard this frame: Enter, Escape (the toolkit put the old
-        // text back) or a click elsewhere.
-        storage.remove<PendingRowText>(id);
-        if (text != row.value) outcome.committed = text;
-    }
-    return outcome;
 }
 
 // ---- reference geometry
@@ -140,14 +68,6 @@ std::optional<AxisPoint> axis_point_of(const AppState& state, const SelectionIte
         return AxisPoint(axis_point::SketchPoint{sketch->first, entity->first});
     }
     return std::nullopt;
-}
-
-// None when the sketch is missing; else the analysis: an error, closed (none) or the open chain.
-std::optional<std::expected<std::optional<std::vector<FlangeSegment>>, std::string>> open_flange_analysis(
-    const AppState& state, const SketchId& sketch) {
-    const auto found = state.part.sketches.find(sketch);
-    if (found == state.part.sketches.end()) return std::nullopt;
-    return open_flange_profile(found->second.sketch);
 }
 
 }  // namespace
@@ -178,27 +98,13 @@ void property_rows_editor(UiContext& ctx, AppState& state) {
     if (state.editor_mode == EditorMode::Assembly) {
         const std::vector<PropertyRow> rows =
             property_rows(PropertyRowKind::AssemblyDocument, assembly_properties(state.assembly));
-        if (const auto edit = property_row_fields(ctx, state, rows))
+        if (const auto edit = property_row_fields(ctx, rows))
             undo_edit_assembly_document_property(state.assembly_history, state.assembly, edit->key, edit->value);
         return;
     }
     const std::vector<PropertyRow> rows = property_rows(PropertyRowKind::PartDocument, part_properties(state.part));
-    if (const auto edit = property_row_fields(ctx, state, rows))
+    if (const auto edit = property_row_fields(ctx, rows))
         undo_edit_document_property(state.part_history, state.part, edit->key, edit->value);
-}
-
-std::optional<PropertyEdit> property_row_fields(UiContext& ctx, AppState&, const std::vector<PropertyRow>& rows) {
-    std::optional<PropertyEdit> edit;
-    for (const PropertyRow& row : rows) {
-        ImGui::PushID(row.key.c_str());
-        // The label names the field rather than being a node of its own, so that a set-value
-        // request by that name finds one control.
-        ImGui::TextUnformatted(row.label.c_str());
-        const FieldOutcome outcome = row_field(ctx, row);
-        if (outcome.committed) edit = PropertyEdit{row.key, *outcome.committed};
-        ImGui::PopID();
-    }
-    return edit;
 }
 
 // ---- sketches ---------------------------------------------------------------------------------
@@ -241,16 +147,6 @@ void sketch_3d_summary(UiContext& ctx, AppState& state, const SelectionItem& ite
     panel_title(ctx, found->second.name);
     label(ctx, fmt::format("Entities: {}", found->second.sketch.entities.size()));
     if (button(ctx, "Edit 3D Sketch").clicked) edit_3d_sketch(state, id);
-}
-
-bool sketch_suits_base_flange(const AppState& state, const SketchId& sketch) {
-    const auto analysis = open_flange_analysis(state, sketch);
-    return analysis && analysis->has_value();
-}
-
-bool sketch_is_open_flange_profile(const AppState& state, const SketchId& sketch) {
-    const auto analysis = open_flange_analysis(state, sketch);
-    return analysis && analysis->has_value() && analysis->value().has_value();
 }
 
 // ---- reference geometry -----------------------------------------------------------------------

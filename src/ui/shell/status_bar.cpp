@@ -1,4 +1,4 @@
-#include "ui/state/status_bar.h"
+#include "ui/shell/status_bar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,12 +33,6 @@ bool has_error_status(const FeatureNode& node) { return std::holds_alternative<f
 }  // namespace
 
 const StatusBarPalette& status_bar_palette(bool dark) { return dark ? kDarkPalette : kLightPalette; }
-
-bool sketch_is_empty(const sketch::Sketch& sketch) {
-    for (const auto& [id, entity] : sketch.entities)
-        if (id != sketch.origin) return false;
-    return true;
-}
 
 DocumentStatusValue document_status(const AppState& state) {
     using S = DocumentStatus;

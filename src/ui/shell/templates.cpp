@@ -1,9 +1,9 @@
-#include "ui/state/templates.h"
+#include "ui/shell/templates.h"
 
 #include "cad_core/private_dirs.h"
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
-#include "ui/state/app_files.h"
+#include "ui/shell/app_files.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/session_summaries.h"
 

@@ -6,8 +6,8 @@
 
 #include "document/history.h"
 #include "ui/kit/input_queries.h"
-#include "ui/state/status_bar.h"
-#include "ui/state/status_widgets.h"
+#include "ui/shell/status_bar.h"
+#include "ui/kit/status_widgets.h"
 
 namespace cad::ui {
 

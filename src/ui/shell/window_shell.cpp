@@ -111,20 +111,24 @@ struct ShellCallbacks {
         if (b < 0 || b >= kPointerButtonCount) return;
         auto& s = shell(w);
         s.modifiers_ = modifiers_from_glfw(mods);
-        s.pending_.push_back(
-            PointerButtonEvent{cursor(w), static_cast<PointerButton>(b), action == GLFW_PRESS, s.modifiers_});
+        s.pending_.emplace_back(std::in_place_type<PointerButtonEvent>, cursor(w), static_cast<PointerButton>(b),
+                                action == GLFW_PRESS, s.modifiers_);
     }
     static void moved(GLFWwindow* w, double x, double y) {
-        shell(w).pending_.push_back(PointerMovedEvent{{static_cast<float>(x), static_cast<float>(y)}});
+        shell(w).pending_.emplace_back(std::in_place_type<PointerMovedEvent>,
+                                       Pos2{static_cast<float>(x), static_cast<float>(y)});
     }
     static void entered(GLFWwindow* w, int inside) {
-        if (!inside) shell(w).pending_.push_back(PointerGoneEvent{});
+        if (!inside) shell(w).pending_.emplace_back(std::in_place_type<PointerGoneEvent>);
     }
     static void scrolled(GLFWwindow* w, double dx, double dy) {
-        shell(w).pending_.push_back(ScrollEvent{
-            {static_cast<float>(dx) * kPointsPerScrollLine, static_cast<float>(dy) * kPointsPerScrollLine}});
+        shell(w).pending_.emplace_back(
+            std::in_place_type<ScrollEvent>,
+            Pos2{static_cast<float>(dx) * kPointsPerScrollLine, static_cast<float>(dy) * kPointsPerScrollLine});
     }
-    static void focused(GLFWwindow* w, int f) { shell(w).pending_.push_back(FocusEvent{f != 0}); }
+    static void focused(GLFWwindow* w, int f) {
+        shell(w).pending_.emplace_back(std::in_place_type<FocusEvent>, f != 0);
+    }
 };
 
 std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::open(const WindowOptions& o) {

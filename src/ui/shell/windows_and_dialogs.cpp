@@ -1,4 +1,4 @@
-#include "ui/state/windows_and_dialogs.h"
+#include "ui/shell/windows_and_dialogs.h"
 
 #include <imgui.h>
 
@@ -12,25 +12,10 @@
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/panels.h"
 #include "ui/part/equations_window.h"
-#include "ui/state/new_document_window.h"
+#include "ui/shell/new_document_window.h"
 #include "ui/shell/options_window.h"
 
 namespace cad::ui {
-
-// A floating window of the chrome: its title, a fixed width, a close box bound to `open`, the
-// theme's window fill, and a window node for assistive tools. Call end_chrome_window always.
-bool begin_chrome_window(UiContext& ctx, const char* title, float width, bool& open) {
-    ImGui::SetNextWindowSize(ImVec2(width, 0.0f), ImGuiCond_Always);
-    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    const Color32 fill = ctx.style().visuals.window_fill;
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(to_imgui_color(fill)));
-    const bool shown = ImGui::Begin(title, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
-    ImGui::PopStyleColor();
-    name_window_for_access(ctx, title);
-    return shown;
-}
-
-void end_chrome_window() { ImGui::End(); }
 
 namespace {
 

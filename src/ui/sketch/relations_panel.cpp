@@ -16,6 +16,7 @@
 #include "ui/sketch/sketch_selection.h"
 #include "ui/sketch/sketch_tools.h"
 #include "ui/kit/symbol_assets.h"
+#include "ui/kit/text_lines.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {
@@ -77,10 +78,10 @@ void relation_row(UiContext& ctx, AppState& state, const RelationRow& row, Relat
     if (row.status)
         ImGui::PushStyleColor(
             ImGuiCol_Text, is_dark_style(ctx) ? ImVec4(0.957f, 0.627f, 0.592f, 1) : ImVec4(0.639f, 0.149f, 0.106f, 1));
-    // A label longer than the row ends with "…" after its last whole word (the tooltip holds it
-    // all) rather than being cut by the row mid-word.
+    // A label longer than the row goes on at its spaces on the lines below: the row shows what it
+    // relates in full, never cut by the row's edge or shortened to an ellipsis.
     const float label_width = std::max(rest, 1.0f);
-    const bool pressed = ImGui::Selectable((fitted_text(row.label, label_width) + "###row").c_str(), selected,
+    const bool pressed = ImGui::Selectable((text_broken_at_spaces(row.label, label_width) + "###row").c_str(), selected,
                                            ImGuiSelectableFlags_None, ImVec2(label_width, 0));
     if (row.status) ImGui::PopStyleColor();
     Response text = last_item_response(ctx, true);

@@ -20,6 +20,7 @@
 #include "ui/state/requests.h"
 #include "ui/sketch/sketch_fix_delete.h"
 #include "ui/sketch/sketch_tools.h"
+#include "ui/sketch/sketch_tool_switch.h"
 
 namespace cad::ui {
 
@@ -95,17 +96,6 @@ bool reselect_stale(const AppState& state, const SketchId& sketch) {
 }
 
 }  // namespace
-
-SketchSnapshot snapshot_of(const Sketch& sketch) { return {sketch.entities, sketch.constraints, sketch.driven}; }
-
-bool matches(const SketchSnapshot& snapshot, const Sketch& sketch) {
-    return snapshot.entities == sketch.entities && snapshot.constraints == sketch.constraints &&
-           snapshot.driven == sketch.driven;
-}
-
-void forget_relation(RelationsPanelState& p, const SketchId& sketch, const ConstraintId& relation) {
-    if (p.reselect && p.reselect->sketch == sketch && p.reselect->relation == relation) p.reselect.reset();
-}
 
 std::optional<sketch::Constraint> replacement_relation(const sketch::Constraint& c) {
     if (const auto* h = std::get_if<sketch::Horizontal>(&c)) return sketch::Vertical{h->a, h->b};

@@ -1,4 +1,4 @@
-#include "ui/state/sketch3d_input.h"
+#include "ui/sketch/sketch3d_input.h"
 
 #include "ui/state/app_state.h"
 #include "ui/sketch/sketch3d_overlay.h"

@@ -1,4 +1,4 @@
-#include "ui/state/sketch3d_placement.h"
+#include "ui/sketch/sketch3d_placement.h"
 
 #include <cmath>
 #include <limits>
@@ -6,11 +6,11 @@
 
 #include "document/part_edits.h"
 #include "ui/state/app_state.h"
+#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/floating_bars.h"
 #include "ui/view3d/reference_planes.h"
 #include "ui/sketch/sketch3d_overlay.h"
 #include "cad_core/vec_checks.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/state/sketch_commands.h"
+#include "ui/sketch/sketch_commands.h"
 
 #include <fmt/format.h>
 
@@ -13,11 +13,12 @@
 #include "features/plane_eval.h"
 #include "ui/state/app_state.h"
 #include "ui/state/plane_summary.h"
-#include "ui/state/profile_commands.h"
 #include "ui/state/edit_target.h"
 #include "ui/view3d/normal_to.h"
+#include "ui/sketch/sketch_tool_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/sketch_mode_state.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {
 
@@ -81,19 +82,6 @@ bool sketch_command_blocked_reason(AppState& state, std::string_view command) {
     return false;
 }
 
-std::optional<GeometryRef> selected_face_plane(const AppState& state, const FeatureId& body_key, std::uint32_t face) {
-    const auto found = state.rebuild_result.feature_results.find(body_key);
-    if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return std::nullopt;
-    const auto& faces = found->second.topology->faces;
-    if (face >= faces.size() || faces[face].surface != SurfaceKind::Plane) return std::nullopt;
-    const FaceInfo& info = faces[face];
-    return GeometryRef{
-        .owning_feature = body_key,
-        .kind = TopoKind::Face,
-        .hint = TopoHint{
-            .point = info.centroid, .direction = info.normal, .measure = info.area, .index_at_creation = face}};
-}
-
 std::optional<PlaneRef> selected_sketch_plane(const AppState& state) {
     if (state.selection.empty()) return std::nullopt;
     const SelectionItem& first = state.selection.front();
@@ -122,9 +110,11 @@ std::string describe_sketch_plane(const Document& document, const PlaneRef& plan
 
 SketchId create_sketch_on_plane(AppState& state, std::string_view label, const PlaneRef& plane) {
     reset_sketch_tool_state(state);
+    const std::uint64_t before = state.part_history.current_revision;
     const SketchId id = undo_new_sketch(state.part_history, state.part, label, new_sketch_for_plane(state.part, plane),
                                         plane, next_sketch_name(state.part));
     enter_sketch_mode(state, id);
+    state.sketch_entry.new_sketch = NewSketchMark{id, before, state.part_history.current_revision};
     state.selection.assign(1, SelectionItem::sketch(id));
     state.hovered.reset();
     state.tree.current_key = TreeKey::sketch(id);

@@ -16,17 +16,18 @@
 #include "ui/kit/draw_list_painter.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_dimension_placement.h"
+#include "ui/sketch/sketch_dimension_placement.h"
 #include "ui/sketch/sketch_fix_delete.h"
-#include "ui/state/sketch_hit.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_hit.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_paint_glyphs.h"
-#include "ui/state/sketch_measures.h"
+#include "ui/sketch/sketch_measures.h"
 #include "ui/sketch/sketch_point_keys.h"
 #include "ui/sketch/sketch_relations.h"
 #include "ui/sketch/sketch_pointer_services.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
+#include "ui/sketch/sketch_tool_switch.h"
 
 namespace cad::ui {
 

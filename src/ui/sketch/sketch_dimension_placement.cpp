@@ -1,4 +1,4 @@
-#include "ui/state/sketch_dimension_placement.h"
+#include "ui/sketch/sketch_dimension_placement.h"
 
 #include <cmath>
 #include <limits>
@@ -8,8 +8,8 @@
 #include "sketch/solve_entry.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_dimension_values.h"
-#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_dimension_values.h"
+#include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_point_keys.h"
 
 namespace cad::ui {

@@ -1,4 +1,4 @@
-#include "ui/state/sketch_dimension_values.h"
+#include "ui/sketch/sketch_dimension_values.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +18,7 @@
 #include "ui/state/app_state.h"
 #include "ui/kit/page_text.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_hit.h"
 #include "ui/kit/unit_field.h"
 #include "ui/state/sketch_mode_state.h"
 
@@ -193,7 +193,8 @@ std::expected<ParsedDimensionInput, std::string> parse_dimension_input(std::stri
         }
         out.value = value;
     }
-    if (auto error = range_error(out.value, kind)) return std::unexpected(std::move(*error));
+    if (auto error = range_error(out.value, kind))
+        return std::expected<ParsedDimensionInput, std::string>(std::unexpect, std::move(*error));
     return out;
 }
 

@@ -1,4 +1,4 @@
-#include "ui/state/sketch_drag.h"
+#include "ui/sketch/sketch_drag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@
 #include "ui/kit/context.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_pointer_services.h"
 #include "ui/sketch/sketch_selection.h"
@@ -49,7 +49,7 @@ public:
     void offer(double distance, T value) {
         if (distance < best_) {
             best_ = distance;
-            found_ = std::move(value);
+            found_.emplace(std::move(value));
         }
     }
     std::optional<T>& found() { return found_; }
@@ -118,9 +118,11 @@ std::optional<SketchPoint> pointer_to_sketch_ray(const AppState& state, const Re
 }
 
 std::optional<SketchDrag> sketch_handle_at(const sketch::Sketch& sketch, Vec2 p, double tolerance) {
-    Nearest<SketchDrag> spline(tolerance);
-    Nearest<SketchDrag> ellipse(tolerance);
-    Nearest<SketchDrag> conic(tolerance);
+    // Only the handle kinds are candidates here; held without the drag kinds that own a list.
+    using HandleDrag = std::variant<DragSplineControl, DragEllipseMajor, DragEllipseMinor, DragConicControl>;
+    Nearest<HandleDrag> spline(tolerance);
+    Nearest<HandleDrag> ellipse(tolerance);
+    Nearest<HandleDrag> conic(tolerance);
     for (const auto& [id, entity] : sketch.entities) {
         if (const auto* s = std::get_if<sketch::Spline>(&entity.geo); s && !entity.fixed) {
             for (std::size_t i = 0; i < s->control.size(); ++i)
@@ -132,8 +134,8 @@ std::optional<SketchDrag> sketch_handle_at(const sketch::Sketch& sketch, Vec2 p,
             conic.offer(distance(c->control, p), DragConicControl{id});
         }
     }
-    for (Nearest<SketchDrag>* n : {&spline, &ellipse, &conic})
-        if (n->found()) return n->found();
+    for (Nearest<HandleDrag>* n : {&spline, &ellipse, &conic})
+        if (n->found()) return std::visit([](const auto& drag) { return SketchDrag(drag); }, *n->found());
     if (auto ref = nearest_point_ref(sketch, p, tolerance)) return DragPoint{*ref};
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "file_io/dxf_export.h"
+#include "file_io/file_kind.h"
 #include "platform/dialog_request.h"
 #include "ui/state/app_state.h"
 #include "ui/state/dialog_paths.h"
@@ -41,6 +42,10 @@ void cmd_export_sketch_dxf(AppState& state) {
     request.default_file_name = node.name + "." + request.filters.front().extensions.front();
     const std::optional<std::filesystem::path> path = ask_save_path(state, std::move(request));
     if (!path) return;
+    if (auto refusal = export_name_refusal(*path, "DXF", {"dxf"})) {
+        state.status_text = "DXF export failed: " + *refusal;
+        return;
+    }
 
     if (auto written = export_curves_dxf(node.sketch, *path); !written) {
         state.status_text = "DXF export failed: " + written.error().to_string();

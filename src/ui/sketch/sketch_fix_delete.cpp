@@ -10,9 +10,9 @@
 #include "sketch/profile_extract.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_dimension_values.h"
-#include "ui/state/sketch_hit.h"
-#include "ui/state/sketch_input_steps.h"
+#include "ui/sketch/sketch_dimension_values.h"
+#include "ui/sketch/sketch_hit.h"
+#include "ui/sketch/sketch_input_steps.h"
 
 namespace cad::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_hit.h"
 
 #include <algorithm>
 #include <cmath>

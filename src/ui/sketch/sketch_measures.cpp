@@ -1,4 +1,4 @@
-#include "ui/state/sketch_measures.h"
+#include "ui/sketch/sketch_measures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "sketch/intersect.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/reference_planes.h"
-#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_transform.h"
 #include "cad_core/vec_checks.h"
 

@@ -1,22 +1,24 @@
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "sketch/solve_entry.h"
 #include "ui/state/app_state.h"
-#include "ui/state/feature_commit.h"
 #include "ui/view3d/normal_to.h"
-#include "ui/state/pm_boxes.h"
-#include "ui/state/part_commands.h"
-#include "ui/state/profile_commands.h"
 #include "ui/state/requests.h"
-#include "ui/state/sheet_metal_commands.h"
-#include "ui/state/sketch_commands.h"
+#include "ui/sketch/sketch_part_services.h"
+#include "ui/sketch/sketch_tool_switch.h"
+#include "ui/sketch/sketch_commands.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/state/sketch_facts.h"
 
 namespace cad::ui {
 
@@ -39,17 +41,17 @@ void select_only(AppState& state, const SelectionItem& item) {
 // What leaving the sketch continues with; true when a command took over.
 bool resume_waiting_command(AppState& state, const SketchId& sketch, const std::optional<ProfileCommandKind>& waiting) {
     if (waiting) {
-        start_feature_preview(state, *waiting, sketch);
+        sketch_part_services().start_feature_preview(state, *waiting, sketch);
         return true;
     }
     const auto& pending = state.panel_edit.pending_sheet_metal;
     if (!pending || state.part.sheet_bodies.empty() || !is_bend_sketch(state.part, sketch)) return false;
     if (*pending == SheetMetalPickKind::SketchedBend) {
-        begin_sketched_bend_side(state, sketch);
+        sketch_part_services().begin_sketched_bend_side(state, sketch);
         return true;
     }
     if (*pending == SheetMetalPickKind::Jog) {
-        begin_jog_feature(state, sketch);
+        sketch_part_services().begin_jog_feature(state, sketch);
         return true;
     }
     return false;
@@ -59,6 +61,7 @@ bool resume_waiting_command(AppState& state, const SketchId& sketch, const std::
 
 void enter_sketch_mode(AppState& state, const SketchId& sketch) {
     state.sketch_entry.sketch_from_feature.reset();
+    state.sketch_entry.new_sketch.reset();
     if (state.editor_mode != EditorMode::Sketch) state.sketch_entry.saved_projection = state.camera.projection;
     state.editor_mode = EditorMode::Sketch;
     state.active_sketch = sketch;
@@ -87,6 +90,7 @@ void exit_sketch(AppState& state) {
     sketch_cancel_transient(state);
     const std::optional<SketchFromFeature> from_feature =
         std::exchange(state.sketch_entry.sketch_from_feature, std::nullopt);
+    const std::optional<NewSketchMark> made = std::exchange(state.sketch_entry.new_sketch, std::nullopt);
     std::optional<ProfileCommandKind> waiting;
     if (const auto& step = state.panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
         waiting = step->kind;
@@ -95,6 +99,22 @@ void exit_sketch(AppState& state) {
     state.editor_mode = EditorMode::Part;
     state.active_sketch.reset();
     if (auto saved = std::exchange(state.sketch_entry.saved_projection, std::nullopt)) state.camera.projection = *saved;
+    // A command waiting for this sketch decides about it itself (a cancelled one rolls back).
+    const auto left = state.part.sketches.find(sketch);
+    if (!waiting && left != state.part.sketches.end() &&
+        left_as_made(made, sketch, state.part_history.current_revision, &left->second.sketch)) {
+        const std::string name = left->second.name;
+        // Back to before it was made, as if it never had been: no Undo or Redo brings it back.
+        if (undo_jump_to_revision(state.part_history, state.part, made->before)) {
+            state.selection.clear();
+            state.hovered.reset();
+            state.tree.current_key.reset();
+            state.tree.scroll_to_key.reset();
+            request_rebuild(state);
+            state.status_text = fmt::format("{} was left empty and is not kept", name);
+            return;
+        }
+    }
     // The consumers are rebuilt even when nothing was drawn: the sketch may have been re-solved.
     invalidate_features_using_sketch(state.part, sketch);
     request_rebuild(state);
@@ -104,7 +124,17 @@ void exit_sketch(AppState& state) {
     if (!from_feature || from_feature->sketch != sketch) return;
     const FeatureNode* node = find_feature(state.part, from_feature->feature);
     if (node && reselects_after_sketch(node->def, sketch))
-        set_selected_feature(state, TreeKey::feature(node->id), SelectionItem::feature(node->id));
+        sketch_part_services().set_selected_feature(state, TreeKey::feature(node->id),
+                                                    SelectionItem::feature(node->id));
+}
+
+bool left_as_made(const std::optional<NewSketchMark>& mark, const SketchId& sketch, std::uint64_t revision,
+                  const sketch::Sketch* drawn) {
+    if (!mark || mark->sketch != sketch || mark->made != revision || !drawn) return false;
+    if (!drawn->constraints.empty()) return false;
+    for (const auto& [id, entity] : drawn->entities)
+        if (id != drawn->origin) return false;
+    return true;
 }
 
 PickFilter effective_pick_filter(const AppState& state) {
@@ -114,7 +144,7 @@ PickFilter effective_pick_filter(const AppState& state) {
         (sheet && (*sheet == SheetMetalPickKind::MiterFlange || *sheet == SheetMetalPickKind::Hem)))
         return PickFilter::Edges;
     if (auto wanted = pm_command_pick_filter(state)) return *wanted;
-    if (auto box = active_box_pick_filter(state)) return *box;
+    if (auto box = sketch_part_services().box_pick_filter(state)) return *box;
     return state.pick_filter;
 }
 

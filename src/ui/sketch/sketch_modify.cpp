@@ -14,7 +14,7 @@
 #include "sketch/trim.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_hit.h"
 
 namespace cad::ui {
 

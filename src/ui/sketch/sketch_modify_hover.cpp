@@ -5,7 +5,7 @@
 #include "sketch/fillet_chamfer.h"
 #include "sketch/trim.h"
 #include "ui/state/app_state.h"
-#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_modify.h"
 #include "ui/sketch/sketch_pointer_services.h"
 

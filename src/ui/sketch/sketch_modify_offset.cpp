@@ -9,7 +9,7 @@
 #include "sketch/chains.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/normal_to.h"
-#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_modify.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/kit/unit_field.h"

@@ -1,4 +1,4 @@
-#include "ui/state/sketch_overlays.h"
+#include "ui/sketch/sketch_overlays.h"
 
 #include "ui/state/app_state.h"
 #include "ui/view3d/normal_to.h"

@@ -107,8 +107,9 @@ void paint_origin_and_axes(const SketchPen& pen, const AppState& state) {
                               dark ? Color32::opaque(4, 6, 11) : Color32::opaque(212, 219, 227));
     // The stroke lies inside the square: its centre line runs half a width in.
     pen.painter().rect_stroke(square.expand(-0.8f), 1.0f, kCornerAll, {1.6f, kAxisX});
-    // Anchored at its left-bottom corner: the painter anchors tops, so the text goes one size up.
-    pen.painter().text({o->x + 8.0f, o->y - 7.0f - 11.0f}, TextAlign::LeftTop, "Origin",
+    // Below and left of the marker: above and right is where the badges of the relations on the
+    // origin go (a rectangle's corner held on it), and they would hide the word.
+    pen.painter().text({o->x - 8.0f, o->y + 7.0f}, TextAlign::RightTop, "Origin",
                        FontRequest{11.0f, FontFamily::proportional()}, kAxisX);
 }
 

@@ -13,8 +13,8 @@
 #include "sketch/snap.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/kit/sketch_preview_primitives.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

@@ -1,7 +1,5 @@
 #include "ui/sketch/sketch_paint_curves.h"
 
-#include "ui/state/sketch_mode_state.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>

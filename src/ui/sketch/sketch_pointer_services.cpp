@@ -8,7 +8,7 @@
 
 #include "sketch/edit.h"
 #include "sketch/extend.h"
-#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_hit.h"
 
 namespace cad::ui {
 

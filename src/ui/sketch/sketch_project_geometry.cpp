@@ -14,7 +14,7 @@
 #include "ui/state/app_state.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_pointer_services.h"
 

@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "ui/state/app_state.h"
-#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_point_keys.h"
 

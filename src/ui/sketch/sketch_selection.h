@@ -16,7 +16,7 @@
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

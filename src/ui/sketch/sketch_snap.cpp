@@ -12,7 +12,7 @@
 #include "ui/view3d/normal_to.h"
 #include "ui/sketch/sketch_pointer_services.h"
 #include "ui/sketch/sketch_snap_index.h"
-#include "ui/state/sketch_tool_input.h"
+#include "ui/sketch/sketch_tool_input.h"
 #include "ui/worker/worker_jobs.h"
 
 namespace cad::ui {

@@ -3,14 +3,14 @@
 #include <imgui.h>
 
 #include "ui/state/app_state.h"
-#include "ui/state/profile_commands.h"
 #include "ui/sketch/sketch_annotations.h"
 #include "ui/sketch/sketch_badges.h"
 #include "ui/sketch/sketch_context_toolbar.h"
 #include "ui/sketch/sketch_fix_delete.h"
-#include "ui/state/sketch_input_steps.h"
+#include "ui/sketch/sketch_input_steps.h"
 #include "ui/sketch/sketch_project_geometry.h"
-#include "ui/state/sketch_tool_input.h"
+#include "ui/sketch/sketch_tool_input.h"
+#include "ui/state/edit_target.h"
 
 namespace cad::ui::sketch_steps {
 

@@ -1,4 +1,4 @@
-#include "ui/state/sketch_input_steps.h"
+#include "ui/sketch/sketch_input_steps.h"
 
 #include <imgui.h>
 
@@ -8,9 +8,9 @@
 #include "ui/kit/context.h"
 #include "ui/kit/input_queries.h"
 #include "ui/sketch/sketch_dimension_labels.h"
-#include "ui/state/sketch_dimension_placement.h"
-#include "ui/state/sketch_dimension_values.h"
-#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_dimension_placement.h"
+#include "ui/sketch/sketch_dimension_values.h"
+#include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_value_editor.h"
 

@@ -3,13 +3,13 @@
 // clicks and the publication of the sketch selection. Each hands over to the modify tools' own
 // files (ui/sketch_modify*.h, ui/sketch_transform.h, ui/sketch_tool_panels.h).
 
-#include "ui/state/sketch_input_steps.h"
+#include "ui/sketch/sketch_input_steps.h"
 
 #include <array>
 
 #include "ui/state/app_state.h"
 #include "ui/kit/context.h"
-#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_modify.h"
 #include "ui/sketch/sketch_modify_hover.h"
 #include "ui/sketch/sketch_modify_offset.h"

@@ -2,7 +2,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 #include "ui/sketch/sketch_fix_delete.h"
-#include "ui/state/sketch_input_steps.h"
+#include "ui/sketch/sketch_input_steps.h"
 #include "ui/sketch/sketch_relations.h"
 
 namespace cad::ui::sketch_steps {

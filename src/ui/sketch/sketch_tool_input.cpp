@@ -1,4 +1,4 @@
-#include "ui/state/sketch_tool_input.h"
+#include "ui/sketch/sketch_tool_input.h"
 
 #include <cmath>
 

@@ -10,12 +10,13 @@
 #include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/view3d/overlays.h"
-#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_modify.h"
-#include "ui/state/status_widgets.h"
+#include "ui/kit/status_widgets.h"
 #include "ui/kit/unit_field.h"
 #include "ui/kit/widgets.h"
 #include "ui/kit/widget_records.h"
+#include "ui/state/selection.h"
 
 namespace cad::ui {
 

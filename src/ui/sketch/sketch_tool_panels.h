@@ -15,6 +15,7 @@
 #include "sketch/transform.h"
 #include "ui/state/app_command.h"
 #include "ui/kit/geometry.h"
+#include "ui/state/selection.h"
 
 namespace cad::ui {
 
@@ -39,8 +40,8 @@ struct ModifyPanelRequest {
     bool show_fillet = false;
     bool show_chamfer = false;
     bool show_mirror = false;
-    std::optional<std::string> status;  // the corner-selection prompt
-    bool dark = false;                  // the theme the prompt's colour is for
+    std::optional<std::string> status{};  // the corner-selection prompt
+    bool dark = false;                    // the theme the prompt's colour is for
     // written by the panel
     bool apply_offset = false;
     bool apply_fillet = false;

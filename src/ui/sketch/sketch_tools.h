@@ -14,7 +14,7 @@
 #include "cad_core/ids.h"
 #include "sketch/sketch.h"
 #include "ui/state/sketch_mode_state.h"
-#include "ui/state/sketch_tool_input.h"
+#include "ui/sketch/sketch_tool_input.h"
 
 namespace cad::ui {
 

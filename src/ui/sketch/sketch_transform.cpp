@@ -10,7 +10,7 @@
 #include "ui/view3d/normal_to.h"
 #include "ui/view3d/overlays.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_modify.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_tool_panels.h"

@@ -10,7 +10,8 @@
 #include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/draw_list_painter.h"
-#include "ui/state/sketch_dimension_values.h"
+#include "ui/kit/input_queries.h"
+#include "ui/sketch/sketch_dimension_values.h"
 #include "ui/kit/theme_visuals.h"
 #include "ui/kit/widgets.h"
 
@@ -40,6 +41,7 @@ void sketch_value_box(SketchValueBoxRequest& request, UiContext& ctx) {
     const Response field = text_field(ctx, kFieldLabel, request.value_text, "Value");
     label_dimension_value_node(ctx, field.id);
     request.changed = field.changed;
+    request.typed = field.value_set || ((had_focus || field.has_focus) && ctx_text_edited(ctx));
     if (ctx.input().key_pressed(Key::Enter) && (had_focus || field.lost_focus)) request.apply = true;
     if (request.error_text) {
         ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_color(theme_visuals(ctx.dark_mode()).error_fg_color));
@@ -98,7 +100,7 @@ void dimension_editor_window(UiContext& ctx, AppState& state, const Rect& view, 
     }
     ImGui::End();
 
-    if (d.seed && request.changed) {
+    if (d.seed && (request.changed || request.typed)) {
         d.seed->select_all = false;
         d.seed->replace = false;
     }

@@ -20,6 +20,9 @@ struct SketchValueBoxRequest {
     bool focus_request = false;
     std::optional<std::string> error_text;
     bool changed = false;
+    // Keys edited the focused field this frame, even when the text came out as it was: a value
+    // typed over the same shown value is still typed.
+    bool typed = false;
     bool apply = false;
     bool cancel = false;
 };

@@ -29,24 +29,24 @@
 #include "platform/file_dialog.h"
 #include "platform/user_files.h"
 #include "ui/state/app_command.h"
-#include "ui/state/box_selection.h"
+#include "ui/state/selection_item.h"
 #include "ui/state/combine_split_state.h"
 #include "ui/state/command_palette_state.h"
 #include "ui/state/create_feature_pane_state.h"
-#include "ui/state/delete_routing.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/document_session.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/explorer_state.h"
 #include "ui/state/feature_handles_state.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/state/feature_tree_state.h"
-#include "ui/state/hole_sizes.h"
+#include "ui/state/hole_wizard_state.h"
 #include "ui/state/measure_state.h"
 #include "ui/state/overlay_hooks.h"
 #include "ui/state/part_command_state.h"
-#include "ui/state/plane_drag.h"
+#include "ui/state/view_drag_state.h"
 #include "ui/state/pm_box_ids.h"
-#include "ui/state/pm_command.h"
+#include "ui/state/page_command.h"
 #include "ui/worker/rebuild_worker.h"
 #include "ui/state/sheet_metal_tables_state.h"
 #include "ui/state/table_edit_state.h"
@@ -85,6 +85,19 @@ struct SavePartChangesPrompt {
     std::string assembly_name;
     std::optional<CloseChoice> answer;
 };
+
+// A save that would write over, or an open of, a document file that another program changed
+// since the tab read or wrote it: the tab (by its session number), the document and what the
+// user was doing. The "File Changed on Disk" prompt asks what to do.
+struct FileChangedPrompt {
+    enum class Purpose : std::uint8_t { Save = 0, Reload = 1 };
+    Purpose purpose = Purpose::Save;
+    DocumentKind kind = DocumentKind::Part;
+    std::filesystem::path path;
+    std::uint64_t session_id = 0;
+};
+// Its answers: Overwrite, Save As and Cancel for a save; Reload and Keep for an open.
+enum class FileChangedChoice : std::uint8_t { Overwrite = 0, SaveAs = 1, Cancel = 2, Reload = 3, Keep = 4 };
 
 // Whether a middle-button drag may navigate, decided when the drag starts and kept until the
 // button is released (or focus is lost, or Escape).
@@ -173,6 +186,8 @@ struct AppState : DocumentSession {
     // "Save Part Changes" prompt of leaving an in-context part edit, with its answer.
     bool close_confirmed = false;
     std::optional<SavePartChangesPrompt> save_part_changes_prompt;
+    // A save or an open that waits for the user's answer about a file changed on disk.
+    std::optional<FileChangedPrompt> file_changed_prompt;
 
     // ---- chrome and view
     double viewport_aspect = 16.0 / 9.0;  // width / height of the viewport panel

@@ -13,17 +13,20 @@
 #include <string>
 
 #include "cad_core/error.h"
-#include "ui/state/component_insert.h"
+#include "document/assembly_doc.h"
 #include "ui/worker/background_job.h"
 
 namespace cad::ui {
 
 struct PendingAssemblySave {
     std::filesystem::path target;
-    std::string old_name;                    // given back when the write fails
-    std::string name;                        // the name the file gives the assembly
-    std::uint64_t revision = 0;              // the assembly's undo revision that is written
-    std::optional<RebasedAssembly> rebased;  // component paths that follow the file to a new folder
+    std::string old_name;        // given back when the write fails
+    std::string name;            // the name the file gives the assembly
+    std::uint64_t revision = 0;  // the assembly's undo revision that is written
+    // The component paths that follow the file to a new folder, moved from `old_folder`.
+    std::optional<AssemblyDoc> rebased;
+    std::filesystem::path old_folder;
+    std::filesystem::path new_folder;
     BackgroundJob<std::expected<void, CadError>> write;
 };
 

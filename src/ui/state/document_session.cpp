@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
-#include "ui/state/drawing_files.h"
+#include "ui/state/drawing_tab_files.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/assembly_save_state.h"
 #include "ui/state/dxf_import_state.h"
@@ -112,7 +112,9 @@ bool drawing_model_unsaved(const DocumentSession& session) {
 }
 
 // An untitled drawing's name in lists and on its tab.
-constexpr std::string_view kUntitledDrawingName = "Drawing1";
+std::string untitled_drawing_name(const DrawingModeState& mode) {
+    return mode.untitled_name.empty() ? std::string("Drawing1") : mode.untitled_name;
+}
 
 }  // namespace
 
@@ -129,7 +131,8 @@ std::string session_tab_title(const DocumentSession& session) {
     if (session.file_path) {
         if (auto stem = usable_file_stem(*session.file_path)) return *stem;
     }
-    if (session.editor_mode == EditorMode::Drawing && !session.file_path) return std::string(kUntitledDrawingName);
+    if (session.editor_mode == EditorMode::Drawing && !session.file_path)
+        return untitled_drawing_name(*session.drawing_mode);
     return document_kind_label(session);
 }
 
@@ -157,7 +160,7 @@ std::vector<std::string> collect_unsaved_documents(const DocumentSession& sessio
         if (drawing_is_unsaved(session)) {
             const auto path = drawing_path_of(session);
             const auto stem = path ? usable_file_stem(*path) : std::nullopt;
-            labels.push_back(stem ? *stem : std::string(kUntitledDrawingName));
+            labels.push_back(stem ? *stem : untitled_drawing_name(*session.drawing_mode));
         }
         tell_apart(labels, drawing_model_is_assembly(session) ? "assembly" : "part", "drawing");
     } else if (session.editor_mode == EditorMode::Assembly) {
@@ -173,5 +176,7 @@ bool session_is_blank(const DocumentSession& session) {
            !session_has_unsaved_changes(session) && session.part.features.empty() && session.part.sketches.empty() &&
            session.part.sketches_3d.empty() && session.assembly.components.empty();
 }
+
+bool active_document_is_dirty(const AppState& state) { return session_has_unsaved_changes(state); }
 
 }  // namespace cad::ui

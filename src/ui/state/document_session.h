@@ -40,20 +40,23 @@
 #include "platform/user_files.h"
 #include "ui/state/app_command.h"
 #include "ui/state/assembly_check_state.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/state/component_model_cache.h"
 #include "ui/state/assembly_panel_state.h"
 #include "ui/state/assembly_windows_state.h"
 #include "ui/state/component_tree_state.h"
 #include "ui/state/display_states_panel_state.h"
 #include "ui/state/mate_editor_state.h"
 #include "ui/state/component_drag_state.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
+#include "viewport/pick.h"
 #include "ui/worker/rebuild_worker.h"
 #include "ui/state/sheet_metal_panes_state.h"
 #include "ui/state/sketch_entry_state.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {
+
+struct AppState;
 
 // What the active tab edits.
 enum class EditorMode : std::uint8_t { Part = 0, Sketch = 1, Sketch3d = 2, Assembly = 3, Drawing = 4 };
@@ -195,6 +198,12 @@ struct FlatPatternDisplay {
 // Held through pointers, so that what they hold (the DXF import's thread, future and records, the
 // modes' large kept state) stays out of this header, which nearly every interface unit reads; the
 // units that use one include its header.
+// A document file as the tab last read or wrote it.
+struct KnownFile {
+    std::filesystem::path path;
+    DiskStamp stamp;
+};
+
 struct PendingDxfImport;     // ui/state/dxf_import_state.h
 struct PendingAssemblySave;  // ui/state/assembly_save_state.h
 struct DrawingModeState;     // ui/state/drawing_mode_state.h
@@ -282,6 +291,9 @@ struct DocumentSession {
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;
+    // What the files of the tab's documents looked like when the tab last read or wrote them, by
+    // kind: a save over one that another program changed since asks first (file_on_disk.h).
+    std::map<DocumentKind, KnownFile> files_on_disk;
     // Import DXF as Sketch while its file is read (dxf_import_state.h); none when no import runs.
     std::unique_ptr<PendingDxfImport> dxf_import;
     // Save of the assembly while its file is written (assembly_save_state.h); none otherwise.
@@ -365,6 +377,8 @@ std::string document_kind_label(const DocumentSession& session);
 std::string session_tab_title(const DocumentSession& session);
 // Closing the tab would lose work.
 bool session_has_unsaved_changes(const DocumentSession& session);
+// The active tab's document has unsaved changes (a restored document counts until it is saved).
+bool active_document_is_dirty(const AppState& state);
 // The labels of the tab's documents with unsaved changes; empty: the tab closes at once.
 std::vector<std::string> collect_unsaved_documents(const DocumentSession& session);
 // An untouched new tab: opening a file reuses it instead of opening another tab.

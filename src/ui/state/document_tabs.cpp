@@ -2,9 +2,10 @@
 
 #include <utility>
 
-#include "ui/state/assembly_refresh.h"
 #include "ui/state/document_names.h"
-#include "ui/state/drawing_files.h"
+#include "ui/state/drawing_mode_state.h"
+#include "ui/state/drawing_tab_files.h"
+#include "ui/state/session_services.h"
 
 namespace cad::ui {
 
@@ -43,7 +44,7 @@ bool switch_to_tab(AppState& state, std::size_t index) {
     retarget_repaint(state);
     // The tab's assembly may show parts edited or saved while it was away.
     state.assembly_refresh_after_switch = true;
-    check_part_cache_sources(state);
+    session_services().check_part_cache_sources(state);
     return true;
 }
 
@@ -156,7 +157,14 @@ bool active_session_is_pristine(const AppState& state) { return session_is_blank
 std::string next_document_name(const AppState& state, std::string_view base) {
     std::vector<std::string> titles;
     for (std::size_t i = 0; i < state.tabs.size(); ++i) {
-        if (const DocumentSession* session = session_of_tab(state, i)) titles.push_back(session_tab_title(*session));
+        const DocumentSession* session = session_of_tab(state, i);
+        if (!session) continue;
+        titles.push_back(session_tab_title(*session));
+        // A tab shows its drawing under the model's title; the drawing's own name counts too, so
+        // that two new drawings are not both "Drawing1".
+        for (const DrawingModeState* drawing : {session->drawing_mode.get(), session->stashed_drawing.get()})
+            if (drawing && !drawing->drawing_file_path && !drawing->untitled_name.empty())
+                titles.push_back(drawing->untitled_name);
     }
     return next_numbered_name(base, titles);
 }

@@ -67,7 +67,8 @@ std::optional<std::size_t> tab_index_for_path(const AppState& state, const std::
 bool active_session_is_pristine(const AppState& state);
 
 // `base` followed by one more than the largest number that a tab title made of `base` and a
-// number uses (1 when none does): Part2, Assembly8.
+// number uses (1 when none does): Part2, Assembly8. The names of the tabs' untitled drawings
+// count as titles.
 std::string next_document_name(const AppState& state, std::string_view base);
 
 // NextDocument (+1) and PreviousDocument (-1), wrapping; false with fewer than two tabs.

@@ -150,6 +150,9 @@ struct DrawingModeState {
     std::optional<std::string> drawing_file_path;  // the `.caddraw` opened from or saved to
     std::vector<SheetsUndoEntry> undo_stack;       // newest last, at most kSheetsUndoLimit
     std::vector<SheetsUndoEntry> redo_stack;       // newest last, unbounded
+    // The name of a new drawing until it is saved ("Drawing2"), numbered apart from the drawings
+    // of the other tabs when it was made; empty for one that came from a file or a backup.
+    std::string untitled_name;
 
     // ---- canvas view: reset whenever another sheet becomes active or the sheet count changes
     double canvas_pan_x = 0;  // screen points, applied after the zoom

@@ -15,7 +15,7 @@
 
 #include "cad_core/ids.h"
 #include "ui/state/feature_tree_state.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
 #include "ui/state/sketch_entry_state.h"
 
 namespace cad::ui {
@@ -67,9 +67,9 @@ struct PanelEditState {
         // the history drops its oldest entries.
         std::uint64_t start_revision = 0;
         // WaitingForPick: the user's pick filter, put aside while the command picks.
-        std::optional<PickFilter> saved_pick_filter;
+        std::optional<PickFilter> saved_pick_filter{};
         // DrawingProfile: the sketch, and whether this command made it.
-        SketchId sketch;
+        SketchId sketch{};
         bool created = false;
         [[nodiscard]] bool waiting_for_pick() const { return phase == Phase::WaitingForPick; }
         [[nodiscard]] bool drawing() const { return phase == Phase::DrawingProfile; }
@@ -113,21 +113,12 @@ struct EditTargetHooks {
 std::optional<EditTarget> current_edit_target(const AppState& state);
 // False in assembly mode, else whether a target exists.
 bool edit_target_open(const AppState& state);
+// The Hole Wizard's positions sketch is being drawn.
+bool hole_positions_mode(const AppState& state);
+// A plain new sketch waits for its plane: the one wait that is no feature command.
+bool is_sketch_plane_pick(const PanelEditState& panel);
 // FeatureEdit only while its feature is the one being edited; every other target always.
 bool edit_target_is_active_edit(const AppState& state, const EditTarget& target);
-
-std::string edit_target_title(const AppState& state, const EditTarget& target);
-// None when accept is possible, else the reason shown to the user.
-std::optional<std::string> edit_target_accept_check(const AppState& state, const EditTarget& target);
-// The reason as shown under the header: pages' value errors say so, selection prompts stand as
-// they are.
-std::string accept_reason_display(const EditTarget& target, const std::string& reason);
-// The accessible names of the header's two buttons.
-std::pair<std::string_view, std::string_view> edit_target_button_names(const AppState& state, const EditTarget& target);
-
-void handle_panel_action(AppState& state, const EditTarget& target);
-void cancel_edit_target(AppState& state, const EditTarget& target);
-void reselect_after_feature_edit(AppState& state, const FeatureId& feature);
 
 // What the Enter key met this frame, as the frame hands it to the left panel.
 struct EnterKeyGate {
@@ -147,9 +138,5 @@ struct KeyboardGate {
     [[nodiscard]] std::uint32_t bits() const;
     friend bool operator==(const KeyboardGate&, const KeyboardGate&) = default;
 };
-
-// Enter accepts the target. A page needs a plain Enter, no focused text field and no modal state
-// or popup: an Enter meant for a prompt or a field never also commits the page.
-bool accept_on_enter(AppState& state, const KeyboardGate& gate, bool keyboard_taken);
 
 }  // namespace cad::ui

@@ -37,29 +37,29 @@ enum class PmCommandKind : std::uint8_t {
 // The feature being created on a page, previewed while the user works and committed by OK.
 struct FeatureDraft {
     std::string name;
-    FeatureDef definition;
+    FeatureDef definition{};
     // The sheet parameters the page sets up (Base Flange, Convert to Sheet Metal, Insert Bends);
     // absent for every other kind.
-    std::optional<SheetParams> sheet_params;
+    std::optional<SheetParams> sheet_params{};
     bool relief_follows_thickness = false;
     bool auto_relief = false;
     // The part revision from before the command made the draft's profile sketch: Cancel returns
     // the part to it. Absent when the page was opened on a sketch that already existed.
-    std::optional<std::uint64_t> origin_revision;
+    std::optional<std::uint64_t> origin_revision{};
 };
 
 // The open edit of an existing feature: a working copy accepted as a whole ("edit feature").
 struct FeatureEdit {
-    FeatureId feature;
-    std::string name;
+    FeatureId feature{};
+    std::string name{};
     // The bend-allowance override as typed: present (possibly empty) for the sheet-metal kinds.
-    std::optional<std::string> allowance_text;
-    FeatureDef definition;
+    std::optional<std::string> allowance_text{};
+    FeatureDef definition{};
     bool relief_follows_thickness = false;
     // For Base Flange, Convert to Sheet Metal and Insert Bends: the part's sheet parameters as
     // they were (possibly none) and the working copy the page edits.
-    std::optional<SheetParams> sheet_before;
-    std::optional<SheetParams> sheet_working;
+    std::optional<SheetParams> sheet_before{};
+    std::optional<SheetParams> sheet_working{};
 };
 
 // A drag of an in-view dimension handle, from press to release: of an existing feature (its

@@ -1,8 +1,7 @@
 #pragma once
 // The one-sentence description of how a plane is defined ("On the Top plane.", "At 30 degrees
 // to its base plane, about an edge or axis.", ...), offered to the wings below the feature pages
-// that describe planes too (sketch mode's plane messages). Defined with the feature pages'
-// summaries in ui/part (feature_summaries.cpp). A pure function, any thread.
+// that describe planes too (sketch mode's plane messages). A pure function, any thread.
 
 #include <string>
 

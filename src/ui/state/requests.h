@@ -77,4 +77,8 @@ void attach_repaint_context(AppState& state, RepaintHandle target);
 // Asks the window to repaint, when it has said how.
 void request_repaint(const AppState& state);
 
+// Drops the feature preview (a late result from the worker is then ignored), remembers the
+// closed command's key and turns a "Preview unavailable…" status back to "Ready".
+void close_feature_command(AppState& state);
+
 }  // namespace cad::ui

@@ -6,10 +6,6 @@
 #include <iterator>
 
 #include "ui/state/app_state.h"
-#include "ui/state/pm_command.h"
-#include "ui/state/cancel_command.h"
-#include "ui/state/pm_boxes.h"
-#include "ui/state/viewport_routines.h"
 
 namespace cad::ui {
 
@@ -44,38 +40,48 @@ constexpr std::array<std::string_view, 8> kSelectedTexts{
 };
 static_assert(static_cast<std::size_t>(SelectionKind::ReferencePlane) + 1 == kSelectedTexts.size());
 
-constexpr std::string_view kCleared = "Selection cleared";
-
 }  // namespace
+
+bool clear_selection(AppState& state) {
+    const bool had_something = !state.selection.empty() || state.hovered.has_value();
+    state.selection.clear();
+    state.hovered.reset();
+    state.last_face_pick.reset();
+    if (had_something) state.status_text = "Selection cleared";
+    return had_something;
+}
 
 std::string_view selection_status_text(SelectionKind kind) {
     const auto i = static_cast<std::size_t>(kind);
     return i < kSelectedTexts.size() ? kSelectedTexts[i] : std::string_view{};
 }
 
-bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl) {
+std::optional<FeatureId> body_owner(const AppState& state, const BodyEntry& body) {
+    auto it = state.rebuild_result.body_owners.find(body.key);
+    if (it == state.rebuild_result.body_owners.end()) return std::nullopt;
+    return it->second;
+}
+
+bool same_face(const FaceInfo& a, const FaceInfo& b) {
+    constexpr double kRelative = 1e-6;
+    constexpr double kParallel = 0.999999999;
+    return a.surface == b.surface && norm(a.centroid - b.centroid) <= kRelative * std::max(norm(a.centroid), 1.0) &&
+           std::abs(a.area - b.area) <= kRelative * std::max(std::abs(a.area), 1.0) &&
+           dot(a.normal, b.normal) >= kParallel;
+}
+
+void project_geometry_pick(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl,
+                           bool repairing) {
     state.last_face_pick.reset();
-    // An open feature page's active selection box takes the picks before the selection does.
-    if (apply_picks_to_selection_boxes(state, items)) return true;
-    if (items.empty() && !shift && !ctrl) {
-        clear_selection(state);
-        return false;
-    }
-    const bool had_items = !state.selection.empty();
-    update_selection(state.selection, items, shift, ctrl);
-    // The line names the selection the pick leaves: its one item, or that it holds several.
-    if (!items.empty() && state.selection.size() == 1) {
-        state.status_text = std::string(selection_status_text(state.selection.front().kind));
-    } else if (!items.empty() && state.selection.size() > 1) {
-        state.status_text = "Selection window updated";
-    }
-    if (had_items && state.selection.empty()) {
+    if (items.empty() && (repairing || (!shift && !ctrl))) {
+        state.selection.clear();
         state.hovered.reset();
-        state.status_text = std::string(kCleared);
+        state.status_text =
+            repairing ? "Reselect projected edge: selection cleared" : "Project Geometry: selection cleared";
+        return;
     }
-    // Then the open page command, which reads what the pick left selected.
-    if (state.pm_command) return apply_pm_command_picks(state, std::vector<SelectionItem>(items.begin(), items.end()));
-    return false;
+    update_selection(state.selection, items, shift, ctrl);
+    if (!state.selection.empty()) state.status_text = "Project Geometry: source selected; Apply when ready";
 }
 
 BodyId body_of_instance(const AppState& state, const InstanceKey& key) {

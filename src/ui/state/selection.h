@@ -2,8 +2,9 @@
 // How picked items change the selection list, and what the status line says about it.
 //
 // A click, a Shift or Ctrl click and a window drag in the 3D view all end in `apply_pm_pick`
-// with the items they picked (none for a click on empty space): the list is replaced, added to
-// or toggled by `update_selection`, and the status line names what was picked. The same items
+// (ui/view3d/pointer_routing.h) with the items they picked (none for a click on empty space): the
+// list is replaced, added to or toggled by `update_selection`, and the status line names what was
+// picked. The same items
 // tell the renderer which faces and edges of a body to tint (`body_highlight_lists`). Everything
 // runs on the UI thread over the application state it is given; nothing here keeps state.
 
@@ -13,10 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/state/pick_candidates.h"
+#include "document/rebuild_records.h"
+#include "geometry/kernel_values.h"
+#include "ui/state/selection_item.h"
 #include "viewport/pick.h"
 
 namespace cad::ui {
+
+struct AppState;
 
 // The picked items change the list: toggle (Ctrl) removes each item already selected and appends
 // the others, and wins over add; add (Shift) appends the items not yet selected; neither replaces
@@ -24,17 +29,22 @@ namespace cad::ui {
 void update_selection(std::vector<SelectionItem>& selection, std::span<const SelectionItem> picked, bool add,
                       bool toggle);
 
+// Empties the selection and the hover; "Selection cleared" and true when there was something.
+bool clear_selection(AppState& state);
+
 // "Face selected" and the like: the status text when the item is the only one picked.
 std::string_view selection_status_text(SelectionKind kind);
 
-// A click's or a window's picked items (none: nothing under the pointer) with the modifier keys
-// held: a plain click on nothing clears the selection; otherwise the list is updated and the
-// status line reports a selection of one item by its kind, of several by "Selection window
-// updated", and one that the pick emptied by "Selection cleared"; a modified click on nothing
-// changes nothing. The active selection box of an open feature page takes the picks first (the
-// selection is then left to the box); after the selection, the open page command gets them.
-// Returns true when a box or the page command took the pick.
-bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl);
+// The feature that owns a rebuilt body, as recorded when its display mesh was made.
+std::optional<FeatureId> body_owner(const AppState& state, const BodyEntry& body);
+
+// A click's picked items while Project Geometry runs in the open sketch (`repairing`: one
+// projected edge is being reselected), with the modifier keys. Nothing hit clears the selection,
+// with "Reselect projected edge: selection cleared" during a repair, else, without Shift or Ctrl,
+// "Project Geometry: selection cleared". Otherwise the list is updated as for any click and, while
+// it holds something, the line reads "Project Geometry: source selected; Apply when ready".
+void project_geometry_pick(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl,
+                           bool repairing);
 
 // The body of the open part whose display is drawn under an instance key (the owning feature's
 // id): the first body of the rebuilt list with that owner, else the key itself as a body id.
@@ -54,6 +64,10 @@ struct HighlightLists {
 };
 HighlightLists body_highlight_lists(std::span<const SelectionItem> selection,
                                     const std::optional<SelectionItem>& hovered, const InstanceKey& key);
+
+// The same face in two rebuild results: the same surface kind, centroids and areas within 1e-6
+// relative to the first face's (at least 1e-6 absolute), and normals at most 1e-9 off parallel.
+bool same_face(const FaceInfo& a, const FaceInfo& b);
 
 // The faces (indices of its result's topology) that a feature added or changed on its body: those
 // with no equal face among the faces of the nearest earlier feature whose result is the same body.

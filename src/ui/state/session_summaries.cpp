@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "platform/dialog_request.h"
-#include "ui/state/app_files.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 
@@ -30,6 +30,11 @@ platform::DialogResult run_dialog(AppState& state, platform::DialogKind kind,
 }
 
 }  // namespace
+
+std::string active_document_title(const AppState& state) {
+    if (state.editor_mode == EditorMode::Drawing) return drawing_title(*state.drawing_mode);
+    return state.editor_mode == EditorMode::Assembly ? state.assembly.meta.name : state.part.meta.name;
+}
 
 SessionSummary summarize_live_session(const AppState& state, std::size_t index, bool active) {
     SessionSummary s;

@@ -21,7 +21,7 @@ namespace cad::ui {
 struct SessionSummary {
     std::string document_name;  // the file's stem when usable, else the tab's document title
     std::string kind;           // "Part", "Assembly" or "Drawing"
-    std::optional<std::string> path;
+    std::optional<std::string> path{};
     std::size_t index = 0;
     std::uint64_t edit_counter = 0;  // edits recorded in the document's undo history
     std::size_t feature_count = 0;
@@ -29,6 +29,10 @@ struct SessionSummary {
     bool active = false;
     friend bool operator==(const SessionSummary&, const SessionSummary&) = default;
 };
+
+// The active document's title as the tab shows it for an untitled document: the assembly's name
+// in assembly mode, the drawing's title in drawing mode (drawing_title), else the part's name.
+std::string active_document_title(const AppState& state);
 
 // One per occupied tab, in tab order; every tab and the live one are as they were afterwards.
 std::vector<SessionSummary> collect_session_summaries(AppState& state);

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "cad_core/ids.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {
@@ -25,10 +25,21 @@ struct SketchFromFeature {
     friend bool operator==(const SketchFromFeature&, const SketchFromFeature&) = default;
 };
 
+// A sketch made on entering it, with the part's history revisions just before and just after it
+// was made.
+struct NewSketchMark {
+    SketchId sketch;
+    std::uint64_t before = 0;
+    std::uint64_t made = 0;
+    friend bool operator==(const NewSketchMark&, const NewSketchMark&) = default;
+};
+
 struct SketchEntrySession {
     // The projection the view had before the first sketch of a stay in sketch mode was entered.
     std::optional<Projection> saved_projection;
     std::optional<SketchFromFeature> sketch_from_feature;
+    // The sketch open now, when entering made it.
+    std::optional<NewSketchMark> new_sketch;
 };
 
 // The commands that need a profile (or positions) sketch before their page can open, in the

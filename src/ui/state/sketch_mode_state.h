@@ -81,7 +81,7 @@ struct ProjectGeometrySession {
     SketchId sketch;
     std::uint8_t mode = 0;  // 0 project model edges, 1 reselect one projected edge
     std::optional<SketchEntityId> projected;
-    std::optional<std::string> message;  // why the last Apply was refused, for the page
+    std::optional<std::string> message{};  // why the last Apply was refused, for the page
 };
 
 // What the Smart Dimension tool found under the pointer: nothing, an entity or a point.
@@ -177,30 +177,6 @@ struct SketchModeState {
     Sketch3dModeState sketch3d;
     // (end of the 3D sketch fields)
 };
-
-// Switches the tool: the same tool again does nothing (Smart Dimension re-reads the
-// preselection); another tool first ends what is in progress, keeping a polyline or spline.
-void set_active_sketch_tool(AppState& state, SketchTool tool);
-// Whether anything was in progress; ends every transient interaction and puts back what live
-// edits changed. Nothing is kept.
-bool cancel_transient_edits(AppState& state);
-// The same answer, after first keeping a polyline or spline of two or more points.
-bool sketch_cancel_transient(AppState& state);
-// A drag, box selection or offset session in progress is cancelled (true); else nothing.
-bool cancel_drag_edits(AppState& state);
-// Starts Project Geometry on a sketch, or the reselection of one projected edge.
-void begin_convert_entities(AppState& state, const SketchId& sketch);
-void begin_reselect_projected_edge(AppState& state, const SketchId& sketch, const SketchEntityId& projected);
-// Nothing under way, nothing hovered and an empty sketch selection (entering a sketch, after undo
-// and redo). The active tool and the tool options stay; the document is not touched, so a live
-// drag's snapshot is dropped, not put back.
-void reset_sketch_tool_state(AppState& state);
-// Whether anything is in progress that cancelling would end.
-bool in_transient_interaction(const AppState& state);
-// The measurement Smart Dimension takes from a preselection of one entity or two items; none
-// when the selection gives nothing to measure.
-std::optional<DimensionTarget> preselected_dimension_target(const sketch::Sketch& sketch,
-                                                            const std::vector<SketchSelectionItem>& selection);
 
 // One segment per four screen points of curve length, 16 to 512; 16 for a radius that is not
 // finite and positive or a sweep that is not finite.

@@ -266,4 +266,10 @@ std::string saved_ago_text(std::uint64_t seconds) {
     return fmt::format("Saved {} h ago", seconds / 3600);
 }
 
+bool sketch_is_empty(const sketch::Sketch& sketch) {
+    for (const auto& [id, entity] : sketch.entities)
+        if (id != sketch.origin) return false;
+    return true;
+}
+
 }  // namespace cad::ui

@@ -16,7 +16,7 @@
 
 #include "document/document.h"
 #include "document/rebuild_records.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
 
 namespace cad::ui {
 
@@ -76,5 +76,8 @@ std::string join_texts(std::span<const std::string> texts, std::string_view sepa
 std::string feature_count_phrase(std::uint64_t count);
 // The count and the singular noun for exactly 1, the plural otherwise: "1 dimension", "0 dimensions".
 std::string count_phrase(std::uint64_t count, std::string_view singular, std::string_view plural);
+
+// The sketch holds nothing but its origin point.
+bool sketch_is_empty(const sketch::Sketch& sketch);
 
 }  // namespace cad::ui

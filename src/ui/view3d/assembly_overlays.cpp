@@ -9,6 +9,7 @@
 #include "ui/state/app_state.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/reference_planes.h"
+#include "ui/view3d/pick_candidates.h"
 
 namespace cad::ui {
 

@@ -18,7 +18,7 @@
 #include "ui/kit/painter.h"
 #include "ui/state/assembly_check_state.h"
 #include "ui/state/mate_editor_state.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/view3d/pick_candidates.h"
 #include "viewport/camera.h"
 #include "viewport/scene.h"
 

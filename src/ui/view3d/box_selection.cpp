@@ -1,10 +1,11 @@
-#include "ui/state/box_selection.h"
+#include "ui/view3d/box_selection.h"
 
 #include <algorithm>
 
 #include "ui/state/app_state.h"
-#include "ui/state/selection.h"
 #include "viewport/box_select.h"
+#include "ui/state/selection.h"
+#include "ui/state/view_drag_state.h"
 
 namespace cad::ui {
 

@@ -2,8 +2,9 @@
 
 #include "ui/state/app_state.h"
 #include "ui/view3d/reference_planes.h"
-#include "ui/state/selection.h"
 #include "viewport/pick.h"
+#include "ui/state/selection.h"
+#include "ui/view3d/pick_candidates.h"
 
 namespace cad::ui {
 

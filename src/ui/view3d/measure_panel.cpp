@@ -15,11 +15,12 @@
 
 #include "document/mass_report.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mass.h"
-#include "ui/state/assembly_panel.h"
+#include "ui/kit/page_rows.h"
+#include "ui/kit/text_lines.h"
 #include "ui/view3d/measure_geometry.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/view3d/viewport_mode.h"
 
 namespace cad::ui {
 
@@ -377,17 +378,42 @@ std::vector<MeasureRow> measure_mass_rows(const MassReport& report, UnitSystem u
         {"Principal inertia", fmt::format("{}, {}, {}", fixed3(m[0]), fixed3(m[1]), fixed3(m[2])), "g\u00b7mm\u00b2"}};
 }
 
+// ---- the rows ---------------------------------------------------------------------------------
+
+void measure_value_copy_row(const MeasureRow& row, UiContext& ctx) {
+    ImGui::PushID(row.label.c_str());
+    label(ctx, row.label);
+    ImGui::SameLine();
+    const std::string hover = fmt::format("Copy {}", row.label);
+    const Response copy = button(ctx, "Copy");
+    widget_hover_text(ctx, copy, hover, hover);
+    if (copy.clicked) ImGui::SetClipboardText((row.value + row.unit).c_str());
+    ImGui::PopID();
+}
+
+void measure_value_row(const MeasureRow& row, UiContext& ctx) {
+    measure_value_copy_row(row, ctx);
+    // Broken at spaces with the suffix kept on the last number's line, and still read whole.
+    const std::string text = text_broken_at_spaces(row.value, ImGui::GetContentRegionAvail().x, row.unit);
+    const Response shown = label(ctx, text);
+    const std::string whole = row.value + row.unit;
+    if (AccessNode* n = text != whole && ctx.access().active() ? ctx.access().find(shown.id) : nullptr)
+        n->label = whole;
+    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+}
+
 // ---- the report and the panel ------------------------------------------------------------------
 
 MeasureReport measure_panel(const AppState& state) {
-    if (state.editor_mode == EditorMode::Assembly) return assembly_mass_report(state);
+    // A mode that measures its own model reports it (the assembly: its mass properties).
+    if (auto report = viewport_mode(state.editor_mode).measure_report(state)) return std::move(*report);
     return part_report(state);
 }
 
 std::uint64_t measure_input_hash(const AppState& state) {
     InputHash h;
     h.value(static_cast<std::uint8_t>(state.editor_mode));
-    if (state.editor_mode == EditorMode::Assembly) h.value(assembly_mass_input_hash(state));
+    if (state.editor_mode == EditorMode::Assembly) h.value(viewport_mode(state.editor_mode).measure_input_hash(state));
     h.value(state.selection.size());
     for (const SelectionItem& item : state.selection) {
         h.value(static_cast<std::uint8_t>(item.kind));

@@ -38,6 +38,12 @@ MeasureRow measure_point_row(std::string label, const Vec3& point_mm, UnitSystem
 std::vector<MeasureRow> measure_mass_rows(const MassReport& report, UnitSystem units);
 
 // The report of the current editor mode and selection.
+// One result row of the Measure panel: the name with a "Copy" button ("Copy {name}") that puts
+// the value and its suffix on the clipboard, then the value with its suffix, wrapped, then 4
+// points of space.
+void measure_value_copy_row(const MeasureRow& row, UiContext& ctx);
+void measure_value_row(const MeasureRow& row, UiContext& ctx);
+
 MeasureReport measure_panel(const AppState& state);
 
 // A hash of everything the report reads: the selection, the display unit, the bodies with their

@@ -10,9 +10,9 @@
 #include "ui/kit/context.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
-#include "ui/state/windows_and_dialogs.h"
 #include "ui/view3d/named_views.h"
 #include "ui/view3d/viewport_menus.h"
+#include "ui/kit/panels.h"
 
 namespace cad::ui {
 

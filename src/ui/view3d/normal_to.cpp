@@ -6,7 +6,7 @@
 #include "document/rebuild_planes.h"
 #include "document/undo.h"
 #include "ui/state/app_state.h"
-#include "ui/state/plane_drag.h"
+#include "ui/view3d/plane_drag.h"
 #include "viewport/view_math.h"
 
 namespace cad::ui {

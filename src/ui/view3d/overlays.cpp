@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "ui/state/heads_up_toolbar.h"
 #include "ui/view3d/reference_overlays.h"
 #include "ui/view3d/reference_planes.h"
 
@@ -100,11 +99,27 @@ bool exit_edit_part_banner(UiContext& ctx, std::string_view part_name) {
     return banner(ctx, kExitEditPartText, exit_edit_part_hover(part_name));
 }
 
+namespace {
+
+ViewToolbar& view_toolbar() {
+    static ViewToolbar toolbar;
+    return toolbar;
+}
+
+}  // namespace
+
+void install_view_toolbar(ViewToolbar toolbar) { view_toolbar() = toolbar; }
+
 ViewOverlayState view_overlays_early(AppState& state, const Rect& viewport, std::optional<Pos2> pointer,
                                      bool primary_clicked, bool escape, std::optional<Rect> uncovered) {
     ViewOverlayState s;
     s.cube_area = uncovered.value_or(viewport);
-    const HeadsUpEarly toolbar = heads_up_early(state, viewport, pointer, primary_clicked, escape);
+    // An open explorer's panel pushes the cube left, under where the toolbar stands at the top
+    // centre of the whole view: then the toolbar keeps to what the panel leaves of the view too.
+    s.toolbar_area = state.explorer.open != 0 ? s.cube_area : viewport;
+    const ViewToolbar& hooks = view_toolbar();
+    const HeadsUpEarly toolbar =
+        hooks.early ? hooks.early(state, s.toolbar_area, pointer, primary_clicked, escape) : HeadsUpEarly{};
     s.over_heads_up = toolbar.over;
     s.took_click = toolbar.consumed_click || (primary_clicked && toolbar.over);
     s.cube = view_cube_hit_test(s.cube_area, state.camera, s.over_heads_up ? std::nullopt : pointer);
@@ -124,7 +139,9 @@ void view_overlays_paint(UiContext& ctx, Painter& painter, AppState& state, cons
     paint_view_cube(painter, cube_area, state.camera, early.cube, state.theme == ThemeMode::dark);
     // A click that only closed a menu does nothing more.
     const bool toolbar_click = primary_clicked && early.over_heads_up;
-    show_heads_up_toolbar(ctx, painter, state, viewport, pointer, toolbar_click);
+    const Rect toolbar_area = early.toolbar_area.width() > 0 ? early.toolbar_area : viewport;
+    if (const ViewToolbar& hooks = view_toolbar(); hooks.show)
+        hooks.show(ctx, painter, state, toolbar_area, pointer, toolbar_click);
 }
 
 }  // namespace cad::ui

@@ -60,6 +60,27 @@ std::string exit_edit_part_hover(std::string_view part_name);
 bool finish_sketch_banner(UiContext& ctx);
 bool exit_edit_part_banner(UiContext& ctx, std::string_view part_name);
 
+// ---- the toolbar over the view ----------------------------------------------------------------
+
+// Early in the frame: whether the pointer is over the toolbar or the open menu, and whether a
+// primary click or Escape closed the menu (such a click is used up for the rest of the frame).
+struct HeadsUpEarly {
+    bool over = false;
+    bool consumed_click = false;
+};
+
+// The toolbar that floats over the view, whose buttons run commands: the commands wing installs
+// it at start-up (install_heads_up_toolbar). `early` runs before navigation and picking, `show`
+// after the scene (its paint, tooltips, accessible nodes and clicks). Without one the view has no
+// toolbar.
+struct ViewToolbar {
+    HeadsUpEarly (*early)(AppState& state, const Rect& viewport, std::optional<Pos2> pointer, bool primary_clicked,
+                          bool escape) = nullptr;
+    void (*show)(UiContext& ctx, Painter& painter, AppState& state, const Rect& viewport, std::optional<Pos2> pointer,
+                 bool primary_clicked) = nullptr;
+};
+void install_view_toolbar(ViewToolbar toolbar);
+
 // ---- the view's own overlays, frame by frame -------------------------------------------------
 
 // What the toolbar and the view cube make of the pointer before navigation and picking: whether
@@ -69,11 +90,13 @@ struct ViewOverlayState {
     bool over_heads_up = false;
     ViewCubeHover cube;
     bool took_click = false;
-    Rect cube_area;  // the part of the view the cube stands in: what the explorer leaves of it
+    Rect cube_area;     // the part of the view the cube stands in: what the explorer leaves of it
+    Rect toolbar_area;  // the part the toolbar is centred in: the whole view, or what an open explorer leaves
     [[nodiscard]] bool over_controls() const { return over_heads_up || cube.takes_pointer(); }
 };
 // `pointer` in screen points; none while the view is not hovered. `uncovered` is the part of the
-// view the explorer leaves (the whole view without one): the cube stands in its top-right corner.
+// view the explorer leaves (the whole view without one): the cube stands in its top-right corner;
+// while the explorer is open the toolbar stands at its top centre, else at the whole view's.
 ViewOverlayState view_overlays_early(AppState& state, const Rect& viewport, std::optional<Pos2> pointer,
                                      bool primary_clicked, bool escape, std::optional<Rect> uncovered = std::nullopt);
 // After the scene: the planes, the view cube and the toolbar, with their clicks.

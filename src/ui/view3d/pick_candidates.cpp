@@ -1,4 +1,4 @@
-#include "ui/state/pick_candidates.h"
+#include "ui/view3d/pick_candidates.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,41 +6,11 @@
 #include "document/materials.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/selection.h"
 
 namespace cad::ui {
 
-// ---- the selection ---------------------------------------------------------------------------
-
-bool same_selection_item(const SelectionItem& a, const SelectionItem& b) {
-    if (a.kind != b.kind) return false;
-    switch (a.kind) {
-        case SelectionKind::Body:
-        case SelectionKind::Feature:
-        case SelectionKind::Sketch: return a.id == b.id;
-        case SelectionKind::Face:
-        case SelectionKind::Edge:
-        case SelectionKind::Vertex: return a.index == b.index && a.id == b.id;
-        case SelectionKind::SketchEntity: return a.id == b.id && a.entity == b.entity;
-        case SelectionKind::ReferencePlane: return a.plane == b.plane;
-        case SelectionKind::None: return true;
-    }
-    return false;
-}
-
-bool selection_contains(const SelectionItem& item, std::span<const SelectionItem> list) {
-    return std::any_of(list.begin(), list.end(), [&](const SelectionItem& x) { return same_selection_item(item, x); });
-}
-
 // ---- the candidate choice --------------------------------------------------------------------
-
-std::string_view pick_filter_name(PickFilter filter) {
-    switch (filter) {
-        case PickFilter::Faces: return "Faces";
-        case PickFilter::Edges: return "Edges";
-        case PickFilter::Vertices: return "Vertices";
-        default: return "All";
-    }
-}
 
 namespace {
 
@@ -84,12 +54,6 @@ std::shared_ptr<const BodyMesh> cached_section_mesh(const AppState& state, Shape
     auto it = state.section_clip_cache.find(section_clip_key(state, shape));
     if (it == state.section_clip_cache.end()) return nullptr;
     return it->second.mesh;
-}
-
-std::optional<FeatureId> body_owner(const AppState& state, const BodyEntry& body) {
-    auto it = state.rebuild_result.body_owners.find(body.key);
-    if (it == state.rebuild_result.body_owners.end()) return std::nullopt;
-    return it->second;
 }
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/state/plane_drag.h"
+#include "ui/view3d/plane_drag.h"
 
 #include <fmt/format.h>
 
@@ -14,10 +14,8 @@
 #include "ui/state/app_state.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/reference_planes.h"
+#include "ui/view3d/viewport_mode.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_commands.h"
-#include "ui/state/sketch_mode_switch.h"
-#include "ui/state/feature_commit.h"
 #include "viewport/mesh_routines.h"
 #include "viewport/view_math.h"
 #include "cad_core/vec_checks.h"
@@ -108,6 +106,19 @@ SelectionItem candidate_item(const PlaneCandidate& c) {
 
 }  // namespace
 
+std::optional<GeometryRef> selected_face_plane(const AppState& state, const FeatureId& body_key, std::uint32_t face) {
+    const auto found = state.rebuild_result.feature_results.find(body_key);
+    if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return std::nullopt;
+    const auto& faces = found->second.topology->faces;
+    if (face >= faces.size() || faces[face].surface != SurfaceKind::Plane) return std::nullopt;
+    const FaceInfo& info = faces[face];
+    return GeometryRef{
+        .owning_feature = body_key,
+        .kind = TopoKind::Face,
+        .hint = TopoHint{
+            .point = info.centroid, .direction = info.normal, .measure = info.area, .index_at_creation = face}};
+}
+
 PlaneResolution rebuild_plane_resolution(const AppState& state) {
     return reference_plane_resolution(state.rebuild_result.feature_results);
 }
@@ -182,7 +193,7 @@ bool cancel_plane_drag(AppState& state) {
 FeatureId create_offset_plane(AppState& state, const PlaneRef& base, double offset_mm) {
     const std::string name = next_feature_name(state.part, "Plane");
     ReferencePlane def{plane_ref::Offset{base, offset_mm}};
-    add_feature(state, FeatureDef{std::move(def)}, name);
+    viewport_mode(EditorMode::Part).add_feature(state, FeatureDef{std::move(def)}, name);
     // The name was made unique above, so it finds the new feature wherever the rollback put it.
     const auto made = std::ranges::find(state.part.features, name, &FeatureNode::name);
     const FeatureId id = made != state.part.features.end() ? made->id : FeatureId{};

@@ -5,17 +5,57 @@
 #include "ui/state/app_state.h"
 #include "ui/view3d/feature_markers.h"
 #include "ui/view3d/hover.h"
-#include "ui/state/profile_commands.h"
-#include "ui/state/selection.h"
-#include "ui/state/sheet_metal_commands.h"
-#include "ui/state/sheet_side_prompt.h"
+#include "ui/view3d/in_context_scene.h"
+#include "ui/state/sketch_mode_state.h"
+#include "ui/view3d/viewport_mode.h"
 #include "ui/view3d/viewport_panel.h"
+#include "ui/state/selection.h"
+#include "ui/view3d/box_selection.h"
 
 namespace cad::ui {
 
+bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl) {
+    state.last_face_pick.reset();
+    ViewportMode& part = viewport_mode(EditorMode::Part);
+    // An open feature page's active selection box takes the picks before the selection does.
+    if (part.box_takes_picks(state, items)) return true;
+    if (items.empty() && !shift && !ctrl) {
+        clear_selection(state);
+        return false;
+    }
+    const bool had_items = !state.selection.empty();
+    update_selection(state.selection, items, shift, ctrl);
+    // The line names the selection the pick leaves: its one item, or that it holds several.
+    if (!items.empty() && state.selection.size() == 1) {
+        state.status_text = std::string(selection_status_text(state.selection.front().kind));
+    } else if (!items.empty() && state.selection.size() > 1) {
+        state.status_text = "Selection window updated";
+    }
+    if (had_items && state.selection.empty()) {
+        state.hovered.reset();
+        state.status_text = "Selection cleared";
+    }
+    // Then the open page command, which reads what the pick left selected.
+    if (state.pm_command) return part.command_takes_picks(state, items);
+    return false;
+}
+
 namespace {
 
+// A click while Project Geometry runs in the open sketch picks the model edges and faces to
+// project, and nothing else: no page box, profile command or side prompt takes it.
+void project_geometry_click(AppState& state, std::span<const SceneInstance> instances, Pos2 at,
+                            const PartPointerInput& in) {
+    std::vector<SelectionItem> items;
+    if (auto item = pick_part_item(state, instances, at, in.view_size)) items.push_back(*item);
+    project_geometry_pick(state, items, in.shift, in.ctrl, state.sketch_mode->project_geometry->mode == 1);
+}
+
 void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at, const PartPointerInput& in) {
+    if (state.editor_mode == EditorMode::Sketch && state.sketch_mode->project_geometry) {
+        project_geometry_click(state, instances, at, in);
+        return;
+    }
     std::vector<SelectionItem> items;
     // A marker is drawn over the model, so it is asked first.
     if (auto marker = pick_feature_marker(state, Rect{{0, 0}, in.view_size}, at)) {
@@ -23,17 +63,20 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
     } else if (auto item = pick_part_item(state, instances, at, in.view_size)) {
         items.push_back(*item);
     }
+    // Nothing of the part (a plane shown through the other components counts as nothing): the
+    // assembly drawn around a part edited in place refuses the pick.
+    const bool model_missed = items.empty() || items.front().kind == SelectionKind::ReferencePlane;
+    if (model_missed && in_context_component_click(state, at, in.view_size)) return;
     apply_pm_pick(state, items, in.shift, in.ctrl);
     // A command waiting for a plane, face or sketch takes the pick, as does a sheet-metal command
     // waiting for its edge or sketch.
-    if (!items.empty()) create_profile_sketch(state);
-    if (!items.empty()) resume_sheet_metal_pick(state);
+    if (!items.empty()) viewport_mode(EditorMode::Part).picked(state);
     if (in.shift || in.ctrl || items.empty() || items.front().kind != SelectionKind::Face) return;
     const std::optional<PickHit> hit = face_hit_at(instances, state.camera, at.x, at.y, in.view_size.x, in.view_size.y);
     if (!hit || hit->key != items.front().id || hit->index != items.front().index) return;
     state.last_face_pick = hit;
     // An open Jog or Sketched Bend takes a plain face click as the side of the sheet that stays.
-    sheet_metal_side_prompt(state, *hit);
+    viewport_mode(EditorMode::Part).face_clicked(state, *hit);
 }
 
 }  // namespace
@@ -65,8 +108,7 @@ void route_part_pointer(AppState& state, std::span<const SceneInstance> instance
             const std::vector<SelectionItem> items =
                 box_selection_items(state, instances, state.box_selection, in.view_size);
             apply_pm_pick(state, items, in.shift, in.ctrl);
-            if (!items.empty()) create_profile_sketch(state);
-            if (!items.empty()) resume_sheet_metal_pick(state);
+            if (!items.empty()) viewport_mode(EditorMode::Part).picked(state);
             return;
         }
         case BoxStep::TooSmall: {

@@ -7,13 +7,22 @@
 #include <optional>
 #include <span>
 
-#include "ui/state/box_selection.h"
+#include "ui/view3d/box_selection.h"
 #include "ui/kit/geometry.h"
 #include "viewport/scene.h"
 
 namespace cad::ui {
 
 struct AppState;
+
+// A click's or a window's picked items (none: nothing under the pointer) with the modifier keys
+// held: a plain click on nothing clears the selection; otherwise the list is updated and the
+// status line reports a selection of one item by its kind, of several by "Selection window
+// updated", and one that the pick emptied by "Selection cleared"; a modified click on nothing
+// changes nothing. The active selection box of an open feature page takes the picks first (the
+// selection is then left to the box); after the selection, the open page command gets them.
+// Returns true when a box or the page command took the pick.
+bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl);
 
 // Positions relative to the view's top-left corner.
 struct PartPointerInput {

@@ -5,7 +5,8 @@
 #include "document/bodies.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/feature_markers.h"
-#include "ui/state/sketch_overlays.h"
+#include "ui/view3d/viewport_mode.h"
+#include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {
 
@@ -108,7 +109,7 @@ void draw_reference_overlays(Painter& painter, const AppState& state, const Rect
             paint_coordinate_triad(painter, state.camera, viewport, *found->second.frame);
         }
     }
-    draw_sketch_overlays(painter, viewport, state);
+    viewport_mode(EditorMode::Sketch).paint_overlays(painter, viewport, state);
     if (state.editor_mode == EditorMode::Sketch3d && hooks.sketch3d_overlay)
         hooks.sketch3d_overlay(painter, state, viewport);
     if (state.editor_mode == EditorMode::Assembly && hooks.move_triad) hooks.move_triad(painter, state, viewport);

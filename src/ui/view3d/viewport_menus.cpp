@@ -8,8 +8,6 @@
 #include "assembly/assembly_edits.h"
 #include "ui/state/app_state.h"
 #include "ui/state/app_command_dispatch.h"
-#include "ui/state/component_commands.h"
-#include "ui/state/mate_commands.h"
 #include "ui/state/viewport_windows_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/menu_items.h"
@@ -25,10 +23,6 @@ using K = CommandKind;
 
 CommandIconId icon_of(CommandKind kind) { return command_icon_id(AppCommand(kind)); }
 
-ContextMenuEntry entry(std::string label, std::uint8_t action, CommandKind icon) {
-    return ContextMenuEntry{std::nullopt, std::nullopt, std::move(label), action, false, icon_of(icon)};
-}
-
 // The hover text of the row just drawn: a tooltip, and the description the test mode reads.
 void hover_text(UiContext& ctx, const std::string& text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hover_text(text);
@@ -37,6 +31,10 @@ void hover_text(UiContext& ctx, const std::string& text) {
 }
 
 }  // namespace
+
+ContextMenuEntry menu_entry(std::string label, std::uint8_t action, CommandKind icon) {
+    return ContextMenuEntry{std::nullopt, std::nullopt, std::move(label), action, false, icon_of(icon)};
+}
 
 std::optional<std::uint8_t> context_menu_rows(UiContext& ctx, const AppState& state,
                                               std::span<const ContextMenuEntry> entries) {
@@ -66,12 +64,12 @@ std::optional<std::uint8_t> reference_plane_direction(const Vec3& normal) {
 }
 
 std::vector<ContextMenuEntry> face_menu_entries(bool planar, std::optional<std::uint8_t> plane_direction) {
-    ContextMenuEntry sketch = entry("Sketch on This Face", 0, K::NewSketchOnSelectedFace);
+    ContextMenuEntry sketch = menu_entry("Sketch on This Face", 0, K::NewSketchOnSelectedFace);
     if (!planar) {
         sketch.disabled_hover = "Sketches can only be attached to planar faces";
         return {sketch};
     }
-    ContextMenuEntry section = entry("Section on This Face", 1, K::ToggleSectionView);
+    ContextMenuEntry section = menu_entry("Section on This Face", 1, K::ToggleSectionView);
     if (!plane_direction) section.disabled_hover = "Section view currently supports reference-plane directions";
     return {sketch, section};
 }
@@ -137,94 +135,10 @@ void viewport_face_menu(UiContext& ctx, AppState& state, const std::optional<Sel
     }
 }
 
-// ---- the component menu -------------------------------------------------------------------------
-
-std::vector<ContextMenuEntry> isolate_menu_entries(const ComponentMenuInputs& in) {
-    using A = ComponentMenuAction;
-    auto code = [](A a) { return static_cast<std::uint8_t>(a); };
-    ContextMenuEntry open = entry(in.sub_assembly ? "Open Sub-assembly" : "Open Part", code(A::Open), K::Open);
-    ContextMenuEntry edit = entry("Edit Part", code(A::EditPart), K::EditPart);
-    if (in.sub_assembly) edit.disabled_hover = "Edit Part edits a part; open the sub-assembly to edit it";
-    else edit.hover = "Edit this part in place, with the rest of the assembly around it";
-    ContextMenuEntry show = in.shown ? entry("Hide", code(A::Hide), K::ShowHiddenComponents)
-                                     : entry("Show", code(A::Show), K::ShowHiddenComponents);
-    ContextMenuEntry isolate = in.isolation_active ? entry("Exit Isolate", code(A::ExitIsolate), K::ExitIsolate)
-                                                   : entry("Isolate", code(A::Isolate), K::IsolateComponents);
-    if (!in.isolation_active)
-        isolate.hover =
-            "Show only this selection until Exit Isolate \u2014 a view filter, nothing is hidden in the "
-            "document";
-    ContextMenuEntry mate = entry("Mate to Origin", code(A::MateToOrigin), K::MateToOrigin);
-    mate.hover =
-        "Coincident-mate this part's Front/Top/Right planes to the assembly origin planes \u2014 anchored by "
-        "mates, not Fix";
-    return {open, edit, show, isolate, mate};
-}
-
-void isolate_menu(UiContext& ctx, const AppState& state, const ComponentMenuInputs& inputs,
-                  std::optional<ComponentMenuAction>& chosen) {
-    label(ctx, inputs.name);
-    ImGui::Separator();
-    const std::vector<ContextMenuEntry> entries = isolate_menu_entries(inputs);
-    if (auto action = context_menu_rows(ctx, state, entries)) chosen = static_cast<ComponentMenuAction>(*action);
-}
-
-std::optional<ComponentMenuInputs> component_menu_inputs(const AppState& state, const ComponentId& id) {
-    const ComponentInstance* component = find_component(state.assembly, id);
-    if (!component) return std::nullopt;
-    ComponentMenuInputs inputs;
-    inputs.name = component->name;
-    inputs.sub_assembly = component_is_subassembly(state, id);
-    inputs.shown = component_is_visible(state.assembly, id);
-    inputs.isolation_active = component_session(state).isolated_components.has_value();
-    return inputs;
-}
-
-void run_component_menu_action(AppState& state, const ComponentId& id, ComponentMenuAction action) {
-    using A = ComponentMenuAction;
-    switch (action) {
-        case A::Hide: return cmd_show_hidden_components(state, {id}, false);
-        case A::Show: return cmd_show_hidden_components(state, {id}, true);
-        case A::Open: return dispatch_app_command(state, command::open_component_part(id));
-        case A::EditPart:
-            // The entry is disabled for a sub-assembly; a stale click must not edit one anyway.
-            if (component_is_subassembly(state, id)) return;
-            select_component(state, id);
-            return dispatch_app_command(state, AppCommand(K::EditPart));
-        case A::Isolate: select_component(state, id); return cmd_isolate_components(state);
-        case A::ExitIsolate: return cmd_exit_isolate(state);
-        case A::MateToOrigin: return cmd_mate_to_origin(state, id);
-    }
-}
-
-void viewport_component_menu(UiContext& ctx, AppState& state, const std::optional<ComponentId>& open_for) {
-    constexpr const char* kPopup = "##viewport-component-menu";
-    std::optional<ComponentId>& open = viewport_windows(state).component_menu;
-    if (open_for && find_component(state.assembly, *open_for)) {
-        open = *open_for;
-        ImGui::OpenPopup(kPopup);
-    }
-    if (!open) return;
-    const ComponentId id = *open;
-    const std::optional<ComponentMenuInputs> inputs = component_menu_inputs(state, id);
-    std::optional<ComponentMenuAction> chosen;
-    if (inputs && ImGui::BeginPopup(kPopup)) {
-        isolate_menu(ctx, state, *inputs, chosen);
-        ImGui::EndPopup();
-    } else {
-        // Closed, or the component went away with an undo.
-        open.reset();
-        return;
-    }
-    if (!chosen) return;
-    open.reset();
-    run_component_menu_action(state, id, *chosen);
-}
-
 // ---- the shortcut bar's menu --------------------------------------------------------------------
 
 void customize_menu_entry(UiContext& ctx, const AppState& state, bool& customize_requested) {
-    const ContextMenuEntry customize = entry("Customize\u2026", 0, K::Customize);
+    const ContextMenuEntry customize = menu_entry("Customize\u2026", 0, K::Customize);
     if (context_menu_rows(ctx, state, std::span(&customize, 1))) customize_requested = true;
 }
 

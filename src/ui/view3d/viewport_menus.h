@@ -1,9 +1,10 @@
 #pragma once
-// The bodies of the viewport's right-click menus (a face of the part, a component of an
-// assembly), the shortcut bar's "Customize…" row and the OK / Cancel row of the named-view
-// windows. A body never runs a command: it lists its entries as data, draws them, and writes the
-// chosen action into a slot its owner acts on once the body has returned. The viewport's own
-// parts of the two menus (opening them on a right-click and running the choice) are here too.
+// The rows of the viewport's right-click menus, the body of the face menu, the shortcut bar's
+// "Customize…" row and the OK / Cancel row of the named-view windows. A body never runs a command:
+// it lists its entries as data, draws them, and writes the chosen action into a slot its owner
+// acts on once the body has returned. The viewport's own part of the face menu (opening it on a
+// right-click and running the choice) is here too; the component menu is the assembly's
+// (ui/assembly/component_view_menu.h).
 // User-interface thread, inside an open popup or window.
 
 #include <cstdint>
@@ -34,6 +35,9 @@ struct ContextMenuEntry {
     CommandIconId icon = kNoVectorCommandIcon;
     friend bool operator==(const ContextMenuEntry&, const ContextMenuEntry&) = default;
 };
+
+// An enabled entry with the icon of a command kind.
+ContextMenuEntry menu_entry(std::string label, std::uint8_t action, CommandKind icon);
 
 // Draws the entries as icon rows; the action of the enabled entry clicked (the menu then
 // closes), none otherwise.
@@ -73,43 +77,6 @@ std::optional<FaceMenuFacts> face_menu_facts(const AppState& state, const Select
 // the face and dispatches its command, Section on This Face turns the section view on along
 // the face's plane.
 void viewport_face_menu(UiContext& ctx, AppState& state, const std::optional<SelectionItem>& open_for);
-
-// ---- the component menu
-
-enum class ComponentMenuAction : std::uint8_t {
-    Hide = 0,
-    Show = 1,
-    Open = 2,
-    EditPart = 3,
-    Isolate = 5,
-    ExitIsolate = 6,
-    MateToOrigin = 7,
-};
-
-struct ComponentMenuInputs {
-    std::string_view name;
-    bool sub_assembly = false;
-    bool shown = true;
-    bool isolation_active = false;
-};
-
-std::vector<ContextMenuEntry> isolate_menu_entries(const ComponentMenuInputs& inputs);
-// The component's name, a separator, then its five entries.
-void isolate_menu(UiContext& ctx, const AppState& state, const ComponentMenuInputs& inputs,
-                  std::optional<ComponentMenuAction>& chosen);
-
-// The menu's facts of a component of the active assembly; none when it has no such component.
-std::optional<ComponentMenuInputs> component_menu_inputs(const AppState& state, const ComponentId& id);
-
-// What a chosen entry does to the component: Open Part and Edit Part (after selecting it) run
-// their commands, Hide and Show change its visibility, Isolate selects it and isolates it,
-// Exit Isolate shows everything again, Mate to Origin mates it to the origin planes.
-void run_component_menu_action(AppState& state, const ComponentId& id, ComponentMenuAction action);
-
-// The viewport's part of the component menu: a right-click on a component (`open_for`) opens
-// it; while it is open its body is drawn; afterwards the chosen entry runs. A component that
-// went away closes the menu.
-void viewport_component_menu(UiContext& ctx, AppState& state, const std::optional<ComponentId>& open_for);
 
 // ---- the shortcut bar's right-click menu
 

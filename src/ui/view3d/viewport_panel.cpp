@@ -10,40 +10,29 @@
 #include "document/bodies.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_scene.h"
-#include "ui/state/assembly_selection.h"
-#include "ui/state/component_gizmo_input.h"
-#include "ui/state/component_insert.h"
-#include "ui/state/component_patterns_cmds.h"
+#include "ui/view3d/in_context_scene.h"
 #include "ui/kit/draw_list_painter.h"
-#include "ui/state/feature_edit.h"
-#include "ui/state/flat_pattern_display.h"
-#include "ui/view3d/assembly_overlays.h"
 #include "ui/view3d/explorer_geometry.h"
 #include "ui/view3d/floating_bars.h"
 #include "ui/view3d/named_view_window.h"
 #include "ui/kit/input_queries.h"
-#include "ui/state/mate_commands.h"
-#include "ui/state/mate_picks.h"
-#include "ui/state/part_commands.h"
 #include "ui/view3d/overlays.h"
-#include "ui/state/pick_candidates.h"
-#include "ui/state/plane_drag.h"
+#include "ui/view3d/pick_candidates.h"
+#include "ui/view3d/plane_drag.h"
 #include "ui/view3d/pointer_routing.h"
-#include "ui/state/profile_commands.h"
 #include "ui/state/requests.h"
-#include "ui/state/selection.h"
-#include "ui/state/sketch3d_input.h"
-#include "ui/state/sketch_input.h"
-#include "ui/state/value_entry_popup.h"
-#include "ui/view3d/view_handles.h"
-#include "ui/view3d/viewport_menus.h"
+#include "ui/state/sketch_mode_state.h"
+#include "ui/view3d/section_handle.h"
+#include "ui/view3d/viewport_mode.h"
 #include "ui/kit/widgets.h"
-#include "ui/state/zoom_fit.h"
+#include "ui/view3d/zoom_fit.h"
 #include "ui/view3d/reference_planes.h"
 #include "viewport/paint_callback.h"
 #include "viewport/pick.h"
 #include "ui/kit/widget_records.h"
+#include "ui/state/selection.h"
+#include "ui/view3d/viewport_menus.h"
+#include "ui/view3d/box_selection.h"
 
 namespace cad::ui {
 
@@ -110,29 +99,6 @@ void apply_navigation(Camera& camera, const NavigationStep& step, Pos2 view_size
 
 namespace {
 
-// Where a placement click puts a new component: on the model under the pointer; else on the
-// grid plane (z = 0) where the pointer's ray meets it in front of the eye and not too far off
-// (a ray grazing the plane would throw the part out of view); else on the plane through the
-// camera's target, square to the view.
-Vec3 component_placement_point(const AppState& state, Pos2 local, Pos2 size) {
-    const Camera& camera = state.camera;
-    const AssemblyScene scene = build_assembly_scene(state);
-    const double pixel = camera_world_pixel(camera, size.y);
-    const double tolerance = 3.0 * pixel;
-    if (const auto hit =
-            pick_filtered(scene.instances, camera, local.x, local.y, size.x, size.y, tolerance, cad::PickFilter::Faces))
-        return hit->point;
-    const Ray ray = screen_ray(camera, local.x, local.y, size.x, size.y);
-    if (std::abs(ray.direction[2]) > 1e-6) {
-        const double t = -ray.origin[2] / ray.direction[2];
-        const Vec3 on_grid{ray.origin[0] + t * ray.direction[0], ray.origin[1] + t * ray.direction[1], 0.0};
-        const Vec3 from_target{on_grid[0] - camera.target[0], on_grid[1] - camera.target[1],
-                               on_grid[2] - camera.target[2]};
-        const double reach = 2.0 * std::max(camera.distance, pixel * std::max(size.x, size.y));
-        if (t > 0 && std::sqrt(cad::dot(from_target, from_target)) < reach) return on_grid;
-    }
-    return placement_point_in_view(camera, local.x, local.y, size.x, size.y);
-}
 constexpr std::array<std::string_view, 5> kActivityTexts{"Orbiting viewport", "Panning viewport", "Zooming viewport",
                                                          "Selecting", "Sketching"};
 constexpr std::string_view kReady = "Ready";
@@ -226,11 +192,10 @@ void cancel_viewport_drags(AppState& state) {
         state.status_text = "Section drag cancelled";
     }
     cancel_plane_drag(state);
-    if (state.feature_drag) {
-        cancel_feature_drag(state);
-        state.status_text = "Feature drag cancelled";
-    }
-    cancel_drag_edits(state);  // a sketch drag or selection box: the sketch is put back
+    // The modes' drags: a feature handle's, then a sketch drag or selection box (the sketch is
+    // put back).
+    for (EditorMode mode : {EditorMode::Part, EditorMode::Sketch, EditorMode::Sketch3d, EditorMode::Assembly})
+        viewport_mode(mode).cancel_drags(state);
 }
 
 }  // namespace
@@ -319,6 +284,12 @@ SceneInstance flat_pattern_instance(const AppState& state) {
 
 }  // namespace
 
+ViewportResponse sketch_input_response(const ViewportResponse& response, bool pick_opened_sketch) {
+    ViewportResponse out = response;
+    if (pick_opened_sketch) out.clicked = false;
+    return out;
+}
+
 ViewportScene part_viewport_scene(const AppState& state) {
     ViewportScene scene;
     const PartSceneContext context{
@@ -340,6 +311,12 @@ ViewportScene part_viewport_scene(const AppState& state) {
     for (const BodyEntry& body : state.rebuild_result.bodies) {
         if (!is_body_visible(state.part, body.body)) continue;
         if (auto instance = part_scene_instances(context, body)) scene.instances.push_back(std::move(*instance));
+    }
+    // A part edited in its assembly is shown where it sits among the other components; they are
+    // drawn only, and a click on one is refused by the pointer routing.
+    for (SceneInstance& instance : assembly_scene_instances(state).instances) {
+        instance.pickable = 0;
+        scene.instances.push_back(std::move(instance));
     }
     if (state.preview_display && state.preview_display->mesh) {
         SceneInstance preview;
@@ -423,9 +400,9 @@ bool sketch_mode(EditorMode mode) { return mode == EditorMode::Sketch || mode ==
 ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppState& state) {
     if (state.editor_mode == EditorMode::Drawing) return {};
 
-    // The value box of a feature handle, as the last frame left it: a box opened by this frame's
+    // What the last frame opened (the value box of a feature handle): a box opened by this frame's
     // double click first shows next frame, so that the click stays the view's.
-    if (state.editor_mode == EditorMode::Part) handle_value_box(ctx, state);
+    viewport_mode(state.editor_mode).begin_frame(ctx, state);
 
     // 2. The whole region senses hover, clicks and drags.
     ViewportResponse response = view_interaction(ctx, region);
@@ -474,20 +451,21 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const Rect uncovered{rect.min, {std::max(rect.min.x, rect.max.x - explorer_width), rect.max.y}};
     const ViewOverlayState overlays = view_overlays_early(state, rect, pointer, primary_click, escape, uncovered);
     if (overlays.took_click) response.clicked = false;
-    // Generated pattern instances keep their body ids from frame to frame.
-    if (state.editor_mode == EditorMode::Assembly) {
-        sync_pattern_instance_body_ids(state);
-        update_mate_preview(state);
-    }
-    // A part chosen by Insert Component waits for a click in the view.
-    if (state.editor_mode == EditorMode::Assembly && component_session(state).placing_part) {
-        std::optional<Vec3> placed_at;
-        if (response.pointer && response.clicked) {
-            const Pos2 local{response.pointer->x - rect.min.x, response.pointer->y - rect.min.y};
-            placed_at = component_placement_point(state, local, rect.size());
-        }
-        if (viewport_placement_step(state, response.clicked, escape, placed_at)) response.clicked = false;
-    }
+    ViewportMode& mode = viewport_mode(state.editor_mode);
+    ViewportFrame frame{.ctx = ctx,
+                        .state = state,
+                        .response = response,
+                        .rect = rect,
+                        .hover = hover,
+                        .escape = escape,
+                        .busy = busy,
+                        .over_controls = overlays.over_controls(),
+                        .over_explorer = over_explorer,
+                        .activity = ViewportActivity::Idle,
+                        .handles = {},
+                        .held = false,
+                        .opened_sketch = false};
+    mode.before_navigation(frame);
 
     // 12. Navigation and the status text.
     NavigationInput nav;
@@ -524,64 +502,15 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // 15. Display meshes and the section view.
     if (state.editor_mode != EditorMode::Assembly) {
         complete_display_meshes(state);
+        sync_in_context_bodies(state);
         request_section_clip(state);
-        refresh_flat_pattern_display(state);
-        // A reference mesh's file is read, off the frame, the first time the mesh is shown.
-        forget_unused_reference_meshes(state);
-        for (const auto& [id, ref] : state.part.reference_meshes)
-            if (ref.visible) load_reference_mesh(state, id);
+        viewport_mode(EditorMode::Part).prepare_display(state);
     }
 
     // 16-20. The pointer in a part: hover, clicks and the window selection, over the instances
     // drawn this frame. The scene is made again when they changed what it highlights.
     ViewportScene scene = state.editor_mode == EditorMode::Assembly ? ViewportScene{} : part_viewport_scene(state);
-    std::optional<Vec3> mate_vertex;  // the component vertex a mate pick would take
-    if (state.editor_mode == EditorMode::Assembly) {
-        // The gizmo of Move or Rotate Component takes the pointer before any pick.
-        const ButtonFrame& primary = in.button(PointerButton::Primary);
-        GizmoPointer gizmo;
-        if (in.hover_pos()) gizmo.pointer = *in.hover_pos() - rect.min;
-        if (in.press_origin()) gizmo.press = *in.press_origin() - rect.min;
-        gizmo.drag_started = response.drag_started && primary.drag_started;
-        gizmo.dragging = primary.dragging;
-        gizmo.drag_stopped = primary.drag_stopped || !primary.down;
-        gizmo.escape = escape;
-        gizmo.blocked = busy || overlays.over_controls() || over_explorer;
-        const bool gizmo_holds = component_gizmo_step(state, rect.size(), gizmo);
-        AssemblyScene assembly_scene = build_assembly_scene(state);
-        // Away from the gizmo a press on a component drags it: with its mates kept, or with Alt
-        // by a face onto another component's face.
-        const bool drag_holds =
-            !gizmo_holds && component_drag_step(state, assembly_scene, rect.size(), gizmo, in.modifiers().alt);
-        if (drag_holds) assembly_scene = build_assembly_scene(state);  // the drag moved components
-        const bool blocked = gizmo_holds || drag_holds || busy || overlays.over_controls() || over_explorer;
-        if (!blocked) mate_vertex = hovered_mate_vertex(state, assembly_scene.instances, hover, rect.size());
-        if (state.mate_editor.open) {
-            // While the mate editor waits for entities, a click picks them on the components.
-            if (response.clicked && response.pointer && !blocked) {
-                const Pos2 at{response.pointer->x - rect.min.x, response.pointer->y - rect.min.y};
-                mate_pick_click(state, assembly_scene.instances, at.x, at.y, rect.width(), rect.height());
-            }
-            scene.instances = std::move(assembly_scene.instances);
-            mark_mate_picks(state, scene.instances);
-        } else {
-            AssemblyPointerInput assembly_pointer;
-            assembly_pointer.hover = over_explorer ? std::nullopt : hover;
-            if (response.clicked && response.pointer) assembly_pointer.click = *response.pointer - rect.min;
-            assembly_pointer.view_size = rect.size();
-            assembly_pointer.additive = in.modifiers().ctrl || in.modifiers().command;
-            assembly_pointer.blocked = blocked;
-            assembly_pointer.holds_pointer =
-                step.activity != ViewportActivity::Idle && step.activity != ViewportActivity::Zooming;
-            scene.instances = assembly_pointer_step(state, std::move(assembly_scene), assembly_pointer).instances;
-        }
-        // A right-click on a component opens its menu; the menu acts after it was drawn.
-        std::optional<ComponentId> menu_component;
-        if (response.secondary_clicked && state.hovered_component && !blocked && !state.mate_editor.open)
-            menu_component = state.hovered_component;
-        viewport_component_menu(ctx, state, menu_component);
-    }
-    FeatureHandleFrame handle_frame;
+    frame.activity = step.activity;
     // Project Geometry picks the model's edges and faces from inside the sketch.
     const bool picks_model = state.editor_mode == EditorMode::Part ||
                              (state.editor_mode == EditorMode::Sketch && state.sketch_mode->project_geometry);
@@ -626,14 +555,11 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         const bool part_mode = state.editor_mode == EditorMode::Part;
         bool held = part_mode && !busy && section_handle_step(state, rect, handle_input);
         if (!held) held = plane_drag_step(state, scene.instances, plane_input);
-        // A drag under way keeps its handle wherever the pointer goes until it is released.
-        const bool handles_allowed =
-            part_mode && !held && !busy &&
-            (state.feature_drag || (!overlays.over_controls() && !over_explorer && !profile_feature_pending(state) &&
-                                    !state.measure_tool_active && !state.face_menu_item));
-        if (handles_allowed) {
-            handle_frame = feature_handles_step(state, rect, handle_input);
-            held = handle_frame.holds_pointer;
+        // The mode's handles take the pointer next (the part's feature handles).
+        if (part_mode) {
+            frame.handles = handle_input;
+            frame.held = held;
+            held = mode.pointer_step(frame, scene);
         } else {
             state.hovered_handle = {};
         }
@@ -644,7 +570,9 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         }
         const std::vector<SelectionItem> selection_before = state.selection;
         const std::optional<SelectionItem> hovered_before = state.hovered;
+        const EditorMode mode_before = state.editor_mode;
         route_part_pointer(state, scene.instances, part_pointer);
+        frame.opened_sketch = mode_before != EditorMode::Sketch && state.editor_mode == EditorMode::Sketch;
         const bool same_hover = hovered_before.has_value() == state.hovered.has_value() &&
                                 (!hovered_before || same_selection_item(*hovered_before, *state.hovered));
         const bool same_selection = std::equal(selection_before.begin(), selection_before.end(),
@@ -656,6 +584,9 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
             menu_face = state.hovered;
         viewport_face_menu(ctx, state, menu_face);
     } else {
+        // A mode that draws its own model steps the pointer over it (the assembly).
+        mode.pointer_step(frame, scene);
+        mode.context_menu(frame);
         state.hovered.reset();
         state.box_selection.active = false;
     }
@@ -671,21 +602,12 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     if (state.editor_mode == EditorMode::Part) {
         DrawListPainter painter(ctx, draw);
         paint_section_handle(painter, state, rect, pointer);
-        paint_feature_handles(ctx, painter, state, handle_frame);
     }
-    if (state.editor_mode == EditorMode::Assembly) {
+    // The mode's own paint: the part's handles, the assembly's picks, the sketch being edited with
+    // its hover, tools and clicks.
+    {
         DrawListPainter painter(ctx, draw);
-        paint_assembly_overlays(painter, state, rect, mate_vertex);
-    }
-    // The sketch being edited: its drawing, hover, tools and clicks.
-    if (state.editor_mode == EditorMode::Sketch && state.active_sketch) {
-        DrawListPainter painter(ctx, draw);
-        sketch_input(ctx, painter, rect, response, state, *state.active_sketch);
-    }
-    // The 3D sketch being edited: its tool panel, the placing clicks and its drawing.
-    if (state.editor_mode == EditorMode::Sketch3d) {
-        DrawListPainter painter(ctx, draw);
-        sketch3d_input(ctx, painter, rect, response, state, escape);
+        viewport_mode(state.editor_mode).paint(frame, painter);
     }
     if (state.editor_mode != EditorMode::Assembly) request_lod_retessellation(state, rect.height());
     {

@@ -136,6 +136,11 @@ void complete_display_meshes(AppState& state);
 // the feature preview; while Flat Pattern shows a mesh, that mesh alone.
 ViewportScene part_viewport_scene(const AppState& state);
 
+// What the open sketch's tools see of the view's interaction. A click that picked the plane or
+// face a sketch was then opened on was aimed at the model, before the view turned to the sketch:
+// it has been used, and the tools do not take it as their own click a second time.
+ViewportResponse sketch_input_response(const ViewportResponse& response, bool pick_opened_sketch);
+
 // Draws the view into `region` (the central panel) and returns its interaction. Does nothing in
 // drawing mode.
 ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppState& state);

@@ -1,4 +1,4 @@
-#include "ui/state/viewport_routines.h"
+#include "ui/view3d/viewport_routines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,14 +114,6 @@ bool sketch_entity_changed(const sketch::Sketch& before, const sketch::Sketch& a
     const bool in_before = a != before.entities.end(), in_after = b != after.entities.end();
     if (in_before != in_after) return true;
     return in_before && !(a->second == b->second);
-}
-
-bool same_face(const FaceInfo& a, const FaceInfo& b) {
-    constexpr double kRelative = 1e-6;
-    constexpr double kParallel = 0.999999999;
-    return a.surface == b.surface && norm(a.centroid - b.centroid) <= kRelative * std::max(norm(a.centroid), 1.0) &&
-           std::abs(a.area - b.area) <= kRelative * std::max(std::abs(a.area), 1.0) &&
-           dot(a.normal, b.normal) >= kParallel;
 }
 
 std::vector<NameRun> name_runs(std::string_view text) {

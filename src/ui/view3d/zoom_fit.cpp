@@ -1,4 +1,4 @@
-#include "ui/state/zoom_fit.h"
+#include "ui/view3d/zoom_fit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,9 @@
 #include "document/rebuild_planes.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/normal_to.h"
-#include "ui/state/pick_candidates.h"
-#include "ui/state/sketch_measures.h"
+#include "ui/state/selection_item.h"
+#include "ui/view3d/viewport_mode.h"
+#include "ui/state/selection.h"
 
 namespace cad::ui {
 
@@ -157,7 +158,7 @@ FitBox visible_model_box(const AppState& state) {
         // Unfinished input and previews of the edited sketch are framed too.
         if (active) {
             if (const std::optional<Plane> frame = sketch_plane_frame(state, id)) {
-                for (const Vec2& uv : sketch_fit_points(state)) {
+                for (const Vec2& uv : viewport_mode(EditorMode::Sketch).fit_points(state)) {
                     const Vec3 p = frame->to_3d(uv);
                     if (finite3(p)) box.add(p);
                 }

@@ -46,8 +46,8 @@ struct RebuildRequest {
     std::uint64_t generation = 0;
     double deflection = 0.1;
     double edge_deflection = 1.0 / 24.0;  // already the smaller of the two (NaN-aware)
-    std::filesystem::path part_folder;    // the folder of the part's file; empty when never saved
-    JobHandle job;                        // none: the job cannot be stopped
+    std::filesystem::path part_folder{};  // the folder of the part's file; empty when never saved
+    JobHandle job{};                      // none: the job cannot be stopped
 };
 
 struct PreviewRequest {
@@ -57,8 +57,8 @@ struct PreviewRequest {
     // Present: that feature's definition is replaced in the copy; absent (or not found): the
     // definition is added as a new feature named "Preview".
     std::optional<FeatureId> edited_feature;
-    std::filesystem::path part_folder;  // as in RebuildRequest
-    JobHandle job;
+    std::filesystem::path part_folder{};  // as in RebuildRequest
+    JobHandle job{};
 };
 
 struct LodRequest {
@@ -66,7 +66,7 @@ struct LodRequest {
     double edge_deflection = 1.0 / 24.0;
     std::uint64_t generation = 0;
     ShapeHandle shape;  // re-tessellated; not owned by the request
-    JobHandle job;
+    JobHandle job{};
 };
 
 // What names one clipped body in the section-view cache. The offset compares by its bits (a
@@ -90,7 +90,7 @@ struct SectionClipJob {
 struct SectionClipRequest {
     std::vector<SectionClipJob> jobs;
     std::uint64_t generation = 0;
-    JobHandle job;
+    JobHandle job{};
 };
 
 struct ShutdownRequest {};

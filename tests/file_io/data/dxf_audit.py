@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads a DXF file with ezdxf, audits it and prints what a reader sees as one JSON object:
-the audit's errors and fixes, the header values, the layer and line-type tables and the
-model-space entities. Used by the DXF export tests as an independent reader of our files."""
+the audit's errors and fixes, the header values, the layer and line-type tables, the
+model-space entities in file order and their handles in the order a viewer redraws them. Used by the DXF export tests as an independent reader of our files."""
 import json
 import sys
 
@@ -39,6 +39,7 @@ def entity(e):
 
 doc = ezdxf.readfile(sys.argv[1])
 auditor = doc.audit()
+msp = doc.modelspace()
 out = {
     "errors": [str(x.message) for x in auditor.errors],
     "fixes": [str(x.message) for x in auditor.fixes],
@@ -48,6 +49,7 @@ out = {
     "layers": {l.dxf.name: [l.dxf.color, l.dxf.linetype, l.dxf.lineweight] for l in doc.layers},
     "linetypes": {lt.dxf.name: [lt.dxf.description, [float(x) for x in lt.simplified_line_pattern()]]
                   for lt in doc.linetypes},
-    "entities": [entity(e) for e in doc.modelspace()],
+    "entities": [entity(e) for e in msp],
+    "redraw_order": [e.dxf.handle for e in msp.entities_in_redraw_order()],
 }
 print(json.dumps(out))

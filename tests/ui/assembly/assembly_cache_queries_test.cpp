@@ -19,9 +19,10 @@
 #include "ui/state/app_state.h"
 #include "assembly_test_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/state/component_model_cache.h"
 #include "ui/state/component_state.h"
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/mate_commands.h"
 
 namespace cad::ui {
 namespace {

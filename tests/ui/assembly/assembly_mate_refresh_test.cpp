@@ -13,7 +13,7 @@
 // - a click on a component's face offers that face's plane, provided the component's candidates
 //   hold it; a face index past the end and an unknown pick id offer nothing.
 #include "ui/assembly/assembly_mate_candidates.h"
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/mate_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,8 @@
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/state/component_model_cache.h"
 #include "ui/assembly/component_drag_solve.h"
 
 namespace cad::ui {

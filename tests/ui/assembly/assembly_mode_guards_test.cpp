@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "support/assembly_session.h"
-#include "ui/state/assembly_mode_guards.h"
-#include "ui/state/component_commands.h"
-#include "ui/state/component_insert.h"
+#include "ui/assembly/assembly_mode_guards.h"
+#include "ui/assembly/component_commands.h"
+#include "ui/assembly/component_insert.h"
 
 namespace cad::ui {
 namespace {

@@ -27,8 +27,9 @@
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_models.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_models.h"
+#include "ui/state/component_model_cache.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {

@@ -3,7 +3,8 @@
 // that name every component on the way down, labelled by those components' names; a hidden
 // body publishes nothing; a pattern copy inside a sub-assembly offers nothing of its own; and a
 // mate of the top assembly onto such a face is solved like any other.
-#include "ui/state/assembly_nested_references.h"
+#include "ui/assembly/assembly_nested_references.h"
+#include "ui/state/component_model_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@
 #include "ui/state/app_state.h"
 #include "assembly_test_state.h"
 #include "ui/assembly/assembly_mate_candidates.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/mate_commands.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/mate_commands.h"
 
 namespace cad::ui {
 namespace {

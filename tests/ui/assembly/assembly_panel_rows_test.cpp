@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "assembly/placement.h"
-#include "ui/state/assembly_panel_rows.h"
+#include "ui/assembly/assembly_panel_rows.h"
 
 namespace cad::ui {
 namespace {

@@ -4,7 +4,7 @@
 // them), the patterns and mates sections keeping their closed state when their counts change,
 // the pattern dialog's commit button, one Measure row with its Copy button, and the
 // small shared texts of the palette and of a component's mate rows.
-#include "ui/state/assembly_panel.h"
+#include "ui/assembly/assembly_panel.h"
 #include "ui/assembly/component_pattern_dialog.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +13,11 @@
 #include <functional>
 
 #include "support/assembly_session.h"
-#include "ui/state/assembly_panel_sections.h"
+#include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/assembly_panel_texts.h"
 #include "ui/state/component_state.h"
 #include "ui/kit/font_setup.h"
+#include "ui/view3d/measure_panel.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/text_lines.h"
 

@@ -7,13 +7,14 @@
 //   the exploded view pushes components but not pattern instances;
 // - a click on a component in the view selects it, a Ctrl-click toggles, a click on nothing
 //   clears; the hovered and selected components are tinted; the selection rules of additive
-//   clicks; a deleted component leaves the selection;
+//   clicks; a deleted component leaves the selection; the faces those clicks keep for the next
+//   Mate, and the open mate editor's sides by its kind, are drawn selected;
 // - Zoom to Fit frames every component at its placement;
 // - while isolating only the isolated components (and their patterns) are drawn; the last
 //   interference check tints the overlapping components while the assembly is unchanged since;
 // - a press and drag on a component drags it with its mates kept, an Alt drag carries it by a
 //   face onto a face of another component and mates the two, a grounded one stays put.
-#include "ui/state/assembly_scene.h"
+#include "ui/assembly/assembly_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +32,12 @@
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/assembly_selection.h"
-#include "ui/state/component_gizmo_input.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_selection.h"
+#include "ui/assembly/component_gizmo_input.h"
 #include "ui/state/component_state.h"
-#include "ui/view3d/view_handles.h"
+#include "ui/assembly/mate_commands.h"
+#include "ui/view3d/section_handle.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {
@@ -235,6 +237,50 @@ TEST_F(AssemblySceneTest, ClicksInTheViewSelectAndTheHoverTints) {
     scene = assembly_pointer_step(state, std::move(scene), pointer_at(between, true));
     EXPECT_TRUE(selected_component_ids(state).empty());
     EXPECT_EQ(instance_of(scene, a)->color, (std::array<float, 4>{0.62f, 0.64f, 0.68f, 1.0f}));
+}
+
+// The faces a Mate would take are drawn selected on their own bodies: with the editor closed
+// the faces the component clicks collected, with it open its sides by the mate kind's rule.
+TEST_F(AssemblySceneTest, TheFacesOfTheMateToComeAreDrawnSelected) {
+    AssemblyDoc assembly = new_assembly_document("Top");
+    const ComponentId a = add(assembly, {0, 0, 0});
+    const ComponentId b = add(assembly, {50, 0, 0});
+    show(std::move(assembly));
+    look_from_top();
+    const auto top_face = [&](const ComponentId& id) {
+        const auto topologies = component_body_topologies(state, *find_component(state.assembly, id));
+        EXPECT_EQ(topologies.size(), 1u);
+        const TopologyDescription& t = *topologies.at(0).topology;
+        for (std::uint32_t f = 0; f < t.faces.size(); ++f)
+            if (t.faces[f].normal[2] > 0.5 && std::abs(t.faces[f].centroid[2] - 10) < 1e-9) return f;
+        ADD_FAILURE() << "no top face";
+        return std::uint32_t{0};
+    };
+    const std::vector<std::uint32_t> top_of_a{top_face(a), kNoHighlight};
+    const std::vector<std::uint32_t> top_of_b{top_face(b), kNoHighlight};
+
+    AssemblyScene scene =
+        assembly_pointer_step(state, build_assembly_scene(state), pointer_at(screen({5, 10, 10}), true));
+    ASSERT_EQ(state.mate_entity_picks.size(), 1u);
+    EXPECT_EQ(instance_of(scene, a)->face_highlight, top_of_a) << "the clicked face, then no hovered one";
+    EXPECT_TRUE(instance_of(scene, b)->face_highlight.empty());
+    // A Ctrl-click adds the other component's face; the scene comes back drawn with it.
+    scene = assembly_pointer_step(state, std::move(scene), pointer_at(screen({55, 10, 10}), true, true));
+    EXPECT_EQ(instance_of(scene, a)->face_highlight, top_of_a);
+    EXPECT_EQ(instance_of(scene, b)->face_highlight, top_of_b);
+    // The same pair in the open editor: a Coincident mate takes the two planes, a Width mate
+    // takes its references from the form, so nothing is drawn selected.
+    cmd_begin_mate(state);
+    ASSERT_TRUE(state.mate_editor.open);
+    ASSERT_TRUE(state.mate_editor.entity_b);
+    EXPECT_EQ(instance_of(build_assembly_scene(state), a)->face_highlight, top_of_a);
+    EXPECT_EQ(instance_of(build_assembly_scene(state), b)->face_highlight, top_of_b);
+    state.mate_editor.kind = mate_kind::Width{};
+    EXPECT_TRUE(instance_of(build_assembly_scene(state), a)->face_highlight.empty());
+    reset_mate_editor(state);
+    // A plain click on nothing forgets the picks.
+    scene = assembly_pointer_step(state, build_assembly_scene(state), pointer_at(screen({30, 10, 10}), true));
+    EXPECT_TRUE(instance_of(scene, a)->face_highlight.empty());
 }
 
 TEST_F(AssemblySceneTest, ClickOnAPatternInstanceSelectsItsSeed) {

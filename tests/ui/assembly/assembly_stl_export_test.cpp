@@ -15,10 +15,10 @@
 
 #include "support/assembly_session.h"
 #include "support/counting_kernel.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_stl_export.h"
-#include "ui/state/command_predicates.h"
-#include "ui/state/component_insert.h"
+#include "ui/commands/command_predicates.h"
+#include "ui/assembly/component_insert.h"
 #include "ui/state/component_state.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/commands/exchange_commands.h"

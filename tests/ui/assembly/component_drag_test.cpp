@@ -25,17 +25,17 @@
 #include "support/block_feature.h"
 #include "support/top_view_camera.h"
 #include "support/temp_dir.h"
-#include "ui/state/app_files.h"
+#include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_refresh.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/commands/command_executor.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/mates_list.h"
-#include "ui/state/mate_commands.h"
-#include "ui/state/mate_texts.h"
-#include "ui/state/component_gizmo_input.h"
-#include "ui/state/move_gizmo.h"
+#include "ui/assembly/mate_commands.h"
+#include "ui/assembly/mate_texts.h"
+#include "ui/assembly/component_gizmo_input.h"
+#include "ui/state/component_drag_state.h"
 
 namespace cad::ui {
 namespace {
@@ -307,15 +307,18 @@ TEST_F(ComponentDragTest, CommittingAPendingMoveWithSolveAfterEdit) {
     add_seat_mate();
     state->solve_after_edit = true;
     // Lifted: the solve puts it back on the base and nothing is recorded.
+    state->status_text = "Saved top.cadasm";
     begin_component_move(*state, slider, Transform{kIdentityRotation, {20, 0, 30}});
     commit_pending_component_move(*state);
     EXPECT_EQ(steps(), 0u);
     EXPECT_NEAR(pose(slider).translation[2], 5, 1e-9);
-    // Slid along the base: kept, solved, one step.
+    EXPECT_EQ(state->status_text, "Saved top.cadasm") << "nothing moved";
+    // Slid along the base: kept, solved, one step, and the status line no longer says "Saved".
     begin_component_move(*state, slider, Transform{kIdentityRotation, {35, 4, 5}});
     commit_pending_component_move(*state);
     ASSERT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "move component");
+    EXPECT_EQ(state->status_text, "Moved components — mates resolved");
     EXPECT_NEAR(pose(slider).translation[0], 35, 1e-6);
     EXPECT_TRUE(state->mate_solve_report);
     // An invalid placement goes back to the start, recording nothing.
@@ -350,6 +353,7 @@ TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
     begin_component_move(*state, slider, Transform{kIdentityRotation, {31, 4, 5}});
     commit_pending_component_move(*state);
     EXPECT_EQ(mate_solve_lines(*state).front().text, "Solved — 3 DOF remain");
+    EXPECT_EQ(state->status_text, "Component moved — mates not re-solved. Use the Mates panel to solve.");
     const MateTextIndex after(*state);
     EXPECT_TRUE(mate_row_text(after, state->assembly.mates[0]).title.starts_with("Coincident1 —"))
         << mate_row_text(after, state->assembly.mates[0]).title;
@@ -361,6 +365,7 @@ TEST_F(ComponentDragTest, SaveWaitsForAComponentMove) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().text, "Finish or cancel the component move before saving");
     commit_pending_component_move(*state);
+    EXPECT_EQ(state->status_text, "Moved component");
     EXPECT_TRUE(write_document_to_path(*state, dir / "top.cadasm"));
 }
 

@@ -17,7 +17,7 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "support/assembly_session.h"
-#include "ui/state/component_insert.h"
+#include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_look.h"
 
 namespace cad::ui {

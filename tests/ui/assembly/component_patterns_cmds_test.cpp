@@ -17,9 +17,9 @@
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_session.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/component_insert.h"
-#include "ui/state/assembly_refresh.h"
-#include "ui/state/component_patterns_cmds.h"
+#include "ui/assembly/component_insert.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/component_patterns_cmds.h"
 
 namespace cad::ui {
 namespace {

@@ -13,7 +13,7 @@
 #include "assembly/placement.h"
 #include "support/assembly_session.h"
 #include "ui/kit/accessibility.h"
-#include "ui/state/component_insert.h"
+#include "ui/assembly/component_insert.h"
 #include "ui/kit/test_context.h"
 
 namespace cad::ui {

@@ -12,7 +12,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "support/assembly_session.h"
-#include "ui/state/assembly_panel_sections.h"
+#include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_tree.h"
 #include "ui/kit/test_context.h"
 

@@ -14,8 +14,8 @@
 
 #include "support/assembly_session.h"
 #include "ui/kit/accessibility.h"
-#include "ui/state/assembly_panel_sections.h"
-#include "ui/state/component_insert.h"
+#include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_look.h"
 #include "ui/kit/test_context.h"
 

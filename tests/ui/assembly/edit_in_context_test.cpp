@@ -12,14 +12,21 @@
 #include <cmath>
 #include <numbers>
 
+#include "assembly/assembly_patterns.h"
 #include "assembly/mate_entities.h"
 #include "document/configurations.h"
 #include "document/undo.h"
 #include "support/assembly_on_disk.h"
-#include "ui/state/app_files.h"
+#include "ui/shell/app_files.h"
 #include "ui/commands/command_executor.h"
 #include "ui/state/document_tabs.h"
 #include "ui/assembly/edit_in_context.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/state/selection.h"
+#include "ui/view3d/pick_candidates.h"
+#include "ui/view3d/viewport_panel.h"
+#include "support/rebuilt_block.h"
+#include "viewport/camera.h"
 
 namespace cad::ui {
 namespace {
@@ -122,6 +129,89 @@ TEST_F(EditInContextTest, PickingAnotherComponentIsRefusedWhileEditing) {
     EXPECT_EQ(other_component_reference_message(state, ComponentId::new_id()),
               "That component is another component: in-context references are not supported. Use a face, edge or "
               "plane of Left (Exit Edit Part to work on That component)");
+}
+
+// The assembly around the edited part, in the part's own coordinates: the spacer at its place
+// relative to Right, in its appearance and pushed by its explode step; Left, the other occurrence
+// of the same part, drawn from the live edit through the edit's body table; Right itself not at
+// all. A click on the spacer is refused and spends the click.
+TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
+    const Appearance red{{0.9f, 0.1f, 0.1f}, 0.4f};
+    find_component(state.assembly, other)->appearance = red;
+    state.assembly.exploded_view = {{ExplodedStep{"up", {other}, {0, 0, 1}, 15}}, true};
+    const PatternId row = add_component_pattern(state.assembly, "Row", other, LinearPatternDef{{0, 1, 0}, 40, 2});
+    enter(right);
+    ASSERT_TRUE(state.in_context_edit) << state.status_text;
+    ASSERT_TRUE(cad::test::settle(state));
+    complete_display_meshes(state);
+    ASSERT_EQ(state.rebuild_result.bodies.size(), 1u);
+    const std::optional<FeatureId> owner = body_owner(state, state.rebuild_result.bodies[0]);
+    ASSERT_TRUE(owner);
+    const UuidBytes body = owner->bytes();  // the key the view draws the body under
+
+    EXPECT_EQ(assembly_scene_instances(state).owners, (std::vector<ComponentId>{other, other}))
+        << "no occurrence drawn before the table has it";
+    sync_in_context_bodies(state);
+    const auto& table = state.in_context_edit->sibling_body_ids;
+    ASSERT_EQ(table.size(), 1u);
+    const UuidBytes copy_id = table.at({left, body});
+    sync_in_context_bodies(state);
+    EXPECT_EQ(table.at({left, body}), copy_id) << "the ids stay from frame to frame";
+
+    const auto world_of = [&](const Matrix4& placement, const Vec3& p) {
+        return transform_point(state.in_context_edit->placement, transform_point(placement, p));
+    };
+    const auto expect_at = [&](const SceneInstance& instance, const Vec3& part_point, const Vec3& world) {
+        const Vec3 got = world_of(instance.placement, part_point);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], world[k], 1e-9) << k;
+    };
+    InContextScene scene = assembly_scene_instances(state);
+    ASSERT_EQ(scene.instances.size(), 3u);
+    EXPECT_EQ(scene.owners, (std::vector<ComponentId>{left, other, other})) << "Right is the part itself";
+    const SceneInstance& copy = scene.instances[0];
+    EXPECT_EQ(copy.key, copy_id);
+    EXPECT_EQ(copy.mesh, state.body_mesh_cache.at(state.rebuild_result.bodies[0].key)) << "the live part's mesh";
+    expect_at(copy, {10, 20, 10}, {10, 20, 10});  // Left sits at the origin
+    const SceneInstance& spacer = scene.instances[1];
+    expect_at(spacer, {0, 0, 5}, {0, 50, 5 + 15});
+    EXPECT_EQ(spacer.color, (std::array<float, 4>{0.9f, 0.1f, 0.1f, 1.0f}));
+    // The spacer's pattern instance at its own placement, not exploded, under a key of its own.
+    const SceneInstance& repeated = scene.instances[2];
+    expect_at(repeated, {0, 0, 5}, {0, 50 + 40, 5});
+    EXPECT_EQ(repeated.mesh, spacer.mesh);
+    EXPECT_NE(repeated.key, spacer.key);
+    EXPECT_EQ(component_pattern_placements(state.assembly, row).size(), 1u);
+
+    // The edit changes the part: the other occurrence shows the change before any save.
+    change_part();
+    state.rebuild_pending = true;
+    ASSERT_TRUE(cad::test::settle(state));
+    complete_display_meshes(state);
+    sync_in_context_bodies(state);
+    scene = assembly_scene_instances(state);
+    ASSERT_EQ(scene.owners.front(), left);
+    float top = 0;
+    for (const Vec3f& p : scene.instances.front().mesh->positions) top = std::max(top, p[2]);
+    EXPECT_NEAR(top, 30.0, 1e-3);
+
+    // A click on the spacer is refused with the reason; a click beside everything is not taken.
+    state.camera = default_camera();
+    camera_set_standard_view(state.camera, StandardView::Top);
+    state.camera.animation.reset();
+    state.camera.projection = Projection::Orthographic;
+    const Vec3 spacer_top = transform_point(scene.instances[1].placement, Vec3{2.5, 10, 5});
+    state.camera.target = spacer_top;
+    state.camera.distance = 200;
+    EXPECT_TRUE(in_context_component_click(state, {400, 300}, {800, 600}));
+    EXPECT_EQ(state.status_text,
+              "Spacer is another component: in-context references are not supported. Use a face, edge or plane of "
+              "Right (Exit Edit Part to work on Spacer)");
+    state.camera.target = {500, 500, 0};
+    EXPECT_FALSE(in_context_component_click(state, {400, 300}, {800, 600}));
+
+    request_exit_edit_part(state);
+    resolve_save_part_changes(state, 1);
+    EXPECT_TRUE(assembly_scene_instances(state).instances.empty()) << "nothing outside an edit";
 }
 
 TEST_F(EditInContextTest, TheViewKeepsTheRotatedPartWhereItSat) {

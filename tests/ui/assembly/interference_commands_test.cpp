@@ -12,13 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_on_disk.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/component_patterns_cmds.h"
+#include "ui/assembly/component_patterns_cmds.h"
 #include "ui/assembly/interference_commands.h"
+#include "ui/assembly/assembly_refresh.h"
 
 namespace cad::ui {
 namespace {
@@ -88,11 +90,24 @@ TEST_F(InterferenceCommandsTest, RefusesWhileTheAssemblyWaitsForItsRefresh) {
     EXPECT_FALSE(state.interference.complete);
 }
 
-TEST_F(InterferenceCommandsTest, MarkingTheAssemblyChangedDropsTheReport) {
-    show_blocks({0, 5});
+// Every change the assembly records (a drag, an insertion, a pattern) marks it changed, and the
+// check of the assembly as it was goes whole: report, hits, their owners and completeness.
+TEST_F(InterferenceCommandsTest, MarkingTheAssemblyChangedDropsTheWholeCheck) {
+    AssemblyDoc assembly = new_assembly_document("Top");
+    const ComponentId seed = add(assembly, "A", "block.cadpart");
+    add(assembly, "B", "block.cadpart", {5, 0, 0});
+    assembly.patterns.push_back(ComponentPattern{new_pattern_id(), "Row", seed, LinearPatternDef{{0, 1, 0}, 5, 2}});
+    show(std::move(assembly));
     cmd_check_interferences(state);
+    ASSERT_TRUE(state.interference.complete) << *state.interference.report;
+    ASSERT_FALSE(state.interference.results.empty());
+    ASSERT_FALSE(state.interference.pattern_owners.empty());
     mark_assembly_changed(state);
     EXPECT_FALSE(state.interference.report);
+    EXPECT_TRUE(state.interference.results.empty());
+    EXPECT_FALSE(state.interference.complete);
+    EXPECT_TRUE(state.interference.instance_table.empty());
+    EXPECT_TRUE(state.interference.pattern_owners.empty());
 }
 
 TEST_F(InterferenceCommandsTest, FailedComponentsBecomeIssuesAndTheRestIsStillChecked) {
@@ -182,7 +197,13 @@ TEST_F(InterferenceCommandsTest, BodiesOfAPatternedSubAssemblyStandWhereTheyAreD
     EXPECT_NEAR(found.volume_mm3, 500, 1e-3);
     const ComponentId nested = found.a == probe ? found.b : found.a;
     EXPECT_EQ(state.interference.instance_table.at(nested), sub);
-    EXPECT_EQ(state.interference.nested_owners.size(), 4u) << "one owner per placed body of the row";
+    // Each body is named by the row and what the row's own panel calls it.
+    EXPECT_EQ(component_pattern_label(state, nested), "Row / Seed (Along, instance 3)");
+    std::set<std::string> labels;
+    for (const auto& [owner, label] : state.interference.nested_owners) labels.insert(label);
+    EXPECT_EQ(labels, (std::set<std::string>{"Row / Seed", "Row / Seed (Along, instance 2)",
+                                             "Row / Seed (Along, instance 3)", "Row / Side"}))
+        << "one owner per placed body of the row";
 }
 
 TEST(TruncateIssueText, CutsAt240CodePoints) {

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "support/assembly_on_disk.h"
-#include "ui/state/assembly_mass.h"
+#include "ui/assembly/assembly_mass.h"
 #include "ui/view3d/measure_panel.h"
 
 namespace cad::ui {

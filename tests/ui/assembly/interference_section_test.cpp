@@ -5,8 +5,8 @@
 // - the report colours: a complete check red with results and green without, an incomplete one
 //   amber; a clearance green with a result, amber without;
 // - result rows: their text, the components a click selects (a pattern against its own seed
-//   names the seed once), shown selected only when all of them are, the hint hidden once the
-//   assembly changed after the check;
+//   names the seed once), shown selected only when all of them are, rows and hint hidden once
+//   the assembly changed after the check;
 // - a click on a row selects its components and drops the old clearance.
 #include "ui/assembly/interference_section.h"
 
@@ -17,7 +17,7 @@
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_on_disk.h"
 #include "ui/kit/accessibility.h"
-#include "ui/state/assembly_panel_sections.h"
+#include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/kit/test_context.h"
 
@@ -124,10 +124,10 @@ TEST_F(InterferenceSection, RowsNameTheirComponentsAndShowSelectedOnlyWhenAllAre
     select({ids[2], ids[1], ids[0]});
     EXPECT_TRUE(interference_section_view(state).rows[0].selected);
 
-    // An edit after the check: the rows stay, the hint goes until the next check.
+    // An edit after the check: its rows and the hint go until the next check.
     state.assembly_history.current_revision += 1;
     view = interference_section_view(state);
-    EXPECT_EQ(view.rows.size(), 1u);
+    EXPECT_TRUE(view.rows.empty());
     EXPECT_FALSE(view.show_result_hint);
 }
 

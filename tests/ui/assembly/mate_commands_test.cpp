@@ -13,9 +13,9 @@
 #include "cad_core/rotation.h"
 #include "mate_test_fixture.h"
 #include "ui/state/component_state.h"
-#include "ui/state/assembly_scene.h"
-#include "ui/state/assembly_selection.h"
-#include "ui/state/mate_texts.h"
+#include "ui/assembly/assembly_scene.h"
+#include "ui/assembly/assembly_selection.h"
+#include "ui/assembly/mate_texts.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

@@ -11,12 +11,12 @@
 
 #include "assembly/assembly_edits.h"
 #include "mate_test_fixture.h"
-#include "ui/state/assembly_panel_sections.h"
+#include "ui/assembly/assembly_panel_sections.h"
 #include "ui/view3d/floating_bars.h"
 #include "ui/assembly/mate_combo.h"
 #include "ui/assembly/mate_editor.h"
 #include "ui/assembly/mate_pickers.h"
-#include "ui/state/mate_texts.h"
+#include "ui/assembly/mate_texts.h"
 #include "ui/assembly/quick_mate_popup.h"
 #include "ui/kit/test_context.h"
 
@@ -117,7 +117,7 @@ TEST_F(MateEditorFixture, TheKindListShowsTheFifteenKindsWithTheDraftsNumbers) {
     EXPECT_TRUE(state.mate_editor.kind_chosen);
 }
 
-TEST_F(MateEditorFixture, ChoosingAKindClearsThePicksAndOnlyAnotherKindTheCapturedReferences) {
+TEST_F(MateEditorFixture, ChoosingAKindClearsThePicksSaysSoAndOnlyAnotherKindDropsTheCapturedReferences) {
     MateEditorState d;
     d.open = true;
     d.kind = Gear{2, false};
@@ -144,6 +144,22 @@ TEST_F(MateEditorFixture, ChoosingAKindClearsThePicksAndOnlyAnotherKindTheCaptur
     choose_mate_kind(other, Concentric{});
     EXPECT_FALSE(other.captured_gear);
     EXPECT_EQ(other.kind, MateKind(Concentric{}));
+
+    // The status line may still ask for Apply: a choice that cleared picks says which rows to
+    // fill again; one that cleared none leaves it alone.
+    const std::pair<MateKind, std::optional<std::string>> prompts[] = {
+        {Distance{20}, "Kind changed to Distance (20 mm) — pick Entity A and Entity B again"},
+        {Width{}, "Kind changed to Width — pick Face A1, Face A2, Face B1 and Face B2 again"},
+        {Symmetric{}, "Kind changed to Symmetric — pick Entity A, Entity B, Mirror Component and Mirror Plane again"},
+        {Lock{}, "Kind changed to Lock — click Apply"},
+    };
+    for (const auto& [kind, prompt] : prompts) {
+        MateEditorState picked = d;
+        EXPECT_EQ(choose_mate_kind(picked, kind), prompt);
+    }
+    MateEditorState unpicked;
+    unpicked.component_a = base;
+    EXPECT_EQ(choose_mate_kind(unpicked, Distance{20}), std::nullopt);
 }
 
 TEST_F(MateEditorFixture, AlongSlotChoicesStartFromTheSlotLength) {

@@ -7,9 +7,11 @@
 #include <cmath>
 
 #include "mate_test_fixture.h"
-#include "ui/state/assembly_scene.h"
-#include "ui/state/mate_picks.h"
+#include "ui/assembly/assembly_scene.h"
+#include "ui/assembly/mate_pickers.h"
+#include "ui/assembly/mate_picks.h"
 #include "viewport/camera.h"
+#include "ui/view3d/pick_candidates.h"
 
 namespace cad::ui {
 namespace {
@@ -87,6 +89,21 @@ TEST(MatePickRules, HintMismatchAndShortLabels) {
 
     EXPECT_EQ(describe_mate_geometry("Plane 3"), "Plane 3");
     EXPECT_EQ(describe_mate_geometry("Plane 3 (+Z) (outer)"), "Plane 3");
+
+    // The element of a vertex or edge pick: its name, the edge's short; a stand-in without one.
+    MateEntityGeometry named = kPoint;
+    named.label = "Vertex 2";
+    MateEntityGeometry unnamed = kPoint;
+    unnamed.label.clear();
+    MateEntityGeometry edge = entity(E::Axis, "line:e");
+    edge.label = "Unlisted edge 4 (line)";
+    EXPECT_EQ(vertex_label(&named), "Vertex 2");
+    EXPECT_EQ(vertex_label(&unnamed), "That vertex");
+    EXPECT_EQ(vertex_label(nullptr), "That vertex");
+    EXPECT_EQ(edge_label(&edge), "Unlisted edge 4");
+    unnamed.kind = E::Axis;
+    EXPECT_EQ(edge_label(&unnamed), "That edge");
+    EXPECT_EQ(edge_label(nullptr), "That edge");
 }
 
 TEST(MatePickRules, OnlyVerticesOfTwoSharpEdgesAreCorners) {
@@ -220,10 +237,55 @@ TEST_F(MatePicks, AVertexAfterAFlatFaceTriesCoincidentFirstUnlessTheKindIsFixed)
     EXPECT_FALSE(state.mate_editor.entity_b);
 }
 
+// A part edit that moves a mated face leaves the mate's side unresolved; in Edit Mate a pick on
+// that side's component takes its place and the other side stays, so Apply repairs the mate.
+TEST_F(MatePicks, APickOnAnUnavailableSidesComponentReplacesOnlyThatSide) {
+    add_stacking_mate();
+    state.assembly.mates[0].a.second.signature = "plane:0,0,1,12";  // the face as it was before an edit
+    ASSERT_TRUE(edit_existing_mate(state, state.assembly.mates[0].id));
+    ASSERT_FALSE(unavailable_mate_picks(state.mate_candidates, state.mate_editor).empty());
+
+    pick_mate_entity(state, top_face(lid));  // not the unavailable side's component: the usual start over
+    EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Lid · ")) << state.viewport_hint;
+    ASSERT_TRUE(edit_existing_mate(state, state.assembly.mates[0].id));
+
+    pick_mate_entity(state, top_face(base));
+    EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Base · Plane ")) << state.viewport_hint;
+    EXPECT_TRUE(state.viewport_hint.ends_with("; click Apply")) << state.viewport_hint;
+    EXPECT_EQ(state.mate_editor.entity_a, top(base));
+    EXPECT_EQ(state.mate_editor.entity_b, bottom(lid)) << "the side that still holds stays";
+    EXPECT_TRUE(unavailable_mate_picks(state.mate_candidates, state.mate_editor).empty());
+    add_or_edit_mate(state);
+    EXPECT_EQ(state.status_text, "Edited mate");
+    EXPECT_EQ(state.assembly.mates[0].a.second, top(base));
+}
+
+TEST_F(MatePicks, AnEdgePickIsNamedByItsShortLabel) {
+    // A straight edge of the lid: the pick's text names it without the kind in brackets.
+    const TopologyDescription& t = topology_of(lid);
+    std::optional<std::uint32_t> straight;
+    for (std::uint32_t e = 0; e < t.edges.size() && !straight; ++e)
+        if (line_entity_key(t, e)) straight = e;
+    ASSERT_TRUE(straight);
+    pick_mate_entity(state, {PickTargetKind::Edge, *straight, key_of(lid)});
+    EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: Lid · Edge ")) << state.viewport_hint;
+    EXPECT_EQ(state.viewport_hint.find("(line)"), std::string::npos) << state.viewport_hint;
+}
+
 TEST_F(MatePicks, PicksThatCannotTakePartExplainWhy) {
     // Not a drawn component body.
     pick_mate_entity(state, {PickTargetKind::Face, 0, InstanceKey{1, 2, 3}});
     EXPECT_EQ(state.viewport_hint, "Choose a model face, edge or vertex for the mate");
+
+    // A body of a pattern instance, drawn under a key of its own: the seed is the one to pick.
+    state.assembly.patterns.push_back(
+        ComponentPattern{new_pattern_id(), "Row", lid, LinearPatternDef{{1, 0, 0}, 30, 2}});
+    const std::vector<SceneInstance> drawn = build_assembly_scene(state).instances;
+    ASSERT_EQ(drawn.size(), 3u) << "base, lid, and the lid's one copy";
+    pick_mate_entity(state, {PickTargetKind::Face, 0, drawn.back().key});
+    EXPECT_EQ(state.viewport_hint, "Pattern instances can't be mated — pick the same face on the seed component");
+    EXPECT_FALSE(state.mate_editor.entity_a);
+    state.assembly.patterns.clear();
 
     // A body whose component left the assembly.
     const PickTarget on_lid = top_face(lid);
@@ -312,7 +374,7 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
 
     // While the editor waits, the picked face is shown selected on its body and nothing else is.
     const auto marked = [&] {
-        std::vector<SceneInstance> drawn = instances;
+        std::vector<SceneInstance> drawn = build_assembly_scene(state).instances;
         mark_mate_picks(state, drawn);
         return drawn;
     };

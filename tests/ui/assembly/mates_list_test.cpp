@@ -11,9 +11,10 @@
 #include <functional>
 
 #include "mate_test_fixture.h"
-#include "ui/state/assembly_panel_sections.h"
-#include "ui/state/component_commands.h"
-#include "ui/state/delete_routing.h"
+#include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/component_commands.h"
+#include "ui/commands/delete_routing.h"
+#include "ui/state/delete_targets.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 

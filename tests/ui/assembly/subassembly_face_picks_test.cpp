@@ -3,6 +3,8 @@
 // land on the inner part that owns it, so that the new mate is solved against the face where the
 // user saw it. A rigid sub-assembly offers the nested keys it published instead.
 #include "ui/assembly/subassembly_face_picks.h"
+#include "ui/view3d/pick_candidates.h"
+#include "ui/assembly/assembly_refresh.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +16,11 @@
 #include "file_io/assembly_file.h"
 #include "mate_test_fixture.h"
 #include "ui/assembly/assembly_cache_queries.h"
-#include "ui/state/assembly_scene.h"
-#include "ui/state/component_commands.h"
+#include "ui/assembly/assembly_scene.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/assembly/mate_pickers.h"
-#include "ui/state/mate_picks.h"
-#include "ui/state/mate_texts.h"
+#include "ui/assembly/mate_picks.h"
+#include "ui/assembly/mate_texts.h"
 #include "ui/assembly/mates_list.h"
 #include "viewport/camera.h"
 

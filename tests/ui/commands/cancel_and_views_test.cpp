@@ -10,9 +10,10 @@
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
-#include "ui/state/cancel_command.h"
+#include "ui/commands/cancel_command.h"
 #include "ui/view3d/named_views.h"
 #include "ui/state/requests.h"
+#include "ui/state/selection.h"
 
 namespace cad::ui {
 namespace {

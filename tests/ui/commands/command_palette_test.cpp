@@ -93,6 +93,25 @@ TEST(PaletteOrder, BlankQueryGroupsRecentTabRestAndUnavailable) {
     EXPECT_EQ(ranked.back().rank, 3);
 }
 
+TEST(PaletteOrder, UnavailableRecentCommandsKeepTheirRecentOrder) {
+    // The unavailable class sorts by the recent list too, before the title: the most recent
+    // first, the commands outside the list after them.
+    const PaletteContext context{.preferred_tabs = {CommandTab::Features},
+                                 .recent_commands = {K::Save, K::Undo, K::Redo}};
+    const std::vector<PaletteEntry> entries{
+        entry("Alpha", K::Open, false), entry("Redo", K::Redo, false), entry("Undo", K::Undo, false),
+        entry("Save", K::Save, false),  entry("Zoom", K::ZoomToFit),
+    };
+    EXPECT_EQ(titles(palette_search("", entries, context)),
+              (std::vector<std::string>{"Zoom", "Save", "Undo", "Redo", "Alpha"}));
+    // With a query the same holds among equal scores.
+    EXPECT_EQ(
+        titles(palette_search(
+            "o", std::vector{entry("Oa", K::Open, false), entry("Ob", K::Redo, false), entry("Oc", K::Save, false)},
+            context)),
+        (std::vector<std::string>{"Oc", "Ob", "Oa"}));
+}
+
 TEST(PaletteOrder, TypedQueryOrdersByScoreThenExactTitleThenRecentThenTitle) {
     struct Case {
         std::string_view query;

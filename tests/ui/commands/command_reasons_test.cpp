@@ -15,8 +15,8 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_command_dispatch.h"
-#include "ui/state/command_predicates.h"
-#include "ui/state/component_patterns_cmds.h"
+#include "ui/commands/command_predicates.h"
+#include "ui/assembly/component_patterns_cmds.h"
 #include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_mode_state.h"
@@ -204,9 +204,10 @@ TEST_F(Availability, PlaceBomOnAPartDrawingOrOnAnAssemblyBomWithRows) {
         state.drawing_mode->working.bom.reset();
         if (c.bom_rows) state.drawing_mode->working.bom = DrawingBom{.rows = std::vector<BomRow>(*c.bom_rows)};
         EXPECT_EQ(available(place_bom), c.available) << c.label;
-        if (!c.available)
+        if (!c.available) {
             EXPECT_EQ(reason(place_bom), "Only a part drawing, or an assembly drawing with BOM rows, can place a BOM")
                 << c.label;
+        }
     }
     state.drawing_mode->working.views.clear();
     state.drawing_mode->working.source = drawing_source::Part{"/p/plate.cadpart", "f"};
@@ -252,9 +253,10 @@ TEST(AvailabilityOnARebuiltBlock, SketchOnSelectedFaceTakesAPlanarFaceOfTheRebui
     for (const Case& c : cases) {
         state.selection = c.selection;
         EXPECT_EQ(is_command_available(state, sketch_on_face), c.available) << c.what;
-        if (!c.available)
+        if (!c.available) {
             EXPECT_EQ(command_unavailable_reason(state, sketch_on_face), "Select a planar face to sketch on first")
                 << c.what;
+        }
     }
 
     state.selection = {SelectionItem::face(key, 0)};

@@ -176,7 +176,13 @@ TEST_F(CommandSearch, GuideButtonQueuesItsCommandOnlyWhileEnabled) {
         slot.reset();
         ui.frame(body);
         ASSERT_NE(ui.access().find_by_label("Extrude Boss/Base is one guided command from plane to solid."), nullptr);
-        if (ui.request_click("Start Extrude Boss/Base")) ui.frame(body);
+        // The first step's title reads the same as the button; the button is the one clicked.
+        for (const AccessNode& n : ui.access().nodes()) {
+            if (n.role != AccessRole::Button || n.label != "Start Extrude Boss/Base") continue;
+            ui.access().push_request({n.id, AccessAction::Click, {}});
+            ui.frame(body);
+            break;
+        }
         EXPECT_EQ(slot.has_value(), enabled) << enabled;
     }
 }

@@ -4,7 +4,7 @@
 // and availability, the "Confirm Delete" answers (Yes, No, Yes to All, Cancel, Don't ask again),
 // deleting at once with confirmation off, the refusal of the sketch being edited, the undo labels,
 // and the window's texts as the options change.
-#include "ui/state/delete_routing.h"
+#include "ui/commands/delete_routing.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,8 @@
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/confirm_delete.h"
-#include "ui/state/deletion_plan.h"
+#include "ui/part/deletion_plan.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/ui_settings.h"
 
 namespace cad::ui {

@@ -15,10 +15,10 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
-#include "ui/state/delete_routing.h"
+#include "ui/state/delete_targets.h"
 #include "ui/drawing/drawing_canvas_frame.h"
-#include "ui/state/drawing_files.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_files.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 

@@ -24,7 +24,7 @@
 #include "support/counting_kernel.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
-#include "ui/state/app_files.h"
+#include "ui/shell/app_files.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/exchange_commands.h"
 #include "ui/sketch/sketch_dxf_export.h"
@@ -107,6 +107,21 @@ TEST_F(ExchangeCommandsTest, HiddenBodyIsLeftOutOfStlButWrittenToStep) {
     ASSERT_TRUE(bodies) << bodies.error().to_string();
     EXPECT_EQ(bodies->size(), 1u);
     for (ShapeHandle h : *bodies) s().kernel().release_shape(h);
+}
+
+// A file of one format is written only under a name of that format: the dialog's answer of
+// another name is refused and leaves no file.
+TEST_F(ExchangeCommandsTest, AnExportRefusesANameOfAnotherFormat) {
+    for (const char* name : {"block.glb", "block"}) {
+        answer(dir / name);
+        run(CommandKind::ExportStl);
+        EXPECT_EQ(s().status_text, "STL export failed: STL export requires a .stl filename") << name;
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    }
+    answer(dir / "block.stl.txt");
+    run(CommandKind::ExportStep);
+    EXPECT_EQ(s().status_text, "STEP export failed: STEP export requires a .step or .stp filename");
+    EXPECT_FALSE(fs::exists(dir / "block.stl.txt"));
 }
 
 TEST_F(ExchangeCommandsTest, AnEmptyDisplayMeshLeavesNothingToExport) {

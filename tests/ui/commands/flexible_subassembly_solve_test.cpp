@@ -12,14 +12,15 @@
 #include "mate_test_fixture.h"
 #include "features/eval_utils.h"
 #include "ui/assembly/assembly_cache_queries.h"
-#include "ui/state/assembly_scene.h"
+#include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/assembly_stl_export.h"
 #include "ui/assembly/assembly_mate_candidates.h"
-#include "ui/state/component_commands.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/state/component_state.h"
 #include "ui/assembly/interference_commands.h"
-#include "ui/state/undo_redo.h"
+#include "ui/commands/undo_redo.h"
+#include "ui/assembly/assembly_refresh.h"
 
 namespace cad::ui {
 namespace {

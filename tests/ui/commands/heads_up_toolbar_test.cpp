@@ -4,7 +4,7 @@
 // menus toggle and switch, rows close the menu and act, the reference-geometry look follows any
 // one plane, tooltips wait for the pointer to rest, a click outside a menu only closes it and is
 // used up.
-#include "ui/state/heads_up_toolbar.h"
+#include "ui/commands/heads_up_toolbar.h"
 
 #include <gtest/gtest.h>
 

@@ -162,8 +162,9 @@ TEST_F(BarsOnState, AHandEditedBarOfTheWrongShapeLosesNoOtherSetting) {
         ShortcutBarSettings expected;
         expected.part = part;
         EXPECT_EQ(restarted.shortcut_bars, expected) << bars;
-        if (!part)
+        if (!part) {
             EXPECT_EQ(current_shortcut_bar(restarted, ShortcutBar::Part), default_shortcut_bar(ShortcutBar::Part));
+        }
     }
 }
 

@@ -22,9 +22,9 @@
 #include "ui/part/design_table_window.h"
 #include "ui/state/document_tabs.h"
 #include "ui/part/equations_window.h"
-#include "ui/state/part_commands.h"
+#include "ui/part/part_commands.h"
 #include "ui/kit/test_context.h"
-#include "ui/state/undo_redo.h"
+#include "ui/commands/undo_redo.h"
 
 namespace cad::ui {
 namespace {

@@ -4,7 +4,7 @@
 // step removes to its sketch, a sketch to the feature that absorbs it, and a re-created sketch is
 // selected; assembly mode steps the assembly's own history and leaves the part alone, drawing
 // mode has no history yet; the refusal texts while a command waits for input.
-#include "ui/state/undo_redo.h"
+#include "ui/commands/undo_redo.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,8 @@
 #include "drawing/engineering_page.h"
 #include "support/box_view.h"
 #include "ui/drawing/drawing_active_sheet.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "support/annotated_drawing.h"
 #include "ui/drawing/drawing_delete.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

@@ -18,7 +18,7 @@
 #include "support/box_view.h"
 #include "support/fixed_ids.h"
 #include "ui/drawing/drawing_auto_dimension.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

@@ -20,8 +20,8 @@
 
 #include "drawing/flat_pattern_sheet.h"
 #include "support/develop_plate.h"
-#include "ui/state/drawing_bend_table_sheet.h"
-#include "ui/state/drawing_lookups.h"
+#include "ui/drawing/drawing_bend_table_sheet.h"
+#include "ui/drawing/drawing_lookups.h"
 #include "support/special_values.h"
 
 namespace cad::ui {
@@ -30,12 +30,6 @@ namespace {
 namespace de = drawing_entity;
 using cad::test::kInf;
 using cad::test::kNaN;
-
-const Layer* layer_named(const DrawingSheet& sheet, std::string_view name) {
-    for (const Layer& layer : sheet.layers)
-        if (layer.name == name) return &layer;
-    return nullptr;
-}
 
 de::Text text_at(double x, double y, std::string value, double height) {
     return de::Text{{x, y}, std::move(value), height, 0.0, TextRole::Auto};
@@ -68,7 +62,9 @@ TEST(DrawingBendTableSheet, TableLabelsAndTitleBlockOfADevelopedPlate) {
     // The plain sheet comes first, unchanged but for the labels, then the table.
     ASSERT_EQ(made->sheet.layers.size(), base->layers.size() + 1);
     for (std::size_t i = 0; i < base->layers.size(); ++i)
-        if (base->layers[i].name != "NOTES") EXPECT_EQ(made->sheet.layers[i], base->layers[i]);
+        if (base->layers[i].name != "NOTES") {
+            EXPECT_EQ(made->sheet.layers[i], base->layers[i]);
+        }
     const Layer& table = made->sheet.layers.back();
     ASSERT_EQ(table.name, "BEND_TABLE");
 

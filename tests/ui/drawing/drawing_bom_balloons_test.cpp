@@ -18,7 +18,7 @@
 #include "support/fixed_ids.h"
 #include "ui/drawing/drawing_bom_balloons.h"
 #include "ui/drawing/drawing_tools.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

@@ -10,6 +10,7 @@
 //   item the user chose;
 // - each Delete is one undo step, and a refusal changes nothing.
 #include "ui/drawing/drawing_delete.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@
 #include "support/box_view.h"
 #include "ui/drawing/drawing_annotation_edits.h"
 #include "ui/drawing/drawing_symbol_edit.h"
-#include "ui/state/drawing_undo.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_undo.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

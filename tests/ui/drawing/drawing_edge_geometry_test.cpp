@@ -39,7 +39,7 @@ using cad::test::view;
 
 // View 7: 0 a line, 1 a full circle about (50, 50) of radius 5, 2 a single point, 3 an edge of no
 // length, 4 three collinear points. View 9 stands before it so that lookup is by id.
-std::vector<DrawingView> sheet_views() {
+std::vector<DrawingView> edge_sheet_views() {
     return {view(9, {edge({{100, 100}, {110, 100}})}),
             view(7, {edge({{0, 0}, {6, 8}}), edge(arc_points({50, 50}, 5, 0, 360, 10)), edge({{3, 3}}),
                      edge({{4, 4}, {4, 4}}), edge({{0, 0}, {1, 1}, {2, 2}})})};
@@ -63,7 +63,7 @@ void expect_answer(const std::expected<Point2, std::string>& got, const std::opt
 }
 
 TEST(DrawingEdgeGeometry, EdgePointsResolveOrNameWhatVanished) {
-    const auto views = sheet_views();
+    const auto views = edge_sheet_views();
     const struct {
         EdgePoint ref;
         std::optional<Point2> point;
@@ -86,7 +86,7 @@ TEST(DrawingEdgeGeometry, EdgePointsResolveOrNameWhatVanished) {
 }
 
 TEST(DrawingEdgeGeometry, AttachmentsOfEachKind) {
-    const auto views = sheet_views();
+    const auto views = edge_sheet_views();
     const struct {
         EdgeAttachment attachment;
         std::optional<Point2> point;
@@ -109,7 +109,7 @@ TEST(DrawingEdgeGeometry, AttachmentsOfEachKind) {
 }
 
 TEST(DrawingEdgeGeometry, DirectionsAndTheNearerEnd) {
-    auto views = sheet_views();
+    auto views = edge_sheet_views();
     const auto along = edge_direction(views, 7, 0);
     ASSERT_TRUE(along.has_value());
     expect_point(*along, {0.6, 0.8});
@@ -159,7 +159,7 @@ TEST(DrawingEdgeGeometry, CircleFitsAndTheirRefusals) {
     };
     for (const auto& c : refusals) EXPECT_EQ(circle_through_points(c.points).error(), c.error);
 
-    const auto views = sheet_views();
+    const auto views = edge_sheet_views();
     const auto circle = circle_of_edge(views, 7, 1);
     ASSERT_TRUE(circle.has_value());
     EXPECT_NEAR(circle->radius, 5, 1e-9);

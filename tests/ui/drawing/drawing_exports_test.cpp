@@ -40,8 +40,9 @@
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_exports.h"
 #include "ui/drawing/model_drawing.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/page_view_projection.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {

@@ -16,11 +16,12 @@
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
-#include "ui/state/drawing_files.h"
+#include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_source_refresh.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/page_view_projection.h"
-#include "ui/state/plane_drag.h"
+#include "ui/view3d/plane_drag.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {

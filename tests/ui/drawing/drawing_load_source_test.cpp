@@ -21,11 +21,11 @@
 #include "support/block_feature.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "ui/state/app_files.h"
+#include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_component_sources.h"
-#include "ui/state/drawing_source_checks.h"
+#include "ui/drawing/drawing_source_checks.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {

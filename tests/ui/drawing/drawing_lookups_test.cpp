@@ -16,7 +16,8 @@
 #include <map>
 
 #include "support/temp_dir.h"
-#include "ui/state/drawing_lookups.h"
+#include "ui/drawing/drawing_lookups.h"
+#include "ui/state/keyed_searches.h"
 #include "ui/qa/native_qa_access.h"
 
 namespace cad::ui {

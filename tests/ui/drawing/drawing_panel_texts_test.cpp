@@ -12,7 +12,8 @@
 #include "ui/drawing/drawing_dimension_properties.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/drawing/drawing_panel_texts.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
+#include "ui/state/delete_targets.h"
 
 namespace cad::ui {
 namespace {

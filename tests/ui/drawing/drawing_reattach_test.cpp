@@ -7,6 +7,7 @@
 // the last pick and empty the picks so the user starts again.
 
 #include "ui/drawing/drawing_reattach.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 
 #include "support/drawing_tool_sheet.h"
 #include "ui/drawing/drawing_tool_click.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

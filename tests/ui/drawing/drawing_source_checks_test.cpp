@@ -8,7 +8,8 @@
 // - why views cannot be updated from the source, and the same-sheet refresh limits (exploded
 //   views, assembly BOMs, balloons; a part BOM is fine; the part file's extension in any case);
 // - a configuration switch under a drawing with views makes its sheet a stale snapshot.
-#include "ui/state/drawing_source_checks.h"
+#include "ui/drawing/drawing_source_checks.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,9 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_predicates.h"
-#include "ui/state/part_commands.h"
+#include "ui/commands/command_predicates.h"
+#include "ui/drawing/drawing_readiness.h"
+#include "ui/part/part_commands.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {

@@ -27,11 +27,11 @@
 #include "support/temp_dir.h"
 #include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_canvas_frame.h"
-#include "ui/state/drawing_files.h"
+#include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_reprojection.h"
 #include "ui/drawing/drawing_section_commands.h"
 #include "ui/drawing/drawing_source_shapes.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
 

@@ -15,6 +15,8 @@
 // drawing_source_saved_refresh_test.cpp.
 
 #include "drawing_source_refresh_fixture.h"
+#include "ui/drawing/drawing_files.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {

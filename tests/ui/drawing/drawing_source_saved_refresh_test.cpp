@@ -9,6 +9,7 @@
 //   centerlines the new edges, as the refresh from the open part does.
 
 #include "drawing_source_refresh_fixture.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {

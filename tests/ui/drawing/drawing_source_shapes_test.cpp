@@ -19,7 +19,7 @@
 
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
-#include "ui/state/assembly_scene.h"
+#include "ui/assembly/assembly_scene.h"
 #include "ui/state/component_state.h"
 #include "ui/drawing/page_view_projection.h"
 #include "ui/state/drawing_mode_state.h"

@@ -10,7 +10,8 @@
 // - in a real frame: a pointer click reaches Rename beside a sheet's name; the rename row
 //   replaces the name's controls, OK commits, the pending bar's
 //   Cancel ends the reattach, a repair row deletes its dimension.
-#include "ui/state/drawing_tree.h"
+#include "ui/drawing/drawing_tree.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -22,9 +23,10 @@
 #include "drawing/drawing_sheets.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
-#include "ui/state/delete_routing.h"
+#include "ui/commands/delete_routing.h"
+#include "ui/state/delete_targets.h"
 #include "ui/drawing/drawing_dimension_tool.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/test_context.h"
 
 namespace cad::ui {

@@ -12,8 +12,9 @@
 #include <string>
 
 #include "drawing/drawing_sheets.h"
-#include "ui/state/drawing_undo.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_undo.h"
+#include "ui/drawing/drawing_working_copy.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {

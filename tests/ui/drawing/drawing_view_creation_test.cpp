@@ -9,6 +9,7 @@
 //   shape copied for the projection given back (counting kernel) and the sheets unchanged.
 
 #include "ui/drawing/drawing_view_creation.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,9 @@
 #include "support/counting_kernel.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
-#include "ui/state/drawing_source_checks.h"
+#include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_view_projection.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "viewport/camera.h"
 #include "support/special_values.h"

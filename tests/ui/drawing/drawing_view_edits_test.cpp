@@ -17,7 +17,8 @@
 #include "ui/drawing/drawing_detail_break_tools.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_view_edits.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {

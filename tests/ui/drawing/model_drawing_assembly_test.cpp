@@ -20,7 +20,7 @@
 #include "ui/state/model_drawing_state.h"
 #include "ui/worker_test_support.h"
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

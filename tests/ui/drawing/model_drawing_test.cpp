@@ -22,6 +22,7 @@
 // - the standard projections of the part's bodies, or of nothing, and the standard sheet at 1:1
 //   that keeps its isometric view.
 #include "ui/drawing/model_drawing.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@
 #include "file_io/pdf_export.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/model_drawing_state.h"
 #include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"

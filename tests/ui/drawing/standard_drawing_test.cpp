@@ -1,4 +1,5 @@
 #include "ui/drawing/standard_drawing.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/profile.h"
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

@@ -135,6 +135,8 @@ TEST(AccessWriters, CommandSearchAndCommandButtons) {
     const AccessNode* search = ui.access().find_by_label("Command search");
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->role, AccessRole::TextInput);
+    EXPECT_TRUE(search->has_action(AccessAction::Focus));
+    EXPECT_FALSE(search->has_action(AccessAction::SetValue)) << "a plain text field is typed into";
     const AccessNode* cmd = ui.access().find(77);
     EXPECT_TRUE(cmd->disabled);
     EXPECT_TRUE(cmd->has_action(AccessAction::Click));

@@ -183,7 +183,9 @@ TEST(LengthEntry, ReadsDecimalNumbersAloneOrWithTheirOwnUnit) {
     for (const auto& c : cases) {
         const auto got = parse_length_in_units(c.text, c.unit);
         ASSERT_EQ(got.has_value(), c.mm.has_value()) << "'" << c.text << "'";
-        if (got) EXPECT_DOUBLE_EQ(*got, *c.mm) << c.text;
+        if (got) {
+            EXPECT_DOUBLE_EQ(*got, *c.mm) << c.text;
+        }
     }
     EXPECT_TRUE(std::signbit(*parse_length_in_units("-0", UnitSystem::Millimeters)));
 }
@@ -212,7 +214,9 @@ TEST(LengthEntry, FieldClampsToItsRangeAndNeverBeyondAMillionMillimetres) {
     for (const auto& c : cases) {
         const auto got = unit_field_commit(c.text, c.options);
         ASSERT_EQ(got.has_value(), c.mm.has_value()) << c.text;
-        if (got) EXPECT_DOUBLE_EQ(*got, *c.mm) << c.text;
+        if (got) {
+            EXPECT_DOUBLE_EQ(*got, *c.mm) << c.text;
+        }
     }
 }
 
@@ -259,7 +263,8 @@ TEST(LengthEntry, TheFieldEditsTheBareNumber) {
     const AccessNode* node = ui.access().find_by_label("Depth");
     ASSERT_TRUE(node && node->bounds);
     EXPECT_EQ(node->value, "10 mm");
-    const Pos2 inside{node->bounds->left + 5, (node->bounds->top + node->bounds->bottom) / 2};
+    const Pos2 inside{static_cast<float>(node->bounds->left + 5),
+                      static_cast<float>((node->bounds->top + node->bounds->bottom) / 2)};
     ui.click(inside, body);
     ui.key(Key::End).frame(body);
     ui.text("5").frame(body);

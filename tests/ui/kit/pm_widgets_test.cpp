@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <map>
@@ -24,8 +25,8 @@
 #include "ui/kit/accessibility.h"
 #include "ui/sketch/relation_list_row.h"
 #include "ui/state/app_state.h"
-#include "ui/state/pm_boxes.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/part/pm_boxes.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/kit/style.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
@@ -33,7 +34,7 @@
 namespace cad::ui {
 namespace {
 
-void in_panel(UiContext& ctx, const std::function<void()>& body) {
+void in_panel(UiContext& /*ctx*/, const std::function<void()>& body) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(400, 600));
     ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);
@@ -83,6 +84,14 @@ TEST(PmSelectionBox, ButtonsNameTheBoxAndReportRequests) {
         activated = activated || got.activate;
     });
     EXPECT_TRUE(activated);
+    // The toolkit itself holds the frame for the item under the pointer, as the test mode's check
+    // of an injected click asks it.
+    WidgetId under = 0;
+    ui.click(inside, [&](UiContext& ctx) {
+        body(ctx);
+        under = ImGui::GetCurrentContext()->HoveredId;
+    });
+    EXPECT_EQ(under, node(ui, "Faces to Remove")->id);
     const AccessBounds x = *node(ui, "Remove Face 1 from Faces to Remove")->bounds;
     activated = false;
     std::optional<std::size_t> removed;
@@ -122,6 +131,7 @@ TEST_F(BoxSection, RemoveAndClearChangeTheDefinitionAndActivateTheBox) {
     GeometryRef a, b;
     a.owning_feature = b.owning_feature = FeatureId::new_id();
     b.hint.point = {1, 0, 0};
+    b.hint.index_at_creation = 1;
     Draft d;
     d.faces = {a, b};
     state.feature_draft.emplace();
@@ -138,8 +148,8 @@ TEST_F(BoxSection, RemoveAndClearChangeTheDefinitionAndActivateTheBox) {
     ui.frame(body);
     ui.frame(body);
     EXPECT_FALSE(changed);
-    ASSERT_TRUE(ui.request_click("Remove Face 1 - missing, reselect from Faces to Draft") ||
-                ui.request_click("Remove Face 1 from Faces to Draft"));
+    ASSERT_TRUE(ui.request_click("Remove Face 1 of (deleted feature) - missing, reselect from Faces to Draft") ||
+                ui.request_click("Remove Face 1 of (deleted feature) from Faces to Draft"));
     ui.frame(body);
     EXPECT_TRUE(changed);
     EXPECT_EQ(std::get<Draft>(state.feature_draft->definition).faces.size(), 1u);

@@ -15,7 +15,7 @@
 
 #include "../support/fixed_ids.h"
 #include "document/document.h"
-#include "ui/state/feature_value_checks.h"
+#include "ui/part/feature_value_checks.h"
 #include "ui/part/feature_value_checks_sheet.h"
 #include "support/special_values.h"
 

@@ -6,7 +6,7 @@
 // remembered pattern values; Cancel's roll-back to the revision from before a profile sketch;
 // another activity ending the command; the undo labels of sheet-metal drafts; the legacy extrude
 // flags; and the one step a page records when it applies a change at once.
-#include "ui/state/feature_commit.h"
+#include "ui/part/feature_commit.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,8 @@
 #include "support/scripted_pm_command.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
-#include "ui/state/pm_command.h"
+#include "ui/part/pm_command.h"
+#include "ui/state/page_command.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {

@@ -4,7 +4,7 @@
 // follows), cancelling it, a feature deleted while open, the bend-allowance override text (kept by
 // the pages that do not show it), the sheet parameters a sheet-metal page edits, and the
 // in-view handle drag and dimension box with their undo labels and display units.
-#include "ui/state/feature_edit.h"
+#include "ui/part/feature_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
-#include "ui/state/feature_commit.h"
+#include "ui/part/feature_commit.h"
 #include "ui/part/feature_checks.h"
 #include "ui/state/requests.h"
 

@@ -14,8 +14,8 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/part/feature_openers.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/pm_boxes.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/pm_boxes.h"
 
 namespace cad::ui {
 namespace {
@@ -205,8 +205,8 @@ TEST_F(FeatureOpeners, EachOpenerFillsItsBoxesAndSaysWhatIsMissing) {
          begin_draft,
          feature_kind_index<Draft>(),
          "Draft1",
-         5,
-         "Draft: select the neutral plane, then the faces to draft",
+         6,
+         "Draft: select the faces to draft",
          [](const FeatureDef& d) {
              const Draft& draft = std::get<Draft>(d);
              EXPECT_NEAR(draft.angle, 5.0 * 0.017453292519943295, 1e-15);

@@ -20,6 +20,7 @@
 #include "app_fixture.h"
 #include "document/history.h"
 #include "support/rebuilt_block.h"
+#include "ui/part/edit_target_actions.h"
 #include "ui/state/edit_target.h"
 #include "ui/part/feature_page.h"
 #include "ui/part/feature_page_hooks.h"

@@ -16,8 +16,8 @@
 #include "document/history.h"
 #include "ui/part/feature_tree_panel.h"
 #include "ui/kit/font_setup.h"
-#include "ui/state/sketch_commands.h"
 #include "ui/kit/test_context.h"
+#include "ui/sketch/sketch_commands.h"
 
 namespace cad::ui {
 namespace {

@@ -18,10 +18,11 @@
 #include "app_fixture.h"
 #include "document/history.h"
 #include "ui/commands/command_executor.h"
+#include "ui/part/edit_target_actions.h"
 #include "ui/state/edit_target.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/feature_tree_model.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/part/tree_rows.h"
 
 namespace cad::ui {

@@ -18,8 +18,9 @@
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
-#include "ui/state/command_predicates.h"
-#include "ui/state/flat_pattern_display.h"
+#include "ui/commands/command_predicates.h"
+#include "ui/state/mode_facts.h"
+#include "ui/part/flat_pattern_display.h"
 #include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {

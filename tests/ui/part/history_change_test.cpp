@@ -9,7 +9,7 @@
 #include "app_fixture.h"
 #include "document/history.h"
 #include "document/undo.h"
-#include "ui/part/history_change.h"
+#include "ui/commands/history_change.h"
 
 namespace cad::ui {
 namespace {

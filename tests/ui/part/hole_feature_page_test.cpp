@@ -14,12 +14,13 @@
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
-#include "ui/state/feature_commit.h"
+#include "ui/part/feature_commit.h"
 #include "ui/part/feature_page_hooks.h"
 #include "ui/part/feature_tree_panel.h"
 #include "ui/kit/font_setup.h"
-#include "ui/state/profile_commands.h"
+#include "ui/part/profile_commands.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/edit_target.h"
 
 namespace cad::ui {
 namespace {

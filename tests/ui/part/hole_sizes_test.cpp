@@ -12,7 +12,8 @@
 #include <cmath>
 #include <string>
 
-#include "ui/state/hole_sizes.h"
+#include "ui/part/hole_sizes.h"
+#include "ui/state/hole_wizard_state.h"
 #include "ui/part/hole_wizard.h"
 #include "support/special_values.h"
 
@@ -151,7 +152,9 @@ TEST(HoleSizes, StoredHolesComeBackAsTheirState) {
     for (const auto& [kind, wizard] : cases) {
         const HoleWizardState s = hole_wizard_state_from_hole(kind, wizard);
         EXPECT_EQ(hole_spec_from_ui(s), kind) << kind.index();
-        if (wizard) EXPECT_EQ(wizard_spec_from_ui(s).size, "M8");
+        if (wizard) {
+            EXPECT_EQ(wizard_spec_from_ui(s).size, "M8");
+        }
     }
     const HoleWizardState unknown = hole_wizard_state_from_hole(
         hole_kind::Through{1}, HoleWizardSpec{HoleStandard::IsoMetric, "M99", std::nullopt, std::nullopt});

@@ -26,6 +26,7 @@
 #include "ui/part/hole_panes.h"
 #include "ui/part/hole_wizard.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/hole_sizes.h"
 
 namespace cad::ui {
 namespace {

@@ -12,8 +12,8 @@
 #include "document/history.h"
 #include "support/temp_dir.h"
 #include "ui/shell/document_tab_strip.h"
-#include "ui/state/sketch_commands.h"
 #include "ui/kit/test_context.h"
+#include "ui/sketch/sketch_commands.h"
 
 namespace cad::ui {
 namespace {

@@ -13,7 +13,7 @@
 #include "support/scripted_pm_command.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
-#include "ui/state/feature_commit.h"
+#include "ui/part/feature_commit.h"
 
 namespace cad::ui {
 namespace {

@@ -11,7 +11,7 @@
 //   before the editor opened, a close without a change records nothing, and previewing a second
 //   body keeps the first body's colour as its own step;
 // - the active document's name, and the tree's selection of a row.
-#include "ui/state/part_commands.h"
+#include "ui/part/part_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 // pages in a real toolkit frame. Everything here is reached through the commands' own
 // operations and the page frame, as the graphics area and the pages reach them.
 #include "ui/part/pm_mirror_pattern.h"
+#include "ui/part/pm_command.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 #include "sketch/builders.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
-#include "ui/state/feature_commit.h"
+#include "ui/part/feature_commit.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/page_rows.h"

@@ -11,7 +11,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
-#include "ui/state/feature_edit.h"
+#include "ui/part/feature_edit.h"
 #include "ui/part/feature_sections_b.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/kit/font_setup.h"
@@ -19,6 +19,7 @@
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/part/reference_rows.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/plane_summary.h"
 
 namespace cad::ui {
 namespace {

@@ -9,7 +9,7 @@
 // - stale entries shown as missing and replaced in place;
 // - the missing-selection prompts and the implied neutral plane as tables;
 // - the view's pick handler offering picks to the active box first.
-#include "ui/state/pm_boxes.h"
+#include "ui/part/pm_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,8 @@
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
 #include "ui/state/selection.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/view3d/pointer_routing.h"
+#include "ui/sketch/sketch_mode_switch.h"
 
 namespace cad::ui {
 namespace {
@@ -341,8 +342,10 @@ TEST_F(Boxes, AStaleEntryIsShownMissingAndReplacedInPlace) {
     gone.owning_feature = FeatureId::new_id();
     draft(made<Shell>([&](Shell& sh) { sh.faces = {cad::test::face_ref(block, topo(block), 1), gone}; }));
     const BoxTarget target = *selection_box_target(state);
+    // Each row names its face as the status line does: its number on the body and its feature.
+    const std::string name = find_feature(state.part, block)->name;
     EXPECT_EQ(selection_box_rows(state, target, SelectionBox::FacesToRemove),
-              (std::vector<BoxRow>{{"Face 1", false}, {"Face 2", true}}));
+              (std::vector<BoxRow>{{"Face 2 of " + name, false}, {"Face 1 of (deleted feature)", true}}));
     ASSERT_TRUE(pick(SelectionItem::face(block.bytes(), 4)));
     ASSERT_EQ(as<Shell>().faces.size(), 2u);
     EXPECT_EQ(as<Shell>().faces[1].hint.index_at_creation, 4u) << "the stale entry's place";
@@ -351,7 +354,7 @@ TEST_F(Boxes, AStaleEntryIsShownMissingAndReplacedInPlace) {
         c.edges = {cad::test::face_ref(block, topo(block), 1), cad::test::edge_ref(block, topo(block), 0)};
     }));
     EXPECT_EQ(selection_box_rows(state, *selection_box_target(state), SelectionBox::ItemsToChamfer),
-              (std::vector<BoxRow>{{"Face 1 (all edges)", false}, {"Edge 1", false}}));
+              (std::vector<BoxRow>{{"Face 2 of " + name + " (all edges)", false}, {"Edge 1 of " + name, false}}));
 }
 
 TEST_F(Boxes, ThePickHandlerOffersPicksToTheActiveBoxFirst) {
@@ -402,7 +405,9 @@ TEST(BoxTexts, MissingSelectionPromptsByKind) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(missing_selection_prompt(c.def), c.prompt) << feature_kind_name(c.def);
-        if (c.prompt) EXPECT_TRUE(is_selection_prompt(*c.prompt)) << *c.prompt;
+        if (c.prompt) {
+            EXPECT_TRUE(is_selection_prompt(*c.prompt)) << *c.prompt;
+        }
     }
     EXPECT_FALSE(is_selection_prompt("Selected 2 faces"));
 }

@@ -2,7 +2,9 @@
 // order, default names, the opening prompt winning over what the first sync said, picks (order,
 // last message wins, an empty list still syncs, no command), the pick filter precedence, and
 // what stands in the way of OK. Decisions only: the kernel without geometry.
-#include "ui/state/pm_command.h"
+#include "ui/part/pm_command.h"
+#include "ui/state/page_command.h"
+#include "ui/part/edit_target_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +13,9 @@
 #include "app_fixture.h"
 #include "document/history.h"
 #include "support/scripted_pm_command.h"
-#include "ui/state/cancel_command.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/commands/cancel_command.h"
+#include "ui/part/feature_commit.h"
+#include "ui/sketch/sketch_mode_switch.h"
 
 namespace cad::ui {
 namespace {

@@ -7,6 +7,7 @@
 // - the page in a real toolkit frame: numbered rows, Up, Down and Remove, the candidate list,
 //   the Ruled box, and renumbering after a profile's sketch left the part.
 #include "ui/part/pm_loft.h"
+#include "ui/part/pm_command.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/part/feature_page_hooks.h"
 #include "ui/part/feature_tree_panel.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/kit/test_context.h"
 
 namespace cad::ui {

@@ -20,10 +20,11 @@
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
-#include "ui/state/feature_commit.h"
+#include "ui/part/feature_commit.h"
 #include "ui/part/pm_revolve.h"
-#include "ui/state/profile_commands.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/part/profile_commands.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/part/pm_command.h"
 
 namespace cad::ui {
 namespace {

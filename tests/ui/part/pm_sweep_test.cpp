@@ -6,6 +6,7 @@
 // - the page in a real toolkit frame: candidate lists per active box, clicks that pick, box
 //   activation and clearing, and the Merge result box.
 #include "ui/part/pm_sweep.h"
+#include "ui/part/pm_command.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 #include "ui/kit/accessibility.h"
 #include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/kit/test_context.h"
 
 namespace cad::ui {

@@ -9,7 +9,9 @@
 // - cancel: back to the start revision (the sketch goes, to the redo list), nothing changed once
 //   that revision has left the history; Escape; "Profile feature cancelled";
 // - Edit Sketch from a feature, the panel's labels and the status line held while waiting.
-#include "ui/state/profile_commands.h"
+#include "ui/part/profile_commands.h"
+#include "ui/state/sketch_facts.h"
+#include "ui/state/edit_target.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <thread>
 
 #include "document/history.h"
+#include "document/sketch_draw_edits.h"
 #include "document/undo.h"
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
@@ -26,12 +29,15 @@
 #include "support/top_view_camera.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
-#include "ui/state/cancel_command.h"
+#include "ui/commands/cancel_command.h"
 #include "ui/commands/command_executor.h"
+#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/pointer_routing.h"
 #include "ui/state/requests.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/sketch_mode_state.h"
-#include "ui/state/sketch_mode_switch.h"
+#include "ui/part/feature_commit.h"
+#include "ui/commands/undo_redo.h"
 #include "ui/view3d/viewport_panel.h"
 #include "ui/state/worker_results.h"
 
@@ -587,6 +593,44 @@ TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
     EXPECT_EQ(state.active_tool, SketchTool::Point);
     EXPECT_EQ(state.status_text, "Hole positions: add centers or use Smart Dimension, then finish");
     EXPECT_EQ(count_sketch_points(state.part, SketchId{}), 0u);
+}
+
+// The positions sketch that the Hole Wizard made belongs to its hole: accepted, the command is one
+// step, so that Undo takes hole and sketch away and Redo brings both. An Extrude keeps the profile
+// sketch its own command made, which Undo shows again.
+TEST_F(ProfileCommands, AcceptingTheHoleWizardIsOneStepWithItsPositionsSketch) {
+    const FeatureId body = block();
+    const std::size_t start = state.part_history.undo_entries.size();
+    state.selection = {top_face(body)};
+    ASSERT_TRUE(begin_extrude_feature(state, Kind::HoleWizard));
+    const SketchId positions = *state.active_sketch;
+    undo_add_point(state.part_history, state.part, positions, {5, 5}, {});
+    undo_add_point(state.part_history, state.part, positions, {12, 6}, {});
+    exit_sketch(state);
+    ASSERT_TRUE(state.feature_draft);
+    ASSERT_TRUE(commit_active_pm(state)) << state.status_text;
+    EXPECT_EQ(state.part.features.size(), 2u);
+    EXPECT_EQ(state.part_history.undo_entries.size(), start + 1);
+    EXPECT_EQ(last_label(), "add feature");
+
+    cmd_undo(state);
+    EXPECT_EQ(state.part.features.size(), 1u);
+    EXPECT_FALSE(state.part.sketches.contains(positions));
+    cmd_redo(state);
+    EXPECT_EQ(state.part.features.size(), 2u);
+    ASSERT_TRUE(state.part.sketches.contains(positions));
+    EXPECT_EQ(count_sketch_points(state.part, positions), 2u);
+
+    state.selection.clear();
+    execute_app_command(state, AppCommand(CommandKind::BeginExtrude));
+    state.selection = {SelectionItem::reference_plane(0)};
+    ASSERT_TRUE(create_profile_sketch(state)) << state.status_text;
+    const SketchId profile = *state.active_sketch;
+    draw_rectangle_in_active_sketch();
+    exit_sketch(state);
+    ASSERT_TRUE(commit_active_pm(state)) << state.status_text;
+    cmd_undo(state);
+    EXPECT_TRUE(state.part.sketches.contains(profile)) << "the profile stays the user's sketch";
 }
 
 TEST_F(ProfileCommands, RevolveAndBaseFlangeKeepTheUserDrawingUntilTheSketchGivesAProfile) {

@@ -12,6 +12,7 @@
 //   reference point features, pruning; the axis check's own prompt and its build message;
 // - both pages drawn in a real toolkit frame, the choice list reaching the command as a pick.
 #include "ui/part/pm_reference.h"
+#include "ui/part/pm_command.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 #include "features/part_harness.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
-#include "ui/state/feature_commit.h"
+#include "ui/part/feature_commit.h"
 #include "ui/part/reference_checks.h"
 #include "ui/kit/test_context.h"
 

@@ -22,12 +22,13 @@
 #include "document/history.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
-#include "ui/state/feature_commit.h"
+#include "ui/part/feature_commit.h"
 #include "ui/kit/font_setup.h"
 #include "ui/part/pm_revolve.h"
-#include "ui/state/profile_commands.h"
+#include "ui/part/profile_commands.h"
 #include "ui/part/revolve_pages.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/pm_command.h"
 
 namespace cad::ui {
 namespace {

@@ -11,7 +11,7 @@
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/part/create_page.h"
-#include "ui/state/feature_commit.h"
+#include "ui/part/feature_commit.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_openers.h"
 #include "ui/state/feature_page_state.h"

@@ -19,8 +19,9 @@
 #include "support/temp_dir.h"
 #include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/sheet_metal_commands.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/sheet_metal_commands.h"
+#include "ui/state/sketch_facts.h"
 
 namespace cad::ui {
 namespace {

@@ -33,7 +33,7 @@
 #include "ui/shell/properties_panel.h"
 #include "ui/part/reference_from_selection.h"
 #include "ui/kit/test_context.h"
-#include "ui/state/undo_redo.h"
+#include "ui/commands/undo_redo.h"
 
 namespace cad::ui {
 namespace {

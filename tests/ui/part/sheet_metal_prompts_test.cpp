@@ -23,15 +23,15 @@
 #include "support/top_view_camera.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_checks.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/feature_edit.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/feature_edit.h"
 #include "ui/part/feature_page.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/kit/font_setup.h"
-#include "ui/state/pm_boxes.h"
+#include "ui/part/pm_boxes.h"
 #include "ui/view3d/pointer_routing.h"
 #include "ui/part/sheet_check_services.h"
-#include "ui/state/sheet_metal_commands.h"
+#include "ui/part/sheet_metal_commands.h"
 #include "ui/kit/test_context.h"
 #include "ui/view3d/viewport_panel.h"
 
@@ -159,14 +159,17 @@ TEST_F(PageBoxes, MiterFlangeEdgesAreABoxOnTheDraftAndOnTheEdit) {
     const FeatureId base = cad::test::add_base_flange(state.part, {0, 0}, {100, 50});
     MiterFlange flange;
     flange.edges = {edge_of(base, 10), edge_of(base, 30)};
+    flange.edges[1].hint.index_at_creation = 1;
     flange.angle_deg = 90;
     flange.length_mm = 10;
+    // A row names its edge by its number on the body and its feature, as the status line does.
+    const auto edge = [&](int n) { return fmt::format("Edge {} of {}", n, find_feature(state.part, base)->name); };
 
     open_property_manager(state, flange, "Miter-Flange1");
     const auto draft_page = [&](UiContext& ctx) { feature_pm_page_b(ctx, state); };
     frames(draft_page);
     EXPECT_TRUE(node("Along Edges"));
-    ASSERT_TRUE(remove_row("Edge 2", "Along Edges"));
+    ASSERT_TRUE(remove_row(edge(2), "Along Edges"));
     frames(draft_page, 1);
     EXPECT_EQ(std::get<MiterFlange>(state.feature_draft->definition).edges.size(), 1u);
     EXPECT_EQ(state.active_box, SelectionBox::AlongEdges);
@@ -175,7 +178,7 @@ TEST_F(PageBoxes, MiterFlangeEdgesAreABoxOnTheDraftAndOnTheEdit) {
     const FeatureId existing = insert_feature_node(state.part, "Miter-Flange1", flange);
     const auto edit_page = [&](UiContext& ctx) { feature_pm_page(ctx, state, existing); };
     frames(edit_page);
-    ASSERT_TRUE(remove_row("Edge 1", "Along Edges"));
+    ASSERT_TRUE(remove_row(edge(1), "Along Edges"));
     frames(edit_page, 1);
     ASSERT_TRUE(state.feature_edit);
     const auto& working = std::get<MiterFlange>(state.feature_edit->definition).edges;

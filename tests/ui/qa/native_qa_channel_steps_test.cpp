@@ -288,8 +288,9 @@ TEST_F(Channel, ReportsAfterSettling) {
 
 TEST_F(Channel, PngFilesDecodeToTheirPixelsAndBadImagesAreRefused) {
     const ColorImage img = image_of(5, 3);
+    const QaFolder& folder = *channel.dir;
     const fs::path png = dir.path() / "shot.png";
-    ASSERT_TRUE(qa_save_screenshot(png, img));
+    ASSERT_TRUE(qa_save_screenshot(folder, "shot.png", img));
     auto back = decode_png(png);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width, 5);
@@ -304,13 +305,13 @@ TEST_F(Channel, PngFilesDecodeToTheirPixelsAndBadImagesAreRefused) {
         {ColorImage{-1, 3, {}}, "invalid GLFW screenshot dimensions -1x3 with 0 pixels"},
     };
     for (const auto& [image, text] : refused) {
-        auto r = qa_save_screenshot(dir.path() / "bad.png", image);
+        auto r = qa_save_screenshot(folder, "bad.png", image);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error(), text);
         EXPECT_FALSE(fs::exists(dir.path() / "bad.png"));
     }
 
-    auto missing = qa_save_screenshot(dir.path() / "none" / "x.png", img);
+    auto missing = qa_save_screenshot(folder, "none/x.png", img);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "create PNG: No such file or directory");
 
@@ -318,12 +319,12 @@ TEST_F(Channel, PngFilesDecodeToTheirPixelsAndBadImagesAreRefused) {
     const fs::path outside = dir.path() / "outside";
     std::ofstream(outside) << "keep";
     fs::create_symlink(outside, dir.path() / "linked.png");
-    ASSERT_TRUE(qa_save_screenshot(dir.path() / "linked.png", img));
+    ASSERT_TRUE(qa_save_screenshot(folder, "linked.png", img));
     EXPECT_EQ(read_all(outside), "keep");
 }
 
 TEST_F(Channel, F12ScreenshotsAreNumberedAndCheckedAsTheyArrive) {
-    NativeScreenshotSequence seq{dir.path(), 0, 0, {}};
+    NativeScreenshotSequence seq{channel.dir, 0, 0, {}};
     ui.frame([&](UiContext& ctx) {
         for (int i = 0; i < 3; ++i) qa_record_camera_for_screenshot(seq, ctx, 0.5 * i, NAN);
     });
@@ -356,7 +357,7 @@ TEST_F(Channel, F12ScreenshotsAreNumberedAndCheckedAsTheyArrive) {
 }
 
 TEST_F(Channel, ALostF12ScreenshotHoldsUpNoLaterOne) {
-    NativeScreenshotSequence seq{dir.path(), 0, 0, {}};
+    NativeScreenshotSequence seq{channel.dir, 0, 0, {}};
     // Number 1's camera record exists already: it fails and asks for no screenshot.
     std::ofstream(dir.path() / "camera-1.json") << "old";
     ui.frame([&](UiContext& ctx) {
@@ -468,9 +469,9 @@ TEST(QaInTheFrame, TheFrameRunsTheChannelTakesF12AndKeepsTheTitle) {
     cad::test::TempDir dir;
     CadApp app = test::test_app(dir);
     NativeQaMode& qa = install_native_qa_mode(app);
-    qa.screenshots = NativeScreenshotSequence{dir.path(), 0, 0, {}};
     auto channel = qa_open_channel(dir.path(), QaReadyInfo{"0123abcd", "opencascade", "t"}, false);
     ASSERT_TRUE(channel);
+    qa.screenshots = NativeScreenshotSequence{channel->dir, 0, 0, {}};
     qa.channel = std::move(*channel);
     test::RecordingWindow window;
     TestUi ui{true, {1440, 900}};

@@ -52,16 +52,16 @@ TEST_F(Channel, LogLinesCarryUnixMillisecondsAndFlattenLineBreaks) {
     const auto before =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    qa_append_log(channel.log_path, "two\r\nlines\nhere");
+    qa_append_log(*channel.dir, "two\r\nlines\nhere");
     const std::string text = read_all(channel.log_path);
     const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
     const auto m = cad::test::regex_groups(last, "([0-9]+) two  lines here\n");
     ASSERT_TRUE(m) << last;
     EXPECT_GE(std::stoll((*m)[1]), before);
 
-    qa_write_failure(dir.path(), "it broke");
+    qa_write_failure(*channel.dir, "it broke");
     EXPECT_EQ(read_all(dir.path() / "failure.txt"), "it broke");
-    qa_write_failure(dir.path(), "again");
+    qa_write_failure(*channel.dir, "again");
     EXPECT_EQ(read_all(dir.path() / "failure.txt"), "again") << "replaced, no line end";
     EXPECT_TRUE(contains(log(), "ERROR it broke"));
     EXPECT_TRUE(contains(log(), "ERROR again"));
@@ -73,21 +73,21 @@ TEST_F(Channel, TheWriterNeverWritesThroughALink) {
     // A link planted at the temporary name and one at the target itself.
     const fs::path target = dir.path() / "ready.json";
     fs::create_symlink(outside, dir.path() / "ready.json.tmp");
-    ASSERT_TRUE(qa_write_file_replacing(target, "{}"));
+    ASSERT_TRUE(channel.dir->write_replacing("ready.json", "{}"));
     EXPECT_EQ(read_all(outside), "keep");
     EXPECT_EQ(read_all(target), "{}");
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "ready.json.tmp")));
 
     const fs::path linked = dir.path() / "linked.json";
     fs::create_symlink(outside, linked);
-    ASSERT_TRUE(qa_write_file_replacing(linked, "new"));
+    ASSERT_TRUE(channel.dir->write_replacing("linked.json", "new"));
     EXPECT_EQ(read_all(outside), "keep") << "the link is replaced, its target untouched";
     EXPECT_FALSE(fs::is_symlink(linked));
     struct stat st {};
     ASSERT_EQ(::stat(linked.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    auto failed = qa_write_file_replacing(dir.path() / "missing" / "x.json", "1");
+    auto failed = channel.dir->write_replacing("missing/x.json", "1");
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error(),
               "write " + (dir.path() / "missing" / "x.json.tmp").string() + ": No such file or directory");

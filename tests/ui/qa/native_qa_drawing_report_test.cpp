@@ -21,7 +21,7 @@
 #include "drawing/drawing_sheets.h"
 #include "support/temp_dir.h"
 #include "ui/drawing/live_drawing_view_commands.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/qa/native_qa_drawing_report.h"
 #include "ui/qa/native_qa_report.h"
 #include "support/special_values.h"

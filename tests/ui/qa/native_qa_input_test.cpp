@@ -5,6 +5,7 @@
 // - the click tracking over real toolkit frames: a click on a real button, a press on nothing;
 // - the click report's JSON, the log line on ending, and the click check's texts.
 #include "ui/qa/native_qa_input.h"
+#include "ui/qa/native_qa_folder.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -56,6 +57,7 @@ RawInput platform_frame() {
 class QaInputHook : public cad::test::TempDirTest {
 protected:
     fs::path log() const { return dir.path() / "app.log"; }
+    QaFolder folder = *QaFolder::open(dir.path());
 };
 
 TEST_F(QaInputHook, IsolatedAndLiveRunsKeepWhatTheyShould) {
@@ -129,7 +131,7 @@ TEST_F(QaInputHook, IsolatedAndLiveRunsKeepWhatTheyShould) {
         if (c.tracking) qa_reset_click_tracking(input, true);
         if (c.batch) input.queue.push_back(*c.batch);
         RawInput raw = platform_frame();
-        qa_raw_input_hook(input, raw, c.real_input, 7, log());
+        qa_raw_input_hook(input, raw, c.real_input, 7, folder);
         EXPECT_EQ(kinds(raw.events), c.events) << c.what;
         EXPECT_EQ(raw.modifiers, c.modifiers) << c.what;
         EXPECT_EQ(raw.focused, c.focused) << c.what;
@@ -150,7 +152,7 @@ TEST_F(QaInputHook, OneBatchPerFrameSoAPressAndItsReleaseNeverShareOne) {
     std::vector<std::vector<std::string>> frames;
     for (int i = 0; i < 3; ++i) {
         RawInput raw;
-        qa_raw_input_hook(input, raw, false, static_cast<std::uint64_t>(i), log());
+        qa_raw_input_hook(input, raw, false, static_cast<std::uint64_t>(i), folder);
         frames.push_back(kinds(raw.events));
     }
     EXPECT_EQ(frames,
@@ -165,9 +167,10 @@ TEST_F(QaInputHook, OneBatchPerFrameSoAPressAndItsReleaseNeverShareOne) {
 class QaClickFrames : public cad::test::TempDirTest {
 protected:
     QaClickFrames() { ctx.access().set_enabled(true); }
+    QaFolder folder = *QaFolder::open(dir.path());
 
     void frame(RawInput platform = {}) {
-        qa_raw_input_hook(input, platform, real_input, frame_number, dir.path() / "app.log");
+        qa_raw_input_hook(input, platform, real_input, frame_number, folder);
         platform.time = time;
         platform.screen_size = {800, 600};
         ctx.begin_frame(std::move(platform));
@@ -221,7 +224,7 @@ TEST_F(QaClickFrames, AClickOnARealButtonIsReportedWithBothTargets) {
     EXPECT_EQ(clicks, 1);
     ASSERT_EQ(qa_click_check(input.tracking), std::nullopt);
 
-    const json::JsonValue report = qa_end_click_tracking(input, 12, dir.path() / "app.log");
+    const json::JsonValue report = qa_end_click_tracking(input, 12, folder);
     EXPECT_EQ(report["clicked"], true);
     EXPECT_EQ(report["released"], true);
     EXPECT_NEAR(report["held_s"].get<double>(), 1.0 / 60.0, 1e-9);
@@ -245,7 +248,7 @@ TEST_F(QaClickFrames, APressOnNothingDoesNotRegisterAndIsLogged) {
         qa_click_check(t),
         "the injected click did not register as a click (held 0.017 s; Dear ImGui allows 0.8 s and 6 pt of motion)");
 
-    const json::JsonValue report = qa_end_click_tracking(input, 4, dir.path() / "app.log");
+    const json::JsonValue report = qa_end_click_tracking(input, 4, folder);
     EXPECT_EQ(log_lines(dir.path() / "app.log"),
               std::vector<std::string>{"command 000004 input: " + json::to_compact_text(report)});
     EXPECT_EQ(json::to_compact_text(report),
@@ -278,7 +281,7 @@ TEST_F(QaClickFrames, PlatformPointerDroppedInATrackedFrameIsReportedAndLogged) 
     platform.events.push_back(PointerMovedEvent{{700, 10}});
     frame(platform);
     inject_click(centre());
-    const json::JsonValue report = qa_end_click_tracking(input, 9, dir.path() / "app.log");
+    const json::JsonValue report = qa_end_click_tracking(input, 9, folder);
     EXPECT_EQ(report["clicked"], true) << "the person's pointer never reached the frame";
     EXPECT_EQ(report["dropped_platform_events"],
               json::JsonValue::array({"PointerMoved { pos: Pos2 { x: 700.0, y: 10.0 } }"}));

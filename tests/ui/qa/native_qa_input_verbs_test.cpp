@@ -384,7 +384,7 @@ TEST_F(QaInputVerbs, DragMayEndOnTheViewportEdgeButNotPastIt) {
 
     queue().clear();
     command.outcome.data.reset();
-    for (const auto [dx, dy] : {std::pair{401.0, 0.0}, std::pair{0.0, -301.0}}) {
+    for (const auto& [dx, dy] : {std::pair{401.0, 0.0}, std::pair{0.0, -301.0}}) {
         const auto r = qa_drag_viewport_in(cx, kViewport, {.point = state.camera.target, .dx = dx, .dy = dy});
         ASSERT_FALSE(r.has_value());
         EXPECT_EQ(r.error(), "drag_viewport: the drag would leave the viewport");

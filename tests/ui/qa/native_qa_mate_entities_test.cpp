@@ -9,6 +9,7 @@
 
 #include "mate_test_fixture.h"
 #include "ui/qa/native_qa_report.h"
+#include "ui/assembly/assembly_refresh.h"
 
 namespace cad::ui {
 namespace {

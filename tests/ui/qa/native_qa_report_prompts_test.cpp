@@ -200,6 +200,76 @@ TEST(QaStateReport, TheAssemblyMemberListsWhatThePanelShows) {
     EXPECT_EQ(panel["solve"], JsonValue({"Solved — fully constrained"}));
 }
 
+// The assembly member's lists and the mate form: components (named as the panel names them, two
+// of one name told apart), mates in their file form, the solve's lines joined, the draft while
+// the form is open, and interference hits under the names their rows give them.
+TEST(QaStateReport, TheAssemblyMemberDescribesComponentsMatesTheDraftAndHits) {
+    TempDir dir;
+    AppState state = test::test_app_state(dir);
+    state.editor_mode = EditorMode::Assembly;
+    state.assembly = new_assembly_document("Frame");
+    const ComponentId first = new_component_instance(state.assembly, "Bracket", RelativePath{"bracket.cadpart"});
+    const ComponentId second = new_component_instance(state.assembly, "Bracket", RelativePath{"bracket.cadpart"});
+    ComponentInstance& moved = *find_component(state.assembly, second);
+    moved.transform = Transform{{0, 0, std::sqrt(0.5), std::sqrt(0.5)}, {60, 0, 5}};
+    moved.fixed = true;
+    MateDef mate;
+    mate.id = MateId::new_id();
+    mate.name = "Distance1";
+    mate.kind = mate_kind::Distance{20};
+    mate.alignment = MateAlignment::AntiAligned;
+    mate.a = {first, EntityRef{MateEntityKind::Plane, "plane:a"}};
+    mate.b = {second, EntityRef{MateEntityKind::Plane, "plane:b"}};
+    state.assembly.mates.push_back(mate);
+
+    JsonValue report = qa_state_snapshot(state, {}, std::nullopt)["assembly"];
+    ASSERT_EQ(report["components"].size(), 2u);
+    const JsonValue& placed = report["components"][1];
+    EXPECT_EQ(placed["name"], "Bracket<2>");
+    EXPECT_EQ(report["components"][0]["name"], "Bracket<1>");
+    EXPECT_EQ(placed["id"], second.debug());
+    EXPECT_EQ(placed["fixed"], true);
+    EXPECT_EQ(placed["translation"], JsonValue({60.0, 0.0, 5.0}));
+    EXPECT_NEAR(placed["rotation_xyz_deg"][2].get<double>(), 90, 1e-9);
+    EXPECT_TRUE(placed["local_bounds_mm"].is_null()) << "no meshes loaded";
+    ASSERT_EQ(report["mates"].size(), 1u);
+    EXPECT_EQ(report["mates"][0], JsonValue({{"alignment", "anti_aligned"},
+                                             {"id", mate.id.debug()},
+                                             {"kind", {{"distance", 20.0}}},
+                                             {"name", "Distance1"},
+                                             {"suppressed", false},
+                                             {"value", 20.0}}));
+    EXPECT_EQ(report["diagnostics"], "No active mates.");
+    EXPECT_FALSE(report["mate_form_open"].get<bool>());
+    EXPECT_TRUE(report["mate_draft"].is_null());
+
+    AssemblySolveReport solved;
+    solved.outcome = solve_outcome::UnderConstrained{2};
+    solved.unresolved_names = {"Mate3"};
+    state.mate_solve_report = solved;
+    state.mate_editor.open = true;
+    state.mate_editor.component_a = first;
+    state.mate_editor.entity_a = EntityRef{MateEntityKind::Plane, "plane:a"};
+    state.mate_editor.kind = mate_kind::Coincident{};
+    const ComponentId gone = ComponentId::new_id();
+    const ComponentId nested = ComponentId::new_id();
+    state.interference.nested_owners[nested] = "Row / Seed";
+    state.interference.results = {Interference{first, gone, 1.5}, Interference{nested, second, 2}};
+    report = qa_state_snapshot(state, {}, std::nullopt)["assembly"];
+    EXPECT_EQ(report["diagnostics"], "Solved — 2 DOF remain\nSkipped: Mate3 (entity unavailable)");
+    EXPECT_TRUE(report["mate_form_open"].get<bool>());
+    EXPECT_EQ(report["mate_draft"], JsonValue({{"a", "Bracket<1> · (unresolved)"},
+                                               {"b", nullptr},
+                                               {"kind", "coincident"},
+                                               {"kind_explicit", false},
+                                               {"pick_filter", "All"}}));
+    const JsonValue& hits = report["interference"]["hits"];
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0]["a"], "Bracket<1>");
+    EXPECT_EQ(hits[0]["b"], gone.debug()) << "a component no longer there keeps its identifier text";
+    EXPECT_EQ(hits[1]["a"], "Row / Seed") << "a body inside a sub-assembly as its row names it";
+}
+
 TEST(QaStateReport, FeatureObjectsAndStatusNames) {
     FeatureNode node;
     node.name = "Cut1";

@@ -12,8 +12,8 @@
 
 #include "platform/atomic_file.h"
 #include "qa_verbs_fixture.h"
-#include "ui/state/app_files.h"
-#include "ui/state/close_prompts.h"
+#include "ui/shell/app_files.h"
+#include "ui/shell/close_prompts.h"
 #include "ui/kit/context.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/session_summaries.h"

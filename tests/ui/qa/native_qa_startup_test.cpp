@@ -1,8 +1,8 @@
 // The test mode's start-up: each refusal of the directory and of the fixture with its own text
 // and no lock file made; the privacy checks on a directory in the shared temporary root (mode
-// and owner); the claim and the configuration; the switches that are on only for "1"; the
-// per-user folders a run keeps inside its directory; and the fixture, recovery, parked-command
-// and dialog steps run on a real application state.
+// and owner, and the folders above it); the claim and the configuration; the switches that are
+// on only for "1"; the per-user folders a run keeps inside its directory; and the fixture,
+// recovery, parked-command and dialog steps run on a real application state.
 
 #include "ui/qa/native_qa.h"
 #include "ui/qa/native_qa_paths.h"
@@ -50,6 +50,10 @@ TEST_F(Startup, TheDirectoryIsRefusedWithItsOwnTextAndNotClaimed) {
     // A link to a private directory is judged by what it resolves to.
     const fs::path link = dir.path() / "link";
     fs::create_directory_symlink(open_dir, link);
+    // A private directory inside one that others may write could be swapped for theirs.
+    const fs::path inner = open_dir / "inner";
+    fs::create_directory(inner);
+    fs::permissions(inner, fs::perms::owner_all, fs::perm_options::replace);
 
     const std::pair<fs::path, std::string> rows[] = {
         {"relative/dir", "native UI QA directory must be absolute: relative/dir"},
@@ -60,6 +64,7 @@ TEST_F(Startup, TheDirectoryIsRefusedWithItsOwnTextAndNotClaimed) {
         {open_dir, "native UI QA directory must be private (mode 0700, owned by you): " + open_dir.string()},
         {group_dir, "native UI QA directory must be private (mode 0700, owned by you): " + group_dir.string()},
         {link, "native UI QA directory must be private (mode 0700, owned by you): " + open_dir.string()},
+        {inner, "native UI QA directory must be below folders only you can change: " + open_dir.string()},
         {full, "native UI QA directory must be newly created and empty: " + full.string()},
     };
     for (const auto& [path, text] : rows) {
@@ -67,7 +72,8 @@ TEST_F(Startup, TheDirectoryIsRefusedWithItsOwnTextAndNotClaimed) {
         ASSERT_FALSE(r) << path;
         EXPECT_EQ(r.error(), text);
     }
-    for (const fs::path& d : {open_dir, group_dir, full}) EXPECT_FALSE(fs::exists(d / ".native-ui-qa.lock")) << d;
+    for (const fs::path& d : {open_dir, group_dir, full, inner})
+        EXPECT_FALSE(fs::exists(d / ".native-ui-qa.lock")) << d;
 }
 
 TEST_F(Startup, TheSharedTemporaryRootItselfIsNeverPrivate) {
@@ -194,7 +200,8 @@ TEST_F(Fixture, WithoutAFixtureOnlyTheFirstBackupIsDiscardedAndDialogsMustBeArme
 
     auto seq = qa_open_fixture(state, config());
     ASSERT_TRUE(seq) << seq.error();
-    EXPECT_EQ(seq->dir, fs::canonical(qa()));
+    ASSERT_TRUE(seq->dir);
+    EXPECT_EQ(seq->dir->path(), fs::canonical(qa()));
     EXPECT_EQ(seq->requested, 0u);
     EXPECT_FALSE(state.recovery_candidate);
     EXPECT_EQ(state.recovery_queue.size(), 1u) << "the prompt still offers the second";

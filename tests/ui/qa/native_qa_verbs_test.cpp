@@ -15,6 +15,7 @@
 //   about the window's centre without a viewport node; normal_to with nothing selected.
 // The session verbs are in native_qa_session_verbs_test.cpp.
 #include "ui/qa/native_qa_verbs.h"
+#include "ui/state/document_session.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -24,8 +25,8 @@
 
 #include "platform/atomic_file.h"
 #include "qa_verbs_fixture.h"
-#include "ui/state/app_files.h"
-#include "ui/state/close_prompts.h"
+#include "ui/shell/app_files.h"
+#include "ui/shell/close_prompts.h"
 #include "ui/kit/context.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/session_summaries.h"

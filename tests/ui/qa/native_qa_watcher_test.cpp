@@ -1,5 +1,7 @@
 // The watch on the commands folder of a resting test-mode window, on a real folder: which names
-// wake the window and how often, and how soon after the driver renames its command in.
+// wake the window and how often, how soon after the driver renames its command in, and that an
+// answer the driver removes wakes it too (at once for the expected number, any other not before
+// the channel would list the folder again).
 
 #include "ui/qa/native_qa_watcher.h"
 
@@ -68,17 +70,19 @@ protected:
     cad::test::TempDir dir;
     fs::path commands = dir.path() / "commands";
     std::shared_ptr<WakeCounter> window = std::make_shared<WakeCounter>();
+    // The folder as the channel holds it.
+    std::shared_ptr<const QaFolder> held() const { return std::make_shared<const QaFolder>(*QaFolder::open(commands)); }
 };
 
 TEST_F(CommandWatch, WakesOnceForACommandNotRunYetAndOnlyWhileArmed) {
     drop("000001.json");
-    QaCommandWatcher watch(commands, window);
+    QaCommandWatcher watch(held(), window);
     // Nothing wakes a watch that was never armed.
     EXPECT_EQ(window->wait_beyond(0, 60ms), 0);
 
-    watch.arm({1});
-    // A command already run, an answer, a file still being written and other names are no reason.
     drop("000001.done.json");
+    watch.arm({1});
+    // A command already answered, a file still being written and other names are no reason.
     std::ofstream(commands / "000002.json.part") << "{";
     std::ofstream(commands / "notes.txt") << "x";
     EXPECT_EQ(window->wait_beyond(0, 60ms), 0);
@@ -91,8 +95,10 @@ TEST_F(CommandWatch, WakesOnceForACommandNotRunYetAndOnlyWhileArmed) {
     EXPECT_EQ(window->wait_beyond(1, 60ms), 1);
 
     // Armed again with a command already waiting, it wakes at once; disarmed, it stays quiet.
+    drop("000002.done.json");
     watch.arm({1, 2});
     EXPECT_EQ(window->wait_beyond(1, 2000ms), 2);
+    drop("000003.done.json");
     watch.arm({1, 2, 3});
     watch.disarm();
     drop("000004.json");
@@ -103,7 +109,7 @@ TEST_F(CommandWatch, WakesOnceForACommandNotRunYetAndOnlyWhileArmed) {
 // A command renamed in just after the watch listed the folder is seen when it appears, not at the
 // next listing: the ping of a resting window costs its frames, not the listing's interval (25 ms).
 TEST_F(CommandWatch, ACommandRenamedInWakesTheWindowAtOnce) {
-    QaCommandWatcher watch(commands, window);
+    QaCommandWatcher watch(held(), window);
     std::vector<double> delays_ms;
     std::set<std::uint64_t> known;
     for (std::uint64_t n = 1; n <= 5; ++n) {
@@ -117,6 +123,36 @@ TEST_F(CommandWatch, ACommandRenamedInWakesTheWindowAtOnce) {
     }
     std::ranges::sort(delays_ms);
     EXPECT_LT(delays_ms[2], 10.0) << "median of the wake delays, ms";
+}
+
+// The driver takes an answer back so that the command runs again from its file (the expected
+// number) or is answered again as a duplicate (an earlier one). Neither makes a new name.
+TEST_F(CommandWatch, ARemovedAnswerWakesTheWindowAsTheChannelWouldActOnIt) {
+    for (const char* name : {"000001.json", "000001.done.json", "000002.json", "000002.done.json"}) drop(name);
+    QaCommandWatcher watch(held(), window);
+    watch.arm({1, 2}, 3);
+    EXPECT_EQ(window->wait_beyond(0, 60ms), 0);
+
+    // Number 2's answer removed while 2 is expected again: it runs from its file, so at once.
+    watch.arm({1, 2}, 2);
+    fs::remove(commands / "000002.done.json");
+    EXPECT_EQ(window->wait_beyond(0, 2000ms), 1);
+    drop("000002.done.json");
+
+    // Number 1's answer removed while 3 is expected: only the channel's listing answers it, so the
+    // window is woken when that listing is due and not before.
+    const auto listing_from = Clock::now() + 300ms;
+    watch.arm({1, 2}, 3, listing_from);
+    fs::remove(commands / "000001.done.json");
+    EXPECT_EQ(window->wait_beyond(1, 150ms), 1) << "woken before the channel would list the folder";
+    EXPECT_EQ(window->wait_beyond(1, 2000ms), 2);
+    EXPECT_GE(window->last(), listing_from);
+    // An answer renamed away counts as removed.
+    drop("000001.done.json");
+    watch.arm({1, 2}, 2);
+    EXPECT_EQ(window->wait_beyond(2, 60ms), 2);
+    fs::rename(commands / "000002.done.json", dir.path() / "taken.json");
+    EXPECT_EQ(window->wait_beyond(2, 2000ms), 3);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
-#include "ui/state/autosave_bookkeeping.h"
+#include "ui/shell/autosave_bookkeeping.h"
 
 namespace cad::ui {
 namespace {

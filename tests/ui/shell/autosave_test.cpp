@@ -19,7 +19,7 @@
 #include "file_io/part_file.h"
 #include "support/log_capture.h"
 #include "ui/shell/autosave.h"
-#include "ui/state/autosave_bookkeeping.h"
+#include "ui/shell/autosave_bookkeeping.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {
@@ -182,8 +182,9 @@ std::vector<std::string> all_names(const fs::path& folder) {
 }
 
 // A pass, and start-up, remove the temporaries of writes whose process died, whatever backup,
-// keep list or index entry they were for; a temporary whose lock is held (a live write) stays,
-// and so does every file that is not a temporary.
+// keep list or index entry they were for, and the lock an instance was still taking when it died;
+// a temporary whose lock is held (a live write, an instance taking its lock) stays, and so does
+// every file that is not a temporary.
 TEST_F(Autosave, TemporariesOfDeadWritersGoAtStartUpAndAfterEachPass) {
     const fs::path folder = state.autosave_dir;
     const fs::path index = autosave_index_dir(folder);
@@ -191,9 +192,12 @@ TEST_F(Autosave, TemporariesOfDeadWritersGoAtStartUpAndAfterEachPass) {
         ".instance-4343-00000000000000ab.keep.tmp4343-2-00000000deadbeef",
         ".unsaved-3.cadpart.tmp4343-0-00000000deadbeef",
         ".unsaved-4.cadasm.tmp4343-1",
+        ".instance-4343-00000000000000ab.lock-new",
     };
-    const std::vector<std::string> others = {"unsaved-3.cadpart", ".notes.tmpx", "instance-4343.keep.tmp"};
-    const std::string live = ".unsaved-9.cadpart.tmp4444-0-0000000000000001";
+    const std::vector<std::string> others = {"unsaved-3.cadpart", ".notes.tmpx", "instance-4343.keep.tmp",
+                                             ".instance-4343.lock-new", ".instance-x-00000000000000ab.lock-new"};
+    const std::vector<std::string> live = {".unsaved-9.cadpart.tmp4444-0-0000000000000001",
+                                           ".instance-4444-00000000000000cd.lock-new"};
     const auto put = [&](const fs::path& path, const std::string& bytes) {
         return dir.write(path.lexically_relative(dir.path()).string(), bytes);
     };
@@ -203,13 +207,16 @@ TEST_F(Autosave, TemporariesOfDeadWritersGoAtStartUpAndAfterEachPass) {
     };
     plant();
     for (const std::string& name : others) put(folder / name, "keep");
-    const fs::path live_path = put(folder / live, "");
-    const int fd = ::open(live_path.c_str(), O_RDWR);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    std::vector<int> held;
+    for (const std::string& name : live) {
+        const fs::path path = put(folder / name, "");
+        held.push_back(::open(path.c_str(), O_RDWR));
+        ASSERT_GE(held.back(), 0);
+        ASSERT_EQ(::flock(held.back(), LOCK_EX | LOCK_NB), 0);
+    }
 
     std::vector<std::string> left = others;
-    left.push_back(live);
+    left.insert(left.end(), live.begin(), live.end());
     left.push_back(index.filename().string());
     std::sort(left.begin(), left.end());
 
@@ -223,9 +230,9 @@ TEST_F(Autosave, TemporariesOfDeadWritersGoAtStartUpAndAfterEachPass) {
     ASSERT_TRUE(written) << written.error();
     for (const std::string& name : dead) EXPECT_FALSE(fs::exists(folder / name)) << name;
     EXPECT_FALSE(fs::exists(index / ".0123abcd.tmp4343-5"));
-    EXPECT_TRUE(fs::exists(live_path));
+    for (const std::string& name : live) EXPECT_TRUE(fs::exists(folder / name)) << name;
     for (const std::string& name : others) EXPECT_TRUE(fs::exists(folder / name)) << name;
-    ::close(fd);
+    for (const int fd : held) ::close(fd);
 }
 
 // ---- pruning

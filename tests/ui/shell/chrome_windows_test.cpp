@@ -5,7 +5,7 @@
 // Options window saving each change at once and nothing when nothing changed, its interval row
 // (derived minutes, disabled with autosave off); Document Properties' units as one undo step;
 // and the three commands that open the windows.
-#include "ui/state/windows_and_dialogs.h"
+#include "ui/shell/windows_and_dialogs.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,8 @@
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/new_document_window.h"
+#include "ui/shell/new_document_window.h"
+#include "ui/state/new_document_choice.h"
 #include "ui/shell/options_window.h"
 #include "ui/kit/test_context.h"
 

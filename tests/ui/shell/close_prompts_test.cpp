@@ -8,7 +8,7 @@
 
 #include "app_fixture.h"
 #include "ui/shell/autosave.h"
-#include "ui/state/close_prompts.h"
+#include "ui/shell/close_prompts.h"
 #include "ui/state/document_tabs.h"
 #include "ui/kit/test_context.h"
 

@@ -12,13 +12,14 @@
 
 #include "app_fixture.h"
 #include "support/assembly_session.h"
-#include "ui/state/app_files.h"
-#include "ui/state/component_insert.h"
+#include "ui/shell/app_files.h"
+#include "ui/assembly/component_insert.h"
 #include "ui/state/document_tabs.h"
 #include "ui/shell/editing_banner.h"
 #include "ui/kit/font_setup.h"
-#include "ui/state/profile_commands.h"
-#include "ui/state/status_bar.h"
+#include "ui/part/profile_commands.h"
+#include "ui/shell/status_bar.h"
+#include "ui/kit/status_widgets.h"
 #include "ui/kit/test_context.h"
 
 namespace cad::ui {

@@ -29,7 +29,7 @@
 #include "ui/kit/font_setup.h"
 #include "ui/shell/home_page.h"
 #include "ui/kit/test_context.h"
-#include "ui/state/undo_redo.h"
+#include "ui/commands/undo_redo.h"
 #include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {

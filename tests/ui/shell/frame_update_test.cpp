@@ -1,4 +1,5 @@
 #include "ui/shell/frame_update.h"
+#include "ui/state/new_document_choice.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -20,6 +20,7 @@
 //   mode the rows are the assembly's and an edit is a step of the assembly's history;
 // - the Document Properties body names the document's units.
 #include "ui/shell/properties_panel.h"
+#include "ui/state/sketch_facts.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@
 #include "ui/shell/document_properties_window.h"
 #include "ui/state/edit_target.h"
 #include "ui/shell/frame_update.h"
-#include "ui/state/properties_sections.h"
+#include "ui/shell/properties_sections.h"
 #include "ui/state/status_texts.h"
 #include "ui/kit/test_context.h"
 

@@ -32,7 +32,7 @@ protected:
     std::size_t steps() { return state.part_history.undo_entries.size(); }
 };
 
-void in_panel(UiContext& ctx, const std::function<void()>& body) {
+void in_panel(UiContext& /*ctx*/, const std::function<void()>& body) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(400, 300));
     ImGui::Begin("properties", nullptr, ImGuiWindowFlags_NoSavedSettings);

@@ -338,9 +338,9 @@ TEST_F(RelationsPanelFrame, ParallelFromItsButtonListsTheNewRow) {
     EXPECT_EQ(last_label(), "delete relation");
 }
 
-TEST_F(RelationsPanelFrame, ALabelLongerThanItsRowEndsWithAnEllipsis) {
+TEST_F(RelationsPanelFrame, ALabelLongerThanItsRowGoesOnBelowInFull) {
     // "Coincident (start of Line ↔ position of Point)" in a panel as narrow as the window's own
-    // Properties panel: the row's text was cut by the row in mid-word ("…position of Poin").
+    // Properties panel: the row once showed "…position of…", and what it relates was lost.
     const SketchEntityId line = add(sketch::Line{{0, 0}, {10, 0}});
     const SketchEntityId point = add(sketch::Point{{0, 0}});
     sketch::add_constraint(sk(), sketch::Coincident{start(line), {point, PointRoleKind::Position}});
@@ -349,33 +349,36 @@ TEST_F(RelationsPanelFrame, ALabelLongerThanItsRowEndsWithAnEllipsis) {
         ImVec2 pos, uv;
     };
     std::vector<Vertex> drawn;
-    ImVec4 ellipsis;  // the glyph's U0, V0, U1, V1
+    ImVec2 dots;  // the ellipsis glyph's U0, V0
     ImVec2 white;
+    float line_height = 0;
     frame(230, [&] {
         const ImDrawList* list = ImGui::GetWindowDrawList();
         for (const ImDrawVert& v : list->VtxBuffer) drawn.push_back({v.pos, v.uv});
         const ImFontGlyph* g = ImGui::GetFont()->FindGlyphNoFallback(0x2026);
         ASSERT_NE(g, nullptr);
-        ellipsis = {g->U0, g->V0, g->U1, g->V1};
+        dots = {g->U0, g->V0};
         white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+        line_height = ImGui::GetTextLineHeight();
     });
     const AccessNode* row = nullptr;
     for (const AccessNode& n : ui.access().nodes())
         if (n.role == AccessRole::ListItem && n.label.starts_with("Coincident")) row = &n;
     ASSERT_TRUE(row && row->bounds);
-    const std::string& label = row->label;
     const AccessBounds& b = *row->bounds;
-    ASSERT_GT(ImGui::CalcTextSize(label.c_str()).x, b.right - b.left) << "the label is longer than its row";
+    ASSERT_GT(ImGui::CalcTextSize(row->label.c_str()).x, b.right - b.left) << "the label is longer than its row";
+    EXPECT_GT(b.bottom - b.top, 1.5f * line_height) << "the row takes a second line";
 
-    // The right end of the text drawn in the row: the last glyph is the ellipsis, whole.
-    const Vertex* last = nullptr;
+    // The glyphs drawn over the row's lines stay inside the row, and none is an ellipsis.
+    std::size_t glyph_corners = 0;
     for (const Vertex& v : drawn) {
-        if (v.pos.y < b.top || v.pos.y > b.bottom || v.pos.x < b.left || v.pos.x > b.right + 1) continue;
+        if (v.pos.y < b.top || v.pos.y > b.bottom || v.pos.x < b.left) continue;
         if (std::abs(v.uv.x - white.x) < 1e-6f && std::abs(v.uv.y - white.y) < 1e-6f) continue;
-        if (!last || v.pos.x > last->pos.x) last = &v;
+        EXPECT_FALSE(std::abs(v.uv.x - dots.x) < 1e-6f && std::abs(v.uv.y - dots.y) < 1e-6f) << "an ellipsis";
+        EXPECT_LE(v.pos.x, b.right + 1) << "a glyph past the row's edge";
+        ++glyph_corners;
     }
-    ASSERT_NE(last, nullptr) << "no text drawn in the row";
-    EXPECT_FLOAT_EQ(last->uv.x, ellipsis.z) << "the text ends in a letter cut by the row, not in an ellipsis";
+    EXPECT_GE(glyph_corners, 4u * 38u) << "the 38 letters and signs of the label are drawn";
 }
 
 TEST(OtherRelations, ListsWhatDoesNotApplyInItsOwnOrder) {

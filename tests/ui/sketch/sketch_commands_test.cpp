@@ -8,7 +8,6 @@
 //   waiting for the sketch takes over; Undo of the new sketch leaves sketch mode the same way;
 // - moving a sketch to another plane refuses in a fixed order and is one step when accepted;
 // - sketch and standard-plane visibility, 3D sketch entry, feature commits and the pick filter.
-#include "ui/state/sketch_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +15,18 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/sketch_draw_edits.h"
 #include "sketch/builders.h"
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
 #include "ui/part/offset_plane_window.h"
-#include "ui/state/sketch_mode_switch.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/undo_redo.h"
+#include "ui/sketch/sketch_commands.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/part/feature_commit.h"
+#include "ui/commands/undo_redo.h"
 
 namespace cad::ui {
 namespace {
@@ -371,6 +372,40 @@ TEST_F(SketchCommands, UndoingTheNewSketchLeavesSketchModeLikeExit) {
     EXPECT_TRUE(state.part.sketches.empty());
     EXPECT_EQ(state.camera.projection, Projection::Perspective);
     EXPECT_EQ(state.status_text, "Undo: active sketch was removed");
+}
+
+// A sketch made on entry and left as it was made (a refused first click draws nothing) is not
+// kept: the history goes back to before it, with nothing to redo. Drawn in, or opened from the
+// tree, a sketch stays however empty.
+TEST_F(SketchCommands, ASketchLeftAsItWasMadeIsNotKept) {
+    const std::size_t start = steps();
+    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{RefPlane::XY}));
+    exit_sketch(state);
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_TRUE(state.part.sketches.empty());
+    EXPECT_EQ(steps(), start);
+    EXPECT_TRUE(state.part_history.redo_entries.empty());
+    EXPECT_TRUE(state.selection.empty());
+    EXPECT_EQ(state.status_text, "Sketch1 was left empty and is not kept");
+
+    // Drawn and undone again, the sketch is as it was made.
+    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{RefPlane::XY}));
+    undo_add_point(state.part_history, state.part, *state.active_sketch, {3, 4}, {});
+    cmd_undo(state);
+    exit_sketch(state);
+    EXPECT_TRUE(state.part.sketches.empty());
+
+    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{RefPlane::XY}));
+    const SketchId drawn = *state.active_sketch;
+    undo_add_point(state.part_history, state.part, drawn, {3, 4}, {});
+    exit_sketch(state);
+    EXPECT_TRUE(state.part.sketches.contains(drawn));
+    EXPECT_EQ(steps(), start + 2);
+
+    const SketchId kept = add_sketch_named("Sketch9");
+    ASSERT_TRUE(edit_sketch_command(state, kept));
+    exit_sketch(state);
+    EXPECT_TRUE(state.part.sketches.contains(kept)) << "an empty sketch opened for editing stays";
 }
 
 TEST_F(SketchCommands, EditSketch) {

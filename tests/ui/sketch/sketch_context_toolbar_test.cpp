@@ -12,6 +12,7 @@
 //   the toolbar until the selection changes; held Shift hides it; a page in the left panel hides
 //   it.
 #include "ui/sketch/sketch_context_toolbar.h"
+#include "ui/sketch/sketch_tool_switch.h"
 
 #include <gtest/gtest.h>
 

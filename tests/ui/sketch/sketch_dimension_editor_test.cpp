@@ -2,14 +2,16 @@
 // value; bad input keeps the editor, its text and the reason; Escape closes only the editor; a
 // label click selects its dimension and a second click opens the editor; a dragged label lands
 // as one step and Escape puts it back; re-placing a dimension moves its label with Enter (its
-// own step, the value unchanged) and Cancel drops that move.
+// own step, the value unchanged) and Cancel drops that move; the shown value typed again is
+// applied.
 #include <gtest/gtest.h>
 
 #include "sketch_fixture.h"
-#include "ui/state/sketch_dimension_placement.h"
-#include "ui/state/sketch_input.h"
+#include "ui/sketch/sketch_dimension_placement.h"
+#include "ui/sketch/sketch_input.h"
 #include "ui/kit/test_context.h"
 #include "ui/view3d/viewport_panel.h"
+#include "ui/sketch/sketch_tool_switch.h"
 
 namespace cad::ui {
 namespace {
@@ -70,6 +72,27 @@ TEST_F(DimensionEditorFrames, TypingAndEnterSetTheValue) {
     EXPECT_NEAR(length(), 25, 1e-6);
     EXPECT_EQ(state.status_text.rfind("Dimension updated; the sketch is ", 0), 0u) << state.status_text;
     EXPECT_EQ(steps(), placed + 1);
+}
+
+// A line drawn a hair off 30 shows "30"; typing 30 over it sets 30, as any typed value does.
+TEST_F(DimensionEditorFrames, TheShownValueTypedAgainIsApplied) {
+    state.sketch_mode->dimensions.editor.reset();
+    const SketchEntityId other = add(sketch::Line{{0, 10}, {30.0000026, 10}});
+    dimension_tool_click(state, id, {15, 10}, 0.5, {});
+    dimension_tool_click(state, id, {15, 25}, 0.5, {});
+    ASSERT_TRUE(d().editor);
+    EXPECT_EQ(d().editor->text, "30");
+    frames(2);
+    ui.key(Key::A, Modifiers::with_ctrl());
+    frame();
+    ui.text("30");
+    frame();
+    ui.key(Key::Enter);
+    frames(2);
+    EXPECT_FALSE(d().editor);
+    const auto& g = std::get<sketch::Line>(sk().entities.at(other).geo);
+    EXPECT_EQ(norm(cad::operator-(g.end, g.start)), 30.0);
+    EXPECT_TRUE(state.status_text.starts_with("Dimension updated")) << state.status_text;
 }
 
 TEST_F(DimensionEditorFrames, BadInputKeepsTheEditorItsTextAndTheReason) {

@@ -8,7 +8,8 @@
 // - two parallel lines get their spacing and a Parallel relation; two lines at 30 degrees an
 //   angle; the picks and refusals of the second click;
 // - where the label click lies decides horizontal, vertical or aligned.
-#include "ui/state/sketch_dimension_placement.h"
+#include "ui/sketch/sketch_dimension_placement.h"
+#include "ui/sketch/sketch_tool_switch.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
 #include "sketch_fixture.h"
-#include "ui/state/sketch_dimension_values.h"
+#include "ui/sketch/sketch_dimension_values.h"
 
 namespace cad::ui {
 namespace {

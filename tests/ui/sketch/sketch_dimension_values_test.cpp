@@ -5,7 +5,7 @@
 // - an edit through the document: the rectangle of the user's path ends fully defined with an
 //   expression bound, an expression binds and a bare number unbinds, the same text again is
 //   unchanged, a refused edit records nothing, and a sketch that doubles zooms the view out.
-#include "ui/state/sketch_dimension_values.h"
+#include "ui/sketch/sketch_dimension_values.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
 #include "sketch_fixture.h"
-#include "ui/state/sketch_dimension_placement.h"
+#include "ui/sketch/sketch_dimension_placement.h"
 
 namespace cad::ui {
 namespace {

@@ -12,7 +12,7 @@
 // - cancelling, or a pick-filter change to Faces mid-drag, puts the sketch back exactly and
 //   records nothing;
 // - a drag of a 500-entity rectangle chain's free corner follows the pointer.
-#include "ui/state/sketch_drag.h"
+#include "ui/sketch/sketch_drag.h"
 
 #include <gtest/gtest.h>
 

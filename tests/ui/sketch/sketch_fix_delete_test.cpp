@@ -19,10 +19,10 @@
 #include "geometry/vertex_ref.h"
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
-#include "ui/state/command_predicates.h"
-#include "ui/state/delete_routing.h"
-#include "ui/state/sketch_input_steps.h"
-#include "ui/state/undo_redo.h"
+#include "ui/commands/command_predicates.h"
+#include "ui/commands/delete_routing.h"
+#include "ui/sketch/sketch_input_steps.h"
+#include "ui/commands/undo_redo.h"
 
 namespace cad::ui {
 namespace {

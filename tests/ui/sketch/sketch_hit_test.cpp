@@ -6,7 +6,7 @@
 // - the item pick: points before the curve they lie on, the Vertices and Faces filters, ties to
 //   the first id, a curve at exactly the tolerance not taken, Point entities never curve hits;
 // - the tolerance of 7 screen points and the click inside a rectangle, edges included.
-#include "ui/state/sketch_hit.h"
+#include "ui/sketch/sketch_hit.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 // - the double-click rule (0.3 s, the tolerance, the tools that chain), the anchor of each tool
 //   and the tools that snap;
 // - hover under a real pointer ray: the line lights, a point wins over it.
-#include "ui/state/sketch_input.h"
+#include "ui/sketch/sketch_input.h"
 
 #include <gtest/gtest.h>
 

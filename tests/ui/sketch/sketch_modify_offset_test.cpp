@@ -19,8 +19,8 @@
 #include "sketch_fixture.h"
 #include "ui/sketch/sketch_tool_panels.h"
 #include "ui/kit/test_context.h"
-#include "ui/view3d/viewport_panel.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {
 namespace {

@@ -23,7 +23,7 @@
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
 #include "ui/sketch/sketch_modify_hover.h"
-#include "ui/state/undo_redo.h"
+#include "ui/commands/undo_redo.h"
 
 namespace cad::ui {
 namespace {

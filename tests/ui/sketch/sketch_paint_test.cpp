@@ -4,7 +4,8 @@
 //   relations panel points at, hovered, hovered and selected, hovered while the Dimension tool is
 //   active (purple in either theme, even selected);
 // - the arrows of the motion picked under "Remaining freedom", one per point it moves;
-// - the origin marker and axes, the origin entity itself left out;
+// - the origin marker and axes, the origin entity itself left out, and the word "Origin" clear
+//   of the badges of the relations on it;
 // - curve flattening: 16 segments for a circle 2 pixels across, 512 for one of 1000 pixels, one
 //   segment per 4 pixels of a large arc, construction circles drawing every other segment;
 // - construction dashes of 5 units (0-5 and 10-12 of a 12-unit line, nothing under 1e-9), and
@@ -26,6 +27,7 @@
 
 #include "sketch/edit.h"
 #include "sketch/labels.h"
+#include "ui/sketch/sketch_badges.h"
 #include "sketch/solve_entry.h"
 #include "sketch_fixture.h"
 #include "ui/sketch/relations_panel_edits.h"
@@ -157,7 +159,14 @@ TEST_F(SketchPaint, OriginAxesAndMarker) {
     ASSERT_EQ(painter.all<R::RectFilled>().size(), 1u);
     EXPECT_EQ(painter.all<R::RectFilled>()[0].rect, (Rect{{196.5f, 96.5f}, {203.5f, 103.5f}}));
     ASSERT_EQ(painter.all<R::Text>().size(), 1u);
-    EXPECT_EQ(painter.all<R::Text>()[0].text, "Origin");
+    const R::Text word = painter.all<R::Text>()[0];
+    EXPECT_EQ(word.text, "Origin");
+    // Below and left of the marker, ending 8 points short of it: clear of the badge that a relation
+    // on the origin takes above and right of it.
+    EXPECT_EQ(word.pos, (Pos2{192, 107}));
+    EXPECT_EQ(word.align, TextAlign::RightTop);
+    const Pos2 badge = badge_centre({200, 100}, std::nullopt, 0, 1);
+    EXPECT_GT(badge.x - 8, word.pos.x) << "the badge starts right of the word's end";
     EXPECT_TRUE(painter.all<R::CircleFilled>().empty()) << "the origin point entity is the marker, not a dot";
 }
 

@@ -9,8 +9,8 @@
 #include "support/temp_dir.h"
 #include "document/history.h"
 #include "ui/sketch/sketch_prompts.h"
-#include "ui/state/status_bar.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/shell/status_bar.h"
 
 namespace cad::ui {
 namespace {

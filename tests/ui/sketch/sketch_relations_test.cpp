@@ -15,7 +15,7 @@
 #include "sketch/constraint_refs.h"
 #include "sketch/labels.h"
 #include "sketch_fixture.h"
-#include "ui/state/sketch_input_steps.h"
+#include "ui/sketch/sketch_input_steps.h"
 #include "ui/sketch/sketch_relations.h"
 
 namespace cad::ui {

@@ -18,6 +18,7 @@
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
 #include "sketch_fixture.h"
+#include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
@@ -92,9 +93,10 @@ TEST_F(SketchTransformTest, CommandsOpenTheirSessionOnAMovableSelection) {
     for (const Availability& c : cases) {
         state.sketch_mode->sketch_selection = c.selection;
         EXPECT_EQ(is_command_available(state, CommandKind::MoveEntities), c.available) << c.selection.size();
-        if (!c.available)
+        if (!c.available) {
             EXPECT_EQ(command_unavailable_reason(state, CommandKind::MoveEntities),
                       "Select transformable sketch entities first");
+        }
     }
 
     state.sketch_mode->sketch_selection = {free};

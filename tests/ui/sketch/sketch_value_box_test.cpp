@@ -1,6 +1,7 @@
 // The value box and its window:
 // - Enter applies while the field has the focus; a click elsewhere takes the focus and applies
 //   nothing; the error line shows only with an error; Apply and Cancel report themselves;
+// - a value typed over the same value is reported typed, though the text did not change;
 // - the window opens below the dimension's label, above it when there is no room below, centred
 //   without a label, and always inside the view.
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ protected:
 
     std::function<void(UiContext&)> body() {
         return [this](UiContext& ctx) {
-            request.changed = request.apply = request.cancel = false;
+            request.changed = request.typed = request.apply = request.cancel = false;
             ImGui::SetNextWindowPos(ImVec2(100, 100));
             ImGui::Begin("box", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
             sketch_value_box(request, ctx);
@@ -55,6 +56,30 @@ TEST_F(ValueBox, EnterAppliesOnlyWhileTheFieldHasTheFocus) {
     ui.key(Key::Enter);
     frame();
     EXPECT_FALSE(request.apply) << "Enter after the field lost the focus";
+}
+
+// A value typed over the same value changes no text, and is still typed: as keys into the
+// focused field (all of it in one frame) and as a value an assistive client sets.
+TEST_F(ValueBox, TypingTheShownValueIsTyping) {
+    request.value_text = "10";
+    request.focus_request = true;
+    frame();
+    frame();
+    ui.key(Key::A, Modifiers::with_ctrl());
+    frame();
+    EXPECT_FALSE(request.typed) << "selecting is not typing";
+    ui.text("10");
+    frame();
+    EXPECT_EQ(request.value_text, "10");
+    EXPECT_FALSE(request.changed);
+    EXPECT_TRUE(request.typed);
+    frame();
+    EXPECT_FALSE(request.typed) << "one frame's report";
+
+    ASSERT_TRUE(ui.request_set_value("Dimension value", "10"));
+    frame();
+    EXPECT_FALSE(request.changed);
+    EXPECT_TRUE(request.typed);
 }
 
 TEST_F(ValueBox, TheErrorLineShowsOnlyWithAnErrorAndTheButtonsReport) {

@@ -14,7 +14,7 @@
 //   follows it, Open reads one into an assembly tab, the close prompt saves it; an assembly
 //   opened after its part changed solves its mates on the part as it is now;
 // - session summaries and prepared answers; the palette's recent-file entries.
-#include "ui/state/app_files.h"
+#include "ui/shell/app_files.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +35,11 @@
 #include "ui/state/app_state.h"
 #include "ui/commands/command_availability.h"
 #include "ui/shell/autosave_writer.h"
-#include "ui/state/close_prompts.h"
+#include "ui/shell/close_prompts.h"
 #include "ui/commands/command_executor.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/session_summaries.h"
-#include "ui/state/templates.h"
+#include "ui/shell/templates.h"
 #include "ui/shell/window_title.h"
 #include "ui/state/drawing_mode_state.h"
 

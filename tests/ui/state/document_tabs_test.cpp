@@ -15,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_session.h"
+#include "ui/state/drawing_mode_state.h"
 #include "ui/worker_test_support.h"
 
 namespace cad::ui {
@@ -433,6 +434,24 @@ TEST_F(AppStateTest, NextDocumentNameCountsOnFromTheLargestNumberInUse) {
         }
         EXPECT_EQ(next_document_name(state, c.base), c.expected) << c.titles[0];
     }
+}
+
+// A tab shows its untitled drawing under the model's name: the drawing's own name counts too, so
+// that a second new drawing is not a second "Drawing1".
+TEST_F(AppStateTest, NextDocumentNameCountsTheTabsUntitledDrawings) {
+    AppState state = state_with_tabs(make_state(), 2);
+    EXPECT_EQ(next_document_name(state, "Drawing"), "Drawing1");
+    switch_to_tab(state, 0);
+    state.file_path = dir / "bracket.cadpart";  // the tab's title: "bracket"
+    state.drawing_mode->untitled_name = "Drawing1";
+    state.editor_mode = EditorMode::Drawing;
+    switch_to_tab(state, 1);
+    EXPECT_EQ(next_document_name(state, "Drawing"), "Drawing2");
+    state.stashed_drawing = std::make_unique<DrawingModeState>();
+    state.stashed_drawing->untitled_name = "Drawing4";
+    EXPECT_EQ(next_document_name(state, "Drawing"), "Drawing5") << "a drawing put aside keeps its name";
+    state.stashed_drawing->drawing_file_path = (dir / "Drawing4.caddraw").string();
+    EXPECT_EQ(next_document_name(state, "Drawing"), "Drawing2") << "a saved drawing goes by its file";
 }
 
 TEST_F(AppStateTest, RecoveryCandidatesAreOfferedFirstAndQueued) {

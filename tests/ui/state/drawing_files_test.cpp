@@ -11,24 +11,30 @@
 // - the drawing commands: tools need a sheet with views (Model View does not, and says what to
 //   do), Undo and Redo step the sheet history with their texts and stay silent without one,
 //   Return to Model asks first for a drawing that has a file.
-#include "ui/state/drawing_files.h"
+#include "ui/drawing/drawing_files.h"
+#include "ui/state/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 #include "file_io/drawing_file.h"
 #include "drawing/drawing_sheets.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "ui/state/app_files.h"
+#include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/shell/autosave.h"
 #include "ui/commands/command_executor.h"
 #include "ui/shell/crash_recovery.h"
 #include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_commands.h"
-#include "ui/state/drawing_undo.h"
-#include "ui/state/drawing_working_copy.h"
+#include "ui/drawing/drawing_undo.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/shell/window_title.h"
 
 namespace cad::ui {
@@ -76,6 +82,30 @@ protected:
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
     AppState state;
 };
+
+// The counted save takes the autosave lock and raises the generation only when the file was
+// written, so that a batch prepared before it gives way to it.
+TEST_F(DrawingFilesTest, ACountedDrawingSaveRaisesTheGenerationOnlyWhenItWrote) {
+    AutosaveGuard slot;
+    const fs::path p = dir.path() / "docs" / "counted.caddraw";
+    ASSERT_TRUE(save_drawing_counted(slot, one_view_drawing(), p));
+    EXPECT_EQ(slot.generation.load(), 1u);
+    EXPECT_TRUE(read_drawing_for_tab(p)) << "the file reads back";
+    EXPECT_FALSE(save_drawing_counted(slot, one_view_drawing(), dir.path() / "missing" / "x.caddraw"));
+    EXPECT_EQ(slot.generation.load(), 1u) << "a failed save counts nothing";
+    // While an autosave pass holds the lock, the save waits for it.
+    std::unique_lock held(slot.mutex);
+    std::atomic<bool> done = false;
+    std::thread saver([&] {
+        (void)save_drawing_counted(slot, one_view_drawing(), p);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(done.load());
+    held.unlock();
+    saver.join();
+    EXPECT_EQ(slot.generation.load(), 2u);
+}
 
 TEST_F(DrawingFilesTest, OpenGivesACleanDrawingTabTitledByItsFile) {
     const fs::path p = drawing_file("bracket");

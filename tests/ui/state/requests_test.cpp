@@ -16,7 +16,7 @@
 #include "support/counting_kernel.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
-#include "ui/state/cancel_command.h"
+#include "ui/commands/cancel_command.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/worker_results.h"
 #include "ui/worker_test_support.h"

@@ -12,6 +12,8 @@
 // - a rebuild whose tessellation fails leaves the body undrawn and unpickable, not drawn with
 //   the mesh of the rebuild before.
 #include "ui/state/selection.h"
+#include "ui/view3d/pick_candidates.h"
+#include "ui/view3d/box_selection.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/profile.h"
 #include "document/history.h"
+#include "sketch/builders.h"
 #include "support/counting_kernel.h"
 #include "support/fixed_ids.h"
 #include "support/top_view_camera.h"
@@ -28,6 +31,8 @@
 #include "ui/view3d/pointer_routing.h"
 #include "ui/view3d/reference_planes.h"
 #include "ui/state/requests.h"
+#include "ui/sketch/sketch_tool_switch.h"
+#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/viewport_panel.h"
 #include "ui/state/worker_results.h"
 #include "worker_test_support.h"
@@ -113,6 +118,30 @@ TEST_F(SelectionState, ClickStatusTexts) {
 
     EXPECT_EQ(selection_status_text(SelectionKind::Vertex), "Vertex selected");
     EXPECT_EQ(selection_status_text(SelectionKind::ReferencePlane), "Reference plane selected");
+}
+
+// Project Geometry says what each click did to the source it collects.
+TEST_F(SelectionState, ProjectGeometryClickStatusTexts) {
+    const SelectionItem a = face(1, 1), b = SelectionItem::edge(key_of(1), 2);
+    struct Step {
+        std::vector<SelectionItem> picked;
+        bool shift, ctrl, repairing;
+        std::size_t selected;
+        const char* status;
+    };
+    const Step steps[] = {
+        {{a}, false, false, false, 1, "Project Geometry: source selected; Apply when ready"},
+        {{b}, true, false, false, 2, "Project Geometry: source selected; Apply when ready"},
+        {{}, false, true, false, 2, "Project Geometry: source selected; Apply when ready"},
+        {{}, false, false, false, 0, "Project Geometry: selection cleared"},
+        {{b}, false, false, true, 1, "Project Geometry: source selected; Apply when ready"},
+        {{}, true, false, true, 0, "Reselect projected edge: selection cleared"},
+    };
+    for (const Step& s : steps) {
+        project_geometry_pick(state, s.picked, s.shift, s.ctrl, s.repairing);
+        EXPECT_EQ(state.selection.size(), s.selected) << s.status;
+        EXPECT_EQ(state.status_text, s.status);
+    }
 }
 
 TEST_F(SelectionState, ASelectionOpensThePropertiesPanelInPartMode) {
@@ -343,6 +372,23 @@ TEST_F(BlockPick, RoutingHoversClicksAndDrags) {
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_EQ(state.selection[0].kind, SelectionKind::Body);
     EXPECT_EQ(state.status_text, "Body selected");
+}
+
+// In a sketch, while Project Geometry runs, a click on the model is its source pick and says so;
+// outside it the click is an ordinary selection.
+TEST_F(BlockPick, ProjectGeometryTakesTheClicksOfItsSketch) {
+    const SketchId sketch =
+        add_sketch(state.part, SketchNode{"Sketch1", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
+    state.editor_mode = EditorMode::Sketch;
+    state.active_sketch = sketch;
+    begin_convert_entities(state, sketch);
+    const auto click = [&](Pos2 at) { route_part_pointer(state, instances, {.click = at, .view_size = {400, 200}}); };
+    click({200, 100});
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_EQ(state.status_text, "Project Geometry: source selected; Apply when ready");
+    click({20, 20});
+    EXPECT_TRUE(state.selection.empty());
+    EXPECT_EQ(state.status_text, "Project Geometry: selection cleared");
 }
 
 // The Top plane lies under the block's bottom face and reaches 200 mm (100 pixels) from the

@@ -8,7 +8,7 @@
 //   sketch back exactly, asks for one rebuild and adds no undo step; cancel_drag_edits only for a
 //   drag or a selection box; the reset keeps the tool;
 // - the segment counts of painted curves.
-#include "ui/state/sketch_mode_state.h"
+#include "ui/sketch/sketch_tool_switch.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
 #include "ui/commands/command_executor.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {

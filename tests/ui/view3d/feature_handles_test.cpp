@@ -2,7 +2,7 @@
 // extrusion, variable fillet radii, dimensions a kind does not have), the overlay hit test's
 // priorities, where the handles of a rebuilt block sit, the handle cache, and the value box a
 // handle opens in the display unit.
-#include "ui/view3d/feature_handles.h"
+#include "ui/part/feature_handles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
-#include "ui/state/feature_commit.h"
-#include "ui/state/feature_edit.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/feature_edit.h"
 #include "support/special_values.h"
 
 namespace cad::ui {

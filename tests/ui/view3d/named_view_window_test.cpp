@@ -12,7 +12,7 @@
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
-#include "ui/state/heads_up_toolbar.h"
+#include "ui/commands/heads_up_toolbar.h"
 #include "ui/view3d/named_views.h"
 #include "ui/view3d/normal_to.h"
 

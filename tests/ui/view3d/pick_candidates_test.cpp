@@ -1,4 +1,5 @@
-#include "ui/state/pick_candidates.h"
+#include "ui/view3d/pick_candidates.h"
+#include "ui/state/selection_item.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 //   Sketch without a hook returns to the part; the sized list is never less than 1 point high;
 // - the view cube stands in the part of the view the explorer leaves.
 #include "ui/view3d/reference_overlays.h"
+#include "ui/state/delete_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,11 @@
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
+#include "ui/commands/heads_up_toolbar.h"
 #include "ui/view3d/floating_bars.h"
 #include "ui/view3d/overlays.h"
-#include "ui/state/plane_drag.h"
-#include "ui/state/sketch_overlays.h"
+#include "ui/state/view_drag_state.h"
+#include "ui/sketch/sketch_overlays.h"
 
 namespace cad::ui {
 namespace {
@@ -280,6 +282,33 @@ TEST_F(OverlayState, TheViewCubeStandsInThePartTheExplorerLeaves) {
     // Where the cube stood before, its middle now lies right of it; the cube's own right
     // edge stays left of the rail.
     EXPECT_LT(view_cube_centre(uncovered)[0] + kViewCubeHalfSize * 1.2, uncovered.max.x);
+}
+
+// With the explorer open, its panel leaves a narrow part of the view: the toolbar stands at the
+// top centre of that part, as the cube stands at its right, so that neither covers the other.
+TEST_F(OverlayState, WithTheExplorerOpenTheToolbarLeavesTheCubeInSight) {
+    const Rect view{{0, 0}, {880, 720}};
+    const Rect uncovered{{0, 0}, {506, 720}};  // the rail and a 330-point panel along the right edge
+    const CubePoint c = view_cube_centre(uncovered);
+    const float r = static_cast<float>(kViewCubeHalfSize * 1.2);
+    const Rect cube{{static_cast<float>(c[0]) - r, static_cast<float>(c[1]) - r},
+                    {static_cast<float>(c[0]) + r, static_cast<float>(c[1]) + r}};
+    const Rect bar = heads_up_layout(uncovered, HeadsUpMenu::None, 0).bar_rect;
+    EXPECT_TRUE(bar.max.x < cube.min.x || bar.min.x > cube.max.x || bar.max.y < cube.min.y)
+        << "the toolbar lies over the cube";
+    // Centred on the whole view, the toolbar would cover the cube's top: there the pointer finds
+    // the cube.
+    const Rect centred = heads_up_layout(view, HeadsUpMenu::None, 0).bar_rect;
+    const Pos2 top{static_cast<float>(c[0]), centred.max.y - 2};
+    ASSERT_TRUE(centred.contains(top) && top.y > cube.min.y + 8) << "a point the centred toolbar would cover";
+    state.explorer.open = 1;
+    const ViewOverlayState early = view_overlays_early(state, view, top, false, false, uncovered);
+    EXPECT_TRUE(early.cube.takes_pointer());
+    EXPECT_FALSE(early.over_heads_up);
+    // With the explorer closed only its rail lies along the edge: the toolbar stays at the top
+    // centre of the whole view.
+    state.explorer.open = 0;
+    EXPECT_EQ(view_overlays_early(state, view, std::nullopt, false, false, uncovered).toolbar_area, view);
 }
 
 }  // namespace

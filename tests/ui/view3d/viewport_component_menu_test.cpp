@@ -11,8 +11,9 @@
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
 #include "support/assembly_session.h"
-#include "ui/state/component_commands.h"
-#include "ui/state/component_insert.h"
+#include "ui/assembly/component_commands.h"
+#include "ui/assembly/component_insert.h"
+#include "ui/assembly/component_view_menu.h"
 #include "ui/view3d/viewport_menus.h"
 
 namespace cad::ui {

@@ -6,13 +6,14 @@
 //   isolation is active;
 // - the face facts come from the last rebuild's topology.
 #include "ui/state/command_icon_ids.h"
-#include "ui/view3d/viewport_menus.h"
+#include "ui/assembly/component_view_menu.h"
 
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
+#include "ui/view3d/viewport_menus.h"
 
 namespace cad::ui {
 namespace {

@@ -213,6 +213,20 @@ TEST(ViewportTheme, ParameterBlockCarriesTheThemeColours) {
     EXPECT_EQ(viewport_theme(false).background_bottom, Color32::opaque(188, 195, 203));
 }
 
+// The click that picked the face a sketch was opened on is not the sketch tools' click too: it
+// was aimed before the view turned to the sketch.
+TEST(SketchInputResponse, APickThatOpenedTheSketchIsNotItsClick) {
+    ViewportResponse response;
+    response.hovered = true;
+    response.clicked = true;
+    response.pointer = Pos2{120, 80};
+    const ViewportResponse opened = sketch_input_response(response, true);
+    EXPECT_FALSE(opened.clicked);
+    EXPECT_TRUE(opened.hovered);
+    EXPECT_EQ(opened.pointer, response.pointer) << "the pointer still shows where the next centre goes";
+    EXPECT_TRUE(sketch_input_response(response, false).clicked);
+}
+
 class ViewportPanelFrames : public cad::test::TempDirTest {
 protected:
     void SetUp() override { app = ui::test::test_app(dir); }

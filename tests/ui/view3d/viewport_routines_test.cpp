@@ -3,7 +3,8 @@
 // built it; the selected flag), the alignment search (strictly within the tolerance, ties by x
 // then y), face correspondence at its tolerances, name runs, the test mode's click point and its
 // three refusals in order, and the sketch entity lookups.
-#include "ui/state/viewport_routines.h"
+#include "ui/state/selection.h"
+#include "ui/view3d/viewport_routines.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,9 @@ TEST(AlignmentCandidate, NearestStrictlyWithinTheToleranceTiesBySmallerXThenY) {
     for (const Case& c : cases) {
         const auto got = alignment_candidate(c.points, c.cursor, 0.5, c.along_x);
         ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.what;
-        if (got) EXPECT_EQ(*got, (AlignedPoint{*c.expected, c.along_x})) << c.what;
+        if (got) {
+            EXPECT_EQ(*got, (AlignedPoint{*c.expected, c.along_x})) << c.what;
+        }
     }
 }
 

@@ -4,7 +4,7 @@
 // hidden and counts the feature preview. The level of detail keeps the mesh inside the factor
 // of two either way, asks for one new tessellation outside it, and never while any background
 // job of the tab is in flight or pending, nor for a part without bodies.
-#include "ui/state/zoom_fit.h"
+#include "ui/view3d/zoom_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "document/bodies.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
-#include "ui/state/pick_candidates.h"
+#include "ui/state/selection_item.h"
 
 namespace cad::ui {
 namespace {

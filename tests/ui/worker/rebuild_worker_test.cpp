@@ -575,9 +575,16 @@ TEST(WorkerKernelStop, ALongPatternOnTheRealKernelStopsSoonAfterItsJobIs) {
             .sketch = add_sketch(part, SketchNode{"Hole", std::move(hole), plane_ref::Reference{RefPlane::XY}, false}),
             .distance = 1,
             .through_all = true});
-    insert_feature_node(
-        part, "CircularPattern1",
-        CircularPattern{.feature = seed, .axis_dir = {0, 0, 1}, .count = 500, .total_angle = 2 * std::numbers::pi});
+    insert_feature_node(part, "CircularPattern1",
+                        CircularPattern{.feature = seed,
+                                        .axis_origin = {},
+                                        .axis_dir = {0, 0, 1},
+                                        .count = 500,
+                                        .total_angle = 2 * std::numbers::pi,
+                                        .axis_ref = {},
+                                        .target_body = {},
+                                        .skipped = {},
+                                        .extra_features = {}});
 
     RebuildWorker worker = spawn_rebuild_worker(
         {kernel,

@@ -1,0 +1,133 @@
+#pragma once
+// The mates of the active assembly from the application's side: the Mate command that opens the
+// editor on the view's picks, Apply (the draft solved at once on a copy of the assembly and
+// committed as one undo step, or refused with the reason on the status line), Cancel, editing,
+// flipping and deleting a mate, re-solving every mate and Mate to Origin.
+//
+// Every command works on a copy of the assembly, solves the copy and only then hands it to the
+// assembly's undo history, so a refused or failed command leaves the document and the history
+// exactly as they were. Solver input is built afresh from the loaded component models at every
+// solve. UI thread only; nothing here raises an error: refusals are texts.
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembly/mate_entities.h"
+#include "assembly/mate_rules.h"
+#include "assembly/solve_driver.h"
+#include "document/assembly_doc.h"
+#include "geometry/kernel_values.h"
+#include "ui/state/mate_editor_state.h"
+#include "ui/assembly/mate_texts.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+// ---- names and kinds -------------------------------------------------------------------------
+
+// The kind's display label (mate_display_label) is one of the mate texts.
+// The kind's plain name, as new mates are named after it.
+std::string_view mate_kind_name(const MateKind& kind);
+// The kind's name followed by the first whole number from 1 that no mate bears ("Distance2").
+std::string unique_mate_name(std::span<const MateDef> mates, const MateKind& kind);
+// The kinds a pair of entity kinds can be mated with, the default first; Distance and Angle carry
+// `value`. Symmetric in its arguments.
+std::vector<MateKind> compatible_mate_kinds(MateEntityKind a, MateEntityKind b, double value);
+
+// -1 nothing could be solved (every active mate unresolved, or none), 0 solved with freedoms
+// left, 1 solved and fully constrained, 2 inconsistent.
+int mate_solve_status(const AssemblySolveReport& report);
+bool mate_solve_succeeded(const AssemblySolveReport& report);
+
+// ---- the models behind the components ---------------------------------------------------------
+
+// The kernel topology of each drawn body of a component, keyed as its `ComponentMesh::body`;
+// empty for a component without a loaded part model (a sub-assembly included).
+struct ComponentBodyTopology {
+    UuidBytes body{};
+    std::shared_ptr<const TopologyDescription> topology;
+};
+std::vector<ComponentBodyTopology> component_body_topologies(const AppState& state, const ComponentInstance& component);
+
+// The mate entities the component's model offers (model_mate_candidates), in its frame.
+std::vector<MateEntityGeometry> component_mate_entities(const AppState& state, const ComponentInstance& component);
+
+// One solver part per unsuppressed component, in document order.
+std::vector<SolverPart> mate_solver_parts(const AppState& state, const AssemblyDoc& assembly);
+AssemblySolveReport solve_assembly_mates(const AppState& state, const AssemblyDoc& assembly);
+AssemblySolveReport solve_mates_interactive(const AppState& state, const AssemblyDoc& assembly,
+                                            const InteractiveSolveFocus& focus);
+
+// Writes the report's placements into the assembly's free components where they moved (more
+// than 1e-9 mm, or a rotation other than q and -q), and the flexible poses where one of them
+// moved by the same measure (the inner poses that did not move keep their stored numbers). True
+// when anything was written.
+bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveReport& report);
+
+// ---- the editor ------------------------------------------------------------------------------
+
+// The draft's kind with its parameters taken from the value fields, and any kind with them.
+MateKind mate_draft_kind(const MateEditorState& draft);
+MateKind with_draft_values(MateKind kind, const MateEditorState& draft);
+// Opens a fresh editor on the picks collected in the view (`mate_entity_picks`, emptied).
+void cmd_begin_mate(AppState& state);
+// Apply: the draft solved at once and committed, or refused (status line and `mate_rejection`).
+void add_or_edit_mate(AppState& state);
+// Opens the editor if needed, fixes its kind and applies.
+void apply_mate_with_kind(AppState& state, const MateKind& kind);
+// Cancel: nothing unless the editor is open.
+void reset_mate_editor(AppState& state);
+// The stored refusal while the editor still holds the refused draft; null otherwise.
+const MateRejection* current_mate_rejection(const AppState& state);
+// Opens the editor on an existing mate; false with the reason in the viewport hint.
+bool edit_existing_mate(AppState& state, const MateId& id);
+// The editor's flip action on the draft; the refusal text, or none when the draft was flipped.
+std::optional<std::string> flip_edited_mate(AppState& state);
+// The flip action on any draft (the editor asks it of a copy to know whether Flip is possible):
+// gear, rack and pinion and screw toggle their sense flag; the others take the flip rule at the
+// sides' current sense. The refusal text, or none when `draft` was flipped.
+std::optional<std::string> flip_mate_reason(const AppState& state, MateEditorState& draft);
+// The sense of the draft's two sides at the components' current placements, which the flip
+// rule reads; none while a side's component or entity is not set.
+std::optional<MateSense> classify_draft_pair(const AppState& state, const MateEditorState& draft);
+
+// What solving the open draft gave, for the editor to show beside it. The solve runs on Apply;
+// until then there is nothing to show, and after a refusal the refused result stays until the
+// draft changes.
+struct MatePreview {
+    int status = -1;                       // as mate_solve_status
+    std::optional<ComponentId> thrown;     // what solving would throw far away
+    std::vector<std::string> conflicting;  // the conflicting mates' names
+    std::string draft_name;                // the draft's own name, left out of `conflicting`
+    std::vector<std::string> unavailable;  // the names of entities that did not resolve
+};
+// The preview of exactly the open draft: its live solve while that is current, else the refusal
+// of its last Apply; none when the draft is closed or has neither.
+std::optional<MatePreview> current_mate_preview(const AppState& state);
+// Brings the live solve of the open draft up to date (run every frame in assembly mode): while
+// the draft has a kind other than Width, Symmetric, Lock and Slot and both its components and
+// entities, the assembly is solved with it whenever the draft or the assembly's history changed;
+// otherwise the preview is dropped.
+void update_mate_preview(AppState& state);
+
+// ---- existing mates ---------------------------------------------------------------------------
+
+// The sense the two sides have at the components' current placements.
+MateSense mate_current_sense(const AppState& state, const MateKind& kind, const MateSide& a, const MateSide& b);
+MateSense mate_editor_current_sense(const AppState& state);
+// Why the mate cannot be flipped; none when it can (or does not exist).
+std::optional<std::string> flip_mate_direction(const AppState& state, const MateId& id);
+void flip_mate_command(AppState& state, const MateId& id);
+void delete_mate_command(AppState& state, const MateId& id);
+void solve_mates_command(AppState& state);
+void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& component);
+
+// The component Mate to Origin acts on when it is run from the command bar.
+std::optional<ComponentId> mate_origin_target(const AppState& state);
+
+}  // namespace cad::ui

@@ -1,0 +1,40 @@
+#pragma once
+// The one route of every deletion the user asks for: a request becomes a list of targets, the
+// targets are looked up and named, the user confirms them one at a time in "Confirm Delete"
+// (unless "Ask before deleting" is off), and the confirmed ones are deleted kind by kind, each
+// kind with its own undo step. The Delete command, the feature tree's rows and later the
+// assembly and drawing panels all enter here.
+//
+// UI thread only; a confirmation spans frames through `AppState::pending_delete`.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/state/delete_targets.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+// The sentence shown while Delete cannot run; none when it can.
+std::optional<std::string_view> delete_unavailable_reason_text(const AppState& state);
+
+// The Delete command.
+void cmd_delete_selection(AppState& state);
+
+// The common entry of every deletion request: names the targets that still exist and either
+// opens the confirmation or deletes at once. False when nothing was left to ask about, or a
+// confirmation is already open (the request is then dropped).
+bool collect_delete_candidates(AppState& state, std::span<const DeleteTarget> targets);
+
+// Carries out confirmed targets: the part items as one undo step, then the other kinds.
+void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targets, bool delete_absorbed,
+                            bool delete_children);
+
+// "delete feature", "delete sketch", "delete 3D sketch", or "delete {} items" for several.
+std::string part_delete_label(std::span<const DeleteTarget> part_targets);
+
+}  // namespace cad::ui

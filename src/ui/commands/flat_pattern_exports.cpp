@@ -1,0 +1,96 @@
+#include "ui/commands/flat_pattern_exports.h"
+
+#include <optional>
+#include <utility>
+
+#include "file_io/dxf_export.h"
+#include "file_io/file_kind.h"
+#include "drawing/flat_pattern_sheet.h"
+#include "file_io/pdf_export.h"
+#include "platform/atomic_file.h"
+#include "platform/dialog_request.h"
+#include "ui/drawing/drawing_bend_table_sheet.h"
+#include "ui/state/app_state.h"
+#include "ui/state/dialog_paths.h"
+#include "ui/part/flat_pattern_display.h"
+
+namespace cad::ui {
+
+namespace {
+
+enum class FlatExportFormat : std::uint8_t { Dxf, Pdf };
+
+std::optional<FlatExportFormat> flat_export_format(const std::filesystem::path& path, bool titled) {
+    if (has_extension_ignore_case(path, "dxf")) return FlatExportFormat::Dxf;
+    if (titled && has_extension_ignore_case(path, "pdf")) return FlatExportFormat::Pdf;
+    return std::nullopt;
+}
+
+// Both commands refuse before any dialog while the part has no cleanly rebuilt sheet body.
+bool refused(AppState& state) {
+    if (flattening_precondition(state)) return false;
+    state.status_text = std::string(kFlatPatternExportRefusal);
+    return true;
+}
+
+std::expected<void, std::string> write_titled_sheet(const AppState& state, const FlatPattern& pattern,
+                                                    const std::filesystem::path& path, FlatExportFormat format) {
+    auto titled = flat_pattern_bend_table_sheet(state.part, pattern, state.part.meta.name);
+    if (!titled) return std::unexpected(titled.error().to_string());
+    if (format == FlatExportFormat::Dxf) {
+        if (auto written = export_dxf_file(titled->sheet, path); !written)
+            return std::unexpected(written.error().to_string());
+        return {};
+    }
+    auto bytes = pdf_with_title_block(titled->sheet, titled->title_block, std::nullopt);
+    if (!bytes) return std::unexpected(bytes.error().to_string());
+    if (auto written = write_file_atomically(*bytes, path); !written) {
+        const CadError& e = written.error();
+        return std::unexpected("PDF export failed (" + path.string() +
+                               "): " + (e.kind() == CadError::Kind::Io ? e.text() : e.to_string()));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> export_flat_pattern(AppState& state, const std::filesystem::path& path, bool titled) {
+    const auto format = flat_export_format(path, titled);
+    if (!format)
+        return std::unexpected(std::string("Flat-pattern export requires a .dxf filename, or .pdf for a titled sheet"));
+    auto pattern = build_flat_pattern(state);
+    if (!pattern) return std::unexpected(pattern.error().to_string());
+    if (titled) return write_titled_sheet(state, *pattern, path, *format);
+    auto sheet = flat_pattern_drawing(*pattern);
+    if (!sheet) return std::unexpected(sheet.error().to_string());
+    if (auto written = export_drawing_dxf(*sheet, path); !written) return std::unexpected(written.error().to_string());
+    return {};
+}
+
+void write_flat_pattern_dxf(AppState& state, const std::filesystem::path& path) {
+    auto exported = export_flat_pattern(state, path, false);
+    state.status_text =
+        exported ? "Exported " + path.string() : "Flat-pattern DXF export failed: " + std::move(exported.error());
+}
+
+void cmd_export_flat_pattern_dxf(AppState& state) {
+    if (refused(state)) return;
+    platform::FileDialogRequest request;
+    platform::file_dialog_add_filter(request, "DXF", {"dxf"});
+    request.default_file_name = "flat-pattern.dxf";
+    if (const auto path = ask_save_path(state, std::move(request))) write_flat_pattern_dxf(state, *path);
+}
+
+void cmd_export_flat_pattern_sheet(AppState& state) {
+    if (refused(state)) return;
+    platform::FileDialogRequest request;
+    platform::file_dialog_add_filter(request, "DXF or PDF", {"dxf", "pdf"});
+    request.default_file_name = "flat-pattern.pdf";
+    const auto path = ask_save_path(state, std::move(request));
+    if (!path) return;
+    auto exported = export_flat_pattern(state, *path, true);
+    state.status_text = exported ? "Exported flat-pattern sheet " + path->string()
+                                 : "Flat-pattern sheet export failed: " + std::move(exported.error());
+}
+
+}  // namespace cad::ui

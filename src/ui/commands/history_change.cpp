@@ -1,0 +1,52 @@
+#include "ui/commands/history_change.h"
+
+#include <optional>
+
+#include "document/undo.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
+#include "ui/sketch/sketch_tool_switch.h"
+#include "ui/state/sketch_mode_state.h"
+#include "ui/commands/undo_redo.h"
+
+namespace cad::ui {
+
+namespace {
+
+// What a page, an edit or a command built on the part as it stood refers to a state that is
+// gone after the jump.
+void drop_command_states(AppState& state) {
+    cancel_feature_preview(state);
+    state.pm_command.reset();
+    state.feature_draft.reset();
+    state.feature_edit.reset();
+    if (auto& step = state.panel_edit.profile_step; step && step->saved_pick_filter) {
+        state.pick_filter = *step->saved_pick_filter;
+        step->saved_pick_filter.reset();
+    }
+}
+
+}  // namespace
+
+void apply_history_change(AppState& state, std::uint64_t position) {
+    if (state.editor_mode == EditorMode::Assembly) return;
+    const PartUndoStack& history = state.part_history;
+    const std::size_t undo_count = history.undo_entries.size();
+    const std::size_t total = undo_count + history.redo_entries.size();
+    if (position == undo_count || position > total) return;
+    if (command_blocks_operation(state, "History change")) return;
+
+    const std::optional<SketchContext> context = sketch_context(state);
+    cancel_transient_edits(state);
+    if (!step_history(state.part_history, state.part, static_cast<std::size_t>(position))) return;
+
+    drop_command_states(state);
+    state.selection.clear();
+    state.hovered.reset();
+    state.last_face_pick.reset();
+    request_rebuild(state);
+    state.status_text = "History position changed";
+    if (reset_after_undo_redo(state, context)) state.status_text = "History changed: active sketch was removed";
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,68 @@
+#pragma once
+// Whether the drawing of the live tab may still project from its source model: the checks every
+// command that cuts, projects or refreshes from the model runs first, answering the refusal it
+// shows instead of acting, and the Load source model command that makes a snapshot live again.
+//
+// A drawing is live exactly while `drawing_mode.source_mode` is set (0 part, 3 assembly): it was
+// made from the tab's own model, or Load source model proved the saved model unchanged and made
+// it the tab's. Otherwise it is a snapshot: its views are only what the file kept. The active
+// sheet's `source` record and `source_stale` flag say what the sheet was made from and whether
+// that model has changed since.
+//
+// UI thread; pure reads of the application state except the command and the configuration
+// hook. The availability rules call the checks every frame, so they only look at fields (the
+// identity check makes two paths absolute, without touching the disk for absolute ones).
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cad::ui {
+
+struct AppState;
+
+// A sheet whose standard views were projected by the older mirrored convention takes no new
+// projected or auxiliary view until it is re-projected.
+inline constexpr std::string_view kOlderProjectionRefusal =
+    "This sheet's views were projected by an older version (Top and Right mirrored, Front and Isometric seen from "
+    "the back). Use Refresh part on this sheet, or Refresh part to new sheet, to re-project it before adding views.";
+
+// Why nothing may be cut or projected from the drawing's source now; none when it may. The
+// refusals, first one wins: "Open a drawing first." outside drawing mode; the stale sheet; the
+// snapshot (with and without a recorded source); the sheet's source not being the tab's model;
+// the model still rebuilding or in error.
+std::optional<std::string> check_drawing_section_source(const AppState& state);
+// The same refusals as texts that live for the program, for the per-frame availability rules.
+std::optional<std::string_view> drawing_section_source_refusal_text(const AppState& state);
+// The section check, then the refusal of a sheet projected in the older mirrored form (new
+// projected and auxiliary views).
+std::optional<std::string> check_drawing_view_source(const AppState& state);
+bool drawing_section_source_ok(const AppState& state);
+// The active sheet's views were projected in the current (eye-framed) form: a sheet without
+// standard-view metadata, or with eye frames.
+bool drawing_views_current_projection(const AppState& state);
+
+// Steps 1 to 4 of the part's drawing readiness: no rebuild wanted or in flight, no active
+// feature failed (suppressed and rolled-back features do not count), no feature errors or
+// messages from the last rebuild, and no feature being created or edited.
+bool part_rebuilt_cleanly(const AppState& state);
+
+// A flat-pattern view may be placed: drawing mode on a live part that has a sheet-metal body and
+// result shapes from its last rebuild, which was clean (part_rebuilt_cleanly).
+bool flat_pattern_view_ready(const AppState& state);
+
+// Why the active sheet cannot be refreshed in place from its saved part: the reason of
+// drawing_refresh_unavailable_reason, then an exploded view on the sheet, then a BOM built from
+// an assembly or a balloon among the annotations. None when it can.
+std::optional<std::string> sheet_refresh_blocker(const AppState& state);
+
+// Why the views cannot be updated from the source now; none when they may.
+std::optional<std::string> drawing_source_not_ready_message(const AppState& state);
+
+// The command Load source model: the success report, or the refusal. A snapshot drawing whose
+// saved source is unchanged becomes live, either by moving into the tab that already has that
+// model open, or by loading the model into this tab beneath the drawing.
+std::expected<std::string, std::string> cmd_drawing_load_source_model(AppState& state);
+
+}  // namespace cad::ui

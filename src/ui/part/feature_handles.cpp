@@ -1,0 +1,433 @@
+#include "ui/part/feature_handles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+#include <utility>
+
+#include "document/history.h"
+#include "document/rebuild_planes.h"
+#include "features/edge_flange_eval.h"
+#include "geometry/contour.h"
+#include "geometry/reference_resolve.h"
+#include "sketch/profile_extract.h"
+#include "ui/state/app_state.h"
+#include "ui/state/mode_facts.h"
+#include "ui/part/feature_value_checks.h"
+#include "ui/part/hole_sizes.h"
+#include "ui/kit/page_text.h"
+#include "ui/view3d/plane_drag.h"
+#include "ui/state/requests.h"
+#include "cad_core/vec_checks.h"
+
+namespace cad::ui {
+
+using cad::operator+;
+using cad::operator-;
+using cad::operator*;
+
+namespace {
+
+double safe_magnitude(double value) {
+    if (!std::isfinite(value)) return kHandleMin;
+    return std::clamp(value, kHandleMin, kHandleMax);
+}
+
+// A unit vector, or none when it is too short or not finite.
+std::optional<Vec3> unit(const Vec3& v) {
+    if (!finite(v)) return std::nullopt;
+    const double sq = dot(v, v);
+    if (!(sq > 1e-12)) return std::nullopt;
+    return v * (1.0 / std::sqrt(sq));
+}
+
+// A hole's diameter (3) or depth (4): the bore of every form (a slot's width, a tapped hole's
+// drill), the depth of a blind form (a tapped hole's drill depth). A through form has no depth.
+bool set_hole_value(HoleKind& kind, std::uint8_t parameter, double value) {
+    return std::visit(
+        [&](auto& k) {
+            using K = std::decay_t<decltype(k)>;
+            if (parameter == 3) {
+                if constexpr (std::is_same_v<K, hole_kind::Tapped>) k.tap_drill = value;
+                else if constexpr (std::is_same_v<K, hole_kind::Slot>) k.width = value;
+                else k.diameter = value;
+                return true;
+            }
+            if (parameter != 4) return false;
+            if constexpr (std::is_same_v<K, hole_kind::Blind>) {
+                k.depth = value;
+                return true;
+            } else if constexpr (std::is_same_v<K, hole_kind::Tapped>) {
+                if (!k.drill_depth) return false;
+                k.drill_depth = value;
+                return true;
+            } else if constexpr (std::is_same_v<K, hole_kind::Counterbore> ||
+                                 std::is_same_v<K, hole_kind::Countersink> || std::is_same_v<K, hole_kind::Slot>) {
+                if (!k.depth_or_through) return false;
+                k.depth_or_through = value;
+                return true;
+            } else {
+                return false;
+            }
+        },
+        kind);
+}
+
+// The hole's bore and, for a form that stops in the material, its depth.
+std::pair<double, std::optional<double>> hole_values(const HoleKind& kind) {
+    return std::visit(
+        [](const auto& k) -> std::pair<double, std::optional<double>> {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, hole_kind::Tapped>) return {k.tap_drill, k.drill_depth};
+            else if constexpr (std::is_same_v<K, hole_kind::Slot>) return {k.width, k.depth_or_through};
+            else if constexpr (std::is_same_v<K, hole_kind::Blind>) return {k.diameter, k.depth};
+            else if constexpr (std::is_same_v<K, hole_kind::Counterbore> || std::is_same_v<K, hole_kind::Countersink>)
+                return {k.diameter, k.depth_or_through};
+            else return {k.diameter, std::nullopt};
+        },
+        kind);
+}
+
+const TopologyDescription* topology_of(const FeatureOutcomes& outcomes, const FeatureId& feature) {
+    const auto found = outcomes.find(feature);
+    if (found == outcomes.end() || !found->second.topology) return nullptr;
+    return found->second.topology.get();
+}
+
+const TopologyDescription* anchor_topology(const FeatureOutcomes& outcomes, const std::optional<FeatureId>& feature,
+                                           const GeometryRef* ref) {
+    if (feature) return topology_of(outcomes, *feature);
+    if (ref) return topology_of(outcomes, ref->owning_feature);
+    return nullptr;
+}
+
+bool blind_like(const ExtrudeEnd& end) {
+    return std::holds_alternative<extrude_end::Blind>(end) || std::holds_alternative<extrude_end::MidPlane>(end);
+}
+
+// The plane point the extrude handles start from: the centroid of the largest contour (the
+// later one of equal areas), or the mean of the contours the extrusion picked.
+template <class Extrude>
+void extrude_handles(const AppState& state, const Extrude& e, std::vector<FeatureHandle>& out) {
+    if (!blind_like(e.end)) return;
+    const auto node = state.part.sketches.find(e.sketch);
+    if (node == state.part.sketches.end()) return;
+    const auto plane = resolve_sketch_plane_spec(rebuild_plane_resolution(state), node->second);
+    if (!plane) return;
+    std::optional<Vec2> centre;
+    if (e.selected_contours && !e.selected_contours->empty()) {
+        Vec2 sum{0, 0};
+        for (const ContourFingerprint& f : *e.selected_contours) sum = sum + f.centroid;
+        centre = sum * (1.0 / static_cast<double>(e.selected_contours->size()));
+    } else {
+        const auto profile = sketch_profile(node->second.sketch, *plane);
+        if (!profile) return;
+        double best = -1.0;
+        for (const ContourFingerprint& f : profile_fingerprints(*profile)) {
+            if (std::abs(f.area) >= best) {
+                best = std::abs(f.area);
+                centre = f.centroid;
+            }
+        }
+    }
+    if (!centre) return;
+    const Vec3 origin = plane->to_3d(*centre);
+    const auto normal = unit(cross(plane->x_axis, plane->y_axis));
+    if (!normal || !finite(origin)) return;
+    const double signed_depth = e.reverse ? -e.distance : e.distance;
+    FeatureHandle first;
+    first.origin = origin;
+    first.direction = signed_depth < 0 ? *normal * -1.0 : *normal;
+    first.value = signed_depth;
+    first.min = -kHandleMax;
+    first.max = kHandleMax;
+    first.parameter = 0;
+    out.push_back(first);
+    if (e.direction_2 && blind_like(e.end_2)) {
+        FeatureHandle second;
+        second.origin = origin;
+        second.direction = e.reverse ? *normal : *normal * -1.0;
+        second.value = e.distance_2;
+        second.secondary = true;
+        second.parameter = 1;
+        out.push_back(second);
+    }
+}
+
+void anchored(std::vector<FeatureHandle>& out, const std::optional<HandleAnchor>& anchor, std::uint8_t parameter,
+              double value) {
+    if (!anchor) return;
+    FeatureHandle h;
+    h.origin = anchor->point;
+    h.direction = anchor->direction;
+    h.value = value;
+    h.parameter = parameter;
+    out.push_back(h);
+}
+
+const GeometryRef* first_edge_ref(const std::vector<GeometryRef>& refs) {
+    const auto it = std::ranges::find(refs, TopoKind::Edge, &GeometryRef::kind);
+    return it == refs.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+std::optional<FeatureDef> apply_handle_value(const FeatureDef& definition, std::uint8_t parameter, double value) {
+    FeatureDef def = definition;
+    const double magnitude = safe_magnitude(value);
+    const auto extrude = [&](auto& e) {
+        if (parameter == 0) {
+            const double signed_value = std::isfinite(value) ? std::clamp(value, -kHandleMax, kHandleMax) : kHandleMin;
+            e.reverse = signed_value < 0;
+            e.distance = safe_magnitude(std::abs(signed_value));
+        } else if (parameter == 1) {
+            e.distance_2 = magnitude;
+        } else {
+            return false;
+        }
+        return true;
+    };
+    bool set = false;
+    if (auto* boss = std::get_if<ExtrudeBoss>(&def)) set = extrude(*boss);
+    else if (auto* cut = std::get_if<ExtrudeCut>(&def)) set = extrude(*cut);
+    else if (auto* flange = std::get_if<EdgeFlange>(&def); flange && parameter == 2)
+        set = (flange->length_mm = magnitude, true);
+    else if (auto* hole = std::get_if<Hole>(&def)) {
+        set = set_hole_value(hole->kind, parameter, magnitude);
+        // A hole taken off its standard size forgets the size.
+        if (set && hole->wizard &&
+            hole_left_wizard_size(hole->kind, *hole->wizard, [](const HoleKind& current, const HoleWizardSpec& wizard) {
+                return hole_kind_for_spec(current, wizard, false);
+            }))
+            hole->wizard.reset();
+    } else if (auto* fillet = std::get_if<Fillet>(&def); fillet && parameter == 5) {
+        fillet->radius = magnitude;
+        if (fillet->per_edge_radii) std::ranges::fill(*fillet->per_edge_radii, magnitude);
+        set = true;
+    } else if (auto* face_fillet = std::get_if<FaceFillet>(&def); face_fillet && parameter == 5)
+        set = (face_fillet->radius = magnitude, true);
+    else if (auto* chamfer = std::get_if<Chamfer>(&def); chamfer && parameter == 6)
+        set = (chamfer->distance = magnitude, true);
+    else if (auto* shell = std::get_if<Shell>(&def); shell && parameter == 7)
+        set = (shell->thickness = magnitude, true);
+    if (!set) return std::nullopt;
+    return def;
+}
+
+std::optional<HandleAnchor> edge_anchor(const FeatureOutcomes& outcomes, const std::optional<FeatureId>& feature,
+                                        const GeometryRef* edge) {
+    const TopologyDescription* topology = anchor_topology(outcomes, feature, edge);
+    if (!topology || topology->edges.empty()) return std::nullopt;
+    std::size_t index = 0;
+    if (edge)
+        if (auto found = resolve_geometry_ref(*edge, *topology); found && *found < topology->edges.size())
+            index = *found;
+    const EdgeInfo& info = topology->edges[index];
+    if (info.faces.empty() || info.faces.front() >= topology->faces.size()) return std::nullopt;
+    const auto direction = unit(topology->faces[info.faces.front()].normal);
+    if (!direction || !finite(info.midpoint)) return std::nullopt;
+    return HandleAnchor{info.midpoint, *direction};
+}
+
+std::optional<HandleAnchor> face_anchor(const FeatureOutcomes& outcomes, const std::optional<FeatureId>& feature,
+                                        const GeometryRef* face) {
+    const TopologyDescription* topology = anchor_topology(outcomes, feature, face);
+    if (!topology || topology->faces.empty()) return std::nullopt;
+    std::size_t index = 0;
+    if (face)
+        if (auto found = resolve_geometry_ref(*face, *topology); found && *found < topology->faces.size())
+            index = *found;
+    const FaceInfo& info = topology->faces[index];
+    const auto direction = unit(info.normal);
+    if (!direction || !finite(info.centroid)) return std::nullopt;
+    return HandleAnchor{info.centroid, *direction};
+}
+
+std::optional<Vec3> hole_placement(const AppState& state, const FeatureId& hole, const SketchId& positions,
+                                   std::span<const SelectionItem> selection) {
+    const TopologyDescription* topology = topology_of(state.rebuild_result.feature_results, hole);
+    const auto sketch = state.part.sketches.find(positions);
+    for (const SelectionItem& item : selection) {
+        if (topology && FeatureId(item.id) == hole) {
+            if (item.kind == SelectionKind::Face && item.index < topology->faces.size())
+                return topology->faces[item.index].centroid;
+            if (item.kind == SelectionKind::Edge && item.index < topology->edges.size())
+                return topology->edges[item.index].midpoint;
+            if (item.kind == SelectionKind::Vertex && item.index < topology->vertices.size())
+                return topology->vertices[item.index];
+        }
+        if (item.kind != SelectionKind::SketchEntity || sketch == state.part.sketches.end() ||
+            SketchId(item.id) != positions)
+            continue;
+        const auto entity = sketch->second.sketch.entities.find(SketchEntityId(item.entity));
+        if (entity == sketch->second.sketch.entities.end()) continue;
+        std::optional<Vec2> at;
+        if (const auto* p = std::get_if<sketch::Point>(&entity->second.geo)) at = p->pos;
+        if (const auto* c = std::get_if<sketch::Circle>(&entity->second.geo)) at = c->center;
+        if (!at) continue;
+        const auto plane = resolve_sketch_plane_spec(rebuild_plane_resolution(state), sketch->second);
+        if (plane) return plane->to_3d(*at);
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The length handle sits at the middle of the flange's free end, where the build puts it, on the
+// edge as the body had it before the flange.
+void edge_flange_handle(const AppState& state, const EdgeFlange& flange, std::vector<FeatureHandle>& out) {
+    const TopologyDescription* topology = topology_of(state.rebuild_result.feature_results, flange.edge.owning_feature);
+    if (!topology) return;
+    const auto index = resolve_geometry_ref(flange.edge, *topology);
+    if (!index || *index >= topology->edges.size()) return;
+    const std::optional<SheetParams>& sheet = state.part.sheet_params;
+    const double thickness = sheet ? sheet->thickness_mm : 0.0;
+    const double radius = flange.options.radius_mm.value_or(sheet ? sheet->bend_radius_mm : 1.0);
+    const auto tip = edge_flange_tip(*topology, topology->edges[*index], flange, radius, thickness);
+    if (!tip) return;
+    anchored(out, HandleAnchor{.point = tip->point, .direction = tip->direction}, 2, flange.length_mm);
+}
+
+}  // namespace
+
+std::vector<FeatureHandle> feature_drag_handles(const AppState& state, const std::optional<FeatureId>& feature,
+                                                const FeatureDef& definition, const std::optional<Vec3>& hole) {
+    std::vector<FeatureHandle> out;
+    const FeatureOutcomes& outcomes = state.rebuild_result.feature_results;
+    if (const auto* boss = std::get_if<ExtrudeBoss>(&definition)) extrude_handles(state, *boss, out);
+    else if (const auto* cut = std::get_if<ExtrudeCut>(&definition)) extrude_handles(state, *cut, out);
+    else if (const auto* fillet = std::get_if<Fillet>(&definition))
+        anchored(out, edge_anchor(outcomes, feature, first_edge_ref(fillet->edges)), 5, fillet->radius);
+    else if (const auto* face_fillet = std::get_if<FaceFillet>(&definition))
+        anchored(
+            out,
+            face_anchor(outcomes, feature, face_fillet->face_set1.empty() ? nullptr : &face_fillet->face_set1.front()),
+            5, face_fillet->radius);
+    else if (const auto* chamfer = std::get_if<Chamfer>(&definition))
+        anchored(out, edge_anchor(outcomes, feature, first_edge_ref(chamfer->edges)), 6, chamfer->distance);
+    else if (const auto* flange = std::get_if<EdgeFlange>(&definition)) edge_flange_handle(state, *flange, out);
+    else if (const auto* shell = std::get_if<Shell>(&definition))
+        anchored(out, face_anchor(outcomes, feature, shell->faces.empty() ? nullptr : &shell->faces.front()), 7,
+                 shell->thickness);
+    else if (const auto* h = std::get_if<Hole>(&definition); h && hole && finite(*hole)) {
+        // The hole drills against its placement plane's normal.
+        Vec3 axis{0, 0, -1};
+        if (const auto node = state.part.sketches.find(h->sketch); node != state.part.sketches.end())
+            if (const auto plane = resolve_sketch_plane_spec(rebuild_plane_resolution(state), node->second))
+                if (const auto n = unit(cross(plane->x_axis, plane->y_axis))) axis = *n * -1.0;
+        const auto [bore, depth] = hole_values(h->kind);
+        FeatureHandle diameter;
+        diameter.origin = *hole;
+        diameter.direction = axis;
+        diameter.value = bore;
+        diameter.parameter = 3;
+        diameter.display = true;
+        out.push_back(diameter);
+        if (depth) {
+            FeatureHandle d = diameter;
+            d.value = *depth;
+            d.parameter = 4;
+            d.display = false;
+            d.secondary = true;
+            out.push_back(d);
+        }
+    }
+    return out;
+}
+
+std::optional<std::size_t> overlay_hit_test(std::span<const OverlayItem> items, Pos2 pointer) {
+    std::optional<std::size_t> best;
+    int best_priority = 0;
+    double best_distance = 0.0;
+    for (const OverlayItem& item : items) {
+        double distance = 0.0;
+        const double px = pointer.x, py = pointer.y;
+        if (item.shape == OverlayItem::Shape::Circle) {
+            distance = std::abs(std::hypot(px - item.a.x, py - item.a.y) - std::abs(static_cast<double>(item.radius)));
+        } else {
+            const double dx = item.b.x - item.a.x, dy = item.b.y - item.a.y;
+            const double sq = dx * dx + dy * dy;
+            if (sq <= 1e-12) {
+                distance = std::hypot(px - item.a.x, py - item.a.y);
+            } else {
+                const double t = std::clamp(((px - item.a.x) * dx + (py - item.a.y) * dy) / sq, 0.0, 1.0);
+                distance = std::hypot(px - (item.a.x + t * dx), py - (item.a.y + t * dy));
+            }
+        }
+        if (!(std::max(static_cast<double>(item.pick_radius), 0.0) >= distance)) continue;
+        if (!best || item.priority < best_priority || (item.priority == best_priority && distance < best_distance)) {
+            best = item.id;
+            best_priority = item.priority;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+std::optional<HandleSubject> handle_subject(const AppState& state) {
+    if (flat_pattern_shown(state)) return std::nullopt;
+    if (state.feature_drag && state.feature_drag->existing)
+        return HandleSubject{state.feature_drag->working, true, state.feature_drag->feature};
+    if (state.feature_draft) return HandleSubject{state.feature_draft->definition, false, {}};
+    // An open edit page holds its own working copy; a handle would write past it.
+    if (state.feature_edit) return std::nullopt;
+    if (state.selection.empty() || state.selection.front().kind != SelectionKind::Feature) return std::nullopt;
+    const FeatureNode* node = find_feature(state.part, FeatureId(state.selection.front().id));
+    if (!node) return std::nullopt;
+    return HandleSubject{node->def, true, node->id};
+}
+
+std::string handle_key(const AppState& state, const HandleSubject& subject) {
+    std::string key = feature_preview_key(state, subject.definition, PreviewTarget{subject.existing, subject.feature});
+    // A hole's handle follows the selection; the other kinds ignore it.
+    if (std::holds_alternative<Hole>(subject.definition)) {
+        for (const SelectionItem& item : state.selection) {
+            key += ':';
+            key += std::to_string(static_cast<int>(item.kind));
+            key += uuid_to_string(item.id);
+            key += '/';
+            key += std::to_string(item.index);
+            key += uuid_to_string(item.entity);
+        }
+    }
+    // The profile sketch may change without the definition changing; its edit bumps the revision.
+    key += ":rev=" + std::to_string(state.part_history.current_revision);
+    return key;
+}
+
+const std::vector<FeatureHandle>& feature_handles(AppState& state) {
+    FeatureHandleCache& cache = state.handle_cache;
+    const std::optional<HandleSubject> subject = handle_subject(state);
+    if (!subject) {
+        cache.valid = false;
+        cache.handles.clear();
+        return cache.handles;
+    }
+    const std::uint64_t generation = state.rebuild_generations.applied;
+    std::string key = handle_key(state, *subject);
+    if (cache.valid && cache.generation == generation && cache.key == key) return cache.handles;
+    std::optional<Vec3> hole;
+    // A new hole has no result yet: only a selected point of its positions sketch places it.
+    if (const auto* h = std::get_if<Hole>(&subject->definition))
+        hole = hole_placement(state, subject->existing ? subject->feature : FeatureId{}, h->sketch, state.selection);
+    cache.handles =
+        feature_drag_handles(state, subject->existing ? std::optional<FeatureId>(subject->feature) : std::nullopt,
+                             subject->definition, hole);
+    cache.valid = true;
+    cache.generation = generation;
+    cache.key = std::move(key);
+    return cache.handles;
+}
+
+void open_handle_value_entry(AppState& state, std::uint8_t dimension, double value_mm, float x, float y) {
+    std::optional<FeatureId> target;
+    if (!state.feature_draft) {
+        if (state.selection.empty() || state.selection.front().kind != SelectionKind::Feature) return;
+        target = FeatureId(state.selection.front().id);
+    }
+    const std::string text = format_number_trimmed(value_mm / mm_per_unit(state.part.units), 6);
+    state.dimension_edit = DimensionEditState{text, text, target, dimension, x, y};
+}
+
+}  // namespace cad::ui

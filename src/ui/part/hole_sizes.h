@@ -1,0 +1,84 @@
+#pragma once
+// The Hole Wizard's choices and what they turn into: the `HoleWizardState` the wizard pages edit
+// (standard, size, fit, thread series, hole type and every dimension), the standard sizes and
+// their words, the refill of the dimensions from a standard size, the `HoleKind` and
+// `HoleWizardSpec` a state stands for, the state that reproduces a stored hole, and the texts
+// that name a hole's size. Every thread, clearance, counterbore and countersink value comes from
+// the hole tables (features/hole_tables.h).
+// Pure computation, called on the UI thread by the wizard pages and the hole's edit page.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "document/feature_hole.h"
+#include "ui/state/hole_wizard_state.h"
+
+namespace cad::ui {
+
+// ---- standard words
+
+inline constexpr std::array<std::string_view, 13> kMetricSizeNames{"M1.6", "M2",  "M2.5", "M3",  "M4",  "M5", "M6",
+                                                                   "M8",   "M10", "M12",  "M14", "M16", "M20"};
+inline constexpr std::array<std::string_view, 15> kInchSizeNames{
+    "#0", "#2", "#4", "#6", "#8", "#10", "1/4", "5/16", "3/8", "7/16", "1/2", "5/8", "3/4", "7/8", "1"};
+inline constexpr std::array<std::string_view, 6> kPipeSizeNames{"1/8", "1/4", "3/8", "1/2", "3/4", "1"};
+inline constexpr std::array<std::string_view, 3> kHoleStandardNames{"ISO metric", "ANSI inch", "ANSI inch pipe (NPT)"};
+inline constexpr std::array<std::string_view, 3> kFitNames{"Close", "Normal", "Loose"};
+
+// The sizes of a standard, in index order.
+std::span<const std::string_view> hole_size_names(HoleStandard standard);
+std::string_view hole_standard_name(HoleStandard standard);
+std::string_view fit_name(ClearanceFit fit);
+// "Coarse"/"Fine" for ISO metric, "UNC"/"UNF" for ANSI inch, "NPT" for the pipe standard.
+std::string_view thread_series_word(HoleStandard standard, bool fine);
+// The size index the state holds for its own standard, and its name.
+std::uint8_t current_size_index(const HoleWizardState& state);
+std::string_view current_size_name(const HoleWizardState& state);
+// Whether a size offers a fine metric pitch (every ISO size but M1.6) or a UNC thread (every inch
+// size but #0).
+bool metric_size_has_fine(std::uint8_t size);
+bool inch_size_has_unc(std::uint8_t size);
+
+// ---- the standard values
+
+// Refills the diameter, counterbore, countersink and (pipe threads) thread and drill depths from
+// the standard size, the fit and the series; an unavailable series is switched first (M1.6 is
+// coarse only, #0 UNF only). A slot's recess follows the new values.
+void apply_standard_values(HoleWizardState& state);
+
+// "M6x1.0" and the like for a tapped hole; otherwise "{size} {fit} fit" while the diameter is the
+// standard's (within 1e-6 mm), else "Custom size".
+std::string hole_size_label(const HoleWizardState& state);
+
+// ---- between the state and a stored hole
+
+// The hole the state describes; the up-to-next flag turns a plain, counterbored or countersunk
+// hole into UpToNext with the matching recess.
+HoleKind hole_spec_from_ui(const HoleWizardState& state);
+// The standard size the state names.
+HoleWizardSpec wizard_spec_from_ui(const HoleWizardState& state);
+// That size only while the hole still is the standard hole it names.
+std::optional<HoleWizardSpec> hole_wizard_spec_from_ui(const HoleWizardState& state);
+// A state that reproduces the stored hole; a stored size name that matches no size leaves the
+// default index.
+HoleWizardState hole_wizard_state_from_hole(const HoleKind& kind, const std::optional<HoleWizardSpec>& wizard);
+// The hole the standard size defines for a hole shaped like `kind`, keeping its thread and drill depths
+// unless `reset_depths`; none when the size name is not one of the standard's.
+std::optional<HoleKind> hole_kind_for_spec(const HoleKind& kind, const HoleWizardSpec& wizard, bool reset_depths);
+// "Custom size" without a standard size; else "{standard} {size}" with " {fit} fit" and
+// " {series}" when the size has them.
+std::string hole_spec_text(const std::optional<HoleWizardSpec>& wizard);
+
+// ---- texts of the wizard
+
+// "{size text} {type word}": "custom-size" for a custom size, else the size name; "hole",
+// "counterbore", "countersink", "tapped hole" or "slot".
+std::string hole_description(const HoleWizardState& state);
+// "Hole Wizard: select a planar face for the {description}".
+std::string hole_wizard_face_prompt(const HoleWizardState& state);
+
+}  // namespace cad::ui

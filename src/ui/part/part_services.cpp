@@ -1,0 +1,42 @@
+#include "ui/part/part_services.h"
+
+#include <memory>
+
+#include "ui/part/part_viewport.h"
+#include "ui/sketch/sketch_part_services.h"
+#include "ui/part/part_commands.h"
+#include "ui/part/pm_boxes.h"
+#include "ui/part/profile_commands.h"
+#include "ui/part/sheet_metal_commands.h"
+
+namespace cad::ui {
+
+namespace {
+
+class PartSketchServices final : public SketchPartServices {
+public:
+    bool start_feature_preview(AppState& state, ProfileCommandKind kind, const SketchId& sketch) override {
+        return cad::ui::start_feature_preview(state, kind, sketch);
+    }
+    void begin_sketched_bend_side(AppState& state, const SketchId& sketch) override {
+        cad::ui::begin_sketched_bend_side(state, sketch);
+    }
+    void begin_jog_feature(AppState& state, const SketchId& sketch) override {
+        cad::ui::begin_jog_feature(state, sketch);
+    }
+    void set_selected_feature(AppState& state, const TreeKey& item, const SelectionItem& selection) override {
+        cad::ui::set_selected_feature(state, item, selection);
+    }
+    [[nodiscard]] std::optional<PickFilter> box_pick_filter(const AppState& state) const override {
+        return active_box_pick_filter(state);
+    }
+};
+
+}  // namespace
+
+void install_part_services() {
+    install_part_viewport_mode();
+    install_sketch_part_services(std::make_unique<PartSketchServices>());
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,90 @@
+#include "ui/part/part_viewport.h"
+
+#include <vector>
+
+#include "ui/part/view_handles.h"
+#include "ui/state/app_state.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/feature_edit.h"
+#include "ui/part/flat_pattern_display.h"
+#include "ui/part/part_commands.h"
+#include "ui/part/pm_boxes.h"
+#include "ui/part/pm_command.h"
+#include "ui/part/profile_commands.h"
+#include "ui/part/sheet_metal_commands.h"
+#include "ui/part/sheet_side_prompt.h"
+#include "ui/part/value_entry_popup.h"
+#include "ui/view3d/viewport_mode.h"
+
+namespace cad::ui {
+
+namespace {
+
+class PartViewportMode final : public ViewportMode {
+public:
+    // The value box of a feature handle, as the last frame left it.
+    void begin_frame(UiContext& ctx, AppState& state) override { handle_value_box(ctx, state); }
+
+    void prepare_display(AppState& state) override {
+        refresh_flat_pattern_display(state);
+        // A reference mesh's file is read, off the frame, the first time the mesh is shown.
+        forget_unused_reference_meshes(state);
+        for (const auto& [id, ref] : state.part.reference_meshes)
+            if (ref.visible) load_reference_mesh(state, id);
+    }
+
+    // The feature handles, after the section handle and a Ctrl-drag plane; a drag under way keeps
+    // its handle wherever the pointer goes until it is released.
+    bool pointer_step(ViewportFrame& frame, ViewportScene& /*scene*/) override {
+        AppState& state = frame.state;
+        handles_ = {};
+        const bool allowed =
+            !frame.held && !frame.busy &&
+            (state.feature_drag || (!frame.over_controls && !frame.over_explorer && !profile_feature_pending(state) &&
+                                    !state.measure_tool_active && !state.face_menu_item));
+        if (!allowed) {
+            state.hovered_handle = {};
+            return frame.held;
+        }
+        handles_ = feature_handles_step(state, frame.rect, frame.handles);
+        return handles_.holds_pointer;
+    }
+
+    void paint(ViewportFrame& frame, Painter& painter) override {
+        paint_feature_handles(frame.ctx, painter, frame.state, handles_);
+    }
+
+    void cancel_drags(AppState& state) override {
+        if (!state.feature_drag) return;
+        cancel_feature_drag(state);
+        state.status_text = "Feature drag cancelled";
+    }
+
+    bool box_takes_picks(AppState& state, std::span<const SelectionItem> items) override {
+        return apply_picks_to_selection_boxes(state, items);
+    }
+
+    bool command_takes_picks(AppState& state, std::span<const SelectionItem> items) override {
+        return apply_pm_command_picks(state, std::vector<SelectionItem>(items.begin(), items.end()));
+    }
+
+    void picked(AppState& state) override {
+        create_profile_sketch(state);
+        resume_sheet_metal_pick(state);
+    }
+
+    void face_clicked(AppState& state, const PickHit& hit) override { sheet_metal_side_prompt(state, hit); }
+
+    void add_feature(AppState& state, FeatureDef definition, std::string_view name) override {
+        cad::ui::add_feature(state, std::move(definition), name);
+    }
+
+private:
+    FeatureHandleFrame handles_;  // what the handles did this frame, for the paint that follows
+};
+
+}  // namespace
+
+void install_part_viewport_mode() { install_viewport_mode(EditorMode::Part, std::make_unique<PartViewportMode>()); }
+
+}  // namespace cad::ui

@@ -1,0 +1,136 @@
+#pragma once
+// The selection boxes of the feature pages: which boxes a feature kind has and in which order,
+// what each accepts, how a pick in the graphics area becomes an entry of the active box, how
+// entries are toggled, replaced and removed, the pick filter while a box is active and the prompt
+// for what is still missing.
+//
+// The boxes always act on the definition the page works on: the draft of a new feature, else the
+// working copy of the feature being edited; they never write the document. The only state of
+// their own is the active box byte in the application state, re-validated against the
+// definition at every use. The drawing of a box is in pm_widgets.h. UI thread only.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "cad_core/ids.h"
+#include "document/feature_def.h"
+#include "ui/state/selection_item.h"
+#include "ui/state/pm_box_ids.h"
+
+namespace cad::ui {
+
+struct AppState;
+class UiContext;
+
+// What a box accepts, which also decides its prompt and its refusals.
+enum class BoxClass : std::uint8_t {
+    EdgesOrFaces = 0,
+    Faces = 1,
+    Plane = 2,
+    PlanarFace = 3,
+    Vertex = 4,
+    StraightEdges = 5
+};
+
+// One entry of a box: a face, edge or vertex of a feature's rebuilt result with its hints, or,
+// in the Neutral Plane, a plane reference.
+struct BoxItem {
+    std::variant<GeometryRef, PlaneRef> entry;
+
+    [[nodiscard]] const GeometryRef* geometry() const { return std::get_if<GeometryRef>(&entry); }
+    [[nodiscard]] const PlaneRef* plane() const { return std::get_if<PlaneRef>(&entry); }
+};
+
+// The definition the boxes edit: the draft's, or the working copy of the edited feature.
+struct BoxTarget {
+    FeatureDef* definition = nullptr;
+    std::optional<FeatureId> edited;  // present while an existing feature is edited
+};
+
+// None outside part mode, with no draft or edit, or when the edited feature has left the history.
+std::optional<BoxTarget> selection_box_target(AppState& state);
+// The same for readers; the definition must not be changed through it.
+std::optional<BoxTarget> selection_box_target(const AppState& state);
+
+// The boxes of a definition in page order.
+std::vector<SelectionBox> selection_boxes_of(const FeatureDef& def);
+// "End face" ("End vertex" for Up To Vertex), "Items to Fillet", ...; the definition decides the
+// end boxes' form.
+std::string selection_box_title(const FeatureDef& def, SelectionBox box);
+BoxClass selection_box_class(const FeatureDef& def, SelectionBox box);
+// The prompt of a box class, shown in the empty box and used in refusals.
+std::string_view box_class_prompt(BoxClass cls);
+// Neutral Plane, the end references and Fixed Face hold one entry.
+bool is_single_entry_box(SelectionBox box);
+
+// A reference that names nothing (cleared end references and fixed faces).
+bool geometry_ref_is_set(const GeometryRef& ref);
+
+// The box's entries, in order (the Neutral Plane shows its implied plane when none was set).
+std::vector<BoxItem> selection_box_items(const FeatureDef& def, SelectionBox box);
+// The list itself when the definition is of the box's kind and the box holds a list.
+std::vector<GeometryRef>* box_item_list(FeatureDef& def, SelectionBox box);
+const std::vector<GeometryRef>* box_item_list(const FeatureDef& def, SelectionBox box);
+bool selection_box_is_empty(const FeatureDef& def, SelectionBox box);
+
+// The stored box when the definition has it, else the first empty box, else the first box.
+SelectionBox active_selection_box(const FeatureDef& def, SelectionBox stored);
+// Stores the box as active and shows its entries as the model selection.
+void activate_selection_box(AppState& state, const FeatureDef& def, SelectionBox box);
+void show_active_box_selection(AppState& state);
+// The filter the view must use while a box is active; none: the user's filter applies. Read
+// afresh by `effective_pick_filter`, so it never outlives the page that asked for it.
+std::optional<PickFilter> active_box_pick_filter(const AppState& state);
+bool has_active_selection_box(const AppState& state);
+
+// Checks one pick against a box and makes its entry, or says why not.
+std::expected<BoxItem, std::string> resolve_box_pick(const AppState& state, const BoxTarget& target, SelectionBox box,
+                                                     const SelectionItem& item);
+// Adds the entry, or removes it when already there (single boxes: clears it when equal, else
+// replaces); true when something was removed or cleared.
+bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBox box, const BoxItem& item);
+// The entry at `index` (and its per-edge radius); an index beyond the list does nothing.
+void remove_box_item(FeatureDef& def, SelectionBox box, std::size_t index);
+// The edges tangent propagation adds to `seeds` (edge indices of the body `owner` last rebuilt):
+// every edge of their chains but the seeds themselves, ascending, as references with their hints.
+// None without a rebuilt topology and mesh of `owner`.
+std::vector<GeometryRef> tangent_chain_refs(const AppState& state, const FeatureId& owner,
+                                            std::span<const std::uint32_t> seeds);
+void clear_selection_box(FeatureDef& def, SelectionBox box);
+// Feeds the picks to the active box; false when no box takes them (the view handles them).
+bool apply_picks_to_selection_boxes(AppState& state, std::span<const SelectionItem> picks);
+
+// Two entries name the same element: same kind and feature with hints within 1e-9, or both
+// resolving to places within 1e-6 and measures within 1e-6.
+bool same_box_item(const AppState& state, const GeometryRef& a, const GeometryRef& b);
+// The entry no longer names current geometry (or, while a feature is edited, a feature between
+// its own and the edited one removed it).
+bool box_item_is_stale(const AppState& state, const BoxTarget& target, const GeometryRef& ref);
+
+// What is still to be selected before the page can be accepted, or none.
+std::optional<std::string> missing_selection_prompt(const FeatureDef& def);
+// The status text is a prompt: it starts with "Select " or contains ": select ".
+bool is_selection_prompt(std::string_view text);
+
+// The implied neutral plane of a Draft that never had one set.
+PlaneRef plane_ref_from_direction(const Vec3& normal, const Vec3& origin);
+
+// One row of a box: the text and whether the entry is stale.
+struct BoxRow {
+    std::string label;
+    bool missing = false;
+    friend bool operator==(const BoxRow&, const BoxRow&) = default;
+};
+// "Face 1", "Edge 2", "Face 1 (all edges)" in the fillet and chamfer boxes, a plane's description.
+std::vector<BoxRow> selection_box_rows(const AppState& state, const BoxTarget& target, SelectionBox box);
+
+// Draws one box of the page and acts on its requests; true when the definition changed.
+bool selection_box_section(UiContext& ctx, AppState& state, const BoxTarget& target, SelectionBox box);
+
+}  // namespace cad::ui

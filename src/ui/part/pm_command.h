@@ -1,0 +1,58 @@
+#pragma once
+// The frame shared by the page commands (Revolve and Revolved Cut, Sweep, Loft, Mirror, Linear
+// and Circular Pattern, Plane, Axis). Each command is one `PmCommand` implementation holding its
+// own state (ui/state/page_command.h); the frame opens it (refusing while another feature activity
+// is open), draws its page in place of the feature tree, routes picks to it, keeps the live
+// preview in step with what it would build, and commits that with OK. UI thread only.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cad_core/units.h"
+#include "document/feature_def.h"
+#include "ui/state/feature_page_state.h"
+#include "ui/state/page_command.h"
+#include "ui/state/selection_item.h"
+
+namespace cad::ui {
+
+struct AppState;
+struct PartRebuildResult;
+class UiContext;
+
+// ---- the frame
+
+// Opens a command: refused while another feature activity is open ("{new}: finish or cancel the
+// active {activity} before starting another feature"), the command then discarded. Otherwise it
+// gets its default name (prefix and the next free number), becomes the open command, the preview
+// follows it at once, and the status line shows its opening prompt. `origin`: the part revision
+// to return to on Cancel, for a command opened on a profile sketch made for it.
+bool begin_pm_command(AppState& state, std::unique_ptr<PmCommand> command,
+                      std::optional<std::uint64_t> origin = std::nullopt);
+// The label of the activity that keeps a command from opening now, in the fixed order: the open
+// command, "profile command", "feature creation", "feature edit", "Edge Flange", "Miter Flange" or
+// "Hem"; none when nothing stands in the way.
+std::optional<std::string> pm_excluding_activity(const AppState& state);
+// Whether an activity that ends an open command is active: a profile command waiting for its
+// plane or sketch, a feature edit, Edge Flange waiting for its pick, Miter Flange or Hem pending.
+bool pm_command_displaced(const AppState& state);
+// Draws the open command's page between two preview syncs (the second previews what the page
+// changed in the same frame). Once per frame while a command is open.
+void show_pm_command_page(UiContext& ctx, AppState& state);
+// Hands picks to the open command in order; the last message any of them returns becomes the
+// status line. False when no command is open; true otherwise, also for no picks (the preview
+// still syncs).
+bool apply_pm_command_picks(AppState& state, const std::vector<SelectionItem>& items);
+std::expected<FeatureDef, std::string> finish_pm_command(const PmCommand& command, const PmPickContext& context);
+// Why OK cannot accept the open command now, or none (also with no command open): the command's
+// own message, the draft check's, the conversion check's, or "The feature fails to build: {}"
+// when the last preview of exactly this definition failed. The definition is not kept.
+std::optional<std::string> pm_feature_draft(const AppState& state);
+// The context every dispatch builds afresh.
+PmPickContext pm_pick_context(AppState& state);
+
+}  // namespace cad::ui

@@ -1,0 +1,62 @@
+#pragma once
+// The sheet-metal commands that work on an existing sheet body: Edge Flange, Miter Flange, Hem,
+// Jog and Sketched Bend wait for a straight boundary edge or a sketch with one bend line, then open
+// their page with default values; Base Flange opens its page on a profile sketch. Also the
+// bend-allowance override edit. UI thread only; refusals only write the status line and leave a
+// waiting command waiting.
+#include <optional>
+#include <vector>
+
+#include "cad_core/ids.h"
+#include "geometry/reference.h"
+
+namespace cad {
+struct Document;
+}
+
+namespace cad::ui {
+
+struct AppState;
+
+// The flange length a new Edge or Miter Flange starts with: the part's thickness plus the bend's
+// share of an outer-virtual-sharp length at 90 degrees, rounded up to whole millimetres, at
+// least 10 mm.
+double default_flange_length(const Document& part);
+// The sheet's Jog offset to start with: twice the bend radius plus the thickness plus 2 mm, or
+// 10 mm without sheet parameters.
+double default_jog_offset(const Document& part);
+
+// The first selected straight edge of a sheet-metal body, as a reference; all of them in
+// selection order.
+std::optional<GeometryRef> selected_sheet_edge(const AppState& state);
+std::vector<GeometryRef> selected_sheet_edges(const AppState& state);
+
+// Resumes the command waiting for a pick after the selection changed; true when a page opened.
+bool continue_pending_sheet_metal_command(AppState& state);
+// The viewport pick while Edge Flange waits for its edge; true when the page opened.
+bool begin_edge_flange_feature(AppState& state);
+// The viewport pick: hands the new selection to Edge Flange or the other waiting command; true
+// when a page opened.
+bool resume_sheet_metal_pick(AppState& state);
+
+void cmd_begin_base_flange(AppState& state);
+void cmd_begin_edge_flange(AppState& state);
+void cmd_begin_miter_flange(AppState& state);
+void cmd_begin_hem(AppState& state);
+void cmd_begin_jog(AppState& state);
+void cmd_begin_sketched_bend(AppState& state);
+
+// Opens the Edge Flange page on that edge with the starting values (90 degrees, the default
+// length, measured from the outer virtual sharp) and ends any waiting command.
+void open_edge_flange(AppState& state, GeometryRef edge);
+// Open the page of that kind on the sketch and end any waiting command.
+void base_flange_prompt(AppState& state, const SketchId& sketch);
+void begin_jog_feature(AppState& state, const SketchId& sketch);
+void begin_sketched_bend_side(AppState& state, const SketchId& sketch);
+
+// Sets (or, with none, clears) the allowance override of the feature's bend as one undo step.
+// Refused, with nothing recorded, for a value that is not finite or is negative, and for a feature
+// without a bend record.
+bool edit_bend_allowance_override(AppState& state, const FeatureId& feature, std::optional<double> override_mm);
+
+}  // namespace cad::ui

@@ -1,0 +1,132 @@
+#pragma once
+// Documents on disk from the application: Save, Save As, Open, Open Recent, New Part and New
+// Assembly, and the bookkeeping each of them owes the tab (its path, its saved revision, its
+// autosave backups, the recent-files list, the status line).
+//
+// Everything runs on the user-interface thread on the live tab (AppState is the live session).
+// A file is written only through the file layer's savers, which write through the atomic
+// writer, and only while holding the tab's autosave guard, so that a backup serialised before
+// the save is never written after it. A failed open or save leaves the tab as it was.
+//
+// Parts, assemblies and drawings are read and written here; a drawing opens into drawing mode
+// beside a fresh empty part (drawing_files.h holds its side of the open and the save).
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cad_core/error.h"
+#include "platform/user_files.h"
+#include "ui/state/app_state.h"
+
+namespace cad::ui {
+
+// ---- small routines --------------------------------------------------------------------------
+
+// The kind of document the tab edits: part, sketch and 3D-sketch modes edit the part.
+DocumentKind document_kind_of_mode(EditorMode mode);
+// By the extension alone (ASCII case ignored): caddraw a drawing, cadasm an assembly, anything
+// else (or none) a part.
+DocumentKind document_kind_of_path(const std::filesystem::path& path);
+// Exactly "caddraw" with ASCII letters compared without case.
+bool is_drawing_extension(std::string_view extension);
+// "Save As destination has no directory".
+CadError save_as_no_directory_error();
+
+// ---- saving ----------------------------------------------------------------------------------
+
+struct SaveError {
+    enum class Kind : std::uint8_t {
+        Io = 0,       // the path layer failed; the platform's text
+        Message = 1,  // a refusal with a fixed sentence
+        File = 2,     // the file layer's error text
+        Held = 3,     // another program changed the file: nothing written, the prompt asks
+    };
+    Kind kind = Kind::Message;
+    std::string text;
+    [[nodiscard]] const std::string& to_string() const { return text; }
+    friend bool operator==(const SaveError&, const SaveError&) = default;
+};
+
+// Writes the live document to `target` (made absolute against the current folder) and does the
+// bookkeeping of a successful save: backups, "Saved {path}", the last save, the tab's path, the
+// saved revision, the recent files. In assembly mode the assembly is written, else the part.
+// Refusals: "Save parts with the .cadpart extension; the selected native extension belongs to a
+// different document type" for a part given another kind's extension (and the same for an
+// assembly); "Save drawings with the .caddraw extension; model files are saved separately" for
+// a drawing given any other extension. A drawing's save says "Saved drawing {path}", becomes the
+// drawing's file and its baseline. A save over the tab's own file that another program changed
+// since the tab read or wrote it writes nothing: it is held ("Not saved: {path} was changed by
+// another program") and the "File Changed on Disk" prompt asks (file_on_disk.h).
+// With a window to wake, an assembly is written off the frame ("Saving {path}"), from a copy
+// taken now: the frame after the write does that bookkeeping, or reports the failure as below
+// (finish_assembly_save); a save asked for meanwhile waits for it first.
+std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target);
+// Once a frame: the bookkeeping of an assembly written off the frame, once the write is done
+// (true then); `wait` waits for it (the close prompt's Save, which must know the outcome).
+bool finish_assembly_save(AppState& state, bool wait = false);
+
+// The answer to "File Changed on Disk", on the tab it asked about (made active; a tab that is gone
+// or shows another kind of document now drops the question): Overwrite writes the tab's document
+// over the other program's file, Save As asks where to save it instead, Cancel leaves the file
+// ("Not saved: {path} keeps the other program's version"); Reload reads the file into the tab
+// ("Reloaded {path}"), Keep leaves the tab as it is ("Kept this tab's version of {path}"), and a
+// later save asks again.
+void resolve_file_changed_prompt(AppState& state, FileChangedChoice choice);
+
+// Save (Ctrl+S): to the tab's file (the drawing's own in drawing mode), or Save As while untitled. A failure shows
+// "Save failed: {}" and keeps it as the save failure; the document stays unsaved.
+void cmd_save_document(AppState& state);
+// Save As: the save dialog proposing "{title}.cadpart" (".cadasm" for an assembly, ".caddraw"
+// for a drawing, each dialog offering only its kind's filter), then write_document_to_path. A cancelled
+// dialog changes nothing; a dialog that cannot be shown says so.
+void cmd_save_document_as(AppState& state);
+
+// Puts the path first in the recent files and stores them; a failed store shows "Recent files
+// could not be saved: {}" and keeps the change in memory.
+void save_recent_files(AppState& state, const std::filesystem::path& path);
+
+// ---- opening ---------------------------------------------------------------------------------
+
+// Open: the open dialog with the three document filters, then open_or_activate_files.
+void cmd_open_document_dialog(AppState& state);
+// Open Recent: the entry at `index` (ignored past the end of the list).
+void cmd_open_recent(AppState& state, std::size_t index);
+// Activates the tab that already shows `path` ("Switched to {}"; when another program changed
+// the file since the tab read or wrote it, the "File Changed on Disk" prompt offers to reload
+// it), else prepares a tab, opens the file into it and returns to the previous tab when the open
+// failed.
+void open_or_activate_files(AppState& state, const std::filesystem::path& path, bool from_recent);
+// Loads the file into the live tab: "Open failed: {}" (or the Open Recent texts, which also
+// drop a missing file from the list) and no change on a failure; a clean titled tab, the recent
+// files and a recovery offer for a newer backup beside it on success. A .cadasm file opens as
+// an assembly: the tab is left in assembly mode with a fresh part beside the assembly.
+void open_document_file(AppState& state, const std::filesystem::path& path, bool from_recent);
+// Offers the backup beside a document for recovery when it is not older than the document.
+void find_newer_autosave_backup(AppState& state, const std::filesystem::path& document);
+
+// ---- new documents ---------------------------------------------------------------------------
+
+// Installs a freshly loaded part in the live tab: previews, picks and selection cleared, an empty
+// undo history, the last results and mesh caches dropped, a rebuild requested that fits the view.
+void reset_session_caches(AppState& state, Document part);
+// The live tab holds what is on disk, or nothing worth saving: saved revision current, its
+// backups of every kind deleted (except the one it was restored from), nothing to recover.
+void mark_session_clean(AppState& state);
+// The live tab becomes a new untitled, clean part named PartN (the first number no other tab
+// uses) in the default units, with its untitled backups deleted and "New part" in the status line.
+void reset_to_new_part(AppState& state);
+// New Part: reuses a blank live tab, else opens a new one.
+void cmd_new_part(AppState& state);
+// The live tab becomes a new untitled, clean assembly named AssemblyN (the next number after
+// those the open tabs' titles carry) beside a fresh "Part1", in assembly mode, with the tab's
+// backups of every kind deleted and "New assembly" in the status line.
+void start_new_assembly(AppState& state);
+// New Assembly: reuses a blank live tab, else opens a new one, then start_new_assembly.
+void cmd_new_assembly(AppState& state);
+
+}  // namespace cad::ui

@@ -1,0 +1,83 @@
+#include "ui/shell/wing_services.h"
+
+#include <memory>
+
+#include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_viewport.h"
+#include "ui/commands/commands_wing_services.h"
+#include "ui/drawing/drawing_tree.h"
+#include "ui/drawing/drawing_undo.h"
+#include "ui/part/feature_tree_panel.h"
+#include "ui/part/part_services.h"
+#include "ui/sketch/sketch_viewport.h"
+#include "ui/drawing/drawing_undo.h"
+#include "ui/shell/app_files.h"
+#include "ui/shell/autosave_bookkeeping.h"
+#include "ui/shell/templates.h"
+#include "ui/state/file_services.h"
+#include "ui/state/session_services.h"
+
+namespace cad::ui {
+
+namespace {
+
+// The state floor's questions about a session's documents, answered by the drawing and assembly
+// wings.
+class WingSessionServices final : public SessionServices {
+public:
+    [[nodiscard]] bool drawing_has_content(const DrawingModeState& drawing) const override {
+        return cad::ui::drawing_has_content(drawing);
+    }
+    bool check_part_cache_sources(AppState& state) override { return cad::ui::check_part_cache_sources(state); }
+};
+
+// The shell's files, for the commands and the modes below it.
+class ShellFileServices final : public FileServices {
+public:
+    void new_part(AppState& state) override { cmd_new_part(state); }
+    void new_assembly(AppState& state) override { cmd_new_assembly(state); }
+    void new_from_template(AppState& state, const std::filesystem::path& template_path) override {
+        cmd_new_from_template(state, template_path);
+    }
+    void open_document_dialog(AppState& state) override { cmd_open_document_dialog(state); }
+    void open_recent(AppState& state, std::size_t index) override { cmd_open_recent(state, index); }
+    void save_document(AppState& state) override { cmd_save_document(state); }
+    void save_document_as(AppState& state) override { cmd_save_document_as(state); }
+    void save_as_template(AppState& state) override { cmd_save_as_template(state); }
+    void open_or_activate_files(AppState& state, const std::filesystem::path& path, bool from_recent) override {
+        cad::ui::open_or_activate_files(state, path, from_recent);
+    }
+    void open_document_file(AppState& state, const std::filesystem::path& path, bool from_recent) override {
+        cad::ui::open_document_file(state, path, from_recent);
+    }
+    void reset_session_caches(AppState& state, Document part) override {
+        cad::ui::reset_session_caches(state, std::move(part));
+    }
+    void discard_autosave_backup(DocumentSession& session, const std::vector<DocumentKind>& kinds) override {
+        cad::ui::discard_autosave_backup(session, kinds);
+    }
+    void delete_document_autosave(const std::filesystem::path& document) override {
+        cad::ui::delete_document_autosave(document);
+    }
+    void forget_autosave_after_save(DocumentSession& session, DocumentKind kind,
+                                    const std::filesystem::path& saved_path) override {
+        cad::ui::forget_autosave_after_save(session, kind, saved_path);
+    }
+};
+
+}  // namespace
+
+void install_wing_services() {
+    install_commands_wing_services();
+    install_session_services(std::make_unique<WingSessionServices>());
+    install_file_services(std::make_unique<ShellFileServices>());
+    install_sketch_viewport_modes();
+    install_part_services();
+    install_assembly_viewport_mode();
+    // The left panel of assembly mode is its task panel, of drawing mode the drawing tree.
+    install_mode_tree_panel(EditorMode::Assembly, explode_steps_panel);
+    install_mode_tree_panel(EditorMode::Drawing, drawing_tree);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,204 @@
+#include "ui/sketch/sketch_tool_switch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <fmt/format.h>
+
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
+#include "ui/sketch/sketch_dimension_placement.h"
+#include "ui/sketch/sketch_dimension_values.h"
+#include "ui/sketch/sketch_drag.h"
+#include "ui/sketch/sketch_hit.h"
+#include "ui/sketch/sketch_input_steps.h"
+#include "ui/state/sketch_mode_state.h"
+#include "ui/sketch/sketch_tool_input.h"
+
+namespace cad::ui {
+
+namespace {
+
+using cad::operator+;
+using cad::operator-;
+using cad::operator*;
+
+constexpr std::string_view kDimensionPrompt = "Smart Dimension: select one entity, two points or centers, or two lines";
+
+// The point a selection item stands for when two items are dimensioned: a point item itself, the
+// centre of a circle or arc, the position of a point entity.
+std::optional<PointRef> dimension_point_of(const sketch::Sketch& sketch, const SketchSelectionItem& item) {
+    if (const PointRef* p = std::get_if<PointRef>(&item)) {
+        const auto it = sketch.entities.find(p->entity);
+        if (it == sketch.entities.end() || !sketch::entity_point_by_role(it->second.geo, p->role)) return std::nullopt;
+        return *p;
+    }
+    const SketchEntityId& id = std::get<SketchEntityId>(item);
+    const auto it = sketch.entities.find(id);
+    if (it == sketch.entities.end()) return std::nullopt;
+    const sketch::EntityGeo& geo = it->second.geo;
+    if (std::holds_alternative<sketch::Circle>(geo) || std::holds_alternative<sketch::Arc>(geo))
+        return PointRef{id, sketch::PointRoleKind::Center};
+    if (std::holds_alternative<sketch::Point>(geo)) return PointRef{id, sketch::PointRoleKind::Position};
+    return std::nullopt;
+}
+
+// Smart Dimension chosen with something selected: the measurement waits for its label click.
+void read_dimension_preselection(AppState& state) {
+    SketchModeState& m = *state.sketch_mode;
+    const sketch::Sketch* sketch = state.active_sketch ? find_part_sketch(state, *state.active_sketch) : nullptr;
+    const std::optional<DimensionTarget> target =
+        sketch ? preselected_dimension_target(*sketch, m.sketch_selection) : std::nullopt;
+    if (!target) {
+        state.status_text = std::string(kDimensionPrompt);
+        return;
+    }
+    if (m.sketch_selection.size() == 1) {
+        const SketchEntityId& id = std::get<SketchEntityId>(m.sketch_selection.front());
+        if (std::holds_alternative<sketch::Line>(sketch->entities.at(id).geo)) m.dimension_first_pick = id;
+    }
+    m.dimension_target = target;
+    state.status_text = "Smart Dimension: move the label, then click to place";
+    request_rebuild(state);
+}
+
+// Drops the points and chains of the creation tools, the two-click tool's first point and the
+// double-click memory; shared by cancelling and the reset.
+void clear_tool_input(AppState& state) {
+    SketchModeState& m = *state.sketch_mode;
+    m.box_select_active = 0;
+    m.drag_moved = false;
+    m.line_chain = {};
+    state.first_point.reset();
+    m.polyline_last_point.reset();
+    m.polyline_points.clear();
+    m.polyline_picks.clear();
+    m.spline_points.clear();
+    m.arc_points.clear();
+    m.ellipse_points.clear();
+    m.three_point_rect_points.clear();
+    m.conic_points.clear();
+    m.arc_chain.reset();
+    m.dimension_first_pick = std::monostate{};
+    m.dimension_target.reset();
+    m.anchor_points.clear();
+    m.last_click.reset();
+}
+
+}  // namespace
+
+bool in_transient_interaction(const AppState& state) {
+    const SketchModeState& m = *state.sketch_mode;
+    return state.first_point || m.drag_entities || m.sketch_snapshot || m.box_select_active != 0 ||
+           m.polyline_last_point || !m.polyline_points.empty() || !m.spline_points.empty() || !m.arc_points.empty() ||
+           !m.ellipse_points.empty() || !m.three_point_rect_points.empty() || !m.conic_points.empty() || m.arc_chain ||
+           m.line_chain.on || !std::holds_alternative<std::monostate>(m.dimension_first_pick) || m.dimension_target ||
+           m.dimensions.editor || m.dimensions.label_drag || modify_tool_in_progress(m.modify);
+}
+
+std::optional<DimensionTarget> preselected_dimension_target(const sketch::Sketch& sketch,
+                                                            const std::vector<SketchSelectionItem>& selection) {
+    if (selection.size() == 1) {
+        const SketchEntityId* id = std::get_if<SketchEntityId>(&selection.front());
+        return id ? entity_dimension_target(sketch, *id, std::nullopt) : std::nullopt;
+    }
+    if (selection.size() != 2) return std::nullopt;
+    const SketchEntityId* ea = std::get_if<SketchEntityId>(&selection[0]);
+    const SketchEntityId* eb = std::get_if<SketchEntityId>(&selection[1]);
+    if (ea && eb) {
+        if (auto target = line_pair_target(sketch, *ea, *eb)) return target;
+    }
+    const std::optional<PointRef> a = dimension_point_of(sketch, selection[0]);
+    const std::optional<PointRef> b = dimension_point_of(sketch, selection[1]);
+    // Equal references compare their Control index too, so two control points of one spline pass.
+    if (!a || !b || *a == *b) return std::nullopt;
+    return dimension_target::Points{*a, *b};
+}
+
+void set_active_sketch_tool(AppState& state, SketchTool tool) {
+    if (state.sketch_mode->project_geometry) sketch_steps::cancel_project_geometry_session(state);
+    if (tool == state.active_tool) {
+        if (tool != SketchTool::Dimension) return;
+        sketch_cancel_transient(state);
+    } else {
+        sketch_cancel_transient(state);
+        state.active_tool = tool;
+        if (tool != SketchTool::Dimension) return;
+    }
+    read_dimension_preselection(state);
+}
+
+bool cancel_transient_edits(AppState& state) {
+    const bool answer = in_transient_interaction(state);
+    const SketchModeState& m = *state.sketch_mode;
+    const bool dragged = m.drag_entities.has_value() && m.sketch_snapshot.has_value();
+    cancel_sketch_drag(state);  // the sketch as it was before the drag
+    if (dragged) request_rebuild(state);
+    end_dimension_interactions(state);
+    clear_tool_input(state);
+    end_modify_transients(state.sketch_mode->modify);
+    return answer;
+}
+
+bool sketch_cancel_transient(AppState& state) {
+    const bool answer = in_transient_interaction(state);
+    SketchModeState& m = *state.sketch_mode;
+    // What was drawn in another sketch than the one open now is dropped, never kept.
+    if (state.active_sketch && state.active_sketch == m.pending_sketch) {
+        const std::size_t polyline = m.polyline_points.size();
+        const std::size_t spline = m.spline_points.size();
+        if (polyline >= 2 || spline >= 2) finish_multi_click_tool(state, *state.active_sketch);
+        if (polyline >= 2) {
+            const std::size_t n = polyline - 1;
+            state.status_text = fmt::format("Polyline kept with {} segment{}", n, n == 1 ? "" : "s");
+        }
+        if (spline >= 2) state.status_text = "Spline kept through the points placed";
+    }
+    // Escape and a right click end a transform session as its Cancel button does.
+    if (m.modify.transform_session) state.status_text = "Transform canceled";
+    cancel_transient_edits(state);
+    return answer;
+}
+
+bool cancel_drag_edits(AppState& state) {
+    const SketchModeState& m = *state.sketch_mode;
+    if (!m.drag_entities && m.box_select_active == 0 && !m.modify.offset_session) return false;
+    cancel_transient_edits(state);
+    return true;
+}
+
+void begin_convert_entities(AppState& state, const SketchId& sketch) {
+    sketch_cancel_transient(state);
+    // Property-manager pages are not kept in the state yet: there is none to close.
+    state.sketch_mode->project_geometry = ProjectGeometrySession{sketch, 0, std::nullopt};
+    state.panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, false};
+    state.status_text = "Project Geometry: select model edges or faces, then Apply";
+}
+
+void begin_reselect_projected_edge(AppState& state, const SketchId& sketch, const SketchEntityId& projected) {
+    sketch_cancel_transient(state);
+    state.sketch_mode->project_geometry = ProjectGeometrySession{sketch, 1, projected};
+    state.panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, true};
+    state.selection.clear();
+    state.hovered.reset();
+    state.status_text = "Reselect projected edge: pick one replacement model edge, then Apply";
+}
+
+void reset_sketch_tool_state(AppState& state) {
+    SketchModeState& m = *state.sketch_mode;
+    clear_tool_input(state);
+    end_dimension_interactions(state);
+    m.dimensions.last_label_click.reset();
+    m.pending_sketch.reset();
+    m.hover.reset();
+    m.sketch_selection.clear();
+    m.selected_dimension.reset();
+    m.selected_relation.reset();
+    m.drag_entities.reset();
+    m.sketch_snapshot.reset();
+    m.box_select_start.reset();
+    end_modify_transients(m.modify);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,45 @@
+#include "ui/sketch/sketch_viewport.h"
+
+#include "ui/sketch/sketch_tool_switch.h"
+#include "ui/state/app_state.h"
+#include "ui/sketch/sketch3d_input.h"
+#include "ui/sketch/sketch_input.h"
+#include "ui/sketch/sketch_measures.h"
+#include "ui/sketch/sketch_overlays.h"
+#include "ui/view3d/viewport_mode.h"
+
+namespace cad::ui {
+
+namespace {
+
+class SketchViewportMode final : public ViewportMode {
+public:
+    void paint(ViewportFrame& frame, Painter& painter) override {
+        if (frame.state.active_sketch)
+            sketch_input(frame.ctx, painter, frame.rect, sketch_input_response(frame.response, frame.opened_sketch),
+                         frame.state, *frame.state.active_sketch);
+    }
+    void paint_overlays(Painter& painter, const Rect& view, const AppState& state) override {
+        draw_sketch_overlays(painter, view, state);
+    }
+    void cancel_drags(AppState& state) override { cancel_drag_edits(state); }
+    [[nodiscard]] std::vector<Vec2> fit_points(const AppState& state) const override {
+        return sketch_fit_points(state);
+    }
+};
+
+class Sketch3dViewportMode final : public ViewportMode {
+public:
+    void paint(ViewportFrame& frame, Painter& painter) override {
+        sketch3d_input(frame.ctx, painter, frame.rect, frame.response, frame.state, frame.escape);
+    }
+};
+
+}  // namespace
+
+void install_sketch_viewport_modes() {
+    install_viewport_mode(EditorMode::Sketch, std::make_unique<SketchViewportMode>());
+    install_viewport_mode(EditorMode::Sketch3d, std::make_unique<Sketch3dViewportMode>());
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,55 @@
+#include "ui/state/delete_targets.h"
+
+#include <algorithm>
+
+#include "document/history.h"
+#include "ui/state/app_state.h"
+
+namespace cad::ui {
+
+namespace {
+
+bool contains_target(std::span<const DeleteTarget> list, const DeleteTarget& t) {
+    return std::ranges::any_of(list, [&](const DeleteTarget& x) { return same_delete_target(x, t); });
+}
+
+}  // namespace
+
+bool same_delete_target(const DeleteTarget& a, const DeleteTarget& b) {
+    if (a.kind != b.kind) return false;
+    if (a.kind == DeleteTargetKind::DrawingView || a.kind == DeleteTargetKind::DrawingSheet) {
+        return a.number == b.number;
+    }
+    return a.id == b.id;
+}
+
+bool is_part_target(const DeleteTarget& target) {
+    return target.kind == DeleteTargetKind::Feature || target.kind == DeleteTargetKind::Sketch ||
+           target.kind == DeleteTargetKind::Sketch3d;
+}
+
+std::vector<DeleteTarget> part_delete_targets(const AppState& state) {
+    const Document& part = state.part;
+    std::vector<DeleteTarget> targets;
+    const auto add = [&](const DeleteTarget& t) {
+        if (!contains_target(targets, t)) targets.push_back(t);
+    };
+    for (const SelectionItem& item : state.selection) {
+        if (item.kind == SelectionKind::Sketch) {
+            const SketchId id(item.id);
+            if (part.sketches.contains(id)) add(DeleteTarget::sketch(id));
+            else if (part.sketches_3d.contains(id)) add(DeleteTarget::sketch_3d(id));
+        } else if (item.kind == SelectionKind::Feature) {
+            if (find_feature(part, FeatureId(item.id))) add(DeleteTarget::feature(FeatureId(item.id)));
+        }
+    }
+    return targets;
+}
+
+std::vector<DeleteTarget> tree_item_delete_targets(const AppState& state, const DeleteTarget& clicked) {
+    std::vector<DeleteTarget> selected = part_delete_targets(state);
+    if (selected.size() > 1 && contains_target(selected, clicked)) return selected;
+    return {clicked};
+}
+
+}  // namespace cad::ui

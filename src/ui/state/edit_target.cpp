@@ -1,0 +1,97 @@
+#include "ui/state/edit_target.h"
+
+#include "document/history.h"
+#include "ui/state/app_state.h"
+#include "ui/state/feature_tree_hold.h"
+
+namespace cad::ui {
+
+namespace {
+
+EditTarget plain(EditTargetKind kind, std::uint8_t byte = 0) { return {kind, {}, byte}; }
+
+std::optional<EditTarget> plane_pick_target(ProfileCommandKind kind) {
+    using K = EditTargetKind;
+    using P = ProfileCommandKind;
+    switch (kind) {
+        case P::Boss: return plain(K::ExtrudePlanePick, 0);
+        case P::Cut: return plain(K::ExtrudePlanePick, 1);
+        case P::HoleWizard: return plain(K::HoleFacePick);
+        case P::BaseFlange: return plain(K::BaseFlangePlanePick);
+        case P::Revolve: return plain(K::RevolvePlanePick, 0);
+        case P::RevolvedCut: return plain(K::RevolvePlanePick, 1);
+        case P::Sketch: return plain(K::SketchPlanePick);
+    }
+    return std::nullopt;
+}
+
+bool feature_exists(const AppState& state, const UuidBytes& id) {
+    return find_feature(state.part, FeatureId(id)) != nullptr;
+}
+
+}  // namespace
+
+bool tree_holds_feature(const FeatureTreeState& tree, const UuidBytes& feature) {
+    if (tree.rename_slot(RenameKind::Feature).id == feature) return true;
+    if (tree.drags.feature && tree.drags.feature->bytes() == feature) return true;
+    // A menu opens on the frame its request is read, while the row is still drawn.
+    return tree.context_menu_key && *tree.context_menu_key == TreeKey::feature(FeatureId(feature));
+}
+
+std::optional<EditTarget> current_edit_target(const AppState& state) {
+    using K = EditTargetKind;
+    const PanelEditState& e = state.panel_edit;
+    if (e.project_geometry) return EditTarget{K::ProjectGeometry, e.project_geometry->sketch.bytes(), 0};
+    if (e.command_page_title || state.pm_command) return plain(K::CommandPage);
+    if (state.feature_draft) return plain(K::FeaturePage);
+    if (e.edge_flange_waiting) return plain(K::EdgeFlangePick);
+    if (e.pending_sheet_metal) return plain(K::SheetMetalPick, static_cast<std::uint8_t>(*e.pending_sheet_metal));
+    if (e.profile_step) {
+        if (e.profile_step->waiting_for_pick()) {
+            if (auto t = plane_pick_target(e.profile_step->kind)) return t;
+        } else if (e.profile_step->kind == ProfileCommandKind::HoleWizard) {
+            return EditTarget{K::HolePositionSketch, e.profile_step->sketch.bytes(), 0};
+        }
+    }
+    if (state.feature_edit && feature_exists(state, state.feature_edit->feature.bytes()))
+        return EditTarget{K::FeatureEdit, state.feature_edit->feature.bytes(), 0};
+    const bool page_requested = e.page_requested && state.selection.size() == 1 &&
+                                state.selection.front().kind == SelectionKind::Feature &&
+                                state.selection.front().id == e.page_requested->bytes();
+    if ((state.edit_hooks.feature_pages || page_requested) && !state.selection.empty()) {
+        const SelectionItem& first = state.selection.front();
+        const bool dismissed =
+            e.properties_dismissed && e.dismissed_item && *e.dismissed_item == TreeKey{TreeKeyKind::Feature, first.id};
+        const bool just_accepted = e.last_accepted && e.last_accepted->bytes() == first.id;
+        if (first.kind == SelectionKind::Feature && feature_exists(state, first.id) && !just_accepted && !dismissed &&
+            !tree_holds_feature(state.tree, first.id))
+            return EditTarget{K::FeatureEdit, first.id, 0};
+    }
+    return std::nullopt;
+}
+
+bool edit_target_open(const AppState& state) {
+    return state.editor_mode != EditorMode::Assembly && current_edit_target(state).has_value();
+}
+
+bool edit_target_is_active_edit(const AppState& state, const EditTarget& target) {
+    if (target.kind != EditTargetKind::FeatureEdit) return true;
+    return state.feature_edit && state.feature_edit->feature.bytes() == target.id;
+}
+
+std::uint32_t KeyboardGate::bits() const {
+    return std::uint32_t{keyboard_focus} | std::uint32_t{plain_enter} << 8 | std::uint32_t{shortcuts_blocked} << 16 |
+           std::uint32_t{project_geometry_open} << 24;
+}
+
+bool hole_positions_mode(const AppState& state) {
+    const auto& step = state.panel_edit.profile_step;
+    return step && step->drawing() && step->kind == ProfileCommandKind::HoleWizard;
+}
+
+bool is_sketch_plane_pick(const PanelEditState& panel) {
+    return panel.profile_step && panel.profile_step->waiting_for_pick() &&
+           panel.profile_step->kind == ProfileCommandKind::Sketch;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,78 @@
+#pragma once
+// The open page command as the application state holds it: the `PmCommand` interface that each
+// page command (Revolve and Revolved Cut, Sweep, Loft, Mirror, Linear and Circular Pattern, Plane,
+// Axis) implements, the context its operations reach the model through, and the values a pattern
+// command leaves for the next. The part's frame of these commands opens, draws and commits them
+// (ui/part/pm_command.h). UI thread only.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cad_core/units.h"
+#include "document/feature_def.h"
+#include "ui/state/feature_page_state.h"
+#include "ui/state/selection_item.h"
+
+namespace cad::ui {
+
+struct AppState;
+struct PartRebuildResult;
+class UiContext;
+
+// What a pattern command leaves as the start values of the next one: its instance count and its
+// spacing (Linear, mm) or page angle (Circular, in the page's angle unit).
+struct PmPatternValues {
+    std::uint32_t count = 0;
+    double spacing_or_angle = 0;
+    bool equal_spacing = false;  // Circular: the angle is the total one
+};
+
+// What a command's operations receive to reach the model; built afresh for every dispatch.
+struct PmPickContext {
+    AppState& state;
+    const PartRebuildResult& results;
+    UnitSystem units = UnitSystem::Millimeters;
+};
+
+class PmCommand {
+public:
+    virtual ~PmCommand() = default;
+
+    [[nodiscard]] virtual PmCommandKind kind() const = 0;
+    // Shown in refusals and in "{} cancelled" ("Revolved Cut" for a cutting Revolve).
+    [[nodiscard]] virtual std::string display_name() const = 0;
+    // Makes the default feature name ("LinearPattern" without a space).
+    [[nodiscard]] virtual std::string name_prefix() const = 0;
+    [[nodiscard]] virtual std::string opening_prompt() const = 0;
+    // Applies one pick; a message (prompt or refusal) for the status line, or none.
+    virtual std::optional<std::string> apply_pick(const SelectionItem& item, PmPickContext& context) = 0;
+    // The feature the command would add, or what is missing or wrong.
+    [[nodiscard]] virtual std::expected<FeatureDef, std::string> finish(const PmPickContext& context) const = 0;
+    // Drops references that no longer resolve (deleted sketches, features, edges).
+    virtual void prune_references(PmPickContext& context) = 0;
+    // Takes page fields over from the current selection before the definition is built.
+    virtual void refresh_from_selection(AppState&) {}
+    // Draws the page and writes its changes back into the command.
+    virtual void page(UiContext& ctx, AppState& state) = 0;
+    // The pick filter the command asks of the graphics area now; none: no wish.
+    [[nodiscard]] virtual std::optional<PickFilter> pick_filter() const { return std::nullopt; }
+    // The values a committed pattern command leaves for the next one; none for other kinds.
+    [[nodiscard]] virtual std::optional<PmPatternValues> pattern_values() const { return std::nullopt; }
+};
+
+// The open command as the application state holds it.
+struct ActivePmCommand {
+    // The part revision from before a pending profile command made the sketch this command was
+    // opened on: Cancel returns the part to it.
+    std::optional<std::uint64_t> origin;
+    std::string feature_name;
+    std::unique_ptr<PmCommand> command;
+};
+
+// The filter the open command asks of the graphics area now; none without a command or wish.
+std::optional<PickFilter> pm_command_pick_filter(const AppState& state);
+
+}  // namespace cad::ui

@@ -1,0 +1,101 @@
+// Edit Part in the real program under test mode: a part edited inside its assembly is shown
+// where it sits among the other components. In the edited part's own coordinates the spacer and
+// the other occurrence of the same block are drawn around it; the occurrence shows the edit
+// before it is saved (the rollback bar moved above the block's extrusion empties both); a click
+// on another component is refused with the reason and selects nothing.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "block_part.h"
+#include "document/assembly_doc.h"
+#include "file_io/assembly_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::colour_difference;
+using test::Json;
+using test::ok;
+using test::pixel_at;
+using test::QaRun;
+using test::settled_state;
+using test::status_of;
+using test::window_point;
+
+// Two occurrences of the 120 x 80 x 40 block, "Left" at the origin and "Right" 200 along x,
+// and a red 60 x 60 x 20 "Spacer" 150 along y.
+fs::path save_assembly(const fs::path& dir) {
+    test::saved_block_part(dir);
+    test::saved_box_part(dir, "spacer.cadpart", 60, 60, 20);
+    AssemblyDoc assembly = new_assembly_document("Row");
+    const auto add = [&](const char* name, const char* file, Vec3 at) {
+        const ComponentId id = new_component_instance(assembly, name, RelativePath{file});
+        find_component(assembly, id)->transform.translation = at;
+        return find_component(assembly, id);
+    };
+    add("Left", "block.cadpart", {0, 0, 0});
+    add("Right", "block.cadpart", {200, 0, 0});
+    add("Spacer", "spacer.cadpart", {0, 150, 0})->appearance = Appearance{{0.85f, 0.1f, 0.1f}, 0.5f};
+    const fs::path path = dir / "row.cadasm";
+    EXPECT_TRUE(save_assembly_file(assembly, path));
+    return path;
+}
+
+TEST(EditInContextProgram, TheAssemblyIsDrawnAroundTheEditedPart) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path assembly = save_assembly(dir.path());
+    QaRun qa(dir, dir / "block.cadpart");
+    ASSERT_TRUE(test::show_assembly(qa, assembly, "isometric"));
+    ok(qa, "pick_world", {{"x", 200}, {"y", 0}, {"z", 40}});
+    const Json editing = ok(qa, "command", {{"name", "Edit Part"}});
+    ASSERT_EQ(status_of(editing), "Editing Right in context of row \u2014 Exit Edit Part to return");
+    ASSERT_EQ(settled_state(qa)["mode"], "Part");
+
+    // In Right's own coordinates Left lies 200 to the left and the spacer 200 left and 150 back:
+    // points on the blocks' +x faces, which the view shades dark, and on the spacer's top.
+    const auto part = window_point(qa, 60, 0, 20);
+    const auto left = window_point(qa, -140, 0, 20);
+    const auto spacer = window_point(qa, -200, 150, 20);
+    const auto shot = [&](const std::string& label) {
+        ok(qa, "hover_world", {{"x", -100}, {"y", -300}, {"z", 0}});  // away from every component
+        return test::screenshot_image(qa, label);
+    };
+    const test::PngImage shown = shot("editing");
+    const std::array<int, 3> red = pixel_at(shown, spacer);
+    EXPECT_GT(red[0], red[1] + 80) << "the spacer in its own colour";
+
+    // The other occurrence is the live edit: rolled back above the extrusion, neither block is
+    // drawn any more, while the spacer stays as it was.
+    ok(qa, "rollback_bar", {{"index", 0}});
+    const test::PngImage rolled = shot("rolled-back");
+    EXPECT_GT(colour_difference(pixel_at(shown, part), pixel_at(rolled, part)), 40) << "the edited part";
+    EXPECT_GT(colour_difference(pixel_at(shown, left), pixel_at(rolled, left)), 40)
+        << "the occurrence shows the unsaved edit";
+    EXPECT_LT(colour_difference(pixel_at(shown, spacer), pixel_at(rolled, spacer)), 10);
+    ok(qa, "rollback_bar");
+    settled_state(qa);
+
+    // A click on the spacer is refused, with what to do instead, also with the part's planes
+    // shown through it.
+    ok(qa, "command", {{"name", "Reference Planes"}});
+    const Json refused = ok(qa, "pick_world", {{"x", -200}, {"y", 150}, {"z", 20}});
+    EXPECT_EQ(status_of(refused),
+              "Spacer is another component: in-context references are not supported. Use a face, edge or plane of "
+              "Right (Exit Edit Part to work on Spacer)");
+    EXPECT_TRUE(settled_state(qa)["data"]["selection"]["items"].empty());
+    ok(qa, "quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

@@ -24,6 +24,53 @@ namespace {
 // From this many instances on, tools that meet are united before they meet the body.
 constexpr std::size_t kUnitedToolsFrom = 16;
 
+// Every instance's tool, in order, into `tools` (and their boxes, when asked), the job's progress
+// going from `from` to `to`; through cuts of the first instance's seed reach `through_depth` each
+// way when given. False, leaving what it made to `tools`, when one cannot be made or the job was
+// stopped.
+bool instance_tools(const FeatureBuildContext& context, const FeatureNode& node, ShapeHandle body,
+                    std::span<const PatternInstance> instances, SeedCache& seeds, std::optional<double> through_depth,
+                    double from, double to, OwnedShapes& tools, std::vector<ShapeBounds>* boxes) {
+    if (boxes) boxes->reserve(instances.size());
+    for (std::size_t k = 0; k < instances.size(); ++k) {
+        const PatternInstance& instance = instances[k];
+        if (job_cancelled()) return false;
+        const double step = (to - from) / instances.size();
+        const ProgressShare share(from + step * k, from + step * (k + 1));
+        const bool one_length = through_depth && instance.seed == instances.front().seed;
+        auto tool = seed_tool(context, node, *seeds.get(instance.seed), body, instance.placement,
+                              one_length ? through_depth : std::nullopt);
+        if (!tool) return false;
+        tools.add(*tool);
+        if (!boxes) continue;
+        auto box = context.kernel.conservative_bounds(*tool);
+        if (!box) return false;
+        boxes->push_back(*box);
+    }
+    return true;
+}
+
+// The body less (or with) the union of the instances' tools. Through cuts are made again with one
+// length, enough from every instance, so that the ends of the united tools lie in one plane and
+// merge (the cut is the same).
+std::optional<ShapeHandle> united_tools_cut(const FeatureBuildContext& context, const FeatureNode& node,
+                                            ShapeHandle body, std::span<const PatternInstance> instances,
+                                            SeedCache& seeds, BooleanOp op) {
+    std::vector<Matrix4> placements;
+    placements.reserve(instances.size());
+    for (const PatternInstance& instance : instances) placements.push_back(instance.placement);
+    auto depth = common_through_depth(context, *seeds.get(instances.front().seed), body, placements);
+    if (!depth) return std::nullopt;
+    OwnedShapes tools(context.kernel);
+    // The first tools (made to find whether they meet) took the job's first quarter.
+    if (!instance_tools(context, node, body, instances, seeds, *depth, 0.25, 0.5, tools, nullptr)) return std::nullopt;
+    const ProgressShare share(0.5, 1.0);
+    auto united = context.kernel.boolean_with_united_tools(
+        body, std::vector<ShapeHandle>(tools.handles().begin(), tools.handles().end()), op);
+    if (!united) return std::nullopt;
+    return *united;
+}
+
 // Every application's tool in few Booleans, when that gives what the one-at-a-time order gives
 // (combined_cuts.h says why): tools made from the input body alone, one operation for all, no
 // two tools meeting by their boxes, all but the last in one round and the last alone after it,
@@ -42,42 +89,16 @@ std::optional<ShapeHandle> combined_booleans(const FeatureBuildContext& context,
         if (op && *op != seed_op) return std::nullopt;
         op = seed_op;
     }
-    // Many tools may be united before they meet the body: through cuts then take one length, so
-    // that the ends of the united tools lie in one plane and merge (the cut is the same).
-    std::optional<double> through_depth;
-    if (instances.size() >= kUnitedToolsFrom && instances.front().seed == instances.back().seed) {
-        std::vector<Matrix4> placements;
-        placements.reserve(instances.size());
-        for (const PatternInstance& instance : instances) placements.push_back(instance.placement);
-        auto depth = common_through_depth(context, *seeds.get(instances.front().seed), body, placements);
-        if (!depth) return std::nullopt;
-        through_depth = *depth;
-    }
     OwnedShapes tools(kernel);
     std::vector<ShapeBounds> boxes;
-    boxes.reserve(instances.size());
-    for (std::size_t k = 0; k < instances.size(); ++k) {
-        const PatternInstance& instance = instances[k];
-        if (job_cancelled()) return std::nullopt;
-        const ProgressShare share(0.5 * k / instances.size(), 0.5 * (k + 1) / instances.size());
-        const bool one_length = through_depth && instance.seed == instances.front().seed;
-        auto tool = seed_tool(context, node, *seeds.get(instance.seed), body, instance.placement,
-                              one_length ? through_depth : std::nullopt);
-        if (!tool) return std::nullopt;
-        tools.add(*tool);
-        auto box = kernel.conservative_bounds(*tool);
-        if (!box) return std::nullopt;
-        boxes.push_back(*box);
-    }
+    if (!instance_tools(context, node, body, instances, seeds, std::nullopt, 0, 0.25, tools, &boxes))
+        return std::nullopt;
     if (!boxes_keep_apart(std::move(boxes))) {
         // Tools that meet cannot share one round. Past a few of them, one at a time costs a
         // Boolean over the whole grown body for each, which grows with their number: they are
         // united first, and the body meets their union once.
         if (instances.size() < kUnitedToolsFrom) return std::nullopt;
-        auto united = kernel.boolean_with_united_tools(
-            body, std::vector<ShapeHandle>(tools.handles().begin(), tools.handles().end()), *op);
-        if (!united) return std::nullopt;
-        return *united;
+        return united_tools_cut(context, node, body, instances, seeds, *op);
     }
 
     const std::span<const ShapeHandle> all = tools.handles();

@@ -216,11 +216,15 @@ void start_pending_drawing(AppState& state, bool assembly, Make make) {
     pending.thread =
         std::thread([promise = std::move(promise), kernel = state.services.kernel, make = std::move(make),
                      repaint = state.repaint_context, job = pending.job, ending = pending.ending]() mutable {
+            std::optional<MadeModelDrawing> made;
             {
                 const JobScope scope(job.get());
-                promise.set_value(make(*kernel));
+                made.emplace(make(*kernel));
             }
-            if (repaint && !job->cancelled()) repaint->request_repaint();
+            // Decided before the drawing is handed over: the frame that takes it drops the job.
+            const bool wanted = !job->cancelled();
+            promise.set_value(std::move(*made));
+            if (repaint && wanted) repaint->request_repaint();
             ending->end();
         });
     state.status_text = std::string(kMakingDrawing);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,9 +21,10 @@ namespace cad::ui {
 
 struct PendingAssemblySave {
     std::filesystem::path target;
-    std::string old_name;        // given back when the write fails
-    std::string name;            // the name the file gives the assembly
-    std::uint64_t revision = 0;  // the assembly's undo revision that is written
+    std::shared_ptr<const AssemblyDoc> written;  // the copy that is written
+    std::string old_name;                        // given back when the write fails
+    std::string name;                            // the name the file gives the assembly
+    std::uint64_t revision = 0;                  // the assembly's undo revision that is written
     // The component paths that follow the file to a new folder, moved from `old_folder`.
     std::optional<AssemblyDoc> rebased;
     std::filesystem::path old_folder;

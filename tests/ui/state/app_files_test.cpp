@@ -556,6 +556,13 @@ TEST_F(AppFilesTest, AnAssemblySaveWritesOffTheFrameAndTheFrameAfterTakesItIn) {
     EXPECT_EQ(load_assembly_file(target)->components.size(), 1u) << "the assembly as it was when saved";
     EXPECT_TRUE(session_has_unsaved_changes(state)) << "the edit made meanwhile is not in the file";
     EXPECT_FALSE(finish_assembly_save(state, true)) << "nothing left on its way";
+    // The file is known to hold the assembly as written, not as edited since: only touched by
+    // another program, it is saved over without a question.
+    fs::last_write_time(target, fs::last_write_time(target) + std::chrono::seconds(5));
+    execute_app_command(state, AppCommand(CommandKind::Save));
+    ASSERT_TRUE(finish_assembly_save(state, true)) << state.status_text;
+    EXPECT_EQ(state.status_text, "Saved " + target.string());
+    EXPECT_EQ(load_assembly_file(target)->components.size(), 2u);
 
     // Two saves in a row: the second waits for the first, and the file ends with the newest.
     execute_app_command(state, AppCommand(CommandKind::Save));

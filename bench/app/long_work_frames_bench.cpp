@@ -31,7 +31,7 @@
 #include "document/history.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
-#include "sketch/builders.h"
+#include "support/one_hole_plate.h"
 #include "support/sheet_part.h"
 #include "../scratch_folder.h"
 #include "../test_mode_program.h"
@@ -41,28 +41,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The 100 x 100 x 10 plate centred on the origin with a through hole of radius 3 at x = 30.
-bool save_plate(const fs::path& path) {
-    Document part = new_part_document("Plate");
-    sketch::Sketch plate = sketch::new_sketch();
-    sketch::add_corner_rectangle(plate, {-50, -50}, {50, 50});
-    ExtrudeBoss boss;
-    boss.sketch =
-        add_sketch(part, SketchNode{"Plate sketch", std::move(plate), plane_ref::Reference{RefPlane::XY}, false});
-    boss.distance = 10;
-    insert_feature_node(part, "Plate", std::move(boss));
-    sketch::Sketch hole = sketch::new_sketch();
-    hole.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Circle{{30, 0}, 3}});
-    ExtrudeCut cut;
-    cut.sketch = add_sketch(
-        part, SketchNode{"Hole sketch", std::move(hole),
-                         plane_ref::Offset{.base = Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), .distance = 10},
-                         false});
-    cut.distance = 1;
-    cut.through_all = true;
-    insert_feature_node(part, "Hole", std::move(cut));
-    return save_part_file(part, path).has_value();
-}
+// The plate with its one hole (support/one_hole_plate.h).
+bool save_plate(const fs::path& path) { return save_part_file(test::one_hole_plate(), path).has_value(); }
 
 bool save_sheet(const fs::path& path) {
     Document part = new_part_document("Sheet");

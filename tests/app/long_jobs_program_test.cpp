@@ -6,7 +6,9 @@
 // - Accept of 500 instances starts a rebuild that says what it builds in the status bar, and Undo
 //   while it runs gives the plate with one hole back within seconds;
 // - a tab closed while its rebuild runs goes at once, and the other tab and the program's end
-//   do not wait for that rebuild.
+//   do not wait for that rebuild;
+// - a new value typed into the page while its preview of 500 runs is previewed at once, Escape
+//   leaves a page whose preview runs, and Escape stops a running rebuild with no page open.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,13 +20,12 @@
 #include <thread>
 #include <vector>
 
-#include "document/document.h"
-#include "document/history.h"
 #include "file_io/part_file.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
-#include "sketch/builders.h"
+#include "support/one_hole_plate.h"
 #include "support/temp_dir.h"
+#include "x11_client.h"
 
 namespace cad {
 namespace {
@@ -42,30 +43,9 @@ using Clock = std::chrono::steady_clock;
 constexpr double kPlate = 100.0 * 100.0 * 10.0;
 const double kHole = std::numbers::pi * 3.0 * 3.0 * 10.0;
 
-// A 100 x 100 x 10 plate centred on the origin with a round hole of radius 3 cut through it at
-// x = 30, on the top face.
+// The plate with its one hole (support/one_hole_plate.h), saved.
 fs::path save_fixture(const fs::path& path) {
-    Document part = new_part_document("Plate");
-    sketch::Sketch plate = sketch::new_sketch();
-    sketch::add_corner_rectangle(plate, {-50, -50}, {50, 50});
-    const SketchId plate_sketch =
-        add_sketch(part, SketchNode{"Plate sketch", std::move(plate), plane_ref::Reference{RefPlane::XY}, false});
-    ExtrudeBoss boss;
-    boss.sketch = plate_sketch;
-    boss.distance = 10;
-    insert_feature_node(part, "Plate", std::move(boss));
-    sketch::Sketch hole = sketch::new_sketch();
-    hole.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Circle{{30, 0}, 3}});
-    const SketchId hole_sketch = add_sketch(
-        part, SketchNode{"Hole sketch", std::move(hole),
-                         plane_ref::Offset{.base = Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), .distance = 10},
-                         false});
-    ExtrudeCut cut;
-    cut.sketch = hole_sketch;
-    cut.distance = 1;
-    cut.through_all = true;
-    insert_feature_node(part, "Hole", std::move(cut));
-    auto saved = save_part_file(part, path);
+    auto saved = save_part_file(test::one_hole_plate(), path);
     EXPECT_TRUE(saved) << saved.error().to_string();
     return path;
 }
@@ -191,6 +171,50 @@ TEST(LongJobsProgram, ATabClosedWhileItsRebuildRunsGoesAtOnce) {
     const test::ProcessResult ended = qa.finish();
     EXPECT_EQ(ended.exit_code, 0) << ended.err;
     EXPECT_LT(seconds_since(quit), 10.0);
+}
+
+TEST(LongJobsProgram, ANewValueOrEscapeDropsTheRunningJob) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, save_fixture(dir / "plate.cadpart"), {{"CAD_QA_REAL_INPUT", "1"}});
+    const auto ready = qa.ready();
+    open_plate(qa);
+    if (HasFailure()) return;
+    test::X11Client x;
+    ASSERT_TRUE(x);
+    const auto window =
+        x.wait_for_window((*ready)["window_title"].get<std::string>(), (*ready)["pid"].get<pid_t>(), 30s);
+    ASSERT_TRUE(window);
+
+    // 6 typed over the running preview of 500: previewed without waiting for the 500.
+    pattern_typed(qa, "500");
+    ASSERT_TRUE(label_within(qa, "Previewing CircularPattern1\u2026", 10s));
+    const auto typed = Clock::now();
+    ok(qa, "set_value", {{"name", "Number of Instances"}, {"value", "6"}});
+    EXPECT_LT(seconds_since(typed), 5.0) << "the preview of 6 waited for the one of 500";
+    EXPECT_FALSE(label_shown_now(qa, "Previewing CircularPattern1\u2026"));
+
+    // Escape leaves the page while its preview runs.
+    ok(qa, "set_value", {{"name", "Number of Instances"}, {"value", "500"}, {"settle", false}});
+    ASSERT_TRUE(label_within(qa, "Previewing CircularPattern1\u2026", 10s));
+    const auto escape = Clock::now();
+    x.tap(*window, XK_Escape);
+    Json state = settled_state(qa);
+    EXPECT_LT(seconds_since(escape), 5.0) << "Escape waited for the preview";
+    EXPECT_EQ(state["status"], "Circular Pattern cancelled") << state.dump(2);
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Plate", "Hole"}));
+
+    // With no page open, Escape stops the rebuild that runs; the view keeps the plate with one hole.
+    long_rebuild_running(qa);
+    if (HasFailure()) return;
+    const auto stop = Clock::now();
+    x.tap(*window, XK_Escape);
+    state = settled_state(qa);
+    EXPECT_LT(seconds_since(stop), 5.0) << "Escape waited for the rebuild";
+    EXPECT_TRUE(state["status"].get<std::string>().starts_with("Rebuild stopped")) << state.dump(2);
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Plate", "Hole", "CircularPattern1"}));
+    EXPECT_NEAR(volume(state), kPlate - kHole, 1e-3) << "the model as last rebuilt";
+    ok(qa, "quit", {{"discard", true}});
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ constexpr std::uint32_t kErrorDark = 0xF4A097;
 constexpr std::uint32_t kErrorLight = 0xA3261B;
 constexpr std::uint32_t kSuccessDark = 0x86C99A;
 constexpr std::uint32_t kSuccessLight = 0x24663A;
+// How many error lines the window shows at once; the others scroll into view.
+constexpr std::size_t kErrorRowsInView = 8;
 
 ImVec4 rgb(std::uint32_t c) {
     return ImVec4(static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
@@ -235,7 +237,20 @@ void sheet_metal_tables_pane(UiContext& ctx, AppState& state, bool& load_request
 
     const bool dark = is_dark_style(ctx);
     if (tables.parsing.active()) label(ctx, "Reading the CSV text\u2026");
-    for (const std::string& line : tables.error_lines) colored_label(ctx, line, dark ? kErrorDark : kErrorLight);
+    if (!tables.error_lines.empty()) {
+        // The rows' lines scroll in a box a few rows high: a hundred of them would grow the
+        // window, placed when it opened, past the screen's edge with the tables below them. The
+        // count of the rows not listed stays in view under the box.
+        const std::uint32_t colour = dark ? kErrorDark : kErrorLight;
+        const std::size_t listed = std::min(tables.error_lines.size(), kShownSheetTableErrors);
+        const std::size_t rows = std::min(listed, kErrorRowsInView);
+        const float height =
+            static_cast<float>(rows) * ImGui::GetTextLineHeightWithSpacing() + ImGui::GetStyle().WindowPadding.y * 2.0f;
+        ImGui::BeginChild("##sheet-table-errors", ImVec2(0.0f, height), true);
+        for (std::size_t k = 0; k < listed; ++k) colored_label(ctx, tables.error_lines[k], colour);
+        ImGui::EndChild();
+        if (tables.error_lines.size() > listed) colored_label(ctx, tables.error_lines.back(), colour);
+    }
     if (tables.parsed && tables.error_rows == 0)
         colored_label(ctx, "CSV parsed successfully; apply to commit it.", dark ? kSuccessDark : kSuccessLight);
 

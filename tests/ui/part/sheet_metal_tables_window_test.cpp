@@ -155,6 +155,19 @@ TEST_F(SheetMetalTablesWindow, ManyBadRowsShowTheFirstHundredAndACount) {
     EXPECT_EQ(labels_starting("\u2026 and "), std::vector<std::string>{"\u2026 and 249,900 more rows with errors"});
     EXPECT_EQ(sheet_metal_tables_state(state).error_rows, 250000u);
     EXPECT_EQ(sheet_metal_tables_state(state).error_lines.size(), kShownSheetTableErrors + 1);
+    // The rows' lines scroll in a box of their own: the window, opened before them, stays on the
+    // 1280 x 800 screen with the count and the tables below them, once it has taken its size.
+    frame();
+    frame();
+    const AccessNode* window = node("Sheet Metal Tables");
+    ASSERT_TRUE(window && window->bounds);
+    EXPECT_LE(window->bounds->bottom, 800.0);
+    const AccessNode* tables = node("Loaded tables");
+    ASSERT_TRUE(tables && tables->bounds);
+    EXPECT_LE(tables->bounds->bottom, window->bounds->bottom);
+    const AccessNode* count = node("\u2026 and 249,900 more rows with errors");
+    ASSERT_TRUE(count && count->bounds);
+    EXPECT_LT(count->bounds->bottom, tables->bounds->top) << "the count in view above the tables";
 
     // Exactly a hundred: no count line.
     text.resize(2 * kShownSheetTableErrors);

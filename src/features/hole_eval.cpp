@@ -135,7 +135,9 @@ std::expected<std::vector<HoleToolSegment>, CadError> direct_hole_pieces(Geometr
             if (auto ok = check_hole_depth(node, *cs->depth_or_through); !ok) return std::unexpected(ok.error());
         }
         // The cone in a frame whose first axis is radial and whose second runs into the
-        // material along the hole's axis.
+        // material along the hole's axis, traced from the axis down first and turned about the
+        // plane's normal: so its cone is right-handed and its rim runs counterclockwise on the
+        // plane, as the STEP writer takes them without making them again.
         const Vec3 n = unit_normal(plane);
         const Vec3 q = plane.to_3d(c);
         const double R = cs->cs_diameter / 2;
@@ -144,14 +146,14 @@ std::expected<std::vector<HoleToolSegment>, CadError> direct_hole_pieces(Geometr
         Contour cone;
         if (cs->depth_or_through) {
             const double h = std::min(*cs->depth_or_through, (R - r) / t);
-            cone = polyline_contour({{0, 0}, {R, 0}, {R - t * h, h}, {0, h}});
+            cone = polyline_contour({{0, 0}, {0, h}, {R - t * h, h}, {R, 0}});
         } else {
-            cone = polyline_contour({{0, 0}, {R, 0}, {0, R / t}});
+            cone = polyline_contour({{0, 0}, {0, R / t}, {R, 0}});
         }
         HoleToolSegment sink{hole_segment::Revolve{
             .profile = Profile{.contours = {std::move(cone)}, .plane = Plane{q, plane.x_axis, -n}},
             .axis_origin = q,
-            .axis_direction = -n}};
+            .axis_direction = n}};
         return two(std::move(sink), [&] {
             return hole_diameter_depth(kernel, node, body, plane, cx, cy, cs->diameter, cs->depth_or_through);
         });
@@ -539,6 +541,23 @@ std::expected<std::vector<HoleToolSegment>, CadError> hole_feature(const Feature
     return out;
 }
 
+namespace {
+
+// A bore through all, which reaches as far to either side of its profile's plane, swept from its
+// far end back against the plane's normal: the library sweeps a profile's circles and arcs into
+// right-handed cylinders only against their own axes, the plane's normal, and a left-handed
+// cylinder meets the planes of the body in circles that run clockwise there, both of which the
+// STEP writer then makes again. The same solid either way; `params` becomes the backward sweep.
+Profile swept_back(Profile profile, ExtrudeParams& params) {
+    if (!params.symmetric) return profile;
+    profile.plane.origin = profile.plane.origin + unit_normal(profile.plane) * (params.distance / 2);
+    params.symmetric = false;
+    params.reverse = true;
+    return profile;
+}
+
+}  // namespace
+
 std::expected<ShapeHandle, CadError> build_hole_tool(const FeatureBuildContext& context, const FeatureNode& node,
                                                      HoleToolSegment segment, const std::optional<Matrix4>& placement) {
     GeometryKernel& kernel = context.kernel;
@@ -556,10 +575,14 @@ std::expected<ShapeHandle, CadError> build_hole_tool(const FeatureBuildContext& 
     };
 
     if (auto* extrude = std::get_if<hole_segment::Extrude>(&segment.piece)) {
-        if (!mirrored) return placed(kernel.extrude(extrude->profile, extrude->params));
         ExtrudeParams params = extrude->params;
+        if (!mirrored) {
+            const Profile profile = swept_back(extrude->profile, params);
+            return placed(kernel.extrude(profile, params));
+        }
         params.reverse = !params.reverse;
-        return made(kernel.extrude(transform_profile(extrude->profile, *placement), params));
+        const Profile profile = swept_back(transform_profile(extrude->profile, *placement), params);
+        return made(kernel.extrude(profile, params));
     }
     if (auto* revolve = std::get_if<hole_segment::Revolve>(&segment.piece)) {
         if (!mirrored) {

@@ -3,6 +3,7 @@
 #include "geometry/occt/booleans.h"
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -159,18 +160,57 @@ ResultIndex::ResultIndex(const TopoDS_Shape& result)
     : faces(mapped(result, TopAbs_FACE)), edges(mapped(result, TopAbs_EDGE)), face_matcher(faces), edge_lookup(edges) {}
 
 FaceMatcher::FaceMatcher(const TopTools_IndexedMapOfShape& faces)
-    : faces_(faces), keys_(face_areas_and_centroids(faces)) {
-    for (std::size_t j = 0; j < keys_.size(); ++j) grid_.add(keys_[j].centroid, static_cast<std::uint32_t>(j));
+    : faces_(faces),
+      keys_(static_cast<std::size_t>(faces.Extent())),
+      integrated_(keys_.size(), false),
+      boxes_(keys_.size()) {}
+
+const AreaCentroid& FaceMatcher::figures(std::size_t key) const {
+    if (!integrated_[key]) {
+        keys_[key] = face_area_and_centroid(TopoDS::Face(faces_(static_cast<int>(key) + 1)));
+        integrated_[key] = true;
+    }
+    return keys_[key];
+}
+
+bool FaceMatcher::may_hold(std::size_t key, const Vec3& centroid) const {
+    Bnd_Box& box = boxes_[key];
+    if (box.IsVoid()) {
+        BRepBndLib::Add(faces_(static_cast<int>(key) + 1), box, Standard_False);
+        if (box.IsVoid()) return true;  // nothing to bound it by: always asked
+        // The match tolerance, and room for the integration's own error on a large face.
+        box.Enlarge(1e-6 + 1e-6 * std::sqrt(box.SquareExtent()));
+    }
+    return !box.IsOut(gp_Pnt(centroid[0], centroid[1], centroid[2]));
 }
 
 std::optional<std::uint32_t> FaceMatcher::find(const TopoDS_Face& face) const {
     // The integration walks the face's boundary in the face's orientation, so only a key met in
-    // the same orientation is sure to give the same numbers to the last bit.
+    // the same orientation is sure to give the same numbers to the last bit; such a key matches
+    // itself, and only a key before it can match first.
     const int key = faces_.FindIndex(face);
-    const AreaCentroid f = key > 0 && faces_(key).Orientation() == face.Orientation()
-                               ? keys_[static_cast<std::size_t>(key - 1)]
-                               : face_area_and_centroid(face);
-    return grid_.lowest(f.centroid, [&](std::uint32_t j) { return same_face(f, keys_[j]); });
+    const bool own = key > 0 && faces_(key).Orientation() == face.Orientation();
+    const AreaCentroid f = own ? figures(static_cast<std::size_t>(key - 1)) : face_area_and_centroid(face);
+    // Figures that are not finite match nothing, not even themselves.
+    const bool itself = own && same_face(f, f);
+    const std::size_t end = itself ? static_cast<std::size_t>(key - 1) : keys_.size();
+    for (std::size_t j = 0; j < end; ++j) {
+        if (may_hold(j, f.centroid) && same_face(f, figures(j))) return static_cast<std::uint32_t>(j);
+    }
+    if (itself) return static_cast<std::uint32_t>(key - 1);
+    return std::nullopt;
+}
+
+const std::vector<AreaCentroid>& FaceMatcher::fingerprints() const {
+    if (complete_) return keys_;
+    if (std::none_of(integrated_.begin(), integrated_.end(), [](bool done) { return done; })) {
+        keys_ = face_areas_and_centroids(faces_);
+    } else {
+        for (std::size_t j = 0; j < keys_.size(); ++j) figures(j);
+    }
+    integrated_.assign(keys_.size(), true);
+    complete_ = true;
+    return keys_;
 }
 
 ShapeHistory operand_history(const TopoDS_Shape& operand, const TopoDS_Shape& result,

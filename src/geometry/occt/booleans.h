@@ -4,6 +4,7 @@
 // classified against the tool), and the face matching of a Boolean's history. Exposed for the
 // benchmarks and tests.
 
+#include <Bnd_Box.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -26,20 +27,27 @@ KernelResult<bool> cut_tool_encloses_body(const TopoDS_Shape& body, const TopoDS
 // A linear scan that integrates every key; FaceMatcher gives the same answers.
 std::optional<std::uint32_t> find_matching_face(const TopoDS_Face& face, const TopTools_IndexedMapOfShape& faces);
 
-// find_matching_face over one map, with every key integrated once and the keys bucketed by
-// centroid. A face that is itself a key (same sub-shape, same orientation) takes that key's
-// area and centroid. The map must outlive the matcher.
+// find_matching_face over one map, each key integrated at most once and only when asked for: a
+// face's centroid lies within its bounding box, so a key whose box (grown by the tolerance) holds
+// no face's centroid is never integrated for it. A face that is itself a key (same sub-shape,
+// same orientation) takes that key's area and centroid, and only the keys before it can come
+// first. The map must outlive the matcher; one caller at a time (the kernel's lock).
 class FaceMatcher {
 public:
     explicit FaceMatcher(const TopTools_IndexedMapOfShape& faces);
     std::optional<std::uint32_t> find(const TopoDS_Face& face) const;
-    // The keys' areas and centroids, in key order.
-    const std::vector<AreaCentroid>& fingerprints() const { return keys_; }
+    // The keys' areas and centroids, in key order (those no look-up asked for integrated now).
+    const std::vector<AreaCentroid>& fingerprints() const;
 
 private:
+    const AreaCentroid& figures(std::size_t key) const;
+    bool may_hold(std::size_t key, const Vec3& centroid) const;
+
     const TopTools_IndexedMapOfShape& faces_;
-    std::vector<AreaCentroid> keys_;
-    PointGrid grid_;
+    mutable std::vector<AreaCentroid> keys_;
+    mutable std::vector<bool> integrated_;
+    mutable std::vector<Bnd_Box> boxes_;  // void until first asked for
+    mutable bool complete_ = false;
 };
 
 // The faces and edges of a Boolean's result with their look-ups, made once for the histories of

@@ -560,12 +560,15 @@ INSTANTIATE_TEST_SUITE_P(Kinds, HoleEvalManyHoles, ::testing::ValuesIn(many_hole
                          });
 
 // Holes are judged by how far their tools truly reach: a bore by its radius, a recess or a
-// countersink by its own. Holes a tenth of a millimetre apart, in a row and on a diagonal,
-// share one Boolean per piece; holes whose tools overlap by a tenth are cut one after another.
+// countersink by its own, a slot by its widest half width about the line between the centres of
+// its ends (not the circle round its whole length). Round holes a tenth of a millimetre apart in
+// a row and on a diagonal, and turned slots side by side and one end to end with the last, share
+// one Boolean per piece (a slot's piece the last slot's alone after it); holes whose tools
+// overlap by a tenth are cut one after another.
 struct HoleGapCase {
     const char* name;
     HoleKind kind;
-    double reach;  // the radius of the hole's widest piece
+    double reach;  // the radius, or a slot's half width, of the hole's widest piece
     std::size_t pieces;
     double gap;  // between the reaches of neighbours; negative where they overlap
 };
@@ -577,6 +580,9 @@ std::vector<HoleGapCase> hole_gap_cases() {
         {"counterbore", Counterbore{.diameter = 5, .depth_or_through = 7, .cb_diameter = 9, .cb_depth = 2}, 4.5, 2, 0},
         {"countersink", Countersink{.diameter = 5, .depth_or_through = {}, .cs_diameter = 9, .cs_angle = kPi / 2}, 4.5,
          2, 0},
+        {"slot", slot(3, 6, 0.4), 1.5, 1, 0},
+        {"slot_with_counterbore", slot(3, 6, 0.4, std::nullopt, hole_recess::Counterbore{5, 2}), 2.5, 2, 0},
+        {"slot_with_countersink", slot(3, 6, 0.4, std::nullopt, hole_recess::Countersink{5, kPi / 2}), 2.5, 2, 0},
     };
     std::vector<HoleGapCase> out;
     for (const double gap : {0.1, -0.1}) {
@@ -593,62 +599,25 @@ class HoleEvalGaps : public HoleEval, public ::testing::WithParamInterface<HoleG
 TEST_P(HoleEvalGaps, ReachOfEachToolDecidesOneBoolean) {
     const HoleGapCase& c = GetParam();
     const double pitch = 2 * c.reach + c.gap;
-    const double diagonal = pitch / std::numbers::sqrt2;
-    const std::vector<Vec2> points = {
-        {20, 20}, {20 + pitch, 20}, {20 + 2 * pitch, 20}, {20 + 2 * pitch + diagonal, 20 + diagonal}};
-    expect_cut_as_one_tool_at_a_time(hole(c.kind, points), c.gap > 0 ? Cuts::AtOnce : Cuts::OneAtATime, c.pieces,
+    std::vector<Vec2> points;
+    Cuts apart = Cuts::AtOnce;
+    if (const auto* s = std::get_if<hole_kind::Slot>(&c.kind)) {
+        const Vec2 along{std::cos(s->angle), std::sin(s->angle)};
+        const Vec2 aside{-along[1], along[0]};
+        const Vec2 first{25, 12};
+        points = {first, first + aside * pitch, first + aside * (2 * pitch),
+                  first + aside * (2 * pitch) + along * (s->length + pitch)};
+        apart = Cuts::AtOnceThenLast;
+    } else {
+        const double diagonal = pitch / std::numbers::sqrt2;
+        points = {{20, 20}, {20 + pitch, 20}, {20 + 2 * pitch, 20}, {20 + 2 * pitch + diagonal, 20 + diagonal}};
+    }
+    expect_cut_as_one_tool_at_a_time(hole(c.kind, points), c.gap > 0 ? apart : Cuts::OneAtATime, c.pieces,
                                      points.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, HoleEvalGaps, ::testing::ValuesIn(hole_gap_cases()),
                          [](const ::testing::TestParamInfo<HoleGapCase>& info) {
-                             return std::string(info.param.name) + (info.param.gap > 0 ? "_apart" : "_overlapping");
-                         });
-
-// A slot reaches its widest half width about the line between the centres of its ends, not the
-// circle round its whole length: turned slots side by side a tenth of a millimetre apart, and
-// one end to end with the last, share the Booleans; a tenth of overlap cuts them one at a time.
-struct SlotGapCase {
-    const char* name;
-    HoleKind kind;
-    double half_width;  // of the slot's widest piece
-    std::size_t pieces;
-    double gap;
-};
-
-std::vector<SlotGapCase> slot_gap_cases() {
-    const std::vector<SlotGapCase> kinds = {
-        {"slot", slot(3, 6, 0.4), 1.5, 1, 0},
-        {"slot_with_counterbore", slot(3, 6, 0.4, std::nullopt, hole_recess::Counterbore{5, 2}), 2.5, 2, 0},
-        {"slot_with_countersink", slot(3, 6, 0.4, std::nullopt, hole_recess::Countersink{5, kPi / 2}), 2.5, 2, 0},
-    };
-    std::vector<SlotGapCase> out;
-    for (const double gap : {0.1, -0.1}) {
-        for (SlotGapCase c : kinds) {
-            c.gap = gap;
-            out.push_back(std::move(c));
-        }
-    }
-    return out;
-}
-
-class HoleEvalSlotGaps : public HoleEval, public ::testing::WithParamInterface<SlotGapCase> {};
-
-TEST_P(HoleEvalSlotGaps, HalfWidthDecidesOneBoolean) {
-    const SlotGapCase& c = GetParam();
-    const auto& s = std::get<hole_kind::Slot>(c.kind);
-    const Vec2 along{std::cos(s.angle), std::sin(s.angle)};
-    const Vec2 aside{-along[1], along[0]};
-    const double pitch = 2 * c.half_width + c.gap;
-    const Vec2 first{25, 12};
-    const std::vector<Vec2> points = {first, first + aside * pitch, first + aside * (2 * pitch),
-                                      first + aside * (2 * pitch) + along * (s.length + pitch)};
-    expect_cut_as_one_tool_at_a_time(hole(c.kind, points), c.gap > 0 ? Cuts::AtOnceThenLast : Cuts::OneAtATime,
-                                     c.pieces, points.size());
-}
-
-INSTANTIATE_TEST_SUITE_P(Kinds, HoleEvalSlotGaps, ::testing::ValuesIn(slot_gap_cases()),
-                         [](const ::testing::TestParamInfo<SlotGapCase>& info) {
                              return std::string(info.param.name) + (info.param.gap > 0 ? "_apart" : "_overlapping");
                          });
 

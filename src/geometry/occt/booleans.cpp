@@ -163,7 +163,8 @@ FaceMatcher::FaceMatcher(const TopTools_IndexedMapOfShape& faces)
     : faces_(faces),
       keys_(static_cast<std::size_t>(faces.Extent())),
       integrated_(keys_.size(), false),
-      boxes_(keys_.size()) {}
+      boxes_(keys_.size()),
+      boxed_(keys_.size(), false) {}
 
 const AreaCentroid& FaceMatcher::figures(std::size_t key) const {
     if (!integrated_[key]) {
@@ -173,31 +174,44 @@ const AreaCentroid& FaceMatcher::figures(std::size_t key) const {
     return keys_[key];
 }
 
-bool FaceMatcher::may_hold(std::size_t key, const Vec3& centroid) const {
+const Bnd_Box& FaceMatcher::box(std::size_t key) const {
     Bnd_Box& box = boxes_[key];
-    if (box.IsVoid()) {
+    if (box.IsVoid() && !boxed_[key]) {
+        boxed_[key] = true;
         BRepBndLib::Add(faces_(static_cast<int>(key) + 1), box, Standard_False);
-        if (box.IsVoid()) return true;  // nothing to bound it by: always asked
         // The match tolerance, and room for the integration's own error on a large face.
-        box.Enlarge(1e-6 + 1e-6 * std::sqrt(box.SquareExtent()));
+        if (!box.IsVoid()) box.Enlarge(1e-6 + 1e-6 * std::sqrt(box.SquareExtent()));
     }
-    return !box.IsOut(gp_Pnt(centroid[0], centroid[1], centroid[2]));
+    return box;
+}
+
+bool FaceMatcher::may_hold(std::size_t key, const Vec3& point) const {
+    const Bnd_Box& b = box(key);
+    return b.IsVoid() || !b.IsOut(gp_Pnt(point[0], point[1], point[2]));
 }
 
 std::optional<std::uint32_t> FaceMatcher::find(const TopoDS_Face& face) const {
     // The integration walks the face's boundary in the face's orientation, so only a key met in
-    // the same orientation is sure to give the same numbers to the last bit; such a key matches
-    // itself, and only a key before it can match first.
+    // the same orientation is sure to give the same numbers to the last bit. Such a key answers
+    // for itself unless a key before it matches, and a match has each centroid in the other's
+    // box: the earlier keys whose boxes meet its own are integrated (most are small), and the
+    // face itself only when one of their centroids lies in its box.
     const int key = faces_.FindIndex(face);
-    const bool own = key > 0 && faces_(key).Orientation() == face.Orientation();
-    const AreaCentroid f = own ? figures(static_cast<std::size_t>(key - 1)) : face_area_and_centroid(face);
-    // Figures that are not finite match nothing, not even themselves.
-    const bool itself = own && same_face(f, f);
-    const std::size_t end = itself ? static_cast<std::size_t>(key - 1) : keys_.size();
-    for (std::size_t j = 0; j < end; ++j) {
+    if (key > 0 && faces_(key).Orientation() == face.Orientation()) {
+        const auto own = static_cast<std::size_t>(key - 1);
+        const Bnd_Box& mine = box(own);
+        for (std::size_t j = 0; j < own; ++j) {
+            const Bnd_Box& theirs = box(j);
+            if (!mine.IsVoid() && !theirs.IsVoid() && mine.IsOut(theirs)) continue;
+            const AreaCentroid& other = figures(j);
+            if (may_hold(own, other.centroid) && same_face(figures(own), other)) return static_cast<std::uint32_t>(j);
+        }
+        return static_cast<std::uint32_t>(own);
+    }
+    const AreaCentroid f = face_area_and_centroid(face);
+    for (std::size_t j = 0; j < keys_.size(); ++j) {
         if (may_hold(j, f.centroid) && same_face(f, figures(j))) return static_cast<std::uint32_t>(j);
     }
-    if (itself) return static_cast<std::uint32_t>(key - 1);
     return std::nullopt;
 }
 

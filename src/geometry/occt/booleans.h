@@ -27,11 +27,13 @@ KernelResult<bool> cut_tool_encloses_body(const TopoDS_Shape& body, const TopoDS
 // A linear scan that integrates every key; FaceMatcher gives the same answers.
 std::optional<std::uint32_t> find_matching_face(const TopoDS_Face& face, const TopTools_IndexedMapOfShape& faces);
 
-// find_matching_face over one map, each key integrated at most once and only when asked for: a
-// face's centroid lies within its bounding box, so a key whose box (grown by the tolerance) holds
-// no face's centroid is never integrated for it. A face that is itself a key (same sub-shape,
-// same orientation) takes that key's area and centroid, and only the keys before it can come
-// first. The map must outlive the matcher; one caller at a time (the kernel's lock).
+// find_matching_face over one map, each key integrated at most once and only when a look-up
+// needs it: a face's centroid lies within its bounding box, so a key whose box (grown by the
+// tolerance) holds no face's centroid is never integrated for it. A face that is itself a key
+// (same sub-shape, same orientation) answers for itself unless a key before it matches, and is
+// integrated only when an earlier key's centroid lies in its box; so it answers for itself even
+// where its own figures are not finite, which the linear scan matches with nothing. The map must
+// outlive the matcher; one caller at a time (the kernel's lock).
 class FaceMatcher {
 public:
     explicit FaceMatcher(const TopTools_IndexedMapOfShape& faces);
@@ -41,12 +43,14 @@ public:
 
 private:
     const AreaCentroid& figures(std::size_t key) const;
-    bool may_hold(std::size_t key, const Vec3& centroid) const;
+    const Bnd_Box& box(std::size_t key) const;  // void when the face has nothing to bound it by
+    bool may_hold(std::size_t key, const Vec3& point) const;
 
     const TopTools_IndexedMapOfShape& faces_;
     mutable std::vector<AreaCentroid> keys_;
     mutable std::vector<bool> integrated_;
-    mutable std::vector<Bnd_Box> boxes_;  // void until first asked for
+    mutable std::vector<Bnd_Box> boxes_;
+    mutable std::vector<bool> boxed_;
     mutable bool complete_ = false;
 };
 

@@ -23,7 +23,6 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
-#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -54,6 +53,7 @@
 
 #include <fmt/format.h>
 
+#include "../scratch_folder.h"
 #include "document/document.h"
 #include "document/history.h"
 #include "document/rebuild.h"
@@ -196,18 +196,15 @@ TopoDS_Face circle_face(const Vec2& c, double radius, double z) {
         .Face();
 }
 
-// The bores as the kernel's symmetric extrusion makes them: a prism of the disc on the top face,
-// copied half its length back.
+// The bores as the Hole makes a through bore: a prism of the disc laid half its length above the
+// top face, swept back down its whole length.
 TopTools_ListOfShape bores(const PlateSpec& plate, double diameter) {
     const double depth = through_depth(plate);
     TopTools_ListOfShape tools;
-    gp_Trsf back;
-    back.SetTranslation(gp_Vec(0, 0, -depth / 2));
     for (const Vec2& c : hole_centres(plate)) {
-        const TopoDS_Shape prism = BRepPrimAPI_MakePrism(circle_face(c, diameter / 2, kThickness), gp_Vec(0, 0, depth),
-                                                         Standard_False, Standard_True)
-                                       .Shape();
-        tools.Append(BRepBuilderAPI_Transform(prism, back, Standard_True).Shape());
+        tools.Append(BRepPrimAPI_MakePrism(circle_face(c, diameter / 2, kThickness + depth / 2), gp_Vec(0, 0, -depth),
+                                           Standard_False, Standard_True)
+                         .Shape());
     }
     return tools;
 }
@@ -302,8 +299,9 @@ void BM_plate_hole_cut_occt(benchmark::State& state, const PlateSpec& plate) {
     }
 }
 
-// The Hole's kernel calls on the kept fillet result: one bore extrusion per point and one cut
-// against all of them, the tools released after it.
+// The Hole's kernel calls on the kept fillet result: one bore extrusion per point (swept back
+// from above, as the Hole sweeps a through bore) and one cut against all of them, the tools
+// released after it.
 void BM_plate_hole_kernel_calls(benchmark::State& state, const PlateSpec& plate) {
     std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
     Document doc = plate_part(*kernel, plate);
@@ -312,13 +310,14 @@ void BM_plate_hole_kernel_calls(benchmark::State& state, const PlateSpec& plate)
     const ShapeHandle filleted = *rebuild.outcomes.at(doc.features[1].id).body;
     const Plane top{{0, 0, kThickness}, {1, 0, 0}, {0, 1, 0}};
     const double depth = *through_all_depth(*kernel, filleted, top.origin);
+    const Plane above{{0, 0, kThickness + depth / 2}, {1, 0, 0}, {0, 1, 0}};
     bool wide = false;
     for (auto _ : state) {
         wide = !wide;
         std::vector<ShapeHandle> tools;
         for (const Vec2& c : hole_centres(plate)) {
-            const Profile profile = circle_profile(top, c, wide ? 2.25 : kDiameter / 2);
-            tools.push_back(*kernel->extrude(profile, ExtrudeParams{.distance = depth, .symmetric = true}));
+            const Profile profile = circle_profile(above, c, wide ? 2.25 : kDiameter / 2);
+            tools.push_back(*kernel->extrude(profile, ExtrudeParams{.distance = depth, .reverse = true}));
         }
         auto cut = kernel->boolean_many_with_report(filleted, tools, BooleanOp::Cut);
         for (ShapeHandle tool : tools) kernel->release_shape(tool);
@@ -390,8 +389,13 @@ void BM_plate_hlr_iso_occt(benchmark::State& state) {
 }
 BENCHMARK(BM_plate_hlr_iso_occt)->Name("BM_plate_hlr_iso_occt/filleted_plate/holes:20")->Unit(benchmark::kMillisecond);
 
+// The files go into a folder of their own, as an export goes into a user's folder: a save sweeps
+// the folder for temporaries a dead writer left, and the system's temporary folder holds
+// whatever other programs leave there.
 std::filesystem::path step_target(const char* name) {
-    return std::filesystem::temp_directory_path() / ("plate-bench-" + std::to_string(::getpid()) + "-" + name);
+    static const bench::ScratchFolder folder("plate-bench");
+    const std::filesystem::path& base = folder.path().empty() ? std::filesystem::temp_directory_path() : folder.path();
+    return base / ("plate-bench-" + std::to_string(::getpid()) + "-" + name);
 }
 
 // A written STEP file's size, entities and B-spline curves (of three and two dimensions) as

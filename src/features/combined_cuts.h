@@ -14,8 +14,9 @@
 // last walk and the last fresh faces are then those of the chain) and requires every face and
 // edge of each round's body to come out as exactly one (a split element's pieces are numbered
 // in the order of the cuts); holes go round by round, the first pieces of all holes, then the
-// second pieces, never two overlapping pieces of one hole in one Boolean, and only round pieces,
-// whose one side face comes out the same either way.
+// second pieces, never two overlapping pieces of one hole in one Boolean; a round piece's one
+// side face comes out the same either way, and a round of pieces with several side faces (a
+// slot's) is cut as a pattern is, all holes but the last and then the last alone.
 //
 // What the path checks itself: that each round's tools can be made, that its Boolean succeeds
 // and, where asked, that it kept every element. Anything else gives up with nothing left in the

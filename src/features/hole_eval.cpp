@@ -18,6 +18,7 @@
 #include "features/plane_eval.h"
 #include "geometry/owned_shape.h"
 #include "geometry/reference_resolve.h"
+#include "sketch/intersect.h"
 
 namespace cad {
 
@@ -134,7 +135,9 @@ std::expected<std::vector<HoleToolSegment>, CadError> direct_hole_pieces(Geometr
             if (auto ok = check_hole_depth(node, *cs->depth_or_through); !ok) return std::unexpected(ok.error());
         }
         // The cone in a frame whose first axis is radial and whose second runs into the
-        // material along the hole's axis.
+        // material along the hole's axis, traced from the axis down first and turned about the
+        // plane's normal: so its cone is right-handed and its rim runs counterclockwise on the
+        // plane, as the STEP writer takes them without making them again.
         const Vec3 n = unit_normal(plane);
         const Vec3 q = plane.to_3d(c);
         const double R = cs->cs_diameter / 2;
@@ -143,14 +146,14 @@ std::expected<std::vector<HoleToolSegment>, CadError> direct_hole_pieces(Geometr
         Contour cone;
         if (cs->depth_or_through) {
             const double h = std::min(*cs->depth_or_through, (R - r) / t);
-            cone = polyline_contour({{0, 0}, {R, 0}, {R - t * h, h}, {0, h}});
+            cone = polyline_contour({{0, 0}, {0, h}, {R - t * h, h}, {R, 0}});
         } else {
-            cone = polyline_contour({{0, 0}, {R, 0}, {0, R / t}});
+            cone = polyline_contour({{0, 0}, {0, R / t}, {R, 0}});
         }
         HoleToolSegment sink{hole_segment::Revolve{
             .profile = Profile{.contours = {std::move(cone)}, .plane = Plane{q, plane.x_axis, -n}},
             .axis_origin = q,
-            .axis_direction = -n}};
+            .axis_direction = n}};
         return two(std::move(sink), [&] {
             return hole_diameter_depth(kernel, node, body, plane, cx, cy, cs->diameter, cs->depth_or_through);
         });
@@ -185,14 +188,6 @@ std::expected<std::vector<HoleToolSegment>, CadError> direct_hole_pieces(Geometr
 }
 
 // ---- where a hole's tools can reach ------------------------------------------------------
-
-// The tools of one hole lie inside the infinite cylinder about `axis` through `centre` of
-// radius `radius`.
-struct Reach {
-    Vec3 centre{};
-    Vec3 axis{};  // unit
-    double radius = 0;
-};
 
 bool parallel(const Vec3& a, const Vec3& b) { return std::abs(dot(a, b)) >= 0.9999999; }
 
@@ -231,73 +226,90 @@ std::optional<std::vector<ReachDisc>> profile_discs(const Profile& profile) {
     return out;
 }
 
-// Grows `reach` (about its own axis) to hold every disc of a profile across the axis, or of one
-// whose plane holds the axis (a revolved profile): either way a disc's farthest point from the
-// axis lies its radius beyond its centre's. False when the profile cannot be bounded.
-bool reach_profile(Reach& reach, const Profile& profile) {
-    const auto discs = profile_discs(profile);
-    if (!discs) return false;
-    for (const ReachDisc& disc : *discs) {
-        const Vec3 d = disc.centre - reach.centre;
-        const Vec3 radial = d - reach.axis * dot(d, reach.axis);
-        reach.radius = std::max(reach.radius, norm(radial) + disc.radius);
-    }
-    return true;
-}
+// `d` with its part along the unit `axis` taken away.
+Vec3 across(const Vec3& d, const Vec3& axis) { return d - axis * dot(d, axis); }
 
-// The reach of one piece along `axis` about `centre`, or none when its tool does not run along
-// the axis (a non-finite size counts as unknown too).
-bool piece_within(const HoleToolSegment& segment, Reach& reach) {
-    if (const auto* extrude = std::get_if<hole_segment::Extrude>(&segment.piece)) {
-        if (!parallel(unit_normal(extrude->profile.plane), reach.axis) || !reach_profile(reach, extrude->profile))
-            return false;
-    } else if (const auto* revolve = std::get_if<hole_segment::Revolve>(&segment.piece)) {
-        if (!parallel(revolve->axis_direction, reach.axis)) return false;
-        // A full turn sweeps each point's distance from the turning axis.
-        Reach about{revolve->axis_origin, reach.axis, 0};
-        if (!reach_profile(about, revolve->profile)) return false;
-        const Vec3 d = revolve->axis_origin - reach.centre;
-        reach.radius = std::max(reach.radius, norm(d - reach.axis * dot(d, reach.axis)) + about.radius);
-    } else if (const auto* loft = std::get_if<hole_segment::Loft>(&segment.piece)) {
-        // Between parallel outlines a ruled loft stays inside the cylinder that holds both.
-        for (const Profile& profile : loft->profiles) {
-            if (!parallel(unit_normal(profile.plane), reach.axis) || !reach_profile(reach, profile)) return false;
+// Appends discs whose prism along the unit `axis` holds one piece's tool: the discs of a profile
+// across the axis, or for a full turn one disc about the turning axis, as far as the farthest
+// point of its profile. False when the tool does not run along the axis or cannot be bounded.
+bool piece_discs(const HoleToolSegment& segment, const Vec3& axis, std::vector<ReachDisc>& out) {
+    const auto across_axis = [&](const Profile& profile) {
+        if (!parallel(unit_normal(profile.plane), axis)) return false;
+        auto discs = profile_discs(profile);
+        if (!discs) return false;
+        out.insert(out.end(), discs->begin(), discs->end());
+        return true;
+    };
+    if (const auto* extrude = std::get_if<hole_segment::Extrude>(&segment.piece)) return across_axis(extrude->profile);
+    if (const auto* revolve = std::get_if<hole_segment::Revolve>(&segment.piece)) {
+        if (!parallel(revolve->axis_direction, axis)) return false;
+        const auto discs = profile_discs(revolve->profile);
+        if (!discs) return false;
+        double radius = 0;
+        for (const ReachDisc& disc : *discs) {
+            radius = std::max(radius, norm(across(disc.centre - revolve->axis_origin, axis)) + disc.radius);
         }
-    } else {
-        const auto& next = std::get<hole_segment::UpToNext>(segment.piece);
-        if (!parallel(unit_normal(next.profile.plane), reach.axis) || !reach_profile(reach, next.profile)) return false;
-        if (next.recess && !piece_within(**next.recess, reach)) return false;
+        out.push_back({revolve->axis_origin, radius});
+        return true;
     }
-    return std::isfinite(reach.radius);
+    if (const auto* loft = std::get_if<hole_segment::Loft>(&segment.piece)) {
+        // Between parallel outlines a ruled loft stays inside any convex prism that holds both.
+        return !loft->profiles.empty() && std::all_of(loft->profiles.begin(), loft->profiles.end(), across_axis);
+    }
+    const auto& next = std::get<hole_segment::UpToNext>(segment.piece);
+    return across_axis(next.profile) && (!next.recess || piece_discs(**next.recess, axis, out));
 }
 
-// The reach of one hole in model space, or none when it cannot be bounded this way. Any centre
-// on the hole's axis would do; the middle of its first piece keeps the reach tight.
+// The tools of one hole lie inside the prism along `axis` (unit) over the points within `radius`
+// of the segment from `from` to `to` across it: a round hole's reach is its widest radius about
+// its axis, a slot's its widest half width about the line between the centres of its ends.
+struct Reach {
+    Vec3 from{};
+    Vec3 to{};
+    Vec3 axis{};
+    double radius = 0;
+};
+
+// Distance across `axis` from `p` to the segment a-b.
+double distance_across(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& axis) {
+    const Vec3 ab = across(b - a, axis);
+    const Vec3 ap = across(p - a, axis);
+    const double length2 = dot(ab, ab);
+    const double t = length2 <= 1e-24 ? 0.0 : std::clamp(dot(ap, ab) / length2, 0.0, 1.0);
+    return norm(ap - ab * t);
+}
+
+// The reach of one hole in model space, or none when it cannot be bounded this way. The segment
+// joins the centres of the two widest discs (the ends of a slot, one point for concentric
+// circles); the radius then takes in every disc, so the reach holds the tools whatever the
+// segment.
 std::optional<Reach> hole_reach(const HolePlacement& hole) {
     if (hole.segments.empty()) return std::nullopt;
     const HoleToolSegment& first = hole.segments.front();
-    const auto middle = [](const Profile& profile) {
-        const auto discs = profile_discs(profile);
-        if (!discs || discs->empty()) return profile.plane.origin;
-        Vec3 sum{0, 0, 0};
-        for (const ReachDisc& disc : *discs) sum = sum + disc.centre;
-        return sum * (1.0 / static_cast<double>(discs->size()));
-    };
-    Reach reach;
+    Vec3 axis{};
     if (const auto* extrude = std::get_if<hole_segment::Extrude>(&first.piece)) {
-        reach = {middle(extrude->profile), unit_normal(extrude->profile.plane), 0};
+        axis = unit_normal(extrude->profile.plane);
     } else if (const auto* revolve = std::get_if<hole_segment::Revolve>(&first.piece)) {
-        reach = {revolve->axis_origin, normalized(revolve->axis_direction), 0};
+        axis = normalized(revolve->axis_direction);
     } else if (const auto* loft = std::get_if<hole_segment::Loft>(&first.piece)) {
         if (loft->profiles.empty()) return std::nullopt;
-        reach = {middle(loft->profiles.front()), unit_normal(loft->profiles.front().plane), 0};
+        axis = unit_normal(loft->profiles.front().plane);
     } else {
-        const auto& next = std::get<hole_segment::UpToNext>(first.piece);
-        reach = {middle(next.profile), unit_normal(next.profile.plane), 0};
+        axis = unit_normal(std::get<hole_segment::UpToNext>(first.piece).profile.plane);
     }
-    if (!(dot(reach.axis, reach.axis) > 0.5)) return std::nullopt;
+    if (!(dot(axis, axis) > 0.5)) return std::nullopt;
+    std::vector<ReachDisc> discs;
     for (const HoleToolSegment& segment : hole.segments) {
-        if (!piece_within(segment, reach)) return std::nullopt;
+        if (!piece_discs(segment, axis, discs)) return std::nullopt;
+    }
+    if (discs.empty()) return std::nullopt;
+    const auto wider = [](const ReachDisc& a, const ReachDisc& b) { return a.radius < b.radius; };
+    const auto widest = std::max_element(discs.begin(), discs.end(), wider);
+    std::swap(*widest, discs.front());
+    const auto next = discs.size() > 1 ? std::max_element(discs.begin() + 1, discs.end(), wider) : discs.begin();
+    Reach reach{discs.front().centre, next->centre, axis, 0};
+    for (const ReachDisc& disc : discs) {
+        reach.radius = std::max(reach.radius, distance_across(disc.centre, reach.from, reach.to, axis) + disc.radius);
     }
     if (hole.placement) {
         const Matrix4& m = *hole.placement;
@@ -305,17 +317,19 @@ std::optional<Reach> hole_reach(const HolePlacement& hole) {
         for (int c = 0; c < 3; ++c) {
             scale = std::max(scale, norm(Vec3{m.at(0, c), m.at(1, c), m.at(2, c)}));
         }
-        reach.centre = transform_point(m, reach.centre);
+        reach.from = transform_point(m, reach.from);
+        reach.to = transform_point(m, reach.to);
         reach.axis = normalized(transform_vector(m, reach.axis));
         reach.radius *= scale;
-        if (!(std::isfinite(reach.radius) && dot(reach.axis, reach.axis) > 0.5)) return std::nullopt;
     }
+    if (!(std::isfinite(reach.radius) && dot(reach.axis, reach.axis) > 0.5)) return std::nullopt;
     return reach;
 }
 
 // A piece whose tool has one side face: a round bore, a cone, a round up-to-next bore with a
-// round recess. The side faces of a slot's tool come out of a Boolean over several tools in
-// another order than out of its own cut.
+// round recess. A Boolean lists the side faces a tool leaves in one order when that tool is the
+// newest cut and in another once a later Boolean has carried them, so a tool of several side
+// faces (a slot's) needs its holes' last tool cut on its own after the others.
 bool round_piece(const HoleToolSegment& segment) {
     const auto round = [](const Profile& profile) {
         return profile.contours.size() == 1 && profile.contours.front().segments.size() == 1 &&
@@ -329,34 +343,52 @@ bool round_piece(const HoleToolSegment& segment) {
     return false;
 }
 
-// False unless every piece is round and the holes run along parallel axes with reaches that
-// keep apart: then cutting the holes' pieces round by round gives the numbering of cutting them
-// one after another. Holes that meet would be cut in another order, and the numbering of the
-// faces where they meet depends on that order.
-bool rounds_keep_order(const std::vector<HolePlacement>& holes) {
+// Distance between the segments a0-a1 and b0-b1 in a plane.
+double segment_distance(Vec2 a0, Vec2 a1, Vec2 b0, Vec2 b1) {
+    if (sketch::segment_segment_intersection(a0, a1, b0, b1)) return 0;
+    const auto to_segment = [](Vec2 p, Vec2 a, Vec2 b) {
+        const Vec2 ab = b - a;
+        const double length2 = dot(ab, ab);
+        const double t = length2 <= 1e-24 ? 0.0 : std::clamp(dot(p - a, ab) / length2, 0.0, 1.0);
+        return norm(p - (a + ab * t));
+    };
+    return std::min({to_segment(a0, b0, b1), to_segment(a1, b0, b1), to_segment(b0, a0, a1), to_segment(b1, a0, a1)});
+}
+
+// False unless the holes run along parallel axes with reaches that keep apart: then cutting the
+// holes' pieces round by round gives the numbering of cutting them one after another. Holes that
+// meet would be cut in another order, and the numbering of the faces where they meet depends on
+// that order.
+bool holes_keep_apart(const std::vector<HolePlacement>& holes) {
     std::vector<Reach> reaches;
     reaches.reserve(holes.size());
     for (const HolePlacement& hole : holes) {
-        if (!std::all_of(hole.segments.begin(), hole.segments.end(), round_piece)) return false;
         auto reach = hole_reach(hole);
         if (!reach) return false;
         if (!reaches.empty() && !parallel(reach->axis, reaches.front().axis)) return false;
         reaches.push_back(*reach);
     }
-    // Centres projected onto the plane across the common axis, swept along one direction in it.
+    // The reaches projected onto the plane across the common axis, swept along one direction in it.
     const Vec3 a = reaches.front().axis;
     const Vec3 u = normalized(std::abs(a[0]) < 0.9 ? cross(a, Vec3{1, 0, 0}) : cross(a, Vec3{0, 1, 0}));
     const Vec3 v = cross(a, u);
-    struct Disc {
-        Vec2 c;
+    struct Capsule {
+        Vec2 from;
+        Vec2 to;
         double r;
     };
-    std::vector<Disc> discs;
-    discs.reserve(reaches.size());
-    for (const Reach& reach : reaches) discs.push_back({{dot(reach.centre, u), dot(reach.centre, v)}, reach.radius});
+    std::vector<Capsule> capsules;
+    capsules.reserve(reaches.size());
+    for (const Reach& reach : reaches) {
+        capsules.push_back(
+            {{dot(reach.from, u), dot(reach.from, v)}, {dot(reach.to, u), dot(reach.to, v)}, reach.radius});
+    }
     return items_keep_apart(
-        std::move(discs), [](const Disc& d) { return d.c[0] - d.r; }, [](const Disc& d) { return d.c[0] + d.r; },
-        [](const Disc& x, const Disc& y) { return norm(y.c - x.c) <= x.r + y.r + kToolGap; });
+        std::move(capsules), [](const Capsule& c) { return std::min(c.from[0], c.to[0]) - c.r; },
+        [](const Capsule& c) { return std::max(c.from[0], c.to[0]) + c.r; },
+        [](const Capsule& x, const Capsule& y) {
+            return segment_distance(x.from, x.to, y.from, y.to) <= x.r + y.r + kToolGap;
+        });
 }
 
 // ---- cutting -----------------------------------------------------------------------------
@@ -386,26 +418,55 @@ std::expected<HoleCut, CadError> cut_in_turn(const FeatureBuildContext& context,
 // Holes that keep apart cut with one Boolean per round: the first pieces of all holes, then
 // the second pieces, and so on. The pieces of one hole overlap by design, and one Boolean over
 // overlapping tools may number the edges where they meet differently, so a round never holds
-// two pieces of one hole. None when there is only one hole, rounds_keep_order refuses, a tool
-// cannot be made or a Boolean fails (the one-at-a-time order then decides the outcome and its error).
+// two pieces of one hole. A round of pieces with several side faces takes two Booleans: every
+// hole's piece but the last, then the last alone, so that each side face ends as it would one
+// hole at a time, carried by a later cut or (the last hole's) the newest cut. None when there is
+// only one hole, holes_keep_apart refuses, a tool cannot be made or a Boolean fails (the
+// one-at-a-time order then decides the outcome and its error).
 std::optional<HoleCut> cut_at_once(const FeatureBuildContext& context, const FeatureNode& node, ShapeHandle body,
                                    const std::vector<HolePlacement>& holes) {
     GeometryKernel& kernel = context.kernel;
-    if (holes.size() < 2 || !rounds_keep_order(holes)) return std::nullopt;
-    std::size_t rounds = 0;
-    for (const HolePlacement& hole : holes) rounds = std::max(rounds, hole.segments.size());
+    if (holes.size() < 2 || !holes_keep_apart(holes)) return std::nullopt;
+    // Each Boolean: the piece it cuts and the holes [first, end) whose piece it is.
+    struct Step {
+        std::size_t piece;
+        std::size_t first;
+        std::size_t end;
+    };
+    std::vector<Step> steps;
+    std::size_t pieces = 0;
+    for (const HolePlacement& hole : holes) pieces = std::max(pieces, hole.segments.size());
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        std::size_t last = 0;
+        std::size_t holding = 0;
+        bool round = true;
+        for (std::size_t i = 0; i < holes.size(); ++i) {
+            if (piece >= holes[i].segments.size()) continue;
+            last = i;
+            ++holding;
+            round = round && round_piece(holes[i].segments[piece]);
+        }
+        if (round || holding < 2) {
+            steps.push_back({piece, 0, holes.size()});
+        } else {
+            steps.push_back({piece, 0, last});
+            steps.push_back({piece, last, last + 1});
+        }
+    }
     OwnedShapes tools(kernel);
-    const auto round_tools = [&](std::size_t round) -> std::optional<std::span<const ShapeHandle>> {
+    const auto step_tools = [&](std::size_t at) -> std::optional<std::span<const ShapeHandle>> {
         tools.clear();
-        for (const HolePlacement& hole : holes) {
-            if (round >= hole.segments.size()) continue;
-            auto tool = build_hole_tool(context, node, hole.segments[round], hole.placement);
+        const Step& step = steps[at];
+        for (std::size_t i = step.first; i < step.end; ++i) {
+            const HolePlacement& hole = holes[i];
+            if (step.piece >= hole.segments.size()) continue;
+            auto tool = build_hole_tool(context, node, hole.segments[step.piece], hole.placement);
             if (!tool) return std::nullopt;
             tools.add(*tool);
         }
         return tools.handles();
     };
-    auto cut = boolean_in_rounds(kernel, body, BooleanOp::Cut, rounds, round_tools, ElementRule::Any);
+    auto cut = boolean_in_rounds(kernel, body, BooleanOp::Cut, steps.size(), step_tools, ElementRule::Any);
     if (!cut) return std::nullopt;
     return HoleCut{cut->body.take(), std::move(cut->history)};
 }
@@ -480,6 +541,23 @@ std::expected<std::vector<HoleToolSegment>, CadError> hole_feature(const Feature
     return out;
 }
 
+namespace {
+
+// A bore through all, which reaches as far to either side of its profile's plane, swept from its
+// far end back against the plane's normal: the library sweeps a profile's circles and arcs into
+// right-handed cylinders only against their own axes, the plane's normal, and a left-handed
+// cylinder meets the planes of the body in circles that run clockwise there, both of which the
+// STEP writer then makes again. The same solid either way; `params` becomes the backward sweep.
+Profile swept_back(Profile profile, ExtrudeParams& params) {
+    if (!params.symmetric) return profile;
+    profile.plane.origin = profile.plane.origin + unit_normal(profile.plane) * (params.distance / 2);
+    params.symmetric = false;
+    params.reverse = true;
+    return profile;
+}
+
+}  // namespace
+
 std::expected<ShapeHandle, CadError> build_hole_tool(const FeatureBuildContext& context, const FeatureNode& node,
                                                      HoleToolSegment segment, const std::optional<Matrix4>& placement) {
     GeometryKernel& kernel = context.kernel;
@@ -497,10 +575,14 @@ std::expected<ShapeHandle, CadError> build_hole_tool(const FeatureBuildContext& 
     };
 
     if (auto* extrude = std::get_if<hole_segment::Extrude>(&segment.piece)) {
-        if (!mirrored) return placed(kernel.extrude(extrude->profile, extrude->params));
         ExtrudeParams params = extrude->params;
+        if (!mirrored) {
+            const Profile profile = swept_back(extrude->profile, params);
+            return placed(kernel.extrude(profile, params));
+        }
         params.reverse = !params.reverse;
-        return made(kernel.extrude(transform_profile(extrude->profile, *placement), params));
+        const Profile profile = swept_back(transform_profile(extrude->profile, *placement), params);
+        return made(kernel.extrude(profile, params));
     }
     if (auto* revolve = std::get_if<hole_segment::Revolve>(&segment.piece)) {
         if (!mirrored) {

@@ -6,6 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <BRep_Tool.hxx>
+#include <Geom_ElementarySurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom2d_Circle.hxx>
+#include <gp_Circ2d.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -22,6 +31,8 @@
 #include "document/rebuild_release.h"
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
+#include "geometry/occt/occt_store.h"
+#include "geometry/occt/step_curves.h"
 #include "part_harness.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
@@ -58,7 +69,8 @@ KindCounts kind_counts(const TopologyDescription& topology) {
 
 class AnalyticGeometry : public ::testing::Test {
 protected:
-    std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
+    std::shared_ptr<OcctKernel> occt = std::make_shared<OcctKernel>();
+    std::shared_ptr<GeometryKernel> kernel = occt;
     Document doc = new_part_document("Plate");
     RebuildState state = new_rebuild_state();
     test::TempDir dir;
@@ -165,6 +177,63 @@ TEST_F(AnalyticGeometry, FeaturesKeepPlanesCylindersConesToriLinesAndCircles) {
     ASSERT_TRUE(read_topology);
     EXPECT_EQ(kind_counts(*read_topology), expected);
     kernel->release_shape(read->front());
+}
+
+// The holes' side faces are the right-handed cylinders and cones the STEP writer takes as they
+// are, and their rims run counterclockwise on the plate's planes: the export makes nothing of the
+// round holes again (a slot's arcs lie on the planes as trimmed circles, which it gives whole). A
+// through bore swept along its plane's normal came out left-handed and a countersink's rim
+// clockwise.
+TEST_F(AnalyticGeometry, HolesComeOutAsTheStepWriterTakesThem) {
+    const PlaneRef xy(plane_ref::Reference{RefPlane::XY});
+    const PlaneRef top = plane_ref::Offset{.base = Box<PlaneRef>(xy), .distance = 10};
+    sketch::Sketch outline = sketch::new_sketch();
+    sketch::add_corner_rectangle(outline, {0, 0}, {100, 60});
+    insert_feature_node(doc, "Plate",
+                        ExtrudeBoss{.sketch = sketch_on(xy, outline), .distance = 10, .selected_contours = {}});
+    const auto holes = [&](const char* name, std::vector<Vec2> at, HoleKind kind) {
+        return insert_feature_node(
+            doc, name, Hole{.sketch = sketch_on(top, points_at(at)), .kind = std::move(kind), .wizard = std::nullopt});
+    };
+    holes("Holes", {{15, 15}, {21, 15}, {27, 15}}, hole_kind::Through{.diameter = 4});
+    holes("Counterbores", {{20, 45}, {35, 45}},
+          hole_kind::Counterbore{.diameter = 4, .depth_or_through = std::nullopt, .cb_diameter = 8, .cb_depth = 3});
+    const FeatureId round =
+        holes("Countersinks", {{60, 45}, {75, 45}},
+              hole_kind::Countersink{
+                  .diameter = 4, .depth_or_through = std::nullopt, .cs_diameter = 8, .cs_angle = std::numbers::pi / 2});
+    const FeatureId slots =
+        holes("Slots", {{50, 15}, {50, 25}},
+              hole_kind::Slot{.width = 4, .length = 8, .angle = 0.3, .depth_or_through = std::nullopt, .recess = {}});
+    rebuild();
+    const auto stored = [&](const FeatureId& id) {
+        return *OcctKernelAccess::stored_shape(*occt, *state.outcomes.at(id).body);
+    };
+
+    const TopoDS_Shape shape = stored(slots);
+    int curved = 0;
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face face = TopoDS::Face(faces.Current().Oriented(TopAbs_FORWARD));
+        const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+        if (surface->IsKind(STANDARD_TYPE(Geom_Plane))) {
+            for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
+                double first = 0;
+                double last = 0;
+                const auto circle = Handle(Geom2d_Circle)::DownCast(BRep_Tool::CurveOnSurface(
+                    TopoDS::Edge(edges.Current().Oriented(TopAbs_FORWARD)), face, first, last));
+                EXPECT_TRUE(circle.IsNull() || circle->Circ2d().IsDirect()) << "a clockwise circle on a plane";
+            }
+            continue;
+        }
+        const auto elementary = Handle(Geom_ElementarySurface)::DownCast(surface);
+        ASSERT_FALSE(elementary.IsNull()) << surface->DynamicType()->Name();
+        ++curved;
+        EXPECT_TRUE(elementary->Position().Direct()) << surface->DynamicType()->Name() << " face " << curved;
+    }
+    // Three bores, two counterbores and their bores, two cones and their bores, two slots' arcs.
+    EXPECT_EQ(curved, 3 + 2 * 2 + 2 * 2 + 2 * 2);
+    const TopoDS_Shape holed = stored(round);
+    EXPECT_TRUE(prepared_for_step(holed).IsEqual(holed));
 }
 
 }  // namespace

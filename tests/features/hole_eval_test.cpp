@@ -167,10 +167,14 @@ protected:
         return ref;
     }
 
-    // Evaluates the Hole twice and checks the Booleans it took: with `at_once` one for each
-    // piece, cutting that piece of every hole, else one for each piece of every hole. Either way
-    // the body, its numbering and its history are those of one tool at a time.
-    void expect_cut_as_one_tool_at_a_time(const FeatureId& id, bool at_once, std::size_t pieces, std::size_t holes) {
+    // How a Hole's holes are cut: one Boolean for each piece, cutting that piece of every hole; as
+    // many, then the last hole's piece alone (pieces of several side faces); or one Boolean for
+    // each piece of every hole.
+    enum class Cuts { AtOnce, AtOnceThenLast, OneAtATime };
+
+    // Evaluates the Hole twice and checks the Booleans it took against `cuts`. Either way the
+    // body, its numbering and its history are those of one tool at a time.
+    void expect_cut_as_one_tool_at_a_time(const FeatureId& id, Cuts cuts, std::size_t pieces, std::size_t holes) {
         const std::size_t many_before = h.kernel->calls("boolean_many_with_report");
         const std::size_t single_before = h.kernel->calls("boolean_with_report");
         const ShapeHandle body = cut(id);
@@ -178,9 +182,9 @@ protected:
         ASSERT_TRUE(result);
         const std::size_t many = h.kernel->calls("boolean_many_with_report") - many_before;
         const std::size_t single = h.kernel->calls("boolean_with_report") - single_before;
-        if (at_once) {
+        if (cuts != Cuts::OneAtATime) {
             EXPECT_EQ(many, 2 * pieces);
-            EXPECT_EQ(single, 0u);
+            EXPECT_EQ(single, cuts == Cuts::AtOnceThenLast ? 2 * pieces : 0u);
         } else {
             EXPECT_EQ(many, 0u);
             EXPECT_EQ(single, 2 * pieces * holes);
@@ -500,14 +504,15 @@ TEST_F(HoleEval, PlacementsMoveAndMirrorPiecesIntoTheMaterial) {
 
 // ---- many holes ----------------------------------------------------------------------------
 
-// Round holes at points that keep apart are cut with one Boolean per piece; slots, and holes
-// that meet, one piece after another. Either way the body, its numbering and its history are
-// those of cutting every tool in turn. One case a test, since each is several kernel Booleans.
+// Holes at points that keep apart are cut with one Boolean per piece (and slots' pieces the
+// last hole's alone after it); holes that meet one piece after another. Either way the body, its
+// numbering and its history are those of cutting every tool in turn. One case a test, since each
+// is several kernel Booleans.
 struct ManyHolesCase {
     const char* name;
     HoleKind kind;
     std::size_t pieces;
-    bool round;  // slots are always cut one piece at a time
+    bool round;  // every piece has one side face
     bool apart;  // the points keep apart, or holes meet
 };
 
@@ -545,7 +550,8 @@ TEST_P(HoleEvalManyHoles, OneBooleanGivesWhatOneToolAtATimeGives) {
     const std::vector<Vec2> apart = {{15, 15}, {40, 30}, {65, 20}, {88, 36}};
     const std::vector<Vec2> meeting = {{20, 25}, {24, 25}, {60, 25}, {62.5, 27.5}};
     const std::vector<Vec2>& points = c.apart ? apart : meeting;
-    expect_cut_as_one_tool_at_a_time(hole(c.kind, points), c.apart && c.round, c.pieces, points.size());
+    const Cuts cuts = !c.apart ? Cuts::OneAtATime : c.round ? Cuts::AtOnce : Cuts::AtOnceThenLast;
+    expect_cut_as_one_tool_at_a_time(hole(c.kind, points), cuts, c.pieces, points.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, HoleEvalManyHoles, ::testing::ValuesIn(many_holes_cases()),
@@ -554,12 +560,15 @@ INSTANTIATE_TEST_SUITE_P(Kinds, HoleEvalManyHoles, ::testing::ValuesIn(many_hole
                          });
 
 // Holes are judged by how far their tools truly reach: a bore by its radius, a recess or a
-// countersink by its own. Holes a tenth of a millimetre apart, in a row and on a diagonal,
-// share one Boolean per piece; holes whose tools overlap by a tenth are cut one after another.
+// countersink by its own, a slot by its widest half width about the line between the centres of
+// its ends (not the circle round its whole length). Round holes a tenth of a millimetre apart in
+// a row and on a diagonal, and turned slots side by side and one end to end with the last, share
+// one Boolean per piece (a slot's piece the last slot's alone after it); holes whose tools
+// overlap by a tenth are cut one after another.
 struct HoleGapCase {
     const char* name;
     HoleKind kind;
-    double reach;  // the radius of the hole's widest piece
+    double reach;  // the radius, or a slot's half width, of the hole's widest piece
     std::size_t pieces;
     double gap;  // between the reaches of neighbours; negative where they overlap
 };
@@ -571,6 +580,9 @@ std::vector<HoleGapCase> hole_gap_cases() {
         {"counterbore", Counterbore{.diameter = 5, .depth_or_through = 7, .cb_diameter = 9, .cb_depth = 2}, 4.5, 2, 0},
         {"countersink", Countersink{.diameter = 5, .depth_or_through = {}, .cs_diameter = 9, .cs_angle = kPi / 2}, 4.5,
          2, 0},
+        {"slot", slot(3, 6, 0.4), 1.5, 1, 0},
+        {"slot_with_counterbore", slot(3, 6, 0.4, std::nullopt, hole_recess::Counterbore{5, 2}), 2.5, 2, 0},
+        {"slot_with_countersink", slot(3, 6, 0.4, std::nullopt, hole_recess::Countersink{5, kPi / 2}), 2.5, 2, 0},
     };
     std::vector<HoleGapCase> out;
     for (const double gap : {0.1, -0.1}) {
@@ -587,10 +599,21 @@ class HoleEvalGaps : public HoleEval, public ::testing::WithParamInterface<HoleG
 TEST_P(HoleEvalGaps, ReachOfEachToolDecidesOneBoolean) {
     const HoleGapCase& c = GetParam();
     const double pitch = 2 * c.reach + c.gap;
-    const double diagonal = pitch / std::numbers::sqrt2;
-    const std::vector<Vec2> points = {
-        {20, 20}, {20 + pitch, 20}, {20 + 2 * pitch, 20}, {20 + 2 * pitch + diagonal, 20 + diagonal}};
-    expect_cut_as_one_tool_at_a_time(hole(c.kind, points), c.gap > 0, c.pieces, points.size());
+    std::vector<Vec2> points;
+    Cuts apart = Cuts::AtOnce;
+    if (const auto* s = std::get_if<hole_kind::Slot>(&c.kind)) {
+        const Vec2 along{std::cos(s->angle), std::sin(s->angle)};
+        const Vec2 aside{-along[1], along[0]};
+        const Vec2 first{25, 12};
+        points = {first, first + aside * pitch, first + aside * (2 * pitch),
+                  first + aside * (2 * pitch) + along * (s->length + pitch)};
+        apart = Cuts::AtOnceThenLast;
+    } else {
+        const double diagonal = pitch / std::numbers::sqrt2;
+        points = {{20, 20}, {20 + pitch, 20}, {20 + 2 * pitch, 20}, {20 + 2 * pitch + diagonal, 20 + diagonal}};
+    }
+    expect_cut_as_one_tool_at_a_time(hole(c.kind, points), c.gap > 0 ? apart : Cuts::OneAtATime, c.pieces,
+                                     points.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, HoleEvalGaps, ::testing::ValuesIn(hole_gap_cases()),

@@ -214,8 +214,8 @@ TEST(FaceMatcherTest, AgreesWithTheLinearMatchOnACutWithManyFaces) {
 }
 
 // Many faces (106 of them) are integrated side by side; each key must still be its own face's
-// figures, to the bit and in key order, in the matcher and in the description built from it or
-// on its own.
+// figures, to the bit and in key order, in the matcher (whether look-ups came first or not) and
+// in the description built from it or on its own.
 TEST(FaceMatcherTest, KeysAreEachFaceIntegratedOnItsOwnInKeyOrder) {
     TopTools_ListOfShape tools;
     BRepAlgoAPI_Cut cut;
@@ -224,6 +224,9 @@ TEST(FaceMatcherTest, KeysAreEachFaceIntegratedOnItsOwnInKeyOrder) {
     TopTools_IndexedMapOfShape faces;
     TopExp::MapShapes(cut.Shape(), TopAbs_FACE, faces);
     const FaceMatcher matcher(faces);
+    // A matcher asked first integrates only what the look-ups need, and the rest afterwards.
+    const FaceMatcher asked(faces);
+    for (int i = 1; i <= faces.Extent(); i += 7) ASSERT_TRUE(asked.find(TopoDS::Face(faces(i))));
     const TopologyDescription described = describe_topology(cut.Shape());
     const TopologyDescription given = describe_topology(cut.Shape(), matcher.fingerprints());
     ASSERT_EQ(matcher.fingerprints().size(), static_cast<std::size_t>(faces.Extent()));
@@ -233,9 +236,9 @@ TEST(FaceMatcherTest, KeysAreEachFaceIntegratedOnItsOwnInKeyOrder) {
         SCOPED_TRACE(i);
         const AreaCentroid alone = face_area_and_centroid(TopoDS::Face(faces(i)));
         const auto k = static_cast<std::size_t>(i - 1);
-        for (const AreaCentroid& key :
-             {matcher.fingerprints()[k], AreaCentroid{described.faces[k].centroid, described.faces[k].area},
-              AreaCentroid{given.faces[k].centroid, given.faces[k].area}}) {
+        for (const AreaCentroid& key : {matcher.fingerprints()[k], asked.fingerprints()[k],
+                                        AreaCentroid{described.faces[k].centroid, described.faces[k].area},
+                                        AreaCentroid{given.faces[k].centroid, given.faces[k].area}}) {
             EXPECT_EQ(key.area, alone.area);
             EXPECT_EQ(key.centroid, alone.centroid);
         }

@@ -3,6 +3,7 @@
 #include "geometry/occt/booleans.h"
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -161,18 +162,71 @@ ResultIndex::ResultIndex(const TopoDS_Shape& result)
     : faces(mapped(result, TopAbs_FACE)), edges(mapped(result, TopAbs_EDGE)), face_matcher(faces), edge_lookup(edges) {}
 
 FaceMatcher::FaceMatcher(const TopTools_IndexedMapOfShape& faces)
-    : faces_(faces), keys_(face_areas_and_centroids(faces)) {
-    for (std::size_t j = 0; j < keys_.size(); ++j) grid_.add(keys_[j].centroid, static_cast<std::uint32_t>(j));
+    : faces_(faces),
+      keys_(static_cast<std::size_t>(faces.Extent())),
+      integrated_(keys_.size(), false),
+      boxes_(keys_.size()),
+      boxed_(keys_.size(), false) {}
+
+const AreaCentroid& FaceMatcher::figures(std::size_t key) const {
+    if (!integrated_[key]) {
+        keys_[key] = face_area_and_centroid(TopoDS::Face(faces_(static_cast<int>(key) + 1)));
+        integrated_[key] = true;
+    }
+    return keys_[key];
+}
+
+const Bnd_Box& FaceMatcher::box(std::size_t key) const {
+    Bnd_Box& box = boxes_[key];
+    if (box.IsVoid() && !boxed_[key]) {
+        boxed_[key] = true;
+        BRepBndLib::Add(faces_(static_cast<int>(key) + 1), box, Standard_False);
+        // The match tolerance, and room for the integration's own error on a large face.
+        if (!box.IsVoid()) box.Enlarge(1e-6 + 1e-6 * std::sqrt(box.SquareExtent()));
+    }
+    return box;
+}
+
+bool FaceMatcher::may_hold(std::size_t key, const Vec3& point) const {
+    const Bnd_Box& b = box(key);
+    return b.IsVoid() || !b.IsOut(gp_Pnt(point[0], point[1], point[2]));
 }
 
 std::optional<std::uint32_t> FaceMatcher::find(const TopoDS_Face& face) const {
     // The integration walks the face's boundary in the face's orientation, so only a key met in
-    // the same orientation is sure to give the same numbers to the last bit.
+    // the same orientation is sure to give the same numbers to the last bit. Such a key answers
+    // for itself unless a key before it matches, and a match has each centroid in the other's
+    // box: the earlier keys whose boxes meet its own are integrated (most are small), and the
+    // face itself only when one of their centroids lies in its box.
     const int key = faces_.FindIndex(face);
-    const AreaCentroid f = key > 0 && faces_(key).Orientation() == face.Orientation()
-                               ? keys_[static_cast<std::size_t>(key - 1)]
-                               : face_area_and_centroid(face);
-    return grid_.lowest(f.centroid, [&](std::uint32_t j) { return same_face(f, keys_[j]); });
+    if (key > 0 && faces_(key).Orientation() == face.Orientation()) {
+        const auto own = static_cast<std::size_t>(key - 1);
+        const Bnd_Box& mine = box(own);
+        for (std::size_t j = 0; j < own; ++j) {
+            const Bnd_Box& theirs = box(j);
+            if (!mine.IsVoid() && !theirs.IsVoid() && mine.IsOut(theirs)) continue;
+            const AreaCentroid& other = figures(j);
+            if (may_hold(own, other.centroid) && same_face(figures(own), other)) return static_cast<std::uint32_t>(j);
+        }
+        return static_cast<std::uint32_t>(own);
+    }
+    const AreaCentroid f = face_area_and_centroid(face);
+    for (std::size_t j = 0; j < keys_.size(); ++j) {
+        if (may_hold(j, f.centroid) && same_face(f, figures(j))) return static_cast<std::uint32_t>(j);
+    }
+    return std::nullopt;
+}
+
+const std::vector<AreaCentroid>& FaceMatcher::fingerprints() const {
+    if (complete_) return keys_;
+    if (std::none_of(integrated_.begin(), integrated_.end(), [](bool done) { return done; })) {
+        keys_ = face_areas_and_centroids(faces_);
+    } else {
+        for (std::size_t j = 0; j < keys_.size(); ++j) figures(j);
+    }
+    integrated_.assign(keys_.size(), true);
+    complete_ = true;
+    return keys_;
 }
 
 ShapeHistory operand_history(const TopoDS_Shape& operand, const TopoDS_Shape& result,

@@ -4,6 +4,7 @@
 // classified against the tool), and the face matching of a Boolean's history. Exposed for the
 // benchmarks and tests.
 
+#include <Bnd_Box.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -26,20 +27,31 @@ KernelResult<bool> cut_tool_encloses_body(const TopoDS_Shape& body, const TopoDS
 // A linear scan that integrates every key; FaceMatcher gives the same answers.
 std::optional<std::uint32_t> find_matching_face(const TopoDS_Face& face, const TopTools_IndexedMapOfShape& faces);
 
-// find_matching_face over one map, with every key integrated once and the keys bucketed by
-// centroid. A face that is itself a key (same sub-shape, same orientation) takes that key's
-// area and centroid. The map must outlive the matcher.
+// find_matching_face over one map, each key integrated at most once and only when a look-up
+// needs it: a face's centroid lies within its bounding box, so a key whose box (grown by the
+// tolerance) holds no face's centroid is never integrated for it. A face that is itself a key
+// (same sub-shape, same orientation) answers for itself unless a key before it matches, and is
+// integrated only when an earlier key's centroid lies in its box; so it answers for itself even
+// where its own figures are not finite, which the linear scan matches with nothing. The map must
+// outlive the matcher; one caller at a time (the kernel's lock).
 class FaceMatcher {
 public:
     explicit FaceMatcher(const TopTools_IndexedMapOfShape& faces);
     std::optional<std::uint32_t> find(const TopoDS_Face& face) const;
-    // The keys' areas and centroids, in key order.
-    const std::vector<AreaCentroid>& fingerprints() const { return keys_; }
+    // The keys' areas and centroids, in key order (those no look-up asked for integrated now).
+    const std::vector<AreaCentroid>& fingerprints() const;
 
 private:
+    const AreaCentroid& figures(std::size_t key) const;
+    const Bnd_Box& box(std::size_t key) const;  // void when the face has nothing to bound it by
+    bool may_hold(std::size_t key, const Vec3& point) const;
+
     const TopTools_IndexedMapOfShape& faces_;
-    std::vector<AreaCentroid> keys_;
-    PointGrid grid_;
+    mutable std::vector<AreaCentroid> keys_;
+    mutable std::vector<bool> integrated_;
+    mutable std::vector<Bnd_Box> boxes_;
+    mutable std::vector<bool> boxed_;
+    mutable bool complete_ = false;
 };
 
 // The faces and edges of a Boolean's result with their look-ups, made once for the histories of

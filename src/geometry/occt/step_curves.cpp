@@ -9,6 +9,8 @@
 #include <Geom_Plane.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <NCollection_DataMap.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
@@ -173,11 +175,31 @@ std::optional<RewrittenEdge> rewritten_edge(const TopoDS_Edge& edge, const TopTo
 
 using EdgeMap = NCollection_DataMap<TopoDS_Shape, RewrittenEdge, TopTools_ShapeMapHasher>;
 
+// Whether the writer would spell a curve of `edge` on `face` (both forward) as a B-spline: a
+// trimmed line or circle, or a circle running clockwise on a plane. What rewritten_edge may make
+// again passes this on at least one of its faces; most edges of most shapes do not.
+bool may_need_making_again(const TopoDS_Edge& edge, const TopoDS_Face& face) {
+    double from = 0;
+    double to = 0;
+    const auto suspect = [&](const Handle(Geom2d_Curve) & on) {
+        if (on.IsNull()) return false;
+        if (untrimmed(on) != on) return true;
+        const auto circle = Handle(Geom2d_Circle)::DownCast(on);
+        if (circle.IsNull() || counterclockwise(circle->Position())) return false;
+        TopLoc_Location at;
+        return BRep_Tool::Surface(face, at)->IsKind(STANDARD_TYPE(Geom_Plane));
+    };
+    if (suspect(BRep_Tool::CurveOnSurface(edge, face, from, to))) return true;
+    return BRep_Tool::IsClosed(edge, face) &&
+           suspect(BRep_Tool::CurveOnSurface(TopoDS::Edge(edge.Reversed()), face, from, to));
+}
+
 // `shape` (placed at `location` in the whole) with the new edges put in place of the old ones,
 // every shape above one copied and everything else shared. `edges` holds each new edge under the
-// old one as used forward at its place in the whole; `copies` the copies made so far.
+// old one as used forward at its place in the whole, `faces` every face holding one the same
+// way (no other face is walked into); `copies` the copies made so far.
 TopoDS_Shape substituted(const TopoDS_Shape& shape, const TopLoc_Location& location, const EdgeMap& edges,
-                         TopTools_DataMapOfShapeShape& copies) {
+                         const TopTools_MapOfShape& faces, TopTools_DataMapOfShapeShape& copies) {
     const TopLoc_Location here = location * shape.Location();
     const TopoDS_Shape placed = shape.Located(here).Oriented(TopAbs_FORWARD);
     if (shape.ShapeType() == TopAbs_EDGE) {
@@ -187,6 +209,7 @@ TopoDS_Shape substituted(const TopoDS_Shape& shape, const TopLoc_Location& locat
             .Oriented(edge->turned ? TopAbs::Reverse(shape.Orientation()) : shape.Orientation());
     }
     if (shape.ShapeType() > TopAbs_EDGE) return shape;
+    if (shape.ShapeType() == TopAbs_FACE && !faces.Contains(placed)) return shape;
     if (const TopoDS_Shape* copy = copies.Seek(placed)) {
         return copy->IsNull() ? shape : copy->Located(shape.Location()).Oriented(shape.Orientation());
     }
@@ -195,7 +218,7 @@ TopoDS_Shape substituted(const TopoDS_Shape& shape, const TopLoc_Location& locat
     bool changed = false;
     for (TopoDS_Iterator it(shape, Standard_False, Standard_False); it.More(); it.Next()) {
         const TopoDS_Shape& child = it.Value();
-        const TopoDS_Shape next = substituted(child, here, edges, copies);
+        const TopoDS_Shape next = substituted(child, here, edges, faces, copies);
         changed = changed || !next.IsEqual(child);
         builder.Add(copy, next);
     }
@@ -215,16 +238,41 @@ TopoDS_Shape substituted(const TopoDS_Shape& shape, const TopLoc_Location& locat
 
 TopoDS_Shape prepared_for_step(const TopoDS_Shape& shape) {
     if (shape.IsNull()) return shape;
+    // The edges worth a closer look, found face by face; then the faces of each of them.
     TopTools_IndexedDataMapOfShapeListOfShape edge_faces;
-    TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edge_faces);
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        const TopoDS_Face face = TopoDS::Face(f.Current().Oriented(TopAbs_FORWARD));
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+            const TopoDS_Edge edge = TopoDS::Edge(e.Current().Oriented(TopAbs_FORWARD));
+            if (!edge_faces.Contains(edge) && may_need_making_again(edge, face)) {
+                edge_faces.Add(edge, TopTools_ListOfShape());
+            }
+        }
+    }
+    if (edge_faces.IsEmpty()) return shape;
+    TopTools_MapOfShape seen;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        const TopoDS_Shape& face = f.Current();
+        if (!seen.Add(face)) continue;  // a face used twice is listed once
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+            const int i = edge_faces.FindIndex(e.Current());
+            if (i == 0) continue;
+            TopTools_ListOfShape& listed = edge_faces(i);
+            if (listed.IsEmpty() || !listed.Last().IsSame(face)) listed.Append(face);
+        }
+    }
     EdgeMap edges;
+    TopTools_MapOfShape touched;
     for (int i = 1; i <= edge_faces.Extent(); ++i) {
         const TopoDS_Edge edge = TopoDS::Edge(edge_faces.FindKey(i));
-        if (auto made = rewritten_edge(edge, edge_faces(i))) edges.Bind(edge.Oriented(TopAbs_FORWARD), *made);
+        auto made = rewritten_edge(edge, edge_faces(i));
+        if (!made) continue;
+        edges.Bind(edge.Oriented(TopAbs_FORWARD), *made);
+        for (const TopoDS_Shape& face : edge_faces(i)) touched.Add(face);
     }
     if (edges.IsEmpty()) return shape;
     TopTools_DataMapOfShapeShape copies;
-    return substituted(shape, TopLoc_Location(), edges, copies);
+    return substituted(shape, TopLoc_Location(), edges, touched, copies);
 }
 
 }  // namespace cad

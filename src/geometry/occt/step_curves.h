@@ -2,12 +2,14 @@
 // A shape made again for the STEP writer where the library would write its lines and circles as
 // B-splines: the curves on faces that the file holds beside each edge. Two cases come out of the
 // kernel's own operations. A circle runs clockwise in a plane's parameters: the library's prism
-// orients its side faces against the sweep, so a bore swept along a plate's normal meets the
-// plate's planes in circles that run clockwise there, and a two-dimensional STEP placement has no
-// clockwise form. And a curve on a face is stored trimmed: the fillet's seam on a torus. Either
-// way the writer spells a circle as a rational B-spline of seven poles (three entities more and
-// several times the text) and a line as a B-spline of two. Called by the STEP export on the
-// OpenCASCADE lock; the stored shapes are never changed.
+// orients its side faces against the sweep, so a tool swept along a plate's normal (a cut
+// extruded that way; the Hole sweeps its bores back against it) meets the plate's planes in
+// circles that run clockwise there, and so do some of a fillet's rounds; a two-dimensional STEP
+// placement has no clockwise form. And a curve on a face is stored trimmed: the fillet's seam on
+// a torus, a slot's arcs. Either way the writer spells a circle as a rational B-spline of seven
+// poles (three entities more and several times the text) and a line as a B-spline of two. The
+// edges are screened face by face first, so a shape with nothing to make again costs one walk.
+// Called by the STEP export on the OpenCASCADE lock; the stored shapes are never changed.
 
 #include <TopoDS_Shape.hxx>
 

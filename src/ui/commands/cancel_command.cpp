@@ -20,6 +20,10 @@ void cancel_active_command(AppState& state) {
     // of a new one, a profile command on its way to its page. The preview it showed is still the
     // command Escape closed.
     std::optional<std::string> key = state.preview_source ? std::optional(state.preview_source->key) : std::nullopt;
+    // With no page open, Escape stops a rebuild that runs.
+    const bool page_open =
+        state.pm_command || state.feature_edit || state.feature_draft || state.panel_edit.profile_step;
+    if (!page_open && stop_running_rebuild(state)) return;
     if (state.pm_command) {
         cancel_property_manager(state);
     } else if (state.feature_edit) {

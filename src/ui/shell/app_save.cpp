@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "cad_core/bounded_read.h"
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_undo.h"
 #include "file_io/assembly_file.h"
+#include "ui/state/assembly_save_state.h"
 #include "file_io/drawing_file.h"
 #include "file_io/part_file.h"
 #include "ui/shell/app_files.h"
@@ -66,16 +69,10 @@ std::expected<void, CadError> save_guarded(AppState& state, DocumentKind kind, c
     return saved;
 }
 
-// A save over the tab's own file that another program changed since the tab read or wrote it:
-// nothing is written, and the prompt asks whether to overwrite the other program's version.
-std::optional<SaveError> hold_if_changed_on_disk(AppState& state, DocumentKind kind,
-                                                 const std::filesystem::path& target) {
-    if (!file_changed_on_disk(state, kind, target)) return std::nullopt;
-    state.file_changed_prompt = FileChangedPrompt{FileChangedPrompt::Purpose::Save, kind, target, state.id};
-    return SaveError{SaveError::Kind::Held, "Not saved: " + target.string() + " was changed by another program"};
-}
-
-void record_save_success(AppState& state, DocumentKind kind, const std::filesystem::path& target) {
+// `written` is the assembly as its file now holds it, when that is not the tab's own (written off
+// the frame, edited meanwhile).
+void record_save_success(AppState& state, DocumentKind kind, const std::filesystem::path& target,
+                         const AssemblyDoc* written = nullptr) {
     // The backup of the file the tab had before belongs to a document nobody edits any more;
     // when it is the target itself (a save over the backup) it now holds the saved document.
     if (state.file_path && !same_path_lexically(*state.file_path, target)) {
@@ -89,7 +86,9 @@ void record_save_success(AppState& state, DocumentKind kind, const std::filesyst
     record_saved_path(state, target, std::chrono::steady_clock::now());
     delete_document_autosave(target);
     state.file_path = target;
-    remember_file_on_disk(state, kind, target, disk_stamp(target));
+    if (kind == DocumentKind::Assembly)
+        remember_assembly_file(state, target, disk_stamp(target), written ? *written : state.assembly);
+    else remember_part_file(state, target, disk_stamp(target), state.part);
     remove_recovered_autosave(state);
     forget_autosave_after_save(state, kind, target);
     save_recent_files(state, target);
@@ -99,12 +98,13 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
     const std::string ext = extension_text(target);
     if (valid_utf8_prefix(ext) != ext.size() || !is_drawing_extension(ext))
         return std::unexpected(refusal("Save drawings with the .caddraw extension; model files are saved separately"));
-    if (auto held = hold_if_changed_on_disk(state, DocumentKind::Drawing, target)) return std::unexpected(*held);
+    if (auto held = hold_save_over_changed_file(state, DocumentKind::Drawing, target))
+        return std::unexpected(SaveError{SaveError::Kind::Held, std::move(*held)});
     // Under the tab's guard, as the part and the assembly are written.
-    if (auto saved = save_drawing_counted(*state.autosave_guard, collect_drawing_sheets(*state.drawing_mode), target);
-        !saved)
+    DrawingDocument sheets = collect_drawing_sheets(*state.drawing_mode);
+    if (auto saved = save_drawing_counted(*state.autosave_guard, sheets, target); !saved)
         return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
-    remember_file_on_disk(state, DocumentKind::Drawing, target, disk_stamp(target));
+    remember_drawing_file(state, target, disk_stamp(target), std::move(sheets));
     const std::optional<std::filesystem::path> before = drawing_path_of(state);
     if (before && !same_path_lexically(*before, target)) {
         const std::filesystem::path old_backup = autosave_path_for(*before);
@@ -143,6 +143,38 @@ void report_save_failure(AppState& state, const SaveError& error) {
     }
     state.status_text = "Save failed: " + error.text;
     state.save_failure = state.status_text;
+}
+
+// The assembly written on a thread of its own from a copy, under the tab's guard as every save;
+// an earlier one still writing is finished first, so that the file ends with the newest.
+void start_assembly_save(AppState& state, const std::filesystem::path& target, std::string old_name,
+                         std::optional<RebasedAssembly> rebased) {
+    finish_assembly_save(state, true);
+    auto copy =
+        std::make_shared<const AssemblyDoc>(rebased ? rebased->assembly : clone_assembly_document(state.assembly));
+    auto pending = std::make_unique<PendingAssemblySave>();
+    pending->written = copy;
+    pending->target = target;
+    pending->old_name = std::move(old_name);
+    pending->name = state.assembly.meta.name;
+    pending->revision = state.assembly_history.current_revision;
+    if (rebased) {
+        pending->old_folder = std::move(rebased->old_folder);
+        pending->new_folder = std::move(rebased->new_folder);
+        pending->rebased = std::move(rebased->assembly);
+    }
+    pending->write = BackgroundJob<std::expected<void, CadError>>::start(
+        "assembly-save",
+        [copy = std::move(copy), target, guard = state.autosave_guard]() -> std::expected<void, CadError> {
+            std::lock_guard lock(guard->mutex);
+            auto saved = save_assembly_file(*copy, target);
+            if (saved) guard->generation.fetch_add(1);
+            return saved;
+        },
+        [](const std::string& why) -> std::expected<void, CadError> { return std::unexpected(CadError::other(why)); },
+        state.repaint_context);
+    state.assembly_save = std::move(pending);
+    state.status_text = "Saving " + target.string();
 }
 
 // Makes the tab with session number `id` the active one; false when no tab has it.
@@ -195,7 +227,8 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     if (ec) return std::unexpected(SaveError{SaveError::Kind::Io, ec.message()});
     if (kind == DocumentKind::Drawing) return write_drawing_to_path(state, absolute);
     if (auto refused = extension_refusal(kind, absolute)) return std::unexpected(std::move(*refused));
-    if (auto held = hold_if_changed_on_disk(state, kind, absolute)) return std::unexpected(std::move(*held));
+    if (auto held = hold_save_over_changed_file(state, kind, absolute))
+        return std::unexpected(SaveError{SaveError::Kind::Held, std::move(*held)});
 
     // The document is named by its file, as the title bar is, and the file carries that name;
     // a failed save gives the old name back.
@@ -207,6 +240,10 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     // only once the file is written.
     std::optional<RebasedAssembly> rebased;
     if (kind == DocumentKind::Assembly) rebased = rebase_assembly_for_save(state, absolute);
+    if (kind == DocumentKind::Assembly && state.repaint_context) {
+        start_assembly_save(state, absolute, old_name, std::move(rebased));
+        return {};
+    }
     if (auto saved = save_guarded(state, kind, absolute, rebased ? &rebased->assembly : nullptr); !saved) {
         name = old_name;
         return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
@@ -215,6 +252,34 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     if (name != old_name) keep_name_in_history(state, kind);
     record_save_success(state, kind, absolute);
     return {};
+}
+
+bool finish_assembly_save(AppState& state, bool wait) {
+    if (!state.assembly_save) return false;
+    std::optional<std::expected<void, CadError>> written = state.assembly_save->write.take(wait);
+    if (!written) return false;
+    PendingAssemblySave save = std::move(*state.assembly_save);
+    state.assembly_save.reset();
+    if (!*written) {
+        if (state.assembly.meta.name == save.name) state.assembly.meta.name = save.old_name;
+        report_save_failure(state, SaveError{SaveError::Kind::File, written->error().to_string()});
+        return true;
+    }
+    // Edited while it was written: the edits keep their own paths moved with the file, and the
+    // assembly stays unsaved since its file holds it as it was.
+    const bool unchanged = state.assembly_history.current_revision == save.revision;
+    if (save.rebased) {
+        if (unchanged) {
+            adopt_rebased_assembly(state, RebasedAssembly{std::move(*save.rebased), save.old_folder, save.new_folder});
+        } else {
+            retarget_component_paths(state.assembly, save.old_folder, save.new_folder);
+            retarget_component_paths_in_history(state.assembly_history, save.old_folder, save.new_folder);
+        }
+    }
+    if (save.name != save.old_name) keep_name_in_history(state, DocumentKind::Assembly);
+    record_save_success(state, DocumentKind::Assembly, save.target, save.written.get());
+    if (!unchanged) state.assembly_saved_revision = save.revision;
+    return true;
 }
 
 void cmd_save_document(AppState& state) {
@@ -267,7 +332,12 @@ void resolve_file_changed_prompt(AppState& state, FileChangedChoice choice) {
     switch (choice) {
         case FileChangedChoice::Overwrite:
             // The user has seen that the file changed and chose this tab's version over it.
-            remember_file_on_disk(state, prompt.kind, prompt.path, disk_stamp(prompt.path));
+            accept_file_on_disk(state, prompt.kind, prompt.path);
+            // A part edited in its assembly is written to its own file, the tab's stays the assembly's.
+            if (state.in_context_edit) {
+                save_part_in_context(state);
+                return;
+            }
             if (auto saved = write_document_to_path(state, prompt.path); !saved)
                 report_save_failure(state, saved.error());
             return;

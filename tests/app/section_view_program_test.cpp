@@ -14,36 +14,19 @@
 #include <thread>
 #include <vector>
 
-#include "document/document.h"
-#include "document/history.h"
-#include "file_io/part_file.h"
+#include "block_part.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
-#include "sketch/builders.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
-namespace fs = std::filesystem;
 using test::Json;
 using test::ok;
 using test::QaRun;
 using test::settled_state;
 using test::status_of;
-
-fs::path save_symmetric_block(const fs::path& path) {
-    Document part = new_part_document("Block");
-    sketch::Sketch s = sketch::new_sketch();
-    sketch::add_corner_rectangle(s, {-60, -40}, {60, 40});
-    const SketchId sketch = SketchId::new_id();
-    part.sketches.emplace(
-        sketch, SketchNode{.name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}});
-    insert_feature_node(part, "Extrude1", ExtrudeBoss{.sketch = sketch, .distance = 40, .symmetric = true});
-    auto saved = save_part_file(part, path);
-    EXPECT_TRUE(saved) << saved.error().to_string();
-    return path;
-}
 
 struct Picked {
     std::optional<std::uint64_t> face;  // the selected face's index; none when nothing is selected
@@ -55,7 +38,7 @@ class SectionViewProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-        qa.emplace(dir, save_symmetric_block(dir / "block.cadpart"));
+        qa.emplace(dir, test::saved_box_part(dir.path(), "block.cadpart", 120, 80, 40, /*symmetric=*/true));
         ASSERT_TRUE(qa->ready()) << "no ready.json; log:\n" << qa->log();
         ok(*qa, "resize", {{"width", 1024}, {"height", 720}});
         const Json state = settled_state(*qa);

@@ -74,11 +74,16 @@ inline std::optional<WorkerResult> next_result(RebuildWorker& worker) {
     return std::nullopt;
 }
 
-// A 10 x 20 x 30 box.
-inline ShapeHandle make_box(GeometryKernel& kernel) {
+// A 10 x 20 x 30 box, or why the kernel refused it (a stopped job's kernel work is refused).
+inline KernelResult<ShapeHandle> try_make_box(GeometryKernel& kernel) {
     Contour rect{{CurveSeg::Line{{0, 0}, {10, 0}}, CurveSeg::Line{{10, 0}, {10, 20}}, CurveSeg::Line{{10, 20}, {0, 20}},
                   CurveSeg::Line{{0, 20}, {0, 0}}}};
-    auto shape = kernel.extrude(Profile{{rect}, Plane::xy()}, ExtrudeParams{30.0});
+    return kernel.extrude(Profile{{rect}, Plane::xy()}, ExtrudeParams{30.0});
+}
+
+// A 10 x 20 x 30 box.
+inline ShapeHandle make_box(GeometryKernel& kernel) {
+    auto shape = try_make_box(kernel);
     if (!shape) {
         ADD_FAILURE() << shape.error().to_string();
         return ShapeHandle{};

@@ -55,7 +55,11 @@ struct Script {
         }
         for (FeatureNode& node : document.features) {
             if (node.name == "Preview" || (!state.outcomes.contains(node.id) && node.name != "Plain")) {
-                const ShapeHandle box = test::make_box(kernel);
+                // The job may be stopped while it runs: the kernel then refuses the box.
+                auto made = test::try_make_box(kernel);
+                if (!made && job_cancelled()) return RebuildReport{};
+                if (!made) ADD_FAILURE() << made.error().to_string();
+                const ShapeHandle box = made.value_or(ShapeHandle{});
                 const BodyId body(node.id.bytes());
                 state.outcomes[node.id].body = box;
                 state.outcomes[node.id].body_id = body;

@@ -126,6 +126,10 @@ KernelResult<std::optional<ShapeHandle>> ModuleKernel::section_cut_raw(ShapeHand
     return forward([&](GeometryKernel& k) { return k.section_cut_raw(body, plane, flip); });
 }
 
+KernelResult<BooleanOutcome> ModuleKernel::section_cut_with_report(ShapeHandle body, const Plane& plane, bool flip) {
+    return forward([&](GeometryKernel& k) { return k.section_cut_with_report(body, plane, flip); });
+}
+
 KernelResult<ShapeHandle> ModuleKernel::stepped_section_cut(ShapeHandle body, const Plane& frame,
                                                             const std::vector<SectionStep>& steps, bool flip) {
     return forward([&](GeometryKernel& k) { return k.stepped_section_cut(body, frame, steps, flip); });

@@ -54,6 +54,10 @@ KernelResult<std::optional<ShapeHandle>> GeometryKernel::section_cut_raw(ShapeHa
     return unsupported("section view");
 }
 
+KernelResult<BooleanOutcome> GeometryKernel::section_cut_with_report(ShapeHandle, const Plane&, bool) {
+    return unsupported("section view");
+}
+
 KernelResult<ShapeHandle> GeometryKernel::stepped_section_cut(ShapeHandle body, const Plane& frame,
                                                               const std::vector<SectionStep>& steps, bool flip) {
     auto raw = stepped_section_cut_raw(body, frame, steps, flip);

@@ -72,6 +72,12 @@ public:
     virtual KernelResult<ShapeHandle> section_cut(ShapeHandle body, const Plane& plane, bool flip);
     // 16: none when nothing of the body remains on the kept side.
     virtual KernelResult<std::optional<ShapeHandle>> section_cut_raw(ShapeHandle body, const Plane& plane, bool flip);
+    // section_cut with its history: where the body's faces and edges went in the cut: `body`
+    // maps each face and edge of the body to those of the cut it became (none when it lies
+    // wholly on the discarded side); a face or edge of the cut that no body face or edge became
+    // is the section's own (a cap, an edge around one). `tool` stays empty. A kernel that cannot
+    // tell answers Unsupported "section view".
+    virtual KernelResult<BooleanOutcome> section_cut_with_report(ShapeHandle body, const Plane& plane, bool flip);
     // 17
     virtual KernelResult<ShapeHandle> stepped_section_cut(ShapeHandle body, const Plane& frame,
                                                           const std::vector<SectionStep>& steps, bool flip);

@@ -182,6 +182,12 @@ struct EdgePolyline {
 };
 using MeshEdge = EdgePolyline;
 
+// In the mesh of a section cut, the faces and edges the cut made itself (its caps and the edges
+// around them) are numbered from here, past any face or edge of a body, so that a pick on one
+// never names a face or edge of the body.
+inline constexpr std::uint32_t kSectionOwnIdBase = 0x80000000u;
+constexpr bool is_section_own_id(std::uint32_t id) { return id >= kSectionOwnIdBase; }
+
 // The triangle mesh of one body with one polyline per edge; shared read-only once made.
 struct BodyMesh {
     std::vector<Vec3f> positions;

@@ -1,6 +1,10 @@
 #include "viewport/section_clip.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace cad {
 
@@ -54,6 +58,50 @@ BodyMesh clip_mesh_by_plane(const BodyMesh& mesh, const Plane& plane, bool keep_
         if (keep) out.edges.push_back(line);
     }
     return out;
+}
+
+namespace {
+
+constexpr std::uint32_t kNoOrigin = 0xFFFFFFFFu;
+
+// Index in the cut -> the lowest id of the body that became it, kNoOrigin for the cut's own;
+// dense, as the mesh asks it once per triangle.
+std::vector<std::uint32_t> origins_of(const std::unordered_map<std::uint32_t, std::vector<std::uint32_t>>& history) {
+    std::vector<std::uint32_t> origins;
+    for (const auto& [source, images] : history) {
+        for (std::uint32_t image : images) {
+            if (image >= origins.size()) origins.resize(std::size_t{image} + 1, kNoOrigin);
+            origins[image] = std::min(origins[image], source);
+        }
+    }
+    return origins;
+}
+
+std::uint32_t body_id(const std::vector<std::uint32_t>& origins, std::uint32_t index) {
+    const std::uint32_t origin = index < origins.size() ? origins[index] : kNoOrigin;
+    return origin != kNoOrigin ? origin : kSectionOwnIdBase + index;
+}
+
+}  // namespace
+
+BodyMesh section_mesh_in_body_numbering(BodyMesh cut, const ShapeHistory& body) {
+    const std::vector<std::uint32_t> faces = origins_of(body.faces);
+    const std::vector<std::uint32_t> edges = origins_of(body.edges);
+    // The own faces by their index in the cut, so that each is listed once and in order.
+    std::vector<bool> own;
+    for (std::uint32_t& face : cut.face_ids) {
+        const std::uint32_t index = face;
+        face = body_id(faces, index);
+        if (!is_section_own_id(face)) continue;
+        if (index >= own.size()) own.resize(std::size_t{index} + 1, false);
+        own[index] = true;
+    }
+    cut.cap_face_ids.clear();
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        if (own[i]) cut.cap_face_ids.push_back(kSectionOwnIdBase + static_cast<std::uint32_t>(i));
+    }
+    for (EdgePolyline& line : cut.edges) line.edge_id = body_id(edges, line.edge_id);
+    return cut;
 }
 
 }  // namespace cad

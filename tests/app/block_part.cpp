@@ -45,14 +45,14 @@ std::filesystem::path saved_block_part(const std::filesystem::path& dir) {
 }
 
 std::filesystem::path saved_box_part(const std::filesystem::path& dir, std::string_view file, double width,
-                                     double depth, double height) {
+                                     double depth, double height, bool symmetric) {
     Document part = new_part_document("Block");
     sketch::Sketch s = sketch::new_sketch();
     sketch::add_corner_rectangle(s, {-width / 2, -depth / 2}, {width / 2, depth / 2});
     const SketchId sketch = SketchId::new_id();
     part.sketches.emplace(
         sketch, SketchNode{.name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}});
-    insert_feature_node(part, "Extrude1", ExtrudeBoss{.sketch = sketch, .distance = height});
+    insert_feature_node(part, "Extrude1", ExtrudeBoss{.sketch = sketch, .distance = height, .symmetric = symmetric});
     const std::filesystem::path path = dir / file;
     auto saved = save_part_file(part, path);
     EXPECT_TRUE(saved) << saved.error().to_string();

@@ -26,8 +26,9 @@ void add_fillet_and_hole(Document& part, FeatureId extrude, double edge_y, doubl
 std::filesystem::path saved_block_part(const std::filesystem::path& dir);
 
 // A part "Block" of one centred box `width` by `depth` by `height` (a rectangle on the top
-// plane, extruded), saved as `file` in `dir`: parts of other sizes for the assembly runs.
+// plane, extruded; both ways from it by half the height each when `symmetric`), saved as `file`
+// in `dir`: parts of other sizes for the assembly runs.
 std::filesystem::path saved_box_part(const std::filesystem::path& dir, std::string_view file, double width,
-                                     double depth, double height);
+                                     double depth, double height, bool symmetric = false);
 
 }  // namespace cad::test

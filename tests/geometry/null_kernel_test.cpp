@@ -62,6 +62,7 @@ TEST(NullKernelTest, EveryGeometricOperationRefusesWithItsLabel) {
          }},
         {"section view", [&] { return err(k.section_cut(h, Plane::xy(), false)); }},
         {"section view", [&] { return err(k.section_cut_raw(h, Plane::xy(), false)); }},
+        {"section view", [&] { return err(k.section_cut_with_report(h, Plane::xy(), false)); }},
         {"stepped section view", [&] { return err(k.stepped_section_cut(h, Plane::xy(), {}, false)); }},
         {"stepped section view", [&] { return err(k.stepped_section_cut_raw(h, Plane::xy(), {}, false)); }},
         {"fillet (null kernel)", [&] { return err(k.fillet(h, {0}, {1})); }},

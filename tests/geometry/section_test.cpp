@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "fixtures.h"
 #include "kernel_shapes.h"
@@ -58,6 +60,87 @@ TEST_F(SectionTest, PlaneCutsKeepTheSideTheNormalPointsTo) {
     EXPECT_NEAR(volume(kernel, **kernel.section_cut_raw(block, above, true)), 1000, 1e-6);
     EXPECT_EQ(kernel.section_cut_raw(ShapeHandle(31337), above, false).error(),
               KernelError::stale_handle(ShapeHandle(31337)));
+}
+
+// The cut's history: each face of a block cut at z = 4 (keeping z >= 4) becomes the face of the
+// cut on the same side, the bottom becomes nothing, and the one face no body face became is the
+// cap in the plane; edges likewise. The refusals of the plain cut hold, and store nothing.
+TEST_F(SectionTest, ACutWithItsReportTellsWhereEachFaceAndEdgeOfTheBodyWent) {
+    const Plane up = through({0, 0, 4}, {1, 0, 0}, {0, 1, 0});
+    const TopologyDescription body = ok(kernel.topology(block));
+    auto cut = kernel.section_cut_with_report(block, up, false);
+    ASSERT_TRUE(cut) << cut.error().to_string();
+    EXPECT_TRUE(cut->tool.faces.empty() && cut->tool.edges.empty());
+    EXPECT_NEAR(volume(kernel, cut->result), 600, 1e-6);
+    const TopologyDescription result = ok(kernel.topology(cut->result));
+    ASSERT_EQ(result.faces.size(), 6u);
+
+    std::vector<bool> an_image(result.faces.size(), false);
+    ASSERT_EQ(cut->body.faces.size(), body.faces.size());
+    for (const auto& [face, images] : cut->body.faces) {
+        ASSERT_LT(face, body.faces.size());
+        const FaceInfo& before = body.faces[face];
+        if (before.centroid[2] < 1e-6) {
+            EXPECT_TRUE(images.empty()) << "the bottom lies wholly on the discarded side";
+            continue;
+        }
+        ASSERT_EQ(images.size(), 1u) << "face " << face;
+        ASSERT_LT(images[0], result.faces.size());
+        const FaceInfo& after = result.faces[images[0]];
+        EXPECT_GT(dot(before.normal, after.normal), 1 - 1e-9) << "face " << face;
+        // The sides keep their x and y, the top all of its centroid.
+        EXPECT_NEAR(after.centroid[0], before.centroid[0], 1e-6);
+        EXPECT_NEAR(after.centroid[1], before.centroid[1], 1e-6);
+        if (before.centroid[2] > 10 - 1e-6) {
+            EXPECT_NEAR(after.area, before.area, 1e-6);
+        }
+        EXPECT_FALSE(an_image[images[0]]) << "two body faces became one face of the cut";
+        an_image[images[0]] = true;
+    }
+    std::vector<std::uint32_t> own;
+    for (std::uint32_t f = 0; f < an_image.size(); ++f)
+        if (!an_image[f]) own.push_back(f);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_NEAR(result.faces[own[0]].centroid[2], 4, 1e-9);
+    EXPECT_NEAR(result.faces[own[0]].normal[2], -1, 1e-9) << "the cap faces the discarded side";
+
+    // Twelve edges: the four of the bottom vanish, the four verticals are shortened, the top's
+    // stay whole; the four around the cap are the cut's own.
+    std::size_t vanished = 0, shortened = 0, whole = 0;
+    std::vector<bool> an_edge_image(result.edges.size(), false);
+    for (const auto& [edge, images] : cut->body.edges) {
+        ASSERT_LT(edge, body.edges.size());
+        if (images.empty()) {
+            ++vanished;
+            continue;
+        }
+        ASSERT_EQ(images.size(), 1u);
+        ASSERT_LT(images[0], result.edges.size());
+        an_edge_image[images[0]] = true;
+        const double length = result.edges[images[0]].length;
+        if (std::abs(length - 6) < 1e-6) ++shortened;
+        if (std::abs(length - body.edges[edge].length) < 1e-9) ++whole;
+    }
+    EXPECT_EQ(vanished, 4u);
+    EXPECT_EQ(shortened, 4u);
+    EXPECT_EQ(whole, 4u);
+    for (std::uint32_t e = 0; e < result.edges.size(); ++e) {
+        if (!an_edge_image[e]) {
+            EXPECT_NEAR(result.edges[e].midpoint[2], 4, 1e-9) << "an own edge lies round the cap";
+        }
+    }
+    EXPECT_EQ(std::count(an_edge_image.begin(), an_edge_image.end(), false), 4);
+    kernel.release_shape(cut->result);
+
+    const std::size_t before = kernel.stored_shape_count();
+    EXPECT_EQ(
+        kernel.section_cut_with_report(block, through({0, 0, 50}, {1, 0, 0}, {0, 1, 0}), false).error().to_string(),
+        "operation failed: section removed the entire body");
+    EXPECT_EQ(kernel.section_cut_with_report(block, through({0, 0, 4}, {1, 0, 0}, {0, 1, 0.1}), false).error().kind(),
+              KernelError::Kind::Unsupported);
+    EXPECT_EQ(kernel.section_cut_with_report(ShapeHandle(31337), up, false).error(),
+              KernelError::stale_handle(ShapeHandle(31337)));
+    EXPECT_EQ(kernel.stored_shape_count(), before);
 }
 
 TEST_F(SectionTest, SteppedCuts) {

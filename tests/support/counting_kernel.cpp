@@ -185,6 +185,11 @@ KernelResult<std::optional<ShapeHandle>> CountingKernel::section_cut_raw(ShapeHa
     return track(inner_->section_cut_raw(body, plane, flip));
 }
 
+KernelResult<BooleanOutcome> CountingKernel::section_cut_with_report(ShapeHandle body, const Plane& plane, bool flip) {
+    if (auto e = enter("section_cut_with_report")) return std::unexpected(*e);
+    return track(inner_->section_cut_with_report(body, plane, flip));
+}
+
 KernelResult<ShapeHandle> CountingKernel::stepped_section_cut(ShapeHandle body, const Plane& frame,
                                                               const std::vector<SectionStep>& steps, bool flip) {
     if (auto e = enter("stepped_section_cut")) return std::unexpected(*e);

@@ -69,6 +69,7 @@ public:
     KernelResult<ShapeHandle> split_line_by_silhouette(ShapeHandle body, const Vec3& view_direction) override;
     KernelResult<ShapeHandle> section_cut(ShapeHandle body, const Plane& plane, bool flip) override;
     KernelResult<std::optional<ShapeHandle>> section_cut_raw(ShapeHandle body, const Plane& plane, bool flip) override;
+    KernelResult<BooleanOutcome> section_cut_with_report(ShapeHandle body, const Plane& plane, bool flip) override;
     KernelResult<ShapeHandle> stepped_section_cut(ShapeHandle body, const Plane& frame,
                                                   const std::vector<SectionStep>& steps, bool flip) override;
     KernelResult<std::optional<ShapeHandle>> stepped_section_cut_raw(ShapeHandle body, const Plane& frame,

@@ -1,8 +1,11 @@
 // The viewport on meshes made by the real kernel: a cylinder's silhouettes from every side,
 // unbroken where its seam lies on the outline; sharp-only picks that skip the seam; section
-// clipping.
+// clipping; picks on the kernel's section of a block naming the block's own faces and edges.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/profile.h"
@@ -89,6 +92,79 @@ TEST(KernelMesh, SectionClipKeepsWholeTrianglesAboveThePlane) {
     ASSERT_EQ(upper.edges.size(), 1u);
     EXPECT_NEAR(upper.edges[0].points[0][2], 40, 1e-6);
     EXPECT_EQ(upper.deflection, mesh->deflection);
+}
+
+// A 60 x 40 x 40 block (x, y centred, z from 0) with a hole of radius 5 at x = 10, sectioned at
+// z = 20 keeping the upper half: a pick on the section's mesh names what the same pick on the
+// whole body's mesh names, and a pick on the cap or an edge around it names one of the section's
+// own ids, listed as the caps.
+TEST(KernelMesh, PicksOnASectionNameTheBodysFacesAndEdgesAndTheCapItsOwn) {
+    OcctKernel kernel;
+    Contour outline{{CurveSeg::Line{{-30, -20}, {30, -20}}, CurveSeg::Line{{30, -20}, {30, 20}},
+                     CurveSeg::Line{{30, 20}, {-30, 20}}, CurveSeg::Line{{-30, 20}, {-30, -20}}}};
+    Contour hole{{CurveSeg::Circle{{10, 0}, 5}}};
+    auto shape = kernel.extrude(Profile{{outline, hole}, Plane{}}, ExtrudeParams{40, false, false});
+    ASSERT_TRUE(shape) << shape.error().to_string();
+    auto whole = kernel.tessellate(*shape, 0.1);
+    ASSERT_TRUE(whole) << whole.error().to_string();
+    auto cut = kernel.section_cut_with_report(*shape, Plane{{0, 0, 20}, {1, 0, 0}, {0, 1, 0}}, false);
+    ASSERT_TRUE(cut) << cut.error().to_string();
+    auto cut_mesh = kernel.tessellate(cut->result, 0.1);
+    ASSERT_TRUE(cut_mesh) << cut_mesh.error().to_string();
+    const BodyMesh raw = *cut_mesh;
+    auto section = std::make_shared<const BodyMesh>(section_mesh_in_body_numbering(std::move(*cut_mesh), cut->body));
+    ASSERT_EQ(section->face_ids.size(), raw.face_ids.size());
+    ASSERT_EQ(section->cap_face_ids.size(), 1u);
+    EXPECT_TRUE(is_section_own_id(section->cap_face_ids[0]));
+
+    const std::vector<SceneInstance> body_scene{test::instance_of(std::make_shared<const BodyMesh>(*whole), 1)};
+    const std::vector<SceneInstance> section_scene{test::instance_of(section, 1)};
+    struct Case {
+        const char* name;
+        StandardView view;
+        Vec3 at;
+        PickFilter filter;
+        bool own;  // the section's own: the cap, an edge around it
+    } cases[] = {
+        {"+x side", StandardView::Right, {30, 0, 30}, PickFilter::Faces, false},
+        {"-x side", StandardView::Left, {-30, 5, 30}, PickFilter::Faces, false},
+        {"-y side", StandardView::Front, {0, -20, 30}, PickFilter::Faces, false},
+        {"+y side", StandardView::Back, {-10, 20, 30}, PickFilter::Faces, false},
+        {"top", StandardView::Top, {-15, 10, 40}, PickFilter::Faces, false},
+        {"top edge at +x", StandardView::Top, {30, 0, 40}, PickFilter::Edges, false},
+        {"top rim of the hole", StandardView::Top, {15, 0, 40}, PickFilter::Edges, false},
+        {"shortened vertical edge", StandardView::Front, {30, -20, 30}, PickFilter::Edges, false},
+        {"cap", StandardView::Bottom, {-15, 10, 20}, PickFilter::Faces, true},
+        {"edge round the cap", StandardView::Right, {30, 0, 20}, PickFilter::Edges, true},
+    };
+    bool renumbered = false;
+    for (const Case& c : cases) {
+        Camera cam = default_camera();
+        camera_set_standard_view(cam, c.view);
+        cam.projection = Projection::Orthographic;
+        cam.distance = 400;
+        cam.target = c.at;
+        const double w = 800, h = 600, tol = 6 * camera_world_pixel(cam, h);
+        const auto on_section = pick_filtered_sharp(section_scene, cam, w / 2, h / 2, w, h, tol, c.filter);
+        ASSERT_TRUE(on_section) << c.name;
+        if (c.own) {
+            EXPECT_TRUE(is_section_own_id(on_section->index)) << c.name << ": " << on_section->index;
+            if (c.filter == PickFilter::Faces) {
+                EXPECT_EQ(on_section->index, section->cap_face_ids[0]) << c.name;
+            }
+            continue;
+        }
+        const auto on_body = pick_filtered_sharp(body_scene, cam, w / 2, h / 2, w, h, tol, c.filter);
+        ASSERT_TRUE(on_body) << c.name;
+        EXPECT_EQ(on_section->index, on_body->index) << c.name;
+        EXPECT_NEAR(norm(on_section->point - on_body->point), 0, 1e-3) << c.name;
+        if (c.filter == PickFilter::Faces) {
+            const std::size_t t = std::find(section->face_ids.begin(), section->face_ids.end(), on_section->index) -
+                                  section->face_ids.begin();
+            renumbered |= t < raw.face_ids.size() && raw.face_ids[t] != on_section->index;
+        }
+    }
+    EXPECT_TRUE(renumbered) << "the cut numbers its faces its own way, so the block shows the renumbering";
 }
 
 }  // namespace

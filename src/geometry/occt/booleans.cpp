@@ -72,24 +72,28 @@ TopTools_IndexedMapOfShape mapped(const TopoDS_Shape& shape, TopAbs_ShapeEnum ki
     return map;
 }
 
-ShapeHistory operand_history(const TopoDS_Shape& operand, const ResultIndex& result,
-                             const Handle(BRepTools_History) & history) {
+template <class FindFace, class FindEdge>
+ShapeHistory history_through(const TopoDS_Shape& operand, const Handle(BRepTools_History) & history,
+                             const FindFace& find_face, const FindEdge& find_edge) {
     ShapeHistory out;
     if (history.IsNull()) return out;
     TopTools_IndexedMapOfShape source_faces, source_edges;
     TopExp::MapShapes(operand, TopAbs_FACE, source_faces);
     TopExp::MapShapes(operand, TopAbs_EDGE, source_edges);
     for (int i = 1; i <= source_faces.Extent(); ++i) {
-        out.faces[static_cast<std::uint32_t>(i - 1)] =
-            mapped_list(source_faces(i), TopAbs_FACE, history,
-                        [&](const TopoDS_Shape& s) { return result.face_matcher.find(TopoDS::Face(s)); });
+        out.faces[static_cast<std::uint32_t>(i - 1)] = mapped_list(source_faces(i), TopAbs_FACE, history, find_face);
     }
     for (int i = 1; i <= source_edges.Extent(); ++i) {
-        out.edges[static_cast<std::uint32_t>(i - 1)] =
-            mapped_list(source_edges(i), TopAbs_EDGE, history,
-                        [&](const TopoDS_Shape& s) { return result.edge_lookup.find(TopoDS::Edge(s)); });
+        out.edges[static_cast<std::uint32_t>(i - 1)] = mapped_list(source_edges(i), TopAbs_EDGE, history, find_edge);
     }
     return out;
+}
+
+ShapeHistory operand_history(const TopoDS_Shape& operand, const ResultIndex& result,
+                             const Handle(BRepTools_History) & history) {
+    return history_through(
+        operand, history, [&](const TopoDS_Shape& s) { return result.face_matcher.find(TopoDS::Face(s)); },
+        [&](const TopoDS_Shape& s) { return result.edge_lookup.find(TopoDS::Edge(s)); });
 }
 
 std::vector<double> edge_samples(const TopoDS_Shape& body) {
@@ -234,6 +238,21 @@ ShapeHistory operand_history(const TopoDS_Shape& operand, const TopoDS_Shape& re
     if (history.IsNull()) return {};
     const ResultIndex index(result);
     return operand_history(operand, index, history);
+}
+
+ShapeHistory operand_history_by_identity(const TopoDS_Shape& operand, const TopoDS_Shape& result,
+                                         const Handle(BRepTools_History) & history) {
+    if (history.IsNull()) return {};
+    const TopTools_IndexedMapOfShape faces = mapped(result, TopAbs_FACE);
+    const TopTools_IndexedMapOfShape edges = mapped(result, TopAbs_EDGE);
+    const auto in = [](const TopTools_IndexedMapOfShape& map) {
+        return [&map](const TopoDS_Shape& s) -> std::optional<std::uint32_t> {
+            const int index = map.FindIndex(s);
+            if (index < 1) return std::nullopt;
+            return static_cast<std::uint32_t>(index - 1);
+        };
+    };
+    return history_through(operand, history, in(faces), in(edges));
 }
 
 namespace {

@@ -34,6 +34,11 @@ std::string occt_failure_text(const Standard_Failure& failure);
 // still there; each result index once. Empty maps when the history is null.
 ShapeHistory operand_history(const TopoDS_Shape& operand, const TopoDS_Shape& result,
                              const Handle(BRepTools_History) & history);
+// The same, each shape of the history looked up in the result by identity alone, not matched by
+// its area and centroid: far cheaper, and the same answer wherever the result is the shape the
+// algorithm made, untouched since (its faces and edges then are the history's own).
+ShapeHistory operand_history_by_identity(const TopoDS_Shape& operand, const TopoDS_Shape& result,
+                                         const Handle(BRepTools_History) & history);
 
 // Runs library work whose own refusal text also describes a library exception: an exception
 // raised inside becomes OperationFailed with exactly `text`. Work for a job that was stopped

@@ -45,14 +45,11 @@ std::optional<Vec3> unit_or_none(const Vec3& v) {
 
 }  // namespace
 
-KernelResult<std::optional<ShapeHandle>> OcctKernel::section_cut_raw(ShapeHandle body_handle, const Plane& plane,
-                                                                     bool flip) {
-    PoisonGuard occt(impl_->occt_lock);
-    StoreView store(*impl_);
-    auto stored = store.get(body_handle);
-    if (!stored) return std::unexpected(stored.error());
-    const TopoDS_Shape& body = **stored;
+namespace {
 
+// The box covering the side of the plane the cut discards, reaching past the body on every
+// other side. Only planes within about 0.08 degrees of an XY, YZ or ZX plane are taken.
+KernelResult<TopoDS_Shape> half_space_box(const TopoDS_Shape& body, const Plane& plane, bool flip) {
     const Vec3 raw = cross(plane.x_axis, plane.y_axis);
     const Vec3 n = raw * (1.0 / norm(raw));
     int k = 0;
@@ -63,36 +60,86 @@ KernelResult<std::optional<ShapeHandle>> OcctKernel::section_cut_raw(ShapeHandle
         return std::unexpected(
             KernelError::unsupported("section view currently supports only XY/YZ/ZX reference planes"));
     }
+    const auto bounds = edge_sampled_bounds(body);
+    if (!bounds) return invalid("cannot section a shape without a bounding box");
+    double extent = 0.0;
+    for (int i = 0; i < 3; ++i) extent = std::max(extent, bounds->max[i] - bounds->min[i]);
+    const double m = margin_for(extent);
+    Vec3 lo = bounds->min - Vec3{m, m, m};
+    Vec3 hi = bounds->max + Vec3{m, m, m};
+    const double c = plane.origin[k];
+    const double s = flip ? n[k] : -n[k];
+    if (s > 0) {
+        lo[k] = c;
+        hi[k] = std::max(bounds->max[k] + m, c + m);
+    } else {
+        lo[k] = std::min(bounds->min[k] - m, c - m);
+        hi[k] = c;
+    }
+    const Vec3 size = hi - lo;
+    if (!(size[0] > 1e-9 && size[1] > 1e-9 && size[2] > 1e-9)) {
+        return invalid("section half-space box has a degenerate extent");
+    }
+    BRepPrimAPI_MakeBox box(to_pnt(lo), size[0], size[1], size[2]);
+    box.Build();
+    if (!box.IsDone()) return std::unexpected(KernelError::step_failed("section half-space box"));
+    return box.Shape();
+}
+
+}  // namespace
+
+KernelResult<std::optional<ShapeHandle>> OcctKernel::section_cut_raw(ShapeHandle body_handle, const Plane& plane,
+                                                                     bool flip) {
+    PoisonGuard occt(impl_->occt_lock);
+    StoreView store(*impl_);
+    auto stored = store.get(body_handle);
+    if (!stored) return std::unexpected(stored.error());
+    const TopoDS_Shape& body = **stored;
     auto cut = occt_guarded("section cut", [&]() -> KernelResult<std::optional<TopoDS_Shape>> {
-        const auto bounds = edge_sampled_bounds(body);
-        if (!bounds) return invalid("cannot section a shape without a bounding box");
-        double extent = 0.0;
-        for (int i = 0; i < 3; ++i) extent = std::max(extent, bounds->max[i] - bounds->min[i]);
-        const double m = margin_for(extent);
-        Vec3 lo = bounds->min - Vec3{m, m, m};
-        Vec3 hi = bounds->max + Vec3{m, m, m};
-        const double c = plane.origin[k];
-        const double s = flip ? n[k] : -n[k];
-        if (s > 0) {
-            lo[k] = c;
-            hi[k] = std::max(bounds->max[k] + m, c + m);
-        } else {
-            lo[k] = std::min(bounds->min[k] - m, c - m);
-            hi[k] = c;
-        }
-        const Vec3 size = hi - lo;
-        if (!(size[0] > 1e-9 && size[1] > 1e-9 && size[2] > 1e-9)) {
-            return invalid("section half-space box has a degenerate extent");
-        }
-        BRepPrimAPI_MakeBox box(to_pnt(lo), size[0], size[1], size[2]);
-        box.Build();
-        if (!box.IsDone()) return std::unexpected(KernelError::step_failed("section half-space box"));
-        return cut_keep(body, box.Shape(), "section cut");
+        auto box = half_space_box(body, plane, flip);
+        if (!box) return std::unexpected(box.error());
+        return cut_keep(body, *box, "section cut");
     });
     if (!cut) return std::unexpected(cut.error());
     if (!*cut) return std::optional<ShapeHandle>{};
     store.release();
     return std::optional<ShapeHandle>{OcctKernelAccess::insert_shape(*this, std::move(**cut))};
+}
+
+KernelResult<BooleanOutcome> OcctKernel::section_cut_with_report(ShapeHandle body_handle, const Plane& plane,
+                                                                 bool flip) {
+    PoisonGuard occt(impl_->occt_lock);
+    StoreView store(*impl_);
+    auto stored = store.get(body_handle);
+    if (!stored) return std::unexpected(stored.error());
+    const TopoDS_Shape& body = **stored;
+    struct Cut {
+        TopoDS_Shape shape;
+        ShapeHistory body;
+    };
+    auto cut = occt_guarded("section cut", [&]() -> KernelResult<Cut> {
+        auto box = half_space_box(body, plane, flip);
+        if (!box) return std::unexpected(box.error());
+        BRepAlgoAPI_Cut algo(body, *box);
+        if (!algo.IsDone()) return std::unexpected(KernelError::step_failed("section cut"));
+        Cut out{algo.Shape(), {}};
+        if (!edge_sampled_bounds(out.shape)) {
+            return std::unexpected(KernelError::operation_failed("section removed the entire body"));
+        }
+        // Without the history no face of the cut could be told from a cap.
+        Handle(BRepTools_History) history = algo.History();
+        if (history.IsNull()) return std::unexpected(KernelError::step_failed("section cut history"));
+        // The cut is kept as the algorithm made it, so its faces are the history's own: looked
+        // up, not matched, as the plane moves and the cut is made again.
+        out.body = operand_history_by_identity(body, out.shape, history);
+        return out;
+    });
+    if (!cut) return std::unexpected(cut.error());
+    store.release();
+    BooleanOutcome outcome;
+    outcome.result = OcctKernelAccess::insert_shape(*this, std::move(cut->shape));
+    outcome.body = std::move(cut->body);
+    return outcome;
 }
 
 KernelResult<std::optional<ShapeHandle>> OcctKernel::stepped_section_cut_raw(ShapeHandle body_handle,

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 #include "document/materials.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"
+#include "ui/worker/worker_jobs.h"
 
 namespace cad::ui {
 
@@ -58,17 +60,40 @@ std::shared_ptr<const BodyMesh> cached_section_mesh(const AppState& state, Shape
 
 namespace {
 
-std::shared_ptr<const std::vector<Vec3f>> vertex_points_of(const AppState& state, const FeatureId& owner) {
-    auto points = std::make_shared<std::vector<Vec3f>>();
+std::vector<Vec3f> body_vertices(const AppState& state, const FeatureId& owner) {
+    std::vector<Vec3f> points;
     auto it = state.rebuild_result.feature_results.find(owner);
     if (it != state.rebuild_result.feature_results.end() && it->second.topology) {
         const auto& vertices = it->second.topology->vertices;
-        points->reserve(vertices.size());
+        points.reserve(vertices.size());
         for (const Vec3& v : vertices) {
-            points->push_back({static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])});
+            points.push_back({static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])});
         }
     }
     return points;
+}
+
+std::shared_ptr<const std::vector<Vec3f>> vertex_points_of(const AppState& state, const FeatureId& owner) {
+    return std::make_shared<const std::vector<Vec3f>>(body_vertices(state, owner));
+}
+
+// The body's vertices the section view keeps, by their index in the body: one on the side the
+// section takes away becomes NaN, which no pick reaches. The corners the cut makes round its cap
+// are no vertices of the body and are not offered; nor are the section mesh's nodes, which an
+// empty list would offer instead: without vertices the list is one NaN point.
+std::shared_ptr<const std::vector<Vec3f>> section_vertex_points(const AppState& state, const FeatureId& owner) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Vec3f> points = body_vertices(state, owner);
+    if (points.empty()) points.push_back({kNaN, kNaN, kNaN});
+    const Plane plane = section_clip_plane(state.section_plane, state.section_offset);
+    const Vec3 n = plane.normal();
+    for (Vec3f& p : points) {
+        const double d = dot(Vec3{p[0], p[1], p[2]} - plane.origin, n);
+        // As the clip of a mesh: the flip keeps the side the normal points to.
+        const bool kept = state.section_flip ? d >= -1e-6 : d <= 1e-6;
+        if (!kept) p = {kNaN, kNaN, kNaN};
+    }
+    return std::make_shared<const std::vector<Vec3f>>(std::move(points));
 }
 
 bool body_selected(const PartSceneContext& context, const BodyId& body, const FeatureId& owner) {
@@ -92,7 +117,7 @@ std::optional<SceneInstance> part_scene_instances(const PartSceneContext& contex
     SceneInstance instance;
     if (auto clipped = cached_section_mesh(state, body.shape)) {
         instance.mesh = std::move(clipped);
-        instance.vertex_points = std::make_shared<const std::vector<Vec3f>>();
+        instance.vertex_points = section_vertex_points(state, *owner);
     } else {
         if (auto it = state.body_mesh_cache.find(body.key); it != state.body_mesh_cache.end()) {
             instance.mesh = it->second;

@@ -15,7 +15,6 @@
 #include "cad_core/log.h"
 #include "document/history.h"
 #include "document/rebuild_release.h"
-#include "geometry/reference_resolve.h"
 #include "viewport/section_clip.h"
 
 namespace cad::ui {
@@ -274,15 +273,15 @@ SectionClipResult run_section_clip_job(SectionClipRequest request, const std::sh
             } else {
                 outcome.skipped = true;
             }
-        } else if (auto cut = kernel->section_cut(job.key.shape, plane, !job.key.flip)) {
-            OwnedShape section(kernel, *cut);
-            auto topology = kernel->topology(*cut);
-            auto mesh =
-                topology ? kernel->tessellate(*cut, 0.1) : KernelResult<BodyMesh>(std::unexpected(topology.error()));
+        } else if (auto cut = kernel->section_cut_with_report(job.key.shape, plane, !job.key.flip)) {
+            OwnedShape section(kernel, cut->result);
+            // The cut is a shape of its own, numbered its own way: its mesh is told in the body's
+            // numbering, so that what is picked, highlighted or tinted on it is the body's.
+            auto mesh = kernel->tessellate(cut->result, 0.1);
             if (mesh) {
-                mesh->cap_face_ids = faces_in_plane(*topology, plane);
                 outcome.section_shape = std::move(section);
-                outcome.mesh = std::make_shared<const BodyMesh>(std::move(*mesh));
+                outcome.mesh =
+                    std::make_shared<const BodyMesh>(section_mesh_in_body_numbering(std::move(*mesh), cut->body));
             } else {
                 outcome.error = mesh.error().to_string();  // `section` releases the cut on the way out
             }

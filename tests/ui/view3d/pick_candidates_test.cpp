@@ -8,6 +8,7 @@
 
 #include "app_fixture.h"
 #include "ui/state/requests.h"
+#include "ui/view3d/hover.h"
 
 namespace cad::ui {
 namespace {
@@ -115,6 +116,21 @@ TEST(PickCandidates, FilterAndDepthDecideBetweenFaceEdgeAndVertex) {
     }
     // The chosen candidate's key travels with it.
     EXPECT_EQ(choose_pick_candidate(hit(1, 100, 3), {}, hit(2, 50, 9), {}, PickFilter::All, 6.0).key, key_of(2));
+}
+
+// What a pick selects: a face or an edge of the body, never the section's own cap or an edge
+// round it (they are no part of the body).
+TEST(PickCandidates, APickOnASectionsOwnFaceOrEdgeSelectsNothing) {
+    const InstanceKey k = key_of(1);
+    const auto face = picked_item({PickTargetKind::Face, 4, k});
+    ASSERT_TRUE(face);
+    EXPECT_TRUE(selection_contains(SelectionItem::face(k, 4), std::span(&*face, 1)));
+    const auto edge = picked_item({PickTargetKind::Edge, 4, k});
+    ASSERT_TRUE(edge);
+    EXPECT_TRUE(selection_contains(SelectionItem::edge(k, 4), std::span(&*edge, 1)));
+    EXPECT_FALSE(picked_item({PickTargetKind::Face, kSectionOwnIdBase, k}));
+    EXPECT_FALSE(picked_item({PickTargetKind::Edge, kSectionOwnIdBase + 12, k}));
+    EXPECT_FALSE(picked_item({}));
 }
 
 TEST(PickCandidates, FilterNames) {
@@ -257,7 +273,9 @@ TEST_F(PartScene, SelectionHoverAndTintColourTheBody) {
     EXPECT_TRUE(p->face_highlight.empty());
 }
 
-TEST_F(PartScene, SectionViewDrawsTheClippedMeshWithoutVertices) {
+// The section view draws the clipped mesh and offers the body's vertices that the section keeps,
+// under their own indices; never the nodes of the clipped mesh, which are no vertices of the body.
+TEST_F(PartScene, SectionViewDrawsTheClippedMeshWithTheVerticesItKeeps) {
     auto clipped = std::make_shared<const BodyMesh>();
     state.section_offset = -0.0;
     state.section_clip_cache[section_clip_key(state, entry.shape)].mesh = clipped;
@@ -269,10 +287,28 @@ TEST_F(PartScene, SectionViewDrawsTheClippedMeshWithoutVertices) {
     state.section_view_enabled = true;
     auto on = part_scene_instances(context(), entry);
     EXPECT_EQ(on->mesh, clipped);
-    EXPECT_TRUE(on->vertex_points->empty());
     EXPECT_EQ(cached_section_mesh(state, ShapeHandle{6}), nullptr) << "another shape";
     state.section_offset = 1.0;
     EXPECT_EQ(part_scene_instances(context(), entry)->mesh, mesh) << "other section settings";
+
+    // The default side is the one below the plane; the flip keeps the other. NaN is never picked.
+    const auto vertices = [&] {
+        state.section_clip_cache[section_clip_key(state, entry.shape)].mesh = clipped;
+        auto instance = part_scene_instances(context(), entry);
+        EXPECT_EQ(instance->mesh, clipped);
+        std::vector<bool> offered;
+        for (const Vec3f& p : *instance->vertex_points) offered.push_back(!std::isnan(p[0]));
+        return offered;
+    };
+    state.section_offset = 2.0;
+    EXPECT_EQ(vertices(), (std::vector<bool>{false, true})) << "z = 3.5 is taken away, z = 0.001 kept";
+    state.section_flip = true;
+    EXPECT_EQ(vertices(), (std::vector<bool>{true, false}));
+    state.section_offset = 1e-3;
+    EXPECT_EQ(vertices(), (std::vector<bool>{true, true})) << "a vertex in the plane stays";
+    EXPECT_EQ((*part_scene_instances(context(), entry)->vertex_points)[1], (Vec3f{-1.0f, 0.0f, 1e-3f}));
+    state.rebuild_result.feature_results.clear();
+    EXPECT_EQ(vertices(), (std::vector<bool>{false})) << "without vertices, none: not the mesh's nodes";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_source_shapes.h"
+#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_view_placement.h"
 #include "ui/drawing/drawing_view_projection.h"
@@ -60,6 +61,9 @@ std::optional<StandardViewBasis> parent_basis(const DrawingSheetPage& page, View
 
 Vec3 unit(const Vec3& v) { return v * (1.0 / norm(v)); }
 
+Answer place_model_view(AppState& state, std::vector<HlrPolyline> projection, double x, double y, double factor,
+                        const ModelViewSpec& definition);
+
 }  // namespace
 
 std::expected<ViewAxes, std::string> model_view_axes(const AppState& state, const ModelViewOrientation& orientation) {
@@ -103,19 +107,32 @@ Answer create_model_view(AppState& state, double x, double y) {
 
     auto source = drawing_source_shape_list(state);
     if (!source) return std::unexpected(std::move(source.error()));
-    std::vector<HlrPolyline> projection;
-    {
-        OwnedShapes created(state.kernel());
-        auto placed = place_shapes(state.kernel(), *source, created);
-        if (!placed)
-            return std::unexpected(
-                fmt::format("Model View component transform failed: {}", placed.error().to_string()));
-        auto projected = project_view_shapes(state, *placed, *axes);
-        if (!projected) return std::unexpected(std::move(projected.error()));
-        projection = std::move(*projected);
-    }
-
     const ModelViewSpec definition{orientation, axes->right, axes->sight, mode.model_view_scale};
+    const std::string label = unique_view_name(mode.working.views, definition);
+    auto work = [shapes = std::move(*source), axes = *axes, x, y, factor,
+                 definition](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
+        OwnedShapes created(*kernel);
+        auto placed = place_shapes(*kernel, shapes, created);
+        if (!placed)
+            return projection_failure(
+                fmt::format("Model View component transform failed: {}", placed.error().to_string()));
+        auto projected = project_shapes_along(*kernel, *placed, axes);
+        if (!projected)
+            return projection_failure(fmt::format("Drawing projection failed: {}", projected.error().to_string()));
+        auto edges = std::make_shared<std::vector<HlrPolyline>>(std::move(*projected));
+        return [edges, x, y, factor, definition](AppState& app) {
+            return place_model_view(app, std::move(*edges), x, y, factor, definition);
+        };
+    };
+    return run_drawing_projection(state, fmt::format("Projecting {}\u2026", label), work);
+}
+
+namespace {
+
+// The model view's projection put on the active sheet, one undo step, and the tool that follows.
+Answer place_model_view(AppState& state, std::vector<HlrPolyline> projection, double x, double y, double factor,
+                        const ModelViewSpec& definition) {
+    DrawingModeState& mode = *state.drawing_mode;
     std::string label = unique_view_name(mode.working.views, definition);
     std::optional<ViewId> placed_id;
     const ModelViewPlacementRequest request{label, std::move(projection), factor, definition, &placed_id};
@@ -141,6 +158,8 @@ Answer create_model_view(AppState& state, double x, double y) {
     }
     return status;
 }
+
+}  // namespace
 
 Answer create_projected_view(AppState& state, ViewId parent_id, double x, double y) {
     if (auto refusal = beside_parent_refusal(state, "A new projected view needs a live source model."))

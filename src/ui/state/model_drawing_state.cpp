@@ -26,6 +26,13 @@ SessionDrawingJobs* jobs_of(std::uint64_t session) {
     return it == pending.end() ? nullptr : &it->second;
 }
 
+// One kind in the session's entry, or null.
+template <class T>
+T* find_in(std::uint64_t session, std::optional<T> SessionDrawingJobs::*slot) {
+    SessionDrawingJobs* jobs = jobs_of(session);
+    return jobs && (jobs->*slot) ? &*(jobs->*slot) : nullptr;
+}
+
 // Takes one kind out of the session's entry, which goes once it holds nothing.
 template <class T>
 std::optional<T> take_from(std::uint64_t session, std::optional<T> SessionDrawingJobs::*slot) {
@@ -40,8 +47,7 @@ std::optional<T> take_from(std::uint64_t session, std::optional<T> SessionDrawin
 }  // namespace
 
 PendingModelDrawing* pending_model_drawing(std::uint64_t session) {
-    SessionDrawingJobs* jobs = jobs_of(session);
-    return jobs && jobs->model ? &*jobs->model : nullptr;
+    return find_in(session, &SessionDrawingJobs::model);
 }
 
 PendingModelDrawing& emplace_pending_model_drawing(std::uint64_t session) {
@@ -60,8 +66,7 @@ std::size_t pending_model_drawing_count() {
 }
 
 PendingDrawingProjection* pending_drawing_projection(std::uint64_t session) {
-    SessionDrawingJobs* jobs = jobs_of(session);
-    return jobs && jobs->projection ? &*jobs->projection : nullptr;
+    return find_in(session, &SessionDrawingJobs::projection);
 }
 
 PendingDrawingProjection& emplace_pending_drawing_projection(std::uint64_t session) {

@@ -8,7 +8,10 @@
 // - a tab closed while its rebuild runs goes at once, and the other tab and the program's end
 //   do not wait for that rebuild;
 // - a new value typed into the page while its preview of 500 runs is previewed at once, Escape
-//   leaves a page whose preview runs, and Escape stops a running rebuild with no page open.
+//   leaves a page whose preview runs, and Escape stops a running rebuild with no page open;
+// - the drawing of the plate patterned with many holes, brought up to date on the way back to it
+//   after the part changed: the window answers while the views are projected, the status bar says
+//   so, and the views updated to the new part are there after.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -214,6 +217,49 @@ TEST(LongJobsProgram, ANewValueOrEscapeDropsTheRunningJob) {
     EXPECT_TRUE(state["status"].get<std::string>().starts_with("Rebuild stopped")) << state.dump(2);
     EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Plate", "Hole", "CircularPattern1"}));
     EXPECT_NEAR(volume(state), kPlate - kHole, 1e-3) << "the model as last rebuilt";
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST(LongJobsProgram, ADrawingOfAHeavyPartIsProjectedWhileTheWindowAnswers) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, save_fixture(dir / "plate.cadpart"));
+    open_plate(qa);
+    if (HasFailure()) return;
+    constexpr int kHoles = 40;
+    pattern_typed(qa, std::to_string(kHoles));
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    settled_state(qa);
+    const Json made = ok(qa, "command", {{"name", "New Drawing"}});
+    ASSERT_TRUE(test::status_of(made).starts_with("Drawing sheet ready at 1:")) << made.dump(2);
+
+    // Back to the part, saving the drawing, and the part changed under it: a second pattern.
+    ok(qa, "command", {{"name", "Return to model"}});
+    ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", (dir / "plate.caddraw").string()}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Save drawing"}});
+    ASSERT_EQ(settled_state(qa)["mode"], "Part");
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Hole"}});
+    ok(qa, "command", {{"name", "Circular Pattern"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Origin Z axis"}});
+    ok(qa, "set_value", {{"name", "Number of Instances"}, {"value", "2"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    settled_state(qa);
+
+    // The drawing again: its views are projected off the frame.
+    const auto start = Clock::now();
+    const Json asked = ok(qa, "command", {{"name", "New Drawing"}, {"settle", false}});
+    const std::string running = "Returned to this model's drawing; Updating the views of Sheet1\u2026";
+    EXPECT_EQ(test::status_of(asked), running);
+    EXPECT_EQ(asked["mode"], "Drawing");
+    const auto ping = Clock::now();
+    const Json answered = ok(qa, "ping");
+    EXPECT_LT(seconds_since(ping), 1.0) << "a frame waited on the projection";
+    EXPECT_EQ(test::status_of(answered), running) << "still projecting when the window answered";
+    const Json state = settled_state(qa);
+    RecordProperty("seconds_to_update_views", std::to_string(seconds_since(start)));
+    EXPECT_EQ(state["mode"], "Drawing") << state.dump(2);
+    EXPECT_EQ(test::status_of(state), "Returned to this model's drawing; Views updated to match the model")
+        << state.dump(2);
     ok(qa, "quit", {{"discard", true}});
 }
 

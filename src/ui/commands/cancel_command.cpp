@@ -1,6 +1,7 @@
 #include "ui/commands/cancel_command.h"
 
 #include "ui/state/app_state.h"
+#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
@@ -11,6 +12,8 @@ namespace cad::ui {
 
 void cancel_active_command(AppState& state) {
     if (state.editor_mode == EditorMode::Drawing) {
+        // A projection under way is what Escape stops first.
+        if (drop_drawing_projection(state)) return;
         // The previews follow the picks, so clearing the picks clears them too.
         clear_pending_picks(*state.drawing_mode);
         state.status_text = "Drawing tool canceled";

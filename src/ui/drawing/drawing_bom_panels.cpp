@@ -1,3 +1,4 @@
+#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_bom_panels.h"
 
 #include <imgui.h>
@@ -52,8 +53,13 @@ void stale_banner_row(UiContext& ctx, AppState& state, DrawingViewCommands& comm
         state.theme == ThemeMode::dark ? Color32::opaque(230, 194, 122) : Color32::opaque(122, 80, 0);
     const std::optional<std::string> blocking = commands.drawing_source_not_ready_message(state);
     if (!update_views_banner(ctx, colour, *reason, blocking)) return;
+    const auto failed = [](const std::string& why) { return fmt::format("Update views failed: {}", why); };
+    const ProjectionWrapScope wording([failed](ProjectionAnswer answer) -> ProjectionAnswer {
+        if (answer) return answer;
+        return std::unexpected(failed(answer.error()));
+    });
     auto refreshed = commands.refresh_drawing_from_saved_source(state);
-    state.status_text = refreshed ? std::move(*refreshed) : fmt::format("Update views failed: {}", refreshed.error());
+    state.status_text = refreshed ? std::move(*refreshed) : failed(refreshed.error());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "ui/drawing/drawing_section_utils.h"
 #include "ui/drawing/drawing_canvas_pointer.h"
 #include "ui/drawing/drawing_commands.h"
+#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_sheet_canvas.h"
 #include "ui/drawing/drawing_sheet_view.h"
@@ -88,7 +89,8 @@ void canvas_area(UiContext& ctx, AppState& state) {
     if (keys.cancel_tool) {
         // Taken, so that the frame's own Escape does not cancel a second time.
         ctx.take_key(Modifiers{}, Key::Escape);
-        cancel_drawing_tool(mode, state.status_text);
+        // A projection under way is stopped first; the tool stays for the next click.
+        if (!drop_drawing_projection(state)) cancel_drawing_tool(mode, state.status_text);
     }
     if (keys.delete_selection) {
         ctx.take_key(Modifiers{}, Key::Delete);

@@ -8,6 +8,7 @@
 #include "ui/drawing/drawing_auto_dimension.h"
 #include "ui/drawing/drawing_bom_balloons.h"
 #include "ui/drawing/drawing_delete.h"
+#include "ui/drawing/drawing_projection_job.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_tools.h"
@@ -39,6 +40,8 @@ void cmd_drawing_section_tool(AppState& state) {
 }
 
 void cmd_drawing_undo(AppState& state) {
+    // What Undo takes back first is the projection not yet on the sheet.
+    if (drop_drawing_projection(state)) return;
     if (undo_drawing_sheets(*state.drawing_mode)) state.status_text = "Undo drawing edit";
 }
 

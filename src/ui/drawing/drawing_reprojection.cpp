@@ -84,14 +84,16 @@ std::optional<ViewAxes> auxiliary_axes(const DrawingSheetPage& page, const Drawi
 using NewGeometry = std::map<ViewId, RegeneratedView>;
 
 // The first rule that applies to the view gives its new geometry; none leaves it as it was.
-std::expected<std::optional<RegeneratedView>, std::string> regenerate(AppState& state, const ReprojectionSource& source,
+std::expected<std::optional<RegeneratedView>, std::string> regenerate(GeometryKernel& kernel,
+                                                                      const ReprojectionSource& source,
                                                                       const DrawingSheetPage& page,
                                                                       const StandardViewSet& layout,
                                                                       const DrawingView& view) {
     using Result = std::expected<std::optional<RegeneratedView>, std::string>;
     const auto project = [&](const Vec3& right, const Vec3& sight) -> Result {
-        auto projected = project_view_shapes(state, source.shapes, ViewAxes{right, sight});
-        if (!projected) return std::unexpected(std::move(projected.error()));
+        auto projected = project_shapes_along(kernel, source.shapes, ViewAxes{right, sight});
+        if (!projected)
+            return std::unexpected(fmt::format("Drawing projection failed: {}", projected.error().to_string()));
         return RegeneratedView{edges_of(*projected)};
     };
     if (const auto orientation = standard_view_orientation(page, view.id)) {
@@ -112,7 +114,7 @@ std::expected<std::optional<RegeneratedView>, std::string> regenerate(AppState& 
     }
     if (view.section) {
         if (!source.sections) return std::nullopt;
-        auto cut = reproject_section_view(state, source.shapes, *view.section);
+        auto cut = reproject_section_view(kernel, source.shapes, *view.section);
         if (!cut) return std::unexpected(section_update_failure(view.name, cut.error()));
         return RegeneratedView{std::move(*cut)};
     }
@@ -139,14 +141,14 @@ void add_thread_marks(DrawingSheetPage& page, const StandardViewSet& layout,
 
 // A shaded isometric view is shaded again from the new solids; the old shading stays when that
 // fails, since the refreshed edges are worth more than the picture.
-void reshade_iso_view(AppState& state, std::span<const ShapeHandle> shapes, DrawingSheetPage& page) {
+void reshade_iso_view(GeometryKernel& kernel, std::span<const ShapeHandle> shapes, DrawingSheetPage& page) {
     if (!page.standard_views) return;
     const auto iso = page.standard_views->views.find(StandardViewOrientation::Isometric);
     if (iso == page.standard_views->views.end()) return;
     const auto entry = std::ranges::find_if(
         page.view_shading, [&](const ViewShading& shading) { return shading.view == iso->second && shading.shaded; });
     if (entry == page.view_shading.end()) return;
-    auto shading = iso_view_frame(state.kernel(), shapes, iso->second);
+    auto shading = iso_view_frame(kernel, shapes, iso->second);
     if (!shading) {
         log_target("ui::app_state")->warn("ISO view left unshaded: {}", shading.error());
         return;
@@ -158,14 +160,18 @@ void reshade_iso_view(AppState& state, std::span<const ShapeHandle> shapes, Draw
 
 std::expected<ViewRefresh, std::string> reproject_drawing_views(AppState& state, const ReprojectionSource& source) {
     const DrawingDocument document = collect_drawing_sheets(*state.drawing_mode);
-    const DrawingSheetPage& page = document.sheets.at(document.active_sheet);
+    return reproject_drawing_views(state.kernel(), document.sheets.at(document.active_sheet), source,
+                                   any_component_exploded(state));
+}
 
-    auto layout = standard_view_layout(state, source.shapes);
+std::expected<ViewRefresh, std::string> reproject_drawing_views(GeometryKernel& kernel, const DrawingSheetPage& page,
+                                                                const ReprojectionSource& source, bool any_exploded) {
+    auto layout = standard_view_layout(kernel, source.shapes, any_exploded);
     if (!layout) return std::unexpected(std::move(layout.error()));
 
     NewGeometry regenerated;
     for (const DrawingView& view : page.views) {
-        auto fresh = regenerate(state, source, page, *layout, view);
+        auto fresh = regenerate(kernel, source, page, *layout, view);
         if (!fresh) return std::unexpected(std::move(fresh.error()));
         if (*fresh) regenerated.emplace(view.id, std::move(**fresh));
     }
@@ -184,7 +190,7 @@ std::expected<ViewRefresh, std::string> reproject_drawing_views(AppState& state,
         if (all_standard && !cells.empty()) refreshed->page.standard_views->frames = ViewFrames::Eye;
     }
     add_thread_marks(refreshed->page, *layout, source.decorations);
-    reshade_iso_view(state, source.shapes, refreshed->page);
+    reshade_iso_view(kernel, source.shapes, refreshed->page);
     return std::move(*refreshed);
 }
 

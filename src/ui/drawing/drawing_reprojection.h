@@ -6,8 +6,8 @@
 // dimensions and annotations to the regenerated edges. The refresh of a drawing from its live
 // source and the refresh of a sheet from its saved part both end here.
 //
-// UI thread. The caller prepares the placed solids and owns them; nothing here changes the
-// drawing mode, so a failure leaves the drawing exactly as it was.
+// UI thread, or any thread for the kernel's form. The caller prepares the placed solids and owns them; nothing here
+// changes the drawing mode, so a failure leaves the drawing exactly as it was.
 
 #include <expected>
 #include <optional>
@@ -18,6 +18,7 @@
 #include "sheet_metal/flat_pattern.h"
 #include "document/rebuild_planes.h"
 #include "drawing/view_refresh.h"
+#include "geometry/kernel.h"
 #include "geometry/kernel_values.h"
 
 namespace cad::ui {
@@ -40,6 +41,10 @@ struct ReprojectionSource {
 // cannot be updated: {}", "no view on this sheet records how it was projected; refresh the part
 // to a new sheet", or the view refresh's own text.
 std::expected<ViewRefresh, std::string> reproject_drawing_views(AppState& state, const ReprojectionSource& source);
+// The same for `page` on any thread, for a caller that knows whether the views show an exploded
+// assembly.
+std::expected<ViewRefresh, std::string> reproject_drawing_views(GeometryKernel& kernel, const DrawingSheetPage& page,
+                                                                const ReprojectionSource& source, bool any_exploded);
 
 // The status line after a successful refresh: "Views updated to match the model", then
 // "; {n} item{s} could not be reattached (see the drawing panel)" and "; kept as they were:

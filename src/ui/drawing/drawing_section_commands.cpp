@@ -1,3 +1,4 @@
+#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_section_commands.h"
 #include "ui/state/drawing_tab_files.h"
 
@@ -112,6 +113,10 @@ Point2 mirrored_across(Point2 p, Point2 a, Point2 b) {
     return {2 * foot.x - p.x, 2 * foot.y - p.y};
 }
 
+std::expected<std::string, std::string> place_section_across_line(AppState& state, const SectionViewSpec& section,
+                                                                  ViewId line_view, const std::string& name,
+                                                                  Point2 click, regenerated_view::Section cut);
+
 // Steps 2 to 13 of a section placed beside a complete cutting line: the status, or the refusal.
 std::expected<std::string, std::string> section_across_line(AppState& state, const section_line_answer::Complete& line,
                                                             Point2 click) {
@@ -140,11 +145,28 @@ std::expected<std::string, std::string> section_across_line(AppState& state, con
     section.hatch_spacing = dm.hatch_spacing;
     section.hatch_angle = kCuttingLineHatchAngle;
     section.line = SectionLineSpec{line.view, cut->right};
-    OwnedShapes created(state.kernel());
-    auto projected = transform_and_reproject_section(state.kernel(), *shapes, created, section);
-    created.clear();
-    if (!projected) return std::unexpected(cutting_line_error_text(projected.error()));
+    auto work = [shapes = std::move(*shapes), section, view = line.view, name,
+                 click](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
+        OwnedShapes created(*kernel);
+        auto projected = transform_and_reproject_section(*kernel, shapes, created, section);
+        created.clear();
+        if (!projected) return projection_failure(cutting_line_error_text(projected.error()));
+        auto made = std::make_shared<regenerated_view::Section>(std::move(*projected));
+        return [made, section, view, name, click](AppState& app) {
+            return place_section_across_line(app, section, view, name, click, std::move(*made));
+        };
+    };
+    return run_drawing_projection(state, fmt::format("Projecting {}\u2026", name), work);
+}
 
+// The section cut across the line put beside it on the active sheet, one undo step.
+std::expected<std::string, std::string> place_section_across_line(AppState& state, const SectionViewSpec& section,
+                                                                  ViewId line_view, const std::string& name,
+                                                                  Point2 click, regenerated_view::Section cut) {
+    DrawingModeState& dm = *state.drawing_mode;
+    DrawingDocument before = collect_drawing_sheets(dm);
+    const DrawingSheetPage& page = before.sheets.at(before.active_sheet);
+    regenerated_view::Section* projected = &cut;
     const auto box = projection_extent(projected->projected);
     if (!box) return refuse("Section placement failed: the section has no geometry");
     const Point2 origin =
@@ -164,7 +186,7 @@ std::expected<std::string, std::string> section_across_line(AppState& state, con
     auto drawn = project_placed_view_layers(dm, before, origin.x, origin.y, placement, projectors);
     if (!drawn) return std::unexpected(std::move(drawn.error()));
 
-    const auto parent = std::ranges::find(page.views, line.view, &DrawingView::id);
+    const auto parent = std::ranges::find(page.views, line_view, &DrawingView::id);
     const std::string parent_name = parent == page.views.end() ? std::string() : parent->name;
     std::string status = placement_fit_message(drawn->document, drawn->fits_paper,
                                                fmt::format("Placed {} across the line on {}", name, parent_name));
@@ -214,9 +236,19 @@ std::expected<std::string, std::string> create_section_view(AppState& state, Pla
     request.steps = tool_steps(dm);
     request.hatch_spacing = dm.hatch_spacing;
     request.target = target;
-    auto placed = project_section_view(state, request);
-    if (placed) reset_drawing_tool_state(*state.drawing_mode);
-    return placed;
+    auto work = [shapes = std::move(*shapes), request](const std::shared_ptr<GeometryKernel>& kernel) mutable {
+        request.shapes = shapes;
+        auto cut = cut_new_section(*kernel, request);
+        if (!cut) return projection_failure(std::move(cut.error()));
+        auto made = std::make_shared<regenerated_view::Section>(std::move(*cut));
+        request.shapes = {};
+        return DrawingProjectionFinish([made, request](AppState& app) {
+            auto placed = place_section_view(app, request, std::move(*made));
+            if (placed) reset_drawing_tool_state(*app.drawing_mode);
+            return placed;
+        });
+    };
+    return run_drawing_projection(state, fmt::format("Projecting {}\u2026", request.name), work);
 }
 
 std::expected<std::string, std::string> update_section_view(AppState& state, SectionEditFields& fields) {

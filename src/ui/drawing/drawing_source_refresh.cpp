@@ -27,6 +27,7 @@
 #include "ui/state/component_model_cache.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_refresh_block.h"
 #include "ui/drawing/drawing_reprojection.h"
 #include "ui/drawing/drawing_section_commands.h"
@@ -42,6 +43,7 @@
 #include "ui/drawing/standard_drawing_views.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/drawing/page_view_projection.h"
+#include "ui/worker/worker_jobs.h"
 
 namespace cad::ui {
 
@@ -88,40 +90,65 @@ std::expected<std::filesystem::path, std::string> resolved_source_path(const App
 
 // ---- the live source ----------------------------------------------------------------------------
 
-std::expected<std::string, std::string> refresh_from_live_source(AppState& state) {
-    const bool assembly = live_assembly(*state.drawing_mode);
+// What the active sheet is re-projected from, taken on the interface thread: the shapes' handles
+// stay the model's, the rest are values.
+struct LiveReprojection {
+    bool assembly = false;
+    bool exploded = false;
+    std::vector<PlacedShape> listed;
+    bool sections = true;
+    std::optional<FlatPattern> flat_pattern;
+    std::vector<CosmeticThreadRing> decorations;
+    DrawingSheetPage page;  // the active sheet as it is
+};
+
+std::expected<LiveReprojection, std::string> live_reprojection(AppState& state) {
+    LiveReprojection in;
+    in.assembly = live_assembly(*state.drawing_mode);
     auto listed = drawing_source_shape_list(state);
     if (!listed) return std::unexpected(std::move(listed.error()));
+    in.listed = std::move(*listed);
+    in.exploded = any_component_exploded(state);
+    // A swept solid cannot be cut again reliably, so its section views keep their geometry.
+    in.sections = !section_source_unsafe(state);
+    if (!in.assembly) {
+        if (state.drawing_mode->working.flat_pattern_view) {
+            auto flat = build_flat_pattern_for_drawing(state);
+            if (!flat) return std::unexpected(fmt::format("Flat Pattern update failed: {}", flat.error().to_string()));
+            in.flat_pattern = std::move(*flat);
+        }
+        in.decorations = state.rebuild_result.cosmetic_thread_rings;
+    }
+    in.page = collect_drawing_sheets(*state.drawing_mode).sheets.at(state.drawing_mode->document.active_sheet);
+    return in;
+}
 
-    // A part's bodies are projected where they are; an assembly's are copied into place and the
-    // copies given back whatever happens.
-    OwnedShapes placed_copies(state.kernel());
+// The kernel's part: the views projected again. A part's bodies are projected where they are; an
+// assembly's are copied into place and the copies given back whatever happens. Any thread.
+std::expected<ViewRefresh, std::string> reproject_live(GeometryKernel& kernel, const LiveReprojection& in) {
+    OwnedShapes placed_copies(kernel);
     std::vector<ShapeHandle> shapes;
-    if (assembly) {
-        auto placed = place_shapes(state.kernel(), *listed, placed_copies);
+    if (in.assembly) {
+        auto placed = place_shapes(kernel, in.listed, placed_copies);
         if (!placed)
             return std::unexpected(fmt::format("Drawing component transform failed: {}", placed.error().to_string()));
         shapes = std::move(*placed);
     } else {
-        for (const PlacedShape& shape : *listed) shapes.push_back(shape.shape);
+        for (const PlacedShape& shape : in.listed) shapes.push_back(shape.shape);
     }
-
     ReprojectionSource source;
     source.shapes = shapes;
-    // A swept solid cannot be cut again reliably, so its section views keep their geometry.
-    source.sections = !section_source_unsafe(state);
-    if (!assembly) {
-        if (state.drawing_mode->working.flat_pattern_view) {
-            auto flat = build_flat_pattern_for_drawing(state);
-            if (!flat) return std::unexpected(fmt::format("Flat Pattern update failed: {}", flat.error().to_string()));
-            source.flat_pattern = std::move(*flat);
-        }
-        source.decorations = state.rebuild_result.cosmetic_thread_rings;
-    }
-    auto refreshed = reproject_drawing_views(state, source);
-    if (!refreshed) return std::unexpected(std::move(refreshed.error()));
+    source.sections = in.sections;
+    source.flat_pattern = in.flat_pattern;
+    source.decorations = in.decorations;
+    return reproject_drawing_views(kernel, in.page, source, in.exploded);
+}
 
-    DrawingSheetPage page = std::move(refreshed->page);
+// The re-projected sheet put in place with the model's properties, source record, bill of
+// materials and cylinder annotations, the views in sync again.
+std::expected<std::string, std::string> install_live_refresh(AppState& state, ViewRefresh refreshed) {
+    const bool assembly = live_assembly(*state.drawing_mode);
+    DrawingSheetPage page = std::move(refreshed.page);
     page.source_properties = assembly ? assembly_title_properties(state) : part_properties(state.part);
     page.source_stale = false;
     if (auto record = live_source_record(state)) {
@@ -133,7 +160,7 @@ std::expected<std::string, std::string> refresh_from_live_source(AppState& state
     if (!assembly) {
         const std::uint64_t found =
             refresh_cylinder_annotations(state.drawing_mode->working, page, visible_body_cylinders(state));
-        refreshed->unresolved -= std::min(found, refreshed->unresolved);
+        refreshed.unresolved -= std::min(found, refreshed.unresolved);
     }
     if (assembly && page.bom && page.bom->source == BomSource::Assembly) {
         const std::filesystem::path folder = state.file_path ? state.file_path->parent_path() : std::filesystem::path();
@@ -150,7 +177,33 @@ std::expected<std::string, std::string> refresh_from_live_source(AppState& state
     }
     replace_active_sheet(*state.drawing_mode, std::move(page));
     mark_in_sync(state);
-    return views_updated_report(*refreshed);
+    return views_updated_report(refreshed);
+}
+
+// The frame's step for a refresh the kernel has answered.
+DrawingProjectionFinish live_refresh_finish(std::expected<ViewRefresh, std::string> refreshed) {
+    if (!refreshed) return projection_failure(std::move(refreshed.error()));
+    auto made = std::make_shared<ViewRefresh>(std::move(*refreshed));
+    return [made](AppState& state) { return install_live_refresh(state, std::move(*made)); };
+}
+
+// "Updating the views of Sheet1…": the status line while a sheet's views are projected again.
+std::string updating_views_text(const AppState& state) {
+    const DrawingModeState& mode = *state.drawing_mode;
+    const auto& sheets = mode.document.sheets;
+    const std::uint64_t active = mode.document.active_sheet;
+    if (active >= sheets.size() || sheets[active].name.empty()) return "Updating the views\u2026";
+    return fmt::format("Updating the views of {}\u2026", sheets[active].name);
+}
+
+std::expected<std::string, std::string> refresh_from_live_source(AppState& state) {
+    auto in = live_reprojection(state);
+    if (!in) return std::unexpected(std::move(in.error()));
+    auto shared = std::make_shared<const LiveReprojection>(std::move(*in));
+    return run_drawing_projection(state, updating_views_text(state),
+                                  [shared](const std::shared_ptr<GeometryKernel>& kernel) {
+                                      return live_refresh_finish(reproject_live(*kernel, *shared));
+                                  });
 }
 
 // ---- the saved part ----------------------------------------------------------------------------
@@ -169,23 +222,31 @@ struct SavedPart {
     bool sections = true;
 };
 
-std::expected<SavedPart, std::string> rebuild_saved_part(AppState& state) {
+// Where the sheet's saved part is on disk.
+std::expected<std::filesystem::path, std::string> saved_part_path(const AppState& state) {
     const auto* recorded = std::get_if<drawing_source::Part>(&*state.drawing_mode->working.source);
     if (!recorded) return std::unexpected(std::string("This sheet has no saved part source"));
-    auto path =
-        resolved_source_path(state, recorded->path, "Save the drawing before resolving its relative source path");
-    if (!path) return std::unexpected(std::move(path.error()));
+    return resolved_source_path(state, recorded->path, "Save the drawing before resolving its relative source path");
+}
 
+// The saved part at `path` read and rebuilt, on any thread: a stopped job's rebuild fails the
+// features still to build.
+std::expected<SavedPart, std::string> rebuild_saved_part(const std::shared_ptr<GeometryKernel>& kernel,
+                                                         const std::shared_ptr<const FeatureBuilder>& builder,
+                                                         const std::filesystem::path& found) {
+    const std::optional<std::filesystem::path> path(found);
     auto document = load_part_file(*path);
     if (!document)
         return std::unexpected(fmt::format("Cannot load {}: {}", path->string(), document.error().to_string()));
     auto record = make_drawing_source(*document, *path);
     if (!record) return std::unexpected(record.error().to_string());
 
-    SavedPart saved{*path, std::move(*document), std::move(*record), ModelShapes(state.services.kernel), {}, true};
+    SavedPart saved{*path, std::move(*document), std::move(*record), ModelShapes(kernel), {}, true};
     RebuildState& rebuild = saved.shapes.rebuild;
     rebuild.part_folder = path->parent_path();
-    const RebuildReport report = rebuild_part(saved.document, state.kernel(), *state.services.builder, rebuild);
+    const JobFeatureBuilder job_builder(builder);
+    const RebuildReport report = rebuild_part(saved.document, *kernel, job_builder, rebuild);
+    if (job_cancelled()) return std::unexpected(std::string("Source rebuild stopped"));
     if (!report.errors.empty() || !report.equation_errors.empty()) {
         std::vector<std::string> errors;
         for (const FeatureError& error : report.errors) {
@@ -204,6 +265,12 @@ std::expected<SavedPart, std::string> rebuild_saved_part(AppState& state) {
     }
     if (saved.visible.empty()) return std::unexpected(std::string("The saved source has no visible rebuilt bodies"));
     return saved;
+}
+
+std::expected<SavedPart, std::string> rebuild_saved_part(AppState& state) {
+    auto path = saved_part_path(state);
+    if (!path) return std::unexpected(std::move(path.error()));
+    return rebuild_saved_part(state.services.kernel, state.services.builder, *path);
 }
 
 std::expected<FlatPattern, std::string> saved_flat_pattern(const SavedPart& saved) {
@@ -249,9 +316,16 @@ std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppSta
     state.drawing_mode->live_source_link.reset();
     if (auto not_ready = drawing_source_not_ready_message(state))
         return fmt::format("Moved this drawing to its part's tab; {}", *not_ready);
+    const auto moved = [](std::string_view refreshed) {
+        return fmt::format("Moved this drawing to its part's tab. {}", refreshed);
+    };
+    const ProjectionWrapScope wording([moved](ProjectionAnswer answer) -> ProjectionAnswer {
+        if (!answer) return answer;
+        return moved(*answer);
+    });
     auto refreshed = refresh_from_live_source(state);
     if (!refreshed) return std::unexpected(std::move(refreshed.error()));
-    return fmt::format("Moved this drawing to its part's tab. {}", *refreshed);
+    return moved(*refreshed);
 }
 
 }  // namespace
@@ -286,50 +360,38 @@ void enter_drawing_mode(AppState& state, std::string message) {
         state.status_text = fmt::format("{}; its views are out of date. {}", message, *not_ready);
         return;
     }
-    auto refreshed = refresh_drawing_from_saved_source(state);
-    state.status_text = refreshed ? fmt::format("{}; {}", message, *refreshed)
-                                  : fmt::format("{}; its views are out of date: {}", message, refreshed.error());
-}
-
-// ---- Update views ------------------------------------------------------------------------------
-
-std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& state) {
-    if (auto not_ready = drawing_source_not_ready_message(state)) return std::unexpected(std::move(*not_ready));
-    if (live_part(*state.drawing_mode) || live_assembly(*state.drawing_mode)) return refresh_from_live_source(state);
-
-    if (auto moved = move_to_source_tab(state)) return std::move(*moved);
-    if (auto refreshed = refresh_drawing_sheet(state); !refreshed) return std::unexpected(std::move(refreshed.error()));
-    const std::string status = "Views updated from the saved part";
-    auto loaded = cmd_drawing_load_source_model(state);
-    if (!loaded) return fmt::format("{}. {}", status, loaded.error());
-    return fmt::format(
-        "{}; the part is loaded behind the drawing, so Section, Projected and Auxiliary View work once it has rebuilt",
-        status);
+    const auto entered = [message](const ProjectionAnswer& refreshed) {
+        return refreshed ? fmt::format("{}; {}", message, *refreshed)
+                         : fmt::format("{}; its views are out of date: {}", message, refreshed.error());
+    };
+    const ProjectionWrapScope wording(
+        [entered](ProjectionAnswer answer) -> ProjectionAnswer { return entered(answer); });
+    state.status_text = entered(refresh_drawing_from_saved_source(state));
 }
 
 // ---- the refreshes from saved files ------------------------------------------------------------
 
-std::expected<void, std::string> refresh_drawing_sheet(AppState& state) {
-    if (auto blocked = sheet_refresh_blocker(state)) return std::unexpected(std::move(*blocked));
-    {
-        DrawingSheetPage copy = state.drawing_mode->working;
-        if (auto composed = compose_sheet(copy); !composed)
-            return std::unexpected(
-                fmt::format("Repair this sheet's dimensions before refreshing: {}", composed.error().to_string()));
-    }
-    auto saved = rebuild_saved_part(state);
+namespace {
+
+// The active sheet re-projected from its saved part: the part read and rebuilt, the views
+// projected again and the sheet made from them, all of it kernel and file work for any thread.
+std::expected<DrawingSheetPage, std::string> saved_sheet_page(const std::shared_ptr<GeometryKernel>& kernel,
+                                                              const std::shared_ptr<const FeatureBuilder>& builder,
+                                                              const std::filesystem::path& path,
+                                                              const DrawingSheetPage& current) {
+    auto saved = rebuild_saved_part(kernel, builder, path);
     if (!saved) return std::unexpected(std::move(saved.error()));
 
     ReprojectionSource source;
     source.shapes = saved->visible;
     source.sections = saved->sections;
     source.decorations = saved->shapes.rebuild.cosmetic_thread_rings;
-    if (state.drawing_mode->working.flat_pattern_view) {
+    if (current.flat_pattern_view) {
         auto flat = saved_flat_pattern(*saved);
         if (!flat) return std::unexpected(std::move(flat.error()));
         source.flat_pattern = std::move(*flat);
     }
-    auto refreshed = reproject_drawing_views(state, source);
+    auto refreshed = reproject_drawing_views(*kernel, current, source, false);
     if (!refreshed) return std::unexpected(std::move(refreshed.error()));
 
     DrawingSheetPage page = std::move(refreshed->page);
@@ -338,12 +400,55 @@ std::expected<void, std::string> refresh_drawing_sheet(AppState& state) {
     page.source_properties = part_properties(saved->document);
     refresh_part_bom(page);
     // The saved part's cylinders are read while its rebuilt shapes are still held.
-    refresh_cylinder_annotations(state.drawing_mode->working, page,
-                                 visible_body_cylinders(state.kernel(), saved->document, saved->shapes.rebuild.bodies));
-    saved->shapes.release();
-    replace_active_sheet(*state.drawing_mode, std::move(page));
-    state.drawing_mode->source_mode.reset();
-    state.drawing_mode->live_source_link.reset();
+    refresh_cylinder_annotations(current, page,
+                                 visible_body_cylinders(*kernel, saved->document, saved->shapes.rebuild.bodies));
+    return page;
+}
+
+// The checks of a sheet refresh on the interface thread, then its work: the finish puts the
+// refreshed sheet in place and makes the drawing a snapshot (answering an empty text).
+std::expected<DrawingProjectionWork, std::string> saved_sheet_refresh(AppState& state) {
+    if (auto blocked = sheet_refresh_blocker(state)) return std::unexpected(std::move(*blocked));
+    {
+        DrawingSheetPage copy = state.drawing_mode->working;
+        if (auto composed = compose_sheet(copy); !composed)
+            return std::unexpected(
+                fmt::format("Repair this sheet's dimensions before refreshing: {}", composed.error().to_string()));
+    }
+    auto path = saved_part_path(state);
+    if (!path) return std::unexpected(std::move(path.error()));
+    auto current = std::make_shared<const DrawingSheetPage>(
+        collect_drawing_sheets(*state.drawing_mode).sheets.at(state.drawing_mode->document.active_sheet));
+    return [builder = state.services.builder, path = *path, current](const std::shared_ptr<GeometryKernel>& kernel) {
+        auto page = saved_sheet_page(kernel, builder, path, *current);
+        if (!page) return projection_failure(std::move(page.error()));
+        auto made = std::make_shared<DrawingSheetPage>(std::move(*page));
+        return DrawingProjectionFinish([made](AppState& app) -> ProjectionAnswer {
+            replace_active_sheet(*app.drawing_mode, std::move(*made));
+            app.drawing_mode->source_mode.reset();
+            app.drawing_mode->live_source_link.reset();
+            return std::string();
+        });
+    };
+}
+
+// After the sheet came from the saved part: the part loaded behind the drawing.
+ProjectionAnswer saved_part_updated(AppState& state) {
+    const std::string status = "Views updated from the saved part";
+    auto loaded = cmd_drawing_load_source_model(state);
+    if (!loaded) return fmt::format("{}. {}", status, loaded.error());
+    return fmt::format(
+        "{}; the part is loaded behind the drawing, so Section, Projected and Auxiliary View work once it has rebuilt",
+        status);
+}
+
+}  // namespace
+
+std::expected<void, std::string> refresh_drawing_sheet(AppState& state) {
+    auto work = saved_sheet_refresh(state);
+    if (!work) return std::unexpected(std::move(work.error()));
+    auto answer = (*work)(state.services.kernel)(state);
+    if (!answer) return std::unexpected(std::move(answer.error()));
     return {};
 }
 
@@ -394,6 +499,25 @@ std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState& sta
     state.drawing_mode->source_mode.reset();
     state.drawing_mode->live_source_link.reset();
     return {};
+}
+
+// ---- Update views ------------------------------------------------------------------------------
+
+std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& state) {
+    if (auto not_ready = drawing_source_not_ready_message(state)) return std::unexpected(std::move(*not_ready));
+    if (live_part(*state.drawing_mode) || live_assembly(*state.drawing_mode)) return refresh_from_live_source(state);
+
+    if (auto moved = move_to_source_tab(state)) return std::move(*moved);
+    auto work = saved_sheet_refresh(state);
+    if (!work) return std::unexpected(std::move(work.error()));
+    return run_drawing_projection(state, updating_views_text(state),
+                                  [work = std::move(*work)](const std::shared_ptr<GeometryKernel>& kernel) {
+                                      DrawingProjectionFinish sheet = work(kernel);
+                                      return DrawingProjectionFinish([sheet](AppState& app) -> ProjectionAnswer {
+                                          if (auto refreshed = sheet(app); !refreshed) return refreshed;
+                                          return saved_part_updated(app);
+                                      });
+                                  });
 }
 
 // ---- the program's view commands ---------------------------------------------------------------

@@ -16,6 +16,8 @@
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_source_shapes.h"
+#include "ui/drawing/drawing_placement_choices.h"
+#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_view_placement.h"
 #include "ui/drawing/drawing_view_projection.h"
@@ -60,6 +62,24 @@ std::optional<StandardViewBasis> parent_basis(const DrawingSheetPage& page, View
 
 Vec3 unit(const Vec3& v) { return v * (1.0 / norm(v)); }
 
+Answer place_model_view(AppState& state, std::vector<HlrPolyline> projection, double x, double y, double factor,
+                        const ModelViewSpec& definition);
+
+// "Projecting {view}…": the status line while a new view is projected.
+std::string projecting_text(std::string_view view) { return fmt::format("Projecting {}\u2026", view); }
+
+// The kernel's part of a view beside its parent and the frame's step that places it through
+// `place` (given the frame's state and the projection).
+template <class Place>
+DrawingProjectionFinish beside_parent_finish(GeometryKernel& kernel, std::span<const PlacedShape> shapes,
+                                             const ViewAxes& axes, std::string_view kind, Place place) {
+    OwnedShapes created(kernel);
+    auto edges = project_view_beside_parent(kernel, shapes, axes, kind, created);
+    if (!edges) return projection_failure(std::move(edges.error()));
+    auto made = std::make_shared<std::vector<HlrPolyline>>(std::move(*edges));
+    return [made, place = std::move(place)](AppState& app) { return place(app, std::move(*made)); };
+}
+
 }  // namespace
 
 std::expected<ViewAxes, std::string> model_view_axes(const AppState& state, const ModelViewOrientation& orientation) {
@@ -103,19 +123,32 @@ Answer create_model_view(AppState& state, double x, double y) {
 
     auto source = drawing_source_shape_list(state);
     if (!source) return std::unexpected(std::move(source.error()));
-    std::vector<HlrPolyline> projection;
-    {
-        OwnedShapes created(state.kernel());
-        auto placed = place_shapes(state.kernel(), *source, created);
-        if (!placed)
-            return std::unexpected(
-                fmt::format("Model View component transform failed: {}", placed.error().to_string()));
-        auto projected = project_view_shapes(state, *placed, *axes);
-        if (!projected) return std::unexpected(std::move(projected.error()));
-        projection = std::move(*projected);
-    }
-
     const ModelViewSpec definition{orientation, axes->right, axes->sight, mode.model_view_scale};
+    const std::string label = unique_view_name(mode.working.views, definition);
+    auto work = [shapes = std::move(*source), axes = *axes, x, y, factor,
+                 definition](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
+        OwnedShapes created(*kernel);
+        auto placed = place_shapes(*kernel, shapes, created);
+        if (!placed)
+            return projection_failure(
+                fmt::format("Model View component transform failed: {}", placed.error().to_string()));
+        auto projected = project_shapes_along(*kernel, *placed, axes);
+        if (!projected)
+            return projection_failure(fmt::format("Drawing projection failed: {}", projected.error().to_string()));
+        auto edges = std::make_shared<std::vector<HlrPolyline>>(std::move(*projected));
+        return [edges, x, y, factor, definition](AppState& app) {
+            return place_model_view(app, std::move(*edges), x, y, factor, definition);
+        };
+    };
+    return run_drawing_projection(state, projecting_text(label), work);
+}
+
+namespace {
+
+// The model view's projection put on the active sheet, one undo step, and the tool that follows.
+Answer place_model_view(AppState& state, std::vector<HlrPolyline> projection, double x, double y, double factor,
+                        const ModelViewSpec& definition) {
+    DrawingModeState& mode = *state.drawing_mode;
     std::string label = unique_view_name(mode.working.views, definition);
     std::optional<ViewId> placed_id;
     const ModelViewPlacementRequest request{label, std::move(projection), factor, definition, &placed_id};
@@ -142,6 +175,8 @@ Answer create_model_view(AppState& state, double x, double y) {
     return status;
 }
 
+}  // namespace
+
 Answer create_projected_view(AppState& state, ViewId parent_id, double x, double y) {
     if (auto refusal = beside_parent_refusal(state, "A new projected view needs a live source model."))
         return std::unexpected(std::move(*refusal));
@@ -161,11 +196,14 @@ Answer create_projected_view(AppState& state, ViewId parent_id, double x, double
 
     auto source = drawing_source_shape_list(state);
     if (!source) return std::unexpected(std::move(source.error()));
-    OwnedShapes created(state.kernel());
-    return project_projected_view(
-        state,
-        ProjectedProjectionRequest{*source, {step.right, step.sight}, parent_id, parent.name, parent.scale, side},
-        created);
+    const ProjectedProjectionRequest request{{}, {step.right, step.sight}, parent_id, parent.name, parent.scale, side};
+    auto work = [shapes = std::move(*source), request](const std::shared_ptr<GeometryKernel>& kernel) {
+        return beside_parent_finish(*kernel, shapes, request.axes, kProjectedKind,
+                                    [request](AppState& app, std::vector<HlrPolyline> edges) {
+                                        return place_projected_view(app, request, std::move(edges));
+                                    });
+    };
+    return run_drawing_projection(state, projecting_text(projected_view_label(parent.name, side)), work);
 }
 
 Answer create_auxiliary_view(AppState& state, double x, double y) {
@@ -208,13 +246,17 @@ Answer create_auxiliary_view(AppState& state, double x, double y) {
 
     auto source = drawing_source_shape_list(state);
     if (!source) return std::unexpected(std::move(source.error()));
-    OwnedShapes created(state.kernel());
-    auto placed = project_auxiliary_view(state,
-                                         AuxiliaryProjectionRequest{*source, *axes, pick.view, parent.name,
-                                                                    parent.scale, pick.edge, edge_direction, side},
-                                         created);
-    if (placed) reset_drawing_tool_state(mode);
-    return placed;
+    const AuxiliaryProjectionRequest request{{},           *axes,     pick.view,      parent.name,
+                                             parent.scale, pick.edge, edge_direction, side};
+    auto work = [shapes = std::move(*source), request](const std::shared_ptr<GeometryKernel>& kernel) {
+        return beside_parent_finish(*kernel, shapes, request.axes, kAuxiliaryKind,
+                                    [request](AppState& app, std::vector<HlrPolyline> edges) {
+                                        auto placed = place_auxiliary_view(app, request, std::move(edges));
+                                        if (placed) reset_drawing_tool_state(*app.drawing_mode);
+                                        return placed;
+                                    });
+    };
+    return run_drawing_projection(state, projecting_text(next_auxiliary_view_label(mode.working.views)), work);
 }
 
 ViewPlacementAnswer LiveDrawingViewCommands::create_projected_view(AppState& app, ViewId parent, double x, double y) {

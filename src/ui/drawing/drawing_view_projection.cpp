@@ -78,30 +78,15 @@ void remember_projection_origin(DrawingSheetPage& page, ViewId id, std::span<con
     if (std::isfinite(offset.x) && std::isfinite(offset.y)) page.view_origins.insert_or_assign(id, offset);
 }
 
-// The common road of the auxiliary and projected views up to the edges at the parent's scale;
-// `kind` begins the failure texts.
-std::expected<std::vector<HlrPolyline>, std::string> project_beside_parent(AppState& state,
-                                                                           std::span<const PlacedShape> shapes,
-                                                                           const ViewAxes& axes, ViewId parent,
-                                                                           std::string_view kind,
-                                                                           OwnedShapes& created) {
-    GeometryKernel& kernel = state.kernel();
-    auto placed = place_shapes(kernel, shapes, created);
-    if (!placed)
-        return std::unexpected(fmt::format("{} component transform failed: {}", kind, placed.error().to_string()));
-    auto edges = project_shapes_along(kernel, *placed, axes);
-    if (!edges) return std::unexpected(fmt::format("{} projection failed: {}", kind, edges.error().to_string()));
-    scale_edges(*edges, parent_factor(*state.drawing_mode, parent));
-    return std::move(*edges);
-}
-
 // Puts the view on the active sheet through `add` (the page builder of its kind), then records
 // where its projection sits, hands an assembly's edges to their components and keeps the sheet
 // as it was as one undo step.
 template <class Add>
-std::expected<std::string, std::string> place_beside_parent(AppState& state, std::span<const HlrPolyline> edges,
-                                                            std::string_view kind, Add add, std::string success) {
+std::expected<std::string, std::string> place_beside_parent(AppState& state, std::vector<HlrPolyline>& edges,
+                                                            ViewId parent, std::string_view kind, Add add,
+                                                            std::string success) {
     DrawingModeState& mode = *state.drawing_mode;
+    scale_edges(edges, parent_factor(mode, parent));
     DrawingDocument before = collect_drawing_sheets(mode);
     const double sheet_scale = require_paper_scale(mode.working.pdf_options.scale);
     const std::expected<ViewId, CadError> id = add(mode.working.sheet, mode.working.views, sheet_scale);
@@ -188,36 +173,57 @@ std::string projected_view_label(std::string_view parent_name, ProjectionSide si
     return fmt::format("{}-{}", parent_name, word);
 }
 
+std::expected<std::vector<HlrPolyline>, std::string> project_view_beside_parent(GeometryKernel& kernel,
+                                                                                std::span<const PlacedShape> shapes,
+                                                                                const ViewAxes& axes,
+                                                                                std::string_view kind,
+                                                                                OwnedShapes& created) {
+    auto placed = place_shapes(kernel, shapes, created);
+    if (!placed)
+        return std::unexpected(fmt::format("{} component transform failed: {}", kind, placed.error().to_string()));
+    auto edges = project_shapes_along(kernel, *placed, axes);
+    if (!edges) return std::unexpected(fmt::format("{} projection failed: {}", kind, edges.error().to_string()));
+    return std::move(*edges);
+}
+
+std::expected<std::string, std::string> place_auxiliary_view(AppState& state, const AuxiliaryProjectionRequest& request,
+                                                             std::vector<HlrPolyline> edges) {
+    std::string label = next_auxiliary_view_label(state.drawing_mode->working.views);
+    auto add = [&](DrawingSheet& sheet, std::vector<DrawingView>& views, double sheet_scale) {
+        return add_auxiliary_view(sheet, views, std::move(label), edges, request.parent_scale, request.parent,
+                                  request.edge_index, request.edge_direction, request.side, sheet_scale);
+    };
+    return place_beside_parent(state, edges, request.parent, kAuxiliaryKind, add,
+                               fmt::format("Placed auxiliary view from {}", request.parent_name));
+}
+
+std::expected<std::string, std::string> place_projected_view(AppState& state, const ProjectedProjectionRequest& request,
+                                                             std::vector<HlrPolyline> edges) {
+    std::string label = projected_view_label(request.parent_name, request.side);
+    auto add = [&](DrawingSheet& sheet, std::vector<DrawingView>& views, double sheet_scale) {
+        return add_projected_view(sheet, views, std::move(label), edges, request.parent_scale, request.parent,
+                                  request.side, sheet_scale);
+    };
+    return place_beside_parent(
+        state, edges, request.parent, kProjectedKind, add,
+        fmt::format("Placed projected view from {}; click another side to place more, Esc to finish",
+                    request.parent_name));
+}
+
 std::expected<std::string, std::string> project_auxiliary_view(AppState& state,
                                                                const AuxiliaryProjectionRequest& request,
                                                                OwnedShapes& created) {
-    constexpr std::string_view kind = "Auxiliary view";
-    auto edges = project_beside_parent(state, request.shapes, request.axes, request.parent, kind, created);
+    auto edges = project_view_beside_parent(state.kernel(), request.shapes, request.axes, kAuxiliaryKind, created);
     if (!edges) return std::unexpected(std::move(edges.error()));
-    std::string label = next_auxiliary_view_label(state.drawing_mode->working.views);
-    auto add = [&](DrawingSheet& sheet, std::vector<DrawingView>& views, double sheet_scale) {
-        return add_auxiliary_view(sheet, views, std::move(label), *edges, request.parent_scale, request.parent,
-                                  request.edge_index, request.edge_direction, request.side, sheet_scale);
-    };
-    return place_beside_parent(state, *edges, kind, add,
-                               fmt::format("Placed auxiliary view from {}", request.parent_name));
+    return place_auxiliary_view(state, request, std::move(*edges));
 }
 
 std::expected<std::string, std::string> project_projected_view(AppState& state,
                                                                const ProjectedProjectionRequest& request,
                                                                OwnedShapes& created) {
-    constexpr std::string_view kind = "Projected view";
-    auto edges = project_beside_parent(state, request.shapes, request.axes, request.parent, kind, created);
+    auto edges = project_view_beside_parent(state.kernel(), request.shapes, request.axes, kProjectedKind, created);
     if (!edges) return std::unexpected(std::move(edges.error()));
-    std::string label = projected_view_label(request.parent_name, request.side);
-    auto add = [&](DrawingSheet& sheet, std::vector<DrawingView>& views, double sheet_scale) {
-        return add_projected_view(sheet, views, std::move(label), *edges, request.parent_scale, request.parent,
-                                  request.side, sheet_scale);
-    };
-    return place_beside_parent(
-        state, *edges, kind, add,
-        fmt::format("Placed projected view from {}; click another side to place more, Esc to finish",
-                    request.parent_name));
+    return place_projected_view(state, request, std::move(*edges));
 }
 
 }  // namespace cad::ui

@@ -82,6 +82,26 @@ struct ProjectedProjectionRequest {
     ProjectionSide side = ProjectionSide::Right;
 };
 
+// The failure texts of the two kinds begin with these words.
+inline constexpr std::string_view kAuxiliaryKind = "Auxiliary view";
+inline constexpr std::string_view kProjectedKind = "Projected view";
+
+// The kernel's part of an auxiliary or projected view, on any thread: the shapes copied into place
+// ("{kind} component transform failed: {}", every copy in `created`) and projected ("{kind}
+// projection failed: {}"), at model scale.
+std::expected<std::vector<HlrPolyline>, std::string> project_view_beside_parent(GeometryKernel& kernel,
+                                                                                std::span<const PlacedShape> shapes,
+                                                                                const ViewAxes& axes,
+                                                                                std::string_view kind,
+                                                                                OwnedShapes& created);
+
+// The frame's part: the projection scaled to the parent and the view placed as below (the
+// request's shapes are not read).
+std::expected<std::string, std::string> place_auxiliary_view(AppState& state, const AuxiliaryProjectionRequest& request,
+                                                             std::vector<HlrPolyline> edges);
+std::expected<std::string, std::string> place_projected_view(AppState& state, const ProjectedProjectionRequest& request,
+                                                             std::vector<HlrPolyline> edges);
+
 // Places the view on the active sheet ("VIEW A", the next free letter), one undo step.
 // "Placed auxiliary view from {parent}", or "Auxiliary view component transform failed: {}",
 // "Auxiliary view projection failed: {}", "Auxiliary view placement failed: {}" with the sheet

@@ -122,18 +122,26 @@ std::string cutting_line_error_text(std::string_view text) {
     return std::string(text);
 }
 
-std::expected<std::string, std::string> project_section_view(AppState& state, const NewSectionRequest& request) {
-    DrawingModeState& dm = *state.drawing_mode;
+std::expected<regenerated_view::Section, std::string> cut_new_section(GeometryKernel& kernel,
+                                                                      const NewSectionRequest& request) {
     const auto frame = section_plane_frame(request.plane);
     if (!frame) return std::unexpected(frame.error());
-    GeometryKernel& kernel = state.kernel();
     OwnedShapes created(kernel);
     auto placed = copy_into_place(kernel, request.shapes, created);
     if (!placed) return std::unexpected(std::move(placed.error()));
-    auto section = cut_and_project_section(kernel, *placed, request.plane, request.steps, *frame, kSectionMissesSolid);
-    if (!section) return std::unexpected(std::move(section.error()));
-    created.clear();
+    return cut_and_project_section(kernel, *placed, request.plane, request.steps, *frame, kSectionMissesSolid);
+}
 
+std::expected<std::string, std::string> project_section_view(AppState& state, const NewSectionRequest& request) {
+    auto section = cut_new_section(state.kernel(), request);
+    if (!section) return std::unexpected(std::move(section.error()));
+    return place_section_view(state, request, std::move(*section));
+}
+
+std::expected<std::string, std::string> place_section_view(AppState& state, const NewSectionRequest& request,
+                                                           regenerated_view::Section cut) {
+    DrawingModeState& dm = *state.drawing_mode;
+    regenerated_view::Section* section = &cut;
     const auto box = projection_extent(section->projected);
     if (!box) return std::unexpected(std::string("Section placement failed: the section has no geometry"));
     DrawingDocument before = collect_drawing_sheets(dm);

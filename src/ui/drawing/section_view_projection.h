@@ -86,6 +86,13 @@ struct NewSectionRequest {
 // reference-plane section snapshot", with the sheet-fit warning when the sheet outgrew its paper.
 // Refusals leave the drawing as it was; every shape made is released.
 std::expected<std::string, std::string> project_section_view(AppState& state, const NewSectionRequest& request);
+// Its two parts: the kernel's cut and projection on any thread (the frame's failure, then those
+// of cut_and_project_section), and the frame's placement of that cut (the request's shapes are
+// not read).
+std::expected<regenerated_view::Section, std::string> cut_new_section(GeometryKernel& kernel,
+                                                                      const NewSectionRequest& request);
+std::expected<std::string, std::string> place_section_view(AppState& state, const NewSectionRequest& request,
+                                                           regenerated_view::Section cut);
 
 // An existing section view cut again with an edited plane, name and hatch spacing; its steps and
 // hatch angle stay. "Section edit failed: {}" when the sheet refuses the new geometry.

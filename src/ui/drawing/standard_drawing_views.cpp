@@ -15,6 +15,7 @@
 #include "drawing/view_labels.h"
 #include "geometry/owned_shape.h"
 #include "ui/state/app_state.h"
+#include "ui/state/drawing_mode_state.h"
 #include "ui/drawing/drawing_source_shapes.h"
 #include "ui/drawing/drawing_view_projection.h"
 

@@ -90,7 +90,8 @@ bool end_input(NativeQaChannel& channel, QaActiveCommand& command) {
 bool qa_app_is_settled(const AppState& s) {
     return !rebuild_pending(s) && !s.camera.animation && !s.lod_generations.outstanding() &&
            !s.preview_generations.outstanding() && !s.dxf_import && !pending_model_drawing(s.id) &&
-           !s.sheet_metal_tables.parsing.active() && s.reference_mesh_cache.loading.empty() && !s.assembly_save;
+           !pending_drawing_projection(s.id) && !s.sheet_metal_tables.parsing.active() &&
+           s.reference_mesh_cache.loading.empty() && !s.assembly_save;
 }
 
 std::string qa_settle_failure_text(const AppState& s) {

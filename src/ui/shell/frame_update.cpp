@@ -20,6 +20,7 @@
 #include "ui/kit/panels.h"
 #include "ui/state/requests.h"
 #include "ui/commands/shortcut_bars.h"
+#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/view3d/viewport_panel.h"
 #include "ui/shell/window_title.h"
@@ -299,6 +300,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     finish_sheet_table_parse(state);
     finish_assembly_save(state);
     finish_model_drawing(state);
+    finish_drawing_projection(state);
     call_if(sv.autosave_tick, state);
 
     // The test mode's commands see the application as this frame left it.

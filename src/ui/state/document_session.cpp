@@ -70,7 +70,7 @@ DocumentSession::DocumentSession()
 // Only the record that still runs the tab's worker is the tab: a record moved from keeps the
 // session number but not the thread, nor its mode states, and is only assigned to or dropped.
 DocumentSession::~DocumentSession() {
-    if (worker.running()) take_pending_model_drawing(id);
+    if (worker.running()) drop_session_drawing_jobs(id);
 }
 DocumentSession::DocumentSession(DocumentSession&&) noexcept = default;
 DocumentSession& DocumentSession::operator=(DocumentSession&&) noexcept = default;

@@ -9,9 +9,16 @@
 // on its own (background_job.h), so closing the tab never waits for the projections. The thread
 // owns the drawing record it fills until it hands it over through the future.
 //
+// A tab in drawing mode has in the same way at most one projection of its drawing's views under
+// way (a view placed, Update views, the views brought up to date on return to the drawing;
+// drawing_projection_job.h starts and takes it), dropped with the session as well.
+//
 // Interface thread only.
 
+#include <cstddef>
 #include <cstdint>
+#include <expected>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -48,6 +55,32 @@ struct PendingModelDrawing {
     std::thread thread;
 };
 
+struct AppState;
+
+// The frame's last step of a drawing projection: puts what the work made on the sheet and answers
+// the status text, or the failure.
+using DrawingProjectionFinish = std::function<std::expected<std::string, std::string>(AppState&)>;
+
+// What a projection's result is put on: the drawing's history and active sheet and the model's
+// revisions. A result made for another stamp than the tab's now is dropped.
+struct DrawingProjectionStamp {
+    bool drawing_mode = false;  // the tab shows its drawing
+    std::size_t undo = 0;       // the drawing's undo and redo depths
+    std::size_t redo = 0;
+    std::uint64_t active_sheet = 0;
+    std::uint64_t part_revision = 0;
+    std::uint64_t assembly_revision = 0;
+    std::uint64_t rebuild_requested = 0;
+    friend bool operator==(const DrawingProjectionStamp&, const DrawingProjectionStamp&) = default;
+};
+
+struct PendingDrawingProjection {
+    std::string running;  // the status line while it runs ("Projecting Drawing View1…")
+    DrawingProjectionStamp stamp;
+    DrawingDocument sheets;  // the drawing when it started
+    BackgroundJob<DrawingProjectionFinish> job;
+};
+
 // The session's drawing under way, or null.
 PendingModelDrawing* pending_model_drawing(std::uint64_t session);
 // A new one for the session, replacing (and waiting for) any it had.
@@ -56,5 +89,15 @@ PendingModelDrawing& emplace_pending_model_drawing(std::uint64_t session);
 std::optional<PendingModelDrawing> take_pending_model_drawing(std::uint64_t session);
 // How many sessions have one (tests).
 std::size_t pending_model_drawing_count();
+
+// The session's drawing projection under way, or null.
+PendingDrawingProjection* pending_drawing_projection(std::uint64_t session);
+// A new one for the session, dropping any it had (its thread is left to end on its own).
+PendingDrawingProjection& emplace_pending_drawing_projection(std::uint64_t session);
+// Takes the session's out of the list (nothing when it has none).
+std::optional<PendingDrawingProjection> take_pending_drawing_projection(std::uint64_t session);
+
+// Drops everything the session had under way: the tab goes.
+void drop_session_drawing_jobs(std::uint64_t session);
 
 }  // namespace cad::ui

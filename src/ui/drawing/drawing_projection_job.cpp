@@ -1,0 +1,116 @@
+#include "ui/drawing/drawing_projection_job.h"
+
+#include <utility>
+#include <vector>
+
+#include "cad_core/log.h"
+#include "ui/drawing/drawing_working_copy.h"
+#include "ui/state/app_state.h"
+#include "ui/state/drawing_tab_files.h"
+
+namespace cad::ui {
+
+namespace {
+
+using ProjectionWrap = std::function<ProjectionAnswer(ProjectionAnswer)>;
+
+constexpr const char* kStopped = "Drawing projection stopped";
+constexpr const char* kDropped = "Drawing projection dropped: the drawing or its model changed while it ran";
+
+// The wraps of the scopes open now, innermost last. Interface thread only.
+std::vector<ProjectionWrap>& open_wraps() {
+    static std::vector<ProjectionWrap> wraps;
+    return wraps;
+}
+
+// The open scopes' wraps as one, innermost first.
+ProjectionWrap combined_wrap() {
+    std::vector<ProjectionWrap> wraps = open_wraps();
+    if (wraps.empty()) return {};
+    return [wraps = std::move(wraps)](ProjectionAnswer answer) {
+        for (auto it = wraps.rbegin(); it != wraps.rend(); ++it) answer = (*it)(std::move(answer));
+        return answer;
+    };
+}
+
+// The frame's step with the scopes' wording, which a projection taken in a later frame keeps.
+DrawingProjectionFinish worded(DrawingProjectionFinish finish, ProjectionWrap wrap) {
+    if (!wrap) return finish;
+    return [finish = std::move(finish), wrap = std::move(wrap)](AppState& state) { return wrap(finish(state)); };
+}
+
+}  // namespace
+
+DrawingProjectionFinish projection_failure(std::string failure) {
+    return [failure = std::move(failure)](AppState&) -> ProjectionAnswer { return std::unexpected(failure); };
+}
+
+DrawingProjectionStamp drawing_projection_stamp(const AppState& state) {
+    const DrawingModeState& mode = *state.drawing_mode;
+    return DrawingProjectionStamp{state.editor_mode == EditorMode::Drawing,
+                                  mode.undo_stack.size(),
+                                  mode.redo_stack.size(),
+                                  mode.document.active_sheet,
+                                  state.part_history.current_revision,
+                                  state.assembly_history.current_revision,
+                                  state.rebuild_generations.requested};
+}
+
+ProjectionTurn projection_turn(const DrawingProjectionStamp& started, const DrawingProjectionStamp& now, bool done) {
+    if (!now.drawing_mode || started != now) return ProjectionTurn::Drop;
+    return done ? ProjectionTurn::Take : ProjectionTurn::Wait;
+}
+
+ProjectionAnswer run_drawing_projection(AppState& state, std::string running, const DrawingProjectionWork& work) {
+    take_pending_drawing_projection(state.id);
+    if (!state.repaint_context) return work(state.services.kernel)(state);
+    PendingDrawingProjection& pending = emplace_pending_drawing_projection(state.id);
+    pending.running = running;
+    pending.stamp = drawing_projection_stamp(state);
+    pending.sheets = collect_drawing_sheets(*state.drawing_mode);
+    pending.job = BackgroundJob<DrawingProjectionFinish>::start(
+        "drawing-project",
+        [work, kernel = state.services.kernel, wrap = combined_wrap()] { return worded(work(kernel), wrap); },
+        [](const std::string& what) { return projection_failure("Drawing projection failed: " + what); },
+        state.repaint_context);
+    return running;
+}
+
+ProjectionWrapScope::ProjectionWrapScope(std::function<ProjectionAnswer(ProjectionAnswer)> wrap) {
+    open_wraps().push_back(std::move(wrap));
+}
+
+ProjectionWrapScope::~ProjectionWrapScope() { open_wraps().pop_back(); }
+
+bool finish_drawing_projection(AppState& state, bool wait) {
+    PendingDrawingProjection* under_way = pending_drawing_projection(state.id);
+    if (!under_way) return false;
+    const DrawingProjectionStamp now = drawing_projection_stamp(state);
+    if (projection_turn(under_way->stamp, now, false) == ProjectionTurn::Drop) {
+        const bool shown = state.status_text == under_way->running;
+        take_pending_drawing_projection(state.id);
+        log_target("ui::app_state")->info("drawing projection dropped: the drawing or its model changed");
+        // A newer message on the status line stays.
+        if (shown) state.status_text = kDropped;
+        return true;
+    }
+    std::optional<DrawingProjectionFinish> finish = under_way->job.take(wait);
+    if (!finish) return false;
+    std::optional<PendingDrawingProjection> pending = take_pending_drawing_projection(state.id);
+    // A change that left the history as deep as it was (an edit at the undo limit) shows here.
+    if (!same_drawing(pending->sheets, collect_drawing_sheets(*state.drawing_mode))) {
+        if (state.status_text == pending->running) state.status_text = kDropped;
+        return true;
+    }
+    ProjectionAnswer answer = (*finish)(state);
+    state.status_text = answer ? std::move(*answer) : std::move(answer.error());
+    return true;
+}
+
+bool drop_drawing_projection(AppState& state) {
+    if (!take_pending_drawing_projection(state.id)) return false;
+    state.status_text = kStopped;
+    return true;
+}
+
+}  // namespace cad::ui

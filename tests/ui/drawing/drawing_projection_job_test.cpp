@@ -1,0 +1,129 @@
+// Drawing projections off the frame, on a real part rebuilt by the kernel, with a window to wake:
+// - Update views answers what it projects, leaves the drawing as it is until the frame takes the
+//   result, and then puts on the sheet what the projection at once puts there, one undo step, the
+//   window woken for it; entering a changed drawing words the result as it did at once;
+// - Undo, Escape, a drawing edit, leaving the drawing and closing the tab each drop the running
+//   projection: nothing of it reaches the sheet, and the status says so only where the user's
+//   own action left none;
+// - a new projection asked for while one runs replaces it.
+#include "drawing_source_refresh_fixture.h"
+#include "ui/commands/cancel_command.h"
+#include "ui/drawing/drawing_commands.h"
+#include "ui/drawing/drawing_projection_job.h"
+#include "ui/drawing/drawing_undo.h"
+#include "ui/state/drawing_tab_files.h"
+#include "ui/state/model_drawing_state.h"
+#include "worker_test_support.h"
+
+namespace cad::ui {
+namespace {
+
+using namespace source_refresh_test;
+
+class DrawingProjectionJob : public DrawingSourceRefresh {
+public:
+    void SetUp() override {
+        DrawingSourceRefresh::SetUp();
+        if (HasFatalFailure()) return;
+        show_live(standard_drawing());
+        grow_live_part(35);
+        s().repaint_context = repaint;
+    }
+    std::shared_ptr<test::CountingRepaint> repaint = std::make_shared<test::CountingRepaint>();
+};
+
+TEST_F(DrawingProjectionJob, UpdateViewsRunsOffTheFrameAndLandsAsItDidAtOnce) {
+    const DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
+    const auto refreshed = refresh_drawing_from_saved_source(s());
+    ASSERT_TRUE(refreshed) << refreshed.error();
+    EXPECT_EQ(*refreshed, "Updating the views of Sheet1\u2026");
+    ASSERT_NE(pending_drawing_projection(s().id), nullptr);
+    EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, before)) << "nothing changes before the frame takes it";
+
+    s().status_text = *refreshed;
+    const int repaints = repaint->count;
+    ASSERT_TRUE(finish_drawing_projection(s(), true));
+    EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
+    EXPECT_GT(repaint->count, repaints) << "the window is woken for it";
+    EXPECT_EQ(s().status_text, "Views updated to match the model");
+    EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Front)), 35, 1e-6);
+    EXPECT_EQ(s().drawing_mode->undo_stack.size(), 1u);
+    EXPECT_FALSE(stale_banner_text(*s().drawing_mode, s().part_history.current_revision, 0));
+
+    // The same drawing as the projection made at once on the frame.
+    const DrawingDocument async = collect_drawing_sheets(*s().drawing_mode);
+    ASSERT_TRUE(undo_drawing_sheets(*s().drawing_mode));
+    s().drawing_mode->live_source_link = LiveSourceLink{s().id, 0};
+    s().repaint_context.reset();
+    ASSERT_TRUE(refresh_drawing_from_saved_source(s()));
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().drawing_mode), async));
+}
+
+TEST_F(DrawingProjectionJob, EnteringAChangedDrawingWordsTheResultOnceTaken) {
+    s().editor_mode = EditorMode::Part;
+    enter_drawing_mode(s(), "Returned to this model's drawing");
+    EXPECT_EQ(s().status_text, "Returned to this model's drawing; Updating the views of Sheet1\u2026");
+    ASSERT_TRUE(finish_drawing_projection(s(), true));
+    EXPECT_EQ(s().status_text, "Returned to this model's drawing; Views updated to match the model");
+    EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Right)), 35, 1e-6);
+}
+
+TEST_F(DrawingProjectionJob, WhatTheUserDoesMeanwhileDropsIt) {
+    struct Case {
+        const char* name;
+        std::function<void(AppState&)> meanwhile;
+        const char* status;  // the status line afterwards
+    };
+    const Case cases[] = {
+        {"Undo", [](AppState& s) { cmd_drawing_undo(s); }, "Drawing projection stopped"},
+        {"Escape", [](AppState& s) { cancel_active_command(s); }, "Drawing projection stopped"},
+        {"a drawing edit",
+         [](AppState& s) {
+             DrawingDocument before = collect_drawing_sheets(*s.drawing_mode);
+             s.drawing_mode->working.title_block.author = "Someone else";
+             record_sheets_undo(*s.drawing_mode, std::move(before));
+         },
+         "Drawing projection dropped: the drawing or its model changed while it ran"},
+        {"back to the part", [](AppState& s) { s.editor_mode = EditorMode::Part; },
+         "Drawing projection dropped: the drawing or its model changed while it ran"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s().editor_mode = EditorMode::Drawing;
+        const auto started = refresh_drawing_from_saved_source(s());
+        ASSERT_TRUE(started) << started.error();
+        s().status_text = *started;
+        c.meanwhile(s());
+        const DrawingDocument after_meanwhile = collect_drawing_sheets(*s().drawing_mode);
+        finish_drawing_projection(s(), true);
+        EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
+        EXPECT_EQ(s().status_text, c.status);
+        EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, after_meanwhile)) << "nothing of it reached the sheet";
+        EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Front)), 20, 1e-6);
+    }
+}
+
+TEST_F(DrawingProjectionJob, ANewRequestReplacesItAndClosingTheTabDropsIt) {
+    ASSERT_TRUE(refresh_drawing_from_saved_source(s()));
+    ASSERT_TRUE(refresh_drawing_from_saved_source(s()));
+    ASSERT_TRUE(finish_drawing_projection(s(), true));
+    EXPECT_EQ(s().drawing_mode->undo_stack.size(), 1u) << "only the second one landed";
+    EXPECT_FALSE(finish_drawing_projection(s(), true));
+
+    ASSERT_TRUE(undo_drawing_sheets(*s().drawing_mode));
+    s().drawing_mode->live_source_link = LiveSourceLink{s().id, 0};
+    const std::uint64_t drawing_tab = s().id;
+    const auto started = refresh_drawing_from_saved_source(s());
+    ASSERT_TRUE(started) << started.error();
+    const std::size_t tab = s().active_tab;
+    push_session_tab(s(), new_part_document("Other"), EditorMode::Part, std::nullopt, std::nullopt);
+    ASSERT_TRUE(switch_to_tab(s(), tab));
+    ASSERT_NE(pending_drawing_projection(drawing_tab), nullptr);
+    close_active_session(s());
+    EXPECT_NE(s().id, drawing_tab);
+    EXPECT_EQ(pending_drawing_projection(drawing_tab), nullptr);
+    EXPECT_FALSE(finish_drawing_projection(s(), true));
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -172,7 +172,7 @@ void apply_icon_row(AppState& state, const MenuRow& row) {
         case E::CombineSplit: state.combine_split_open = true; return;
         case E::Equations: state.equations_dialog_open = true; return;
         case E::DesignTable: state.design_table.open = true; return;
-        case E::HelpTopic: state.help_topic = row.value; return;
+        case E::HelpTopic: state.help_topic = static_cast<HelpTopic>(row.value); return;
         case E::None:
         case E::OpenRecent:
         case E::Templates:

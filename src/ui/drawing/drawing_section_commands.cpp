@@ -197,7 +197,8 @@ std::optional<std::string> new_section_blocker(const AppState& state) {
     if (section_steps_out_of_order(steps))
         return std::string("Stepped section jogs must be ordered strictly along the cutting line");
     if (name_taken(dm, name)) return std::string("Choose a unique section name");
-    const Plane plane = section_plane_from_fields(dm.section_plane, dm.section_offset, dm.section_reverse);
+    const Plane plane =
+        section_plane_from_fields(static_cast<std::uint8_t>(dm.section_plane), dm.section_offset, dm.section_reverse);
     if (auto frame = section_plane_frame(plane); !frame) return std::move(frame.error());
     return std::nullopt;
 }
@@ -210,7 +211,8 @@ std::expected<std::string, std::string> create_section_view(AppState& state, Pla
     NewSectionRequest request;
     request.shapes = *shapes;
     request.name = std::string(trim_unicode_whitespace(dm.section_label));
-    request.plane = section_plane_from_fields(dm.section_plane, dm.section_offset, dm.section_reverse);
+    request.plane =
+        section_plane_from_fields(static_cast<std::uint8_t>(dm.section_plane), dm.section_offset, dm.section_reverse);
     request.steps = tool_steps(dm);
     request.hatch_spacing = dm.hatch_spacing;
     request.target = target;

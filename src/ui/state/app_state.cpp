@@ -115,7 +115,7 @@ std::expected<void, CadError> save_ui_settings_now(const AppState& state) {
     return save_ui_settings(state.settings_path, current_ui_settings(state));
 }
 
-void change_section_plane(AppState& state, std::uint8_t plane) {
+void change_section_plane(AppState& state, RefPlane plane) {
     if (plane == state.section_plane) return;
     reset_section_clip_cache(state);
     state.section_plane = plane;

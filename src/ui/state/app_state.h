@@ -42,6 +42,7 @@
 #include "ui/state/feature_tree_state.h"
 #include "ui/state/hole_wizard_state.h"
 #include "ui/state/measure_state.h"
+#include "ui/state/new_document_choice.h"
 #include "ui/state/overlay_hooks.h"
 #include "ui/state/part_command_state.h"
 #include "ui/state/view_drag_state.h"
@@ -108,6 +109,12 @@ struct ChamferTypePage {
 };
 
 enum class MiddleLatch : std::uint8_t { Allowed = 0, Blocked = 1, Unset = 2 };
+
+// The topics of the Help menu, in its order; None while no topic is open.
+enum class HelpTopic : std::uint8_t { FirstPart = 0, SketchAndConstrain = 1, UnavailableCommand = 2, None = 255 };
+
+// How an STL export writes its triangles.
+enum class StlExportFormat : std::uint8_t { Binary = 0, Ascii = 1 };
 
 // The command manager's tabs; command_tab_name gives their names.
 enum class CommandTab : std::uint8_t {
@@ -202,8 +209,8 @@ struct AppState : DocumentSession {
     // ---- the chrome's windows: New Document, Document Properties, Options
     bool new_document_open = false;
     bool new_document_templates_expanded = false;
-    std::uint8_t new_document_kind = 0;        // the chosen tile: 0 Part, 1 Assembly, 2 Drawing
-    std::uint8_t new_document_focus_kind = 0;  // the tile that last took a click and the keyboard
+    NewDocumentKind new_document_kind = NewDocumentKind::Part;        // the chosen tile
+    NewDocumentKind new_document_focus_kind = NewDocumentKind::Part;  // the tile that last took a click and the keys
     bool document_properties_open = false;
     bool options_open = false;
     bool sheet_metal_tables_open = false;
@@ -235,8 +242,8 @@ struct AppState : DocumentSession {
     bool show_cosmetic_threads = true;
     bool measure_tool_active = false;
     bool combine_split_open = false;
-    std::uint8_t help_topic = 255;        // 0, 1 or 2; 255: none open
-    std::uint8_t stl_export_format = 0;   // 0 binary, 1 ASCII
+    HelpTopic help_topic = HelpTopic::None;
+    StlExportFormat stl_export_format = StlExportFormat::Binary;
     std::uint8_t stl_export_quality = 1;  // 0 coarse, 1 normal, 2 fine
     // ---- deletion and cancelled commands
     std::optional<PendingDelete> pending_delete;         // the open "Confirm Delete"
@@ -316,7 +323,7 @@ void save_ui_settings_or_report(AppState& state, std::optional<std::string> succ
 
 // The section view's settings. A different plane, an offset that moved by more than 1e-12 mm
 // (finite only) and a flipped side drop the section clips and the section status text.
-void change_section_plane(AppState& state, std::uint8_t plane);
+void change_section_plane(AppState& state, RefPlane plane);
 void set_section_offset(AppState& state, double offset_mm);
 void toggle_section_option(AppState& state);
 // One undo step "change units" when the units differ from the part's; nothing otherwise.

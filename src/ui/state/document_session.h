@@ -312,7 +312,7 @@ struct DocumentSession {
 
     // ---- section view
     bool section_view_enabled = false;
-    std::uint8_t section_plane = 0;  // 0 XY, 1 YZ, 2 XZ
+    RefPlane section_plane = RefPlane::XY;
     double section_offset = 0.0;
     bool section_flip = false;
     bool section_drag_active = false;

@@ -160,7 +160,7 @@ void clear_preview_unavailable_status(AppState& state) {
 
 SectionClipKey section_clip_key(const AppState& state, ShapeHandle shape) {
     const double offset = state.section_offset == 0.0 ? 0.0 : state.section_offset;  // -0.0 counts as 0.0
-    return SectionClipKey{shape, offset, state.section_plane, state.section_flip};
+    return SectionClipKey{shape, offset, static_cast<std::uint8_t>(state.section_plane), state.section_flip};
 }
 
 void reset_section_clip_cache(AppState& state) {

@@ -79,7 +79,7 @@ protected:
         dm.source_mode = 0;
         dm.live_source_link = LiveSourceLink{app->id, app->part_history.current_revision};
         dm.section_label = "SECTION A-A";
-        dm.section_plane = 0;
+        dm.section_plane = RefPlane::XY;
         dm.section_offset = 10;
         dm.hatch_spacing = 2;
         shapes_before = kernel->live_shapes();

@@ -105,7 +105,7 @@ TEST(SectionHandle, ADragBackToItsStartRestoresTheOffsetExactly) {
     state.camera.target = {0, 0, 0};
     camera_set_standard_view(state.camera, StandardView::Front);
     state.section_view_enabled = true;
-    state.section_plane = 0;  // XY: the handle moves up the screen with the offset
+    state.section_plane = RefPlane::XY;  // XY: the handle moves up the screen with the offset
     state.section_offset = 2;
     const auto handle = section_handle_position(state, kHandleView);
     ASSERT_TRUE(handle);

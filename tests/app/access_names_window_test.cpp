@@ -212,7 +212,7 @@ TEST_F(AccessNames, ASheetMetalPartAndItsPages) {
 TEST_F(AccessNames, AnAssemblyItsPanelAndTheMateEditor) {
     new_assembly_of_two_plates();
     expect_named("an assembly");
-    state().selected_component = state().assembly.components.front().id;
+    state().assembly_mode->selected_component = state().assembly.components.front().id;
     expect_named("a component selected");
     command(CommandKind::BeginMate, "the mate editor");
     close_page();

@@ -1,6 +1,7 @@
 // The assembly-aware small operations of assembly_mode_guards.h.
 #include "ui/assembly/assembly_mode_guards.h"
 
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/state/requests.h"
 #include "ui/sketch/sketch_dimension_values.h"
@@ -37,7 +38,7 @@ void set_section_plane(AppState& state, RefPlane plane, double offset_mm) {
 }
 
 std::optional<Vec3> selected_component_origin(const AppState& state) {
-    const std::optional<ComponentId>& selected = state.selected_component;
+    const std::optional<ComponentId>& selected = state.assembly_mode->selected_component;
     if (!selected) return std::nullopt;
     const ComponentInstance* component = find_component(state.assembly, *selected);
     if (!component) return std::nullopt;

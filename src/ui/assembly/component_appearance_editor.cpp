@@ -11,6 +11,7 @@
 #include "assembly/assembly_undo.h"
 #include "ui/kit/access_writers.h"
 #include "ui/kit/appearance_rows.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_commands.h"
@@ -24,7 +25,7 @@ namespace cad::ui {
 namespace {
 
 bool is_selected(const AppState& state, const ComponentId& id) {
-    return state.selected_component == id || state.selected_components.contains(id);
+    return state.assembly_mode->selected_component == id || state.assembly_mode->selected_components.contains(id);
 }
 
 }  // namespace
@@ -77,8 +78,8 @@ std::vector<std::string> component_configuration_choices(const AppState& state, 
     std::vector<std::string> names;
     const std::filesystem::path part = component_model_key(state.file_path, *component).path;
     // Any configuration's model holds the whole part document and so every configuration name.
-    if (const auto keys = documents_with_path(state.component_model_cache, part); !keys.empty()) {
-        const ComponentModel& model = state.component_model_cache.at(keys.front());
+    if (const auto keys = documents_with_path(state.assembly_mode->component_model_cache, part); !keys.empty()) {
+        const ComponentModel& model = state.assembly_mode->component_model_cache.at(keys.front());
         for (const auto& [name, configuration] : model.document.configurations) names.push_back(name);
     }
     std::ranges::sort(names);
@@ -93,7 +94,7 @@ void choose_component_configuration(AppState& state, const ComponentId& id,
     // The same choice again would leave an undo step that restores nothing.
     if (!component || component->configuration == configuration) return;
     if (!undo_set_component_configuration(state.assembly_history, state.assembly, id, configuration)) return;
-    state.mate_solve_report.reset();
+    state.assembly_mode->mate_solve_report.reset();
     mark_assembly_changed(state);
     state.status_text = fmt::format("Changed component configuration to {}", configuration.value_or("Default"));
 }

@@ -2,6 +2,7 @@
 #include "ui/assembly/component_gizmo_input.h"
 
 #include "document/assembly_doc.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_scene.h"
@@ -30,8 +31,8 @@ MoveHandleKind handle_kind(GizmoHandleKind kind) {
 }
 
 const ComponentInstance* gizmo_component(const AppState& state) {
-    if (!state.component_drag.gizmo_shown || !state.selected_component) return nullptr;
-    const ComponentInstance* component = find_component(state.assembly, *state.selected_component);
+    if (!state.assembly_mode->component_drag.gizmo_shown || !state.assembly_mode->selected_component) return nullptr;
+    const ComponentInstance* component = find_component(state.assembly, *state.assembly_mode->selected_component);
     return component && !component->suppressed ? component : nullptr;
 }
 
@@ -57,7 +58,7 @@ std::optional<MateSide> face_under_pointer(const AppState& state, const Assembly
 
 bool component_drag_step(AppState& state, const AssemblyScene& scene, Pos2 view_size, const GizmoPointer& input,
                          bool alt) {
-    ComponentDragSession& drag = state.component_drag;
+    ComponentDragSession& drag = state.assembly_mode->component_drag;
     if (drag.active_body_drag) {
         if (input.escape) {
             cancel_component_drag(state);
@@ -80,7 +81,7 @@ bool component_drag_step(AppState& state, const AssemblyScene& scene, Pos2 view_
         return true;
     }
     if (input.blocked || !input.drag_started || !input.press) return false;
-    if (state.mate_editor.open || component_session(state).placing_part) return false;
+    if (state.assembly_mode->mate_editor.open || component_session(state).placing_part) return false;
     const auto under = component_at_point(state, scene, *input.press, view_size);
     if (!under || under->owner.pattern_instance) return false;
     // The drag plane faces the viewer through the grabbed point.
@@ -103,7 +104,7 @@ bool component_drag_step(AppState& state, const AssemblyScene& scene, Pos2 view_
 bool component_gizmo_visible(const AppState& state) { return gizmo_component(state) != nullptr; }
 
 bool component_gizmo_step(AppState& state, Pos2 view_size, const GizmoPointer& input) {
-    ComponentDragSession& drag = state.component_drag;
+    ComponentDragSession& drag = state.assembly_mode->component_drag;
     if (drag.move_handle) {
         if (input.escape) {
             cancel_component_move(state);
@@ -139,7 +140,7 @@ bool component_gizmo_step(AppState& state, Pos2 view_size, const GizmoPointer& i
 void paint_component_gizmo(Painter& painter, const AppState& state, const Rect& view) {
     const ComponentInstance* component = gizmo_component(state);
     if (!component) return;
-    const ComponentDragSession& drag = state.component_drag;
+    const ComponentDragSession& drag = state.assembly_mode->component_drag;
     GizmoHandle highlighted = drag.gizmo_hover;
     if (drag.move_handle) {
         const auto kind = static_cast<GizmoHandleKind>(static_cast<std::uint8_t>(drag.move_handle->kind));

@@ -14,6 +14,7 @@
 #include "file_io/fastener_files.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/file_services.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag.h"
@@ -71,8 +72,8 @@ std::optional<std::size_t> other_tab_with_session(const AppState& state, std::ui
 }
 
 void clear_component_selection(AppState& state) {
-    state.selected_component.reset();
-    state.selected_components.clear();
+    state.assembly_mode->selected_component.reset();
+    state.assembly_mode->selected_components.clear();
 }
 
 }  // namespace
@@ -164,8 +165,8 @@ ComponentId insert_component_file(AppState& state, const std::filesystem::path& 
     ComponentSessionState& components = component_session(state);
     if (components.isolated_components) components.isolated_components->insert(id);
     commit_pending_component_move(state);
-    state.selected_component = id;
-    state.selected_components.clear();
+    state.assembly_mode->selected_component = id;
+    state.assembly_mode->selected_components.clear();
     mark_assembly_changed(state);
     state.status_text = "Inserted " + component_instance_label(state.assembly, id).value_or(name);
     return id;
@@ -177,13 +178,13 @@ void insert_toolbox_fastener(AppState& state) {
         return;
     }
     const std::filesystem::path base = state.file_path.value_or("Assembly1.cadasm");
-    auto written = make_fastener(base, state.assembly_windows_state.fastener_window.fastener);
+    auto written = make_fastener(base, state.assembly_mode->assembly_windows_state.fastener_window.fastener);
     if (!written) {
         state.status_text = "Toolbox fastener failed: " + written.error().to_string();
         return;
     }
     (void)insert_component_file(state, *written, std::nullopt);
-    state.assembly_windows_state.fastener_window.open = false;
+    state.assembly_mode->assembly_windows_state.fastener_window.open = false;
 }
 
 std::optional<ComponentId> cmd_new_part_component(AppState& state) {
@@ -309,7 +310,8 @@ std::optional<std::string> parent_assembly_name(const AppState& state) {
     for (std::size_t i = 0; i < tab_count(state); ++i) {
         if (i == state.active_tab) continue;
         const DocumentSession* tab = session_of_tab(state, i);
-        if (tab && tab->in_context_edit && paths_equal(tab->in_context_edit->part_path, *state.file_path))
+        if (tab && tab->assembly_mode->in_context_edit &&
+            paths_equal(tab->assembly_mode->in_context_edit->part_path, *state.file_path))
             return session_tab_title(*tab);
     }
     return std::nullopt;

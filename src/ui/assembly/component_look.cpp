@@ -12,6 +12,7 @@
 #include "document/undo.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_commands.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 
 namespace cad::ui {
@@ -34,15 +35,15 @@ std::optional<std::string> edit_if_changed(AppState& state, std::string_view lab
 std::expected<void, CadError> ok() { return {}; }
 
 bool is_selected(const AppState& state, const ComponentId& id) {
-    return state.selected_component == id || state.selected_components.contains(id);
+    return state.assembly_mode->selected_component == id || state.assembly_mode->selected_components.contains(id);
 }
 
 // The configuration change invalidates what was solved and checked for the one before.
 void after_configuration_change(AppState& state) {
-    state.mate_solve_report.reset();
+    state.assembly_mode->mate_solve_report.reset();
     clear_assembly_measurements(state);
     mark_assembly_changed(state);
-    state.mate_status_check_pending = true;
+    state.assembly_mode->mate_status_check_pending = true;
 }
 
 }  // namespace

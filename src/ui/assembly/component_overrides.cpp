@@ -6,6 +6,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/sketch/relations_panel_widgets.h"
@@ -31,8 +32,9 @@ void component_override_body(UiContext& ctx, AppState& state, const ComponentId&
 
 void component_properties_section(UiContext& ctx, AppState& state) {
     if (!section_header(ctx, "Component properties", false)) return;
-    if (state.selected_component && find_component(state.assembly, *state.selected_component))
-        component_override_body(ctx, state, *state.selected_component);
+    if (state.assembly_mode->selected_component &&
+        find_component(state.assembly, *state.assembly_mode->selected_component))
+        component_override_body(ctx, state, *state.assembly_mode->selected_component);
     else component_override_hint(ctx);
 }
 

@@ -17,6 +17,7 @@
 #include "document/relative_paths.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/session_summaries.h"
 #include "ui/state/app_state.h"
 #include "ui/state/file_services.h"
@@ -93,8 +94,8 @@ std::string command_of_feature_name(std::string name) {
 }
 
 void select_component(AppState& state, const ComponentId& id) {
-    state.selected_component = id;
-    state.selected_components.clear();
+    state.assembly_mode->selected_component = id;
+    state.assembly_mode->selected_components.clear();
 }
 
 }  // namespace
@@ -177,7 +178,8 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
         if (!other) continue;
         const bool as_part =
             shows_part(other->editor_mode) && other->file_path && paths_equal(*other->file_path, part_path);
-        const bool in_context = other->in_context_edit && paths_equal(other->in_context_edit->part_path, part_path);
+        const bool in_context = other->assembly_mode->in_context_edit &&
+                                paths_equal(other->assembly_mode->in_context_edit->part_path, part_path);
         if (as_part || in_context) {
             state.status_text =
                 fmt::format("{} is open in the {} tab: edit it there, or close that tab to edit it in context",
@@ -227,12 +229,12 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
 
     state.camera = camera_for_in_context_edit(state.camera, invert_affine(placement));
     state.editor_mode = EditorMode::Part;
-    state.in_context_edit = std::move(edit);
+    state.assembly_mode->in_context_edit = std::move(edit);
     state.status_text = fmt::format("Editing {} in context of {} \u2014 Exit Edit Part to return", label, assembly);
 }
 
 void cmd_edit_part_in_context(AppState& state) {
-    if (state.in_context_edit) return request_exit_edit_part(state);
+    if (state.assembly_mode->in_context_edit) return request_exit_edit_part(state);
     const std::vector<ComponentId> selected = selected_component_ids(state);
     open_part_in_context(state, selected);
 }
@@ -240,8 +242,8 @@ void cmd_edit_part_in_context(AppState& state) {
 // ---- saving ----------------------------------------------------------------------------------
 
 bool save_part_in_context(AppState& state) {
-    if (!state.in_context_edit) return false;
-    InContextEdit& edit = *state.in_context_edit;
+    if (!state.assembly_mode->in_context_edit) return false;
+    InContextEdit& edit = *state.assembly_mode->in_context_edit;
     Document copy = state.part;
     if (copy.active_config != edit.part_configuration) {
         if (auto applied = apply_configuration(copy, edit.part_configuration); !applied) {
@@ -269,7 +271,7 @@ bool save_part_in_context(AppState& state) {
 // ---- leaving ---------------------------------------------------------------------------------
 
 void request_exit_edit_part(AppState& state) {
-    if (!state.in_context_edit) return;
+    if (!state.assembly_mode->in_context_edit) return;
     if (state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d) {
         exit_sketch(state);
         if (state.editor_mode != EditorMode::Part) return;
@@ -287,7 +289,7 @@ void request_exit_edit_part(AppState& state) {
         return;
     }
     if (!part_is_dirty(state)) return finish_edit_part_in_context(state);
-    InContextEdit& edit = *state.in_context_edit;
+    InContextEdit& edit = *state.assembly_mode->in_context_edit;
     edit.prompt_open = true;
     const std::string stem = lossy_path_text(edit.part_path.stem());
     state.save_part_changes_prompt =
@@ -295,14 +297,14 @@ void request_exit_edit_part(AppState& state) {
 }
 
 void resolve_save_part_changes(AppState& state, std::uint8_t choice) {
-    if (!state.in_context_edit) return;
+    if (!state.assembly_mode->in_context_edit) return;
     if (choice == 0) {
         // A failed save keeps the prompt open, the failure in the status line.
         if (save_part_in_context(state) && !part_is_dirty(state)) finish_edit_part_in_context(state);
         return;
     }
     if (choice == 1) return finish_edit_part_in_context(state);
-    state.in_context_edit->prompt_open = false;
+    state.assembly_mode->in_context_edit->prompt_open = false;
     state.save_part_changes_prompt.reset();
 }
 
@@ -314,9 +316,9 @@ void apply_save_part_changes_answer(AppState& state) {
 }
 
 void finish_edit_part_in_context(AppState& state) {
-    if (!state.in_context_edit) return;
-    InContextEdit edit = std::move(*state.in_context_edit);
-    state.in_context_edit.reset();
+    if (!state.assembly_mode->in_context_edit) return;
+    InContextEdit edit = std::move(*state.assembly_mode->in_context_edit);
+    state.assembly_mode->in_context_edit.reset();
     state.save_part_changes_prompt.reset();
     file_services().discard_autosave_backup(state, {DocumentKind::Part});
 
@@ -342,13 +344,15 @@ void finish_edit_part_in_context(AppState& state) {
     const std::string assembly = assembly_title(state);
     if (edit.part_saved) {
         // Every instance of the file shows the saved part: its models go and the refresh reloads them.
-        for (auto it = state.component_model_cache.begin(); it != state.component_model_cache.end();) {
-            it = paths_equal(it->first.path, edit.part_path) ? state.component_model_cache.erase(it) : std::next(it);
+        for (auto it = state.assembly_mode->component_model_cache.begin();
+             it != state.assembly_mode->component_model_cache.end();) {
+            it = paths_equal(it->first.path, edit.part_path) ? state.assembly_mode->component_model_cache.erase(it)
+                                                             : std::next(it);
         }
         mark_assembly_changed(state);
         // The whole refresh, as after a tab switch: the mates are solved again on the saved part,
         // whose faces may have moved, so that the panel never reports the old part's solve.
-        state.assembly_refresh_after_switch = true;
+        state.assembly_mode->assembly_refresh_after_switch = true;
         state.status_text = fmt::format("Back in {}; {} rebuilt from its saved part", assembly, edit.component_label);
     } else {
         state.status_text = fmt::format("Back in {}; {} unchanged", assembly, edit.component_label);
@@ -356,8 +360,8 @@ void finish_edit_part_in_context(AppState& state) {
 }
 
 std::optional<std::string> in_context_part_label(const AppState& state) {
-    if (!state.in_context_edit) return std::nullopt;
-    return state.in_context_edit->component_label;
+    if (!state.assembly_mode->in_context_edit) return std::nullopt;
+    return state.assembly_mode->in_context_edit->component_label;
 }
 
 }  // namespace cad::ui

@@ -6,6 +6,7 @@
 
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 
 #include <fmt/format.h>
@@ -257,7 +258,7 @@ void load_mate_into_editor(AppState& state, const MateDef& mate) {
     editor.captured_hinge = mate.hinge_reference;
     editor.alignment = mate.alignment;
     editor.lock_rotation = mate.lock_rotation.has_value();
-    state.mate_editor = std::move(editor);
+    state.assembly_mode->mate_editor = std::move(editor);
 }
 
 // The mate the editor's draft describes, for the flip action; sides as drafted.
@@ -296,7 +297,7 @@ MateKind with_draft_values(MateKind kind, const MateEditorState& editor) {
 
 // The selected component; without a selection, an assembly's sole component.
 std::optional<ComponentId> mate_origin_target(const AppState& state) {
-    if (state.selected_component) return state.selected_component;
+    if (state.assembly_mode->selected_component) return state.assembly_mode->selected_component;
     if (state.assembly.components.size() == 1) return state.assembly.components.front().id;
     return std::nullopt;
 }
@@ -345,7 +346,7 @@ std::vector<MateKind> compatible_mate_kinds(MateEntityKind a, MateEntityKind b, 
 
 void cmd_begin_mate(AppState& state) {
     std::vector<MateSide> picks;
-    for (MateSide& pick : std::exchange(state.mate_entity_picks, {})) {
+    for (MateSide& pick : std::exchange(state.assembly_mode->mate_entity_picks, {})) {
         // The own components of a flexible sub-assembly are solved with the assembly, so a mate
         // may name them.
         if (pick.first == ASSEMBLY_ORIGIN_ID || find_component(state.assembly, pick.first) ||
@@ -371,7 +372,7 @@ void cmd_begin_mate(AppState& state) {
     }
     const bool has_a = editor.component_a.has_value();
     const bool has_b = editor.component_b.has_value();
-    state.mate_editor = std::move(editor);
+    state.assembly_mode->mate_editor = std::move(editor);
     if (!has_a) {
         state.status_text = "Click a face, edge or vertex on each of two components to mate them";
         return;
@@ -383,7 +384,7 @@ void cmd_begin_mate(AppState& state) {
 
 void add_or_edit_mate(AppState& state) {
     commit_pending_component_move(state);
-    const MateEditorState& editor = state.mate_editor;
+    const MateEditorState& editor = state.assembly_mode->mate_editor;
     const auto refuse = [&](std::string text) { state.status_text = std::move(text); };
 
     if (auto valid = validate_mate_limits(editor.kind, editor_validated_value(editor), editor.minimum, editor.maximum);
@@ -500,45 +501,45 @@ void add_or_edit_mate(AppState& state) {
         } else {
             state.status_text = "Mate rejected - no active constraint could be solved";
         }
-        state.mate_rejection = MateRejection{state.mate_editor, std::move(report), name};
+        state.assembly_mode->mate_rejection = MateRejection{state.assembly_mode->mate_editor, std::move(report), name};
         return;
     }
 
     const bool moved = update_component_transforms(copy, report);
     undo_assembly_edit(state.assembly_history, state.assembly, label, std::move(copy));
-    state.mate_editor = MateEditorState{};
-    state.mate_rejection.reset();
-    state.mate_solve_report = std::move(report);
+    state.assembly_mode->mate_editor = MateEditorState{};
+    state.assembly_mode->mate_rejection.reset();
+    state.assembly_mode->mate_solve_report = std::move(report);
     if (moved) mark_assembly_changed(state);
     state.status_text = std::string(done);
 }
 
 void apply_mate_with_kind(AppState& state, const MateKind& kind) {
-    if (!state.mate_editor.open) cmd_begin_mate(state);
-    state.mate_editor.kind = kind;
-    take_kind_parameters(state.mate_editor, kind);
-    state.mate_editor.kind_chosen = true;
+    if (!state.assembly_mode->mate_editor.open) cmd_begin_mate(state);
+    state.assembly_mode->mate_editor.kind = kind;
+    take_kind_parameters(state.assembly_mode->mate_editor, kind);
+    state.assembly_mode->mate_editor.kind_chosen = true;
     add_or_edit_mate(state);
 }
 
 void reset_mate_editor(AppState& state) {
-    if (!state.mate_editor.open) return;
-    const bool editing = state.mate_editor.editing;
-    state.mate_editor = MateEditorState{};
-    state.mate_rejection.reset();
+    if (!state.assembly_mode->mate_editor.open) return;
+    const bool editing = state.assembly_mode->mate_editor.editing;
+    state.assembly_mode->mate_editor = MateEditorState{};
+    state.assembly_mode->mate_rejection.reset();
     state.status_text = editing ? "Mate edit cancelled" : "Mate draft cancelled";
 }
 
 const MateRejection* current_mate_rejection(const AppState& state) {
-    if (!state.mate_editor.open || !state.mate_rejection) return nullptr;
+    if (!state.assembly_mode->mate_editor.open || !state.assembly_mode->mate_rejection) return nullptr;
     // The draft as the user sees it; the labels follow the picks and are not compared.
-    MateEditorState stored = state.mate_rejection->editor;
-    MateEditorState now = state.mate_editor;
+    MateEditorState stored = state.assembly_mode->mate_rejection->editor;
+    MateEditorState now = state.assembly_mode->mate_editor;
     stored.label_a = now.label_a;
     stored.label_b = now.label_b;
     stored.pick_a = now.pick_a;
     stored.pick_b = now.pick_b;
-    return stored == now ? &*state.mate_rejection : nullptr;
+    return stored == now ? &*state.assembly_mode->mate_rejection : nullptr;
 }
 
 bool edit_existing_mate(AppState& state, const MateId& id) {
@@ -559,7 +560,9 @@ bool edit_existing_mate(AppState& state, const MateId& id) {
     return true;
 }
 
-std::optional<std::string> flip_edited_mate(AppState& state) { return flip_mate_reason(state, state.mate_editor); }
+std::optional<std::string> flip_edited_mate(AppState& state) {
+    return flip_mate_reason(state, state.assembly_mode->mate_editor);
+}
 
 std::optional<std::string> flip_mate_reason(const AppState& state, MateEditorState& editor) {
     const MateKind& kind = editor.kind;
@@ -598,7 +601,7 @@ namespace {
 // The draft mate the live preview solves; none while the draft is incomplete or of a kind the
 // preview leaves out.
 std::optional<MateDef> preview_mate(const AppState& state) {
-    const MateEditorState& editor = state.mate_editor;
+    const MateEditorState& editor = state.assembly_mode->mate_editor;
     if (!editor.open || !editor.component_a || !editor.component_b || !editor.entity_a || !editor.entity_b)
         return std::nullopt;
     const MateKind kind = mate_draft_kind(editor);
@@ -624,10 +627,11 @@ std::string preview_key(const AppState& state, const MateDef& mate) {
     const auto side = [](const MateSide& s) {
         return fmt::format("{}:{}:{}", s.first.to_string(), static_cast<int>(s.second.kind), s.second.signature);
     };
-    return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}", mate_display_label(mate.kind), side(mate.a), side(mate.b),
-                       optional_text(mate.min), optional_text(mate.max), static_cast<int>(mate.alignment),
-                       state.mate_editor.editing ? state.mate_editor.edited_mate.to_string() : "none",
-                       state.assembly_history.change_counter);
+    return fmt::format(
+        "{}|{}|{}|{}|{}|{}|{}|{}", mate_display_label(mate.kind), side(mate.a), side(mate.b), optional_text(mate.min),
+        optional_text(mate.max), static_cast<int>(mate.alignment),
+        state.assembly_mode->mate_editor.editing ? state.assembly_mode->mate_editor.edited_mate.to_string() : "none",
+        state.assembly_history.change_counter);
 }
 
 }  // namespace
@@ -715,7 +719,8 @@ MateSense mate_current_sense(const AppState& state, const MateKind& kind, const 
         if (auto e = match(component_origin_entities())) return std::pair{*e, component->transform};
         // The refresh's candidates first: the editor asks every frame, and listing the body's
         // entities afresh walks its whole topology.
-        if (const auto listed = state.mate_candidates.find(side.first); listed != state.mate_candidates.end()) {
+        if (const auto listed = state.assembly_mode->mate_candidates.find(side.first);
+            listed != state.assembly_mode->mate_candidates.end()) {
             if (auto e = match(listed->second)) return std::pair{*e, component->transform};
         }
         if (auto e = match(component_mate_entities(state, *component))) return std::pair{*e, component->transform};
@@ -736,7 +741,7 @@ MateSense mate_current_sense(const AppState& state, const MateKind& kind, const 
 }
 
 MateSense mate_editor_current_sense(const AppState& state) {
-    return classify_draft_pair(state, state.mate_editor).value_or(MateSense::Undetermined);
+    return classify_draft_pair(state, state.assembly_mode->mate_editor).value_or(MateSense::Undetermined);
 }
 
 std::optional<std::string> flip_mate_direction(const AppState& state, const MateId& id) {
@@ -786,10 +791,11 @@ void flip_mate_command(AppState& state, const MateId& id) {
     }
     const bool moved = update_component_transforms(copy, report);
     undo_assembly_edit(state.assembly_history, state.assembly, kFlipMateLabel, std::move(copy));
-    if (state.mate_editor.open && state.mate_editor.editing && state.mate_editor.edited_mate == id) {
+    if (state.assembly_mode->mate_editor.open && state.assembly_mode->mate_editor.editing &&
+        state.assembly_mode->mate_editor.edited_mate == id) {
         if (const MateDef* reloaded = find_mate(state.assembly, id)) load_mate_into_editor(state, MateDef(*reloaded));
     }
-    state.mate_solve_report = std::move(report);
+    state.assembly_mode->mate_solve_report = std::move(report);
     if (moved) mark_assembly_changed(state);
     state.status_text = "Flipped " + flipped.name;
 }
@@ -803,7 +809,7 @@ void delete_mate_command(AppState& state, const MateId& id) {
     // A failed solve still deletes the mate; the components keep their placements.
     if (mate_solve_succeeded(report)) moved = update_component_transforms(copy, report);
     undo_assembly_edit(state.assembly_history, state.assembly, kDeleteMateLabel, std::move(copy));
-    state.mate_solve_report = std::move(report);
+    state.assembly_mode->mate_solve_report = std::move(report);
     if (moved) mark_assembly_changed(state);
     state.status_text = "Deleted mate";
 }
@@ -817,7 +823,7 @@ void solve_mates_command(AppState& state) {
             mark_assembly_changed(state);
         }
     }
-    state.mate_solve_report = std::move(report);
+    state.assembly_mode->mate_solve_report = std::move(report);
 }
 
 void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& id) {
@@ -845,7 +851,7 @@ void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& id) {
     if (status == 0 || status == 1) {
         update_component_transforms(copy, report);
         undo_assembly_edit(state.assembly_history, state.assembly, kMateToOriginLabel, std::move(copy));
-        state.mate_solve_report = std::move(report);
+        state.assembly_mode->mate_solve_report = std::move(report);
         mark_assembly_changed(state);
         state.status_text = fmt::format("Mated {} to the assembly origin ({} coincident origin-plane mate{})", name,
                                         added.size(), added.size() == 1 ? "" : "s");

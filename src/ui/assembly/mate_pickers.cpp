@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "assembly/assembly_edits.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/subassembly_face_picks.h"
 #include "ui/assembly/mate_combo.h"
@@ -117,7 +118,8 @@ std::optional<std::string> mate_component_lookup(const AppState& state, const st
     } else {
         return std::nullopt;
     }
-    return fmt::format("{} · {}", name, describe_mate_entity(state.mate_candidates, *component, *entity));
+    return fmt::format("{} · {}", name,
+                       describe_mate_entity(state.assembly_mode->mate_candidates, *component, *entity));
 }
 
 std::vector<int> unavailable_mate_picks(const MateCandidateMap& candidates, const MateEditorState& draft) {

@@ -16,6 +16,7 @@
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/component_drag_solve.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 
@@ -26,8 +27,8 @@ namespace {
 using cad::operator-;  // the vector one, beside the view's point arithmetic
 
 const ComponentModel* model_of(const AppState& state, const ComponentInstance& component) {
-    const auto it = state.component_model_cache.find(component_model_key(state.file_path, component));
-    return it == state.component_model_cache.end() ? nullptr : &it->second;
+    const auto it = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
+    return it == state.assembly_mode->component_model_cache.end() ? nullptr : &it->second;
 }
 
 bool same_rotation(const Quat& a, const Quat& b) {

@@ -10,6 +10,7 @@
 
 #include "assembly/nested_references.h"
 #include "assembly/placement.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/component_model_cache.h"
 #include "ui/assembly/assembly_refresh.h"
@@ -23,8 +24,8 @@ using cad::operator+;
 using cad::operator*;
 
 const ComponentModel* loaded_model(const AppState& state, const ComponentInstance& component) {
-    const auto it = state.component_model_cache.find(component_model_key(state.file_path, component));
-    return it == state.component_model_cache.end() ? nullptr : &it->second;
+    const auto it = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
+    return it == state.assembly_mode->component_model_cache.end() ? nullptr : &it->second;
 }
 
 Vec3 to_vec3(const Vec3f& v) { return {v[0], v[1], v[2]}; }

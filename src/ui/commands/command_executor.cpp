@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_session.h"
 #include "ui/state/file_services.h"
 #include "ui/assembly/assembly_scene.h"
@@ -313,11 +314,11 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::CheckInterferences:
             cmd_check_interferences(state);
             // The report is the command's answer: show it where the user is looking.
-            if (state.interference.report) state.status_text = *state.interference.report;
+            if (state.assembly_mode->interference.report) state.status_text = *state.assembly_mode->interference.report;
             return;
         case K::MeasureClearance:
             measure_clearance_command(state);
-            if (state.clearance_text) state.status_text = *state.clearance_text;
+            if (state.assembly_mode->clearance_text) state.status_text = *state.assembly_mode->clearance_text;
             return;
         case K::EditPart: return cmd_edit_part_in_context(state);
         // ---- imports

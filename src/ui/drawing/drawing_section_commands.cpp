@@ -1,4 +1,5 @@
 #include "ui/drawing/drawing_section_commands.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
@@ -85,8 +86,9 @@ bool part_history_has_active_sweep(const Document& part) {
 bool assembly_source_unsafe(const AppState& state) {
     for (const ComponentInstance& component : state.assembly.components) {
         if (!component_is_drawn(state, component)) continue;
-        const auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
-        if (model == state.component_model_cache.end()) return true;
+        const auto model =
+            state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
+        if (model == state.assembly_mode->component_model_cache.end()) return true;
         // A sub-assembly keeps no history of its own: only whether everything below it was placed
         // exactly tells that its geometry is tracked.
         if (model->second.is_assembly) {

@@ -11,6 +11,7 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "platform/user_files.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/session_summaries.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/box_list_rows.h"
@@ -347,7 +348,7 @@ void configurations_tab(UiContext& ctx, AppState& state, const TreePalette& pale
 // Each piece starts a new line when it does not fit beside the last, so that the button stays
 // inside a narrow panel.
 void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palette) {
-    const InContextEdit& edit = *state.in_context_edit;
+    const InContextEdit& edit = *state.assembly_mode->in_context_edit;
     std::string assembly = active_document_title(state);
     if (state.file_path) {
         if (auto stem = usable_file_stem(*state.file_path)) assembly = *stem;
@@ -569,7 +570,7 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
         }
         return;
     }
-    if (state.in_context_edit) edit_part_banner(ctx, state, palette);
+    if (state.assembly_mode->in_context_edit) edit_part_banner(ctx, state, palette);
     if (const auto target = current_edit_target(state)) {
         page_layout(ctx, state, *target);
         finish_tree_drags(ctx, state, false);

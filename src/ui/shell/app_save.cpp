@@ -11,6 +11,7 @@
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
 #include "ui/assembly/component_insert.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_names.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/drawing/drawing_files.h"
@@ -219,7 +220,7 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
 
 void cmd_save_document(AppState& state) {
     // The tab's file is the assembly's while one of its parts is edited: Save writes the part.
-    if (state.in_context_edit) {
+    if (state.assembly_mode->in_context_edit) {
         save_part_in_context(state);
         return;
     }
@@ -234,7 +235,7 @@ void cmd_save_document(AppState& state) {
 }
 
 void cmd_save_document_as(AppState& state) {
-    if (state.in_context_edit) {
+    if (state.assembly_mode->in_context_edit) {
         state.status_text =
             "Save As is not available while editing a part in context: Save writes the part; Exit Edit Part to save "
             "the assembly under a new name";

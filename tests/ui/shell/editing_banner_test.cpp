@@ -14,6 +14,7 @@
 #include "support/assembly_session.h"
 #include "ui/shell/app_files.h"
 #include "ui/assembly/component_insert.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/shell/editing_banner.h"
 #include "ui/kit/font_setup.h"
@@ -136,8 +137,8 @@ TEST_F(EditingBanner, TheAssemblyIsNamedByItsTabOrItsFile) {
     state = make_state();
     titled("top.cadasm");
     const fs::path block = write_block("Block.cadpart");
-    state.in_context_edit.emplace();
-    state.in_context_edit->part_path = block;
+    state.assembly_mode->in_context_edit.emplace();
+    state.assembly_mode->in_context_edit->part_path = block;
     state.editor_mode = EditorMode::Part;
     push_session_tab(state, new_part_document("Block"), EditorMode::Part, std::nullopt, block);
     EXPECT_EQ(parent_assembly_name(state), "top");

@@ -26,6 +26,7 @@
 #include "ui/kit/status_widgets.h"
 #include "ui/kit/test_context.h"
 #include "ui/shell/whats_wrong.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
@@ -322,11 +323,11 @@ TEST_F(StatusBarFrame, AnAssemblyNamesItsSelectedComponents) {
     const ComponentId b = new_component_instance(app.state.assembly, "plate", RelativePath{"plate.cadpart"});
     frame();
     EXPECT_NE(node("Selection: none"), nullptr);
-    app.state.selected_component = b;
+    app.state.assembly_mode->selected_component = b;
     frame();
     EXPECT_NE(node("Selected: plate<2>"), nullptr);
     EXPECT_EQ(node("Selection: none"), nullptr);
-    app.state.selected_components = {a};
+    app.state.assembly_mode->selected_components = {a};
     frame();
     EXPECT_NE(node("Selected: 2 components"), nullptr);
 }

@@ -32,6 +32,7 @@
 #include "support/assembly_on_disk.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/commands/command_availability.h"
 #include "ui/shell/autosave_writer.h"
@@ -720,8 +721,8 @@ TEST_F(OpenedAssemblyTest, OpeningSolvesTheMatesOnThePartsAsTheyAreNow) {
     write_part("block.cadpart", block_part(30));  // the top face rises from 10 to 30
     open_document_file(state, file, false);
     ASSERT_EQ(state.editor_mode, EditorMode::Assembly) << state.status_text;
-    ASSERT_TRUE(state.mate_solve_report);
-    EXPECT_EQ(state.mate_solve_report->unresolved_names, std::vector<std::string>{"Coincident1"});
+    ASSERT_TRUE(state.assembly_mode->mate_solve_report);
+    EXPECT_EQ(state.assembly_mode->mate_solve_report->unresolved_names, std::vector<std::string>{"Coincident1"});
     EXPECT_EQ(state.status_text,
               "Assembly refreshed; positions preserved \u2014 0 component errors; unresolved mates: Coincident1; "
               "conflicting mates: none");

@@ -17,6 +17,7 @@
 #include "document/relative_paths.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/session_summaries.h"
 #include "ui/state/app_state.h"
@@ -277,11 +278,11 @@ void request_exit_edit_part(AppState& state) {
         if (state.editor_mode != EditorMode::Part) return;
     }
     std::optional<std::string> busy;
-    if (state.pm_command) {
-        busy = command_of_feature_name(state.pm_command->feature_name);
-    } else if (state.feature_draft) {
+    if (state.part_mode->pm_command) {
+        busy = command_of_feature_name(state.part_mode->pm_command->feature_name);
+    } else if (state.part_mode->feature_draft) {
         busy = "feature creation";
-    } else if (state.feature_edit) {
+    } else if (state.part_mode->feature_edit) {
         busy = "feature edit";
     }
     if (busy) {
@@ -323,9 +324,9 @@ void finish_edit_part_in_context(AppState& state) {
     file_services().discard_autosave_backup(state, {DocumentKind::Part});
 
     cancel_feature_preview(state);
-    state.pm_command.reset();
-    state.feature_draft.reset();
-    state.feature_edit.reset();
+    state.part_mode->pm_command.reset();
+    state.part_mode->feature_draft.reset();
+    state.part_mode->feature_edit.reset();
     reset_section_clip_cache(state);
     state.rebuild_generations.give_up();
     state.lod_generations.give_up();

@@ -1,5 +1,6 @@
 #include "ui/commands/cancel_command.h"
 
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/part/feature_commit.h"
@@ -20,13 +21,13 @@ void cancel_active_command(AppState& state) {
     // of a new one, a profile command on its way to its page. The preview it showed is still the
     // command Escape closed.
     std::optional<std::string> key = state.preview_source ? std::optional(state.preview_source->key) : std::nullopt;
-    if (state.pm_command) {
+    if (state.part_mode->pm_command) {
         cancel_property_manager(state);
-    } else if (state.feature_edit) {
-        cancel_feature_edit(state, state.feature_edit->feature);
-    } else if (state.feature_draft) {
+    } else if (state.part_mode->feature_edit) {
+        cancel_feature_edit(state, state.part_mode->feature_edit->feature);
+    } else if (state.part_mode->feature_draft) {
         close_property_manager(state);
-    } else if (state.panel_edit.profile_step) {
+    } else if (state.part_mode->panel_edit.profile_step) {
         cancel_profile_feature(state);
         return;
     }

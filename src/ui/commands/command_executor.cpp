@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_session.h"
 #include "ui/state/file_services.h"
@@ -113,9 +114,9 @@ void rebuild(AppState& state) {
 // The new-configuration row opens with an empty name on the tree's Configurations tab, where it
 // is drawn; in an assembly the panel's own name field is emptied as well.
 void open_new_configuration(AppState& state) {
-    state.tree.tab = 1;
-    state.tree.new_configuration_open = true;
-    state.tree.new_configuration_name.clear();
+    state.part_mode->tree.tab = 1;
+    state.part_mode->tree.new_configuration_open = true;
+    state.part_mode->tree.new_configuration_name.clear();
     if (state.editor_mode == EditorMode::Assembly) component_session(state).configuration_name_input.clear();
 }
 

@@ -12,6 +12,7 @@
 #include "document/history.h"
 #include "document/undo.h"
 #include "ui/drawing/drawing_commands.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_commands.h"
@@ -229,10 +230,10 @@ bool command_blocks_operation(AppState& state, std::string_view verb) {
     // A step would change the part under a command that waits for a plane, or under a page
     // whose working copy was taken from the part as it stands.
     CommandBlockFacts facts;
-    if (const auto& step = state.panel_edit.profile_step; step && step->waiting_for_pick())
+    if (const auto& step = state.part_mode->panel_edit.profile_step; step && step->waiting_for_pick())
         facts.waiting_pick = static_cast<std::uint8_t>(step->kind);
-    facts.feature_edit_pending = state.feature_edit.has_value();
-    facts.page_open = state.feature_draft.has_value() || state.pm_command.has_value();
+    facts.feature_edit_pending = state.part_mode->feature_edit.has_value();
+    facts.page_open = state.part_mode->feature_draft.has_value() || state.part_mode->pm_command.has_value();
     auto text = command_block_text(verb, facts);
     if (!text) return false;
     state.status_text = std::move(*text);

@@ -4,6 +4,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "document/bodies.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
@@ -16,7 +17,9 @@ namespace cad::ui {
 
 namespace {
 
-bool feature_page_or_edit_open(const AppState& s) { return s.pm_command || s.feature_draft || s.feature_edit; }
+bool feature_page_or_edit_open(const AppState& s) {
+    return s.part_mode->pm_command || s.part_mode->feature_draft || s.part_mode->feature_edit;
+}
 
 // What a loaded model gives a drawing: a sub-assembly's meshes, or the part bodies its own
 // document shows.

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "file_io/drawing_sources.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/file_services.h"
@@ -223,7 +224,7 @@ bool part_rebuilt_cleanly(const AppState& state) {
         if (std::holds_alternative<feature_status::Error>(node.status)) return false;
     }
     if (!state.rebuild_errors.empty() || !state.rebuild_messages.empty()) return false;
-    return !state.pm_command && !state.feature_draft && !state.feature_edit;
+    return !state.part_mode->pm_command && !state.part_mode->feature_draft && !state.part_mode->feature_edit;
 }
 
 bool flat_pattern_view_ready(const AppState& state) {

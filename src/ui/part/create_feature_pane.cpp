@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "document/history.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 #include "ui/part/create_page.h"
@@ -102,7 +103,7 @@ void loft_section(UiContext& ctx, AppState& state) {
 void sweep_path_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
     const std::vector<PaneSketch> candidates = pane_path_sketches(state, sketch);
     if (candidates.empty()) return;
-    std::optional<SketchId>& choice = state.create_pane.sweep_path_choice;
+    std::optional<SketchId>& choice = state.part_mode->create_pane.sweep_path_choice;
     repair_pane_choice(choice, candidates);
     section_start(ctx, "Sweep along a sketch path");
     choice_row(ctx, "Path sketch", "sweep-path-target", choice, candidates);
@@ -112,7 +113,7 @@ void sweep_path_section(UiContext& ctx, AppState& state, const SketchId& sketch)
 void helix_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
     const std::vector<PaneFeature> candidates = pane_helixes(state);
     if (candidates.empty()) return;
-    std::optional<FeatureId>& choice = state.create_pane.sweep_helix_choice;
+    std::optional<FeatureId>& choice = state.part_mode->create_pane.sweep_helix_choice;
     repair_pane_choice(choice, candidates);
     section_start(ctx, "Sweep along a helix");
     choice_row(ctx, "Path helix", "sweep-helix-target", choice, candidates);
@@ -123,8 +124,8 @@ void hole_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
     if (count_sketch_points(state.part, sketch) == 0) return;
     section_start(ctx, "Hole at the sketch points");
     // The same choices the Hole Wizard page edits, so both show one hole.
-    hole_wizard_page(ctx, state.hole_wizard, state.part.units);
-    const Hole hole = hole_from_wizard(state.hole_wizard, sketch);
+    hole_wizard_page(ctx, state.part_mode->hole_wizard, state.part.units);
+    const Hole hole = hole_from_wizard(state.part_mode->hole_wizard, sketch);
     offer_feature_preview(state, hole);
     if (button(ctx, "Create Hole").clicked) add_feature(state, hole, next_feature_name(state.part, "Hole"));
     ImGui::SameLine();
@@ -134,7 +135,7 @@ void hole_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
 void sketch_pattern_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
     const std::vector<PaneFeature> candidates = pane_pattern_seeds(state);
     if (candidates.empty()) return;
-    std::optional<FeatureId>& choice = state.create_pane.sketch_pattern_choice;
+    std::optional<FeatureId>& choice = state.part_mode->create_pane.sketch_pattern_choice;
     repair_pane_choice(choice, candidates);
     section_start(ctx, "Sketch pattern");
     choice_row(ctx, "Feature", "sketch-pattern-target", choice, candidates);
@@ -151,13 +152,13 @@ void rib_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
     ToolMemory& memory = state.tool_memory;
     pm_positive_length_row(ctx, "Thickness", memory.rib_thickness_mm, state.part.units);
     pm_positive_length_row(ctx, "Height", memory.rib_height_mm, state.part.units);
-    checkbox(ctx, "Flip direction", state.create_pane.rib_flip);
+    checkbox(ctx, "Flip direction", state.part_mode->create_pane.rib_flip);
     if (button(ctx, "Create Rib").clicked)
         open_property_manager(state,
                               Rib{.sketch = sketch,
                                   .thickness_mm = memory.rib_thickness_mm,
                                   .height_mm = memory.rib_height_mm,
-                                  .flip = state.create_pane.rib_flip},
+                                  .flip = state.part_mode->create_pane.rib_flip},
                               next_feature_name(state.part, "Rib"));
     ImGui::Unindent();
 }

@@ -11,6 +11,7 @@
 
 #include "features/plane_eval.h"
 #include "geometry/reference_resolve.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_rows.h"
@@ -120,7 +121,7 @@ bool chamfer_section(UiContext& ctx, AppState& state, FeatureDef& def, const std
     const ChamferTypePage page{edited};
     bool changed = false;
     Chamfer* c = &std::get<Chamfer>(def);
-    bool distance_distance = state.remembered_chamfer_type == page || !c->angle;
+    bool distance_distance = state.part_mode->remembered_chamfer_type == page || !c->angle;
     const bool before = distance_distance;
     chamfer_type_choice(ctx, distance_distance);
     if (distance_distance != before) changed = true;
@@ -128,8 +129,8 @@ bool chamfer_section(UiContext& ctx, AppState& state, FeatureDef& def, const std
         c->angle = kHalfRightAngle;
         changed = true;
     }
-    if (distance_distance) state.remembered_chamfer_type = page;
-    else state.remembered_chamfer_type.reset();
+    if (distance_distance) state.part_mode->remembered_chamfer_type = page;
+    else state.part_mode->remembered_chamfer_type.reset();
 
     changed |= box_row(ctx, state, def, edited, SelectionBox::ItemsToChamfer);
     changed |= tangent_propagation_option(ctx, state, def, 3);
@@ -338,10 +339,10 @@ OptionSectionsAnswer feature_option_sections(UiContext& ctx, AppState& state, Fe
 }
 
 bool tangent_propagation_option(UiContext& ctx, AppState& state, FeatureDef& definition, std::uint8_t) {
-    const bool before = state.tangent_propagation;
-    const Response r = checkbox(ctx, "Tangent propagation", state.tangent_propagation);
+    const bool before = state.part_mode->tangent_propagation;
+    const Response r = checkbox(ctx, "Tangent propagation", state.part_mode->tangent_propagation);
     widget_hover_text(ctx, r, "Extend each selected edge along the edges that continue it tangentially.");
-    if (state.tangent_propagation && !before) return extend_edges_tangentially(state, definition);
+    if (state.part_mode->tangent_propagation && !before) return extend_edges_tangentially(state, definition);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ui/state/part_mode_state.h"
 #include "drawing/drawing_pens.h"
 #include "sheet_metal/flat_pattern_entry.h"
 #include "sheet_metal/flat_pattern_outputs.h"
@@ -175,8 +176,8 @@ std::expected<BodyMesh, CadError> flat_pattern_display_mesh(const FlatPattern& p
 bool flattening_precondition(const AppState& state) {
     return state.editor_mode == EditorMode::Part && !state.part.sheet_bodies.empty() &&
            !state.rebuild_result.bodies.empty() && !state.rebuild_pending && !state.rebuild_generations.outstanding() &&
-           state.rebuild_errors.empty() && state.rebuild_messages.empty() && !state.pm_command &&
-           !state.feature_draft && !state.feature_edit;
+           state.rebuild_errors.empty() && state.rebuild_messages.empty() && !state.part_mode->pm_command &&
+           !state.part_mode->feature_draft && !state.part_mode->feature_edit;
 }
 
 std::expected<FlatPattern, CadError> unfold_last_rebuild(const AppState& state) {
@@ -214,8 +215,8 @@ void toggle_flat_pattern(AppState& state) {
     }
     build_flat_pattern_display(state);
     if (display.shown) {
-        state.panel_edit.edge_flange_waiting = false;
-        state.panel_edit.pending_sheet_metal.reset();
+        state.part_mode->panel_edit.edge_flange_waiting = false;
+        state.part_mode->panel_edit.pending_sheet_metal.reset();
     }
 }
 

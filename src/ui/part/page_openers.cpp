@@ -7,6 +7,7 @@
 #include "cad_core/variant.h"
 #include "document/history.h"
 #include "ui/part/feature_checks.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/profile_commands.h"
@@ -68,8 +69,8 @@ void sheet_metal_edited(const AppState& state, FeatureEdit& edit) {
 
 // Both pages close the in-view handle drag and dimension box and drop the preview.
 void drop_transient_edits(AppState& state) {
-    state.feature_drag.reset();
-    state.dimension_edit.reset();
+    state.part_mode->feature_drag.reset();
+    state.part_mode->dimension_edit.reset();
     cancel_feature_preview(state);
 }
 
@@ -88,27 +89,28 @@ const FamilyOpener& opener_of(PageFamily family) {
 }
 
 bool open_new_feature(AppState& state, NewFeaturePage page) {
-    if (is_sketch_plane_pick(state.panel_edit)) end_profile_step(state);
+    if (is_sketch_plane_pick(state.part_mode->panel_edit)) end_profile_step(state);
     drop_transient_edits(state);
     FeatureDraft draft;
     draft.name = std::move(page.name);
     draft.definition = std::move(page.definition);
     draft.origin_revision = page.origin;
     opener_of(page_kind(draft.definition).family).new_page(state, draft);
-    state.feature_draft = std::move(draft);
-    state.tree.scroll_to_key.reset();
-    if (page.box) state.active_box = *page.box;
+    state.part_mode->feature_draft = std::move(draft);
+    state.part_mode->tree.scroll_to_key.reset();
+    if (page.box) state.part_mode->active_box = *page.box;
     return true;
 }
 
 bool open_feature_edit(AppState& state, const FeatureId& feature) {
-    if (state.feature_draft || profile_feature_pending(state) || state.pm_command) return false;
+    if (state.part_mode->feature_draft || profile_feature_pending(state) || state.part_mode->pm_command) return false;
     const FeatureNode* node = find_feature(state.part, feature);
     if (!node) return false;
-    if (state.feature_edit && state.feature_edit->feature != feature) {
-        const FeatureNode* open = find_feature(state.part, state.feature_edit->feature);
+    if (state.part_mode->feature_edit && state.part_mode->feature_edit->feature != feature) {
+        const FeatureNode* open = find_feature(state.part, state.part_mode->feature_edit->feature);
         state.status_text = "Edit Feature: finish or cancel the open " +
-                            (open ? open->name : state.feature_edit->name) + " edit before editing " + node->name;
+                            (open ? open->name : state.part_mode->feature_edit->name) + " edit before editing " +
+                            node->name;
         return false;
     }
     const PageKind kind = page_kind(node->def);
@@ -120,12 +122,12 @@ bool open_feature_edit(AppState& state, const FeatureId& feature) {
     edit.definition = node->def;
     opener_of(kind.family).edit_page(state, edit);
     drop_transient_edits(state);
-    state.feature_edit = std::move(edit);
+    state.part_mode->feature_edit = std::move(edit);
 
     state.selection = {SelectionItem::feature(feature)};
     state.hovered.reset();
-    state.tree.current_key = TreeKey::feature(feature);
-    state.tree.scroll_to_key.reset();
+    state.part_mode->tree.current_key = TreeKey::feature(feature);
+    state.part_mode->tree.scroll_to_key.reset();
     state.status_text = "Edit Feature: preview changes, then accept or cancel";
     return true;
 }

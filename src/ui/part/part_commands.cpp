@@ -1,5 +1,6 @@
 #include "ui/part/part_commands.h"
 
+#include "ui/state/part_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_tab_files.h"
 
@@ -164,7 +165,7 @@ void cmd_import_reference_mesh(AppState& state) {
 }
 
 void load_reference_mesh(AppState& state, const MeshRefId& mesh) {
-    ReferenceMeshCache& cache = state.reference_mesh_cache;
+    ReferenceMeshCache& cache = state.part_mode->reference_mesh_cache;
     if (cache.loaded.contains(mesh)) return;
     const auto entry = state.part.reference_meshes.find(mesh);
     if (entry == state.part.reference_meshes.end()) return;
@@ -201,7 +202,7 @@ void clear_table_cell_in_ui(AppState& state, std::string_view configuration, std
 // ---- body looks ---------------------------------------------------------------------------------
 
 void preview_body_appearance(AppState& state, const BodyId& body, const Appearance& look) {
-    AppearanceEdit& edit = state.appearance_edit;
+    AppearanceEdit& edit = state.part_mode->appearance_edit;
     if (!edit.active || edit.body != body) {
         // The body previewed so far keeps its colour as a step of its own, so that undo still
         // gives back the colour it had before the editor opened.
@@ -212,7 +213,7 @@ void preview_body_appearance(AppState& state, const BodyId& body, const Appearan
 }
 
 void edit_body_appearance(AppState& state) {
-    AppearanceEdit& edit = state.appearance_edit;
+    AppearanceEdit& edit = state.part_mode->appearance_edit;
     if (!std::exchange(edit.active, false)) return;
     const Appearance previewed = body_display_color(state.part, edit.body);
     state.part.body_appearances.insert_or_assign(edit.body, edit.initial_look);
@@ -239,7 +240,7 @@ std::string active_document_name(const AppState& state) {
 void set_selected_feature(AppState& state, const TreeKey& item, const SelectionItem& selection) {
     state.selection = {selection};
     state.hovered.reset();
-    state.tree.current_key = item;
+    state.part_mode->tree.current_key = item;
     // A sheet-metal command that waits for its pick is offered rows of kind 0 only.
     if (static_cast<std::uint8_t>(item.kind) == 0) continue_pending_sheet_metal_command(state);
 }

@@ -11,6 +11,7 @@
 #include "document/rebuild_planes.h"
 #include "geometry/reference_resolve.h"
 #include "geometry/tangent_chain.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/topology_labels.h"
 #include "ui/view3d/plane_drag.h"
@@ -260,7 +261,7 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
         append(ref);
     }
     const bool edge_box = box == SelectionBox::ItemsToFillet || box == SelectionBox::ItemsToChamfer;
-    if (edge_box && state.tangent_propagation && ref.kind == TopoKind::Edge) {
+    if (edge_box && state.part_mode->tangent_propagation && ref.kind == TopoKind::Edge) {
         const std::uint32_t seed = ref.hint.index_at_creation;
         for (const GeometryRef& chained : tangent_chain_refs(state, ref.owning_feature, {&seed, 1}))
             if (listed(chained) == list->end()) append(chained);
@@ -321,7 +322,7 @@ bool apply_picks_to_selection_boxes(AppState& state, std::span<const SelectionIt
     const std::optional<BoxTarget> target = selection_box_target(state);
     if (!target || picks.empty()) return false;
     FeatureDef& def = *target->definition;
-    const SelectionBox box = active_selection_box(def, state.active_box);
+    const SelectionBox box = active_selection_box(def, state.part_mode->active_box);
     if (box == SelectionBox::None) return false;
 
     std::size_t added = 0, removed = 0;
@@ -341,11 +342,11 @@ bool apply_picks_to_selection_boxes(AppState& state, std::span<const SelectionIt
     const std::string title = selection_box_title(def, box);
     const std::size_t listed = selection_box_items(def, box).size();
 
-    state.active_box = box;
+    state.part_mode->active_box = box;
     if (is_single_entry_box(box) && added > 0) {
         const std::vector<SelectionBox> boxes = selection_boxes_of(def);
         auto at = std::find(boxes.begin(), boxes.end(), box);
-        if (at != boxes.end() && at + 1 != boxes.end()) state.active_box = *(at + 1);
+        if (at != boxes.end() && at + 1 != boxes.end()) state.part_mode->active_box = *(at + 1);
     }
     show_active_box_selection(state);
 

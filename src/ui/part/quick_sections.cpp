@@ -10,6 +10,7 @@
 
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/part/feature_openers.h"
@@ -86,9 +87,9 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
 
     spaced_separator();
     label(ctx, "Offset Surface (one selected face)");
-    pm_signed_length_row(ctx, "Signed distance", state.offset_surface_distance_mm, units);
+    pm_signed_length_row(ctx, "Signed distance", state.part_mode->offset_surface_distance_mm, units);
     ImGui::PushID("offset-surface");
-    offset_surface_row(ctx, state, OffsetSurface{refs.front(), state.offset_surface_distance_mm});
+    offset_surface_row(ctx, state, OffsetSurface{refs.front(), state.part_mode->offset_surface_distance_mm});
     ImGui::PopID();
     if (refs.size() >= 2) weak_label(ctx, "Only the first selected face is used by this single-face feature.");
 
@@ -119,10 +120,11 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
     spaced_separator();
     label(ctx, "Move Face (translate along its normal):");
     // Whether the preview on show is this quick feature's, judged before the field edits it.
-    const bool previewing = preview_matches_quick_feature(state, MoveFace{refs.front(), state.move_face_offset_mm});
-    const bool changed = pm_signed_length_row(ctx, "Offset", state.move_face_offset_mm, units);
+    const bool previewing =
+        preview_matches_quick_feature(state, MoveFace{refs.front(), state.part_mode->move_face_offset_mm});
+    const bool changed = pm_signed_length_row(ctx, "Offset", state.part_mode->move_face_offset_mm, units);
     weak_label(ctx, "Positive grows the body outward; negative carves inward.");
-    const double offset = state.move_face_offset_mm;
+    const double offset = state.part_mode->move_face_offset_mm;
     if (std::isfinite(offset) && std::abs(offset) >= kSmallestMoveMm) {
         const MoveFace move{refs.front(), offset};
         if (previewing && changed) update_feature_preview(state, PreviewTarget{}, move);
@@ -218,7 +220,7 @@ void edge_section(UiContext& ctx, AppState& state) {
     const std::vector<SelectionItem> edges = items_of_kind(state.selection, SelectionKind::Edge);
     label(ctx, item_row_text(state, first));
     label(ctx, fmt::format("{} edge(s) selected", edges.size()));
-    const Response tangent = checkbox(ctx, "Tangent propagation", state.tangent_propagation);
+    const Response tangent = checkbox(ctx, "Tangent propagation", state.part_mode->tangent_propagation);
     widget_hover_text(ctx, tangent,
                       "Expand the selection along tangent-continuous neighboring edges (shared vertex, "
                       "~straight-through continuation) before creating the feature.");
@@ -241,7 +243,7 @@ void edge_section(UiContext& ctx, AppState& state) {
 void open_helix_section(AppState& state) {
     state.selection.clear();
     state.selection.shrink_to_fit();
-    state.helix_mode = true;
+    state.part_mode->helix_mode = true;
     state.status_text = "Create Helix/Spiral: set parameters, then Create Helix";
 }
 
@@ -251,21 +253,21 @@ Helix helix_section_definition(const AppState& state) {
                  .radius = memory.helix_radius_mm,
                  .pitch = memory.helix_pitch_mm,
                  .revolutions = memory.helix_revolutions,
-                 .handedness = state.helix_left_handed ? Handedness::Left : Handedness::Right};
+                 .handedness = state.part_mode->helix_left_handed ? Handedness::Left : Handedness::Right};
 }
 
 void create_helix_from_section(AppState& state) {
     add_feature(state, helix_section_definition(state), next_feature_name(state.part, "Helix"));
-    state.helix_mode = false;
+    state.part_mode->helix_mode = false;
 }
 
 void cancel_helix_section(AppState& state) {
     close_feature_command(state);
-    state.helix_mode = false;
+    state.part_mode->helix_mode = false;
 }
 
 void helix_section(UiContext& ctx, AppState& state) {
-    if (!state.helix_mode || !state.selection.empty()) return;
+    if (!state.part_mode->helix_mode || !state.selection.empty()) return;
     ToolMemory& memory = state.tool_memory;
     spaced_separator();
     label(ctx, "Create Helix/Spiral:", kHeadingStyle);
@@ -278,9 +280,11 @@ void helix_section(UiContext& ctx, AppState& state) {
                             .suffix = "",
                             .id = "##revolutions"};
     labelled_number_field(ctx, "Revolutions ", revolutions);
-    if (selectable(ctx, "Right-handed", !state.helix_left_handed).clicked) state.helix_left_handed = false;
+    if (selectable(ctx, "Right-handed", !state.part_mode->helix_left_handed).clicked)
+        state.part_mode->helix_left_handed = false;
     ImGui::SameLine();
-    if (selectable(ctx, "Left-handed", state.helix_left_handed).clicked) state.helix_left_handed = true;
+    if (selectable(ctx, "Left-handed", state.part_mode->helix_left_handed).clicked)
+        state.part_mode->helix_left_handed = true;
 
     // The preview follows the values while they change; an unchanged helix asks for nothing, and
     // one dismissed with Cancel stays hidden until a value changes.

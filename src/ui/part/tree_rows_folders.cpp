@@ -7,6 +7,7 @@
 
 #include "document/bodies.h"
 #include "document/part_edits.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/body_material_menu.h"
 #include "ui/state/app_command_dispatch.h"

@@ -9,6 +9,7 @@
 #include "document/materials.h"
 #include "document/part_edits.h"
 #include "document/undo.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {
@@ -29,7 +30,7 @@ void store_and_save(AppState& state, T& field, T value) {
 
 }  // namespace
 
-AppState::AppState() = default;
+AppState::AppState() : part_mode(std::make_unique<PartModeState>()) {}
 AppState::~AppState() = default;
 AppState::AppState(AppState&&) noexcept = default;
 AppState& AppState::operator=(AppState&&) noexcept = default;

@@ -17,6 +17,7 @@
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {
@@ -162,12 +163,15 @@ TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
     };
     const Case cases[] = {
         {"a cut waiting for its plane",
-         [](AppState& s) { s.panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Cut}; },
+         [](AppState& s) {
+             s.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Cut};
+         },
          "Undo unavailable while Extruded Cut is waiting for a plane or face; press Escape to cancel the command "
          "first"},
-        {"the edit of a feature", [](AppState& s) { s.feature_edit = FeatureEdit{.name = "Extrude1"}; },
+        {"the edit of a feature", [](AppState& s) { s.part_mode->feature_edit = FeatureEdit{.name = "Extrude1"}; },
          "Undo unavailable during feature edit; accept or cancel the ZoverizoDozedod first"},
-        {"the page of a new feature", [](AppState& s) { s.feature_draft = FeatureDraft{.name = "Extrude1"}; },
+        {"the page of a new feature",
+         [](AppState& s) { s.part_mode->feature_draft = FeatureDraft{.name = "Extrude1"}; },
          "Undo unavailable during feature creation; accept or cancel the ZoverizoDozedod first"},
     };
     for (const Case& c : cases) {
@@ -175,12 +179,12 @@ TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
         cmd_undo(state);
         EXPECT_EQ(state.part.units, UnitSystem::Inches) << c.what;
         EXPECT_EQ(state.status_text, c.text) << c.what;
-        state.panel_edit.profile_step.reset();
-        state.feature_edit.reset();
-        state.feature_draft.reset();
+        state.part_mode->panel_edit.profile_step.reset();
+        state.part_mode->feature_edit.reset();
+        state.part_mode->feature_draft.reset();
     }
     // A profile sketch being drawn is the sketch's own edit: its steps undo as ever.
-    state.panel_edit.profile_step = PanelEditState::ProfileStep{
+    state.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{
         .phase = PanelEditState::ProfileStep::Phase::DrawingProfile, .kind = ProfileCommandKind::Boss};
     cmd_undo(state);
     EXPECT_EQ(state.part.units, UnitSystem::Millimeters);

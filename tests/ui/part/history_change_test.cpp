@@ -6,6 +6,7 @@
 //   says so.
 #include <gtest/gtest.h>
 
+#include "ui/state/part_mode_state.h"
 #include "app_fixture.h"
 #include "document/history.h"
 #include "document/undo.h"
@@ -55,7 +56,7 @@ TEST_F(HistoryChange, PresentPositionAndBeyondChangeNothing) {
 TEST_F(HistoryChange, RefusedWhileACommandWaitsForAPlane) {
     edit("edit one", "1");
     edit("edit two", "2");
-    state.panel_edit.profile_step = PanelEditState::ProfileStep{};
+    state.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{};
     apply_history_change(state, 1);
     EXPECT_EQ(state.part.globals.at("w"), "2");
     EXPECT_EQ(state.status_text,

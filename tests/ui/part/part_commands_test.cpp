@@ -23,6 +23,7 @@
 #include "document/history.h"
 #include "document/materials.h"
 #include "support/temp_dir.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
 #include "ui/shell/window_title.h"
@@ -184,7 +185,7 @@ TEST_F(PartCommands, AFailedMeshIsTriedAgainOnlyWhenItsFileChanges) {
 
     load_reference_mesh(state, id);
     EXPECT_TRUE(state.status_text.starts_with(prefix)) << state.status_text;
-    EXPECT_FALSE(state.reference_mesh_cache.loaded.contains(id));
+    EXPECT_FALSE(state.part_mode->reference_mesh_cache.loaded.contains(id));
 
     // Every frame builds the scene again: the same missing file is not read again.
     state.status_text = "Ready";
@@ -217,9 +218,9 @@ TEST_F(PartCommands, AReadableMeshIsLoadedOnceIntoTheCache) {
     state.status_text = "Ready";
     load_reference_mesh(state, id);
     EXPECT_EQ(state.status_text, "Ready");
-    ASSERT_TRUE(state.reference_mesh_cache.loaded.contains(id));
-    EXPECT_EQ(state.reference_mesh_cache.loaded.at(id)->triangle_count(), 1u);
-    EXPECT_EQ(state.reference_mesh_cache.loaded.at(id)->normals[0], (Vec3f{0, 0, 1}));
+    ASSERT_TRUE(state.part_mode->reference_mesh_cache.loaded.contains(id));
+    EXPECT_EQ(state.part_mode->reference_mesh_cache.loaded.at(id)->triangle_count(), 1u);
+    EXPECT_EQ(state.part_mode->reference_mesh_cache.loaded.at(id)->normals[0], (Vec3f{0, 0, 1}));
 
     // A reader's own text reaches the status line.
     const std::filesystem::path bad = dir.path() / "bad.obj";
@@ -323,7 +324,7 @@ TEST_F(PartCommands, SelectingATreeRowReplacesTheSelection) {
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_EQ(state.selection[0].id, fillet.bytes());
     EXPECT_FALSE(state.hovered);
-    EXPECT_EQ(state.tree.current_key, TreeKey::feature(fillet));
+    EXPECT_EQ(state.part_mode->tree.current_key, TreeKey::feature(fillet));
 }
 
 }  // namespace

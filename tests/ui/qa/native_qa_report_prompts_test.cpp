@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/state/part_mode_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "app_fixture.h"
 #include "document/history.h"
@@ -38,7 +39,7 @@ TEST(QaStateReport, PromptsWindowsAndModalFlags) {
     state.parked_command = command::open_recent(2);
     state.command_palette.open = true;
     state.equations_dialog_open = true;
-    state.sheet_metal_tables_open = true;
+    state.part_mode->sheet_metal_tables_open = true;
     state.recovery_candidate =
         RecoveryCandidate{dir.path() / "Bracket.cadpart.autosave", dir.path() / "Bracket.cadpart"};
     state.recovery_queue = {RecoveryCandidate{dir.path() / "unsaved-7.caddraw", std::nullopt}};

@@ -32,6 +32,7 @@
 #include "support/assembly_on_disk.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/commands/command_availability.h"
@@ -382,11 +383,11 @@ TEST_F(AppFilesTest, NewPartReusesABlankTabAndOtherwiseOpensANumberedOne) {
     // The reset of a tab removes the backups written for its untitled documents.
     state.autosave_paths[DocumentKind::Part] = backup;
     state.explorer.open = 1;
-    state.sheet_metal_tables_open = true;
+    state.part_mode->sheet_metal_tables_open = true;
     reset_to_new_part(state);
     EXPECT_FALSE(fs::exists(backup));
     EXPECT_EQ(state.explorer.open, 0);
-    EXPECT_FALSE(state.sheet_metal_tables_open);
+    EXPECT_FALSE(state.part_mode->sheet_metal_tables_open);
 }
 
 TEST_F(AppFilesTest, SaveAsTemplateWritesIntoTheTemplatesFolderOnly) {

@@ -188,18 +188,6 @@ bool undo_jump_to_revision(UndoStack<Doc>& stack, Doc& document, std::uint64_t r
     return false;
 }
 
-// The document as it stood at `revision`: the present one, or the snapshot of an undo or redo
-// entry; none when the history holds that state no more.
-template <class Doc>
-const Doc* document_at_revision(const UndoStack<Doc>& stack, const Doc& document, std::uint64_t revision) {
-    if (stack.current_revision == revision) return &document;
-    for (const auto& entry : stack.undo_entries)
-        if (entry.revision == revision) return &entry.snapshot;
-    for (const auto& entry : stack.redo_entries)
-        if (entry.revision == revision) return &entry.snapshot;
-    return nullptr;
-}
-
 // Folds every step recorded since the state `revision` into one: the undo entries from the one
 // that holds that state on become a single entry holding it, labelled `label`, so that one Undo
 // goes back past them all and one Redo forward again. For a command whose steps only make sense

@@ -9,7 +9,8 @@
 // - Edit Part thickens the plate under the bushing's mate, which then no longer resolves: its row
 //   says so, Edit Mate takes the plate's new top face picked in the view, and Apply puts the
 //   bushing back on it, also after the assembly is reopened;
-// - every assembly panel opened at 1440 x 900 and at 1280 x 720 has its action buttons in reach.
+// - every assembly panel opened at 1440 x 900 and at 1280 x 720 has its action buttons in reach,
+//   a pattern row's included.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -291,7 +292,13 @@ TEST_F(Asm3WorkflowFixesProgram, EveryAssemblyPanelHasItsActionsInReach) {
         ok(qa, "pick_world", point(12.5, 0, p::kPlateThickness + p::kBushingHeight));
         press("Pattern Component\u2026");
         press("Create");
-        undo();
+        // The pattern's row buttons, on their own line when the row text leaves no room.
+        const std::string pattern = settled_state(qa)["data"]["assembly"]["panel"]["patterns"][0];
+        const Json deleted =
+            qa.call("click", {{"role", "Button"}, {"name", "Delete"}, {"row", "Edit pattern: " + pattern}});
+        EXPECT_EQ(deleted["ok"], true) << deleted["error"];
+        press("Yes");
+        EXPECT_EQ(settled_state(qa)["data"]["assembly"]["panel"]["patterns"], Json::array());
         press("Pattern Component\u2026");
         press("Cancel");
         press("Toolbox Fastener\u2026");

@@ -10,7 +10,8 @@
 // - A part file another program replaced while it was open is not saved over without a word: Save
 //   asks in "File Changed on Disk" (reached through the window's accessibility tree), Cancel
 //   leaves the other program's part, opening the file again offers to reload it, and Overwrite
-//   writes the tab's part; a file only touched is saved over without a question.
+//   writes the tab's part; a file only touched is saved over without a question. The part edited
+//   inside an assembly is asked about alike on its way out of Edit Part.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +29,8 @@
 #include "block_part.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
+#include "document/assembly_doc.h"
+#include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "support/process.h"
 #include "support/stacked_planes.h"
@@ -131,16 +134,12 @@ TEST(FileSafetyProgram, FileVerbsWriteNothingIntoTheSharedRootNorThroughANul) {
     const fs::path root = fs::canonical(fs::temp_directory_path());
     if (root_is_shared(root)) {
         const std::string name = "korvex-root-" + std::to_string(::getpid()) + ".cadpart";
-        const std::pair<fs::path, fs::path> writes[] = {
-            {root / name, root},
-            {docs / ".." / ".." / name, docs / ".." / ".."},
-        };
-        for (const auto& [path, parent] : writes) {
+        for (const fs::path& path : {root / name, docs / ".." / ".." / name}) {
             SCOPED_TRACE(path.string());
             const Json saved = qa.call("save_as", {{"path", path.string()}});
             EXPECT_EQ(saved["ok"], false) << saved.dump(2);
             EXPECT_EQ(saved["error"],
-                      "parent directory must be this user's and closed to other users: " + parent.string());
+                      "parent directory must be this user's and closed to other users: " + root.string());
             EXPECT_FALSE(fs::exists(root / name));
         }
         const Json exported = qa.call("export", {{"format", "step"}, {"path", (root / (name + ".step")).string()}});
@@ -228,6 +227,42 @@ TEST(FileSafetyProgram, APartReplacedByAnotherProgramIsNotSavedOverWithoutAWord)
     EXPECT_EQ(status(test::ok(qa, "click", {{"role", "Button"}, {"name", "Overwrite"}})), "Saved " + p.string());
     EXPECT_EQ(features_on_disk(p), 53u);
     EXPECT_NE(features_on_disk(p), block_features);
+
+    // The block edited inside an assembly: replaced meanwhile, the part's Save on the way out of
+    // Edit Part asks as well, and Overwrite writes the edited part to its own file.
+    ASSERT_EQ(test::saved_block_part(docs), p);
+    AssemblyDoc rig = new_assembly_document("Rig");
+    new_component_instance(rig, "Block", RelativePath{"block.cadpart"});
+    const fs::path rig_path = docs / "rig.cadasm";
+    ASSERT_TRUE(save_assembly_file(rig, rig_path));
+    test::ok(qa, "close_session", {{"discard", true}});
+    test::ok(qa, "open", {{"path", rig_path.string()}});
+    test::ok(qa, "standard_view", {{"name", "isometric"}});
+    test::ok(qa, "command", {{"name", "Zoom to Fit"}});
+    test::ok(qa, "pick_world", {{"x", 0}, {"y", 0}, {"z", 40}});
+    EXPECT_EQ(test::ok(qa, "command", {{"name", "Edit Part"}})["mode"], "Part");
+    test::ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}, {"button", "secondary"}});
+    test::ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Feature"}});
+    test::ok(qa, "set_value", {{"name", "Distance"}, {"value", "30"}});
+    test::ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    ASSERT_TRUE(save_part_file(test::stacked_planes_part("Other", 7), p));
+    test::ok(qa, "click", {{"role", "Button"}, {"name", "Exit Edit Part"}});
+    EXPECT_EQ(status(test::ok(qa, "click", {{"role", "Button"}, {"name", "Save"}})),
+              "Not saved: " + p.string() + " was changed by another program");
+    const Json held_in_context = test::settled_state(qa);
+    EXPECT_EQ(held_in_context["mode"], "Part") << "still editing the block";
+    const Json asked = held_in_context["data"]["dialogs"];
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "File Changed on Disk"), asked.end()) << asked.dump();
+    EXPECT_EQ(features_on_disk(p), 7u);
+    // The part edited inside its assembly is saved to its own file only: Save As is not offered.
+    test::ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", (docs / "elsewhere.cadpart").string()}});
+    EXPECT_EQ(qa.call("click", {{"role", "Button"}, {"name", "Save As\u2026"}})["error"],
+              "accessible target Button 'Save As\u2026' is disabled: A part edited in its assembly is saved to its own "
+              "file only");
+    EXPECT_EQ(status(test::ok(qa, "click", {{"role", "Button"}, {"name", "Overwrite"}})), "Saved " + p.string());
+    EXPECT_EQ(load_part_file(p)->features.size(), block_features);
+    EXPECT_EQ(test::ok(qa, "click", {{"role", "Button"}, {"name", "Exit Edit Part"}})["mode"], "Assembly");
+    EXPECT_EQ(test::settled_state(qa)["file_path"], rig_path.string());
 
     test::ok(qa, "quit", {{"discard", true}});
     qa.finish();

@@ -152,10 +152,11 @@ void component_pattern_dialog(AppState& state, UiContext& ctx) {
 void pattern_list_row(UiContext& ctx, AppState& state, const PatternId& pattern, std::string_view text) {
     ImGui::PushID(pattern.to_string().c_str());
     label(ctx, text);
-    ImGui::SameLine();
+    // A long row text leaves both buttons on the line below rather than cut off at the panel's edge.
+    same_line_if_fits(button_width("Edit") + ImGui::GetStyle().ItemSpacing.x + button_width("Delete"));
     if (button_with_hover(ctx, "Edit", true, fmt::format("Edit pattern: {}", text)).clicked)
         open_pattern_for_edit(state, pattern);
-    ImGui::SameLine();
+    same_line_if_fits(button_width("Delete"));
     if (button(ctx, "Delete").clicked) {
         const DeleteTarget target = DeleteTarget::component_pattern(pattern);
         command_services().propose_delete(state, std::span(&target, 1));

@@ -35,10 +35,6 @@ std::vector<ConfigurationEntry> named_entries(const std::map<std::string, Varian
     return entries;
 }
 
-float button_width(std::string_view text) {
-    return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 2 * ImGui::GetStyle().FramePadding.x;
-}
-
 // Gives a field that shows only its hint a name assistive tools and tests can find it by.
 void name_field_node(UiContext& ctx, const Response& field, std::string_view name) {
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(field.id) : nullptr) n->label = std::string(name);

@@ -25,6 +25,7 @@
 #include "ui/assembly/assembly_models.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/file_on_disk.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/state/requests.h"
 #include "ui/state/saved_file_record.h"
@@ -188,11 +189,14 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
             return;
         }
     }
+    // Taken before the read, as an open takes it: a change made while it reads still counts.
+    const std::optional<DiskStamp> stamp = disk_stamp(part_path);
     auto loaded = load_part_file(part_path);
     if (!loaded) {
         state.status_text = fmt::format("Edit Part failed: {}", loaded.error().to_string());
         return;
     }
+    Document as_read = *loaded;
     Document part = std::move(*loaded);
     const std::optional<std::string> part_configuration = part.active_config;
     if (component.configuration && part.active_config != component.configuration) {
@@ -228,6 +232,10 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
     state.part_saved_revision = state.part_history.current_revision;
     state.fit_view_after_rebuild = false;  // the camera keeps the part where it sat
 
+    // A save of the part asks first once another program changed its file. The assembly tab's own
+    // part has no file of its own to know.
+    remember_part_file(state, part_path, stamp, std::move(as_read));
+
     state.camera = camera_for_in_context_edit(state.camera, invert_affine(placement));
     state.editor_mode = EditorMode::Part;
     state.assembly_mode->in_context_edit = std::move(edit);
@@ -252,10 +260,15 @@ bool save_part_in_context(AppState& state) {
             return false;
         }
     }
+    if (auto held = hold_save_over_changed_file(state, DocumentKind::Part, edit.part_path)) {
+        state.status_text = std::move(*held);
+        return false;
+    }
     if (auto saved = save_part_file(copy, edit.part_path); !saved) {
         state.status_text = "Save failed: " + saved.error().to_string();
         return false;
     }
+    remember_part_file(state, edit.part_path, disk_stamp(edit.part_path), std::move(copy));
     if (state.autosave_guard) state.autosave_guard->generation.fetch_add(1);
     state.status_text = "Saved " + lossy_path_text(edit.part_path);
     record_saved_path(state, edit.part_path, std::chrono::steady_clock::now());
@@ -300,8 +313,15 @@ void request_exit_edit_part(AppState& state) {
 void resolve_save_part_changes(AppState& state, std::uint8_t choice) {
     if (!state.assembly_mode->in_context_edit) return;
     if (choice == 0) {
-        // A failed save keeps the prompt open, the failure in the status line.
-        if (save_part_in_context(state) && !part_is_dirty(state)) finish_edit_part_in_context(state);
+        // A failed save keeps the prompt open, the failure in the status line; a save held back
+        // because another program changed the part's file leaves the question to that prompt,
+        // and the part stays in Edit Part.
+        if (save_part_in_context(state) && !part_is_dirty(state)) {
+            finish_edit_part_in_context(state);
+        } else if (state.file_changed_prompt) {
+            state.assembly_mode->in_context_edit->prompt_open = false;
+            state.save_part_changes_prompt.reset();
+        }
         return;
     }
     if (choice == 1) return finish_edit_part_in_context(state);
@@ -321,6 +341,7 @@ void finish_edit_part_in_context(AppState& state) {
     InContextEdit edit = std::move(*state.assembly_mode->in_context_edit);
     state.assembly_mode->in_context_edit.reset();
     state.save_part_changes_prompt.reset();
+    state.files_on_disk.erase(DocumentKind::Part);
     file_services().discard_autosave_backup(state, {DocumentKind::Part});
 
     cancel_feature_preview(state);

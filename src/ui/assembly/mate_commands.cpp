@@ -611,7 +611,9 @@ std::optional<MateDef> preview_mate(const AppState& state) {
     MateDef mate;
     // A fixed id, so that the key and the solve do not change from frame to frame.
     mate.id = editor.editing ? editor.edited_mate : MateId(UuidBytes{0x6d, 0x61, 0x74, 0x65, 0x70, 0x72, 0x65, 0x76});
-    mate.name = "Mate preview";
+    // Named as Apply will name it, so that the preview's refusals name the draft as Apply's do.
+    const MateDef* edited = editor.editing ? find_mate(state.assembly, editor.edited_mate) : nullptr;
+    mate.name = edited ? edited->name : unique_mate_name(state.assembly.mates, kind);
     mate.kind = kind;
     mate.a = {*editor.component_a, *editor.entity_a};
     mate.b = {*editor.component_b, *editor.entity_b};
@@ -659,7 +661,11 @@ void update_mate_preview(AppState& state) {
     if (!report.thrown_components.empty()) preview.thrown = report.thrown_components.front();
     for (const std::string& name : report.failing_mate_names)
         if (name != mate->name) preview.conflicting.push_back(name);
-    preview.unavailable = report.unresolved_names;
+    // Another mate whose face is gone takes no part in the solve, and Apply leaves it out as
+    // well: the draft is refused for an unavailable entity only when it is itself left out, or
+    // nothing at all could be solved.
+    if (lists_mate(report.unresolved_ids, mate->id) || preview.status == -1)
+        preview.unavailable = report.unresolved_names;
     if (preview.status != 2) {
         AssemblyDoc moved = state.assembly;
         update_component_transforms(moved, report);

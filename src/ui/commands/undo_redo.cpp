@@ -22,6 +22,7 @@
 #include "ui/sketch/sketch_project_geometry.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/sketch/sketch_mode_switch.h"
 
 namespace cad::ui {
 
@@ -242,6 +243,12 @@ bool command_blocks_operation(AppState& state, std::string_view verb) {
 
 bool reset_after_undo_redo(AppState& state, const std::optional<SketchContext>& context) {
     if (!context || sketch_exists(state.part, *context)) return false;
+    // What was to be built on the sketch goes with it: its page closes and a command drawing its
+    // profile there ends, else it would stay open with nothing to show, finish or cancel.
+    state.part_mode->pm_command.reset();
+    state.part_mode->feature_draft.reset();
+    state.part_mode->feature_edit.reset();
+    end_profile_step(state);
     state.editor_mode = EditorMode::Part;
     state.active_sketch.reset();
     // The view gets back the projection it had before the sketch opened, as Exit Sketch gives it.

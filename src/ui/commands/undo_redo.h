@@ -43,7 +43,8 @@ struct SketchContext {
 // The 2D or 3D sketch open in its mode now; none outside sketch modes.
 std::optional<SketchContext> sketch_context(const AppState& state);
 
-// Leaves the sketch mode of a sketch the step removed: part mode, nothing selected. True when it did.
+// Leaves the sketch mode of a sketch the step removed: part mode, nothing selected, and the page
+// or profile command that was to build on the sketch closed with it. True when it did.
 bool reset_after_undo_redo(AppState& state, const std::optional<SketchContext>& context);
 
 }  // namespace cad::ui

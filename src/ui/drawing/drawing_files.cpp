@@ -34,6 +34,7 @@ std::expected<OpenedDrawing, std::string> read_drawing_for_tab(const std::filesy
     auto loaded = load_drawing_file(path);
     if (!loaded) return std::unexpected(loaded.error().to_string());
     OpenedDrawing out;
+    out.as_read = *loaded;
     out.stale_sheets = mark_stale_drawing_sheets(*loaded, path);
     out.mirrored_views = holds_mirrored_views(*loaded);
     auto mode = drawing_mode_from_document(std::move(*loaded));

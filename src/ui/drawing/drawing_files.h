@@ -22,11 +22,12 @@ namespace cad::ui {
 
 struct AppState;
 
-// A drawing file read for a tab: its drawing-mode state with the baseline taken, the number of
-// sheets whose source changed or cannot be read, and whether some sheet holds views projected
-// in the older mirrored form.
+// A drawing file read for a tab: its drawing-mode state with the baseline taken, the drawing as
+// the file holds it, the number of sheets whose source changed or cannot be read, and whether
+// some sheet holds views projected in the older mirrored form.
 struct OpenedDrawing {
     DrawingModeState mode;
+    DrawingDocument as_read;  // the file's drawing before its stale sheets were marked
     std::size_t stale_sheets = 0;
     bool mirrored_views = false;
 };

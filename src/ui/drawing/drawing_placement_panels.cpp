@@ -35,11 +35,6 @@ void next() { ImGui::SameLine(); }
 void next(float width) { same_line_if_fits(width); }
 
 // The width of a button of that text.
-float button_width(std::string_view text) {
-    const std::string owned(text);
-    return ImGui::CalcTextSize(owned.c_str(), nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x;
-}
-
 // A label of the row, centred on the height of the row's boxes.
 void row_label(UiContext& ctx, std::string_view text) {
     ImGui::AlignTextToFramePadding();

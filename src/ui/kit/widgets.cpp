@@ -238,6 +238,11 @@ bool same_line_if_fits(float width) {
     return false;
 }
 
+float button_width(std::string_view text) {
+    const std::string visible(visible_label(text));
+    return ImGui::CalcTextSize(visible.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+}
+
 void fit_next_field_to_row() {
     if (ImGui::GetContentRegionAvail().x < 4 * ImGui::GetFontSize()) ImGui::NewLine();
     ImGui::SetNextItemWidth(std::min(ImGui::CalcItemWidth(), std::max(1.0f, ImGui::GetContentRegionAvail().x)));

@@ -78,6 +78,8 @@ void fit_next_field_to_row();
 // narrow panel does not cut the item off or put it out of reach; true when the item stays on the
 // row.
 bool same_line_if_fits(float width);
+// The width a button labelled `text` takes in the current style (what follows "##" not shown).
+float button_width(std::string_view text);
 // A text label in a text style of the current style.
 Response label(UiContext& ctx, std::string_view text, std::string_view text_style = kBodyStyle);
 // The text as it fits in `width` points of the current font: whole, or cut after its last word

@@ -18,7 +18,6 @@ namespace {
 constexpr float kNarrowestField = 60.0f;
 
 float text_width(std::string_view text) { return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x; }
-float button_width(std::string_view text) { return text_width(text) + 2 * ImGui::GetStyle().FramePadding.x; }
 
 // A field as wide as `preferred` where that leaves room for `beside` on its right, narrower
 // where it does not.

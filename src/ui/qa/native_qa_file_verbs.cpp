@@ -126,10 +126,11 @@ std::expected<void, std::string> qa_check_write_path(const fs::path& path,
         return std::unexpected("parent directory must not be a symbolic link: " + qa_path_text(parent));
     }
     // Nobody else may be able to swap the folder the file goes into, nor any folder on the way to
-    // it; a file directly in the root is refused unless the root itself is this user's alone.
-    if (!QaFolder::open_private(canonical_parent, *root)) {
+    // it; a file directly in the root is refused unless the root itself is this user's alone. The
+    // text names the folder found open, which may lie above the parent.
+    if (auto folder = QaFolder::open_private(canonical_parent, *root); !folder) {
         return std::unexpected("parent directory must be this user's and closed to other users: " +
-                               qa_path_text(parent));
+                               qa_path_text(folder.error()));
     }
     // A link counts as something there, even one pointing nowhere.
     if (fs::symlink_status(path, ec).type() != fs::file_type::not_found ||

@@ -169,7 +169,7 @@ void open_drawing_document(AppState& state, const std::filesystem::path& path) {
     state.file_path.reset();
     std::string status = opened_drawing_status(path, *opened);
     enter_drawing_state(state, std::move(opened->mode), path);
-    remember_file_on_disk(state, DocumentKind::Drawing, path, stamp);
+    remember_drawing_file(state, path, stamp, std::move(opened->as_read));
     mark_session_clean(state);
     state.status_text = std::move(status);
     save_recent_files(state, path);
@@ -192,15 +192,19 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
     if (kind == DocumentKind::Assembly) {
         auto loaded = load_assembly_with_parts(path);
         if (!loaded) return report_open_failure(state, path, from_recent, loaded.error().to_string());
+        // The file's assembly as read: opening may solve its mates on parts changed since.
+        AssemblyDoc as_read = loaded->assembly;
         install_assembly(state, std::move(loaded->assembly));
+        remember_assembly_file(state, path, stamp, std::move(as_read));
     } else {
         auto loaded = load_part_file(path);
         if (!loaded) return report_open_failure(state, path, from_recent, loaded.error().to_string());
+        Document as_read = *loaded;
         reset_session_caches(state, std::move(*loaded));
         state.editor_mode = EditorMode::Part;
+        remember_part_file(state, path, stamp, std::move(as_read));
     }
     state.file_path = path;
-    remember_file_on_disk(state, kind, path, stamp);
     mark_session_clean(state);
     save_recent_files(state, path);
     find_newer_autosave_backup(state, path);

@@ -67,15 +67,6 @@ std::expected<void, CadError> save_guarded(AppState& state, DocumentKind kind, c
     return saved;
 }
 
-// A save over the tab's own file that another program changed since the tab read or wrote it:
-// nothing is written, and the prompt asks whether to overwrite the other program's version.
-std::optional<SaveError> hold_if_changed_on_disk(AppState& state, DocumentKind kind,
-                                                 const std::filesystem::path& target) {
-    if (!file_changed_on_disk(state, kind, target)) return std::nullopt;
-    state.file_changed_prompt = FileChangedPrompt{FileChangedPrompt::Purpose::Save, kind, target, state.id};
-    return SaveError{SaveError::Kind::Held, "Not saved: " + target.string() + " was changed by another program"};
-}
-
 void record_save_success(AppState& state, DocumentKind kind, const std::filesystem::path& target) {
     // The backup of the file the tab had before belongs to a document nobody edits any more;
     // when it is the target itself (a save over the backup) it now holds the saved document.
@@ -90,7 +81,8 @@ void record_save_success(AppState& state, DocumentKind kind, const std::filesyst
     record_saved_path(state, target, std::chrono::steady_clock::now());
     delete_document_autosave(target);
     state.file_path = target;
-    remember_file_on_disk(state, kind, target, disk_stamp(target));
+    if (kind == DocumentKind::Assembly) remember_assembly_file(state, target, disk_stamp(target), state.assembly);
+    else remember_part_file(state, target, disk_stamp(target), state.part);
     remove_recovered_autosave(state);
     forget_autosave_after_save(state, kind, target);
     save_recent_files(state, target);
@@ -100,12 +92,13 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
     const std::string ext = extension_text(target);
     if (valid_utf8_prefix(ext) != ext.size() || !is_drawing_extension(ext))
         return std::unexpected(refusal("Save drawings with the .caddraw extension; model files are saved separately"));
-    if (auto held = hold_if_changed_on_disk(state, DocumentKind::Drawing, target)) return std::unexpected(*held);
+    if (auto held = hold_save_over_changed_file(state, DocumentKind::Drawing, target))
+        return std::unexpected(SaveError{SaveError::Kind::Held, std::move(*held)});
     // Under the tab's guard, as the part and the assembly are written.
-    if (auto saved = save_drawing_counted(*state.autosave_guard, collect_drawing_sheets(*state.drawing_mode), target);
-        !saved)
+    DrawingDocument sheets = collect_drawing_sheets(*state.drawing_mode);
+    if (auto saved = save_drawing_counted(*state.autosave_guard, sheets, target); !saved)
         return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
-    remember_file_on_disk(state, DocumentKind::Drawing, target, disk_stamp(target));
+    remember_drawing_file(state, target, disk_stamp(target), std::move(sheets));
     const std::optional<std::filesystem::path> before = drawing_path_of(state);
     if (before && !same_path_lexically(*before, target)) {
         const std::filesystem::path old_backup = autosave_path_for(*before);
@@ -196,7 +189,8 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     if (ec) return std::unexpected(SaveError{SaveError::Kind::Io, ec.message()});
     if (kind == DocumentKind::Drawing) return write_drawing_to_path(state, absolute);
     if (auto refused = extension_refusal(kind, absolute)) return std::unexpected(std::move(*refused));
-    if (auto held = hold_if_changed_on_disk(state, kind, absolute)) return std::unexpected(std::move(*held));
+    if (auto held = hold_save_over_changed_file(state, kind, absolute))
+        return std::unexpected(SaveError{SaveError::Kind::Held, std::move(*held)});
 
     // The document is named by its file, as the title bar is, and the file carries that name;
     // a failed save gives the old name back.
@@ -268,7 +262,12 @@ void resolve_file_changed_prompt(AppState& state, FileChangedChoice choice) {
     switch (choice) {
         case FileChangedChoice::Overwrite:
             // The user has seen that the file changed and chose this tab's version over it.
-            remember_file_on_disk(state, prompt.kind, prompt.path, disk_stamp(prompt.path));
+            accept_file_on_disk(state, prompt.kind, prompt.path);
+            // A part edited in its assembly is written to its own file, the tab's stays the assembly's.
+            if (state.assembly_mode->in_context_edit) {
+                save_part_in_context(state);
+                return;
+            }
             if (auto saved = write_document_to_path(state, prompt.path); !saved)
                 report_save_failure(state, saved.error());
             return;

@@ -13,6 +13,7 @@
 #include "ui/shell/autosave_bookkeeping.h"
 #include "ui/commands/command_executor.h"
 #include "ui/state/document_tabs.h"
+#include "ui/kit/page_rows.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
 #include "ui/shell/modal_prompt.h"
@@ -213,13 +214,14 @@ void file_changed_dialog(AppState& state, UiContext& ctx) {
     }
     std::optional<FileChangedChoice> answer;
     if (!recovery_offer_pending(state) && begin_modal_prompt(ctx, kTitle)) {
-        file_changed_body(ctx, *state.file_changed_prompt, active_document_is_dirty(state), answer);
+        file_changed_body(ctx, *state.file_changed_prompt, active_document_is_dirty(state),
+                          !state.assembly_mode->in_context_edit, answer);
         end_modal_prompt(ctx);
     }
     if (answer) resolve_file_changed_prompt(state, *answer);
 }
 
-void file_changed_body(UiContext& ctx, const FileChangedPrompt& prompt, bool tab_unsaved,
+void file_changed_body(UiContext& ctx, const FileChangedPrompt& prompt, bool tab_unsaved, bool save_as_available,
                        std::optional<FileChangedChoice>& answer) {
     const std::string changed =
         fmt::format("{} was changed by another program after this tab opened or saved it.", prompt.path.string());
@@ -228,7 +230,10 @@ void file_changed_body(UiContext& ctx, const FileChangedPrompt& prompt, bool tab
         question(ctx, changed + " Overwrite it with this tab's version?");
         if (button(ctx, "Overwrite").clicked) answer = FileChangedChoice::Overwrite;
         ImGui::SameLine();
-        if (button(ctx, "Save As\u2026").clicked) answer = FileChangedChoice::SaveAs;
+        if (button_with_hover(ctx, "Save As\u2026", save_as_available,
+                              save_as_available ? "" : "A part edited in its assembly is saved to its own file only")
+                .clicked)
+            answer = FileChangedChoice::SaveAs;
         ImGui::SameLine();
         if (button(ctx, "Cancel").clicked || (escape && !answer)) answer = FileChangedChoice::Cancel;
         return;

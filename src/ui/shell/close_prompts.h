@@ -43,8 +43,9 @@ void save_part_changes_dialog(AppState& state, UiContext& ctx);
 void file_changed_dialog(AppState& state, UiContext& ctx);
 // Its body: the question, then "Overwrite", "Save As…", "Cancel" for a save, or "Reload", "Keep
 // This Version" for an open (the question warns when the tab holds unsaved changes); Escape
-// answers Cancel or Keep.
-void file_changed_body(UiContext& ctx, const FileChangedPrompt& prompt, bool tab_unsaved,
+// answers Cancel or Keep. "Save As…" is disabled, saying why, when the tab cannot save under
+// another name (a part edited in its assembly).
+void file_changed_body(UiContext& ctx, const FileChangedPrompt& prompt, bool tab_unsaved, bool save_as_available,
                        std::optional<FileChangedChoice>& answer);
 
 // The bodies: one line of text, then "Save", "Don't Save", "Cancel"; a click sets `answer`.

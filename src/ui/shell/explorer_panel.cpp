@@ -59,11 +59,6 @@ void announce(UiContext& ctx, const Response& r, std::string_view name, bool sel
     n.add_action(AccessAction::Click);
 }
 
-float button_width(std::string_view text) {
-    const std::string visible(visible_label(text));
-    return ImGui::CalcTextSize(visible.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
-}
-
 }  // namespace
 
 // ---- state changes ----------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "cad_core/ids.h"
@@ -44,6 +45,10 @@
 #include "ui/state/sheet_metal_panes_state.h"
 #include "ui/state/sketch_entry_state.h"
 #include "viewport/camera.h"
+
+namespace cad {
+struct DrawingDocument;  // drawing/drawing_ir.h
+}  // namespace cad
 
 namespace cad::ui {
 
@@ -161,15 +166,20 @@ struct FlatPatternDisplay {
     std::uint64_t unfolds = 0;             // how many times the display ran the unfold
 };
 
-// Held through pointers, so that what they hold (the DXF import's thread, future and records, the
-// modes' large kept state) stays out of this header, which nearly every interface unit reads; the
-// units that use one include its header.
-// A document file as the tab last read or wrote it.
+// A document file as the tab last read or wrote it: its stamp, and the document it held then
+// (of the file's kind; none when it was not kept), which a file only touched since still holds
+// whatever the tab did after (file_on_disk.h).
 struct KnownFile {
     std::filesystem::path path;
     DiskStamp stamp;
+    std::variant<std::monostate, std::shared_ptr<const Document>, std::shared_ptr<const AssemblyDoc>,
+                 std::shared_ptr<const DrawingDocument>>
+        document;
 };
 
+// Held through pointers, so that what they hold (the DXF import's thread, future and records, the
+// modes' large kept state) stays out of this header, which nearly every interface unit reads; the
+// units that use one include its header.
 struct PendingDxfImport;   // ui/state/dxf_import_state.h
 struct AssemblyModeState;  // ui/state/assembly_mode_state.h
 struct DrawingModeState;   // ui/state/drawing_mode_state.h

@@ -1,7 +1,10 @@
 #include "ui/state/file_on_disk.h"
 
+#include <memory>
+#include <utility>
+
 #include "cad_core/bounded_read.h"
-#include "document/undo.h"
+#include "drawing/drawing_ir.h"
 #include "file_io/assembly_file.h"
 #include "file_io/drawing_file.h"
 #include "file_io/fingerprint.h"
@@ -14,8 +17,8 @@ namespace cad::ui {
 
 namespace {
 
-// The file's document against the tab's own and the one it last read or wrote (as far as its
-// history still holds it), by fingerprint: a file holding either lost nothing of anyone's.
+// The file's document against the tab's own and the one the file held when the tab last read or
+// wrote it, by fingerprint: a file holding either lost nothing of anyone's.
 template <class Doc, class Load, class Fingerprint>
 bool documents_differ(const std::filesystem::path& path, const Doc& mine, const Doc* known, Load load,
                       Fingerprint fingerprint) {
@@ -31,45 +34,73 @@ bool documents_differ(const std::filesystem::path& path, const Doc& mine, const 
     return true;
 }
 
-// The file's document is neither the one the tab would write there nor the one it last read or
-// wrote there.
-bool disk_document_differs(const AppState& state, DocumentKind kind, const std::filesystem::path& path) {
+template <class Doc>
+const Doc* known_document(const KnownFile& known) {
+    const auto* held = std::get_if<std::shared_ptr<const Doc>>(&known.document);
+    return held ? held->get() : nullptr;
+}
+
+// The file's document is neither the one the tab would write there nor the one it held when the
+// tab last read or wrote it.
+bool disk_document_differs(const AppState& state, DocumentKind kind, const KnownFile& known) {
+    const std::filesystem::path& path = known.path;
     switch (kind) {
         case DocumentKind::Part:
             return documents_differ(
-                path, state.part, document_at_revision(state.part_history, state.part, state.part_saved_revision),
+                path, state.part, known_document<Document>(known),
                 [](const std::filesystem::path& p) { return load_part_file(p); },
                 [](const Document& d) { return fingerprint_part(d); });
         case DocumentKind::Assembly:
             return documents_differ(
-                path, state.assembly,
-                document_at_revision(state.assembly_history, state.assembly, state.assembly_saved_revision),
+                path, state.assembly, known_document<AssemblyDoc>(known),
                 [](const std::filesystem::path& p) { return load_assembly_file(p); },
                 [](const AssemblyDoc& d) { return fingerprint_assembly(d); });
         case DocumentKind::Drawing: {
             if (!state.drawing_mode) return true;
             auto bytes = read_file_bounded(path, kDocumentReadLimit);
             if (!bytes) return true;
-            const DrawingModeState& mode = *state.drawing_mode;
             const auto holds = [&](const DrawingDocument& drawing) {
                 auto text = prepare_drawing_for_save(drawing, path);
                 return text && *text == *bytes;
             };
-            return !holds(collect_drawing_sheets(mode)) && !(mode.baseline && holds(*mode.baseline));
+            const DrawingDocument* read = known_document<DrawingDocument>(known);
+            return !holds(collect_drawing_sheets(*state.drawing_mode)) && !(read && holds(*read));
         }
     }
     return true;
 }
 
-}  // namespace
-
-void remember_file_on_disk(DocumentSession& session, DocumentKind kind, const std::filesystem::path& path,
-                           const std::optional<DiskStamp>& stamp) {
+template <class Doc>
+void remember(DocumentSession& session, DocumentKind kind, const std::filesystem::path& path,
+              const std::optional<DiskStamp>& stamp, Doc as_on_disk) {
     if (stamp) {
-        session.files_on_disk[kind] = KnownFile{path, *stamp};
+        session.files_on_disk[kind] = KnownFile{path, *stamp, std::make_shared<const Doc>(std::move(as_on_disk))};
     } else {
         session.files_on_disk.erase(kind);
     }
+}
+
+}  // namespace
+
+void remember_part_file(DocumentSession& session, const std::filesystem::path& path,
+                        const std::optional<DiskStamp>& stamp, Document as_on_disk) {
+    remember(session, DocumentKind::Part, path, stamp, std::move(as_on_disk));
+}
+
+void remember_assembly_file(DocumentSession& session, const std::filesystem::path& path,
+                            const std::optional<DiskStamp>& stamp, AssemblyDoc as_on_disk) {
+    remember(session, DocumentKind::Assembly, path, stamp, std::move(as_on_disk));
+}
+
+void remember_drawing_file(DocumentSession& session, const std::filesystem::path& path,
+                           const std::optional<DiskStamp>& stamp, DrawingDocument as_on_disk) {
+    remember(session, DocumentKind::Drawing, path, stamp, std::move(as_on_disk));
+}
+
+void accept_file_on_disk(DocumentSession& session, DocumentKind kind, const std::filesystem::path& path) {
+    const auto known = session.files_on_disk.find(kind);
+    if (known == session.files_on_disk.end() || !same_path_lexically(known->second.path, path)) return;
+    if (const std::optional<DiskStamp> now = disk_stamp(path)) known->second.stamp = *now;
 }
 
 bool file_changed_on_disk(const AppState& state, DocumentKind kind, const std::filesystem::path& path) {
@@ -77,7 +108,14 @@ bool file_changed_on_disk(const AppState& state, DocumentKind kind, const std::f
     if (known == state.files_on_disk.end() || !same_path_lexically(known->second.path, path)) return false;
     const std::optional<DiskStamp> now = disk_stamp(path);
     if (!now || *now == known->second.stamp) return false;
-    return disk_document_differs(state, kind, path);
+    return disk_document_differs(state, kind, known->second);
+}
+
+std::optional<std::string> hold_save_over_changed_file(AppState& state, DocumentKind kind,
+                                                       const std::filesystem::path& target) {
+    if (!file_changed_on_disk(state, kind, target)) return std::nullopt;
+    state.file_changed_prompt = FileChangedPrompt{FileChangedPrompt::Purpose::Save, kind, target, state.id};
+    return "Not saved: " + target.string() + " was changed by another program";
 }
 
 }  // namespace cad::ui

@@ -457,8 +457,9 @@ void assembly_measure_panel(UiContext& ctx, AppState& state) {
     }
     const MeasureReport& report = state.measure.report;
     label(ctx, "Measure", kHeadingStyle);
-    if (report.message) label(ctx, *report.message);
-    if (!report.message && report.rows.empty()) label(ctx, kMeasureHint);
+    // The panel is narrow beside the view: its sentences go on below rather than past its edge.
+    if (report.message) wrapped_label(ctx, *report.message);
+    if (!report.message && report.rows.empty()) wrapped_label(ctx, kMeasureHint);
     for (const MeasureRow& row : report.rows) measure_value_row(row, ctx);
 }
 

@@ -6,9 +6,11 @@
 //   part's own file (never the assembly's) and every instance is rebuilt from it;
 // - saved, the mates are solved again on the saved part;
 // - a component showing another configuration than the file's keeps the file's on save;
+// - a part file another program changed meanwhile is not saved over without a word;
 // - the camera mapping between the two frames and the instance matching.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -326,6 +328,40 @@ TEST_F(EditInContextTest, SaveWhileEditingWritesThePartNotTheAssembly) {
     EXPECT_EQ(state.status_text, "Back in top; Left rebuilt from its saved part");
 }
 
+// The part's file replaced by another program while the part is edited in its assembly: Save
+// writes nothing and asks, as a part's own tab does; Save on the way out leaves the question to
+// that prompt and stays in Edit Part; Overwrite writes the edited part to its own file.
+TEST_F(EditInContextTest, APartFileAnotherProgramChangedIsNotSavedOverWithoutAWord) {
+    const std::filesystem::path assembly_file = state.file_path.value_or("");
+    enter(left);
+    change_part();
+    write_part("block.cadpart", block_part(5, "Other"));
+    const std::string theirs = cad::test::read_all(block_path);
+    const std::string held = "Not saved: " + block_path.string() + " was changed by another program";
+
+    execute_app_command(state, AppCommand(CommandKind::Save));
+    EXPECT_EQ(state.status_text, held);
+    ASSERT_TRUE(state.file_changed_prompt);
+    EXPECT_EQ(state.file_changed_prompt->kind, DocumentKind::Part);
+    EXPECT_EQ(state.file_changed_prompt->path, block_path);
+    resolve_file_changed_prompt(state, FileChangedChoice::Cancel);
+    EXPECT_EQ(cad::test::read_all(block_path), theirs);
+
+    request_exit_edit_part(state);
+    resolve_save_part_changes(state, 0);  // Save
+    EXPECT_EQ(state.status_text, held);
+    EXPECT_TRUE(state.assembly_mode->in_context_edit) << "still editing the part";
+    EXPECT_FALSE(state.save_part_changes_prompt) << "the file's question takes over";
+    EXPECT_EQ(cad::test::read_all(block_path), theirs);
+
+    resolve_file_changed_prompt(state, FileChangedChoice::Overwrite);
+    EXPECT_EQ(state.status_text, "Saved " + block_path.string());
+    EXPECT_EQ(load_part_file(block_path)->meta.name, "Block");
+    EXPECT_EQ(state.file_path.value_or(""), assembly_file) << "the tab's file stays the assembly's";
+    request_exit_edit_part(state);
+    EXPECT_EQ(state.status_text, "Back in top; Left rebuilt from its saved part");
+}
+
 TEST_F(EditInContextTest, AComponentsConfigurationIsEditedAndTheFilesIsKept) {
     Document part = block_part(10);
     ASSERT_TRUE(new_configuration(part, "A").has_value());
@@ -336,7 +372,10 @@ TEST_F(EditInContextTest, AComponentsConfigurationIsEditedAndTheFilesIsKept) {
     enter(left);
     ASSERT_TRUE(state.assembly_mode->in_context_edit) << state.status_text;
     EXPECT_EQ(state.part.active_config, "B");
-    EXPECT_TRUE(save_part_in_context(state));
+    // Only touched: the file still holds the part as read, whatever configuration the edit shows.
+    std::filesystem::last_write_time(block_path,
+                                     std::filesystem::last_write_time(block_path) + std::chrono::seconds(5));
+    EXPECT_TRUE(save_part_in_context(state)) << state.status_text;
     EXPECT_EQ(load_part_file(block_path)->active_config, "A");
 
     find_component(state.assembly, right)->configuration = "Gone";

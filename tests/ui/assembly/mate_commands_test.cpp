@@ -1,7 +1,8 @@
 // The mate commands on a real assembly: two saved block parts loaded through the refresh on the
 // OpenCASCADE kernel. Apply solves at once and commits one undo step, or refuses with its reason
 // and records nothing (a mate the solve left out is refused even when the rest solves); delete,
-// re-solve, flip, edit and Mate to Origin each commit one step or none.
+// re-solve, flip, edit and Mate to Origin each commit one step or none; the live preview of a
+// draft refuses what Apply would refuse.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "cad_core/rotation.h"
 #include "mate_test_fixture.h"
 #include "ui/state/assembly_mode_state.h"
+#include "ui/assembly/mate_editor.h"
 #include "ui/state/component_state.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/assembly_selection.h"
@@ -565,6 +567,32 @@ TEST_F(MateFixture, TheLiveSolveOfTheDraftShowsWhereApplyWouldPutTheParts) {
     EXPECT_EQ(component_session(state).live_mate_preview->status, 2);
     EXPECT_TRUE(component_session(state).live_mate_preview->placements.empty());
     EXPECT_EQ(component_session(state).live_mate_preview->conflicting, (std::vector<std::string>{"Coincident1"}));
+}
+
+// A mate whose face is gone (a part edit moved it) takes no part in the solve, and Apply leaves it
+// out: the preview of another draft is not refused for it, and Apply adds that draft. A draft
+// whose own face is gone is refused in the preview as Apply refuses it, both naming it alike.
+TEST_F(MateFixture, ThePreviewRefusesForAGoneFaceOnlyTheDraftApplyRefuses) {
+    const EntityRef gone{MateEntityKind::Plane, "plane:1,2,3;1,0,0"};
+    MateDef broken;
+    broken.id = MateId::new_id();
+    broken.name = "Broken";
+    broken.kind = Parallel{};
+    broken.a = {base, face(base, {1, 0, 0}, 10)};
+    broken.b = {lid, gone};
+    state.assembly.mates.push_back(broken);
+
+    draft(Coincident{}, {base, top(base)}, {lid, bottom(lid)});
+    update_mate_preview(state);
+    EXPECT_EQ(mate_preview_refusal_text(state), std::nullopt);
+    add_or_edit_mate(state);
+    EXPECT_EQ(state.status_text, "Added mate");
+
+    draft(Parallel{}, {base, face(base, {1, 0, 0}, 10)}, {lid, gone});
+    update_mate_preview(state);
+    EXPECT_EQ(mate_preview_refusal_text(state), "Refused - entity unavailable: Broken, Parallel1");
+    add_or_edit_mate(state);
+    EXPECT_EQ(state.status_text, "Mate rejected - entity unavailable: Broken, Parallel1");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/part/profile_commands.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {
@@ -125,6 +126,37 @@ TEST_F(UndoRedo, UndoingTheActiveSketchReturnsToPartMode) {
     cmd_redo(state);
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
     EXPECT_EQ(state.status_text, "Redo: active sketch removed");
+}
+
+// A command drawing its profile, or with its page open over the sketch, waits on that sketch:
+// a step that takes the sketch away ends the command too, so that nothing is left open that the
+// user can neither see nor finish. While the sketch stays, the command goes on.
+TEST_F(UndoRedo, TheCommandWaitingOnARemovedSketchEndsWithIt) {
+    using Step = PanelEditState::ProfileStep;
+    for (const ProfileCommandKind kind : {ProfileCommandKind::Boss, ProfileCommandKind::HoleWizard}) {
+        const SketchId sketch = add_sketch_step();
+        state.editor_mode = EditorMode::Sketch;
+        state.active_sketch = sketch;
+        state.pick_filter = PickFilter::Faces;
+        state.part_mode->panel_edit.profile_step =
+            Step{.phase = Step::Phase::DrawingProfile, .kind = kind, .sketch = sketch};
+        state.part_mode->feature_draft = FeatureDraft{.name = "Extrude2"};
+
+        // A step inside the sketch leaves the command drawing.
+        record_undo_and_apply(state.part_history, "add sketch geometry", state.part,
+                              [](Document& d) { d.meta.description = "drawn"; });
+        cmd_undo(state);
+        EXPECT_TRUE(state.part_mode->panel_edit.profile_step);
+        EXPECT_TRUE(state.part_mode->feature_draft);
+
+        cmd_undo(state);
+        EXPECT_EQ(state.status_text, "Undo: active sketch was removed");
+        EXPECT_FALSE(state.part_mode->panel_edit.profile_step);
+        EXPECT_FALSE(state.part_mode->feature_draft);
+        EXPECT_EQ(state.pick_filter, PickFilter::Faces) << "the user's filter stays";
+        // Nothing stands in the way of starting the command afresh.
+        EXPECT_EQ(feature_busy_refusal(state, ProfileCommandKind::Boss), std::nullopt);
+    }
 }
 
 TEST_F(UndoRedo, TheSelectionFollowsTheStep) {

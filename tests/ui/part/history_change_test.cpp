@@ -2,8 +2,8 @@
 // - several steps at once, in both directions, with the selection and the feature edit dropped;
 // - the present position and one beyond the history change nothing;
 // - refused with the reason while a command waits for a plane, the part untouched;
-// - sketch mode stays while its sketch exists; a jump past the sketch's creation leaves it and
-//   says so.
+// - sketch mode stays while its sketch exists; a jump past the sketch's creation leaves it, says
+//   so, and ends the extrude that was drawing its profile there.
 #include <gtest/gtest.h>
 
 #include "ui/state/part_mode_state.h"
@@ -72,10 +72,14 @@ TEST_F(HistoryChange, SketchModeStaysWhileItsSketchExists) {
     edit("edit two", "2");
     state.editor_mode = EditorMode::Sketch;
     state.active_sketch = sketch;
+    // An extrude drawing its profile in the sketch.
+    using Step = PanelEditState::ProfileStep;
+    state.part_mode->panel_edit.profile_step = Step{.phase = Step::Phase::DrawingProfile, .sketch = sketch};
 
     apply_history_change(state, 1);
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
     EXPECT_EQ(state.status_text, "History position changed");
+    EXPECT_TRUE(state.part_mode->panel_edit.profile_step);
 
     // Back past the sketch's creation.
     apply_history_change(state, 0);
@@ -83,6 +87,7 @@ TEST_F(HistoryChange, SketchModeStaysWhileItsSketchExists) {
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
     EXPECT_FALSE(state.active_sketch.has_value());
     EXPECT_EQ(state.status_text, "History changed: active sketch was removed");
+    EXPECT_FALSE(state.part_mode->panel_edit.profile_step) << "the extrude went with its sketch";
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(QaVerbs, WriteSandboxRefusesInOrder) {
         {d / "open" / "a.cadpart",
          "parent directory must be this user's and closed to other users: " + (d / "open").string()},
         {d / "open" / "inner" / "a.cadpart",
-         "parent directory must be this user's and closed to other users: " + (d / "open" / "inner").string()},
+         "parent directory must be this user's and closed to other users: " + (d / "open").string()},
         {existing, "refusing to overwrite " + existing.string()},
         {d / "dangling.cadpart", "refusing to overwrite " + (d / "dangling.cadpart").string()},
     };

@@ -1,9 +1,10 @@
 // A tab's file changed on disk by another program, headless on real files:
 // - Save asks first only when the file holds another document than the tab holds or last read
 //   or wrote: untouched, touched, its mode changed, written again with the same document, or
-//   removed, the file is saved over as before; replaced by another part, or rewritten in place,
-//   nothing is written, the tab stays unsaved without a save failure, the status says why and
-//   the question waits;
+//   removed, the file is saved over as before, also once the tab holds no copy of what it read
+//   or wrote (a save undone and edited past, a stale drawing); replaced by another part, or
+//   rewritten in place, nothing is written, the tab stays unsaved without a save failure, the
+//   status says why and the question waits;
 // - the answers: Overwrite writes the tab's part and later saves go on quietly, Cancel leaves the
 //   other program's file and the next save asks again, Save As writes elsewhere;
 // - opening the open file again offers to reload it only when it changed: Keep leaves the tab,
@@ -123,6 +124,60 @@ TEST_F(FileOnDisk, SaveAsksFirstOnlyWhenTheFileHoldsAnotherDocument) {
         }
         state.file_changed_prompt.reset();
     }
+}
+
+// What the tab did after reading or writing the file may leave no copy of the file's document in
+// the tab: a save undone and followed by a new edit drops it from the history, and a drawing
+// whose source changed comes in with its sheets marked stale. A file only touched since is
+// still saved over without a question.
+TEST_F(FileOnDisk, AFileOnlyTouchedIsSavedOverWhateverTheTabDidSince) {
+    const auto touch = [](const fs::path& p) {
+        fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(5));
+    };
+
+    const fs::path part = opened_part("Undone");
+    edit();
+    save();
+    execute_app_command(state, AppCommand(CommandKind::Undo));
+    change_document_units(state, UnitSystem::Feet);
+    touch(part);
+    save();
+    EXPECT_EQ(state.status_text, "Saved " + part.string());
+    EXPECT_FALSE(state.file_changed_prompt);
+    EXPECT_EQ(load_part_file(part)->units, UnitSystem::Feet);
+
+    const fs::path asm_path = dir.path() / "docs" / "undone.cadasm";
+    ASSERT_TRUE(save_assembly_file(new_assembly_document("Undone"), asm_path));
+    open_or_activate_files(state, asm_path, false);
+    ASSERT_EQ(state.editor_mode, EditorMode::Assembly);
+    const auto add = [&](const char* name) {
+        record_undo_and_apply(state.assembly_history, "add component", state.assembly,
+                              [&](AssemblyDoc& a) { new_component_instance(a, name, RelativePath{"shaft.cadpart"}); });
+    };
+    add("Shaft");
+    save();
+    execute_app_command(state, AppCommand(CommandKind::Undo));
+    add("Gear");
+    touch(asm_path);
+    save();
+    EXPECT_EQ(state.status_text, "Saved " + asm_path.string());
+    EXPECT_FALSE(state.file_changed_prompt);
+    EXPECT_EQ(load_assembly_file(asm_path)->components.at(0).name, "Gear");
+
+    DrawingDocument drawing = new_drawing_document();
+    drawing.sheets[0].source = DrawingSource{drawing_source::Part{dir.path() / "docs" / "gone.cadpart", "f00"}};
+    const fs::path drawing_path = dir.path() / "docs" / "stale.caddraw";
+    ASSERT_TRUE(save_drawing_file(drawing, drawing_path));
+    open_or_activate_files(state, drawing_path, false);
+    ASSERT_EQ(state.editor_mode, EditorMode::Drawing);
+    ASSERT_TRUE(state.drawing_mode->working.source_stale);
+    const DrawingDocument before = collect_drawing_sheets(*state.drawing_mode);
+    state.drawing_mode->working.title_block.part = "Mine";
+    record_sheets_undo(*state.drawing_mode, before);
+    touch(drawing_path);
+    save();
+    EXPECT_EQ(state.status_text, "Saved drawing " + drawing_path.string());
+    EXPECT_FALSE(state.file_changed_prompt);
 }
 
 TEST_F(FileOnDisk, TheAnswersOverwriteLeaveOrSaveElsewhere) {

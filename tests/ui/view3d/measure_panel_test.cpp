@@ -467,6 +467,35 @@ TEST(MeasurePanel, DrawsTheMessageOrTheHint) {
     EXPECT_TRUE(ui.access().find_by_label(kMeasureHint));
 }
 
+TEST(MeasurePanel, ItsSentencesWrapInsideThePanel) {
+    // As narrow as the side panel beside the view of a 1440-point window with the Properties panel
+    // open: the sentences once ran past its edge and were cut ("…in the current selectio").
+    TempDir dir;
+    AppState state = test::test_app_state(dir);
+    TestUi ui;
+    for (const std::string_view text : {kMeasureNothingMeasurable, kMeasureHint}) {
+        state.measure.report = {};
+        if (text == kMeasureNothingMeasurable) state.measure.report.message = std::string(text);
+        float line = 0, right = 0;
+        ui.frame([&](UiContext& ctx) {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(200, 400));
+            ImGui::Begin("Measure");
+            // The report is already valid for these inputs: the frame draws the one set above.
+            state.measure.hash = measure_input_hash(state);
+            state.measure.valid = true;
+            assembly_measure_panel(ctx, state);
+            line = ImGui::GetTextLineHeight();
+            right = ImGui::GetWindowContentRegionMax().x + ImGui::GetWindowPos().x;
+            ImGui::End();
+        });
+        const AccessNode* node = ui.access().find_by_label(text);
+        ASSERT_TRUE(node && node->bounds) << text;
+        EXPECT_LE(node->bounds->right, right + 0.5f) << text;
+        EXPECT_GT(node->bounds->bottom - node->bounds->top, 1.5f * line) << text << " takes a second line";
+    }
+}
+
 TEST(MeasurePanel, TheCommandsOpenItBesideTheView) {
     TempDir dir;
     CadApp app = test::test_app(dir);

@@ -46,7 +46,7 @@ std::optional<std::vector<MateEntityGeometry>> single_face_entity_candidates(con
     return candidates;
 }
 
-std::optional<std::vector<MateEntityGeometry>> face_entity_candidates(const AppState& state,
+std::optional<std::vector<MateEntityGeometry>> face_entity_candidates(const DocumentSession& state,
                                                                       const ComponentId& component,
                                                                       const ComponentMesh& mesh, std::uint32_t face) {
     const ComponentInstance* found = find_component(state.assembly, component);
@@ -82,7 +82,7 @@ struct DrawnBody {
     const ComponentMesh* mesh = nullptr;
 };
 
-std::optional<DrawnBody> drawn_body(const AppState& state, const ComponentId& pick_id) {
+std::optional<DrawnBody> drawn_body(const DocumentSession& state, const ComponentId& pick_id) {
     for (const auto& [component, meshes] : state.assembly_mode->component_meshes)
         for (const ComponentMesh& mesh : meshes)
             if (mesh.pick_id == pick_id) return DrawnBody{component, &mesh};
@@ -116,7 +116,7 @@ bool highlights_nothing(const MateKind& kind) {
            std::holds_alternative<mate_kind::Slot>(kind);
 }
 
-bool is_subassembly_body(const AppState& state, const DrawnBody& drawn) {
+bool is_subassembly_body(const DocumentSession& state, const DrawnBody& drawn) {
     const ComponentInstance* component = find_component(state.assembly, drawn.component);
     if (!component) return false;
     auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, *component));
@@ -129,7 +129,7 @@ struct FaceOffer {
     ComponentId component;
     std::vector<MateEntityGeometry> entities;
 };
-std::optional<FaceOffer> face_offer(const AppState& state, const DrawnBody& drawn, std::uint32_t face) {
+std::optional<FaceOffer> face_offer(const DocumentSession& state, const DrawnBody& drawn, std::uint32_t face) {
     if (is_subassembly_body(state, drawn)) {
         std::optional<SubassemblyFaceOffer> offer =
             subassembly_face_offer(state, *find_component(state.assembly, drawn.component), *drawn.mesh, face);
@@ -142,7 +142,7 @@ std::optional<FaceOffer> face_offer(const AppState& state, const DrawnBody& draw
 }
 
 // Whether a face that offers `candidates` to `component` stands for one of `wanted`.
-bool offer_is_wanted(const AppState& state, const ComponentId& component,
+bool offer_is_wanted(const DocumentSession& state, const ComponentId& component,
                      const std::vector<MateEntityGeometry>& candidates, std::span<const MateSide> wanted,
                      bool kind_decides) {
     const MateEntityGeometry* offered = nullptr;
@@ -160,7 +160,7 @@ bool offer_is_wanted(const AppState& state, const ComponentId& component,
     });
 }
 
-std::size_t face_count(const AppState& state, const DrawnBody& drawn) {
+std::size_t face_count(const DocumentSession& state, const DrawnBody& drawn) {
     const ComponentInstance* component = find_component(state.assembly, drawn.component);
     if (!component) return 0;
     auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, *component));
@@ -173,7 +173,7 @@ std::size_t face_count(const AppState& state, const DrawnBody& drawn) {
 
 }  // namespace
 
-std::optional<FaceMateEntity> mate_entity_at_face(const AppState& state, const ComponentId& pick_id,
+std::optional<FaceMateEntity> mate_entity_at_face(const DocumentSession& state, const ComponentId& pick_id,
                                                   std::uint32_t face) {
     for (const auto& [component, meshes] : state.assembly_mode->component_meshes) {
         for (const ComponentMesh& mesh : meshes) {
@@ -199,15 +199,15 @@ std::optional<FaceMateEntity> mate_entity_at_face(const AppState& state, const C
     return std::nullopt;
 }
 
-bool face_matches_wanted_entity(const AppState& state, const ComponentId& pick_id, std::span<const MateSide> wanted,
-                                bool kind_decides, std::uint32_t face) {
+bool face_matches_wanted_entity(const DocumentSession& state, const ComponentId& pick_id,
+                                std::span<const MateSide> wanted, bool kind_decides, std::uint32_t face) {
     const std::optional<DrawnBody> drawn = drawn_body(state, pick_id);
     if (!drawn) return false;
     const std::optional<FaceOffer> offer = face_offer(state, *drawn, face);
     return offer && offer_is_wanted(state, offer->component, offer->entities, wanted, kind_decides);
 }
 
-std::vector<std::uint32_t> mate_highlight_faces(const AppState& state, const ComponentId& pick_id) {
+std::vector<std::uint32_t> mate_highlight_faces(const DocumentSession& state, const ComponentId& pick_id) {
     std::vector<MateSide> wanted;
     const MateEditorState& editor = state.assembly_mode->mate_editor;
     const bool kind_decides = editor.open;
@@ -244,7 +244,7 @@ std::vector<std::uint32_t> mate_highlight_faces(const AppState& state, const Com
     return faces;
 }
 
-std::optional<ComponentId> component_id_of_body(const AppState& state, const BodyId& body) {
+std::optional<ComponentId> component_id_of_body(const DocumentSession& state, const BodyId& body) {
     for (const auto& [pattern, instances] : component_session(state).pattern_instance_bodies) {
         const bool shown = std::any_of(instances.begin(), instances.end(), [&](const std::vector<BodyId>& bodies) {
             return std::find(bodies.begin(), bodies.end(), body) != bodies.end();
@@ -259,7 +259,8 @@ std::optional<ComponentId> component_id_of_body(const AppState& state, const Bod
     return std::nullopt;
 }
 
-std::optional<FlexibleSubassembly> subassembly_solver_input(const AppState& state, const ComponentInstance& component) {
+std::optional<FlexibleSubassembly> subassembly_solver_input(const DocumentSession& state,
+                                                            const ComponentInstance& component) {
     auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
     if (model == state.assembly_mode->component_model_cache.end() || !model->second.is_assembly ||
         !model->second.assembly)
@@ -278,7 +279,7 @@ std::optional<FlexibleSubassembly> subassembly_solver_input(const AppState& stat
     return input;
 }
 
-std::optional<FlexibleSubassembly> flexible_subassembly_record(const AppState& state,
+std::optional<FlexibleSubassembly> flexible_subassembly_record(const DocumentSession& state,
                                                                const ComponentInstance& component) {
     if (!component.flexible || component.suppressed) return std::nullopt;
     std::optional<FlexibleSubassembly> record = subassembly_solver_input(state, component);
@@ -290,7 +291,8 @@ std::optional<FlexibleSubassembly> flexible_subassembly_record(const AppState& s
     return record;
 }
 
-std::vector<FlexibleSubassembly> flexible_subassembly_records(const AppState& state, const AssemblyDoc& assembly) {
+std::vector<FlexibleSubassembly> flexible_subassembly_records(const DocumentSession& state,
+                                                              const AssemblyDoc& assembly) {
     std::vector<FlexibleSubassembly> records;
     for (const ComponentInstance& component : assembly.components) {
         if (std::optional<FlexibleSubassembly> record = flexible_subassembly_record(state, component))
@@ -299,7 +301,7 @@ std::vector<FlexibleSubassembly> flexible_subassembly_records(const AppState& st
     return records;
 }
 
-std::map<ComponentId, Matrix4> flexible_component_corrections(const AppState& state,
+std::map<ComponentId, Matrix4> flexible_component_corrections(const DocumentSession& state,
                                                               const ComponentInstance& component) {
     std::map<ComponentId, Matrix4> by_component;
     if (!component.flexible || component.flexible_poses.empty()) return by_component;
@@ -314,7 +316,8 @@ std::map<ComponentId, Matrix4> flexible_component_corrections(const AppState& st
     return by_component;
 }
 
-std::map<UuidBytes, Matrix4> flexible_body_corrections(const AppState& state, const ComponentInstance& component) {
+std::map<UuidBytes, Matrix4> flexible_body_corrections(const DocumentSession& state,
+                                                       const ComponentInstance& component) {
     std::map<UuidBytes, Matrix4> corrections;
     // One correction per inner component, shared by all of its bodies.
     const std::map<ComponentId, Matrix4> by_component = flexible_component_corrections(state, component);
@@ -379,7 +382,7 @@ std::optional<std::pair<ComponentId, std::uint64_t>> drawing_source_for_componen
 }
 
 std::map<std::filesystem::path, std::map<std::string, std::string>> collect_assembly_part_properties(
-    const AppState& state) {
+    const DocumentSession& state) {
     std::map<std::filesystem::path, std::map<std::string, std::string>> out;
     for (const auto& [key, model] : state.assembly_mode->component_model_cache) {
         if (model.is_assembly || out.contains(key.path)) continue;

@@ -138,7 +138,7 @@ MeasureReport assembly_mass_report(const AppState& state) {
     return report;
 }
 
-std::uint64_t assembly_mass_input_hash(const AppState& state) {
+std::uint64_t assembly_mass_input_hash(const DocumentSession& state) {
     InputHash h;
     h.text("assembly");
     for (const ComponentInstance& component : state.assembly.components) {

@@ -52,7 +52,7 @@ const TopologyDescription* final_topology(const ComponentModel& model) {
 
 // The edge and vertex keys that the mates and the open mate editor name on the component, each
 // once, in mate order: these may lie beyond what the model lists on its own.
-std::vector<std::string> referenced_edge_keys(const AppState& state, const AssemblyDoc& assembly,
+std::vector<std::string> referenced_edge_keys(const DocumentSession& state, const AssemblyDoc& assembly,
                                               const ComponentId& component) {
     std::vector<std::string> keys;
     const auto note = [&](const ComponentId& owner, const std::optional<EntityRef>& entity) {
@@ -92,7 +92,7 @@ std::vector<MateEntityGeometry> model_mate_candidates(const ComponentModel& mode
     return topology ? list_mate_entities(*topology) : std::vector<MateEntityGeometry>{};
 }
 
-MateCandidates build_mate_candidates(const AppState& state, const AssemblyDoc& assembly) {
+MateCandidates build_mate_candidates(const DocumentSession& state, const AssemblyDoc& assembly) {
     MateCandidates candidates;
 
     // Each distinct model is scanned once per refresh, however many components use it.
@@ -159,7 +159,7 @@ MateCandidates build_mate_candidates(const AppState& state, const AssemblyDoc& a
     return candidates;
 }
 
-void refresh_mate_candidates(AppState& state) {
+void refresh_mate_candidates(DocumentSession& state) {
     state.assembly_mode->mate_candidates = build_mate_candidates(state, state.assembly);
 }
 

@@ -37,7 +37,7 @@ void set_section_plane(AppState& state, RefPlane plane, double offset_mm) {
     state.section_drag_active = false;
 }
 
-std::optional<Vec3> selected_component_origin(const AppState& state) {
+std::optional<Vec3> selected_component_origin(const DocumentSession& state) {
     const std::optional<ComponentId>& selected = state.assembly_mode->selected_component;
     if (!selected) return std::nullopt;
     const ComponentInstance* component = find_component(state.assembly, *selected);

@@ -27,6 +27,6 @@ bool sketch_shown(const AppState& state, const SketchId& sketch);
 void set_section_plane(AppState& state, RefPlane plane, double offset_mm);
 // The translation of the selected component's placement; none without a selected component that
 // still exists.
-std::optional<Vec3> selected_component_origin(const AppState& state);
+std::optional<Vec3> selected_component_origin(const DocumentSession& state);
 
 }  // namespace cad::ui

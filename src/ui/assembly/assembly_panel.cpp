@@ -31,11 +31,13 @@ namespace {
 
 // ---- where the windows the panel opens keep their state
 
-bool& fastener_window_open(AppState& state) { return state.assembly_mode->assembly_windows_state.fastener_window.open; }
-ComponentPatternDialog& pattern_dialog(AppState& state) {
+bool& fastener_window_open(DocumentSession& state) {
+    return state.assembly_mode->assembly_windows_state.fastener_window.open;
+}
+ComponentPatternDialog& pattern_dialog(DocumentSession& state) {
     return state.assembly_mode->assembly_windows_state.pattern_dialog;
 }
-ExplodeStepEditor& explode_editor(AppState& state) {
+ExplodeStepEditor& explode_editor(DocumentSession& state) {
     return state.assembly_mode->assembly_windows_state.explode_editor;
 }
 

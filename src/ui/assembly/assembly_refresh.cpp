@@ -60,7 +60,7 @@ ComponentModelKey component_model_key(const std::optional<std::filesystem::path>
     return ComponentModelKey{resolve_relative_path(component.part_path.path.string(), base), component.configuration};
 }
 
-void mark_assembly_changed(AppState& state) {
+void mark_assembly_changed(DocumentSession& state) {
     state.assembly_mode->assembly_changed = true;
     state.assembly_mode->mate_status_check_pending = false;
     // What the checks said belongs to the assembly as it was.
@@ -186,7 +186,7 @@ void cmd_rebuild_now(AppState& state) {
     cmd_refresh_assembly(state);
 }
 
-void reset_assembly_caches(AppState& state, AssemblyDoc assembly) {
+void reset_assembly_caches(DocumentSession& state, AssemblyDoc assembly) {
     state.assembly = std::move(assembly);
     state.assembly_mode->component_model_cache.clear();
     state.assembly_mode->component_meshes.clear();

@@ -52,7 +52,7 @@ bool picks_no_faces(const MateKind& kind) {
            std::holds_alternative<mate_kind::Lock>(kind) || std::holds_alternative<mate_kind::Slot>(kind);
 }
 
-bool is_selected(const AppState& state, const ComponentId& id) {
+bool is_selected(const DocumentSession& state, const ComponentId& id) {
     return state.assembly_mode->selected_component == id || state.assembly_mode->selected_components.contains(id);
 }
 
@@ -83,7 +83,7 @@ Matrix4 inside_placement(const Matrix4& placement, const std::map<UuidBytes, Mat
 // The inside of a flexible sub-assembly as drawn: where the open draft's live solve moves it,
 // else, while a drag with mates runs, where its last frame's solve holds it (the stored poses
 // change only when the drag is released), else where the stored poses put it.
-std::map<UuidBytes, Matrix4> shown_inside(const AppState& state, const ComponentInstance& component,
+std::map<UuidBytes, Matrix4> shown_inside(const DocumentSession& state, const ComponentInstance& component,
                                           const LiveMatePreview* preview) {
     const auto moved_to = [&](std::map<ComponentId, Transform> poses) {
         ComponentInstance as_shown = component;
@@ -122,7 +122,7 @@ std::vector<Matrix4> component_world_transforms(const AssemblyDoc& assembly, con
     return out;
 }
 
-std::set<ComponentId> interfering_components(const AppState& state) {
+std::set<ComponentId> interfering_components(const DocumentSession& state) {
     std::set<ComponentId> out;
     const InterferenceCheck& check = state.assembly_mode->interference;
     if (check.results.empty() || check.revision != state.assembly_history.current_revision) return out;
@@ -235,7 +235,7 @@ AssemblyScene build_assembly_scene(const AppState& state) {
     return scene;
 }
 
-bool is_pattern_instance_key(const AppState& state, const InstanceKey& key) {
+bool is_pattern_instance_key(const DocumentSession& state, const InstanceKey& key) {
     for (const ComponentPattern& pattern : state.assembly.patterns) {
         const auto meshes = state.assembly_mode->component_meshes.find(pattern.seed);
         if (meshes == state.assembly_mode->component_meshes.end()) continue;
@@ -252,8 +252,8 @@ std::optional<AssemblyInstanceOwner> assembly_instance_owner(const AssemblyScene
     return std::nullopt;
 }
 
-std::optional<ComponentUnderPointer> component_at_point(const AppState& state, const AssemblyScene& scene, Pos2 pointer,
-                                                        Pos2 view_size) {
+std::optional<ComponentUnderPointer> component_at_point(const DocumentSession& state, const AssemblyScene& scene,
+                                                        Pos2 pointer, Pos2 view_size) {
     const std::optional<PickHit> hit =
         face_hit_at(scene.instances, state.camera, pointer.x, pointer.y, view_size.x, view_size.y);
     if (!hit) return std::nullopt;
@@ -262,7 +262,7 @@ std::optional<ComponentUnderPointer> component_at_point(const AppState& state, c
     return ComponentUnderPointer{*owner, *hit};
 }
 
-FitBox assembly_fit_box(const AppState& state) {
+FitBox assembly_fit_box(const DocumentSession& state) {
     FitBox box;
     for (const auto& [key, mesh] : state.body_mesh_cache)
         if (mesh) box.add_positions(mesh->positions);

@@ -15,7 +15,7 @@ namespace {
 // A selection change first commits a component move the gizmo left pending, so that the move
 // is recorded for the component it was made on.
 // The smallest further component takes the primary place; none when there is no further one.
-void promote_smallest(AppState& state) {
+void promote_smallest(DocumentSession& state) {
     if (state.assembly_mode->selected_components.empty()) {
         state.assembly_mode->selected_component.reset();
         return;
@@ -45,10 +45,10 @@ void select_picked_component(AppState& state, const std::optional<ComponentId>& 
     }
 }
 
-void drop_missing_component_selection(AppState& state) { drop_missing_component_picks(state); }
+void drop_missing_component_selection(DocumentSession& state) { drop_missing_component_picks(state); }
 
-void update_component_hover(AppState& state, const AssemblyScene& scene, std::optional<Pos2> pointer, Pos2 view_size,
-                            bool pointer_held) {
+void update_component_hover(DocumentSession& state, const AssemblyScene& scene, std::optional<Pos2> pointer,
+                            Pos2 view_size, bool pointer_held) {
     if (!pointer || pointer_held) {
         state.assembly_mode->hovered_component.reset();
         return;
@@ -70,7 +70,7 @@ void component_selection_click(AppState& state, const AssemblyScene& scene, Pos2
     record_component_pick(state, side, additive);
 }
 
-void record_component_pick(AppState& state, const std::optional<MateSide>& picked, bool additive) {
+void record_component_pick(DocumentSession& state, const std::optional<MateSide>& picked, bool additive) {
     std::vector<MateSide>& picks = state.assembly_mode->mate_entity_picks;
     if (!additive) {
         picks.clear();

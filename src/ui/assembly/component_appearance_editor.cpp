@@ -24,7 +24,7 @@ namespace cad::ui {
 
 namespace {
 
-bool is_selected(const AppState& state, const ComponentId& id) {
+bool is_selected(const DocumentSession& state, const ComponentId& id) {
     return state.assembly_mode->selected_component == id || state.assembly_mode->selected_components.contains(id);
 }
 
@@ -32,25 +32,26 @@ bool is_selected(const AppState& state, const ComponentId& id) {
 
 // ---- appearance
 
-Appearance appearance_editor_value(const AppState& state, const ComponentId& id) {
+Appearance appearance_editor_value(const DocumentSession& state, const ComponentId& id) {
     const ComponentInstance* component = find_component(state.assembly, id);
     if (component && component->appearance) return *component->appearance;
     return kDefaultComponentAppearance;
 }
 
-void appearance_editor_step(AppState& state, const ComponentId& id, const Appearance& edited, bool gesture_ended) {
+void appearance_editor_step(DocumentSession& state, const ComponentId& id, const Appearance& edited,
+                            bool gesture_ended) {
     // The preview records the look before the gesture, and commits an edit still pending on
     // another component first: replacing it would leave that colour shown with no way to undo it.
     if (!(edited == appearance_editor_value(state, id))) preview_component_appearance(state, id, edited);
     if (gesture_ended) set_selected_components_appearance(state);
 }
 
-void clear_component_appearance(AppState& state, const ComponentId& id) {
+void clear_component_appearance(DocumentSession& state, const ComponentId& id) {
     if (is_selected(state, id)) set_component_appearance(state, selected_component_ids(state), std::nullopt);
     else set_one_component_appearance(state, id, std::nullopt);
 }
 
-void component_appearance_editor(UiContext& ctx, AppState& state, const ComponentId& id) {
+void component_appearance_editor(UiContext& ctx, DocumentSession& state, const ComponentId& id) {
     const std::string salt = "component_appearance" + id.to_string();
     ImGui::PushID(salt.c_str());
     label(ctx, "Appearance");
@@ -72,7 +73,7 @@ void component_appearance_editor(UiContext& ctx, AppState& state, const Componen
 
 // ---- configuration
 
-std::vector<std::string> component_configuration_choices(const AppState& state, const ComponentId& id) {
+std::vector<std::string> component_configuration_choices(const DocumentSession& state, const ComponentId& id) {
     const ComponentInstance* component = find_component(state.assembly, id);
     if (!component) return {};
     std::vector<std::string> names;

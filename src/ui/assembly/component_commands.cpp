@@ -26,7 +26,7 @@ namespace {
 
 // Solves the edited copy, commits it under `label` and keeps the report. The caller has checked
 // that the edit changed something.
-void commit_solved_edit(AppState& state, AssemblyDoc edited, std::string_view label) {
+void commit_solved_edit(DocumentSession& state, AssemblyDoc edited, std::string_view label) {
     std::optional<AssemblySolveReport> report = solve_component_edit(state, edited);
     const bool moved = component_placements_changed(state.assembly, edited);
     undo_assembly_edit(state.assembly_history, state.assembly, label, std::move(edited));
@@ -44,7 +44,7 @@ bool resolving_edit(AppState& state, std::string_view label, Edit&& edit) {
     return true;
 }
 
-void forget_component(AppState& state, const ComponentId& id) {
+void forget_component(DocumentSession& state, const ComponentId& id) {
     state.assembly_mode->component_meshes.erase(id);
     ComponentSessionState& components = component_session(state);
     state.assembly_mode->selected_components.erase(id);
@@ -68,7 +68,7 @@ std::string count_text(std::size_t n, std::string_view one, std::string_view man
 
 // ---- seams
 
-std::optional<AssemblySolveReport> solve_component_edit(AppState& state, AssemblyDoc& edited) {
+std::optional<AssemblySolveReport> solve_component_edit(DocumentSession& state, AssemblyDoc& edited) {
     // A flexible sub-assembly's own mates are solved with the assembly's, so they alone are
     // reason enough to solve.
     const std::vector<FlexibleSubassembly> flexible = flexible_subassembly_records(state, edited);
@@ -80,7 +80,7 @@ std::optional<AssemblySolveReport> solve_component_edit(AppState& state, Assembl
     return report;
 }
 
-void clear_assembly_measurements(AppState& state) {
+void clear_assembly_measurements(DocumentSession& state) {
     // The hits, their owners and the completeness go with the report: a check of the assembly
     // as it was says nothing of the assembly as it is.
     state.assembly_mode->interference = InterferenceCheck{};
@@ -90,7 +90,7 @@ void clear_assembly_measurements(AppState& state) {
 
 // ---- queries
 
-std::vector<ComponentId> selected_component_ids(const AppState& state) {
+std::vector<ComponentId> selected_component_ids(const DocumentSession& state) {
     std::vector<ComponentId> ids;
     if (state.assembly_mode->selected_component) ids.push_back(*state.assembly_mode->selected_component);
     ids.insert(ids.end(), state.assembly_mode->selected_components.begin(),
@@ -98,19 +98,19 @@ std::vector<ComponentId> selected_component_ids(const AppState& state) {
     return ids;
 }
 
-bool component_visible_under_isolation(const AppState& state, const ComponentId& id) {
+bool component_visible_under_isolation(const DocumentSession& state, const ComponentId& id) {
     const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
     return !isolated || isolated->contains(id);
 }
 
-bool component_edit_active(const AppState& state) {
+bool component_edit_active(const DocumentSession& state) {
     const ComponentSessionState& components = component_session(state);
     const AssemblyWindowsState& windows = state.assembly_mode->assembly_windows_state;
     return components.appearance_preview || components.placing_part || windows.explode_editor.open ||
            windows.pattern_dialog.open;
 }
 
-bool component_is_subassembly(const AppState& state, const ComponentId& id) {
+bool component_is_subassembly(const DocumentSession& state, const ComponentId& id) {
     const ComponentInstance* component = find_component(state.assembly, id);
     if (!component) return false;
     const std::string extension = component->part_path.path.extension().string();
@@ -198,7 +198,7 @@ void rename_component_command(AppState& state, const ComponentId& id, std::strin
         state.status_text = "Renamed component";
 }
 
-void cmd_show_hidden_components(AppState& state, const std::vector<ComponentId>& ids, bool visible) {
+void cmd_show_hidden_components(DocumentSession& state, const std::vector<ComponentId>& ids, bool visible) {
     std::vector<ComponentId> targets;
     for (const ComponentId& id : ids) {
         if (find_component(state.assembly, id) && component_is_visible(state.assembly, id) != visible)
@@ -209,7 +209,7 @@ void cmd_show_hidden_components(AppState& state, const std::vector<ComponentId>&
                                 visible);
 }
 
-void show_all_hidden_components(AppState& state) {
+void show_all_hidden_components(DocumentSession& state) {
     std::vector<ComponentId> ids;
     for (const ComponentInstance& component : state.assembly.components) ids.push_back(component.id);
     cmd_show_hidden_components(state, ids, true);
@@ -256,11 +256,11 @@ void cmd_isolate_components(AppState& state) {
     component_session(state).isolated_components = std::move(isolated);
 }
 
-void cmd_exit_isolate(AppState& state) { component_session(state).isolated_components.reset(); }
+void cmd_exit_isolate(DocumentSession& state) { component_session(state).isolated_components.reset(); }
 
 // ---- selection
 
-void drop_missing_component_picks(AppState& state) {
+void drop_missing_component_picks(DocumentSession& state) {
     std::vector<ComponentId> gone;
     const ComponentSessionState& components = component_session(state);
     const auto missing = [&](const ComponentId& id) { return !find_component(state.assembly, id); };

@@ -65,7 +65,7 @@ std::string joined(const std::vector<std::string>& texts) {
 // the mates the move broke are named as the solver names mates it cannot satisfy (the panel then
 // reads "Inconsistent: {names}"); when every mate still holds, the freedoms left. True when a
 // mate is broken.
-bool report_mates_as_placed(AppState& state) {
+bool report_mates_as_placed(DocumentSession& state) {
     if (state.assembly.mates.empty()) return false;
     const ComponentEntityCache cache = component_entity_cache(state);
     std::vector<SolverPart> held = solver_parts_from_cache(state.assembly, cache);
@@ -297,12 +297,12 @@ void drag_components(AppState& state) {
 
 // ---- the commands -------------------------------------------------------------------------------
 
-void show_component_gizmo(AppState& state, bool rotate) {
+void show_component_gizmo(DocumentSession& state, bool rotate) {
     state.assembly_mode->component_drag.component_drag_rotates = rotate;
     state.assembly_mode->component_drag.gizmo_shown = true;
 }
 
-bool component_move_in_progress(const AppState& state) {
+bool component_move_in_progress(const DocumentSession& state) {
     const ComponentDragSession& drag = state.assembly_mode->component_drag;
     return drag.pending_component_move || drag.move_handle || drag.active_body_drag || drag.smart_mate_drag;
 }

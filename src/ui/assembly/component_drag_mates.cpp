@@ -64,7 +64,7 @@ AssemblySolveReport placements_only(AssemblySolveReport report) {
 // The flexible records of the live assembly with each inner component starting where the last
 // frame's solve put it (kept in `mate_solve_report`; a blocked frame drops it and puts every
 // component back, and the stored inside is then where things stand).
-std::vector<FlexibleSubassembly> records_after_frames(const AppState& state) {
+std::vector<FlexibleSubassembly> records_after_frames(const DocumentSession& state) {
     std::vector<FlexibleSubassembly> records = flexible_subassembly_records(state, state.assembly);
     if (!state.assembly_mode->mate_solve_report) return records;
     const auto solved = group_flexible_poses(*state.assembly_mode->mate_solve_report);

@@ -17,7 +17,7 @@ namespace {
 // The vector arithmetic of cad, not the screen points of this namespace.
 using cad::operator-;
 
-PointerRay pointer_ray(const AppState& state, Pos2 view_size, Pos2 at) {
+PointerRay pointer_ray(const DocumentSession& state, Pos2 view_size, Pos2 at) {
     const Ray ray = screen_ray(state.camera, at.x, at.y, view_size.x, view_size.y);
     return {ray.origin, ray.direction};
 }
@@ -30,7 +30,7 @@ MoveHandleKind handle_kind(GizmoHandleKind kind) {
     }
 }
 
-const ComponentInstance* gizmo_component(const AppState& state) {
+const ComponentInstance* gizmo_component(const DocumentSession& state) {
     if (!state.assembly_mode->component_drag.gizmo_shown || !state.assembly_mode->selected_component) return nullptr;
     const ComponentInstance* component = find_component(state.assembly, *state.assembly_mode->selected_component);
     return component && !component->suppressed ? component : nullptr;
@@ -39,7 +39,7 @@ const ComponentInstance* gizmo_component(const AppState& state) {
 // The mate entity of the face under the pointer on a component other than the dragged one,
 // which follows the pointer and would otherwise always be in the way; pattern instances offer
 // none.
-std::optional<MateSide> face_under_pointer(const AppState& state, const AssemblyScene& scene, Pos2 view_size,
+std::optional<MateSide> face_under_pointer(const DocumentSession& state, const AssemblyScene& scene, Pos2 view_size,
                                            Pos2 pointer, const ComponentId& dragged) {
     AssemblyScene others;
     for (std::size_t i = 0; i < scene.instances.size(); ++i) {
@@ -101,7 +101,7 @@ bool component_drag_step(AppState& state, const AssemblyScene& scene, Pos2 view_
                                GizmoPointer{input.pointer, {}, false, true, false, false, false}, alt);
 }
 
-bool component_gizmo_visible(const AppState& state) { return gizmo_component(state) != nullptr; }
+bool component_gizmo_visible(const DocumentSession& state) { return gizmo_component(state) != nullptr; }
 
 bool component_gizmo_step(AppState& state, Pos2 view_size, const GizmoPointer& input) {
     ComponentDragSession& drag = state.assembly_mode->component_drag;
@@ -137,7 +137,7 @@ bool component_gizmo_step(AppState& state, Pos2 view_size, const GizmoPointer& i
     return false;
 }
 
-void paint_component_gizmo(Painter& painter, const AppState& state, const Rect& view) {
+void paint_component_gizmo(Painter& painter, const DocumentSession& state, const Rect& view) {
     const ComponentInstance* component = gizmo_component(state);
     if (!component) return;
     const ComponentDragSession& drag = state.assembly_mode->component_drag;

@@ -43,7 +43,7 @@ bool lies_inside(const std::filesystem::path& path, const std::filesystem::path&
 }
 
 // Where the assembly stores the file: relative to its folder when the file lies inside it.
-RelativePath stored_component_path(const AppState& state, const std::filesystem::path& path) {
+RelativePath stored_component_path(const DocumentSession& state, const std::filesystem::path& path) {
     if (!state.file_path) return RelativePath{path};
     const std::filesystem::path folder = state.file_path->parent_path().lexically_normal();
     const std::filesystem::path normal = path.lexically_normal();
@@ -56,7 +56,7 @@ bool file_exists(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-bool editor_shows_part(const AppState& state) {
+bool editor_shows_part(const DocumentSession& state) {
     return state.editor_mode == EditorMode::Part || state.editor_mode == EditorMode::Sketch ||
            state.editor_mode == EditorMode::Sketch3d;
 }
@@ -71,7 +71,7 @@ std::optional<std::size_t> other_tab_with_session(const AppState& state, std::ui
     return std::nullopt;
 }
 
-void clear_component_selection(AppState& state) {
+void clear_component_selection(DocumentSession& state) {
     state.assembly_mode->selected_component.reset();
     state.assembly_mode->selected_components.clear();
 }
@@ -263,7 +263,8 @@ void cmd_return_to_assembly(AppState& state) {
     if (target.session) state.status_text = "The unsaved assembly this part came from was closed";
 }
 
-std::optional<RebasedAssembly> rebase_assembly_for_save(const AppState& state, const std::filesystem::path& target) {
+std::optional<RebasedAssembly> rebase_assembly_for_save(const DocumentSession& state,
+                                                        const std::filesystem::path& target) {
     std::error_code ec;
     // An assembly never saved stores its paths as given, relative ones against the current folder.
     std::filesystem::path old_folder =
@@ -279,7 +280,7 @@ std::optional<RebasedAssembly> rebase_assembly_for_save(const AppState& state, c
     return rebased;
 }
 
-void adopt_rebased_assembly(AppState& state, RebasedAssembly rebased) {
+void adopt_rebased_assembly(DocumentSession& state, RebasedAssembly rebased) {
     state.assembly = std::move(rebased.assembly);
     retarget_component_paths_in_history(state.assembly_history, rebased.old_folder, rebased.new_folder);
     mark_assembly_changed(state);

@@ -80,7 +80,7 @@ void count_row(UiContext& ctx, std::uint32_t& count) {
 
 }  // namespace
 
-std::optional<ComponentId> pattern_dialog_seed(const AppState& state) {
+std::optional<ComponentId> pattern_dialog_seed(const DocumentSession& state) {
     const ComponentPatternDialog& dialog = state.assembly_mode->assembly_windows_state.pattern_dialog;
     if (dialog.editing) {
         const ComponentPattern* pattern = find_component_pattern(state.assembly, *dialog.editing);
@@ -164,14 +164,14 @@ void pattern_list_row(UiContext& ctx, AppState& state, const PatternId& pattern,
     ImGui::PopID();
 }
 
-void pattern_component_button(UiContext& ctx, AppState& state) {
+void pattern_component_button(UiContext& ctx, DocumentSession& state) {
     const bool enabled = state.assembly_mode->selected_component.has_value();
     const Response r = enabled ? button(ctx, "Pattern Component…")
                                : button_with_hover(ctx, "Pattern Component…", false, "Select the seed component first");
     if (r.clicked) cmd_begin_component_pattern(state);
 }
 
-void move_rotate_toggle(UiContext& ctx, AppState& state) {
+void move_rotate_toggle(UiContext& ctx, DocumentSession& state) {
     const bool enabled = state.assembly_mode->selected_component.has_value();
     bool& rotate = state.assembly_mode->component_drag.component_drag_rotates;
     ImGui::BeginDisabled(!enabled);

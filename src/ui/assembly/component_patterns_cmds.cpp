@@ -47,7 +47,7 @@ bool same_definition(const ComponentPatternKind& a, const ComponentPatternKind& 
     return same_numbers(m.plane_point, r.plane_point) && same_numbers(m.plane_normal, r.plane_normal);
 }
 
-void close_dialog(AppState& state) {
+void close_dialog(DocumentSession& state) {
     ComponentPatternDialog& dialog = state.assembly_mode->assembly_windows_state.pattern_dialog;
     dialog.open = false;
     dialog.editing.reset();
@@ -122,7 +122,7 @@ void add_or_edit_component_pattern(AppState& state, const ComponentId& seed_argu
     state.status_text = "Patterned " + seed_name;
 }
 
-void cmd_begin_component_pattern(AppState& state) {
+void cmd_begin_component_pattern(DocumentSession& state) {
     if (state.editor_mode != EditorMode::Assembly) return;
     ComponentPatternDialog& dialog = state.assembly_mode->assembly_windows_state.pattern_dialog;
     dialog.editing.reset();
@@ -188,17 +188,17 @@ void delete_explode_step(AppState& state, std::size_t index) {
         state.status_text = "Deleted explode step";
 }
 
-void reorder_explode_steps(AppState& state, std::size_t from, std::size_t to) {
+void reorder_explode_steps(DocumentSession& state, std::size_t from, std::size_t to) {
     const std::size_t n = state.assembly.exploded_view.steps.size();
     if (from == to || from >= n || to >= n) return;
     (void)undo_reorder_explode_steps(state.assembly_history, state.assembly, from, to);
 }
 
-void toggle_exploded_view(AppState& state) {
+void toggle_exploded_view(DocumentSession& state) {
     (void)undo_explode_or_collapse_view(state.assembly_history, state.assembly, !state.assembly.exploded_view.exploded);
 }
 
-void cmd_begin_exploded_view(AppState& state) {
+void cmd_begin_exploded_view(DocumentSession& state) {
     ExplodeStepEditor editor;
     editor.open = true;
     state.assembly_mode->assembly_windows_state.explode_editor = std::move(editor);
@@ -206,7 +206,7 @@ void cmd_begin_exploded_view(AppState& state) {
 
 // ---- instances in the view and in mates
 
-void sync_pattern_instance_body_ids(AppState& state) {
+void sync_pattern_instance_body_ids(DocumentSession& state) {
     std::map<PatternId, std::vector<std::vector<BodyId>>>& bodies = component_session(state).pattern_instance_bodies;
     std::erase_if(bodies, [&](const auto& entry) { return !find_component_pattern(state.assembly, entry.first); });
     for (const ComponentPattern& pattern : state.assembly.patterns) {
@@ -250,7 +250,7 @@ std::string pattern_instance_label(std::string_view component, std::string_view 
     return fmt::format("{} ({}, instance {})", component, pattern, copy);
 }
 
-std::string component_pattern_label(const AppState& state, const ComponentId& id) {
+std::string component_pattern_label(const DocumentSession& state, const ComponentId& id) {
     if (const ComponentInstance* component = find_component(state.assembly, id)) return component->name;
     // A body inside a sub-assembly is known by the label the interference check gave it.
     if (const auto nested = state.assembly_mode->interference.nested_owners.find(id);

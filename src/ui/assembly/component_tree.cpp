@@ -63,7 +63,8 @@ std::optional<HoverText> constraint_mark(const ComponentInstance& component,
     return HoverText{"(-)", "Under-defined: this part can still move"};
 }
 
-std::optional<std::string> state_label_of(const AppState& state, const ComponentInstance& component, bool visible) {
+std::optional<std::string> state_label_of(const DocumentSession& state, const ComponentInstance& component,
+                                          bool visible) {
     if (component.suppressed) return "(suppressed)";
     if (!visible) return "(hidden)";
     const auto& isolated = component_session(state).isolated_components;

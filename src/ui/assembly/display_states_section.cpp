@@ -47,7 +47,7 @@ struct DisplayStateChoice {
     std::optional<std::string> remove;
 };
 
-void display_state_dropdown(UiContext& ctx, AppState& state, DisplayStateChoice& choice) {
+void display_state_dropdown(UiContext& ctx, DocumentSession& state, DisplayStateChoice& choice) {
     const std::string closed = state.assembly.active_display_state.value_or("Default");
     // The drop-down takes the width the label leaves, so that its arrow stays inside the panel. The
     // label is the drop-down's accessible name rather than a node of its own.

@@ -84,7 +84,7 @@ std::string assembly_title(const AppState& state) {
 }
 
 // The edited part has changes its file does not hold.
-bool part_is_dirty(const AppState& state) {
+bool part_is_dirty(const DocumentSession& state) {
     const bool restored = state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Part;
     return state.part_history.current_revision != state.part_saved_revision || restored;
 }
@@ -144,7 +144,7 @@ bool is_other_instance_of_part(const ComponentId& edited, const std::optional<st
 
 // ---- entering --------------------------------------------------------------------------------
 
-std::optional<std::string_view> edit_part_unavailable_reason(const AppState& state,
+std::optional<std::string_view> edit_part_unavailable_reason(const DocumentSession& state,
                                                              std::span<const ComponentId> selected) {
     if (state.editor_mode != EditorMode::Assembly) return "Edit Part works on a part selected in an assembly";
     if (selected.empty()) return "Select one part in the assembly to edit it in context";
@@ -381,7 +381,7 @@ void finish_edit_part_in_context(AppState& state) {
     }
 }
 
-std::optional<std::string> in_context_part_label(const AppState& state) {
+std::optional<std::string> in_context_part_label(const DocumentSession& state) {
     if (!state.assembly_mode->in_context_edit) return std::nullopt;
     return state.assembly_mode->in_context_edit->component_label;
 }

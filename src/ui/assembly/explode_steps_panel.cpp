@@ -42,7 +42,7 @@ bool done_button(UiContext& ctx) {
     return clicked;
 }
 
-StepRequests step_rows(UiContext& ctx, AppState& state) {
+StepRequests step_rows(UiContext& ctx, DocumentSession& state) {
     StepRequests requests;
     const std::vector<ExplodeStepRow> rows = explode_step_summaries(state.assembly, state.part.units);
     if (rows.empty()) weak_label(ctx, "No explode steps yet. Add one below.");

@@ -38,7 +38,7 @@ bool feature_is_rebuilt(const FeatureNode& node) {
 }
 
 // Draws identifiers until one is neither a component of the assembly nor an owner already used.
-ComponentId fresh_owner(const AppState& state, const std::set<ComponentId>& taken) {
+ComponentId fresh_owner(const DocumentSession& state, const std::set<ComponentId>& taken) {
     for (;;) {
         const ComponentId id = ComponentId::new_id();
         if (taken.contains(id) || find_component(state.assembly, id)) continue;
@@ -57,12 +57,12 @@ std::string plural(std::size_t count, std::string_view word) {
 
 // ---- stand-ins -----------------------------------------------------------------------------------
 
-bool assembly_dialog_open(const AppState& state) {
+bool assembly_dialog_open(const DocumentSession& state) {
     const AssemblyWindowsState& windows = state.assembly_mode->assembly_windows_state;
     return windows.pattern_dialog.open || windows.explode_editor.open;
 }
 
-bool assembly_edit_in_progress(const AppState& state) {
+bool assembly_edit_in_progress(const DocumentSession& state) {
     const ComponentSessionState& components = component_session(state);
     return components.appearance_preview || components.placing_part || component_move_in_progress(state) ||
            state.assembly_mode->mate_editor.open || assembly_dialog_open(state);
@@ -366,7 +366,7 @@ std::vector<ComponentId> instance_components(const std::map<ComponentId, Compone
     return components;
 }
 
-std::vector<ComponentId> interference_result_components(const AppState& state, std::size_t index) {
+std::vector<ComponentId> interference_result_components(const DocumentSession& state, std::size_t index) {
     const InterferenceCheck& check = state.assembly_mode->interference;
     if (index >= check.results.size() || check.instance_table.empty()) return {};
     const Interference& result = check.results[index];

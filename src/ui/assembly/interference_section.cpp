@@ -31,7 +31,7 @@ ReportTone interference_tone(const InterferenceCheck& check) {
 }
 
 // The results are worth pointing at only while they describe the assembly as it stands.
-bool results_name_current_components(const AppState& state) {
+bool results_name_current_components(const DocumentSession& state) {
     const InterferenceCheck& check = state.assembly_mode->interference;
     if (check.instance_table.empty() || check.revision != state.assembly_history.current_revision) return false;
     for (std::size_t i = 0; i < check.results.size(); ++i) {
@@ -50,7 +50,7 @@ std::string interference_volume_text(double volume_mm3, UnitSystem units) {
     return format_fixed(mm3_to_unit3(volume_mm3, units), 3) + std::string(unit_suffix(units)) + "\u00b3";
 }
 
-InterferenceSectionView interference_section_view(const AppState& state) {
+InterferenceSectionView interference_section_view(const DocumentSession& state) {
     InterferenceSectionView view;
     const std::vector<ComponentId> selected = selected_component_ids(state);
     view.can_measure = selected.size() == 2;

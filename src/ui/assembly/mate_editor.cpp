@@ -205,7 +205,7 @@ void unavailable_line(UiContext& ctx, const std::vector<int>& unavailable, int s
                  kAmber);
 }
 
-void entity_rows(UiContext& ctx, const AppState& state, MateEditorState& d, bool side_a,
+void entity_rows(UiContext& ctx, const DocumentSession& state, MateEditorState& d, bool side_a,
                  const std::vector<int>& unavailable) {
     const std::optional<ComponentId>& component = side_a ? d.component_a : d.component_b;
     for (const MateEntitySlotRow& row : mate_side_rows(d.kind, side_a)) {
@@ -430,7 +430,7 @@ std::optional<std::string> mate_limits_message(const MateEditorState& d) {
     return std::move(valid).error();
 }
 
-MateApplyState mate_apply_state(const AppState& state, const MateEditorState& d) {
+MateApplyState mate_apply_state(const DocumentSession& state, const MateEditorState& d) {
     const std::optional<std::string> limits = mate_limits_message(d);
     const std::vector<MateRequirement> requirements = mate_requirements(d);
     const auto missing =
@@ -443,13 +443,13 @@ MateApplyState mate_apply_state(const AppState& state, const MateEditorState& d)
     return {};
 }
 
-std::optional<std::string> mate_flip_block(const AppState& state, const MateEditorState& d) {
+std::optional<std::string> mate_flip_block(const DocumentSession& state, const MateEditorState& d) {
     if (const auto reason = mate_flip_disabled_reason(d.kind)) return std::string(*reason);
     MateEditorState copy = d;
     return flip_mate_reason(state, copy);
 }
 
-std::optional<std::string> mate_preview_refusal_text(const AppState& state) {
+std::optional<std::string> mate_preview_refusal_text(const DocumentSession& state) {
     const std::optional<MatePreview> preview = current_mate_preview(state);
     if (!preview) return std::nullopt;
     if (preview->status == 2) {

@@ -177,7 +177,7 @@ std::string component_display_name(const AssemblyDoc& assembly, const ComponentI
     return id == ASSEMBLY_ORIGIN_ID ? "Assembly Origin" : "(missing)";
 }
 
-std::string component_display_name(const AppState& state, const ComponentId& id) {
+std::string component_display_name(const DocumentSession& state, const ComponentId& id) {
     return component_display_name(state.assembly, id);
 }
 

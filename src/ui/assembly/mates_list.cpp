@@ -29,13 +29,13 @@ constexpr std::string_view kEllipsis = "…";
 
 std::string joined(const std::vector<std::string>& names) { return fmt::format("{}", fmt::join(names, ", ")); }
 
-std::size_t candidate_count(const AppState& state) {
+std::size_t candidate_count(const DocumentSession& state) {
     std::size_t n = 0;
     for (const auto& [component, entities] : state.assembly_mode->mate_candidates) n += entities.size();
     return n;
 }
 
-MatesIndexKey index_key(const AppState& state) {
+MatesIndexKey index_key(const DocumentSession& state) {
     MatesIndexKey key;
     key.session = state.id;
     key.revision = state.assembly_history.current_revision;
@@ -53,7 +53,7 @@ MatesIndexKey index_key(const AppState& state) {
 
 // Components are moved without an undo step while they are dragged; the limit texts show the
 // current value, so the index is not kept across those frames.
-bool components_in_motion(const AppState& state) {
+bool components_in_motion(const DocumentSession& state) {
     const ComponentDragSession& drag = state.assembly_mode->component_drag;
     return drag.move_handle || drag.active_body_drag || drag.smart_mate_drag || drag.pending_component_move;
 }
@@ -77,7 +77,7 @@ Response label_with_hover(UiContext& ctx, std::string_view text, std::string_vie
 
 // ---- what the list shows ------------------------------------------------------------------------
 
-std::vector<MateSolveLine> mate_solve_lines(const AppState& state) {
+std::vector<MateSolveLine> mate_solve_lines(const DocumentSession& state) {
     std::vector<MateSolveLine> lines;
     if (!state.assembly_mode->mate_solve_report) return lines;
     const AssemblySolveReport& report = *state.assembly_mode->mate_solve_report;
@@ -218,7 +218,7 @@ float mate_row_buttons_width(UiContext&) {
 
 // ---- one row -------------------------------------------------------------------------------------
 
-std::string_view mate_edit_block_reason(const AppState& state, const MateId& mate, bool suppressed) {
+std::string_view mate_edit_block_reason(const DocumentSession& state, const MateId& mate, bool suppressed) {
     if (suppressed) return "Unsuppress this mate before editing it";
     const MateEditorState& editor = state.assembly_mode->mate_editor;
     if (editor.open && editor.editing && editor.edited_mate == mate) return "This mate is already being edited";
@@ -230,7 +230,7 @@ namespace {
 // The refusal kept in the mates index; the index is brought up to date once a frame by the panel
 // before any row is drawn, so a row does not check it again. A mate it does not know yet (added
 // by a click earlier in this frame) is asked about directly.
-std::optional<std::string> flip_refusal(const AppState& state, const MateId& mate) {
+std::optional<std::string> flip_refusal(const DocumentSession& state, const MateId& mate) {
     const MatesIndex& index = state.assembly_mode->assembly_panel_state.mates_index;
     if (index.built) {
         const auto it = index.by_mate.find(mate);

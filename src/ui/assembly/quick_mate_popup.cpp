@@ -12,7 +12,7 @@
 
 namespace cad::ui {
 
-std::vector<MateKind> quick_mate_suggestions(const AppState& state) {
+std::vector<MateKind> quick_mate_suggestions(const DocumentSession& state) {
     const MateEditorState& editor = state.assembly_mode->mate_editor;
     std::optional<MateSide> a, b;
     double value = kDefaultMateValue;

@@ -41,7 +41,7 @@ void choice_row(UiContext& ctx, std::string_view row_label, std::string_view sal
 
 }  // namespace
 
-void cmd_open_toolbox_fastener(AppState& state) {
+void cmd_open_toolbox_fastener(DocumentSession& state) {
     if (state.editor_mode != EditorMode::Assembly) return;
     state.assembly_mode->assembly_windows_state.fastener_window.open = true;
 }

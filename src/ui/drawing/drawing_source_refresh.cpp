@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "assembly/assembly_bom.h"
-#include "assembly/reference_geometry.h"
+#include "document/reference_geometry.h"
 #include "cad_core/log.h"
 #include "document/bodies.h"
 #include "document/bom.h"

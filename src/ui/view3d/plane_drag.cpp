@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "assembly/reference_geometry.h"
+#include "document/reference_geometry.h"
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "document/rebuild_planes.h"

@@ -199,7 +199,7 @@ std::optional<SplitRequest> split_request_of(const SplitPaneState& state) {
                         .plane = PlaneRef(plane_ref::Offset{Box<PlaneRef>(std::move(base)), state.offset_mm})};
 }
 
-std::vector<BodyChoice> combine_body_choices(const AppState& state) {
+std::vector<BodyChoice> combine_body_choices(const DocumentSession& state) {
     const auto& bodies = state.rebuild_result.bodies;
     std::vector<BodyChoice> out;
     out.reserve(bodies.size());

@@ -31,7 +31,7 @@ namespace cad::ui {
 
 namespace {
 
-std::string sketch_name(const AppState& state, const SketchId& id) {
+std::string sketch_name(const DocumentSession& state, const SketchId& id) {
     const auto it = state.part.sketches.find(id);
     return it == state.part.sketches.end() ? std::string() : it->second.name;
 }
@@ -165,13 +165,13 @@ void rib_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
 
 }  // namespace
 
-std::vector<PaneSketch> pane_loft_sketches(const AppState& state) {
+std::vector<PaneSketch> pane_loft_sketches(const DocumentSession& state) {
     std::vector<PaneSketch> out;
     for (const SketchId& id : sketch_tree_order(state.part)) out.push_back({id, sketch_name(state, id)});
     return out;
 }
 
-std::vector<PaneSketch> pane_path_sketches(const AppState& state, const SketchId& shown) {
+std::vector<PaneSketch> pane_path_sketches(const DocumentSession& state, const SketchId& shown) {
     std::vector<PaneSketch> out;
     for (const auto& [id, node] : state.part.sketches)
         if (id != shown) out.push_back({id, node.name});
@@ -179,14 +179,14 @@ std::vector<PaneSketch> pane_path_sketches(const AppState& state, const SketchId
     return out;
 }
 
-std::vector<PaneFeature> pane_helixes(const AppState& state) {
+std::vector<PaneFeature> pane_helixes(const DocumentSession& state) {
     std::vector<PaneFeature> out;
     for (const FeatureNode& node : state.part.features)
         if (std::holds_alternative<Helix>(node.def)) out.push_back({node.id, node.name});
     return out;
 }
 
-std::vector<PaneFeature> pane_pattern_seeds(const AppState& state) {
+std::vector<PaneFeature> pane_pattern_seeds(const DocumentSession& state) {
     std::vector<PaneFeature> out;
     for (const FeatureNode& node : state.part.features) {
         const bool repeatable = std::holds_alternative<ExtrudeBoss>(node.def) ||
@@ -197,7 +197,7 @@ std::vector<PaneFeature> pane_pattern_seeds(const AppState& state) {
     return out;
 }
 
-std::vector<SketchId> pane_loft_order(const AppState& state) {
+std::vector<SketchId> pane_loft_order(const DocumentSession& state) {
     std::vector<SketchId> out;
     for (const SelectionItem& item : state.selection) {
         if (item.kind != SelectionKind::Sketch) continue;
@@ -207,7 +207,7 @@ std::vector<SketchId> pane_loft_order(const AppState& state) {
     return out;
 }
 
-void write_pane_loft_order(AppState& state, const std::vector<SketchId>& order) {
+void write_pane_loft_order(DocumentSession& state, const std::vector<SketchId>& order) {
     if (order == pane_loft_order(state)) return;
     std::vector<SelectionItem> rewritten;
     for (const SelectionItem& item : state.selection)
@@ -230,7 +230,7 @@ ExtrudeBoss quick_extrude_boss(const SketchId& sketch) {
                        .end_2 = extrude_end::Blind{}};
 }
 
-ExtrudeCut quick_extrude_cut(const AppState& state, const SketchId& sketch) {
+ExtrudeCut quick_extrude_cut(const DocumentSession& state, const SketchId& sketch) {
     const auto it = state.part.sketches.find(sketch);
     const bool on_face =
         it != state.part.sketches.end() && std::holds_alternative<plane_ref::Face>(it->second.plane.as_variant());

@@ -27,7 +27,7 @@ constexpr std::string_view kProfilePlanePrompt = "Select a plane or planar face 
 
 std::size_t sheet_index(std::uint8_t kind) { return kind < kSheetMetalTitles.size() ? kind : 0; }
 
-bool feature_exists(const AppState& state, const UuidBytes& id) {
+bool feature_exists(const DocumentSession& state, const UuidBytes& id) {
     return find_feature(state.part, FeatureId(id)) != nullptr;
 }
 

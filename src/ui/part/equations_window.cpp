@@ -34,7 +34,7 @@ struct NewGlobalFields {
     std::string expression;
 };
 
-NewGlobalFields& new_global_fields(UiContext& ctx, const AppState& state) {
+NewGlobalFields& new_global_fields(UiContext& ctx, const DocumentSession& state) {
     NewGlobalFields& fields = ctx.storage().get_or_insert<NewGlobalFields>(ImGui::GetID("new_global_fields"));
     if (fields.session != state.id) fields = NewGlobalFields{state.id, {}, {}};
     return fields;

@@ -70,7 +70,7 @@ GeometryRef empty_ref(TopoKind kind) {
 }
 
 // A picked vertex of a rebuilt body as a vertex reference: its owner, position and index.
-std::optional<GeometryRef> vertex_ref_of(const AppState& state, const SelectionItem& item) {
+std::optional<GeometryRef> vertex_ref_of(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Vertex) return std::nullopt;
     const FeatureId feature(item.id);
     const auto it = state.rebuild_result.feature_results.find(feature);
@@ -85,7 +85,7 @@ std::optional<GeometryRef> vertex_ref_of(const AppState& state, const SelectionI
     return ref;
 }
 
-GeometryRef selected_vertex_ref(const AppState& state) {
+GeometryRef selected_vertex_ref(const DocumentSession& state) {
     for (const SelectionItem& item : state.selection)
         if (auto ref = vertex_ref_of(state, item)) return *ref;
     return empty_ref(TopoKind::Vertex);

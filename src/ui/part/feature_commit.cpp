@@ -170,7 +170,7 @@ void sync_pm_draft(AppState& state) {
     update_feature_preview(state, PreviewTarget{}, state.part_mode->feature_draft->definition);
 }
 
-void remember_pattern_values(AppState& state, PmCommandKind kind, const PmPatternValues& values) {
+void remember_pattern_values(DocumentSession& state, PmCommandKind kind, const PmPatternValues& values) {
     ToolMemory& memory = state.tool_memory;
     if (kind == PmCommandKind::LinearPattern) {
         memory.linear_pattern_count = values.count;

@@ -277,7 +277,7 @@ namespace {
 
 // The length handle sits at the middle of the flange's free end, where the build puts it, on the
 // edge as the body had it before the flange.
-void edge_flange_handle(const AppState& state, const EdgeFlange& flange, std::vector<FeatureHandle>& out) {
+void edge_flange_handle(const DocumentSession& state, const EdgeFlange& flange, std::vector<FeatureHandle>& out) {
     const TopologyDescription* topology = topology_of(state.rebuild_result.feature_results, flange.edge.owning_feature);
     if (!topology) return;
     const auto index = resolve_geometry_ref(flange.edge, *topology);

@@ -52,7 +52,8 @@ SelectionBox box_of(std::uint8_t box) { return static_cast<SelectionBox>(box); }
 
 // A selected item as an entry of a box of the definition being set up, checked as a pick into
 // that box would be; none when the box refuses it.
-std::optional<BoxItem> box_entry(const AppState& state, FeatureDef& def, std::uint8_t box, const SelectionItem& item) {
+std::optional<BoxItem> box_entry(const DocumentSession& state, FeatureDef& def, std::uint8_t box,
+                                 const SelectionItem& item) {
     auto entry = resolve_box_pick(state, BoxTarget{&def, std::nullopt}, box_of(box), item);
     return entry ? std::optional(std::move(*entry)) : std::nullopt;
 }
@@ -187,13 +188,13 @@ std::optional<std::string> sheet_metal_command_ready(const AppState& state, std:
     return std::nullopt;
 }
 
-bool has_solid_body(const AppState& state) {
+bool has_solid_body(const DocumentSession& state) {
     for (const BodyEntry& body : state.rebuild_result.bodies)
         if (!state.part.surface_bodies.contains(body.body)) return true;
     return false;
 }
 
-bool sheet_from_conversion(const AppState& state) {
+bool sheet_from_conversion(const DocumentSession& state) {
     for (const FeatureNode& node : state.part.features) {
         if (node.suppressed) continue;
         if (!std::holds_alternative<ConvertToSheetMetal>(node.def) && !std::holds_alternative<InsertBends>(node.def))

@@ -148,7 +148,7 @@ void body_target_note(UiContext& ctx, const std::optional<BodyId>& target) {
     if (target) weak_text(ctx, "Explicit body target is preserved across rebuilds and reopen.");
 }
 
-std::string body_list_names(const AppState& state, const std::vector<BodyId>& bodies) {
+std::string body_list_names(const DocumentSession& state, const std::vector<BodyId>& bodies) {
     if (bodies.empty()) return "(none)";
     std::vector<std::string> names;
     for (const BodyId& b : bodies) names.push_back(result_body_name(state.part, state.rebuild_result.bodies, b));

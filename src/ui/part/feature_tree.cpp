@@ -47,7 +47,7 @@ std::strong_ordering compare_runs(std::string_view a, std::string_view b) {
     return unicode_lowercase(a).compare(unicode_lowercase(b)) <=> 0;
 }
 
-bool passes(const AppState& state, std::string_view filter, std::string_view name, TreeKeyKind kind,
+bool passes(const DocumentSession& state, std::string_view filter, std::string_view name, TreeKeyKind kind,
             const UuidBytes& id) {
     return filter_text_matches(filter, name) || tree_item_selected(state.selection, kind, id);
 }
@@ -131,7 +131,7 @@ bool tree_item_selected(std::span<const SelectionItem> selection, TreeKeyKind ki
     });
 }
 
-std::vector<TreeBody> tree_bodies(const AppState& state, bool surface) {
+std::vector<TreeBody> tree_bodies(const DocumentSession& state, bool surface) {
     std::vector<TreeBody> out;
     for (const BodyEntry& entry : state.rebuild_result.bodies) {
         if (is_surface_body(state.part, entry.body) != surface) continue;
@@ -141,7 +141,7 @@ std::vector<TreeBody> tree_bodies(const AppState& state, bool surface) {
     return out;
 }
 
-void visible_body_keys(const AppState& state, std::string_view filter, std::vector<TreeKey>& out, bool surface) {
+void visible_body_keys(const DocumentSession& state, std::string_view filter, std::vector<TreeKey>& out, bool surface) {
     for (const TreeBody& body : tree_bodies(state, surface))
         if (passes(state, filter, body.name, TreeKeyKind::Body, body.id.bytes())) out.push_back(TreeKey::body(body.id));
 }

@@ -115,8 +115,8 @@ std::uint8_t feature_row_status(const FeatureNode& node, std::size_t index, std:
         node.status);
 }
 
-std::array<TreeMenuEntry, 12> feature_menu_entries(const AppState& state, const FeatureNode& node, std::size_t index,
-                                                   bool produced_body) {
+std::array<TreeMenuEntry, 12> feature_menu_entries(const DocumentSession& state, const FeatureNode& node,
+                                                   std::size_t index, bool produced_body) {
     using M = FeatureMenu;
     const Document& doc = state.part;
     const auto when = [](M id, bool ok, std::string_view reason) {
@@ -236,7 +236,7 @@ std::string move_refusal_text(const Document& document, const FeatureId& moved, 
     return fmt::format("Cannot move {}: depends on {}", m ? m->name : "feature", b ? b->name : "another feature");
 }
 
-FeatureBodyLists feature_body_lists(const AppState& state) {
+FeatureBodyLists feature_body_lists(const DocumentSession& state) {
     FeatureBodyLists lists;
     const auto& results = state.rebuild_result.feature_results;
     const auto& bodies = state.rebuild_result.bodies;

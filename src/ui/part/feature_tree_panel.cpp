@@ -213,7 +213,7 @@ FilterAnswer filter_row(UiContext& ctx, AppState& state) {
     return answer;
 }
 
-std::optional<TreeKey> first_selected_row(const AppState& state) {
+std::optional<TreeKey> first_selected_row(const DocumentSession& state) {
     for (const SelectionItem& item : state.selection)
         if (auto key = tree_key_of_item(item)) return key;
     return std::nullopt;

@@ -52,7 +52,7 @@ struct ViewFacts {
     std::size_t rollback = 0;
 };
 
-ViewFacts view_facts(const AppState& state) {
+ViewFacts view_facts(const DocumentSession& state) {
     ViewFacts f;
     f.positions = index_features(state.part);
     for (const BodyEntry& b : state.rebuild_result.bodies) f.result_bodies.insert(b.body);
@@ -349,7 +349,7 @@ void flat_pattern_row(TreeFrame& frame, AppState& state) {
     if (chosen) flat_pattern_row_action(state);
 }
 
-void rollback_bar(TreeFrame& frame, AppState& state) {
+void rollback_bar(TreeFrame& frame, DocumentSession& state) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const ImVec2 at = window->DC.CursorPos;
     const Rect band{{window->WorkRect.Min.x, at.y}, {window->WorkRect.Max.x, at.y + 8}};

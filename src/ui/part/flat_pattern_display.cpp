@@ -61,7 +61,7 @@ struct MeshBuilder {
     }
 };
 
-double sanitised_thickness(const AppState& state) {
+double sanitised_thickness(const DocumentSession& state) {
     const double t = state.part.sheet_params ? state.part.sheet_params->thickness_mm : 0.0;
     return std::isfinite(t) && t > 0 ? t : 0.0;
 }
@@ -220,7 +220,7 @@ void toggle_flat_pattern(AppState& state) {
     }
 }
 
-void drop_flat_pattern_display(AppState& state) { state.flat_pattern.mesh.reset(); }
+void drop_flat_pattern_display(DocumentSession& state) { state.flat_pattern.mesh.reset(); }
 
 void refresh_flat_pattern_display(AppState& state) {
     const FlatPatternDisplay& display = state.flat_pattern;

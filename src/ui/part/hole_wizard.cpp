@@ -321,7 +321,7 @@ bool hole_draft_block(UiContext& ctx, AppState& state, Hole& hole) {
     return false;
 }
 
-bool hole_edit_rows(UiContext& ctx, AppState& state, Hole& hole) {
+bool hole_edit_rows(UiContext& ctx, DocumentSession& state, Hole& hole) {
     HoleWizardState s = hole_wizard_state_from_hole(hole.kind, hole.wizard);
     ImGui::PushID("hole-edit");
     const bool changed = hole_wizard_page(ctx, s, state.part.units, !hole.wizard.has_value());

@@ -23,16 +23,16 @@ namespace {
 // What a family adds to the page of a new feature and to the edit of one in the part, before
 // either opens.
 struct FamilyOpener {
-    void (*new_page)(const AppState&, FeatureDraft&);
-    void (*edit_page)(const AppState&, FeatureEdit&);
+    void (*new_page)(const DocumentSession&, FeatureDraft&);
+    void (*edit_page)(const DocumentSession&, FeatureEdit&);
 };
 
-void nothing_new(const AppState&, FeatureDraft&) {}
-void nothing_edited(const AppState&, FeatureEdit&) {}
+void nothing_new(const DocumentSession&, FeatureDraft&) {}
+void nothing_edited(const DocumentSession&, FeatureEdit&) {}
 
 // An old file's extrude flags read as the end conditions they meant, on both pages.
-void profile_new(const AppState&, FeatureDraft& draft) { fold_legacy_extrude_flags(draft.definition); }
-void profile_edited(const AppState&, FeatureEdit& edit) { fold_legacy_extrude_flags(edit.definition); }
+void profile_new(const DocumentSession&, FeatureDraft& draft) { fold_legacy_extrude_flags(draft.definition); }
+void profile_edited(const DocumentSession&, FeatureEdit& edit) { fold_legacy_extrude_flags(edit.definition); }
 
 bool relief_follows(const SheetParams& p) {
     return std::abs(p.relief_width_mm - p.thickness_mm) <= 1e-9 && std::abs(p.relief_depth_mm - p.thickness_mm) <= 1e-9;
@@ -45,7 +45,7 @@ BendRecord const* bend_record_of(const Document& part, const FeatureId& feature)
 }
 
 // The pages that set up sheet metal start from the part's sheet parameters (or the defaults).
-void sheet_metal_new(const AppState& state, FeatureDraft& draft) {
+void sheet_metal_new(const DocumentSession& state, FeatureDraft& draft) {
     if (!sets_up_sheet_metal(draft.definition)) return;
     draft.sheet_params = effective_sheet_params(state.part, std::nullopt);
     draft.relief_follows_thickness = relief_follows(*draft.sheet_params);
@@ -53,7 +53,7 @@ void sheet_metal_new(const AppState& state, FeatureDraft& draft) {
 
 // Every sheet-metal edit but Rip's carries the bend-allowance override text; only Edge Flange's
 // shows the stored override.
-void sheet_metal_edited(const AppState& state, FeatureEdit& edit) {
+void sheet_metal_edited(const DocumentSession& state, FeatureEdit& edit) {
     if (!std::holds_alternative<Rip>(edit.definition)) {
         const BendRecord* bend =
             std::holds_alternative<EdgeFlange>(edit.definition) ? bend_record_of(state.part, edit.feature) : nullptr;

@@ -142,7 +142,7 @@ void cmd_toggle_sketches(AppState& state) {
     }
 }
 
-void toggle_reference_mesh_visibility(AppState& state, const MeshRefId& mesh) {
+void toggle_reference_mesh_visibility(DocumentSession& state, const MeshRefId& mesh) {
     const auto found = state.part.reference_meshes.find(mesh);
     if (found == state.part.reference_meshes.end()) return;
     undo_toggle_reference_mesh_visibility(state.part_history, state.part, mesh, found->second.visible);

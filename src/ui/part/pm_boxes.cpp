@@ -261,7 +261,7 @@ SelectionBox active_selection_box(const FeatureDef& def, SelectionBox stored) {
     return boxes.front();
 }
 
-std::optional<SelectionItem> selection_item_of_ref(const AppState& state, const GeometryRef& ref) {
+std::optional<SelectionItem> selection_item_of_ref(const DocumentSession& state, const GeometryRef& ref) {
     std::uint32_t index = ref.hint.index_at_creation;
     if (const TopologyDescription* topology = cached_topology(state, ref.owning_feature))
         if (auto found = resolve_geometry_ref(ref, *topology)) index = *found;
@@ -393,7 +393,7 @@ PlaneRef plane_ref_from_direction(const Vec3& normal, const Vec3& origin) {
 
 // ---- rows ---------------------------------------------------------------------------------------
 
-std::vector<BoxRow> selection_box_rows(const AppState& state, const BoxTarget& target, SelectionBox box) {
+std::vector<BoxRow> selection_box_rows(const DocumentSession& state, const BoxTarget& target, SelectionBox box) {
     std::vector<BoxRow> rows;
     const bool whole_faces = box == SelectionBox::ItemsToFillet || box == SelectionBox::ItemsToChamfer;
     for (const BoxItem& item : selection_box_items(*target.definition, box)) {

@@ -57,7 +57,7 @@ public:
     void page(UiContext& ctx, AppState& app) override { axis_command_page(ctx, app, state); }
 };
 
-std::optional<std::string> mode_refusal(const AppState& state, std::string_view title) {
+std::optional<std::string> mode_refusal(const DocumentSession& state, std::string_view title) {
     switch (state.editor_mode) {
         case EditorMode::Part: return std::nullopt;
         case EditorMode::Sketch:
@@ -117,7 +117,7 @@ ChoiceList reference_choices(const Document& document, bool axes_and_points) {
     return list;
 }
 
-void plane_constraint_section(UiContext& ctx, AppState& app, PlaneCommandState& plane) {
+void plane_constraint_section(UiContext& ctx, DocumentSession& app, PlaneCommandState& plane) {
     ImGui::PushID("plane_constraint");
     ImGui::Indent();
     if (auto chosen = label_row(ctx, kPlaneConstraintLabels, static_cast<std::size_t>(plane.constraint));

@@ -77,7 +77,7 @@ Step drawing_step(Kind kind, const SketchId& sketch, const Origin& origin) {
 }
 
 // A closed profile, or one open chain of lines and arcs.
-bool sketch_has_profile(const AppState& state, const SketchId& sketch) {
+bool sketch_has_profile(const DocumentSession& state, const SketchId& sketch) {
     return open_flange_profile(state.part.sketches.at(sketch).sketch).has_value();
 }
 
@@ -164,7 +164,7 @@ SketchId new_profile_sketch(AppState& state, std::string_view label, const Plane
     return id;
 }
 
-const FeatureNode* reference_plane_feature(const AppState& state, const SelectionItem& item) {
+const FeatureNode* reference_plane_feature(const DocumentSession& state, const SelectionItem& item) {
     const FeatureNode* node = find_feature(state.part, FeatureId(item.id));
     return node && std::holds_alternative<ReferencePlane>(node->def) ? node : nullptr;
 }

@@ -38,13 +38,13 @@ namespace {
 constexpr double kSmallestMoveMm = 1e-9;
 constexpr double kDraftAngleLimitDeg = 89.0;
 
-const FeatureOutcome* outcome_of(const AppState& state, const SelectionItem& item) {
+const FeatureOutcome* outcome_of(const DocumentSession& state, const SelectionItem& item) {
     const auto found = state.rebuild_result.feature_results.find(FeatureId(item.id));
     if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return nullptr;
     return &found->second;
 }
 
-const FaceInfo* face_info(const AppState& state, const SelectionItem& item) {
+const FaceInfo* face_info(const DocumentSession& state, const SelectionItem& item) {
     const FeatureOutcome* outcome = outcome_of(state, item);
     if (item.kind != SelectionKind::Face || outcome == nullptr || item.index >= outcome->topology->faces.size())
         return nullptr;
@@ -61,7 +61,7 @@ std::vector<SelectionItem> items_of_kind(std::span<const SelectionItem> selectio
     return items;
 }
 
-std::string item_row_text(const AppState& state, const SelectionItem& item) {
+std::string item_row_text(const DocumentSession& state, const SelectionItem& item) {
     return selection_entity_label(state.part, state.rebuild_result.bodies, item);
 }
 
@@ -141,23 +141,23 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
 
 // ---- decisions ------------------------------------------------------------------------------
 
-bool selection_item_usable(const AppState& state, const SelectionItem& item) {
+bool selection_item_usable(const DocumentSession& state, const SelectionItem& item) {
     return face_info(state, item) != nullptr || selected_edge_info(state, item) != nullptr;
 }
 
-bool cylinder_axis_offered(const AppState& state, std::span<const SelectionItem> faces) {
+bool cylinder_axis_offered(const DocumentSession& state, std::span<const SelectionItem> faces) {
     if (faces.size() != 1) return false;
     const FaceInfo* face = face_info(state, faces.front());
     return face != nullptr && face->surface == SurfaceKind::Cylinder;
 }
 
-bool edge_axis_offered(const AppState& state, std::span<const SelectionItem> edges) {
+bool edge_axis_offered(const DocumentSession& state, std::span<const SelectionItem> edges) {
     if (edges.size() != 1) return false;
     const EdgeInfo* edge = selected_edge_info(state, edges.front());
     return edge != nullptr && !edge_unsuitable(*edge);
 }
 
-std::optional<SelectionItem> first_flange_edge(const AppState& state, std::span<const SelectionItem> edges) {
+std::optional<SelectionItem> first_flange_edge(const DocumentSession& state, std::span<const SelectionItem> edges) {
     for (const SelectionItem& item : edges) {
         const EdgeInfo* edge = selected_edge_info(state, item);
         if (edge == nullptr || edge_unsuitable(*edge)) continue;

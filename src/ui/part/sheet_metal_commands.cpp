@@ -39,10 +39,10 @@ bool refused_on_flat_pattern(AppState& state, std::string_view title) {
     return true;
 }
 
-bool has_sheet_body(const AppState& state) { return !state.part.sheet_bodies.empty(); }
+bool has_sheet_body(const DocumentSession& state) { return !state.part.sheet_bodies.empty(); }
 
 // The edge of a sheet-metal body the item names, when it is straight.
-std::optional<GeometryRef> sheet_edge_of(const AppState& state, const SelectionItem& item) {
+std::optional<GeometryRef> sheet_edge_of(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Edge) return std::nullopt;
     const auto found = state.rebuild_result.feature_results.find(FeatureId(item.id));
     if (found == state.rebuild_result.feature_results.end()) return std::nullopt;
@@ -59,7 +59,7 @@ std::optional<SketchId> tree_sketch(const AppState& state) {
     return SketchId(key->id);
 }
 
-std::optional<SketchId> first_selected_sketch(const AppState& state) {
+std::optional<SketchId> first_selected_sketch(const DocumentSession& state) {
     for (const SelectionItem& item : state.selection)
         if (item.kind == SelectionKind::Sketch) return SketchId(item.id);
     return std::nullopt;
@@ -169,13 +169,13 @@ double default_jog_offset(const Document& part) {
     return std::isfinite(offset) && offset > 0 ? offset : 10;
 }
 
-std::optional<GeometryRef> selected_sheet_edge(const AppState& state) {
+std::optional<GeometryRef> selected_sheet_edge(const DocumentSession& state) {
     for (const SelectionItem& item : state.selection)
         if (auto ref = sheet_edge_of(state, item)) return ref;
     return std::nullopt;
 }
 
-std::vector<GeometryRef> selected_sheet_edges(const AppState& state) {
+std::vector<GeometryRef> selected_sheet_edges(const DocumentSession& state) {
     std::vector<GeometryRef> edges;
     for (const SelectionItem& item : state.selection)
         if (auto ref = sheet_edge_of(state, item)) edges.push_back(std::move(*ref));

@@ -215,7 +215,7 @@ SketchRowModel sketch_row_model(const AppState& state, const SketchId& sketch, c
     return m;
 }
 
-SketchWarnings sketch_row_warnings(const AppState& state, const SketchId& sketch) {
+SketchWarnings sketch_row_warnings(const DocumentSession& state, const SketchId& sketch) {
     SketchWarnings w;
     const auto it = state.part.sketches.find(sketch);
     if (it == state.part.sketches.end()) return w;
@@ -227,7 +227,7 @@ SketchWarnings sketch_row_warnings(const AppState& state, const SketchId& sketch
     return w;
 }
 
-SketchRowModel sketch3d_row_model(const AppState& state, const SketchId& sketch) {
+SketchRowModel sketch3d_row_model(const DocumentSession& state, const SketchId& sketch) {
     SketchRowModel m;
     const auto it = state.part.sketches_3d.find(sketch);
     if (it == state.part.sketches_3d.end()) return m;
@@ -402,7 +402,7 @@ void reference_mesh_row_menu(UiContext& ctx, AppState& state, const MeshRefId& m
     }
 }
 
-void part_row_menu(UiContext& ctx, const AppState& state, MaterialChoice& choice) {
+void part_row_menu(UiContext& ctx, const DocumentSession& state, MaterialChoice& choice) {
     if (begin_menu(ctx, "Material")) {
         ImGui::BeginChild("material-list", ImVec2(240, 260), false);
         material_menu(ctx, state, choice);

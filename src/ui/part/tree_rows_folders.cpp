@@ -191,7 +191,7 @@ void body_folder(TreeFrame& frame, AppState& state, std::string_view title, std:
     for (const TreeBody& body : bodies) body_row(frame, state, body);
 }
 
-void history_folder(TreeFrame& frame, const AppState& state) {
+void history_folder(TreeFrame& frame, const DocumentSession& state) {
     FeatureTreeState& tree = frame.tree;
     const TreeRowState rs{1, static_cast<std::uint8_t>(tree.history_expanded ? 1 : 0), false, false};
     TreeRow row = tree_row_begin(frame, rs, "History");
@@ -231,7 +231,7 @@ void tree_rows_above_history(TreeFrame& frame, AppState& state) {
     body_folder(frame, state, "Surface Bodies", 1, tree_bodies(state, true));
 }
 
-void tree_rows_below_history(TreeFrame& frame, AppState& state) {
+void tree_rows_below_history(TreeFrame& frame, DocumentSession& state) {
     history_folder(frame, state);
     simple_row(frame, 1, TreeIcon::Annotations, "Annotations");
 }

@@ -103,6 +103,7 @@ public:
     std::optional<double> call(const std::string& verb, const std::string& args_json,
                                std::chrono::seconds limit = std::chrono::seconds(60)) {
         const std::uint64_t n = next_++;
+        last_answered_ = false;
         const std::filesystem::path commands = folder_ / "commands";
         const std::filesystem::path tmp = commands / (number_name(n, ".json") + ".part");
         {
@@ -122,13 +123,29 @@ public:
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+        last_elapsed_ = elapsed.count();
         std::ifstream in(answer);
         last_answer_.assign(std::istreambuf_iterator<char>(in), {});
+        last_answered_ = !ec;
         if (ec || !answered_ok(last_answer_)) {
             if (error_.empty()) error_ = verb + ": " + (ec ? ec.message() : last_answer_);
             return std::nullopt;
         }
         return elapsed.count();
+    }
+
+    // Runs one command and returns the wall time until its answer, whatever the answer says (a
+    // step that timed out waiting to settle still answers, with the frames it waited through);
+    // nothing only when no answer came within `limit`.
+    std::optional<double> call_answered(const std::string& verb, const std::string& args_json,
+                                        std::chrono::seconds limit = std::chrono::seconds(60)) {
+        const std::string before = error_;
+        const auto elapsed = call(verb, args_json, limit);
+        if (elapsed) return elapsed;
+        if (!last_answered_) return std::nullopt;
+        // Answered, but not "ok": the answer stands, the program is not marked failed.
+        error_ = before;
+        return last_elapsed_;
     }
 
     // The text of the last answer read (empty before the first).
@@ -168,6 +185,8 @@ private:
     bool ready_ = false;
     std::string error_;
     std::string last_answer_;
+    double last_elapsed_ = 0;
+    bool last_answered_ = false;
     std::uint64_t next_ = 1;
 };
 

@@ -8,7 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <numbers>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/builders.h"
 #include "sketch/sketch.h"
+#include "cad_core/rotation.h"
 
 namespace cad {
 namespace {
@@ -90,6 +93,23 @@ std::optional<ShapeHandle> seeded_plate(GeometryKernel& kernel, const Document& 
     return body;
 }
 
+// The pattern's body as the builder answers it; none after an error, which skips the benchmark.
+std::optional<std::optional<ShapeHandle>> pattern_body(benchmark::State& state, const FeatureBuildResult& out) {
+    if (out) return out->body;
+    state.SkipWithError(out.error().to_string().c_str());
+    return std::nullopt;
+}
+
+// The instances applied one at a time on the growing body.
+std::optional<std::optional<ShapeHandle>> one_at_a_time(benchmark::State& state, const FeatureBuildContext& context,
+                                                        const FeatureNode& node, ShapeHandle body,
+                                                        std::span<const PatternInstance> instances) {
+    auto out = apply_pattern_instances(context, node, body, instances, PatternBooleans::OneAtATime);
+    if (out) return std::optional<ShapeHandle>(*out);
+    state.SkipWithError(out.error().to_string().c_str());
+    return std::nullopt;
+}
+
 void BM_pattern_10x10_cut(benchmark::State& state) {
     const bool pocket = state.range(0) != 0;
     const bool combined = state.range(1) != 0;
@@ -116,24 +136,11 @@ void BM_pattern_10x10_cut(benchmark::State& state) {
     const std::size_t before = kernel->stored_shape_count();
     std::size_t after = before;
     for (auto _ : state) {
-        std::optional<ShapeHandle> result;
-        if (combined) {
-            auto out = linear_pattern_feature(context, node, def);
-            if (!out) {
-                state.SkipWithError(out.error().to_string().c_str());
-                break;
-            }
-            result = out->body;
-        } else {
-            auto out = apply_pattern_instances(context, node, *body, instances, PatternBooleans::OneAtATime);
-            if (!out) {
-                state.SkipWithError(out.error().to_string().c_str());
-                break;
-            }
-            result = *out;
-        }
+        const auto result = combined ? pattern_body(state, linear_pattern_feature(context, node, def))
+                                     : one_at_a_time(state, context, node, *body, instances);
+        if (!result) break;
         after = kernel->stored_shape_count();
-        if (result) kernel->release_shape(*result);
+        if (*result) kernel->release_shape(**result);
     }
     state.counters["store_after"] = static_cast<double>(after);
     state.counters["store_growth"] = static_cast<double>(after - before);
@@ -147,6 +154,73 @@ BENCHMARK(BM_pattern_10x10_cut)
     ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+}  // namespace
+}  // namespace cad
+
+namespace cad {
+namespace {
+
+// A circular pattern about the Z axis of a through-all hole of radius 3 at x = 30 in a 100 x 100 x
+// 10 plate, `instances` over the full turn: from about 32 on the holes overlap their neighbours, and
+// at 500 they cut one scalloped ring. united:1 is the evaluation as the feature builder runs it
+// (tools that meet united first, then one cut), united:0 the instances one at a time on the
+// growing body, as every pattern of meeting tools was built before.
+void BM_circular_pattern_cut(benchmark::State& state) {
+    const auto count = static_cast<std::uint32_t>(state.range(0));
+    const bool united = state.range(1) != 0;
+    const std::shared_ptr<OcctKernel> kernel = new_occt_kernel();
+    Document doc = new_part_document("Plate");
+    sketch::Sketch plate = sketch::new_sketch();
+    sketch::add_corner_rectangle(plate, {-50, -50}, {50, 50});
+    insert_feature_node(
+        doc, "Plate",
+        ExtrudeBoss{.sketch = add_sketch(doc, PlaneRef(plane_ref::Reference{RefPlane::XY}), plate), .distance = 10});
+    sketch::Sketch s = sketch::new_sketch();
+    s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Circle{{30, 0}, 3}});
+    const FeatureId seed = insert_feature_node(
+        doc, "Hole", ExtrudeCut{.sketch = add_sketch(doc, top_of_plate(), s), .distance = 1, .through_all = true});
+    const FeatureId pattern = insert_feature_node(doc, "CircularPattern",
+                                                  CircularPattern{.feature = seed,
+                                                                  .axis_origin = {},
+                                                                  .axis_dir = {0, 0, 1},
+                                                                  .count = count,
+                                                                  .total_angle = 2 * std::numbers::pi,
+                                                                  .axis_ref = {},
+                                                                  .target_body = {},
+                                                                  .skipped = {},
+                                                                  .extra_features = {}});
+    const auto body = seeded_plate(*kernel, doc, state);
+    if (!body) return;
+    const FeatureOutcomes outcomes;
+    const FeatureBuildContext context{body, *kernel, doc, outcomes};
+    const FeatureNode& node = *find_feature(doc, pattern);
+    std::vector<PatternInstance> instances;
+    for (std::uint32_t k = 1; k < count; ++k) {
+        const double angle = 2 * std::numbers::pi * k / count;
+        instances.push_back({seed, quaternion_matrix(quaternion_about_axis({0, 0, 1}, angle))});
+    }
+    for (auto _ : state) {
+        const auto result =
+            united ? pattern_body(state, circular_pattern_feature(context, node, std::get<CircularPattern>(node.def)))
+                   : one_at_a_time(state, context, node, *body, instances);
+        if (!result) break;
+        if (*result) {
+            if (auto mass = kernel->mass_properties(**result)) state.counters["volume"] = mass->volume;
+            kernel->release_shape(**result);
+        }
+    }
+}
+
+BENCHMARK(BM_circular_pattern_cut)
+    ->ArgNames({"instances", "united"})
+    ->Args({6, 1})
+    ->Args({100, 1})
+    ->Args({100, 0})
+    ->Args({500, 1})
+    ->Args({500, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace cad

@@ -114,6 +114,8 @@ int run(const std::vector<std::string>& args) {
         return 0;
     }
     auto result = run_main(args);
+    // Jobs of closed tabs that were still running end before the libraries they use go.
+    ui::join_retired_threads();
     if (!result) {
         std::string line = "Error: " + result.error() + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);

@@ -34,7 +34,7 @@ void ModuleKernel::load() {
             errors += (errors.empty() ? "" : "; ") + address.error();
             continue;
         }
-        reinterpret_cast<kernel_module::Entry> (*address)(&kernel, panic_log_.c_str());
+        reinterpret_cast<kernel_module::Entry> (*address)(&kernel, panic_log_.c_str(), &current_job_place);
         if (kernel) break;
         errors += (errors.empty() ? "" : "; ") + path.string() + " made no kernel";
     }
@@ -289,6 +289,11 @@ KernelResult<BooleanOutcome> ModuleKernel::boolean_many_with_report(ShapeHandle 
                                                                     const std::vector<ShapeHandle>& tools,
                                                                     BooleanOp op) {
     return forward([&](GeometryKernel& k) { return k.boolean_many_with_report(body, tools, op); });
+}
+
+KernelResult<ShapeHandle> ModuleKernel::boolean_with_united_tools(ShapeHandle body,
+                                                                  const std::vector<ShapeHandle>& tools, BooleanOp op) {
+    return forward([&](GeometryKernel& k) { return k.boolean_with_united_tools(body, tools, op); });
 }
 
 std::vector<KernelResult<bool>> ModuleKernel::shapes_may_touch(

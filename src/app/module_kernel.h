@@ -104,6 +104,8 @@ public:
     KernelStatus export_stl(ShapeHandle shape, const std::filesystem::path& path, double deflection) override;
     KernelResult<BooleanOutcome> boolean_many_with_report(ShapeHandle body, const std::vector<ShapeHandle>& tools,
                                                           BooleanOp op) override;
+    KernelResult<ShapeHandle> boolean_with_united_tools(ShapeHandle body, const std::vector<ShapeHandle>& tools,
+                                                        BooleanOp op) override;
     std::vector<KernelResult<bool>> shapes_may_touch(const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs,
                                                      double relative_deflection) override;
     std::vector<KernelResult<std::optional<ShapeHandle>>> intersect_solids_many(

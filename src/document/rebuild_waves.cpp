@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/fatal.h"
+#include "cad_core/job_control.h"
 #include "cad_core/log.h"
 #include "document/configurations.h"
 #include "document/pre_rebuild.h"
@@ -465,9 +466,12 @@ void spawn_rebuild_workers(const WaveWorkers& workers, std::vector<BuildItem> jo
 
     std::vector<std::jthread> threads;
     threads.reserve(jobs.size());
+    // The features of a wave work for the job the rebuild works for: a stop reaches them too.
+    const JobPlace job = current_job_place();
     for (std::size_t j = 0; j < jobs.size(); ++j) {
         try {
-            threads.emplace_back([&workers, &slot = slots[j], item = std::move(jobs[j])]() mutable {
+            threads.emplace_back([&workers, &slot = slots[j], item = std::move(jobs[j]), job]() mutable {
+                const JobScope scope(job);
                 try {
                     if (!slot.snapshot) {
                         slot.snapshot = std::make_shared<const FeatureOutcomes>(job_outcome_snapshot(

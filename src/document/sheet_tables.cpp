@@ -276,22 +276,34 @@ std::expected<BendTableRow, std::string> bend_table_row(std::span<const std::str
     return row;
 }
 
-// Reads every data line of a table text with `parse_row`, skipping blank and header lines.
+// Reads every data line of a table text with `parse_row`, skipping blank and header lines; the
+// texts of the first `kept` row errors are kept, the others only counted.
 template <class Row, class ParseRow>
-CsvTableRead<Row> read_table(std::string_view text, std::string_view marker, ParseRow parse_row) {
+CsvTableCheck<Row> check_table(std::string_view text, std::string_view marker, ParseRow parse_row, std::size_t kept) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<Row> rows;
-    std::vector<CsvRowError> errors;
+    CsvRowErrorSample errors;
     for (const Line& line : text_lines(text)) {
         if (line.text.empty()) continue;
         const std::vector<std::string_view> fields = split_fields(line.text);
         if (is_header(fields, marker)) continue;
         auto row = parse_row(fields);
-        if (row) rows.push_back(std::move(*row));
-        else errors.push_back({std::move(row.error()), line.number});
+        if (row) {
+            if (errors.rows == 0) rows.push_back(std::move(*row));
+        } else {
+            if (errors.first.size() < kept) errors.first.push_back({std::move(row.error()), line.number});
+            ++errors.rows;
+        }
     }
-    if (!errors.empty()) return std::unexpected(std::move(errors));
+    if (errors.rows > 0) return std::unexpected(std::move(errors));
     return rows;
+}
+
+template <class Row, class ParseRow>
+CsvTableRead<Row> read_table(std::string_view text, std::string_view marker, ParseRow parse_row) {
+    auto checked = check_table<Row>(text, marker, parse_row, std::numeric_limits<std::size_t>::max());
+    if (!checked) return std::unexpected(std::move(checked.error().first));
+    return std::move(*checked);
 }
 
 template <class Row>
@@ -314,28 +326,46 @@ std::string csv_row_errors_text(std::span<const CsvRowError> errors) {
     return out;
 }
 
+namespace {
+
+std::expected<BendAllowanceRow, std::string> allowance_row(std::span<const std::string_view> fields) {
+    auto row = bend_table_row(fields, "allowance_mm", true);
+    if (!row) return std::unexpected(std::move(row.error()));
+    return BendAllowanceRow{row->thickness_mm,  row->radius_mm, row->angle_min_deg,
+                            row->angle_max_deg, row->value,     row->per_degree};
+}
+
+std::expected<BendDeductionRow, std::string> deduction_row(std::span<const std::string_view> fields) {
+    auto row = bend_table_row(fields, "deduction_mm", false);
+    if (!row) return std::unexpected(std::move(row.error()));
+    return BendDeductionRow{row->thickness_mm,  row->radius_mm, row->angle_min_deg,
+                            row->angle_max_deg, row->value,     row->per_degree};
+}
+
+}  // namespace
+
 CsvTableRead<GaugeRow> read_gauge_table_csv(std::string_view text) {
     return read_table<GaugeRow>(text, "thickness", gauge_row);
 }
 
 CsvTableRead<BendAllowanceRow> read_bend_allowance_csv(std::string_view text) {
-    return read_table<BendAllowanceRow>(
-        text, "radius", [](std::span<const std::string_view> fields) -> std::expected<BendAllowanceRow, std::string> {
-            auto row = bend_table_row(fields, "allowance_mm", true);
-            if (!row) return std::unexpected(std::move(row.error()));
-            return BendAllowanceRow{row->thickness_mm,  row->radius_mm, row->angle_min_deg,
-                                    row->angle_max_deg, row->value,     row->per_degree};
-        });
+    return read_table<BendAllowanceRow>(text, "radius", allowance_row);
 }
 
 CsvTableRead<BendDeductionRow> read_bend_deduction_csv(std::string_view text) {
-    return read_table<BendDeductionRow>(
-        text, "radius", [](std::span<const std::string_view> fields) -> std::expected<BendDeductionRow, std::string> {
-            auto row = bend_table_row(fields, "deduction_mm", false);
-            if (!row) return std::unexpected(std::move(row.error()));
-            return BendDeductionRow{row->thickness_mm,  row->radius_mm, row->angle_min_deg,
-                                    row->angle_max_deg, row->value,     row->per_degree};
-        });
+    return read_table<BendDeductionRow>(text, "radius", deduction_row);
+}
+
+CsvTableCheck<GaugeRow> check_gauge_table_csv(std::string_view text, std::size_t kept) {
+    return check_table<GaugeRow>(text, "thickness", gauge_row, kept);
+}
+
+CsvTableCheck<BendAllowanceRow> check_bend_allowance_csv(std::string_view text, std::size_t kept) {
+    return check_table<BendAllowanceRow>(text, "radius", allowance_row, kept);
+}
+
+CsvTableCheck<BendDeductionRow> check_bend_deduction_csv(std::string_view text, std::size_t kept) {
+    return check_table<BendDeductionRow>(text, "radius", deduction_row, kept);
 }
 
 CsvTableImport import_gauge_table_csv(Document& document, std::string_view text) {

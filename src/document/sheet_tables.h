@@ -38,12 +38,25 @@ template <class Row>
 using CsvTableRead = std::expected<std::vector<Row>, std::vector<CsvRowError>>;
 using CsvTableImport = std::expected<void, std::vector<CsvRowError>>;
 
+// The first row errors of a text and how many rows had one: what a window that lists a few shows,
+// kept without the texts of the rest, which a file of millions of bad rows would fill memory with.
+struct CsvRowErrorSample {
+    std::vector<CsvRowError> first;
+    std::size_t rows = 0;
+};
+template <class Row>
+using CsvTableCheck = std::expected<std::vector<Row>, CsvRowErrorSample>;
+
 // Rows gauge,thickness_mm.
 CsvTableRead<GaugeRow> read_gauge_table_csv(std::string_view text);
 // Rows of 4 to 6 fields: thickness_mm,radius_mm then a single angle, an angle range or the word
 // per_degree, the value, and optionally the mode (range, total, per_degree).
 CsvTableRead<BendAllowanceRow> read_bend_allowance_csv(std::string_view text);
 CsvTableRead<BendDeductionRow> read_bend_deduction_csv(std::string_view text);
+// The same readers keeping the texts of the first `kept` row errors only.
+CsvTableCheck<GaugeRow> check_gauge_table_csv(std::string_view text, std::size_t kept);
+CsvTableCheck<BendAllowanceRow> check_bend_allowance_csv(std::string_view text, std::size_t kept);
+CsvTableCheck<BendDeductionRow> check_bend_deduction_csv(std::string_view text, std::size_t kept);
 
 // Each replaces the document's table with the rows read, or leaves it as it was and answers the
 // errors.

@@ -11,8 +11,11 @@
 // order it walks the body, but a tool's own faces in the order of its fresh cut). That needs
 // tools made from the input body alone (no ends that stop at faces, no boss reaching through
 // the body), one operation for all, no two tools meeting, and no face or edge of the body split
-// or removed by a tool; holes take the hole cuts' own combined path. Anything else, and any
-// failure, takes the one-at-a-time order, so results and error texts are always its own.
+// or removed by a tool; holes take the hole cuts' own combined path. Where such tools do meet and
+// there are many of them (a ring of overlapping cuts), they are united first and the body meets
+// their union once: the same material, with faces of the union that lie on one surface merged,
+// in seconds where one at a time takes minutes. Anything else, and any failure, takes the
+// one-at-a-time order, so error texts are always its own.
 //
 // Every tool and intermediate body is released on every path; the body handed in stays with
 // the caller, and on success the store holds exactly the answer's body more than before.

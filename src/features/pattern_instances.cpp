@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "cad_core/job_control.h"
 #include "features/combined_cuts.h"
 #include "features/eval_utils.h"
 #include "features/hole_eval.h"
@@ -19,6 +20,56 @@ namespace cad {
 namespace {
 
 // ---- combined Booleans ---------------------------------------------------------------------
+
+// From this many instances on, tools that meet are united before they meet the body.
+constexpr std::size_t kUnitedToolsFrom = 16;
+
+// Every instance's tool, in order, into `tools` (and their boxes, when asked), the job's progress
+// going from `from` to `to`; through cuts of the first instance's seed reach `through_depth` each
+// way when given. False, leaving what it made to `tools`, when one cannot be made or the job was
+// stopped.
+bool instance_tools(const FeatureBuildContext& context, const FeatureNode& node, ShapeHandle body,
+                    std::span<const PatternInstance> instances, SeedCache& seeds, std::optional<double> through_depth,
+                    double from, double to, OwnedShapes& tools, std::vector<ShapeBounds>* boxes) {
+    if (boxes) boxes->reserve(instances.size());
+    for (std::size_t k = 0; k < instances.size(); ++k) {
+        const PatternInstance& instance = instances[k];
+        if (job_cancelled()) return false;
+        const double step = (to - from) / instances.size();
+        const ProgressShare share(from + step * k, from + step * (k + 1));
+        const bool one_length = through_depth && instance.seed == instances.front().seed;
+        auto tool = seed_tool(context, node, *seeds.get(instance.seed), body, instance.placement,
+                              one_length ? through_depth : std::nullopt);
+        if (!tool) return false;
+        tools.add(*tool);
+        if (!boxes) continue;
+        auto box = context.kernel.conservative_bounds(*tool);
+        if (!box) return false;
+        boxes->push_back(*box);
+    }
+    return true;
+}
+
+// The body less (or with) the union of the instances' tools. Through cuts are made again with one
+// length, enough from every instance, so that the ends of the united tools lie in one plane and
+// merge (the cut is the same).
+std::optional<ShapeHandle> united_tools_cut(const FeatureBuildContext& context, const FeatureNode& node,
+                                            ShapeHandle body, std::span<const PatternInstance> instances,
+                                            SeedCache& seeds, BooleanOp op) {
+    std::vector<Matrix4> placements;
+    placements.reserve(instances.size());
+    for (const PatternInstance& instance : instances) placements.push_back(instance.placement);
+    auto depth = common_through_depth(context, *seeds.get(instances.front().seed), body, placements);
+    if (!depth) return std::nullopt;
+    OwnedShapes tools(context.kernel);
+    // The first tools (made to find whether they meet) took the job's first quarter.
+    if (!instance_tools(context, node, body, instances, seeds, *depth, 0.25, 0.5, tools, nullptr)) return std::nullopt;
+    const ProgressShare share(0.5, 1.0);
+    auto united = context.kernel.boolean_with_united_tools(
+        body, std::vector<ShapeHandle>(tools.handles().begin(), tools.handles().end()), op);
+    if (!united) return std::nullopt;
+    return *united;
+}
 
 // Every application's tool in few Booleans, when that gives what the one-at-a-time order gives
 // (combined_cuts.h says why): tools made from the input body alone, one operation for all, no
@@ -40,21 +91,21 @@ std::optional<ShapeHandle> combined_booleans(const FeatureBuildContext& context,
     }
     OwnedShapes tools(kernel);
     std::vector<ShapeBounds> boxes;
-    boxes.reserve(instances.size());
-    for (const PatternInstance& instance : instances) {
-        auto tool = seed_tool(context, node, *seeds.get(instance.seed), body, instance.placement);
-        if (!tool) return std::nullopt;
-        tools.add(*tool);
-        auto box = kernel.conservative_bounds(*tool);
-        if (!box) return std::nullopt;
-        boxes.push_back(*box);
+    if (!instance_tools(context, node, body, instances, seeds, std::nullopt, 0, 0.25, tools, &boxes))
+        return std::nullopt;
+    if (!boxes_keep_apart(std::move(boxes))) {
+        // Tools that meet cannot share one round. Past a few of them, one at a time costs a
+        // Boolean over the whole grown body for each, which grows with their number: they are
+        // united first, and the body meets their union once.
+        if (instances.size() < kUnitedToolsFrom) return std::nullopt;
+        return united_tools_cut(context, node, body, instances, seeds, *op);
     }
-    if (!boxes_keep_apart(std::move(boxes))) return std::nullopt;
 
     const std::span<const ShapeHandle> all = tools.handles();
     const auto rounds = [&](std::size_t round) -> std::optional<std::span<const ShapeHandle>> {
         return round == 0 ? all.first(all.size() - 1) : all.last(1);
     };
+    const ProgressShare share(0.5, 1.0);
     auto combined = boolean_in_rounds(kernel, body, *op, 2, rounds, ElementRule::KeepEvery);
     if (!combined) return std::nullopt;
     return combined->body.take();
@@ -110,7 +161,12 @@ std::expected<ShapeHandle, CadError> apply_pattern_instances(const FeatureBuildC
         if (combined) return *combined;
     }
     RunningShape current(context.kernel, body);
-    for (const PatternInstance& instance : instances) {
+    for (std::size_t k = 0; k < instances.size(); ++k) {
+        const PatternInstance& instance = instances[k];
+        // A stopped job ends here, between two instances, rather than after all of them.
+        if (job_cancelled()) return std::unexpected(KernelError::stopped().to_cad_error());
+        const ProgressShare share(static_cast<double>(k) / instances.size(),
+                                  static_cast<double>(k + 1) / instances.size());
         const auto& seed = seeds.get(instance.seed);
         if (!seed) return std::unexpected(seed.error());
         auto next = apply_seed(context, node, *seed, current.get(), instance.placement);

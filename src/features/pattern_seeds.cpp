@@ -1,5 +1,6 @@
 #include "features/pattern_seeds.h"
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -67,12 +68,14 @@ std::expected<ShapeHandle, CadError> extrusion_tool(const FeatureBuildContext& c
                                                     const Profile& placed, const Profile& mapped, bool mirrors,
                                                     const Matrix4& placement, ShapeHandle body, SeedKind kind,
                                                     double distance, bool reverse, bool symmetric, bool through_all,
-                                                    const ExtrudeEnd& end) {
+                                                    const ExtrudeEnd& end, std::optional<double> through_depth) {
     GeometryKernel& kernel = context.kernel;
     ExtrudeParams params;
     if (kind == SeedKind::Cut && std::holds_alternative<extrude_end::Blind>(end)) {
         params = ExtrudeParams{.distance = distance, .reverse = reverse, .symmetric = through_all};
-        if (through_all) {
+        if (through_all && through_depth) {
+            params.distance = *through_depth;
+        } else if (through_all) {
             // Measured from the instance, so a copy far from the seed still crosses the body.
             auto depth = through_all_depth(kernel, body, transform_point(placement, placed.plane.origin));
             if (!depth) return std::unexpected(std::move(depth.error()));
@@ -222,8 +225,23 @@ bool tool_ignores_running_body(const PreparedSeed& seed) {
 // ---- tools ---------------------------------------------------------------------------------
 
 // The tool solid of an extrusion or revolve seed at the placement, made against `body`.
+std::expected<std::optional<double>, CadError> common_through_depth(const FeatureBuildContext& context,
+                                                                    const PreparedSeed& seed, ShapeHandle body,
+                                                                    std::span<const Matrix4> placements) {
+    const auto* cut = seed.kind == SeedKind::Cut ? std::get_if<ExtrudeCut>(&seed.node->def) : nullptr;
+    if (!cut || !cut->through_all || !std::holds_alternative<extrude_end::Blind>(cut->end)) return std::nullopt;
+    double depth = 0;
+    for (const Matrix4& placement : placements) {
+        auto reach = through_all_depth(context.kernel, body, transform_point(placement, seed.placed.plane.origin));
+        if (!reach) return std::unexpected(std::move(reach.error()));
+        depth = std::max(depth, *reach);
+    }
+    return depth;
+}
+
 std::expected<ShapeHandle, CadError> seed_tool(const FeatureBuildContext& context, const FeatureNode& node,
-                                               const PreparedSeed& seed, ShapeHandle body, const Matrix4& placement) {
+                                               const PreparedSeed& seed, ShapeHandle body, const Matrix4& placement,
+                                               std::optional<double> through_depth) {
     GeometryKernel& kernel = context.kernel;
     const bool mirrors = matrix_mirrors(placement);
     if (seed.kind == SeedKind::Revolve) {
@@ -247,11 +265,11 @@ std::expected<ShapeHandle, CadError> seed_tool(const FeatureBuildContext& contex
     if (mirrors) e.reverse = !e.reverse;
 
     auto first = extrusion_tool(context, node, seed.placed, mapped, mirrors, placement, body, seed.kind, e.distance,
-                                e.reverse, e.symmetric, e.through_all, *e.end);
+                                e.reverse, e.symmetric, e.through_all, *e.end, through_depth);
     if (!first || !e.direction_2) return first;
     OwnedShape tool_1(kernel, *first);
     auto second = extrusion_tool(context, node, seed.placed, mapped, mirrors, placement, body, seed.kind, e.distance_2,
-                                 !e.reverse, false, e.through_all, *e.end_2);
+                                 !e.reverse, false, e.through_all, *e.end_2, through_depth);
     if (!second) return std::unexpected(std::move(second.error()));
     return unite_tools(kernel, node, tool_1.take(), *second);
 }

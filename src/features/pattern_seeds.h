@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -49,9 +51,17 @@ BooleanOp seed_operation(const PreparedSeed& seed);
 // and cutting or uniting it gives the same material whichever body of the chain it meets.
 bool tool_ignores_running_body(const PreparedSeed& seed);
 
-// The tool solid of an extrusion or revolve seed at the placement, made against `body`.
+// The tool solid of an extrusion or revolve seed at the placement, made against `body`. A through
+// cut reaches through `body` as seen from the instance's place, or `through_depth` each way when
+// given (one length for every instance, which must reach through from each of them).
 std::expected<ShapeHandle, CadError> seed_tool(const FeatureBuildContext& context, const FeatureNode& node,
-                                               const PreparedSeed& seed, ShapeHandle body, const Matrix4& placement);
+                                               const PreparedSeed& seed, ShapeHandle body, const Matrix4& placement,
+                                               std::optional<double> through_depth = std::nullopt);
+// The depth a through cut of `seed` needs to reach through `body` from its place under every one
+// of `placements`; none for other seeds.
+std::expected<std::optional<double>, CadError> common_through_depth(const FeatureBuildContext& context,
+                                                                    const PreparedSeed& seed, ShapeHandle body,
+                                                                    std::span<const Matrix4> placements);
 
 // The pieces of one hole of a hole seed at one centre, prepared on `body`, a through bore
 // reaching through `body` as seen from the instance's place.

@@ -189,6 +189,46 @@ KernelResult<BooleanOutcome> GeometryKernel::boolean_many_with_report(ShapeHandl
     return composed;
 }
 
+KernelResult<ShapeHandle> GeometryKernel::boolean_with_united_tools(ShapeHandle body,
+                                                                    const std::vector<ShapeHandle>& tools,
+                                                                    BooleanOp op) {
+    if (tools.empty()) return std::unexpected(KernelError::invalid_input("a boolean needs at least one tool"));
+    if (op == BooleanOp::Intersect) return std::unexpected(KernelError::invalid_input("united tools cut or unite"));
+    // Each level's unions belong to this operation; the tools themselves to the caller.
+    std::vector<ShapeHandle> level = tools;
+    std::vector<bool> owned(level.size(), false);
+    const auto release_owned = [&] {
+        for (std::size_t i = 0; i < level.size(); ++i)
+            if (owned[i]) release_shape(level[i]);
+    };
+    while (level.size() > 1) {
+        std::vector<ShapeHandle> next;
+        std::vector<bool> next_owned;
+        for (std::size_t i = 0; i + 1 < level.size(); i += 2) {
+            auto united = boolean(level[i], level[i + 1], BooleanOp::Union);
+            if (!united) {
+                for (std::size_t k = 0; k < next.size(); ++k)
+                    if (next_owned[k]) release_shape(next[k]);
+                release_owned();
+                return std::unexpected(united.error());
+            }
+            next.push_back(*united);
+            next_owned.push_back(true);
+        }
+        if (level.size() % 2 == 1) {
+            next.push_back(level.back());
+            next_owned.push_back(owned.back());
+            owned.back() = false;
+        }
+        release_owned();
+        level = std::move(next);
+        owned = std::move(next_owned);
+    }
+    auto result = boolean(body, level.front(), op);
+    release_owned();
+    return result;
+}
+
 std::vector<KernelResult<bool>> GeometryKernel::shapes_may_touch(
     const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs, double) {
     return std::vector<KernelResult<bool>>(pairs.size(), true);

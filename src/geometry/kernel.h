@@ -187,6 +187,15 @@ public:
     // one call per pair. A kernel that can computes the commons at the same time.
     virtual std::vector<KernelResult<std::optional<ShapeHandle>>> intersect_solids_many(
         const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs);
+    // 53: the body with the union of the tools applied by `op` (Cut or Union; Intersect is
+    // "invalid input: united tools cut or unite"): the tools are united two by two in a balanced
+    // tree, then the body meets their union in one Boolean. For many tools that meet one another,
+    // where one Boolean over all of them, or one tool after another on a body that grows with each,
+    // costs far more. The same material as one tool at a time; where the tools' faces lie on one
+    // surface a kernel may give them as one face. The tools stay with the caller; no tools is
+    // "invalid input: a boolean needs at least one tool".
+    virtual KernelResult<ShapeHandle> boolean_with_united_tools(ShapeHandle body, const std::vector<ShapeHandle>& tools,
+                                                                BooleanOp op);
 };
 
 }  // namespace cad

@@ -49,6 +49,9 @@ public:
     // OperationFailed "{label} produced an empty result: the tool does not intersect the body,
     // or removes it entirely".
     static KernelError empty_result(std::string_view label);
+    // OperationFailed "the operation was stopped": the job it worked for was stopped
+    // (cad_core/job_control.h), so it did not run or did not finish; nobody uses its answer.
+    static KernelError stopped() { return operation_failed("the operation was stopped"); }
 
     Kind kind() const { return kind_; }
     // The payload: the message, or the label of Unsupported; empty for StaleShapeHandle.

@@ -696,6 +696,31 @@ TEST_F(CombinedBooleans, ToolsThatMeetSplitOrStopAtFacesGoOneAtATime) {
     expect_same_both_ways(mixed, false);
 }
 
+TEST_F(CombinedBooleans, ManyToolsThatMeetAreUnitedFirstAndCutTheSame) {
+    // Rows of copies closer than their width: each meets the next, so past a few they are united
+    // before they meet the plate once. Through holes take one length; pockets keep their depth.
+    const FeatureNode node{.id = FeatureId::new_id(), .name = "LinearPattern1", .def = LinearPattern{}};
+    const FeatureBuildContext ctx = h.context();
+    for (const std::vector<PatternInstance>& instances :
+         {grid(through_hole({5, 5}, 2), 20, 1, 3), grid(pocket({5, 50}, 2, 4), 18, 1, 3)}) {
+        SCOPED_TRACE(instances.size());
+        const std::size_t before = h.kernel->live_shapes();
+        const std::size_t singles = h.kernel->calls("boolean");
+        const std::size_t united_calls = h.kernel->calls("boolean_with_united_tools");
+        auto together = apply_pattern_instances(ctx, node, *h.body, instances, PatternBooleans::Combined);
+        ASSERT_TRUE(together) << together.error().to_string();
+        EXPECT_EQ(h.kernel->calls("boolean_with_united_tools") - united_calls, 1u);
+        EXPECT_EQ(h.kernel->calls("boolean"), singles);
+        EXPECT_EQ(h.kernel->live_shapes(), before + 1) << "tools left in the store";
+        auto in_turn = apply_pattern_instances(ctx, node, *h.body, instances, PatternBooleans::OneAtATime);
+        ASSERT_TRUE(in_turn) << in_turn.error().to_string();
+        EXPECT_NEAR(h.volume(*together), h.volume(*in_turn), 1e-6 * h.volume(*in_turn));
+        EXPECT_NE(h.volume(*together), h.volume(*h.body));
+        h.kernel->release_shape(*together);
+        h.kernel->release_shape(*in_turn);
+    }
+}
+
 // ---- sketch, curve, fill and table patterns ------------------------------------------------
 
 TEST_F(PatternEval, SketchPatternStartsAtTheLowestPoint) {

@@ -385,6 +385,13 @@ KernelResult<BooleanOutcome> CountingKernel::boolean_many_with_report(ShapeHandl
     return track(inner_->boolean_many_with_report(body, tools, op));
 }
 
+KernelResult<ShapeHandle> CountingKernel::boolean_with_united_tools(ShapeHandle body,
+                                                                    const std::vector<ShapeHandle>& tools,
+                                                                    BooleanOp op) {
+    if (auto e = enter("boolean_with_united_tools")) return std::unexpected(*e);
+    return track(inner_->boolean_with_united_tools(body, tools, op));
+}
+
 std::vector<KernelResult<bool>> CountingKernel::shapes_may_touch(
     const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs, double relative_deflection) {
     if (auto e = enter("shapes_may_touch")) return std::vector<KernelResult<bool>>(pairs.size(), std::unexpected(*e));

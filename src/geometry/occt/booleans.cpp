@@ -126,7 +126,9 @@ struct BooleanRun {
 
 template <class Algo>
 KernelResult<BooleanRun> run_algorithm(const TopoDS_Shape& body, const TopoDS_Shape& tool, const char* label) {
-    Algo algo(body, tool);
+    JobRange job;
+    Algo algo(body, tool, job.range());
+    if (job.stopped()) return std::unexpected(KernelError::stopped());
     if (!algo.IsDone()) return std::unexpected(KernelError::step_failed(label));
     BooleanRun run;
     run.result = algo.Shape();
@@ -288,7 +290,9 @@ KernelResult<BooleanRun> run_algorithm_many(const TopoDS_Shape& body, const std:
     for (const TopoDS_Shape* tool : tools) tool_list.Append(*tool);
     algo.SetArguments(arguments);
     algo.SetTools(tool_list);
-    algo.Build();
+    JobRange job;
+    algo.Build(job.range());
+    if (job.stopped()) return std::unexpected(KernelError::stopped());
     if (!algo.IsDone()) return std::unexpected(KernelError::step_failed(label));
     BooleanRun run;
     run.result = algo.Shape();
@@ -388,7 +392,9 @@ KernelResult<std::optional<TopoDS_Shape>> solid_common(const TopoDS_Shape& a, co
         algo.SetArguments(arguments);
         algo.SetTools(tools);
         algo.SetNonDestructive(Standard_True);
-        algo.Build();
+        JobRange job;
+        algo.Build(job.range());
+        if (job.stopped()) return std::unexpected(KernelError::stopped());
         if (!algo.IsDone()) return std::unexpected(KernelError::step_failed("boolean intersect"));
         TopoDS_Shape result = algo.Shape();
         if (result.IsNull())

@@ -91,7 +91,9 @@ KernelResult<ShapeHandle> blend_edges(OcctKernel& kernel, OcctKernel::Impl& impl
             const TopoDS_Edge& edge = TopoDS::Edge(edge_map(static_cast<int>(k) + 1));
             if (auto added = add_edge(*builder, i, k, edge, body); !added) return std::unexpected(added.error());
         }
-        builder->Build();
+        JobRange job;
+        builder->Build(job.range());
+        if (job.stopped()) return std::unexpected(KernelError::stopped());
         if (!builder->IsDone()) return std::unexpected(KernelError::operation_failed(failure_text));
         return builder->Shape();
     });

@@ -93,6 +93,9 @@ public:
     KernelResult<std::vector<ShapeHandle>> import_step_bodies(const std::filesystem::path& path) override;
     KernelResult<std::vector<ShapeHandle>> import_step_text(std::string_view step_text) override;
     KernelStatus export_stl(ShapeHandle shape, const std::filesystem::path& path, double deflection) override;
+    // The tools united side by side on several threads, each union's faces on one surface merged.
+    KernelResult<ShapeHandle> boolean_with_united_tools(ShapeHandle body, const std::vector<ShapeHandle>& tools,
+                                                        BooleanOp op) override;
     KernelResult<BooleanOutcome> boolean_many_with_report(ShapeHandle body, const std::vector<ShapeHandle>& tools,
                                                           BooleanOp op) override;
 

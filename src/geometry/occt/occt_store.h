@@ -23,6 +23,7 @@
 
 #include <Standard_Failure.hxx>
 
+#include "geometry/occt/job_progress.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/topology.h"
 
@@ -124,9 +125,10 @@ private:
 };
 
 // Runs library work; an exception raised inside becomes OperationFailed "{label} failed (occt
-// backend)". The work returns a KernelResult.
+// backend)". The work returns a KernelResult. Work for a job that was stopped does not start.
 template <class F>
 auto occt_guarded(std::string_view label, F&& work) -> std::invoke_result_t<F> {
+    if (job_cancelled()) return std::unexpected(KernelError::stopped());
     try {
         return work();
     } catch (const Standard_Failure&) {

@@ -16,6 +16,7 @@
 
 #include "cad_core/vec.h"
 #include "geometry/kernel.h"
+#include "geometry/occt/job_progress.h"
 
 namespace cad {
 
@@ -35,9 +36,11 @@ ShapeHistory operand_history(const TopoDS_Shape& operand, const TopoDS_Shape& re
                              const Handle(BRepTools_History) & history);
 
 // Runs library work whose own refusal text also describes a library exception: an exception
-// raised inside becomes OperationFailed with exactly `text`.
+// raised inside becomes OperationFailed with exactly `text`. Work for a job that was stopped
+// does not start.
 template <class F>
 auto occt_guarded_text(const std::string& text, F&& work) -> std::invoke_result_t<F> {
+    if (job_cancelled()) return std::unexpected(KernelError::stopped());
     try {
         return work();
     } catch (const Standard_Failure&) {

@@ -124,7 +124,9 @@ KernelResult<BodyMesh> tessellate_shape(const TopoDS_Shape& shape, double face_d
         // A finer mesh left on the shape by an earlier call would otherwise be kept, and the
         // mesh would not have the deflection it reports.
         params.AllowQualityDecrease = Standard_True;
-        BRepMesh_IncrementalMesh mesher(shape, params);
+        JobRange job;
+        BRepMesh_IncrementalMesh mesher(shape, params, job.range());
+        if (job.stopped()) return std::unexpected(KernelError::stopped());
         if (!mesher.IsDone()) return std::unexpected(KernelError::step_failed("tessellate"));
         const TopoDS_Shape& meshed = mesher.Shape();
 

@@ -21,6 +21,10 @@ void cancel_active_command(AppState& state) {
     // of a new one, a profile command on its way to its page. The preview it showed is still the
     // command Escape closed.
     std::optional<std::string> key = state.preview_source ? std::optional(state.preview_source->key) : std::nullopt;
+    // With no page open, Escape stops a rebuild that runs.
+    const bool page_open = state.part_mode->pm_command || state.part_mode->feature_edit ||
+                           state.part_mode->feature_draft || state.part_mode->panel_edit.profile_step;
+    if (!page_open && stop_running_rebuild(state)) return;
     if (state.part_mode->pm_command) {
         cancel_property_manager(state);
     } else if (state.part_mode->feature_edit) {

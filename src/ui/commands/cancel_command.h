@@ -12,7 +12,8 @@ namespace cad::ui {
 
 struct AppState;
 
-// Escape: the first active interaction state is cancelled, else the feature command closes.
+// Escape: the first active interaction state is cancelled, else, with no page open, a running
+// rebuild is stopped, else the feature command closes.
 void cancel_active_command(AppState& state);
 
 }  // namespace cad::ui

@@ -96,7 +96,7 @@ std::vector<std::vector<Point2>> sheet_polylines(std::span<const HlrPolyline> pr
     return out;
 }
 
-std::expected<void, std::string> assign_view_components(const AppState& state, DrawingSheetPage& page, ViewId id,
+std::expected<void, std::string> assign_view_components(GeometryKernel& kernel, DrawingSheetPage& page, ViewId id,
                                                         std::span<const ComponentShapes> components) {
     const auto view = std::ranges::find(page.views, id, &DrawingView::id);
     if (view == page.views.end()) return {};
@@ -109,7 +109,7 @@ std::expected<void, std::string> assign_view_components(const AppState& state, D
     std::vector<ComponentOutline> outlines;
     for (const ComponentShapes& component : components) {
         if (component.shapes.empty()) continue;
-        auto projected = model_view_projection(state.kernel(), component.shapes, *frame);
+        auto projected = model_view_projection(kernel, component.shapes, *frame);
         if (!projected)
             return std::unexpected(fmt::format("Drawing projection failed: {}", projected.error().to_string()));
         outlines.push_back(ComponentOutline{component.component, sheet_polylines(*projected, *origin, scale)});
@@ -171,32 +171,47 @@ KernelResult<std::vector<ShapeHandle>> place_shapes(GeometryKernel& kernel, std:
     return placed;
 }
 
-std::expected<void, std::string> collect_drawing_components(const AppState& state, DrawingSheetPage& page,
-                                                            std::span<const ViewId> views) {
-    GeometryKernel& kernel = state.kernel();
-    OwnedShapes copies(kernel);
-    std::vector<ComponentShapes> components;
+std::expected<std::vector<DrawingComponentShapes>, std::string> drawing_component_shapes(const AppState& state) {
+    std::vector<DrawingComponentShapes> components;
     for (const ComponentInstance& component : state.assembly.components) {
         if (!component_is_drawn(state, component)) continue;
         auto model = component_model(state, component);
         if (!model) return std::unexpected(std::move(model.error()));
         const std::vector<PlacedShape> items = model_shapes(**model);
-        ComponentShapes& record = components.emplace_back(ComponentShapes{component.id, {}});
-        for (const Matrix4& placement : component_world_transforms(state.assembly, component.id)) {
-            for (const PlacedShape& item : items) {
-                auto copy = kernel.transform_shape(item.shape, multiply_transforms(placement, item.transform));
-                if (!copy)
-                    return std::unexpected(
-                        fmt::format("Drawing component transform failed: {}", copy.error().to_string()));
-                copies.add(*copy);
-                record.shapes.push_back(*copy);
-            }
+        DrawingComponentShapes& record = components.emplace_back(DrawingComponentShapes{component.id, {}});
+        for (const Matrix4& placement : component_world_transforms(state.assembly, component.id))
+            for (const PlacedShape& item : items)
+                record.placed.push_back({item.shape, multiply_transforms(placement, item.transform)});
+    }
+    return components;
+}
+
+std::expected<void, std::string> assign_drawing_components(GeometryKernel& kernel, DrawingSheetPage& page,
+                                                           std::span<const ViewId> views,
+                                                           std::span<const DrawingComponentShapes> inputs) {
+    OwnedShapes copies(kernel);
+    std::vector<ComponentShapes> components;
+    for (const DrawingComponentShapes& input : inputs) {
+        ComponentShapes& record = components.emplace_back(ComponentShapes{input.component, {}});
+        for (const PlacedShape& item : input.placed) {
+            auto copy = kernel.transform_shape(item.shape, item.transform);
+            if (!copy)
+                return std::unexpected(fmt::format("Drawing component transform failed: {}", copy.error().to_string()));
+            copies.add(*copy);
+            record.shapes.push_back(*copy);
         }
     }
     for (ViewId id : views) {
-        if (auto assigned = assign_view_components(state, page, id, components); !assigned) return assigned;
+        if (auto assigned = assign_view_components(kernel, page, id, components); !assigned) return assigned;
     }
     return {};
+}
+
+std::expected<void, std::string> collect_drawing_components(const AppState& state, DrawingSheetPage& page,
+                                                            std::span<const ViewId> views) {
+    auto inputs = drawing_component_shapes(state);
+    if (!inputs) return std::unexpected(std::move(inputs.error()));
+    return assign_drawing_components(state.kernel(), page, views, *inputs);
 }
 
 void project_assembly_view_edges(AppState& state, std::span<const ViewId> views) {

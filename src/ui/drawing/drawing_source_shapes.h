@@ -79,6 +79,17 @@ KernelResult<std::vector<ShapeHandle>> place_shapes(GeometryKernel& kernel, std:
 // keep their new components. Every copy is released before it returns.
 std::expected<void, std::string> collect_drawing_components(const AppState& state, DrawingSheetPage& page,
                                                             std::span<const ViewId> views);
+// The two halves of it: what each drawn component places where, taken from the tab (the handles
+// stay the component models'), and the copies, projections and matching made from that on any
+// thread (a shape released meanwhile fails like any other kernel failure).
+struct DrawingComponentShapes {
+    ComponentId component;
+    std::vector<PlacedShape> placed;
+};
+std::expected<std::vector<DrawingComponentShapes>, std::string> drawing_component_shapes(const AppState& state);
+std::expected<void, std::string> assign_drawing_components(GeometryKernel& kernel, DrawingSheetPage& page,
+                                                           std::span<const ViewId> views,
+                                                           std::span<const DrawingComponentShapes> inputs);
 
 // The edges of the views `views` of the active sheet assigned to the components that made them
 // (an assembly drawing only). A failure is logged as a warning and leaves the sheet as it was.

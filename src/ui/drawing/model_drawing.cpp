@@ -201,7 +201,117 @@ MadeModelDrawing make_part_drawing(GeometryKernel& kernel, PartDrawingInputs in)
     return made;
 }
 
-void install_part_drawing(AppState& state, MadeModelDrawing made) {
+constexpr std::string_view kMakingDrawing = "Making the standard drawing";
+
+// The views of a model take several frames' time to project: with a window to wake, `make`
+// (given the kernel; it reads nothing of the application) runs on a thread of its own, in the
+// scope of the drawing's job, and finish_model_drawing installs the drawing in the frame after.
+template <class Make>
+void start_pending_drawing(AppState& state, bool assembly, Make make) {
+    std::promise<MadeModelDrawing> promise;
+    PendingModelDrawing& pending = emplace_pending_model_drawing(state.id);
+    pending.assembly = assembly;
+    pending.part_revision = assembly ? state.assembly_history.current_revision : state.part_history.current_revision;
+    pending.rebuild_requested = state.rebuild_generations.requested;
+    pending.result = promise.get_future();
+    pending.thread =
+        std::thread([promise = std::move(promise), kernel = state.services.kernel, make = std::move(make),
+                     repaint = state.repaint_context, job = pending.job, ending = pending.ending]() mutable {
+            std::optional<MadeModelDrawing> made;
+            {
+                const JobScope scope(job.get());
+                made.emplace(make(*kernel));
+            }
+            // Decided before the drawing is handed over: the frame that takes it drops the job.
+            const bool wanted = !job->cancelled();
+            promise.set_value(std::move(*made));
+            if (repaint && wanted) repaint->request_repaint();
+            ending->end();
+        });
+    state.status_text = std::string(kMakingDrawing);
+}
+
+void start_part_drawing(AppState& state) {
+    start_pending_drawing(state, false, [in = part_drawing_inputs(state)](GeometryKernel& kernel) mutable {
+        return make_part_drawing(kernel, std::move(in));
+    });
+}
+
+// The drawing still fits the tab as it is now: the same part and rebuild, still shown as the part,
+// nothing set aside or opened since that a new drawing would not be made over.
+bool drawing_still_wanted(const AppState& state, const PendingModelDrawing& pending) {
+    if (state.stashed_drawing || !cmd_prepare_drawing(state)) return false;
+    if (pending.assembly)
+        return state.editor_mode == EditorMode::Assembly &&
+               state.assembly_history.current_revision == pending.part_revision;
+    return state.editor_mode == EditorMode::Part && state.part_history.current_revision == pending.part_revision &&
+           state.rebuild_generations.requested == pending.rebuild_requested;
+}
+
+// What an assembly's standard drawing is made from, taken from the tab on the interface thread:
+// the placed shapes of its drawn components (the handles stay the component models'), the same
+// per component for the edges' owners, and the new drawing's record with its bill of materials.
+struct AssemblyDrawingInputs {
+    std::vector<PlacedShape> placed;
+    std::vector<DrawingComponentShapes> components;
+    bool exploded = false;
+    DrawingModeState mode;
+};
+
+std::expected<AssemblyDrawingInputs, std::string> assembly_drawing_inputs(const AppState& state) {
+    auto placed = collect_drawing_source_shapes(state);
+    if (!placed) return std::unexpected(std::move(placed.error()));
+    AssemblyDrawingInputs in;
+    in.placed = std::move(*placed);
+    auto components = drawing_component_shapes(state);
+    // Without them the views keep edges that name no component, as a failed assignment leaves them.
+    if (components) in.components = std::move(*components);
+    else log_target("ui::app_state")->warn("assembly view edges left without components: {}", components.error());
+    in.exploded = any_component_exploded(state);
+    in.mode = new_model_drawing_state(state, true);
+    add_assembly_bom(state, in.mode.working);
+    return in;
+}
+
+// The copies, projections and sheet of an assembly's drawing. Reads nothing of the application.
+MadeModelDrawing make_assembly_drawing(GeometryKernel& kernel, AssemblyDrawingInputs in) {
+    MadeModelDrawing made;
+    std::optional<StandardViewSet> set;
+    {
+        // The copies live only for the projection.
+        OwnedShapes copies(kernel);
+        auto shapes = place_shapes(kernel, in.placed, copies);
+        if (!shapes) {
+            made.failure = fmt::format("Drawing component transform failed: {}", shapes.error().to_string());
+            return made;
+        }
+        auto projected = standard_view_layout(kernel, *shapes, in.exploded);
+        if (!projected) {
+            made.failure = std::move(projected.error());
+            return made;
+        }
+        set = std::move(*projected);
+    }
+    auto built = standard_drawing_sheet(*set, {}, true);
+    if (!built) {
+        made.failure = std::move(built.error());
+        return made;
+    }
+    DrawingModeState& mode = made.mode.emplace(std::move(in.mode));
+    install_sheet(mode.working, std::move(*built));
+    made.setup = fit_standard_views(mode, *set, {}, true);
+
+    std::vector<ViewId> ids;
+    for (const DrawingView& view : mode.working.views) ids.push_back(view.id);
+    // Worked on a copy of the page, so that a failure part-way leaves every view as it was.
+    DrawingSheetPage page = mode.working;
+    if (auto assigned = assign_drawing_components(kernel, page, ids, in.components); !assigned)
+        log_target("ui::app_state")->warn("assembly view edges left without components: {}", assigned.error());
+    else mode.working.views = std::move(page.views);
+    return made;
+}
+
+void install_model_drawing(AppState& state, MadeModelDrawing made) {
     if (!made.mode) {
         state.status_text = std::move(made.failure);
         return;
@@ -209,69 +319,25 @@ void install_part_drawing(AppState& state, MadeModelDrawing made) {
     install_drawing(state, std::move(*made.mode), made.setup);
 }
 
-constexpr std::string_view kMakingDrawing = "Making the standard drawing";
+void make_assembly_drawing_now(AppState& state) {
+    auto in = assembly_drawing_inputs(state);
+    if (!in) {
+        state.status_text = std::move(in.error());
+        return;
+    }
+    install_model_drawing(state, make_assembly_drawing(state.kernel(), std::move(*in)));
+}
 
-// The views of a part take several frames' time to project: with a window to wake, they are
-// made on a thread of their own and finish_model_drawing installs the drawing in the frame after.
-void start_part_drawing(AppState& state) {
-    std::promise<MadeModelDrawing> promise;
-    PendingModelDrawing& pending = emplace_pending_model_drawing(state.id);
-    pending.part_revision = state.part_history.current_revision;
-    pending.rebuild_requested = state.rebuild_generations.requested;
-    pending.result = promise.get_future();
-    pending.thread = std::jthread([promise = std::move(promise), kernel = state.services.kernel,
-                                   in = part_drawing_inputs(state), repaint = state.repaint_context]() mutable {
-        promise.set_value(make_part_drawing(*kernel, std::move(in)));
-        if (repaint) repaint->request_repaint();
+// An assembly's drawing projects every component into every view: off the frame, as a part's.
+void start_assembly_drawing(AppState& state) {
+    auto in = assembly_drawing_inputs(state);
+    if (!in) {
+        state.status_text = std::move(in.error());
+        return;
+    }
+    start_pending_drawing(state, true, [in = std::move(*in)](GeometryKernel& kernel) mutable {
+        return make_assembly_drawing(kernel, std::move(in));
     });
-    state.status_text = std::string(kMakingDrawing);
-}
-
-// The drawing still fits the tab as it is now: the same part and rebuild, still shown as the part,
-// nothing set aside or opened since that a new drawing would not be made over.
-bool drawing_still_wanted(const AppState& state, const PendingModelDrawing& pending) {
-    return state.editor_mode == EditorMode::Part && !state.stashed_drawing &&
-           state.part_history.current_revision == pending.part_revision &&
-           state.rebuild_generations.requested == pending.rebuild_requested && cmd_prepare_drawing(state);
-}
-
-void make_assembly_drawing(AppState& state) {
-    auto placed = collect_drawing_source_shapes(state);
-    if (!placed) {
-        state.status_text = std::move(placed.error());
-        return;
-    }
-    std::optional<StandardViewSet> set;
-    std::optional<StandardDrawing> sheet;
-    {
-        // The copies live only for the projection.
-        OwnedShapes copies(state.kernel());
-        auto shapes = place_shapes(state.kernel(), *placed, copies);
-        if (!shapes) {
-            state.status_text = fmt::format("Drawing component transform failed: {}", shapes.error().to_string());
-            return;
-        }
-        auto projected = standard_view_layout(state, *shapes);
-        if (!projected) {
-            state.status_text = std::move(projected.error());
-            return;
-        }
-        set = std::move(*projected);
-    }
-    auto built = standard_drawing_sheet(state, *set, {});
-    if (!built) {
-        state.status_text = std::move(built.error());
-        return;
-    }
-    DrawingModeState mode = new_model_drawing_state(state, true);
-    install_sheet(mode.working, std::move(*built));
-    add_assembly_bom(state, mode.working);
-    const std::optional<std::string> setup = fit_standard_views(mode, *set, {}, true);
-    install_drawing(state, std::move(mode), setup);
-
-    std::vector<ViewId> ids;
-    for (const DrawingView& view : state.drawing_mode->working.views) ids.push_back(view.id);
-    project_assembly_view_edges(state, ids);
 }
 
 }  // namespace
@@ -299,8 +365,8 @@ void open_model_drawing(AppState& state) {
         return;
     }
     if (open_drawing_of_model_in_other_tab(state)) return;
-    if (state.editor_mode == EditorMode::Assembly) make_assembly_drawing(state);
-    else install_part_drawing(state, make_part_drawing(state.kernel(), part_drawing_inputs(state)));
+    if (state.editor_mode == EditorMode::Assembly) make_assembly_drawing_now(state);
+    else install_model_drawing(state, make_part_drawing(state.kernel(), part_drawing_inputs(state)));
 }
 
 void start_model_drawing(AppState& state) {
@@ -308,15 +374,16 @@ void start_model_drawing(AppState& state) {
         state.status_text = fmt::format("{}; wait for it to finish", kMakingDrawing);
         return;
     }
-    // Only a part's standard drawing made afresh waits on the kernel long enough to leave the
-    // frame, and only a window woken by the thread takes it in later.
-    if (!state.repaint_context || !cmd_prepare_drawing(state) || state.stashed_drawing ||
-        state.editor_mode != EditorMode::Part) {
+    // A standard drawing made afresh waits on the kernel long enough to leave the frame, and only
+    // a window woken by the thread takes it in later.
+    const bool model = state.editor_mode == EditorMode::Part || state.editor_mode == EditorMode::Assembly;
+    if (!state.repaint_context || !cmd_prepare_drawing(state) || state.stashed_drawing || !model) {
         open_model_drawing(state);
         return;
     }
     if (open_drawing_of_model_in_other_tab(state)) return;
-    start_part_drawing(state);
+    if (state.editor_mode == EditorMode::Assembly) start_assembly_drawing(state);
+    else start_part_drawing(state);
 }
 
 bool finish_model_drawing(AppState& state, bool wait) {
@@ -326,15 +393,17 @@ bool finish_model_drawing(AppState& state, bool wait) {
     std::optional<PendingModelDrawing> pending = take_pending_model_drawing(state.id);
     MadeModelDrawing made = pending->result.get();
     const bool wanted = drawing_still_wanted(state, *pending);
+    const bool assembly = pending->assembly;
     pending.reset();
     if (wanted) {
-        install_part_drawing(state, std::move(made));
+        install_model_drawing(state, std::move(made));
         return true;
     }
-    log_target("ui::app_state")->info("new drawing dropped: the part changed while it was made");
+    const std::string_view model = assembly ? "assembly" : "part";
+    log_target("ui::app_state")->info("new drawing dropped: the {} changed while it was made", model);
     // A newer message on the status line stays.
     if (state.status_text.starts_with(kMakingDrawing))
-        state.status_text = "Standard drawing dropped: the part changed while it was made";
+        state.status_text = fmt::format("Standard drawing dropped: the {} changed while it was made", model);
     return true;
 }
 

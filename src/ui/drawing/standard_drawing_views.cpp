@@ -42,20 +42,6 @@ constexpr std::array<Orientation, 4> kOrientations{{
 constexpr double kLabelDrop = 22.0;  // paper millimetres between a view's lowest point and its label
 constexpr double kLabelHeight = 2.5;
 
-bool any_component_exploded(const AppState& state) {
-    if (state.editor_mode != EditorMode::Assembly) return false;
-    const ExplodedView& view = state.assembly.exploded_view;
-    if (!view.exploded) return false;
-    const auto offsets = build_explode_offsets(view);
-    for (const ComponentInstance& component : state.assembly.components) {
-        const auto it = offsets.find(component.id);
-        if (it == offsets.end()) continue;
-        // A NaN offset counts as a move: it is not zero.
-        if (!(it->second[0] == 0) || !(it->second[1] == 0) || !(it->second[2] == 0)) return true;
-    }
-    return false;
-}
-
 TypedView typed_view(const Orientation& o, const std::vector<HlrPolyline>& lines) {
     TypedView view;
     view.name = o.name;
@@ -96,6 +82,20 @@ std::vector<NamedProjectedView> named_views(const StandardViewSet& set) {
 }
 
 }  // namespace
+
+bool any_component_exploded(const AppState& state) {
+    if (state.editor_mode != EditorMode::Assembly) return false;
+    const ExplodedView& view = state.assembly.exploded_view;
+    if (!view.exploded) return false;
+    const auto offsets = build_explode_offsets(view);
+    for (const ComponentInstance& component : state.assembly.components) {
+        const auto it = offsets.find(component.id);
+        if (it == offsets.end()) continue;
+        // A NaN offset counts as a move: it is not zero.
+        if (!(it->second[0] == 0) || !(it->second[1] == 0) || !(it->second[2] == 0)) return true;
+    }
+    return false;
+}
 
 HlrView standard_projection_frame(StandardViewOrientation orientation, const Vec3& centre, double distance) {
     const StandardViewBasis basis = standard_view_basis(ViewFrames::Eye, orientation);

@@ -44,6 +44,8 @@ HlrView standard_projection_frame(StandardViewOrientation orientation, const Vec
 // Exploded only while the tab edits an assembly shown exploded with a component moved.
 std::expected<StandardViewSet, std::string> standard_view_layout(const AppState& state,
                                                                  std::span<const ShapeHandle> shapes);
+// Whether the tab edits an assembly shown exploded with a component moved.
+bool any_component_exploded(const AppState& state);
 // The same on any thread, for a caller that knows whether the views show an exploded assembly.
 std::expected<StandardViewSet, std::string> standard_view_layout(GeometryKernel& kernel,
                                                                  std::span<const ShapeHandle> shapes,

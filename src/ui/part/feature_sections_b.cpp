@@ -123,7 +123,8 @@ bool whole_number_row(UiContext& ctx, std::string_view label_text, std::string_v
     const std::string sid = fmt::format("##{}", id);
     int shown = std::clamp(static_cast<int>(std::min<std::uint32_t>(value, 1000000)), lo, hi);
     if (auto number = take_set_value_number(ctx, ImGui::GetID(sid.c_str())); number && std::isfinite(*number))
-        shown = std::clamp(static_cast<int>(std::lround(*number)), lo, hi);
+        // Clamped before it is rounded: a typed 1e30 is the row's highest, never an overflow.
+        shown = static_cast<int>(std::lround(std::clamp(*number, static_cast<double>(lo), static_cast<double>(hi))));
     ImGui::DragInt(sid.c_str(), &shown, 0.25f, lo, hi, "%d", ImGuiSliderFlags_AlwaysClamp);
     const Response r = last_item_response(ctx, true, true);
     if (ctx.access().active()) {
@@ -362,7 +363,8 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 label(ctx, "Angle ");
                 ImGui::SameLine();
                 float angle = static_cast<float>(d.angle_deg);
-                ImGui::DragFloat("##move-angle", &angle, 1.0f, -360.0f, 360.0f, "%.2f deg");
+                ImGui::DragFloat("##move-angle", &angle, 1.0f, -360.0f, 360.0f, "%.2f deg",
+                                 ImGuiSliderFlags_AlwaysClamp);
                 describe_last_item(ctx, AccessRole::Slider, "Angle");
                 if (static_cast<float>(d.angle_deg) != angle) {
                     d.angle_deg = angle;

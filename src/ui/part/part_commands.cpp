@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/folder_watch.h"
 #include "cad_core/bounded_read.h"
 #include "cad_core/unicode.h"
 #include "document/configurations.h"
@@ -49,15 +50,6 @@ std::expected<BodyMesh, std::string> import_reference_mesh(const std::filesystem
     auto mesh = cad::import_reference_mesh(path);
     if (!mesh) return std::unexpected(mesh.error().to_string());
     return std::move(*mesh);
-}
-
-std::optional<MeshFileStamp> mesh_file_stamp(const std::filesystem::path& path) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) return std::nullopt;
-    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path, ec);
-    if (ec) return std::nullopt;
-    return MeshFileStamp{size, modified};
 }
 
 bool usable_name(std::string_view name) { return json::is_valid_utf8(name) && !trim_unicode_whitespace(name).empty(); }
@@ -164,25 +156,91 @@ void cmd_import_reference_mesh(AppState& state) {
     undo_import_reference_mesh(state.part_history, state.part, std::move(name), path);
 }
 
-void load_reference_mesh(AppState& state, const MeshRefId& mesh) {
+std::optional<MeshFileStamp> mesh_file_stamp(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return std::nullopt;
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    return MeshFileStamp{size, modified};
+}
+
+namespace {
+
+// How often a watch on a failed mesh's folder looks at the file when the folder says nothing, and
+// so the longest a dropped watch runs on.
+constexpr std::chrono::milliseconds kMeshWatchLook{250};
+
+BackgroundJob<bool> watch_for_change(const AppState& state, std::filesystem::path path,
+                                     std::optional<MeshFileStamp> stamp) {
+    return BackgroundJob<bool>::start(
+        "mesh-watch",
+        [path = std::move(path), stamp] {
+            platform::FolderWatch folder(path.parent_path());
+            while (!job_cancelled()) {
+                if (mesh_file_stamp(path) != stamp) return true;
+                folder.wait(kMeshWatchLook);
+            }
+            return false;
+        },
+        [](const std::string&) { return false; }, state.repaint_context);
+}
+
+void install_mesh_load(AppState& state, const MeshRefId& mesh, MeshLoad load) {
+    ReferenceMeshCache& cache = state.part_mode->reference_mesh_cache;
+    if (!load.mesh) {
+        state.status_text = fmt::format("Reference mesh {} unavailable: {}", load.path.string(), load.mesh.error());
+        BackgroundJob<bool> changed = watch_for_change(state, load.path, load.stamp);
+        cache.failed.insert_or_assign(mesh, MeshLoadFailure{std::move(load.path), load.stamp, std::move(changed)});
+        return;
+    }
+    cache.failed.erase(mesh);
+    cache.loaded.emplace(mesh, std::make_shared<const BodyMesh>(std::move(*load.mesh)));
+}
+
+}  // namespace
+
+void load_reference_mesh(AppState& state, const MeshRefId& mesh, bool wait) {
     ReferenceMeshCache& cache = state.part_mode->reference_mesh_cache;
     if (cache.loaded.contains(mesh)) return;
     const auto entry = state.part.reference_meshes.find(mesh);
     if (entry == state.part.reference_meshes.end()) return;
     const std::filesystem::path& path = entry->second.path;
-    std::optional<MeshFileStamp> stamp = mesh_file_stamp(path);
-    // The scene is built every frame: a file that failed stays failed until it changes.
-    if (const auto failed = cache.failed.find(mesh);
-        failed != cache.failed.end() && failed->second.path == path && failed->second.stamp == stamp)
-        return;
-    auto loaded = import_reference_mesh(path);
-    if (!loaded) {
-        state.status_text = fmt::format("Reference mesh {} unavailable: {}", path.string(), loaded.error());
-        cache.failed.insert_or_assign(mesh, MeshLoadFailure{path, stamp});
-        return;
+    if (auto running = cache.loading.find(mesh); running != cache.loading.end()) {
+        std::optional<MeshLoad> load = running->second.take(wait);
+        if (!load) return;
+        cache.loading.erase(running);
+        // The mesh was pointed at another file while this one was read: read that one.
+        if (load->path == path) {
+            install_mesh_load(state, mesh, std::move(*load));
+            return;
+        }
     }
-    cache.failed.erase(mesh);
-    cache.loaded.emplace(mesh, std::make_shared<const BodyMesh>(std::move(*loaded)));
+    // The scene is built every frame: a file that failed stays failed until it changes.
+    if (auto failed = cache.failed.find(mesh); failed != cache.failed.end() && failed->second.path == path) {
+        const bool changed =
+            wait ? mesh_file_stamp(path) != failed->second.stamp : failed->second.changed.take().value_or(false);
+        if (!changed) return;
+        cache.failed.erase(failed);
+    }
+    cache.loading.insert_or_assign(mesh, BackgroundJob<MeshLoad>::start(
+                                             "mesh-load",
+                                             [path] {
+                                                 std::optional<MeshFileStamp> stamp = mesh_file_stamp(path);
+                                                 return MeshLoad{path, stamp, import_reference_mesh(path)};
+                                             },
+                                             [path](const std::string& why) {
+                                                 return MeshLoad{path, std::nullopt, std::unexpected(why)};
+                                             },
+                                             state.repaint_context));
+    if (wait) load_reference_mesh(state, mesh, true);
+}
+
+void forget_unused_reference_meshes(AppState& state) {
+    ReferenceMeshCache& cache = state.part_mode->reference_mesh_cache;
+    const auto unused = [&](const auto& item) { return !state.part.reference_meshes.contains(item.first); };
+    std::erase_if(cache.loading, unused);
+    std::erase_if(cache.failed, unused);
 }
 
 // ---- design-table cells ---------------------------------------------------------------------------

@@ -34,7 +34,14 @@ bool reorder_feature_from_tree(AppState& state, const FeatureId& feature, std::s
 void cmd_toggle_sketches(AppState& state);
 void toggle_reference_mesh_visibility(DocumentSession& state, const MeshRefId& mesh);
 void cmd_import_reference_mesh(AppState& state);
-void load_reference_mesh(AppState& state, const MeshRefId& mesh);
+// Once a frame for each mesh shown: its file is read on a thread of its own the first time, and
+// the frame after it is read puts the mesh in the cache, or the reader's text on the status line
+// ("Reference mesh {path} unavailable: {text}"). A file that failed is read again only once it has
+// changed, which a watch on its folder notices off the frame. With `wait` it is done now: the
+// read waited for, and a failed file looked at directly.
+void load_reference_mesh(AppState& state, const MeshRefId& mesh, bool wait = false);
+// Drops the loads and watches of meshes the part no longer has.
+void forget_unused_reference_meshes(AppState& state);
 
 // ---- design-table cells
 void edit_design_table_cell(AppState& state, std::string_view configuration, std::string_view parameter,

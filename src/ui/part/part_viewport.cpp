@@ -28,7 +28,8 @@ public:
 
     void prepare_display(AppState& state) override {
         refresh_flat_pattern_display(state);
-        // A reference mesh's file is read the first time the mesh is shown.
+        // A reference mesh's file is read, off the frame, the first time the mesh is shown.
+        forget_unused_reference_meshes(state);
         for (const auto& [id, ref] : state.part.reference_meshes)
             if (ref.visible) load_reference_mesh(state, id);
     }

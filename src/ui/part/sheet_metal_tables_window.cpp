@@ -29,33 +29,68 @@ constexpr std::uint32_t kErrorDark = 0xF4A097;
 constexpr std::uint32_t kErrorLight = 0xA3261B;
 constexpr std::uint32_t kSuccessDark = 0x86C99A;
 constexpr std::uint32_t kSuccessLight = 0x24663A;
+// How many error lines the window shows at once; the others scroll into view.
+constexpr std::size_t kErrorRowsInView = 8;
 
 ImVec4 rgb(std::uint32_t c) {
     return ImVec4(static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
                   static_cast<float>(c & 0xFF) / 255.0f, 1.0f);
 }
 
+// One line of the window for a row error: a message that quotes a huge field is cut, at a
+// character boundary.
+std::string error_line(const CsvRowError& error) {
+    std::string text = error.to_string();
+    if (text.size() <= kSheetTableErrorLineBytes) return text;
+    std::size_t cut = kSheetTableErrorLineBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+    return text + "\u2026";
+}
+
+// The window's lines for a read: the rows, or the first errors' lines and their count. A file of
+// millions of bad lines costs neither a text each nor their formatting, on any thread.
 template <class Row>
-void store_read(SheetMetalTablesState& tables, CsvTableRead<Row> read) {
+void store_check(SheetTableParse& parse, CsvTableCheck<Row> read) {
     if (read) {
-        tables.parsed = ParsedSheetTable(std::move(*read));
+        parse.parsed = ParsedSheetTable(std::move(*read));
         return;
     }
-    // A file of millions of bad lines must not cost a label each, nor their formatting, every frame.
-    const std::vector<CsvRowError>& errors = read.error();
-    tables.error_rows = errors.size();
-    const std::size_t shown = std::min(errors.size(), kShownSheetTableErrors);
-    tables.error_lines.reserve(shown + 1);
-    for (std::size_t k = 0; k < shown; ++k) tables.error_lines.push_back(errors[k].to_string());
-    if (errors.size() > shown)
-        tables.error_lines.push_back(
-            fmt::format("\u2026 and {} more rows with errors", grouped_count(errors.size() - shown)));
+    const CsvRowErrorSample& errors = read.error();
+    parse.error_rows = errors.rows;
+    parse.error_lines.reserve(errors.first.size() + 1);
+    for (const CsvRowError& error : errors.first) parse.error_lines.push_back(error_line(error));
+    if (errors.rows > errors.first.size())
+        parse.error_lines.push_back(
+            fmt::format("\u2026 and {} more rows with errors", grouped_count(errors.rows - errors.first.size())));
+}
+
+SheetTableParse parse_sheet_table(SheetTableKind kind, std::string_view text) {
+    SheetTableParse parse;
+    switch (kind) {
+        case SheetTableKind::Gauge: store_check(parse, check_gauge_table_csv(text, kShownSheetTableErrors)); break;
+        case SheetTableKind::BendAllowance:
+            store_check(parse, check_bend_allowance_csv(text, kShownSheetTableErrors));
+            break;
+        case SheetTableKind::BendDeduction:
+            store_check(parse, check_bend_deduction_csv(text, kShownSheetTableErrors));
+            break;
+    }
+    return parse;
+}
+
+SheetTableParse failed_parse(const std::string& why) {
+    SheetTableParse parse;
+    parse.error_rows = 1;
+    parse.error_lines.push_back("CSV parse failed: " + why);
+    return parse;
 }
 
 void clear_parse(SheetMetalTablesState& tables) {
     tables.error_rows = 0;
     tables.error_lines.clear();
     tables.parsed.reset();
+    tables.parsing.drop();
 }
 
 void colored_label(UiContext& ctx, std::string_view text, std::uint32_t color) {
@@ -86,12 +121,30 @@ void select_sheet_table_kind(AppState& state, SheetTableKind kind) {
 void import_sheet_metal_tables_csv(AppState& state) {
     SheetMetalTablesState& tables = sheet_metal_tables_state(state);
     clear_parse(tables);
-    switch (tables.kind) {
-        case SheetTableKind::Gauge: store_read(tables, read_gauge_table_csv(tables.csv_text)); break;
-        case SheetTableKind::BendAllowance: store_read(tables, read_bend_allowance_csv(tables.csv_text)); break;
-        case SheetTableKind::BendDeduction: store_read(tables, read_bend_deduction_csv(tables.csv_text)); break;
-    }
+    tables.parsing = BackgroundJob<SheetTableParse>::start(
+        "csv-parse", [kind = tables.kind, text = tables.csv_text] { return parse_sheet_table(kind, text); },
+        failed_parse, state.repaint_context);
 }
+
+bool finish_sheet_table_parse(AppState& state, bool wait) {
+    SheetMetalTablesState& tables = sheet_metal_tables_state(state);
+    std::optional<SheetTableParse> parse = tables.parsing.take(wait);
+    if (!parse) return false;
+    if (parse->load_failure) {
+        state.status_text = fmt::format("CSV load failed: {}", *parse->load_failure);
+        return true;
+    }
+    if (parse->loaded_text) {
+        tables.csv_text = std::move(*parse->loaded_text);
+        state.status_text = fmt::format("Loaded {}", parse->loaded_from);
+    }
+    tables.parsed = std::move(parse->parsed);
+    tables.error_rows = parse->error_rows;
+    tables.error_lines = std::move(parse->error_lines);
+    return true;
+}
+
+bool sheet_table_parse_running(const AppState& state) { return state.part_mode->sheet_metal_tables.parsing.active(); }
 
 bool import_sheet_metal_table(AppState& state) {
     if (!sheet_metal_tables_state(state).parsed) return false;
@@ -104,6 +157,7 @@ bool import_sheet_metal_table_from_text(AppState& state, SheetTableKind kind, st
     sheet_metal_tables_state(state).kind = kind;
     sheet_metal_tables_state(state).csv_text = std::string(text);
     import_sheet_metal_tables_csv(state);
+    finish_sheet_table_parse(state, true);
     return import_sheet_metal_table(state);
 }
 
@@ -116,15 +170,26 @@ void load_sheet_metal_tables_file(AppState& state) {
         return;
     }
     if (!chosen->has_value()) return;
-    const std::filesystem::path& path = **chosen;
-    auto text = read_text_file_bounded(path, kSheetTableCsvReadLimit);
-    if (!text) {
-        state.status_text = fmt::format("CSV load failed: {}", text.error().to_string());
-        return;
-    }
-    sheet_metal_tables_state(state).csv_text = std::move(*text);
-    import_sheet_metal_tables_csv(state);
-    state.status_text = fmt::format("Loaded {}", path.string());
+    // A file of 16 MiB takes a while to read and parse: both run off the frame, and the frame
+    // after (woken by them) shows the text and the outcome.
+    SheetMetalTablesState& tables = sheet_metal_tables_state(state);
+    clear_parse(tables);
+    tables.parsing = BackgroundJob<SheetTableParse>::start(
+        "csv-load",
+        [kind = tables.kind, path = **chosen] {
+            auto text = read_text_file_bounded(path, kSheetTableCsvReadLimit);
+            if (!text) {
+                SheetTableParse failed;
+                failed.load_failure = text.error().to_string();
+                return failed;
+            }
+            SheetTableParse parse = parse_sheet_table(kind, *text);
+            parse.loaded_text = std::move(*text);
+            parse.loaded_from = path.string();
+            return parse;
+        },
+        failed_parse, state.repaint_context);
+    state.status_text = fmt::format("Loading {}", (*chosen)->string());
 }
 
 bool select_sheet_metal_gauge(AppState& state, std::uint32_t gauge) {
@@ -172,7 +237,21 @@ void sheet_metal_tables_pane(UiContext& ctx, AppState& state, bool& load_request
     if (button(ctx, "Close").clicked) close_requested = true;
 
     const bool dark = is_dark_style(ctx);
-    for (const std::string& line : tables.error_lines) colored_label(ctx, line, dark ? kErrorDark : kErrorLight);
+    if (tables.parsing.active()) label(ctx, "Reading the CSV text\u2026");
+    if (!tables.error_lines.empty()) {
+        // The rows' lines scroll in a box a few rows high: a hundred of them would grow the
+        // window, placed when it opened, past the screen's edge with the tables below them. The
+        // count of the rows not listed stays in view under the box.
+        const std::uint32_t colour = dark ? kErrorDark : kErrorLight;
+        const std::size_t listed = std::min(tables.error_lines.size(), kShownSheetTableErrors);
+        const std::size_t rows = std::min(listed, kErrorRowsInView);
+        const float height =
+            static_cast<float>(rows) * ImGui::GetTextLineHeightWithSpacing() + ImGui::GetStyle().WindowPadding.y * 2.0f;
+        ImGui::BeginChild("##sheet-table-errors", ImVec2(0.0f, height), true);
+        for (std::size_t k = 0; k < listed; ++k) colored_label(ctx, tables.error_lines[k], colour);
+        ImGui::EndChild();
+        if (tables.error_lines.size() > listed) colored_label(ctx, tables.error_lines.back(), colour);
+    }
     if (tables.parsed && tables.error_rows == 0)
         colored_label(ctx, "CSV parsed successfully; apply to commit it.", dark ? kSuccessDark : kSuccessLight);
 

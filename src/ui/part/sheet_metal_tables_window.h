@@ -37,10 +37,14 @@ void open_sheet_metal_tables(AppState& state);
 // the kind is the current one).
 void select_sheet_table_kind(AppState& state, SheetTableKind kind);
 
-// Parses the window's text with the reader of the current kind: the rows, or the row errors and
-// no rows (the texts of the first kShownSheetTableErrors and the count of the rest, made here
-// once). Never changes the part.
+// Parses the window's text with the reader of the current kind, on a thread of its own: the rows,
+// or the row errors and no rows (the texts of the first kShownSheetTableErrors, each cut to a line,
+// and the count of the rest, made there once). The parse before it is dropped. Never changes the
+// part.
 void import_sheet_metal_tables_csv(AppState& state);
+// Once a frame: installs the parse (or load) once it is done, true then; `wait` waits for it.
+bool finish_sheet_table_parse(AppState& state, bool wait = false);
+bool sheet_table_parse_running(const AppState& state);
 
 // Writes the parsed rows into the part as one undo step "import sheet-metal table" and asks for a
 // rebuild. False, changing nothing, without parsed rows.
@@ -50,9 +54,10 @@ bool import_sheet_metal_table(AppState& state);
 // errors stored and the part untouched, otherwise.
 bool import_sheet_metal_table_from_text(AppState& state, SheetTableKind kind, std::string_view text);
 
-// The Load button: asks for a .csv file; its text replaces the window's text and is parsed at
-// once ("Loaded {path}"). An unreadable file gives "CSV load failed: {error}" and keeps the text;
-// a cancelled dialog changes nothing.
+// The Load button: asks for a .csv file, which is read and parsed on a thread of its own
+// ("Loading {path}"); once done its text replaces the window's text ("Loaded {path}"). An
+// unreadable file gives "CSV load failed: {error}" and keeps the text; a cancelled dialog changes
+// nothing.
 void load_sheet_metal_tables_file(AppState& state);
 
 // Picks a gauge as one undo step "select sheet-metal gauge" and asks for a rebuild. False, with

@@ -84,6 +84,7 @@ void start_command(NativeQaChannel& channel, std::uint64_t sequence, const AppSt
     channel.input_delivered = false;
     QaActiveCommand command;
     command.request = std::move(*result);
+    command.waits_for_work = qa_request_waits_for_work(command.request);
     command.verb = std::move(verb);
     command.started = started;
     const auto* settle = std::get_if<qa::Settle>(&command.request);

@@ -62,6 +62,8 @@ struct QaActiveCommand {
     std::uint64_t sequence = 0;
     std::uint64_t settle_frame = 0;
     double settle_time = 0.0;  // the toolkit's input time, seconds
+    // False: settling waits for the frames and the input time only, not for rebuilds and previews.
+    bool waits_for_work = true;
 };
 
 struct QaReceivedScreenshot {

@@ -12,6 +12,7 @@
 #include "ui/kit/context.h"
 #include "ui/qa/native_qa_channel.h"
 #include "ui/state/model_drawing_state.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/qa/native_qa_screenshots.h"
 #include "ui/qa/native_qa_verbs.h"
 
@@ -89,7 +90,9 @@ bool end_input(NativeQaChannel& channel, QaActiveCommand& command) {
 
 bool qa_app_is_settled(const AppState& s) {
     return !rebuild_pending(s) && !s.camera.animation && !s.lod_generations.outstanding() &&
-           !s.preview_generations.outstanding() && !s.dxf_import && !pending_model_drawing(s.id);
+           !s.preview_generations.outstanding() && !s.dxf_import && !pending_model_drawing(s.id) &&
+           !s.part_mode->sheet_metal_tables.parsing.active() && s.part_mode->reference_mesh_cache.loading.empty() &&
+           !s.assembly_save;
 }
 
 std::string qa_settle_failure_text(const AppState& s) {
@@ -150,7 +153,7 @@ bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiCo
         }
         case QaStep::Kind::Settle: {
             if (channel.frame < command.settle_frame || ui.input().time() < command.settle_time ||
-                !qa_app_is_settled(state))
+                (command.waits_for_work && !qa_app_is_settled(state)))
                 return false;
             const SettleThen then = step.then;
             switch (then.kind) {
@@ -208,7 +211,7 @@ std::chrono::milliseconds qa_next_frame_delay(const NativeQaChannel& channel, co
                 const auto ms = static_cast<std::int64_t>(std::ceil(left * 1000.0));
                 return std::min(std::chrono::milliseconds(ms), kQaPollInterval);
             }
-            return qa_app_is_settled(state) ? std::chrono::milliseconds(0) : kQaPollInterval;
+            return !command.waits_for_work || qa_app_is_settled(state) ? std::chrono::milliseconds(0) : kQaPollInterval;
         }
         case QaStep::Kind::ScreenshotRequested:
         case QaStep::Kind::Resize:

@@ -222,6 +222,8 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::Save&) {
         return std::unexpected("the document has no file path yet; use save_as");
     }
     if (auto run = qa_run_app_command(state, CommandKind::Save); !run) return std::unexpected(run.error());
+    // The verb answers with the outcome: a write off the frame is waited for.
+    finish_assembly_save(state, true);
     if (!starts_with(state.status_text, "Saved")) return std::unexpected("save failed: " + state.status_text);
     return QaStep::settle();
 }
@@ -231,7 +233,13 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::SaveAs& request) {
         return std::unexpected(checked.error());
     }
     if (auto claimed = qa_claim_write_path(request.path); !claimed) return std::unexpected(claimed.error());
-    if (auto written = write_document_to_path(cx.state, request.path); !written) {
+    auto written = write_document_to_path(cx.state, request.path);
+    if (written && finish_assembly_save(cx.state, true) && cx.state.save_failure) {
+        std::string why = cx.state.status_text;
+        if (why.starts_with("Save failed: ")) why.erase(0, std::string_view("Save failed: ").size());
+        written = std::unexpected(SaveError{SaveError::Kind::File, std::move(why)});
+    }
+    if (!written) {
         std::error_code ec;
         fs::remove(request.path, ec);  // the empty claim, never a file of anyone else's
         return std::unexpected("save_as failed: " + written.error().to_string());

@@ -34,11 +34,11 @@ constexpr std::uint64_t kMaxSettleMs = 600000;
 // The allowed keys of each verb, in the order its unexpected-arg error lists them.
 constexpr std::array<std::string_view, 0> kNone{};
 constexpr std::array<std::string_view, 1> kSettleKeys{"timeout_ms"};
-constexpr std::array<std::string_view, 1> kLabelKeys{"label"};
+constexpr std::array<std::string_view, 2> kLabelKeys{"label", "settle"};
 constexpr std::array<std::string_view, 1> kNameKeys{"name"};
 constexpr std::array<std::string_view, 2> kDeltaKeys{"dx", "dy"};
 constexpr std::array<std::string_view, 1> kNotchKeys{"notches"};
-constexpr std::array<std::string_view, 5> kClickKeys{"role", "name", "value", "button", "row"};
+constexpr std::array<std::string_view, 6> kClickKeys{"role", "name", "value", "button", "row", "settle"};
 constexpr std::array<std::string_view, 6> kPickKeys{"x", "y", "z", "modifiers", "clicks", "button"};
 constexpr std::array<std::string_view, 3> kPointKeys{"x", "y", "z"};
 constexpr std::array<std::string_view, 5> kDragKeys{"x", "y", "z", "dx", "dy"};
@@ -49,7 +49,8 @@ constexpr std::array<std::string_view, 1> kComponentKeys{"component"};
 constexpr std::array<std::string_view, 1> kValueKeys{"value"};
 constexpr std::array<std::string_view, 1> kIndexKeys{"index"};
 constexpr std::array<std::string_view, 2> kFractionKeys{"x", "y"};
-constexpr std::array<std::string_view, 2> kSetValueKeys{"name", "value"};
+constexpr std::array<std::string_view, 3> kSetValueKeys{"name", "value", "settle"};
+constexpr std::array<std::string_view, 2> kCommandKeys{"name", "settle"};
 constexpr std::array<std::string_view, 2> kOpenKeys{"path", "discard"};
 constexpr std::array<std::string_view, 2> kSwitchKeys{"index", "path"};
 constexpr std::array<std::string_view, 2> kCloseKeys{"index", "discard"};
@@ -67,6 +68,22 @@ Parsed parse_single(std::string_view verb, const JsonValue& args) {
 }
 
 // ---- the verbs, each reading its arguments in a fixed order; the first failure wins ----
+
+// The optional "settle" argument: true unless given false.
+std::expected<bool, std::string> settle_arg(std::string_view verb, const JsonValue& args) {
+    const JsonValue* v = qa_arg(args, "settle");
+    if (!v || v->is_null()) return true;
+    if (!v->is_boolean()) return std::unexpected(fmt::format("{}: settle must be true or false", verb));
+    return v->get<bool>();
+}
+
+Parsed parse_command(std::string_view verb, const JsonValue& args) {
+    auto name = qa_required_text_arg(verb, args, "name");
+    if (!name) return failed(name);
+    auto settle = settle_arg(verb, args);
+    if (!settle) return failed(settle);
+    return qa::Command{std::move(*name), *settle};
+}
 
 Parsed parse_settle(std::string_view verb, const JsonValue& args) {
     qa::Settle settle;
@@ -90,7 +107,9 @@ Parsed parse_screenshot(std::string_view verb, const JsonValue& args) {
     if (!ok)
         return std::unexpected(fmt::format("{}: label must be 1-64 characters of A-Z, a-z, 0-9, '-' or '_', got {}",
                                            verb, qa_quoted(*label)));
-    return qa::Screenshot{std::move(*label)};
+    auto settle = settle_arg(verb, args);
+    if (!settle) return failed(settle);
+    return qa::Screenshot{std::move(*label), *settle};
 }
 
 Parsed parse_standard_view(std::string_view verb, const JsonValue& args) {
@@ -169,6 +188,9 @@ Parsed parse_click(std::string_view verb, const JsonValue& args) {
         if (!row) return failed(row);
         click.row = std::move(*row);
     }
+    auto settle = settle_arg(verb, args);
+    if (!settle) return failed(settle);
+    click.settle = *settle;
     return click;
 }
 
@@ -283,12 +305,14 @@ Parsed parse_set_value(std::string_view verb, const JsonValue& args) {
     if (!name) return failed(name);
     const JsonValue* v = qa_arg(args, "value");
     if (!v) return std::unexpected(fmt::format("{}: missing required arg 'value'", verb));
+    auto settle = settle_arg(verb, args);
+    if (!settle) return failed(settle);
     if (v->is_number()) {
         if (!std::isfinite(v->get<double>()))
             return std::unexpected(fmt::format("{}: numeric value must be finite", verb));
-        return qa::SetValue{std::move(*name), {v->get<double>()}};
+        return qa::SetValue{std::move(*name), {v->get<double>()}, *settle};
     }
-    if (v->is_string()) return qa::SetValue{std::move(*name), {v->get<std::string>()}};
+    if (v->is_string()) return qa::SetValue{std::move(*name), {v->get<std::string>()}, *settle};
     return std::unexpected(fmt::format("{}: value must be a number or a string", verb));
 }
 
@@ -378,7 +402,7 @@ constexpr VerbRow kVerbs[] = {
     {"orbit", kDeltaKeys, parse_deltas<qa::Orbit>},
     {"pan", kDeltaKeys, parse_deltas<qa::Pan>},
     {"zoom", kNotchKeys, parse_zoom},
-    {"command", kNameKeys, parse_single<qa::Command, kNameKeys, qa_required_text_arg>},
+    {"command", kCommandKeys, parse_command},
     {"click", kClickKeys, parse_click},
     {"pick_world", kPickKeys, parse_pick_world},
     {"hover_world", kPointKeys, parse_hover_world},
@@ -472,5 +496,13 @@ std::expected<QaRequest, std::string> qa_parse_command(std::string_view verb, co
 }
 
 std::string_view qa_request_verb(const QaRequest& request) { return kVerbs[request.index()].verb; }
+
+bool qa_request_waits_for_work(const QaRequest& request) {
+    if (const auto* r = std::get_if<qa::Command>(&request)) return r->settle;
+    if (const auto* r = std::get_if<qa::Click>(&request)) return r->settle;
+    if (const auto* r = std::get_if<qa::SetValue>(&request)) return r->settle;
+    if (const auto* r = std::get_if<qa::Screenshot>(&request)) return r->settle;
+    return true;
+}
 
 }  // namespace cad::ui

@@ -57,6 +57,7 @@ struct Settle {
 };
 struct Screenshot {
     std::string label;
+    bool settle = true;  // as for Command below
 };
 struct State {};
 struct StandardView {
@@ -71,14 +72,19 @@ struct Pan {
 struct Zoom {
     double notches = 0;
 };
+// `settle` false (the argument "settle": false of command, click, set_value and screenshot)
+// answers once the input is taken, without waiting for the rebuilds and previews under way: the
+// driver can act, and look, while they run, as a user can.
 struct Command {
     std::string name;
+    bool settle = true;
 };
 struct Click {
     AccessRole role = AccessRole::Button;
     ClickTarget target;
     PointerButton button = PointerButton::Primary;
     std::optional<std::string> row{};
+    bool settle = true;
 };
 struct PickWorld {
     QaPoint point{};
@@ -119,6 +125,7 @@ struct ClickViewport {
 struct SetValue {
     std::string name;
     SetValueInput value;
+    bool settle = true;
 };
 struct Open {
     std::filesystem::path path;
@@ -170,6 +177,8 @@ std::optional<std::uint64_t> qa_command_file_sequence(std::string_view file_name
 std::optional<std::uint64_t> qa_answer_file_sequence(std::string_view file_name);
 QaReadOutcome qa_read_command_file(std::string_view bytes, std::uint64_t expected_sequence);
 std::expected<QaRequest, std::string> qa_parse_command(std::string_view verb, const json::JsonValue& args);
+// Whether the request's answer waits for the application to settle (false: "settle": false).
+bool qa_request_waits_for_work(const QaRequest& request);
 // The request as the log shows it: `Settle { timeout: 30s }`, `StandardView(Standard(Front))`.
 std::string qa_request_debug_text(const QaRequest& request);
 // The verb text of a request ("ping", "save_as", ...).

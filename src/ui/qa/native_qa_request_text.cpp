@@ -111,8 +111,11 @@ void request_text(std::string& out, const QaRequest& request) {
             using R = std::decay_t<decltype(r)>;
             if constexpr (std::is_same_v<R, qa::Ping>) out.append("Ping");
             else if constexpr (std::is_same_v<R, qa::Settle>) duration(Fields(out, "Settle")["timeout"], r.timeout);
-            else if constexpr (std::is_same_v<R, qa::Screenshot>) quoted(Fields(out, "Screenshot")["label"], r.label);
-            else if constexpr (std::is_same_v<R, qa::State>) out.append("State");
+            else if constexpr (std::is_same_v<R, qa::Screenshot>) {
+                Fields f(out, "Screenshot");
+                quoted(f["label"], r.label);
+                if (!r.settle) f["settle"].append("false");
+            } else if constexpr (std::is_same_v<R, qa::State>) out.append("State");
             else if constexpr (std::is_same_v<R, qa::StandardView>) {
                 out.append("StandardView(");
                 if (r.target.standard) {
@@ -128,8 +131,11 @@ void request_text(std::string& out, const QaRequest& request) {
                 f64(f["dx"], r.dx);
                 f64(f["dy"], r.dy);
             } else if constexpr (std::is_same_v<R, qa::Zoom>) f64(Fields(out, "Zoom")["notches"], r.notches);
-            else if constexpr (std::is_same_v<R, qa::Command>) quoted(Fields(out, "Command")["name"], r.name);
-            else if constexpr (std::is_same_v<R, qa::Click>) {
+            else if constexpr (std::is_same_v<R, qa::Command>) {
+                Fields f(out, "Command");
+                quoted(f["name"], r.name);
+                if (!r.settle) f["settle"].append("false");
+            } else if constexpr (std::is_same_v<R, qa::Click>) {
                 Fields f(out, "Click");
                 f["role"].append(access_role_title(r.role));
                 click_target(f["target"], r.target);
@@ -141,6 +147,7 @@ void request_text(std::string& out, const QaRequest& request) {
                 } else {
                     f["row"].append("None");
                 }
+                if (!r.settle) f["settle"].append("false");
             } else if constexpr (std::is_same_v<R, qa::PickWorld>) {
                 Fields f(out, "PickWorld");
                 point(f["point"], r.point);
@@ -188,6 +195,7 @@ void request_text(std::string& out, const QaRequest& request) {
                     quoted(v, std::get<std::string>(r.value.value));
                 }
                 v.push_back(')');
+                if (!r.settle) f["settle"].append("false");
             } else if constexpr (std::is_same_v<R, qa::Open>) {
                 Fields f(out, "Open");
                 path(f["path"], r.path);

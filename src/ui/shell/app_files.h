@@ -62,7 +62,13 @@ struct SaveError {
 // drawing's file and its baseline. A save over the tab's own file that another program changed
 // since the tab read or wrote it writes nothing: it is held ("Not saved: {path} was changed by
 // another program") and the "File Changed on Disk" prompt asks (file_on_disk.h).
+// With a window to wake, an assembly is written off the frame ("Saving {path}"), from a copy
+// taken now: the frame after the write does that bookkeeping, or reports the failure as below
+// (finish_assembly_save); a save asked for meanwhile waits for it first.
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target);
+// Once a frame: the bookkeeping of an assembly written off the frame, once the write is done
+// (true then); `wait` waits for it (the close prompt's Save, which must know the outcome).
+bool finish_assembly_save(AppState& state, bool wait = false);
 
 // The answer to "File Changed on Disk", on the tab it asked about (made active; a tab that is gone
 // or shows another kind of document now drops the question): Overwrite writes the tab's document

@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "cad_core/bounded_read.h"
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_undo.h"
 #include "file_io/assembly_file.h"
+#include "ui/state/assembly_save_state.h"
 #include "file_io/drawing_file.h"
 #include "file_io/part_file.h"
 #include "ui/shell/app_files.h"
@@ -67,7 +70,10 @@ std::expected<void, CadError> save_guarded(AppState& state, DocumentKind kind, c
     return saved;
 }
 
-void record_save_success(AppState& state, DocumentKind kind, const std::filesystem::path& target) {
+// `written` is the assembly as its file now holds it, when that is not the tab's own (written off
+// the frame, edited meanwhile).
+void record_save_success(AppState& state, DocumentKind kind, const std::filesystem::path& target,
+                         const AssemblyDoc* written = nullptr) {
     // The backup of the file the tab had before belongs to a document nobody edits any more;
     // when it is the target itself (a save over the backup) it now holds the saved document.
     if (state.file_path && !same_path_lexically(*state.file_path, target)) {
@@ -81,7 +87,8 @@ void record_save_success(AppState& state, DocumentKind kind, const std::filesyst
     record_saved_path(state, target, std::chrono::steady_clock::now());
     delete_document_autosave(target);
     state.file_path = target;
-    if (kind == DocumentKind::Assembly) remember_assembly_file(state, target, disk_stamp(target), state.assembly);
+    if (kind == DocumentKind::Assembly)
+        remember_assembly_file(state, target, disk_stamp(target), written ? *written : state.assembly);
     else remember_part_file(state, target, disk_stamp(target), state.part);
     remove_recovered_autosave(state);
     forget_autosave_after_save(state, kind, target);
@@ -137,6 +144,38 @@ void report_save_failure(AppState& state, const SaveError& error) {
     }
     state.status_text = "Save failed: " + error.text;
     state.save_failure = state.status_text;
+}
+
+// The assembly written on a thread of its own from a copy, under the tab's guard as every save;
+// an earlier one still writing is finished first, so that the file ends with the newest.
+void start_assembly_save(AppState& state, const std::filesystem::path& target, std::string old_name,
+                         std::optional<RebasedAssembly> rebased) {
+    finish_assembly_save(state, true);
+    auto copy =
+        std::make_shared<const AssemblyDoc>(rebased ? rebased->assembly : clone_assembly_document(state.assembly));
+    auto pending = std::make_unique<PendingAssemblySave>();
+    pending->written = copy;
+    pending->target = target;
+    pending->old_name = std::move(old_name);
+    pending->name = state.assembly.meta.name;
+    pending->revision = state.assembly_history.current_revision;
+    if (rebased) {
+        pending->old_folder = std::move(rebased->old_folder);
+        pending->new_folder = std::move(rebased->new_folder);
+        pending->rebased = std::move(rebased->assembly);
+    }
+    pending->write = BackgroundJob<std::expected<void, CadError>>::start(
+        "assembly-save",
+        [copy = std::move(copy), target, guard = state.autosave_guard]() -> std::expected<void, CadError> {
+            std::lock_guard lock(guard->mutex);
+            auto saved = save_assembly_file(*copy, target);
+            if (saved) guard->generation.fetch_add(1);
+            return saved;
+        },
+        [](const std::string& why) -> std::expected<void, CadError> { return std::unexpected(CadError::other(why)); },
+        state.repaint_context);
+    state.assembly_save = std::move(pending);
+    state.status_text = "Saving " + target.string();
 }
 
 // Makes the tab with session number `id` the active one; false when no tab has it.
@@ -202,6 +241,10 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     // only once the file is written.
     std::optional<RebasedAssembly> rebased;
     if (kind == DocumentKind::Assembly) rebased = rebase_assembly_for_save(state, absolute);
+    if (kind == DocumentKind::Assembly && state.repaint_context) {
+        start_assembly_save(state, absolute, old_name, std::move(rebased));
+        return {};
+    }
     if (auto saved = save_guarded(state, kind, absolute, rebased ? &rebased->assembly : nullptr); !saved) {
         name = old_name;
         return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
@@ -210,6 +253,34 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     if (name != old_name) keep_name_in_history(state, kind);
     record_save_success(state, kind, absolute);
     return {};
+}
+
+bool finish_assembly_save(AppState& state, bool wait) {
+    if (!state.assembly_save) return false;
+    std::optional<std::expected<void, CadError>> written = state.assembly_save->write.take(wait);
+    if (!written) return false;
+    PendingAssemblySave save = std::move(*state.assembly_save);
+    state.assembly_save.reset();
+    if (!*written) {
+        if (state.assembly.meta.name == save.name) state.assembly.meta.name = save.old_name;
+        report_save_failure(state, SaveError{SaveError::Kind::File, written->error().to_string()});
+        return true;
+    }
+    // Edited while it was written: the edits keep their own paths moved with the file, and the
+    // assembly stays unsaved since its file holds it as it was.
+    const bool unchanged = state.assembly_history.current_revision == save.revision;
+    if (save.rebased) {
+        if (unchanged) {
+            adopt_rebased_assembly(state, RebasedAssembly{std::move(*save.rebased), save.old_folder, save.new_folder});
+        } else {
+            retarget_component_paths(state.assembly, save.old_folder, save.new_folder);
+            retarget_component_paths_in_history(state.assembly_history, save.old_folder, save.new_folder);
+        }
+    }
+    if (save.name != save.old_name) keep_name_in_history(state, DocumentKind::Assembly);
+    record_save_success(state, DocumentKind::Assembly, save.target, save.written.get());
+    if (!unchanged) state.assembly_saved_revision = save.revision;
+    return true;
 }
 
 void cmd_save_document(AppState& state) {

@@ -48,8 +48,10 @@ void for_each_tab_activated(AppState& state, F visit) {
 
 // Only a tab with unsaved work is saved: a clean tab's file stays as it is, and its save would
 // put its own report over the failure of a tab saved before it.
+// The prompt closes what it saved: a write off the frame is waited for, its outcome decides.
 void save_active(AppState& state) {
     if (active_document_is_dirty(state)) execute_app_command(state, AppCommand(CommandKind::Save));
+    finish_assembly_save(state, true);
 }
 
 // Crash Recovery holds the window first: a save prompt asked for while a backup is offered (the

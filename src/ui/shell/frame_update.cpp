@@ -11,6 +11,8 @@
 #include "ui/commands/command_executor.h"
 #include "ui/commands/command_palette_window.h"
 #include "ui/part/feature_tree_panel.h"
+#include "ui/shell/app_files.h"
+#include "ui/part/sheet_metal_tables_window.h"
 #include "ui/sketch/dxf_import_command.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/document_tabs.h"
@@ -295,6 +297,8 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     call_if(sv.refresh_assembly, state);
     apply_worker_results(state);
     finish_dxf_import(state);
+    finish_sheet_table_parse(state);
+    finish_assembly_save(state);
     finish_model_drawing(state);
     call_if(sv.autosave_tick, state);
 

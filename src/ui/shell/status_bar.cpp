@@ -109,6 +109,49 @@ StatusBarSnapshot status_bar_snapshot(const AppState& state, SteadyTime now) {
     return s;
 }
 
+namespace {
+
+// The job in flight that the line speaks of, and the verb that says what it does.
+struct FlightJob {
+    const GenerationPair* kind = nullptr;
+    const char* verb = "";
+};
+
+std::optional<FlightJob> job_in_flight(const AppState& state) {
+    if (state.rebuild_generations.outstanding() && state.rebuild_generations.job)
+        return FlightJob{&state.rebuild_generations, "Rebuilding"};
+    if (state.preview_generations.outstanding() && state.preview_generations.job)
+        return FlightJob{&state.preview_generations, "Previewing"};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<RunningJobLine> running_job_line(const AppState& state, SteadyTime now) {
+    const std::optional<FlightJob> flight = job_in_flight(state);
+    if (!flight || now - flight->kind->asked < kRunningJobDelay) return std::nullopt;
+    const JobControl::Progress progress = flight->kind->job->progress();
+    const bool rebuild = flight->kind == &state.rebuild_generations;
+    // A new feature is previewed under a stand-in name; the page knows the one it will get.
+    std::string step = progress.step;
+    if (!rebuild && state.part_mode->pm_command && (step.empty() || step == "Preview"))
+        step = state.part_mode->pm_command->feature_name;
+    RunningJobLine line;
+    line.text = step.empty() || step == "Preview" ? fmt::format("{}\u2026", flight->verb)
+                                                  : fmt::format("{} {}\u2026", flight->verb, step);
+    if (progress.fraction) line.progress = fmt::format("{}%", static_cast<int>(std::floor(*progress.fraction * 100.0)));
+    line.offers_cancel = rebuild;
+    return line;
+}
+
+std::optional<std::chrono::milliseconds> running_job_line_due(const AppState& state, SteadyTime now) {
+    const std::optional<FlightJob> flight = job_in_flight(state);
+    if (!flight) return std::nullopt;
+    const auto left = kRunningJobDelay - (now - flight->kind->asked);
+    if (left <= SteadyTime::duration::zero()) return std::nullopt;
+    return std::chrono::ceil<std::chrono::milliseconds>(left);
+}
+
 std::optional<StatusStateLine> status_state_line(const AppState& state) {
     const DocumentStatusValue value = document_status(state);
     if (value.status == DocumentStatus::RebuildError) return std::nullopt;

@@ -100,6 +100,21 @@ struct StatusStateLine {
 std::optional<StatusStateLine> status_state_line(const AppState& state);
 // Its colour in the palette's theme.
 Color32 status_state_colour(std::uint8_t kind, bool dark);
+// While a rebuild or a preview has run for more than kRunningJobDelay, the work state says what
+// runs ("Rebuilding CircularPattern1…", "Previewing CircularPattern1…"), how far it is where the
+// kernel says ("37%"), and for a rebuild offers Cancel (a page has its own Cancel for its preview).
+// The moment it waits keeps the line from flickering through every short rebuild.
+struct RunningJobLine {
+    std::string text;
+    std::optional<std::string> progress;
+    bool offers_cancel = false;
+    friend bool operator==(const RunningJobLine&, const RunningJobLine&) = default;
+};
+inline constexpr std::chrono::milliseconds kRunningJobDelay{300};
+std::optional<RunningJobLine> running_job_line(const AppState& state, SteadyTime now);
+// When the line will first show for the job in flight: the frame asks to be drawn again then.
+std::optional<std::chrono::milliseconds> running_job_line_due(const AppState& state, SteadyTime now);
+
 // The hover of the work state: the kernel, the last rebuild's timing, how long ago the save was.
 std::string status_state_hover(const AppState& state, const StatusBarSnapshot& snapshot, SteadyTime now);
 

@@ -14,6 +14,7 @@
 #include "ui/shell/frame_update.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/shell/status_bar.h"
+#include "ui/state/requests.h"
 #include "ui/state/status_texts.h"
 #include "ui/kit/status_widgets.h"
 
@@ -22,6 +23,8 @@ namespace cad::ui {
 namespace {
 
 constexpr float kItemSpacing = 6.0f;
+// How often a running job's progress is drawn anew.
+constexpr std::chrono::milliseconds kRunningJobRefresh{100};
 constexpr const char* kUnitsMenuId = "status_units_menu";
 constexpr int kUnitsIconCell = 7 * 10 + 8;  // row 7, column 8 of the atlas
 
@@ -84,7 +87,9 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
     const bool dark = state.theme == ThemeMode::dark;
 
     const std::string selection = status_selection_text(state);
-    const std::optional<StatusStateLine> work = status_state_line(state);
+    const std::optional<RunningJobLine> job = running_job_line(state, now);
+    std::optional<StatusStateLine> work = status_state_line(state);
+    if (job) work = StatusStateLine{job->text, static_cast<std::uint8_t>(DocumentStatus::Rebuilding)};
     const std::string units = units_label(state.part.units);
 
     const float banner_width = editing_banner_width(ctx, state);
@@ -110,6 +115,19 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
     // Two rules never stand side by side: the counts' rule is left out right after the state's.
     bool after_rule = true;
     if (work) {
+        // A job that runs long: Cancel, how far it is, then what it is (right to left).
+        if (job && job->offers_cancel) {
+            cursor.place(status_button_width(ctx, "Cancel"));
+            if (status_button(ctx, "Cancel", text, true, "Stop the rebuild; the view keeps the model as last rebuilt")
+                    .clicked)
+                stop_running_rebuild(state);
+            cursor.space();
+        }
+        if (job && job->progress) {
+            cursor.place(status_text_width(ctx, *job->progress), ImGui::GetTextLineHeight());
+            status_label(ctx, *job->progress, status_state_colour(work->kind, dark));
+            cursor.space();
+        }
         cursor.place(work_width, ImGui::GetTextLineHeight());
         status_label(ctx, work->text, status_state_colour(work->kind, dark), status_state_hover(state, snapshot, now));
         cursor.separator(weak);
@@ -182,6 +200,9 @@ void show_status_bar(UiContext& ctx, AppState& state, PanelLayout& layout, Stead
     const StatusBarPalette& palette = status_bar_palette(state.theme == ThemeMode::dark);
     const StatusBarSnapshot snapshot = status_bar_snapshot(state, now);
     if (snapshot.saved_label_left) ctx.request_repaint_after(*snapshot.saved_label_left);
+    // The running job's line appears after a moment and its progress moves without any input.
+    if (const auto due = running_job_line_due(state, now)) ctx.request_repaint_after(*due);
+    else if (running_job_line(state, now)) ctx.request_repaint_after(kRunningJobRefresh);
 
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
     painter.rect_filled(panel, 0.0f, kCornerNone, palette[palette_entry::kBackground]);

@@ -51,24 +51,23 @@ void cmd_import_sketch_dxf(AppState& state) {
 
     // A large file takes seconds to read: the window keeps drawing meanwhile, and the frame after
     // the read (woken by it) adds the sketch.
-    std::promise<std::expected<DxfSketchImport, CadError>> promise;
     state.dxf_import = std::make_unique<PendingDxfImport>();
     PendingDxfImport& pending = *state.dxf_import;
     pending.path = *chosen;
-    pending.result = promise.get_future();
-    pending.thread =
-        std::jthread([promise = std::move(promise), path = *chosen, repaint = state.repaint_context]() mutable {
-            promise.set_value(import_sketch_dxf(path));
-            if (repaint) repaint->request_repaint();
-        });
+    pending.read = BackgroundJob<std::expected<DxfSketchImport, CadError>>::start(
+        "dxf-import", [path = *chosen] { return import_sketch_dxf(path); },
+        [](const std::string& why) -> std::expected<DxfSketchImport, CadError> {
+            return std::unexpected(CadError::other(why));
+        },
+        state.repaint_context);
     state.status_text = "Importing DXF " + chosen->string();
 }
 
 bool finish_dxf_import(AppState& state, bool wait) {
     if (!state.dxf_import) return false;
-    std::future<std::expected<DxfSketchImport, CadError>>& future = state.dxf_import->result;
-    if (!wait && future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-    auto imported = future.get();
+    std::optional<std::expected<DxfSketchImport, CadError>> read = state.dxf_import->read.take(wait);
+    if (!read) return false;
+    auto imported = std::move(*read);
     const std::filesystem::path path = std::move(state.dxf_import->path);
     state.dxf_import.reset();
     if (!imported) {

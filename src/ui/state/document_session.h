@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "cad_core/job_control.h"
 #include "cad_core/vec.h"
 #include "assembly/mate_entities.h"
 #include "assembly/solve_driver.h"
@@ -59,20 +60,45 @@ enum class EditorMode : std::uint8_t { Part = 0, Sketch = 1, Sketch3d = 2, Assem
 
 // The requested and applied generations of one kind of background request. A kind is
 // outstanding while the two differ; raising `applied` to `requested` gives up the request in
-// flight, whose result is then dropped when it comes.
+// flight, whose result is then dropped when it comes. The request in flight carries `job`, the
+// control of its job: giving it up, or asking anew, stops it, so the worker is free for the next
+// one at once.
 struct GenerationPair {
     std::uint64_t requested = 0;
     std::uint64_t applied = 0;
+    JobHandle job;                                // of the request in flight; none once it is settled
+    std::chrono::steady_clock::time_point asked;  // when the request in flight was made
 
     [[nodiscard]] bool outstanding() const { return requested != applied; }
-    void give_up() { applied = requested; }
-    // The generation of a new request.
-    std::uint64_t advance() { return ++requested; }
+    void give_up() {
+        applied = requested;
+        stop_job();
+    }
+    // The generation of a new request, whose job is `job` from now on; the one before is stopped.
+    std::uint64_t advance() {
+        stop_job();
+        job = std::make_shared<JobControl>();
+        asked = std::chrono::steady_clock::now();
+        return ++requested;
+    }
+    // The result of `generation` was taken.
+    void settle(std::uint64_t generation) {
+        applied = generation;
+        if (!outstanding()) job.reset();
+    }
     // A result answers the newest request that is still wanted.
     [[nodiscard]] bool is_current(std::uint64_t generation) const {
         return generation == requested && applied < generation;
     }
-    friend bool operator==(const GenerationPair&, const GenerationPair&) = default;
+    friend bool operator==(const GenerationPair& a, const GenerationPair& b) {
+        return a.requested == b.requested && a.applied == b.applied;
+    }
+
+private:
+    void stop_job() {
+        if (job) job->cancel();
+        job.reset();
+    }
 };
 
 // The document of that kind was restored from an autosave backup and not saved since.
@@ -178,12 +204,13 @@ struct KnownFile {
 };
 
 // Held through pointers, so that what they hold (the DXF import's thread, future and records, the
-// modes' large kept state) stays out of this header, which nearly every interface unit reads; the
-// units that use one include its header.
-struct PendingDxfImport;   // ui/state/dxf_import_state.h
-struct AssemblyModeState;  // ui/state/assembly_mode_state.h
-struct DrawingModeState;   // ui/state/drawing_mode_state.h
-struct SketchModeState;    // ui/state/sketch_mode_state.h
+// assembly save's thread, the modes' large kept state) stays out of this header, which nearly every
+// interface unit reads; the units that use one include its header.
+struct PendingDxfImport;     // ui/state/dxf_import_state.h
+struct PendingAssemblySave;  // ui/state/assembly_save_state.h
+struct AssemblyModeState;    // ui/state/assembly_mode_state.h
+struct DrawingModeState;     // ui/state/drawing_mode_state.h
+struct SketchModeState;      // ui/state/sketch_mode_state.h
 
 struct DocumentSession {
     // Out of line for the same reason as AppState's (document_session.cpp).
@@ -237,6 +264,8 @@ struct DocumentSession {
     std::map<DocumentKind, KnownFile> files_on_disk;
     // Import DXF as Sketch while its file is read (dxf_import_state.h); none when no import runs.
     std::unique_ptr<PendingDxfImport> dxf_import;
+    // Save of the assembly while its file is written (assembly_save_state.h); none otherwise.
+    std::unique_ptr<PendingAssemblySave> assembly_save;
 
     // ---- autosave
     std::optional<RestoredFromBackup> restored_from_backup;

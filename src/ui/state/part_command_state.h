@@ -1,18 +1,22 @@
 #pragma once
 // What the part commands keep between calls: the body colour being edited (from its first
 // preview to the editor's close) and the reference meshes loaded so far, with the ones that
-// failed to load and the file state they failed with. Held in AppState; UI thread only. Not saved.
+// failed to load and the file state they failed with, and the loads and the watches on failed
+// files running on threads of their own. Held in AppState; UI thread only. Not saved.
 
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "cad_core/ids.h"
 #include "document/members.h"
 #include "geometry/kernel_values.h"
+#include "ui/worker/background_job.h"
 
 namespace cad::ui {
 
@@ -31,16 +35,30 @@ struct MeshFileStamp {
     friend bool operator==(const MeshFileStamp&, const MeshFileStamp&) = default;
 };
 
+// The file state of `path` now.
+std::optional<MeshFileStamp> mesh_file_stamp(const std::filesystem::path& path);
+
 // A mesh that failed to load, and the path and file state it failed with: it is tried again
-// only once either differs, not on every scene build.
+// only once either differs, not on every scene build. `changed` watches the file's folder (off the
+// frame) and answers true once the file no longer has that state.
 struct MeshLoadFailure {
     std::filesystem::path path;
     std::optional<MeshFileStamp> stamp;
+    BackgroundJob<bool> changed;
+};
+
+// A mesh file read off the frame: the file's state when it was read and the mesh, or the reader's
+// text.
+struct MeshLoad {
+    std::filesystem::path path;
+    std::optional<MeshFileStamp> stamp;
+    std::expected<BodyMesh, std::string> mesh;
 };
 
 struct ReferenceMeshCache {
     std::map<MeshRefId, std::shared_ptr<const BodyMesh>> loaded;
     std::map<MeshRefId, MeshLoadFailure> failed;
+    std::map<MeshRefId, BackgroundJob<MeshLoad>> loading;
 };
 
 }  // namespace cad::ui

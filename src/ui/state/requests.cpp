@@ -83,6 +83,7 @@ void request_background_rebuild(AppState& state) {
     request.document = snapshot_rebuild_request(state.part);
     if (state.file_path) request.part_folder = state.file_path->parent_path();
     request.generation = state.rebuild_generations.advance();
+    request.job = state.rebuild_generations.job;
     request.deflection = state.lod_deflection;
     request.edge_deflection = request_edge_deflection(state.lod_edge_deflection, state.lod_deflection);
     state.worker.submit_rebuild_box(std::move(request));
@@ -94,6 +95,20 @@ void request_background_rebuild(AppState& state) {
 void say_until_rebuilt(AppState& state, std::string text) {
     state.status_text = std::move(text);
     state.rebuild_status_seen = state.status_text;
+}
+
+bool stop_running_rebuild(AppState& state) {
+    if (!rebuild_outstanding_or_pending(state)) return false;
+    const std::string step = state.rebuild_generations.job ? state.rebuild_generations.job->progress().step : "";
+    state.rebuild_pending = false;
+    state.rebuild_generations.give_up();
+    state.rebuild_keeps_status = false;
+    state.status_text = step.empty()
+                            ? std::string("Rebuild stopped; the view shows the model as it was last rebuilt.")
+                            : "Rebuild stopped at " + step + "; the view shows the model as it was last rebuilt.";
+    state.rebuild_status_seen = state.status_text;
+    request_feature_preview(state);  // one held back while the rebuild ran
+    return true;
 }
 
 // ---- previews --------------------------------------------------------------------------------
@@ -132,8 +147,11 @@ void preview_new_feature(AppState& state, FeatureDef definition) {
 
 void request_feature_preview(AppState& state) {
     if (rebuild_outstanding_or_pending(state)) return;
-    if (state.preview_generations.outstanding() || state.lod_generations.outstanding() || !state.preview_source) return;
-    if (state.last_preview_key == state.preview_source->key) return;
+    if (!state.preview_source || state.last_preview_key == state.preview_source->key) return;
+    // A preview of another definition, or a level of detail, still running is not waited for: it
+    // is stopped, and this one goes at once.
+    state.preview_generations.give_up();
+    state.lod_generations.give_up();
     const PreviewSource& source = *state.preview_source;
     PreviewRequest request;
     request.document = snapshot_rebuild_request(state.part);
@@ -142,6 +160,7 @@ void request_feature_preview(AppState& state) {
         request.document.sheet_params = preview_sheet_params(state);
     request.feature = source.definition;
     request.generation = state.preview_generations.advance();
+    request.job = state.preview_generations.job;
     if (source.target.existing) request.edited_feature = source.target.feature;
     state.last_preview_key = source.key;
     state.worker.submit_preview_request(std::move(request));
@@ -212,6 +231,7 @@ void request_section_clip(AppState& state) {
 
     SectionClipRequest request;
     request.generation = state.section_clip_generations.advance();
+    request.job = state.section_clip_generations.job;
     for (const SectionClipJob& job : jobs) state.section_clip_pending.insert(job.key);
     request.jobs = std::move(jobs);
     state.worker.submit_section_clip_request(std::move(request));

@@ -39,6 +39,10 @@ void request_background_rebuild(AppState& state);
 // A status text that only says what is under way ("Importing …"): the report of the rebuild it
 // waits for takes its place.
 void say_until_rebuilt(AppState& state, std::string text);
+// The user stops the rebuild that runs (or waits to be sent): its result is dropped at once, the
+// worker is free for the next request, the view keeps the model as last rebuilt and the features
+// still to rebuild stay marked. False when no rebuild runs.
+bool stop_running_rebuild(AppState& state);
 
 // ---- feature previews
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/members.h"
+#include "ui/worker/background_job.h"
 
 namespace cad::ui {
 
@@ -21,6 +22,19 @@ using ParsedSheetTable =
 
 // The window shows the texts of this many row errors, then how many more there were.
 inline constexpr std::size_t kShownSheetTableErrors = 100;
+// A row error is shown on one line: its text is cut to this many bytes (and an ellipsis).
+inline constexpr std::size_t kSheetTableErrorLineBytes = 200;
+
+// A parse made on a thread of its own, with what a load read: the rows, or the lines the window
+// shows for the errors and their count; for a load, the file's text, or why it could not be read.
+struct SheetTableParse {
+    std::optional<ParsedSheetTable> parsed;
+    std::size_t error_rows = 0;
+    std::vector<std::string> error_lines;
+    std::optional<std::string> loaded_text;
+    std::string loaded_from;
+    std::optional<std::string> load_failure;
+};
 
 struct SheetMetalTablesState {
     SheetTableKind kind = SheetTableKind::Gauge;
@@ -31,6 +45,9 @@ struct SheetMetalTablesState {
     std::size_t error_rows = 0;
     std::vector<std::string> error_lines;
     std::optional<ParsedSheetTable> parsed;
+    // The parse (or the load and parse) under way; a new one, a kind change or closing the tab
+    // drops it.
+    BackgroundJob<SheetTableParse> parsing;
 };
 
 }  // namespace cad::ui

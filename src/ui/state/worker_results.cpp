@@ -35,7 +35,7 @@ void apply_rebuild(AppState& state, RebuildResult result) {
             return;
         }
     }
-    state.rebuild_generations.applied = result.generation;
+    state.rebuild_generations.settle(result.generation);
 
     for (SketchUpdate& update : result.sketch_updates) {
         state.part.sketches.at(update.sketch).sketch = std::move(update.after);
@@ -110,7 +110,7 @@ void apply_rebuild(AppState& state, RebuildResult result) {
 
 void apply_preview(AppState& state, PreviewResult result) {
     if (!state.preview_generations.is_current(result.generation)) return;  // its shape is released here
-    state.preview_generations.applied = result.generation;
+    state.preview_generations.settle(result.generation);
 
     const PreviewTarget target{result.edited_feature.has_value(), result.edited_feature.value_or(FeatureId{})};
     const bool matches =
@@ -139,7 +139,7 @@ void apply_preview(AppState& state, PreviewResult result) {
 
 void apply_lod(AppState& state, LodResult result) {
     if (!state.lod_generations.is_current(result.generation)) return;
-    state.lod_generations.applied = result.generation;
+    state.lod_generations.settle(result.generation);
     request_feature_preview(state);  // it may have waited for this retessellation
 
     PartRebuildResult& kept = state.rebuild_result;
@@ -159,7 +159,7 @@ void apply_lod(AppState& state, LodResult result) {
 
 void apply_section_clip(AppState& state, SectionClipResult result) {
     if (!state.section_clip_generations.is_current(result.generation)) return;  // shapes released here
-    state.section_clip_generations.applied = result.generation;
+    state.section_clip_generations.settle(result.generation);
     std::vector<std::string> problems;
     const SectionClipKey now = section_clip_key(state, ShapeHandle{});
     for (SectionClipOutcome& outcome : result.outcomes) {
@@ -198,7 +198,7 @@ void apply_failure(AppState& state, const WorkerFailure& failure) {
     switch (failure.kind) {
         case WorkerRequestKind::Rebuild: {
             if (!state.rebuild_generations.is_current(failure.generation)) return;
-            state.rebuild_generations.applied = failure.generation;
+            state.rebuild_generations.settle(failure.generation);
             const std::string text = "background rebuild failed: " + failure.message;
             state.rebuild_messages = {text};
             state.status_text = "Rebuild errors \u2014 " + text;
@@ -209,19 +209,19 @@ void apply_failure(AppState& state, const WorkerFailure& failure) {
         }
         case WorkerRequestKind::Preview:
             if (!state.preview_generations.is_current(failure.generation)) return;
-            state.preview_generations.applied = failure.generation;
+            state.preview_generations.settle(failure.generation);
             if (state.preview_source) state.preview_source->error = failure.message;
             state.preview_display.reset();
             state.status_text = "Preview unavailable: " + failure.message;
             break;
         case WorkerRequestKind::Lod:
             if (!state.lod_generations.is_current(failure.generation)) return;
-            state.lod_generations.applied = failure.generation;
+            state.lod_generations.settle(failure.generation);
             request_feature_preview(state);
             break;
         case WorkerRequestKind::SectionClip:
             if (!state.section_clip_generations.is_current(failure.generation)) return;
-            state.section_clip_generations.applied = failure.generation;
+            state.section_clip_generations.settle(failure.generation);
             state.section_status_text = "Section view unavailable: " + failure.message;
             break;
         case WorkerRequestKind::Shutdown: break;

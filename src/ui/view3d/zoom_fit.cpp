@@ -214,13 +214,13 @@ bool request_lod_retessellation(AppState& state, double viewport_height) {
         return false;
     }
 
-    state.lod_generations.requested = state.lod_generations.applied + 1;
     LodRequest request;
+    request.generation = state.lod_generations.advance();
+    request.job = state.lod_generations.job;
     request.deflection = state.lod_deflection;
     request.edge_deflection = std::isnan(state.lod_edge_deflection)
                                   ? state.lod_deflection
                                   : std::min(state.lod_edge_deflection, state.lod_deflection);
-    request.generation = state.lod_generations.requested;
     request.shape = last.shape;
     state.worker.submit_lod_request(std::move(request));
     return true;

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <string_view>
@@ -26,12 +27,13 @@ class WorkerLoop {
 public:
     WorkerLoop(std::shared_ptr<WorkerMailbox> mailbox, std::shared_ptr<ResultChannel> channel,
                std::shared_ptr<GeometryKernel> kernel, std::shared_ptr<RepaintContext> repaint,
-               RebuildPartFunction rebuild)
+               RebuildPartFunction rebuild, std::shared_ptr<JobFeatureBuilder> builder)
         : mailbox_(std::move(mailbox)),
           channel_(std::move(channel)),
           kernel_(std::move(kernel)),
           repaint_(std::move(repaint)),
-          rebuild_(std::move(rebuild)) {}
+          rebuild_(std::move(rebuild)),
+          builder_(std::move(builder)) {}
 
     void run() {
         for (;;) {
@@ -39,25 +41,53 @@ public:
             if (std::holds_alternative<ShutdownRequest>(request)) break;
             const WorkerRequestKind kind = request_kind(request);
             const std::uint64_t generation = request_generation(request);
-            std::optional<WorkerResult> result;
-            try {
-                result = run_job(std::move(request));
-            } catch (const std::exception& e) {
-                result = job_failed(kind, generation, e.what());
-            } catch (...) {
-                result = job_failed(kind, generation, "unknown exception");
+            const JobHandle job = request_job(request);
+            // Given up while it waited: nobody wants its answer.
+            if (job && job->cancelled()) {
+                mailbox_->job_done();
+                continue;
             }
+            std::optional<WorkerResult> result;
+            {
+                const JobScope scope(job.get());
+                try {
+                    result = run_job(std::move(request));
+                } catch (const std::exception& e) {
+                    result = job_failed(kind, generation, e.what());
+                } catch (...) {
+                    result = job_failed(kind, generation, "unknown exception");
+                }
+            }
+            mailbox_->job_done();
+            const bool stopped = job && job->cancelled();
+            if (stopped) {
+                // Its answer is dropped here, owned shapes and all.
+                result.reset();
+                if (kind == WorkerRequestKind::Rebuild) keep_what_a_stopped_rebuild_left();
+            }
+            if (builder_) (void)builder_->take_stopped();
             // A result handed back because nobody receives any more is dropped here; its owned
             // shapes release themselves.
             if (result) (void)channel_->send(std::move(*result));
             repaint_->notify();
-            if (kind == WorkerRequestKind::Rebuild) describe_results_while_idle();
+            if (kind == WorkerRequestKind::Rebuild && !stopped) describe_results_while_idle();
         }
         // The tab is closing: nothing can reuse the cache, so its shapes go back to the kernel.
         release_worker_cache(*kernel_, cache_);
     }
 
 private:
+    // A stopped rebuild left the cache with outcomes for the features it built, some of them
+    // broken off: those are built again next time. Without the builder's notes, a rebuild the
+    // loop cannot follow, the next one starts from nothing.
+    void keep_what_a_stopped_rebuild_left() {
+        if (!builder_) {
+            release_worker_cache(*kernel_, cache_);
+            return;
+        }
+        for (const FeatureId& id : builder_->take_stopped()) cache_.stopped_builds.insert(id);
+    }
+
     // A rebuild leaves the topology of what it built to be described on the first read. Read here
     // between requests, the interface's first pick, label or check on a new result finds it made
     // instead of waiting for the kernel behind the worker's next job. A new request comes first.
@@ -104,6 +134,7 @@ private:
     std::shared_ptr<GeometryKernel> kernel_;
     std::shared_ptr<RepaintContext> repaint_;
     RebuildPartFunction rebuild_;
+    std::shared_ptr<JobFeatureBuilder> builder_;
     WorkerCache cache_;
 };
 
@@ -130,6 +161,7 @@ RebuildWorker& RebuildWorker::operator=(RebuildWorker&& other) noexcept {
         mailbox_ = std::move(other.mailbox_);
         repaint_ = std::move(other.repaint_);
         failure_ = std::move(other.failure_);
+        ending_ = std::move(other.ending_);
         thread_ = std::move(other.thread_);
     }
     return *this;
@@ -166,14 +198,19 @@ std::optional<std::string> RebuildWorker::thread_failure() const {
 
 void RebuildWorker::shutdown() {
     if (!mailbox_) return;
+    // Shutdown stops the running job. One that stops at once is waited for; one that runs on
+    // (a kernel operation that does not look at the stop) is left to end on its own thread, so
+    // that closing a tab never holds the frame.
     mailbox_->submit_rebuild_request(ShutdownRequest{});
-    if (thread_.joinable()) thread_.join();
+    repaint_->set(nullptr);
+    retire_thread(std::move(thread_), ending_, kShutdownWait);
     // Results nobody received release their shapes as they go.
     (void)channel_->close_receiver();
     channel_.reset();
     mailbox_.reset();
     repaint_.reset();
     failure_.reset();
+    ending_.reset();
 }
 
 RebuildWorker spawn_rebuild_worker(WorkerServices services) {
@@ -183,25 +220,33 @@ RebuildWorker spawn_rebuild_worker(WorkerServices services) {
     worker.mailbox_ = std::make_shared<WorkerMailbox>();
     worker.repaint_ = std::make_shared<RepaintContext>();
     worker.failure_ = std::make_shared<RebuildWorker::ThreadFailure>();
+    worker.ending_ = std::make_shared<ThreadEnding>();
+    std::shared_ptr<JobFeatureBuilder> job_builder;
+    if (!services.rebuild && services.builder) {
+        job_builder = std::make_shared<JobFeatureBuilder>(services.builder);
+        services.builder = job_builder;
+    }
     auto loop = std::make_shared<WorkerLoop>(worker.mailbox_, worker.channel_, services.kernel, worker.repaint_,
-                                             worker_rebuild_function(services));
+                                             worker_rebuild_function(services), std::move(job_builder));
     try {
-        worker.thread_ = std::thread([loop = std::move(loop), failure = worker.failure_]() mutable {
-            pthread_setname_np(pthread_self(), "rebuild-worker");
-            try {
-                loop->run();
-            } catch (const std::exception& e) {
-                // Jobs catch their own failures; this is the mailbox or the channel failing.
-                worker_log()->error("rebuild-worker stopped error={}", e.what());
-                std::lock_guard lock(failure->mutex);
-                failure->message = e.what();
-            } catch (...) {
-                worker_log()->error("rebuild-worker stopped error=unknown exception");
-                std::lock_guard lock(failure->mutex);
-                failure->message = "unknown exception";
-            }
-            loop.reset();
-        });
+        worker.thread_ =
+            std::thread([loop = std::move(loop), failure = worker.failure_, ending = worker.ending_]() mutable {
+                pthread_setname_np(pthread_self(), "rebuild-worker");
+                try {
+                    loop->run();
+                } catch (const std::exception& e) {
+                    // Jobs catch their own failures; this is the mailbox or the channel failing.
+                    worker_log()->error("rebuild-worker stopped error={}", e.what());
+                    std::lock_guard lock(failure->mutex);
+                    failure->message = e.what();
+                } catch (...) {
+                    worker_log()->error("rebuild-worker stopped error=unknown exception");
+                    std::lock_guard lock(failure->mutex);
+                    failure->message = "unknown exception";
+                }
+                loop.reset();
+                ending->end();
+            });
     } catch (const std::system_error& e) {
         fatal(fmt::format("failed to spawn rebuild-worker thread: {}", e.what()));
     }

@@ -12,7 +12,15 @@
 // A job that throws does not end the thread silently: the loop catches it, reports it in the
 // log and sends a WorkerFailure carrying the job's kind and generation, so the receiving side
 // can give the request up instead of waiting for it for ever; then the worker goes on.
+//
+// Each job runs for its request's control (cad_core/job_control.h). A job stopped through it ends
+// early and sends nothing; so does one given up before it started. Dropping the handle stops the
+// running job and never waits for more than a moment: a job still running then ends on its own
+// thread, which join_retired_threads (background_job.h) waits for at the program's end.
 
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,6 +29,7 @@
 #include <utility>
 
 #include "geometry/kernel.h"
+#include "ui/worker/background_job.h"
 #include "ui/worker/worker_jobs.h"
 #include "ui/worker/worker_mailbox.h"
 #include "ui/worker/worker_messages.h"
@@ -39,8 +48,9 @@ struct WorkerServices {
 RebuildPartFunction worker_rebuild_function(const WorkerServices& services);
 
 // The handle of one session's worker; owned by the session, never copied. Dropping it submits
-// Shutdown (a waiting rebuild, preview or level-of-detail request is dropped unrun), waits for
-// a running job to end, joins the thread and drops the results nobody received.
+// Shutdown (a waiting rebuild, preview or level-of-detail request is dropped unrun, the running
+// job is stopped), waits up to kShutdownWait for the thread to end, and drops the results nobody
+// received; a thread that did not end by then is retired (it ends when its job does).
 class RebuildWorker {
 public:
     RebuildWorker() = default;  // no thread; only a moved-from or placeholder handle
@@ -70,8 +80,11 @@ public:
     // The message of a failure that ended the thread outside any job (nothing while it serves).
     [[nodiscard]] std::optional<std::string> thread_failure() const;
 
-    // Submits Shutdown and joins; the handle is empty afterwards. Safe to call twice.
+    // Submits Shutdown and joins or retires the thread; the handle is empty afterwards. Safe to
+    // call twice.
     void shutdown();
+
+    static constexpr std::chrono::milliseconds kShutdownWait{10};
 
 private:
     friend RebuildWorker spawn_rebuild_worker(WorkerServices services);
@@ -83,6 +96,7 @@ private:
     std::shared_ptr<WorkerMailbox> mailbox_;
     std::shared_ptr<RepaintContext> repaint_;
     std::shared_ptr<ThreadFailure> failure_;
+    std::shared_ptr<ThreadEnding> ending_;
     std::thread thread_;
 };
 

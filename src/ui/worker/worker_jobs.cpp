@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/job_control.h"
 #include "cad_core/log.h"
 #include "document/history.h"
 #include "document/rebuild_release.h"
@@ -41,6 +42,35 @@ std::string this_thread_name() {
 }
 
 }  // namespace
+
+FeatureBuildResult JobFeatureBuilder::evaluate_feature(const FeatureBuildContext& context,
+                                                       const FeatureNode& node) const {
+    JobControl* job = current_job_place().job;
+    if (job && !job->cancelled()) job->begin_step(node.name);
+    FeatureBuildResult result = job && job->cancelled() ? std::unexpected(KernelError::stopped().to_cad_error())
+                                                        : inner_->evaluate_feature(context, node);
+    if (job && job->cancelled()) {
+        std::lock_guard lock(mutex_);
+        stopped_.push_back(node.id);
+    }
+    return result;
+}
+
+PlaneResolution JobFeatureBuilder::plane_resolution(const FeatureOutcomes& outcomes) const {
+    return inner_->plane_resolution(outcomes);
+}
+
+std::vector<BendRecord> JobFeatureBuilder::converted_sheet_bends(const Document& document,
+                                                                 const FeatureOutcomes& outcomes, std::size_t position,
+                                                                 const FeatureNode& node,
+                                                                 std::optional<double> allowance_override_mm) const {
+    return inner_->converted_sheet_bends(document, outcomes, position, node, allowance_override_mm);
+}
+
+std::vector<FeatureId> JobFeatureBuilder::take_stopped() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(stopped_, {});
+}
 
 void release_worker_cache(GeometryKernel& kernel, WorkerCache& cache) {
     release_rebuild_state(kernel, cache.state);
@@ -74,8 +104,13 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
     }
 
     RebuildResult result;
+    result.generation = request.generation;
     cache.state.part_folder = std::move(request.part_folder);
+    document.features_to_rebuild.insert(cache.stopped_builds.begin(), cache.stopped_builds.end());
     result.report = rebuild(document, kernel, cache.state);
+    // Nobody waits for a stopped rebuild's answer: the loop drops it.
+    if (job_cancelled()) return result;
+    cache.stopped_builds.clear();
 
     result.feature_states.reserve(document.features.size());
     for (const FeatureNode& node : document.features) result.feature_states.push_back({node.id, node.status});
@@ -144,6 +179,11 @@ PreviewResult run_preview_job(PreviewRequest request, const std::shared_ptr<Geom
     } catch (...) {
         release_rebuild_state(*kernel, fresh);
         throw;
+    }
+    if (job_cancelled()) {
+        release_rebuild_state(*kernel, fresh);
+        result.generation = request.generation;
+        return result;
     }
 
     const FeatureNode* node = find_feature(document, target);

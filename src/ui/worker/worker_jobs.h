@@ -8,10 +8,18 @@
 // in it belong to the cache until release_worker_cache gives them back). Every other shape a
 // job makes is released before it returns, except those it hands to the receiver inside an
 // OwnedShape. A job may throw; the loop turns that into a WorkerFailure.
+//
+// A job runs inside the JobScope of its request's control. Once that is stopped the features
+// still to build fail at once, the kernel's long operations break off, and the job ends early
+// with an answer the loop drops; the rebuild job notes in the cache which features a stopped
+// rebuild left with no true outcome, so that the next rebuild builds them again.
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "document/document.h"
 #include "document/rebuild_records.h"
@@ -30,12 +38,35 @@ struct WorkerCache {
     // every includer generate the destruction of a whole rebuild state.
     RebuildState state;
     std::unordered_map<UuidBytes, BodyMesh, UuidBytesHash> meshes_by_body;
+    // Features a stopped rebuild built with no true outcome: the next rebuild builds them again.
+    std::unordered_set<FeatureId> stopped_builds;
+};
+
+// The program's feature builder as the worker's jobs run it: each feature's build names the step
+// of the job it works for ("CircularPattern1"), a feature asked for once the job was stopped fails
+// at once, and the features whose build ended after the stop are noted. Any thread.
+class JobFeatureBuilder final : public FeatureBuilder {
+public:
+    explicit JobFeatureBuilder(std::shared_ptr<const FeatureBuilder> inner) : inner_(std::move(inner)) {}
+    FeatureBuildResult evaluate_feature(const FeatureBuildContext& context, const FeatureNode& node) const override;
+    PlaneResolution plane_resolution(const FeatureOutcomes& outcomes) const override;
+    std::vector<BendRecord> converted_sheet_bends(const Document& document, const FeatureOutcomes& outcomes,
+                                                  std::size_t position, const FeatureNode& node,
+                                                  std::optional<double> allowance_override_mm) const override;
+    // The features noted since the last call.
+    std::vector<FeatureId> take_stopped();
+
+private:
+    std::shared_ptr<const FeatureBuilder> inner_;
+    mutable std::mutex mutex_;
+    mutable std::vector<FeatureId> stopped_;
 };
 
 // Gives every shape the cache refers to back to the kernel, once each, and empties the cache.
 void release_worker_cache(GeometryKernel& kernel, WorkerCache& cache);
 
-// Rebuilds the request's copy on the cached state, then tessellates every body a feature owns.
+// Rebuilds the request's copy on the cached state (building again what a stopped rebuild left),
+// then tessellates every body a feature owns. Stopped, it skips the tessellation.
 RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, const RebuildPartFunction& rebuild,
                               WorkerCache& cache);
 // Rebuilds the copy with the previewed definition on a fresh state; keeps only the previewed

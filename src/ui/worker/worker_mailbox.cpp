@@ -17,6 +17,7 @@ void WorkerMailbox::submit_rebuild_request(WorkerRequest request) {
     std::optional<WorkerRequest> displaced;
     {
         std::lock_guard lock(mutex_);
+        if (std::holds_alternative<ShutdownRequest>(request) && running_) running_->cancel();
         if (is_section_clip(slot_a_)) {
             displaced = std::exchange(slot_b_, std::move(slot_a_));
         } else {
@@ -50,15 +51,27 @@ WorkerRequest WorkerMailbox::take() {
         if (slot_a_) {
             WorkerRequest r = std::move(*slot_a_);
             slot_a_.reset();
+            running_ = request_job(r);
             return r;
         }
         if (slot_b_) {
             WorkerRequest r = std::move(*slot_b_);
             slot_b_.reset();
+            running_ = request_job(r);
             return r;
         }
         wakeup_.wait(lock);
     }
+}
+
+void WorkerMailbox::job_done() {
+    std::lock_guard lock(mutex_);
+    running_.reset();
+}
+
+void WorkerMailbox::stop_running_job() {
+    std::lock_guard lock(mutex_);
+    if (running_) running_->cancel();
 }
 
 std::pair<std::optional<WorkerRequestKind>, std::optional<WorkerRequestKind>> WorkerMailbox::pending() const {

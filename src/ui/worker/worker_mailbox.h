@@ -27,14 +27,19 @@ namespace cad::ui {
 class WorkerMailbox {
 public:
     // Places a Rebuild, Preview, Lod or Shutdown: a SectionClip waiting in slot_a moves to
-    // slot_b; any other request waiting in slot_a is dropped unrun. Wakes the worker.
+    // slot_b; any other request waiting in slot_a is dropped unrun. Wakes the worker. Shutdown
+    // also stops the running job: nobody will receive its result.
     void submit_rebuild_request(WorkerRequest request);
     // Places a SectionClip: it replaces a waiting SectionClip, else waits in slot_b behind the
     // request in slot_a, else takes slot_a. Wakes the worker.
     void submit_section_clip_request(SectionClipRequest request);
 
-    // The worker's side: slot_a first, then slot_b, else sleeps until a submission.
+    // The worker's side: slot_a first, then slot_b, else sleeps until a submission. The request's
+    // job is the running one until job_done().
     WorkerRequest take();
+    void job_done();
+    // Stops the job the worker is running, if any (closing the tab does, by Shutdown).
+    void stop_running_job();
     // For tests and checks: the kinds waiting now, slot_a then slot_b.
     [[nodiscard]] std::pair<std::optional<WorkerRequestKind>, std::optional<WorkerRequestKind>> pending() const;
 
@@ -43,6 +48,7 @@ private:
     std::condition_variable wakeup_;
     std::optional<WorkerRequest> slot_a_;
     std::optional<WorkerRequest> slot_b_;
+    JobHandle running_;
 };
 
 // Whatever the worker asks to repaint the window through; any thread may call it.

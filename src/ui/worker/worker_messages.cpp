@@ -42,6 +42,23 @@ std::uint64_t request_generation(const WorkerRequest& request) {
         request);
 }
 
+JobHandle request_job(const WorkerRequest& request) {
+    return std::visit(
+        []<class Request>(const Request& r) -> JobHandle {
+            if constexpr (std::is_same_v<Request, std::unique_ptr<RebuildRequest>> ||
+                          std::is_same_v<Request, std::unique_ptr<PreviewRequest>>) {
+                return r->job;
+            } else if constexpr (std::is_same_v<Request, LodRequest> || std::is_same_v<Request, SectionClipRequest>) {
+                return r.job;
+            } else if constexpr (std::is_same_v<Request, ShutdownRequest>) {
+                return nullptr;
+            } else {
+                static_assert(sizeof(Request) == 0, "a new worker request needs its job");
+            }
+        },
+        request);
+}
+
 std::uint64_t result_generation(const WorkerResult& result) {
     return std::visit([](const auto& r) { return r.generation; }, result);
 }

@@ -5,7 +5,9 @@
 //
 // Requests are whole copies: the worker never sees the live documents. Every request except
 // Shutdown carries a generation chosen by the submitter; the worker copies it into the result
-// and the receiving side decides by it whether the result is still wanted.
+// and the receiving side decides by it whether the result is still wanted. Each also carries the
+// control of its job (cad_core/job_control.h), shared with the submitter: a request whose result
+// is no longer wanted is stopped through it, and it says what the running job is doing.
 //
 // Kernel shapes that a result hands to the user interface travel as OwnedShape (sharing the
 // kernel), so a result that is dropped anywhere (stale, superseded, never received) releases
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "cad_core/job_control.h"
 #include "document/document.h"
 #include "document/rebuild_records.h"
 #include "geometry/kernel.h"
@@ -44,6 +47,7 @@ struct RebuildRequest {
     double deflection = 0.1;
     double edge_deflection = 1.0 / 24.0;  // already the smaller of the two (NaN-aware)
     std::filesystem::path part_folder{};  // the folder of the part's file; empty when never saved
+    JobHandle job{};                      // none: the job cannot be stopped
 };
 
 struct PreviewRequest {
@@ -54,6 +58,7 @@ struct PreviewRequest {
     // definition is added as a new feature named "Preview".
     std::optional<FeatureId> edited_feature;
     std::filesystem::path part_folder{};  // as in RebuildRequest
+    JobHandle job{};
 };
 
 struct LodRequest {
@@ -61,6 +66,7 @@ struct LodRequest {
     double edge_deflection = 1.0 / 24.0;
     std::uint64_t generation = 0;
     ShapeHandle shape;  // re-tessellated; not owned by the request
+    JobHandle job{};
 };
 
 // What names one clipped body in the section-view cache. The offset compares by its bits (a
@@ -84,6 +90,7 @@ struct SectionClipJob {
 struct SectionClipRequest {
     std::vector<SectionClipJob> jobs;
     std::uint64_t generation = 0;
+    JobHandle job{};
 };
 
 struct ShutdownRequest {};
@@ -123,6 +130,8 @@ static_assert(request_kinds_follow_alternatives(std::make_index_sequence<std::va
 WorkerRequestKind request_kind(const WorkerRequest& request);
 // The request's generation; Shutdown has none and gives 0.
 std::uint64_t request_generation(const WorkerRequest& request);
+// The control of the request's job; none for Shutdown and for a request sent without one.
+JobHandle request_job(const WorkerRequest& request);
 
 // ---- results -------------------------------------------------------------------------------
 

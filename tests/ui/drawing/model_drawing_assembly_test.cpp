@@ -5,7 +5,9 @@
 // - Standard 3 View on an empty sheet of the assembly's drawing: the copies given back, the edges
 //   assigned to their components;
 // - a failed copy of a component ends New Drawing with its text and the tab as it was, every copy
-//   made before it given back too.
+//   made before it given back too;
+// - with a window to wake, New Drawing makes the assembly's drawing off the frame, installs it in a
+//   later frame, and drops it when the assembly was edited meanwhile.
 #include "ui/drawing/model_drawing.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@
 
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
+#include "ui/state/model_drawing_state.h"
+#include "ui/worker_test_support.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_working_copy.h"
 
@@ -67,6 +71,36 @@ TEST_F(ModelDrawingAssembly, NewDrawingDrawsThePlacedComponents) {
 
     EXPECT_GE(counting->calls("transform_shape"), 2u);
     EXPECT_EQ(counting->live_shapes(), 0u);
+}
+
+TEST_F(ModelDrawingAssembly, NewDrawingOfAnAssemblyIsMadeOffTheFrame) {
+    const std::vector<ComponentId> ids = show_blocks({0, 30});
+    auto repaint = std::make_shared<test::CountingRepaint>();
+    state.repaint_context = repaint;
+    start_model_drawing(state);
+    EXPECT_EQ(state.status_text, "Making the standard drawing");
+    EXPECT_EQ(state.editor_mode, EditorMode::Assembly) << "the frame that ran the command still shows the assembly";
+    ASSERT_NE(pending_model_drawing(state.id), nullptr);
+    ASSERT_TRUE(finish_model_drawing(state, true));
+    EXPECT_GT(repaint->count.load(), 0) << "the window is woken for it";
+    EXPECT_EQ(state.status_text, "Drawing sheet ready at 1:1");
+    ASSERT_EQ(state.editor_mode, EditorMode::Drawing);
+    const DrawingSheetPage& page = state.drawing_mode->working;
+    EXPECT_EQ(page.views.size(), 4u);
+    ASSERT_TRUE(page.bom);
+    std::set<ComponentId> seen;
+    for (const ViewEdge& edge : page.views.front().edges)
+        if (edge.component) seen.insert(*edge.component);
+    EXPECT_EQ(seen, (std::set<ComponentId>{ids[0], ids[1]}));
+
+    // Edited while it is made: dropped, the assembly left as it is.
+    state.editor_mode = EditorMode::Assembly;
+    state.stashed_drawing.reset();
+    start_model_drawing(state);
+    ++state.assembly_history.current_revision;
+    ASSERT_TRUE(finish_model_drawing(state, true));
+    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.status_text, "Standard drawing dropped: the assembly changed while it was made");
 }
 
 TEST_F(ModelDrawingAssembly, AFailedComponentCopyLeavesTheTabAsItWas) {

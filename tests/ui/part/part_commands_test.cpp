@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <fstream>
 #include <functional>
 
@@ -183,32 +185,65 @@ TEST_F(PartCommands, AFailedMeshIsTriedAgainOnlyWhenItsFileChanges) {
     const MeshRefId id = add_reference_mesh(state.part, MeshRef{"scan", path, true});
     const std::string prefix = "Reference mesh " + path.string() + " unavailable: ";
 
-    load_reference_mesh(state, id);
+    load_reference_mesh(state, id, true);
     EXPECT_TRUE(state.status_text.starts_with(prefix)) << state.status_text;
     EXPECT_FALSE(state.part_mode->reference_mesh_cache.loaded.contains(id));
 
     // Every frame builds the scene again: the same missing file is not read again.
     state.status_text = "Ready";
-    load_reference_mesh(state, id);
+    load_reference_mesh(state, id, true);
     EXPECT_EQ(state.status_text, "Ready");
 
     // The file appears: it is tried again.
     std::ofstream(path) << "solid scan\nendsolid scan\n";
-    load_reference_mesh(state, id);
+    load_reference_mesh(state, id, true);
     EXPECT_TRUE(state.status_text.starts_with(prefix)) << state.status_text;
     state.status_text = "Ready";
-    load_reference_mesh(state, id);
+    load_reference_mesh(state, id, true);
     EXPECT_EQ(state.status_text, "Ready") << "the same file failed already";
 
     // It changes again (a different size): tried again.
     std::ofstream(path, std::ios::app) << "\n";
-    load_reference_mesh(state, id);
+    load_reference_mesh(state, id, true);
     EXPECT_TRUE(state.status_text.starts_with(prefix)) << state.status_text;
 
     // An id the part does not have is nothing to load.
     state.status_text = "Ready";
-    load_reference_mesh(state, MeshRefId::new_id());
+    load_reference_mesh(state, MeshRefId::new_id(), true);
     EXPECT_EQ(state.status_text, "Ready");
+}
+
+// As the frame does it: the file is read off the frame, and a file that failed is watched, so
+// that frames do not look at it again while the watch waits, and a change brings the mesh in.
+TEST_F(PartCommands, AMeshIsReadOffTheFrameAndAFailedOneComesInOnceItsFileIsFixed) {
+    const std::filesystem::path path = dir.path() / "later.obj";
+    const MeshRefId id = add_reference_mesh(state.part, MeshRef{"later", path, true});
+    const auto frames_until = [&](auto done) {
+        for (int i = 0; i < 5000 && !done(); ++i) {
+            load_reference_mesh(state, id);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    load_reference_mesh(state, id);
+    EXPECT_TRUE(state.part_mode->reference_mesh_cache.loading.contains(id)) << "the frame does not read the file";
+    ASSERT_TRUE(frames_until([&] { return state.part_mode->reference_mesh_cache.failed.contains(id); }));
+    EXPECT_TRUE(state.status_text.starts_with("Reference mesh " + path.string() + " unavailable: "));
+    state.status_text = "Ready";
+    for (int i = 0; i < 50; ++i) load_reference_mesh(state, id);
+    EXPECT_EQ(state.status_text, "Ready") << "an unchanged file is not read again";
+    EXPECT_FALSE(state.part_mode->reference_mesh_cache.loading.contains(id));
+
+    std::ofstream(path) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    ASSERT_TRUE(frames_until([&] { return state.part_mode->reference_mesh_cache.loaded.contains(id); }));
+    EXPECT_FALSE(state.part_mode->reference_mesh_cache.failed.contains(id));
+
+    // A mesh the part no longer has takes its load and watch with it.
+    const MeshRefId gone = add_reference_mesh(state.part, MeshRef{"gone", dir.path() / "none.stl", true});
+    load_reference_mesh(state, gone);
+    state.part.reference_meshes.erase(gone);
+    forget_unused_reference_meshes(state);
+    EXPECT_FALSE(state.part_mode->reference_mesh_cache.loading.contains(gone));
 }
 
 TEST_F(PartCommands, AReadableMeshIsLoadedOnceIntoTheCache) {
@@ -216,7 +251,7 @@ TEST_F(PartCommands, AReadableMeshIsLoadedOnceIntoTheCache) {
     std::ofstream(path) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
     const MeshRefId id = add_reference_mesh(state.part, MeshRef{"tri", path, true});
     state.status_text = "Ready";
-    load_reference_mesh(state, id);
+    load_reference_mesh(state, id, true);
     EXPECT_EQ(state.status_text, "Ready");
     ASSERT_TRUE(state.part_mode->reference_mesh_cache.loaded.contains(id));
     EXPECT_EQ(state.part_mode->reference_mesh_cache.loaded.at(id)->triangle_count(), 1u);
@@ -226,7 +261,7 @@ TEST_F(PartCommands, AReadableMeshIsLoadedOnceIntoTheCache) {
     const std::filesystem::path bad = dir.path() / "bad.obj";
     std::ofstream(bad) << "v 0 0 0\nf 0 1 1\n";
     const MeshRefId failing = add_reference_mesh(state.part, MeshRef{"bad", bad, true});
-    load_reference_mesh(state, failing);
+    load_reference_mesh(state, failing, true);
     EXPECT_EQ(state.status_text, "Reference mesh " + bad.string() + " unavailable: OBJ parse error (" + bad.string() +
                                      "): line 2: index 0 is invalid (OBJ indices start at 1)");
 }

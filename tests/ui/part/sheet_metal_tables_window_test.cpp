@@ -50,9 +50,11 @@ protected:
         frame();
     }
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
+    // The click, and the parse or load it starts brought in as the frame would once it is done.
     void click(std::string_view label) {
         ASSERT_TRUE(ui.request_click(label)) << label;
         frame();
+        finish_sheet_table_parse(state, true);
         frame();
     }
     void paste(std::string text) {
@@ -154,6 +156,19 @@ TEST_F(SheetMetalTablesWindow, ManyBadRowsShowTheFirstHundredAndACount) {
     EXPECT_EQ(labels_starting("\u2026 and "), std::vector<std::string>{"\u2026 and 249,900 more rows with errors"});
     EXPECT_EQ(sheet_metal_tables_state(state).error_rows, 250000u);
     EXPECT_EQ(sheet_metal_tables_state(state).error_lines.size(), kShownSheetTableErrors + 1);
+    // The rows' lines scroll in a box of their own: the window, opened before them, stays on the
+    // 1280 x 800 screen with the count and the tables below them, once it has taken its size.
+    frame();
+    frame();
+    const AccessNode* window = node("Sheet Metal Tables");
+    ASSERT_TRUE(window && window->bounds);
+    EXPECT_LE(window->bounds->bottom, 800.0);
+    const AccessNode* tables = node("Loaded tables");
+    ASSERT_TRUE(tables && tables->bounds);
+    EXPECT_LE(tables->bounds->bottom, window->bounds->bottom);
+    const AccessNode* count = node("\u2026 and 249,900 more rows with errors");
+    ASSERT_TRUE(count && count->bounds);
+    EXPECT_LT(count->bounds->bottom, tables->bounds->top) << "the count in view above the tables";
 
     // Exactly a hundred: no count line.
     text.resize(2 * kShownSheetTableErrors);
@@ -161,6 +176,27 @@ TEST_F(SheetMetalTablesWindow, ManyBadRowsShowTheFirstHundredAndACount) {
     click("Parse");
     EXPECT_EQ(labels_starting("CSV row ").size(), kShownSheetTableErrors);
     EXPECT_TRUE(labels_starting("\u2026").empty());
+}
+
+// A bad row that quotes a huge field is shown on one line, cut at a character; the parse runs off
+// the interface thread, and a new one drops the one under way.
+TEST_F(SheetMetalTablesWindow, AHugeBadFieldIsCutToALineAndTheParseRunsOffTheFrame) {
+    open();
+    std::string field;
+    for (int k = 0; k < (1 << 21); ++k) field += "\u00e9";  // two bytes each: a cut can land inside one
+    paste("12," + field + "\n");
+    ASSERT_TRUE(ui.request_click("Parse"));
+    frame();
+    EXPECT_TRUE(sheet_table_parse_running(state) || finish_sheet_table_parse(state)) << "the frame did not parse";
+    import_sheet_metal_tables_csv(state);  // asked again: the first is dropped
+    ASSERT_TRUE(finish_sheet_table_parse(state, true));
+    frame();
+    const std::vector<std::string> shown = labels_starting("CSV row 1: ");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_LE(shown.front().size(), kSheetTableErrorLineBytes + std::string("\u2026").size());
+    EXPECT_TRUE(shown.front().ends_with("\u00e9\u2026")) << "cut between two characters";
+    EXPECT_EQ(sheet_metal_tables_state(state).error_rows, 1u);
+    EXPECT_FALSE(sheet_metal_tables_state(state).parsed);
 }
 
 TEST_F(SheetMetalTablesWindow, AKindButtonDropsTheParseButKeepsTheText) {

@@ -76,12 +76,14 @@ TEST(SheetMetalTablesCapture, ErrorAndSuccessLabelsAreDrawnInTheirColours) {
 
         sheet_metal_tables_state(state).csv_text = "10,x\n12,-1\n";
         import_sheet_metal_tables_csv(state);
+        finish_sheet_table_parse(state, true);
         const CapturedImage failed = draw();
         EXPECT_GT(pixels_near(failed, kError), 5u) << "two error labels";
         EXPECT_EQ(pixels_near(failed, kSuccess), 0u);
 
         sheet_metal_tables_state(state).csv_text = "10,3.4\n";
         import_sheet_metal_tables_csv(state);
+        finish_sheet_table_parse(state, true);
         const CapturedImage parsed = draw();
         EXPECT_EQ(pixels_near(parsed, kError), 0u);
         EXPECT_GT(pixels_near(parsed, kSuccess), 5u) << "the parsed note";

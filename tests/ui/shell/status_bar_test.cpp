@@ -8,6 +8,8 @@
 //   to its button, rebuild reports condensed, long messages cut;
 // - the centring rule of the row, the error and warning captions, the units menu rows;
 // - a drawing's dimension and annotation counts, singular for one, none in the other modes;
+// - a rebuild or preview that runs past a moment: what it builds, how far, and Cancel for a
+//   rebuild, which stops it in the frame it is clicked;
 // - in the frame: the row's nodes, an assembly's selected components named, the units menu changing the units as one
 // undo step, the
 //   errors button opening "Whats Wrong", whose rows, Escape, "Go to feature" and "Open
@@ -28,6 +30,7 @@
 #include "ui/shell/whats_wrong.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -186,6 +189,33 @@ TEST_F(StatusBar, ModeStatusLinesFollowTheEditorMode) {
     EXPECT_EQ(mode_status_lines(state, status_bar_snapshot(state, t0)),
               (std::vector<ModeStatusLine>{{"Point/Line: click to place; switch plane in the viewport toolbar"}}))
         << "the prompt without any status message";
+}
+
+TEST_F(StatusBar, ARunningJobSaysWhatItBuildsOnceItHasRunAMoment) {
+    EXPECT_FALSE(running_job_line(state, t0));
+    state.rebuild_generations.advance();
+    const SteadyTime asked = state.rebuild_generations.asked;
+    EXPECT_FALSE(running_job_line(state, asked + kRunningJobDelay / 2)) << "a short rebuild shows nothing new";
+    EXPECT_EQ(running_job_line_due(state, asked + kRunningJobDelay / 2), kRunningJobDelay / 2);
+    EXPECT_EQ(running_job_line(state, asked + kRunningJobDelay), (RunningJobLine{"Rebuilding\u2026", {}, true}));
+    state.rebuild_generations.job->begin_step("CircularPattern1");
+    state.rebuild_generations.job->set_fraction(0.376);
+    EXPECT_EQ(running_job_line(state, asked + kRunningJobDelay),
+              (RunningJobLine{"Rebuilding CircularPattern1\u2026", "37%", true}));
+    EXPECT_FALSE(running_job_line_due(state, asked + kRunningJobDelay));
+    state.rebuild_generations.give_up();
+    EXPECT_FALSE(running_job_line(state, asked + kRunningJobDelay));
+
+    // A new feature's preview is named as its page will name it; the page has its own Cancel.
+    state.preview_generations.advance();
+    state.preview_generations.job->begin_step("Preview");
+    state.part_mode->pm_command = ActivePmCommand{std::nullopt, "CircularPattern1", nullptr};
+    EXPECT_EQ(running_job_line(state, state.preview_generations.asked + kRunningJobDelay),
+              (RunningJobLine{"Previewing CircularPattern1\u2026", {}, false}));
+    state.part_mode->pm_command.reset();
+    state.preview_generations.job->begin_step("Boss");
+    EXPECT_EQ(running_job_line(state, state.preview_generations.asked + kRunningJobDelay),
+              (RunningJobLine{"Previewing Boss\u2026", {}, false}));
 }
 
 TEST(StatusRowGap, CentresTheMiddleGroupClearOfTheSelection) {
@@ -372,6 +402,26 @@ TEST_F(StatusBarFrame, AFailedSaveWaitsInItsButtonUntilDismissed) {
     frame();
     EXPECT_EQ(node("Save failed"), nullptr);
     EXPECT_NE(node(failure), nullptr) << "the message is shown as any other";
+}
+
+TEST_F(StatusBarFrame, CancelBesideARunningRebuildStopsIt) {
+    app.state.rebuild_generations.advance();
+    app.state.rebuild_generations.asked -= 2 * kRunningJobDelay;
+    app.state.rebuild_generations.job->begin_step("CircularPattern1");
+    app.state.rebuild_generations.job->set_fraction(0.05);
+    const JobHandle job = app.state.rebuild_generations.job;
+    frame();
+    ASSERT_NE(node("Rebuilding CircularPattern1\u2026"), nullptr);
+    EXPECT_NE(node("5%"), nullptr);
+    ASSERT_TRUE(ui.request_click("Cancel"));
+    frame();
+    EXPECT_TRUE(job->cancelled());
+    EXPECT_FALSE(app.state.rebuild_generations.outstanding());
+    EXPECT_EQ(app.state.status_text,
+              "Rebuild stopped at CircularPattern1; the view shows the model as it was last rebuilt.");
+    frame();
+    EXPECT_EQ(node("Cancel"), nullptr);
+    EXPECT_EQ(node("Rebuilding CircularPattern1\u2026"), nullptr);
 }
 
 TEST_F(StatusBarFrame, TheUnitsMenuChangesTheUnitsAsOneUndoStep) {

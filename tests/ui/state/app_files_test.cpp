@@ -536,6 +536,54 @@ TEST_F(AppFilesTest, SaveOfAnAssemblyWritesTheCadasmAndTheTabFollowsIt) {
     EXPECT_TRUE(load_assembly_file(docs() / "gearbox.txt")) << state.status_text;
 }
 
+// With a window to wake, the assembly's file is written off the frame: the frame after the write
+// takes the bookkeeping, an edit made meanwhile stays unsaved, and a failed write says so.
+TEST_F(AppFilesTest, AnAssemblySaveWritesOffTheFrameAndTheFrameAfterTakesItIn) {
+    execute_app_command(state, AppCommand(CommandKind::NewAssembly));
+    edit_assembly(state, "Bracket");
+    struct QuietWindow final : RepaintTarget {
+        void request_repaint() override {}
+    };
+    state.repaint_context = std::make_shared<QuietWindow>();
+    const fs::path target = docs() / "gearbox.cadasm";
+    save_as(target);
+    EXPECT_EQ(state.status_text, "Saving " + target.string());
+    ASSERT_TRUE(state.assembly_save);
+    EXPECT_TRUE(session_has_unsaved_changes(state)) << "not saved before the file is there";
+    edit_assembly(state, "Shaft");  // while the file is written
+    ASSERT_TRUE(finish_assembly_save(state, true));
+    EXPECT_FALSE(state.assembly_save);
+    EXPECT_EQ(state.status_text, "Saved " + target.string());
+    EXPECT_EQ(state.file_path, target);
+    EXPECT_EQ(load_assembly_file(target)->components.size(), 1u) << "the assembly as it was when saved";
+    EXPECT_TRUE(session_has_unsaved_changes(state)) << "the edit made meanwhile is not in the file";
+    EXPECT_FALSE(finish_assembly_save(state, true)) << "nothing left on its way";
+    // The file is known to hold the assembly as written, not as edited since: only touched by
+    // another program, it is saved over without a question.
+    fs::last_write_time(target, fs::last_write_time(target) + std::chrono::seconds(5));
+    execute_app_command(state, AppCommand(CommandKind::Save));
+    ASSERT_TRUE(finish_assembly_save(state, true)) << state.status_text;
+    EXPECT_EQ(state.status_text, "Saved " + target.string());
+    EXPECT_EQ(load_assembly_file(target)->components.size(), 2u);
+
+    // Two saves in a row: the second waits for the first, and the file ends with the newest.
+    execute_app_command(state, AppCommand(CommandKind::Save));
+    edit_assembly(state, "Cover");
+    execute_app_command(state, AppCommand(CommandKind::Save));
+    ASSERT_TRUE(finish_assembly_save(state, true));
+    EXPECT_EQ(load_assembly_file(target)->components.size(), 3u);
+    EXPECT_FALSE(session_has_unsaved_changes(state));
+
+    // A folder that cannot be written: the failure, and the name the file would have given undone.
+    edit_assembly(state, "Lid");
+    save_as(docs() / "missing-folder" / "other.cadasm");
+    ASSERT_TRUE(finish_assembly_save(state, true));
+    EXPECT_TRUE(state.status_text.starts_with("Save failed: ")) << state.status_text;
+    EXPECT_EQ(state.assembly.meta.name, "gearbox");
+    EXPECT_EQ(state.file_path, target);
+    EXPECT_TRUE(session_has_unsaved_changes(state));
+}
+
 TEST_F(AppFilesTest, OpenReadsAnAssemblyIntoAnAssemblyTab) {
     // One component whose part is missing: the assembly opens all the same.
     AssemblyDoc saved = new_assembly_document("Gearbox");

@@ -16,6 +16,7 @@
 #include "support/counting_kernel.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
+#include "ui/commands/cancel_command.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/worker_results.h"
 #include "ui/worker_test_support.h"
@@ -44,6 +45,8 @@ struct Script {
         }
         if (g) g->pass();
         if (do_throw) throw std::runtime_error("boom");
+        // A stopped job's kernel work is refused, as a real rebuild finds it.
+        if (job_cancelled()) return RebuildReport{};
         // Watched sketches come back "solved".
         for (auto& [id, equations] : document.dimension_equations) {
             if (auto it = document.sketches.find(id); it != document.sketches.end()) {
@@ -243,13 +246,14 @@ TEST_F(RequestsTest, AResultOvertakenByAnEditIsNeverApplied) {
     add_boss();
     request_background_rebuild(s());
     ASSERT_TRUE(script->gate->wait_for_arrivals(1));
+    const JobHandle stale = s().rebuild_generations.job;
     request_rebuild(s());  // an edit while the rebuild runs
+    EXPECT_TRUE(stale->cancelled()) << "the edit stops the rebuild it makes stale";
     script->gate->open();
-    // Let the stale result arrive (it is sent right after the tessellation), then apply without
-    // sending the next request.
-    while (kernel->calls("tessellate_with_edge_deflection") < 1) std::this_thread::yield();
+    // Give the stopped job time to end, then apply without sending the next request.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     apply_worker_results(s());
+    EXPECT_EQ(kernel->calls("tessellate_with_edge_deflection"), 0u) << "a stopped rebuild is not tessellated";
     EXPECT_TRUE(std::holds_alternative<feature_status::Dirty>(s().part.features[0].status));
     EXPECT_TRUE(s().rebuild_result.bodies.empty());
     EXPECT_EQ(s().status_text, "Rebuilding\u2026") << "a stale result changes nothing, not even the status";
@@ -399,6 +403,61 @@ TEST_F(RequestsTest, APreviewWaitsForTheRebuildAndARebuildDropsThePreview) {
     request_background_rebuild(s());
     EXPECT_FALSE(s().preview_display);
     EXPECT_FALSE(s().preview_generations.outstanding());
+    settle();
+}
+
+TEST_F(RequestsTest, ANewDefinitionStopsThePreviewInFlightAndGoesAtOnce) {
+    script->gate = std::make_unique<Gate>();
+    ExtrudeBoss boss;
+    boss.distance = 5;
+    preview_new_feature(s(), boss);
+    ASSERT_TRUE(script->gate->wait_for_arrivals(1));
+    const JobHandle first = s().preview_generations.job;
+    ASSERT_TRUE(first);
+
+    boss.distance = 6;
+    preview_new_feature(s(), boss);
+    EXPECT_TRUE(first->cancelled()) << "the preview nobody waits for any more is stopped";
+    EXPECT_EQ(s().preview_generations.requested, 2u) << "and the new one is sent in the same frame";
+    script->gate->open();
+    settle();
+    ASSERT_TRUE(s().preview_display);
+    EXPECT_EQ(std::get<ExtrudeBoss>(s().preview_display->definition).distance, 6);
+}
+
+TEST_F(RequestsTest, StoppingARunningRebuildDropsItsResultAndSaysSo) {
+    EXPECT_FALSE(stop_running_rebuild(s()));
+    script->gate = std::make_unique<Gate>();
+    add_boss();
+    request_background_rebuild(s());
+    ASSERT_TRUE(script->gate->wait_for_arrivals(1));
+    const JobHandle job = s().rebuild_generations.job;
+    ASSERT_TRUE(job);
+    job->begin_step("Boss");
+
+    EXPECT_TRUE(stop_running_rebuild(s()));
+    EXPECT_TRUE(job->cancelled());
+    EXPECT_FALSE(s().rebuild_generations.outstanding());
+    EXPECT_EQ(s().status_text, "Rebuild stopped at Boss; the view shows the model as it was last rebuilt.");
+    EXPECT_FALSE(stop_running_rebuild(s())) << "nothing runs any more";
+    script->gate->open();
+    settle();
+    EXPECT_TRUE(s().rebuild_result.bodies.empty()) << "the stopped rebuild's result is never applied";
+    EXPECT_EQ(s().status_text, "Rebuild stopped at Boss; the view shows the model as it was last rebuilt.");
+
+    // A rebuild asked for but not yet sent is stopped too.
+    request_rebuild(s());
+    EXPECT_TRUE(stop_running_rebuild(s()));
+    EXPECT_FALSE(s().rebuild_pending);
+    EXPECT_EQ(s().status_text, "Rebuild stopped; the view shows the model as it was last rebuilt.");
+
+    // Escape with no page open does the same.
+    request_rebuild(s());
+    request_background_rebuild(s());
+    const JobHandle escaped = s().rebuild_generations.job;
+    cancel_active_command(s());
+    EXPECT_TRUE(escaped->cancelled());
+    EXPECT_FALSE(s().rebuild_generations.outstanding());
     settle();
 }
 

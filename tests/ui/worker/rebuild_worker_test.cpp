@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <numbers>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "document/history.h"
+#include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
+#include "sketch/builders.h"
 #include "support/counting_kernel.h"
 #include "support/scripted_builder.h"
 #include "ui/worker_test_support.h"
@@ -137,30 +140,31 @@ TEST(RebuildWorker, ASectionClipWaitingBehindARebuildRunsRightAfterIt) {
     EXPECT_EQ(order, (std::vector<std::pair<std::size_t, std::uint64_t>>{{0, 1}, {0, 2}, {3, 5}}));
 }
 
-TEST(RebuildWorker, DroppingTheHandleWhileBusyDropsWhatWaitsAndWaitsForTheRunningJob) {
+TEST(RebuildWorker, DroppingTheHandleWhileBusyDropsWhatWaitsAndLeavesTheRunningJobToItsThread) {
     ScriptedRebuild script;
     auto repaint = std::make_shared<CountingRepaint>();
-    std::atomic<bool> destroyed{false};
     {
-        auto worker =
-            std::make_unique<RebuildWorker>(spawn_rebuild_worker({real_kernel(), nullptr, script.function()}));
-        worker->set_repaint_context(repaint);
-        worker->submit_rebuild_box(named_rebuild(1));
+        RebuildWorker worker = spawn_rebuild_worker({real_kernel(), nullptr, script.function()});
+        worker.set_repaint_context(repaint);
+        RebuildRequest first = named_rebuild(1);
+        first.job = std::make_shared<JobControl>();
+        const JobHandle running = first.job;
+        worker.submit_rebuild_box(std::move(first));
         ASSERT_TRUE(script.gate.wait_for_arrivals(1));
-        worker->submit_rebuild_box(named_rebuild(2));
-        worker->submit_section_clip_request(clip(3));
-        std::thread closer([&] {
-            worker.reset();
-            destroyed = true;
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        EXPECT_FALSE(destroyed.load()) << "the handle must wait for the running job";
-        script.gate.open();
-        closer.join();
+        worker.submit_rebuild_box(named_rebuild(2));
+        worker.submit_section_clip_request(clip(3));
+        // The scripted job never looks at its stop: the handle must not wait for it to end.
+        const auto start = std::chrono::steady_clock::now();
+        worker.shutdown();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        EXPECT_TRUE(running->cancelled()) << "closing stops the running job";
+        EXPECT_EQ(retired_threads_running(), 1u);
     }
-    EXPECT_TRUE(destroyed.load());
+    script.gate.open();
+    join_retired_threads();
+    EXPECT_EQ(retired_threads_running(), 0u);
     EXPECT_EQ(script.calls(), (std::vector<std::string>{"gen1"}));
-    EXPECT_EQ(repaint->count.load(), 1);  // after the one job that ran
+    EXPECT_EQ(repaint->count.load(), 0) << "a closed tab's job does not wake the window";
 }
 
 TEST(RebuildWorker, RepaintTargetIsAskedAfterEveryJobAndReplacingItLetsTheOldOneGo) {
@@ -288,6 +292,7 @@ TEST_F(WorkerKernelTest, SectionClipOutcomesPerJobAndDroppedResultsReleaseTheirS
     worker.submit_section_clip_request(std::move(unread));
     while (kernel->calls("tessellate") < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     worker.shutdown();
+    join_retired_threads();
     EXPECT_EQ(kernel->live_shapes(), live_before);
     EXPECT_EQ(kernel->calls("release_shape"), 2u);
 }
@@ -314,6 +319,7 @@ TEST_F(WorkerKernelTest, ShapesTheRebuildCacheHoldsGoBackToTheKernelWhenTheWorke
         ASSERT_TRUE(r && std::holds_alternative<RebuildResult>(*r));
         EXPECT_EQ(kernel->live_shapes(), 1u);
     }
+    join_retired_threads();
     EXPECT_EQ(kernel->live_shapes(), 0u);
     EXPECT_EQ(kernel->calls("release_shape"), 1u) << "each shape exactly once";
 }
@@ -451,6 +457,154 @@ TEST_F(WorkerKernelTest, APreviewKeepsOnlyThePreviewedShapeAndAFailingOneKeepsNo
         ASSERT_TRUE(r && std::holds_alternative<PreviewResult>(*r));
         EXPECT_TRUE(std::get<PreviewResult>(*r).shape);
     }
+    EXPECT_EQ(kernel->live_shapes(), 0u);
+}
+
+// ---- jobs that are stopped -----------------------------------------------------------------
+
+// A builder whose feature named "slow" runs until its job is stopped, as a long kernel operation
+// that looks at the stop does; every other feature is a box.
+std::shared_ptr<cad::test::ScriptedBuilder> builder_with_a_slow_feature(Gate& started) {
+    auto builder = std::make_shared<cad::test::ScriptedBuilder>();
+    builder->fallback.answer = [&started](const FeatureBuildContext& context,
+                                          const FeatureNode& node) -> FeatureBuildResult {
+        if (node.name == "slow") {
+            started.pass();
+            while (!job_cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return std::unexpected(KernelError::stopped().to_cad_error());
+        }
+        FeatureBuildOutput out;
+        out.body = *cad::test::ScriptedBuilder::make_box(context.kernel, 10.0);
+        return out;
+    };
+    return builder;
+}
+
+std::string file_text_of(const FeatureStatus& status) {
+    if (const auto* failed = std::get_if<feature_status::Error>(&status)) return failed->message;
+    return std::to_string(status.index());
+}
+
+RebuildRequest rebuild_of(Document part, std::uint64_t generation) {
+    RebuildRequest request{std::move(part), generation, 0.1, 1.0 / 24.0};
+    request.job = std::make_shared<JobControl>();
+    return request;
+}
+
+TEST_F(WorkerKernelTest, AStoppedRebuildSendsNothingAndTheNextOneRunsAtOnceBuildingWhatItLeft) {
+    Gate started;
+    started.open();
+    auto builder = builder_with_a_slow_feature(started);
+    RebuildWorker worker = spawn_rebuild_worker({kernel, builder, {}});
+    Document part = part_with_boss("part");
+    insert_feature_node(part, "slow", boss_on(part));
+    insert_feature_node(part, "after", boss_on(part));
+
+    RebuildRequest first = rebuild_of(part, 1);
+    const JobHandle job = first.job;
+    worker.submit_rebuild_box(std::move(first));
+    ASSERT_TRUE(started.wait_for_arrivals(1));
+    EXPECT_EQ(job->progress().step, "slow") << "the running job names the feature it builds";
+
+    // The user leaves: the running rebuild is stopped and the next is sent, with nothing marked
+    // for rebuild (the interface never received what the stopped one built).
+    Document fixed = part;
+    fixed.features[1].name = "quick";
+    fixed.features_to_rebuild.clear();
+    const auto left = std::chrono::steady_clock::now();
+    job->cancel();
+    worker.submit_rebuild_box(rebuild_of(fixed, 2));
+    auto r = next_result(worker);
+    EXPECT_LT(std::chrono::steady_clock::now() - left, std::chrono::seconds(2));
+    ASSERT_TRUE(r && std::holds_alternative<RebuildResult>(*r));
+    EXPECT_EQ(result_generation(*r), 2u) << "the stopped rebuild sent nothing";
+    const auto& result = std::get<RebuildResult>(*r);
+    ASSERT_EQ(result.feature_states.size(), 3u);
+    for (std::size_t k = 1; k < 3; ++k)
+        EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(result.feature_states[k].status))
+            << fixed.features[k].name << ": " << file_text_of(result.feature_states[k].status);
+    // The boss before the stop kept its outcome; what the stop broke off is built again.
+    std::set<std::string> rebuilt;
+    for (const auto& call : builder->calls())
+        if (call.started >= left) rebuilt.insert(call.name);
+    EXPECT_EQ(rebuilt, (std::set<std::string>{"quick", "after"}));
+    EXPECT_FALSE(worker.try_recv_worker_result());
+}
+
+TEST_F(WorkerKernelTest, ARequestGivenUpWhileItWaitsNeverRuns) {
+    Gate started;
+    auto builder = builder_with_a_slow_feature(started);
+    RebuildWorker worker = spawn_rebuild_worker({kernel, builder, {}});
+    Document slow = part_with_boss("part");
+    slow.features[0].name = "slow";
+    RebuildRequest first = rebuild_of(slow, 1);
+    const JobHandle running = first.job;
+    worker.submit_rebuild_box(std::move(first));
+    ASSERT_TRUE(started.wait_for_arrivals(1));
+    // A preview waits behind the rebuild and is given up before the worker takes it.
+    PreviewRequest preview{part_with_boss("part"), ExtrudeBoss{}, 1, std::nullopt};
+    preview.job = std::make_shared<JobControl>();
+    const JobHandle waiting = preview.job;
+    worker.submit_preview_request(std::move(preview));
+    waiting->cancel();
+    running->cancel();
+    started.open();
+    worker.submit_lod_request(LodRequest{0.1, 0.1, 7, test::make_box(*kernel)});
+    auto r = next_result(worker);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(std::holds_alternative<LodResult>(*r)) << "neither the stopped rebuild nor the given-up preview answer";
+    EXPECT_EQ(builder->call_count(), 1u);
+}
+
+// The real kernel and evaluator: a pattern of 500 overlapping cuts stops within moments of its
+// job's stop, at whatever step it was, and leaves no shape of its own behind.
+TEST(WorkerKernelStop, ALongPatternOnTheRealKernelStopsSoonAfterItsJobIs) {
+    auto kernel = std::make_shared<cad::test::CountingKernel>(new_occt_kernel());
+    Document part = new_part_document("ring");
+    sketch::Sketch plate = sketch::new_sketch();
+    sketch::add_corner_rectangle(plate, {-50, -50}, {50, 50});
+    insert_feature_node(part, "Plate",
+                        ExtrudeBoss{.sketch = add_sketch(part, SketchNode{"Plate", std::move(plate),
+                                                                          plane_ref::Reference{RefPlane::XY}, false}),
+                                    .distance = 10});
+    sketch::Sketch hole = sketch::new_sketch();
+    hole.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Circle{{30, 0}, 3}});
+    const FeatureId seed = insert_feature_node(
+        part, "Hole",
+        ExtrudeCut{
+            .sketch = add_sketch(part, SketchNode{"Hole", std::move(hole), plane_ref::Reference{RefPlane::XY}, false}),
+            .distance = 1,
+            .through_all = true});
+    insert_feature_node(part, "CircularPattern1",
+                        CircularPattern{.feature = seed,
+                                        .axis_origin = {},
+                                        .axis_dir = {0, 0, 1},
+                                        .count = 500,
+                                        .total_angle = 2 * std::numbers::pi,
+                                        .axis_ref = {},
+                                        .target_body = {},
+                                        .skipped = {},
+                                        .extra_features = {}});
+
+    RebuildWorker worker = spawn_rebuild_worker(
+        {kernel,
+         std::shared_ptr<const FeatureBuilder>(std::shared_ptr<const FeatureBuilder>{}, &feature_evaluator()),
+         {}});
+    RebuildRequest request = rebuild_of(part, 1);
+    const JobHandle job = request.job;
+    worker.submit_rebuild_box(std::move(request));
+    for (int i = 0; i < 20000 && job->progress().step != "CircularPattern1"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(job->progress().step, "CircularPattern1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    job->cancel();
+    const auto stopped = std::chrono::steady_clock::now();
+    worker.submit_lod_request(LodRequest{0.1, 0.1, 9, ShapeHandle{}});
+    auto r = next_result(worker);
+    ASSERT_TRUE(r && std::holds_alternative<LodResult>(*r)) << "the stopped rebuild sent nothing";
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(3));
+    worker.shutdown();
+    join_retired_threads();
     EXPECT_EQ(kernel->live_shapes(), 0u);
 }
 

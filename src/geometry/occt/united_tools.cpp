@@ -1,0 +1,101 @@
+// Many tools that meet one another, united before they meet the body: two by two in a balanced
+// tree, the pairs of one level side by side, each union's faces that lie on one surface merged so
+// that the next level meets their outline rather than every piece of it. Under the process-wide
+// lock, like every operation; the helper threads touch only their own pair's shapes, read in the
+// library's non-destructive mode because tools made as moved copies of one seed share topology.
+
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopTools_ListOfShape.hxx>
+
+#include <atomic>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "cad_core/parallel.h"
+#include "geometry/occt/occt_kernel.h"
+#include "geometry/occt/occt_store.h"
+
+namespace cad {
+
+namespace {
+
+constexpr const char* kLabel = "boolean union";
+
+// The union of two tools with its same-surface faces merged; none when the library fails or the
+// job is stopped.
+std::optional<TopoDS_Shape> united_pair(const TopoDS_Shape& a, const TopoDS_Shape& b) {
+    BRepAlgoAPI_Fuse fuse;
+    TopTools_ListOfShape arguments, tools;
+    arguments.Append(a);
+    tools.Append(b);
+    fuse.SetArguments(arguments);
+    fuse.SetTools(tools);
+    fuse.SetNonDestructive(Standard_True);
+    JobRange job(0.0, 1.0, false);
+    fuse.Build(job.range());
+    if (job.stopped() || !fuse.IsDone()) return std::nullopt;
+    ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), Standard_True, Standard_True, Standard_False);
+    unify.Build();
+    TopoDS_Shape merged = unify.Shape();
+    if (merged.IsNull()) return std::nullopt;
+    return merged;
+}
+
+}  // namespace
+
+KernelResult<ShapeHandle> OcctKernel::boolean_with_united_tools(ShapeHandle body, const std::vector<ShapeHandle>& tools,
+                                                                BooleanOp op) {
+    if (tools.empty()) return std::unexpected(KernelError::invalid_input("a boolean needs at least one tool"));
+    if (op == BooleanOp::Intersect) return std::unexpected(KernelError::invalid_input("united tools cut or unite"));
+    if (tools.size() == 1) return boolean(body, tools.front(), op);
+    if (job_cancelled()) return std::unexpected(KernelError::stopped());
+
+    ShapeHandle united;
+    {
+        PoisonGuard occt(impl_->occt_lock);
+        std::vector<TopoDS_Shape> level;
+        {
+            StoreView store(*impl_);
+            level.reserve(tools.size());
+            for (ShapeHandle handle : tools) {
+                auto tool = store.get(handle);
+                if (!tool) return std::unexpected(tool.error());
+                level.push_back(**tool);
+            }
+        }
+        // The unions take most of the time: they fill the first nine tenths of the progress.
+        const std::size_t unions = level.size() - 1;
+        std::size_t done = 0;
+        while (level.size() > 1) {
+            const std::size_t pairs = level.size() / 2;
+            std::vector<std::optional<TopoDS_Shape>> next(pairs);
+            std::atomic<bool> failed{false};
+            parallel_items(pairs, [&](std::size_t k) {
+                if (failed.load()) return;
+                try {
+                    next[k] = united_pair(level[2 * k], level[2 * k + 1]);
+                } catch (const Standard_Failure&) {
+                } catch (const std::bad_alloc&) {}
+                if (!next[k]) failed.store(true);
+            });
+            if (job_cancelled()) return std::unexpected(KernelError::stopped());
+            if (failed.load()) return std::unexpected(KernelError::step_failed(kLabel));
+            std::vector<TopoDS_Shape> shapes;
+            shapes.reserve(pairs + 1);
+            for (auto& shape : next) shapes.push_back(std::move(*shape));
+            if (level.size() % 2 == 1) shapes.push_back(std::move(level.back()));
+            done += pairs;
+            report_job_fraction(0.9 * static_cast<double>(done) / static_cast<double>(unions));
+            level = std::move(shapes);
+        }
+        united = OcctKernelAccess::insert_shape(*this, std::move(level.front()));
+    }
+    auto result = boolean(body, united, op);
+
+    release_shape(united);
+    return result;
+}
+
+}  // namespace cad

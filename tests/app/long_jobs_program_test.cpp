@@ -1,0 +1,221 @@
+// Long work never holds the user, end to end: the real program in test mode on a plate with one
+// round hole cut through it at x = 30, a Circular Pattern of that hole about the origin's Z axis,
+// driven through the test mode's verbs (the ones that start long work asked not to wait for it):
+// - "Number of Instances" typed as 100000 stops at 500 and previews; Cancel leaves it at once, and
+//   a pattern of 6 is then previewed and accepted, all within seconds, on the real kernel;
+// - Accept of 500 instances starts a rebuild that says what it builds in the status bar, and Undo
+//   while it runs gives the plate with one hole back within seconds;
+// - a tab closed while its rebuild runs goes at once, and the other tab and the program's end
+//   do not wait for that rebuild;
+// - a new value typed into the page while its preview of 500 runs is previewed at once, Escape
+//   leaves a page whose preview runs, and Escape stops a running rebuild with no page open.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "file_io/part_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "support/one_hole_plate.h"
+#include "support/temp_dir.h"
+#include "x11_client.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::feature_names;
+using test::Json;
+using test::ok;
+using test::QaRun;
+using test::settled_state;
+using test::volume;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kPlate = 100.0 * 100.0 * 10.0;
+const double kHole = std::numbers::pi * 3.0 * 3.0 * 10.0;
+
+// The plate with its one hole (support/one_hole_plate.h), saved.
+fs::path save_fixture(const fs::path& path) {
+    auto saved = save_part_file(test::one_hole_plate(), path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+// The part opened at the size the runs use: the plate with its hole.
+void open_plate(QaRun& qa) {
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 800}});
+    EXPECT_NEAR(volume(settled_state(qa)), kPlate - kHole, 1e-3);
+}
+
+// The Circular Pattern page on the hole, about the origin's Z axis, with `count` typed into its
+// instance field without waiting for the preview it starts.
+void pattern_typed(QaRun& qa, const std::string& count) {
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Hole"}});
+    ok(qa, "command", {{"name", "Circular Pattern"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Origin Z axis"}});
+    ok(qa, "set_value", {{"name", "Number of Instances"}, {"value", count}, {"settle", false}});
+}
+
+// Whether a label shows now, asked without waiting for the work under way (a label takes no
+// click; a name not drawn "was not rendered").
+bool label_shown_now(QaRun& qa, const std::string& name) {
+    const Json answer = qa.call("click", {{"role", "Label"}, {"name", name}, {"settle", false}});
+    const std::string error = answer["error"].is_string() ? answer["error"].get<std::string>() : "";
+    return answer["ok"] == true || error.starts_with("the injected click did not register as a click");
+}
+
+// Waits up to `limit` for the label, asking every tenth of a second.
+bool label_within(QaRun& qa, const std::string& name, std::chrono::seconds limit) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        if (label_shown_now(qa, name)) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+TEST(LongJobsProgram, AHundredThousandInstancesStopAtTheLimitCancelAndSixArePreviewedAndAccepted) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, save_fixture(dir / "plate.cadpart"));
+    open_plate(qa);
+    if (HasFailure()) return;
+
+    const auto start = Clock::now();
+    pattern_typed(qa, "100000");
+    // The preview of the 500 the field stops at runs; the page's Cancel leaves it at once.
+    EXPECT_TRUE(label_within(qa, "Previewing CircularPattern1\u2026", 10s)) << "the status bar names the preview";
+    const auto cancel = Clock::now();
+    const Json cancelled = ok(qa, "click", {{"role", "Button"}, {"name", "Cancel feature"}});
+    EXPECT_LT(seconds_since(cancel), 2.0) << "Cancel waited for the preview";
+    EXPECT_EQ(test::status_of(cancelled), "Circular Pattern cancelled");
+    EXPECT_EQ(feature_names(settled_state(qa)), (std::vector<std::string>{"Plate", "Hole"}));
+
+    // Six instances: previewed and accepted while nothing else holds the worker.
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Hole"}});
+    ok(qa, "command", {{"name", "Circular Pattern"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Origin Z axis"}});
+    ok(qa, "set_value", {{"name", "Number of Instances"}, {"value", "6"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    const Json state = settled_state(qa);
+    const double elapsed = seconds_since(start);
+    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Plate", "Hole", "CircularPattern1"})) << state.dump(2);
+    EXPECT_NEAR(volume(state), kPlate - 6 * kHole, 1e-3);
+    EXPECT_LT(elapsed, 20.0) << "from typing 100000 to the accepted pattern of 6";
+    RecordProperty("seconds_from_typing_to_accepted_six", std::to_string(elapsed));
+    ok(qa, "quit", {{"discard", true}});
+}
+
+// Accept of 500 instances, until the status bar says the rebuild runs with its Cancel beside it.
+void long_rebuild_running(QaRun& qa) {
+    pattern_typed(qa, "500");
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}, {"settle", false}});
+    EXPECT_TRUE(label_within(qa, "Rebuilding CircularPattern1\u2026", 10s)) << "the status bar names the rebuild";
+}
+
+TEST(LongJobsProgram, UndoWhileALongRebuildRunsGivesThePlateBackAtOnce) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, save_fixture(dir / "plate.cadpart"));
+    open_plate(qa);
+    if (HasFailure()) return;
+    long_rebuild_running(qa);
+    if (HasFailure()) return;
+
+    const auto undo = Clock::now();
+    ok(qa, "command", {{"name", "Undo"}});
+    const Json state = settled_state(qa);
+    EXPECT_LT(seconds_since(undo), 5.0) << "Undo waited for the rebuild it made stale";
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Plate", "Hole"})) << state.dump(2);
+    EXPECT_NEAR(volume(state), kPlate - kHole, 1e-3);
+    EXPECT_FALSE(label_shown_now(qa, "Rebuilding CircularPattern1\u2026"));
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST(LongJobsProgram, ATabClosedWhileItsRebuildRunsGoesAtOnce) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, save_fixture(dir / "plate.cadpart"));
+    open_plate(qa);
+    if (HasFailure()) return;
+    ok(qa, "command", {{"name", "New Part"}});
+    ok(qa, "switch_session", {{"index", 0}});
+    long_rebuild_running(qa);
+    if (HasFailure()) return;
+
+    const auto close = Clock::now();
+    const Json closed = ok(qa, "close_session", {{"index", 0}, {"discard", true}});
+    EXPECT_LT(seconds_since(close), 3.0) << "closing waited for the tab's rebuild";
+    EXPECT_EQ(closed["data"]["closed"], true) << closed.dump(2);
+    const auto ping = Clock::now();
+    ok(qa, "ping");
+    EXPECT_LT(seconds_since(ping), 1.0);
+    const Json state = settled_state(qa);
+    EXPECT_TRUE(feature_names(state).empty()) << "the new part is the tab left";
+
+    // The program's end waits for nothing the closed tab left running.
+    const auto quit = Clock::now();
+    ok(qa, "quit", {{"discard", true}});
+    const test::ProcessResult ended = qa.finish();
+    EXPECT_EQ(ended.exit_code, 0) << ended.err;
+    EXPECT_LT(seconds_since(quit), 10.0);
+}
+
+TEST(LongJobsProgram, ANewValueOrEscapeDropsTheRunningJob) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, save_fixture(dir / "plate.cadpart"), {{"CAD_QA_REAL_INPUT", "1"}});
+    const auto ready = qa.ready();
+    open_plate(qa);
+    if (HasFailure()) return;
+    test::X11Client x;
+    ASSERT_TRUE(x);
+    const auto window =
+        x.wait_for_window((*ready)["window_title"].get<std::string>(), (*ready)["pid"].get<pid_t>(), 30s);
+    ASSERT_TRUE(window);
+
+    // 6 typed over the running preview of 500: previewed without waiting for the 500.
+    pattern_typed(qa, "500");
+    ASSERT_TRUE(label_within(qa, "Previewing CircularPattern1\u2026", 10s));
+    const auto typed = Clock::now();
+    ok(qa, "set_value", {{"name", "Number of Instances"}, {"value", "6"}});
+    EXPECT_LT(seconds_since(typed), 5.0) << "the preview of 6 waited for the one of 500";
+    EXPECT_FALSE(label_shown_now(qa, "Previewing CircularPattern1\u2026"));
+
+    // Escape leaves the page while its preview runs.
+    ok(qa, "set_value", {{"name", "Number of Instances"}, {"value", "500"}, {"settle", false}});
+    ASSERT_TRUE(label_within(qa, "Previewing CircularPattern1\u2026", 10s));
+    const auto escape = Clock::now();
+    x.tap(*window, XK_Escape);
+    Json state = settled_state(qa);
+    EXPECT_LT(seconds_since(escape), 5.0) << "Escape waited for the preview";
+    EXPECT_EQ(state["status"], "Circular Pattern cancelled") << state.dump(2);
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Plate", "Hole"}));
+
+    // With no page open, Escape stops the rebuild that runs; the view keeps the plate with one hole.
+    long_rebuild_running(qa);
+    if (HasFailure()) return;
+    const auto stop = Clock::now();
+    x.tap(*window, XK_Escape);
+    state = settled_state(qa);
+    EXPECT_LT(seconds_since(stop), 5.0) << "Escape waited for the rebuild";
+    EXPECT_TRUE(state["status"].get<std::string>().starts_with("Rebuild stopped")) << state.dump(2);
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Plate", "Hole", "CircularPattern1"}));
+    EXPECT_NEAR(volume(state), kPlate - kHole, 1e-3) << "the model as last rebuilt";
+    ok(qa, "quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

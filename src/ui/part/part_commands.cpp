@@ -156,6 +156,9 @@ void cmd_import_reference_mesh(AppState& state) {
     undo_import_reference_mesh(state.part_history, state.part, std::move(name), path);
 }
 
+namespace {
+
+// The file state of `path` now.
 std::optional<MeshFileStamp> mesh_file_stamp(const std::filesystem::path& path) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -164,8 +167,6 @@ std::optional<MeshFileStamp> mesh_file_stamp(const std::filesystem::path& path) 
     if (ec) return std::nullopt;
     return MeshFileStamp{size, modified};
 }
-
-namespace {
 
 // How often a watch on a failed mesh's folder looks at the file when the folder says nothing, and
 // so the longest a dropped watch runs on.

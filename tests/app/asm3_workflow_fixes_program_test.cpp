@@ -4,7 +4,8 @@
 //   from the state report and its row from the panel;
 // - Kind switched to Distance after two picks clears them and says which to pick again; the
 //   Distance mate then measured from the plate's top lands the shaft above it, whatever values
-//   were typed on the way, and Apply is in reach at 1440 x 900;
+//   were typed on the way, and Apply is in reach at 1440 x 900; undone, the mate's solve line goes
+//   with it, and redone it comes back;
 // - a face of a bushing pattern instance picked for a mate names the seed as the one to pick;
 // - Edit Part thickens the plate under the bushing's mate, which then no longer resolves: its row
 //   says so, Edit Mate takes the plate's new top face picked in the view, and Apply puts the
@@ -192,6 +193,17 @@ TEST_F(Asm3WorkflowFixesProgram, ChecksMatesAndPatternPicksFollowTheChanges) {
     EXPECT_NEAR(at(state, "shaft", 2) + p::kShaftLength, p::kPlateThickness + 20, 1e-6) << state.dump(2);
     EXPECT_EQ(state["data"]["assembly"]["mates"][0]["kind"], Json({{"distance", 20.0}}));
     EXPECT_EQ(state["data"]["assembly"]["mate_form_open"], false);
+    EXPECT_EQ(state["data"]["assembly"]["diagnostics"], "Solved \u2014 11 DOF remain");
+    // Undone, the mate takes its solve line with it; redone, the mates are checked again.
+    ok(qa, "command", {{"name", "Undo"}});
+    state = settled_state(qa);
+    EXPECT_EQ(state["data"]["assembly"]["mates"], Json::array());
+    EXPECT_EQ(state["data"]["assembly"]["diagnostics"], "No active mates.");
+    EXPECT_EQ(state["data"]["assembly"]["panel"]["solve"], Json::array());
+    ok(qa, "command", {{"name", "Redo"}});
+    state = settled_state(qa);
+    EXPECT_EQ(state["data"]["assembly"]["diagnostics"], "Solved \u2014 11 DOF remain");
+    EXPECT_NEAR(at(state, "shaft", 2) + p::kShaftLength, p::kPlateThickness + 20, 1e-6);
 
     // A pattern of the bushing along y; a face of its instance picked for a mate names the seed.
     ok(qa, "pick_world", point(12.5 + at(state, "bushing", 0), at(state, "bushing", 1), p::kBushingHeight));

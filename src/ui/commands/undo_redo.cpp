@@ -173,6 +173,9 @@ void step_assembly_history(AppState& state, Direction direction) {
         // What is shown and picked follows the restored components.
         drop_missing_component_picks(state);
         mark_assembly_changed(state);
+        // The last solve's report was of the assembly before the step: the next refresh checks
+        // the restored mates and placements again, so an undone mate leaves no solve line behind.
+        state.mate_status_check_pending = true;
     }
 }
 

@@ -3,7 +3,8 @@
 // rebuild; a step that removes the sketch being edited returns to part mode; the selection follows a feature that a
 // step removes to its sketch, a sketch to the feature that absorbs it, and a re-created sketch is
 // selected; assembly mode steps the assembly's own history and leaves the part alone, drawing
-// mode has no history yet; the refusal texts while a command waits for input.
+// mode has no history yet, and an assembly step has the mates checked again; the refusal texts while a command waits
+// for input.
 #include "ui/commands/undo_redo.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,8 @@ TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
     EXPECT_EQ(state.status_text, "Undo edit document property");
     EXPECT_EQ(state.part.units, UnitSystem::Inches) << "the part's step stays";
     EXPECT_FALSE(state.rebuild_pending) << "the part did not change";
+    EXPECT_TRUE(state.mate_status_check_pending) << "the mates are checked again after a step";
+    state.mate_status_check_pending = false;
 
     state.status_text = "as it was";
     cmd_undo(state);  // nothing left to undo in the assembly
@@ -92,6 +95,7 @@ TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
     dispatch_app_command(state, K::Redo);
     EXPECT_EQ(state.assembly.custom_properties.at("Project"), "Rig");
     EXPECT_EQ(state.status_text, "Redo edit document property");
+    EXPECT_TRUE(state.mate_status_check_pending);
 
     // Back in part mode the part's own step is the one undone.
     state.editor_mode = EditorMode::Part;

@@ -22,6 +22,7 @@
 #include "ui/sketch/sketch_project_geometry.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 
 namespace cad::ui {
@@ -175,7 +176,7 @@ void step_assembly_history(AppState& state, Direction direction) {
         mark_assembly_changed(state);
         // The last solve's report was of the assembly before the step: the next refresh checks
         // the restored mates and placements again, so an undone mate leaves no solve line behind.
-        state.mate_status_check_pending = true;
+        state.assembly_mode->mate_status_check_pending = true;
     }
 }
 

@@ -21,6 +21,7 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/requests.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -85,8 +86,8 @@ TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
     EXPECT_EQ(state.status_text, "Undo edit document property");
     EXPECT_EQ(state.part.units, UnitSystem::Inches) << "the part's step stays";
     EXPECT_FALSE(state.rebuild_pending) << "the part did not change";
-    EXPECT_TRUE(state.mate_status_check_pending) << "the mates are checked again after a step";
-    state.mate_status_check_pending = false;
+    EXPECT_TRUE(state.assembly_mode->mate_status_check_pending) << "the mates are checked again after a step";
+    state.assembly_mode->mate_status_check_pending = false;
 
     state.status_text = "as it was";
     cmd_undo(state);  // nothing left to undo in the assembly
@@ -95,7 +96,7 @@ TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
     dispatch_app_command(state, K::Redo);
     EXPECT_EQ(state.assembly.custom_properties.at("Project"), "Rig");
     EXPECT_EQ(state.status_text, "Redo edit document property");
-    EXPECT_TRUE(state.mate_status_check_pending);
+    EXPECT_TRUE(state.assembly_mode->mate_status_check_pending);
 
     // Back in part mode the part's own step is the one undone.
     state.editor_mode = EditorMode::Part;

@@ -20,6 +20,7 @@
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag.h"
@@ -115,11 +116,11 @@ void BM_assembly_drag_frame(benchmark::State& bench_state) {
         active_body_drag(state, PointerRay{{-200, y, z}, {1, 0, 0}});
         placements.clear();
         for (const ComponentInstance& component : state.assembly.components)
-            for (std::size_t k = 0; k < state.component_meshes[component.id].size(); ++k)
+            for (std::size_t k = 0; k < state.assembly_mode->component_meshes[component.id].size(); ++k)
                 placements.push_back(transform_matrix(component.transform));
         benchmark::DoNotOptimize(placements.data());
     }
-    const AssemblySolveReport& report = *state.mate_solve_report;
+    const AssemblySolveReport& report = *state.assembly_mode->mate_solve_report;
     bench_state.counters["status"] = mate_solve_status(report);
     bench_state.counters["residual"] = report.residual_norm;
     bench_state.counters["tip_y"] = find_component(state.assembly, bench.tip)->transform.translation[1];

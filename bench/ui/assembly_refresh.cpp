@@ -20,6 +20,7 @@
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "../scratch_folder.h"
@@ -91,8 +92,8 @@ void BM_assembly_refresh_first_load(benchmark::State& bench_state) {
     for (auto _ : bench_state) {
         reset_assembly_caches(bench.state, bench.assembly);
         refresh_assembly(bench.state);
-        if (!bench.state.component_errors.empty())
-            bench_state.SkipWithError(bench.state.component_errors[0].message.c_str());
+        if (!bench.state.assembly_mode->component_errors.empty())
+            bench_state.SkipWithError(bench.state.assembly_mode->component_errors[0].message.c_str());
     }
 }
 BENCHMARK(BM_assembly_refresh_first_load)

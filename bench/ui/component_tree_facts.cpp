@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "ui/state/assembly_mode_state.h"
 #include "bench_app_state.h"
 #include "ui/assembly/component_tree.h"
 
@@ -19,7 +20,7 @@ AppState bench_state(std::size_t components) {
     for (std::size_t i = 0; i < components; ++i) {
         const ComponentId id = new_component_instance(app.assembly, "Part", RelativePath{"parts/part.cadpart"});
         find_component(app.assembly, id)->name = i % 10 == 0 ? std::string("Bolt") : "Part" + std::to_string(i);
-        if (i % 10 == 3) app.component_errors.push_back({"parts/part.cadpart", "file not found", id});
+        if (i % 10 == 3) app.assembly_mode->component_errors.push_back({"parts/part.cadpart", "file not found", id});
     }
     return app;
 }

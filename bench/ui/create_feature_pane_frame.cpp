@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "ui/state/part_mode_state.h"
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "sketch/builders.h"
@@ -50,7 +51,8 @@ void BM_create_feature_pane_frame(benchmark::State& state) {
     frame();
     const std::size_t features = app.part.features.size();
     for (auto _ : state) frame();
-    if (app.part.features.size() != features || app.feature_draft) state.SkipWithError("a frame without input acted");
+    if (app.part.features.size() != features || app.part_mode->feature_draft)
+        state.SkipWithError("a frame without input acted");
 }
 BENCHMARK(BM_create_feature_pane_frame)->ArgName("sketches")->Arg(100)->Unit(benchmark::kMillisecond);
 

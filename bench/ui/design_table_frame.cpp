@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "ui/state/part_mode_state.h"
 #include "bench_app_state.h"
 #include "document/configurations.h"
 #include "ui/part/design_table_window.h"
@@ -31,14 +32,14 @@ void BM_design_table_frame(benchmark::State& state) {
         for (int g = 0; g < globals; ++g)
             (void)set_design_table_cell(app.part, name, fmt::format("g{:02}", g), fmt::format("{}", c + g));
     }
-    app.design_table.open = true;
+    app.part_mode->design_table.open = true;
     TestUi ui(false, {1920, 1080});
     install_fonts(ui.ctx());
     const auto frame = [&] { ui.frame([&](UiContext& ctx) { design_table_window(ctx, app); }); };
     frame();
     frame();
     for (auto _ : state) frame();
-    state.counters["typed_cells"] = static_cast<double>(app.design_table.cells.size());
+    state.counters["typed_cells"] = static_cast<double>(app.part_mode->design_table.cells.size());
 }
 BENCHMARK(BM_design_table_frame)
     ->ArgNames({"configurations", "globals"})

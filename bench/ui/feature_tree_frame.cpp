@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "ui/state/part_mode_state.h"
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "ui/part/feature_tree_panel.h"
@@ -29,7 +30,7 @@ AppState tree_part() {
             ExtrudeBoss boss;
             boss.sketch = sketches[static_cast<std::size_t>(i / 5)];
             id = insert_feature_node(state.part, "Boss-Extrude" + std::to_string(i + 1), boss);
-            if (i % 10 == 0) state.tree.expanded_features.insert(id);
+            if (i % 10 == 0) state.part_mode->tree.expanded_features.insert(id);
         } else {
             id = insert_feature_node(state.part, "Fillet" + std::to_string(i + 1), Fillet{});
         }

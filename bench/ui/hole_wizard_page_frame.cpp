@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include "ui/state/part_mode_state.h"
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "sketch/edit.h"
@@ -27,12 +28,12 @@ void BM_hole_wizard_page_frame(benchmark::State& state) {
         sketch::add_entity(s, sketch::Entity{sketch::Point{{3.0 * (i % 20), 3.0 * (i / 20)}}});
     const SketchId id =
         add_sketch(app.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
-    app.hole_wizard.hole_type = 2;
-    app.hole_wizard.depth = 8;
-    app.hole_positions_step = false;
+    app.part_mode->hole_wizard.hole_type = 2;
+    app.part_mode->hole_wizard.depth = 8;
+    app.part_mode->hole_positions_step = false;
     TestUi ui(false);
     install_fonts(ui.ctx());
-    const HoleWizardState before = app.hole_wizard;
+    const HoleWizardState before = app.part_mode->hole_wizard;
     const auto frame = [&] {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(260, 900));
@@ -43,7 +44,7 @@ void BM_hole_wizard_page_frame(benchmark::State& state) {
     };
     frame();
     for (auto _ : state) frame();
-    if (!(app.hole_wizard == before)) state.SkipWithError("a frame without input changed the hole");
+    if (!(app.part_mode->hole_wizard == before)) state.SkipWithError("a frame without input changed the hole");
 }
 BENCHMARK(BM_hole_wizard_page_frame)->ArgName("centers")->Arg(200)->Unit(benchmark::kMillisecond);
 

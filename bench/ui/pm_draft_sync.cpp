@@ -8,6 +8,7 @@
 #include "document/history.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/pm_command.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/page_command.h"
 
 namespace cad::ui {
@@ -45,7 +46,7 @@ void BM_pm_draft_sync(benchmark::State& bench) {
     for (auto _ : bench) {
         sync_pm_draft(state);
         sync_pm_draft(state);
-        benchmark::DoNotOptimize(state.feature_draft);
+        benchmark::DoNotOptimize(state.part_mode->feature_draft);
     }
 }
 BENCHMARK(BM_pm_draft_sync)->Name("BM_pm_draft_sync/features:200");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/state/assembly_mode_state.h"
 #include "../viewport/sphere_mesh.h"
 #include "bench_app_state.h"
 #include "document/document.h"
@@ -97,11 +98,11 @@ void BM_part_scene_in_context(benchmark::State& st) {
     for (std::size_t i = 0; i < components; ++i) {
         const ComponentId id = new_component_instance(state.assembly, "C", RelativePath{"c.cadpart"});
         find_component(state.assembly, id)->transform.translation = {30.0 * static_cast<double>(i), 0, 0};
-        state.component_meshes[id] = {ComponentMesh{mesh, ComponentId::new_id(), owner.bytes()}};
+        state.assembly_mode->component_meshes[id] = {ComponentMesh{mesh, ComponentId::new_id(), owner.bytes()}};
         if (i == 0) edit.component_id = id;
         else if (i % 10 == 0) edit.sibling_instances.push_back(id);
     }
-    state.in_context_edit = std::move(edit);
+    state.assembly_mode->in_context_edit = std::move(edit);
     for (auto _ : st) {
         sync_in_context_bodies(state);
         ViewportScene scene = part_viewport_scene(state);

@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "ui/state/part_mode_state.h"
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "ui/kit/font_setup.h"
@@ -34,9 +35,9 @@ AppState fillet_page(int entries) {
     FeatureOutcome& outcome = state.rebuild_result.feature_results[block];
     outcome.topology = std::move(topology);
     outcome.body_id = BodyId(block.bytes());
-    state.feature_draft.emplace();
-    state.feature_draft->name = "Fillet1";
-    state.feature_draft->definition = fillet;
+    state.part_mode->feature_draft.emplace();
+    state.part_mode->feature_draft->name = "Fillet1";
+    state.part_mode->feature_draft->definition = fillet;
     return state;
 }
 

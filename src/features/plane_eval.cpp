@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "assembly/reference_geometry.h"
+#include "document/reference_geometry.h"
 #include "document/history.h"
 
 namespace cad {

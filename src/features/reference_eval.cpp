@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "assembly/reference_geometry.h"
+#include "document/reference_geometry.h"
 #include "document/history.h"
 #include "features/eval_utils.h"
 #include "features/plane_eval.h"

@@ -113,18 +113,18 @@ TEST_F(AccessNames, APartItsTreeAndProperties) {
     add_block_and_rebuild();
     expect_named("a part");
 
-    state().tree.tab = 1;
-    state().tree.new_configuration_open = true;
+    state().part_mode->tree.tab = 1;
+    state().part_mode->tree.new_configuration_open = true;
     expect_named("the Configurations tab with its new-configuration row");
-    state().tree.new_configuration_open = false;
+    state().part_mode->tree.new_configuration_open = false;
     ASSERT_TRUE(new_configuration(state().part, "Long"));
-    state().tree.configuration_rename = "Long";
+    state().part_mode->tree.configuration_rename = "Long";
     expect_named("a configuration being renamed");
-    state().tree.configuration_rename.reset();
-    state().tree.tab = 0;
-    state().tree.filter_shown = true;
+    state().part_mode->tree.configuration_rename.reset();
+    state().part_mode->tree.tab = 0;
+    state().part_mode->tree.filter_shown = true;
     expect_named("the tree filter");
-    state().tree.filter_shown = false;
+    state().part_mode->tree.filter_shown = false;
 
     // The Properties panel on each kind of selection.
     const FeatureId body = state().part.features.back().id;
@@ -144,9 +144,9 @@ TEST_F(AccessNames, APartsWindows) {
     state().equations_dialog_open = true;
     expect_named("the Equations window");
     state().equations_dialog_open = false;
-    state().design_table.open = true;
+    state().part_mode->design_table.open = true;
     expect_named("the Design Table window");
-    state().design_table.open = false;
+    state().part_mode->design_table.open = false;
     command(CommandKind::Options, "the Options window");
     state().options_open = false;
     command(CommandKind::DocumentProperties, "the Document Properties window");
@@ -197,7 +197,7 @@ TEST_F(AccessNames, ASheetMetalPartAndItsPages) {
     settle();
     expect_named("a sheet-metal part");
     command(CommandKind::OpenSheetMetalTables, "the Sheet Metal Tables window");
-    state().sheet_metal_tables_open = false;
+    state().part_mode->sheet_metal_tables_open = false;
     for (const auto& [kind, name] : std::initializer_list<std::pair<CommandKind, const char*>>{
              {CommandKind::BeginEdgeFlange, "Edge Flange"},
              {CommandKind::BeginMiterFlange, "Miter Flange"},
@@ -212,7 +212,7 @@ TEST_F(AccessNames, ASheetMetalPartAndItsPages) {
 TEST_F(AccessNames, AnAssemblyItsPanelAndTheMateEditor) {
     new_assembly_of_two_plates();
     expect_named("an assembly");
-    state().selected_component = state().assembly.components.front().id;
+    state().assembly_mode->selected_component = state().assembly.components.front().id;
     expect_named("a component selected");
     command(CommandKind::BeginMate, "the mate editor");
     close_page();

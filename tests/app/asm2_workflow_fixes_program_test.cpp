@@ -16,6 +16,7 @@
 #include "document/assembly_doc.h"
 #include "file_io/part_file.h"
 #include "ui/kit/accessibility.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/component_model_cache.h"
@@ -60,27 +61,27 @@ protected:
 TEST_F(AssemblyInWindow, TheTreePanelsExitEditPartReturnsAndAsksWhenThePartChanged) {
     ui::AppState& state = app->state;
     const auto edit_plate = [&] {
-        state.selected_component = plate;
-        state.selected_components.clear();
+        state.assembly_mode->selected_component = plate;
+        state.assembly_mode->selected_components.clear();
         ui::dispatch_app_command(state, ui::CommandKind::EditPart);
         frames(4);
     };
 
     edit_plate();
-    ASSERT_TRUE(state.in_context_edit) << state.status_text;
-    const std::string label = state.in_context_edit->component_label;
+    ASSERT_TRUE(state.assembly_mode->in_context_edit) << state.status_text;
+    const std::string label = state.assembly_mode->in_context_edit->component_label;
     const ui::AccessNode* exit = node("Exit Edit Part");
     ASSERT_TRUE(exit && exit->bounds) << "the tree panel offers Exit Edit Part";
     EXPECT_EQ(exit->description, "Return to the assembly \u2014 asks to save the part if it changed");
     EXPECT_LT(exit->bounds->right, view_rect().min.x) << "in the tree panel, beside the view";
     ASSERT_TRUE(click(x, *window, exit));
-    EXPECT_FALSE(state.in_context_edit);
+    EXPECT_FALSE(state.assembly_mode->in_context_edit);
     EXPECT_EQ(state.editor_mode, ui::EditorMode::Assembly);
     EXPECT_EQ(state.status_text, "Back in top; " + label + " unchanged");
 
     // Changed in context: the button asks first, and Save writes the part and rebuilds it.
     edit_plate();
-    ASSERT_TRUE(state.in_context_edit) << state.status_text;
+    ASSERT_TRUE(state.assembly_mode->in_context_edit) << state.status_text;
     const std::size_t features = state.part.features.size();
     record_undo_and_apply(state.part_history, "add feature", state.part,
                           [](Document& part) { test::add_block(part, "Boss-Extrude2"); });
@@ -94,7 +95,7 @@ TEST_F(AssemblyInWindow, TheTreePanelsExitEditPartReturnsAndAsksWhenThePartChang
     frames(3);
     EXPECT_FALSE(state.save_part_changes_prompt);
     EXPECT_EQ(state.editor_mode, ui::EditorMode::Assembly);
-    EXPECT_FALSE(state.in_context_edit);
+    EXPECT_FALSE(state.assembly_mode->in_context_edit);
     const auto saved = load_part_file(dir / "plate.cadpart");
     ASSERT_TRUE(saved) << saved.error().to_string();
     EXPECT_EQ(saved->features.size(), features + 1) << "the part file holds the change";

@@ -65,7 +65,7 @@ TEST_F(ChromeWindow, CtrlNShowsNewDocumentAndEscapeOrCancelCloseIt) {
     ctrl_n(x, *w);
     ASSERT_TRUE(state.new_document_open);
     tap(x, *w, XK_Right);
-    EXPECT_EQ(state.new_document_kind, 1) << "the arrows move the choice";
+    EXPECT_EQ(state.new_document_kind, ui::NewDocumentKind::Assembly) << "the arrows move the choice";
     ASSERT_TRUE(click(x, *w, "Cancel"));
     EXPECT_FALSE(state.new_document_open) << "Cancel closes it";
     EXPECT_EQ(state.status_text, "Ready");

@@ -37,7 +37,7 @@ TEST_F(AccessibleMainWindow, TreeRowClickRenameAndArrows) {
     const std::size_t steps = state.part_history.undo_entries.size();
     x.tap(*w, XK_F2);
     frames(3);
-    ASSERT_TRUE(state.tree.rename_slot(ui::RenameKind::Feature).id) << "F2 opens the rename field";
+    ASSERT_TRUE(state.part_mode->tree.rename_slot(ui::RenameKind::Feature).id) << "F2 opens the rename field";
     x.tap_with_ctrl(*w, XK_a);
     frames(2);
     for (KeySym k : {XK_b, XK_a, XK_s, XK_e}) {
@@ -46,7 +46,7 @@ TEST_F(AccessibleMainWindow, TreeRowClickRenameAndArrows) {
     }
     x.tap(*w, XK_Return);
     frames(4);
-    EXPECT_FALSE(state.tree.rename_slot(ui::RenameKind::Feature).id);
+    EXPECT_FALSE(state.part_mode->tree.rename_slot(ui::RenameKind::Feature).id);
     EXPECT_EQ(find_feature(state.part, feature)->name, "base");
     ASSERT_EQ(state.part_history.undo_entries.size(), steps + 1);
     EXPECT_EQ(state.part_history.undo_entries.back().label, "rename feature");

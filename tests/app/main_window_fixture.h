@@ -27,6 +27,8 @@
 #include "support/temp_dir.h"
 #include "ui/shell/cad_app.h"
 #include "ui/shell/frame_update.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/state/requests.h"

@@ -76,7 +76,7 @@ TEST_F(SheetWorkflowFixes, TheJogPageShowsEveryLabelWhole) {
     app->state.selection = {ui::SelectionItem::sketch(line)};
     ui::dispatch_app_command(app->state, ui::CommandKind::BeginJog);
     frames(4);
-    ASSERT_TRUE(app->state.feature_draft) << app->state.status_text;
+    ASSERT_TRUE(app->state.part_mode->feature_draft) << app->state.status_text;
     EXPECT_TRUE(shown_whole(ui::AccessRole::ComboBox, "Dimension position"));
     EXPECT_TRUE(shown_whole(ui::AccessRole::ComboBox, "Position"));
     ui::cancel_active_command(app->state);
@@ -87,7 +87,7 @@ TEST_F(SheetWorkflowFixes, TheSheetMetalTablesShowTheirHeadingsWhole) {
     plate_with_a_line_across();
     ui::dispatch_app_command(app->state, ui::CommandKind::OpenSheetMetalTables);
     frames(4);
-    ASSERT_TRUE(app->state.sheet_metal_tables_open);
+    ASSERT_TRUE(app->state.part_mode->sheet_metal_tables_open);
     // The gauge grid over two loaded rows, whose numbers are narrower than the headings.
     for (const char* heading : {"Gauge", "Thickness (mm)", "Active"})
         EXPECT_TRUE(shown_whole(ui::AccessRole::Label, heading));

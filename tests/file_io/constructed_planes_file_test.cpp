@@ -10,7 +10,7 @@
 #include <numbers>
 #include <string>
 
-#include "assembly/reference_geometry.h"
+#include "document/reference_geometry.h"
 #include "document/history.h"
 #include "document/rebuild.h"
 #include "features/evaluator.h"

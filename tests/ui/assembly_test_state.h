@@ -9,6 +9,7 @@
 #include "document/assembly_doc.h"
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 
@@ -29,7 +30,7 @@ inline void show_assembly(AppState& state, AssemblyDoc assembly, const std::file
     state.file_path = file;
     mark_assembly_changed(state);
     refresh_assembly(state);
-    ASSERT_TRUE(state.component_errors.empty()) << state.component_errors[0].message;
+    ASSERT_TRUE(state.assembly_mode->component_errors.empty()) << state.assembly_mode->component_errors[0].message;
 }
 
 }  // namespace cad::ui::test

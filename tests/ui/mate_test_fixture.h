@@ -15,6 +15,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/mate_commands.h"
@@ -55,8 +56,8 @@ protected:
         state.file_path = dir / "top.cadasm";
         mark_assembly_changed(state);
         refresh_assembly(state);
-        ASSERT_TRUE(state.component_errors.empty());
-        ASSERT_EQ(state.component_meshes.size(), 2u);
+        ASSERT_TRUE(state.assembly_mode->component_errors.empty());
+        ASSERT_EQ(state.assembly_mode->component_meshes.size(), 2u);
     }
 
     // The key of the component's planar face whose normal is `normal` at `offset` along it.
@@ -74,11 +75,11 @@ protected:
 
     // The editor holding a new mate of `kind` between the two sides, as the Mate command opens it.
     void draft(const MateKind& kind, const MateSide& a, const MateSide& b) {
-        state.mate_entity_picks = {a, b};
+        state.assembly_mode->mate_entity_picks = {a, b};
         cmd_begin_mate(state);
-        state.mate_editor.kind = kind;
-        if (const auto* d = std::get_if<mate_kind::Distance>(&kind)) state.mate_editor.value = d->value;
-        if (const auto* g = std::get_if<mate_kind::Angle>(&kind)) state.mate_editor.value = g->value;
+        state.assembly_mode->mate_editor.kind = kind;
+        if (const auto* d = std::get_if<mate_kind::Distance>(&kind)) state.assembly_mode->mate_editor.value = d->value;
+        if (const auto* g = std::get_if<mate_kind::Angle>(&kind)) state.assembly_mode->mate_editor.value = g->value;
     }
 
     // Adds the lid-on-base coincident mate through Apply.

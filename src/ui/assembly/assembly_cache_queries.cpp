@@ -8,6 +8,7 @@
 #include "assembly/placement.h"
 #include "document/properties.h"
 #include "document/relative_paths.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/state/component_model_cache.h"
@@ -45,13 +46,13 @@ std::optional<std::vector<MateEntityGeometry>> single_face_entity_candidates(con
     return candidates;
 }
 
-std::optional<std::vector<MateEntityGeometry>> face_entity_candidates(const AppState& state,
+std::optional<std::vector<MateEntityGeometry>> face_entity_candidates(const DocumentSession& state,
                                                                       const ComponentId& component,
                                                                       const ComponentMesh& mesh, std::uint32_t face) {
     const ComponentInstance* found = find_component(state.assembly, component);
     if (!found) return std::nullopt;
-    auto model = state.component_model_cache.find(component_model_key(state.file_path, *found));
-    if (model == state.component_model_cache.end() || model->second.is_assembly) return std::nullopt;
+    auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, *found));
+    if (model == state.assembly_mode->component_model_cache.end() || model->second.is_assembly) return std::nullopt;
     // A part's meshes are keyed by the feature whose result holds the body.
     const FeatureOutcomes& outcomes = model->second.shapes.rebuild.outcomes;
     auto outcome = outcomes.find(FeatureId(mesh.body));
@@ -81,8 +82,8 @@ struct DrawnBody {
     const ComponentMesh* mesh = nullptr;
 };
 
-std::optional<DrawnBody> drawn_body(const AppState& state, const ComponentId& pick_id) {
-    for (const auto& [component, meshes] : state.component_meshes)
+std::optional<DrawnBody> drawn_body(const DocumentSession& state, const ComponentId& pick_id) {
+    for (const auto& [component, meshes] : state.assembly_mode->component_meshes)
         for (const ComponentMesh& mesh : meshes)
             if (mesh.pick_id == pick_id) return DrawnBody{component, &mesh};
     return std::nullopt;
@@ -115,11 +116,11 @@ bool highlights_nothing(const MateKind& kind) {
            std::holds_alternative<mate_kind::Slot>(kind);
 }
 
-bool is_subassembly_body(const AppState& state, const DrawnBody& drawn) {
+bool is_subassembly_body(const DocumentSession& state, const DrawnBody& drawn) {
     const ComponentInstance* component = find_component(state.assembly, drawn.component);
     if (!component) return false;
-    auto model = state.component_model_cache.find(component_model_key(state.file_path, *component));
-    return model != state.component_model_cache.end() && model->second.is_assembly;
+    auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, *component));
+    return model != state.assembly_mode->component_model_cache.end() && model->second.is_assembly;
 }
 
 // The component a mate side names for a face of the drawn body, and what the face offers it:
@@ -128,7 +129,7 @@ struct FaceOffer {
     ComponentId component;
     std::vector<MateEntityGeometry> entities;
 };
-std::optional<FaceOffer> face_offer(const AppState& state, const DrawnBody& drawn, std::uint32_t face) {
+std::optional<FaceOffer> face_offer(const DocumentSession& state, const DrawnBody& drawn, std::uint32_t face) {
     if (is_subassembly_body(state, drawn)) {
         std::optional<SubassemblyFaceOffer> offer =
             subassembly_face_offer(state, *find_component(state.assembly, drawn.component), *drawn.mesh, face);
@@ -141,12 +142,12 @@ std::optional<FaceOffer> face_offer(const AppState& state, const DrawnBody& draw
 }
 
 // Whether a face that offers `candidates` to `component` stands for one of `wanted`.
-bool offer_is_wanted(const AppState& state, const ComponentId& component,
+bool offer_is_wanted(const DocumentSession& state, const ComponentId& component,
                      const std::vector<MateEntityGeometry>& candidates, std::span<const MateSide> wanted,
                      bool kind_decides) {
     const MateEntityGeometry* offered = nullptr;
     if (kind_decides) {
-        const std::optional<MateEntityKind> sought = kind_sought(state.mate_editor.kind, candidates);
+        const std::optional<MateEntityKind> sought = kind_sought(state.assembly_mode->mate_editor.kind, candidates);
         if (!sought) return false;
         offered = first_of_kind(candidates, *sought);
     } else {
@@ -159,11 +160,11 @@ bool offer_is_wanted(const AppState& state, const ComponentId& component,
     });
 }
 
-std::size_t face_count(const AppState& state, const DrawnBody& drawn) {
+std::size_t face_count(const DocumentSession& state, const DrawnBody& drawn) {
     const ComponentInstance* component = find_component(state.assembly, drawn.component);
     if (!component) return 0;
-    auto model = state.component_model_cache.find(component_model_key(state.file_path, *component));
-    if (model == state.component_model_cache.end() || model->second.is_assembly) return 0;
+    auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, *component));
+    if (model == state.assembly_mode->component_model_cache.end() || model->second.is_assembly) return 0;
     const FeatureOutcomes& outcomes = model->second.shapes.rebuild.outcomes;
     auto outcome = outcomes.find(FeatureId(drawn.mesh->body));
     if (outcome == outcomes.end() || !outcome->second.topology) return 0;
@@ -172,9 +173,9 @@ std::size_t face_count(const AppState& state, const DrawnBody& drawn) {
 
 }  // namespace
 
-std::optional<FaceMateEntity> mate_entity_at_face(const AppState& state, const ComponentId& pick_id,
+std::optional<FaceMateEntity> mate_entity_at_face(const DocumentSession& state, const ComponentId& pick_id,
                                                   std::uint32_t face) {
-    for (const auto& [component, meshes] : state.component_meshes) {
+    for (const auto& [component, meshes] : state.assembly_mode->component_meshes) {
         for (const ComponentMesh& mesh : meshes) {
             if (mesh.pick_id != pick_id) continue;
             const std::optional<FaceOffer> offer = face_offer(state, DrawnBody{component, &mesh}, face);
@@ -185,8 +186,8 @@ std::optional<FaceMateEntity> mate_entity_at_face(const AppState& state, const C
             // face's entities came from that list.
             if (offer->component != component)
                 return FaceMateEntity{offer->component, preferred->signature, preferred->kind};
-            auto list = state.mate_candidates.find(component);
-            if (list == state.mate_candidates.end()) return std::nullopt;
+            auto list = state.assembly_mode->mate_candidates.find(component);
+            if (list == state.assembly_mode->mate_candidates.end()) return std::nullopt;
             const bool offered =
                 std::any_of(list->second.begin(), list->second.end(), [&](const MateEntityGeometry& e) {
                     return e.kind == preferred->kind && e.signature == preferred->signature;
@@ -198,24 +199,24 @@ std::optional<FaceMateEntity> mate_entity_at_face(const AppState& state, const C
     return std::nullopt;
 }
 
-bool face_matches_wanted_entity(const AppState& state, const ComponentId& pick_id, std::span<const MateSide> wanted,
-                                bool kind_decides, std::uint32_t face) {
+bool face_matches_wanted_entity(const DocumentSession& state, const ComponentId& pick_id,
+                                std::span<const MateSide> wanted, bool kind_decides, std::uint32_t face) {
     const std::optional<DrawnBody> drawn = drawn_body(state, pick_id);
     if (!drawn) return false;
     const std::optional<FaceOffer> offer = face_offer(state, *drawn, face);
     return offer && offer_is_wanted(state, offer->component, offer->entities, wanted, kind_decides);
 }
 
-std::vector<std::uint32_t> mate_highlight_faces(const AppState& state, const ComponentId& pick_id) {
+std::vector<std::uint32_t> mate_highlight_faces(const DocumentSession& state, const ComponentId& pick_id) {
     std::vector<MateSide> wanted;
-    const MateEditorState& editor = state.mate_editor;
+    const MateEditorState& editor = state.assembly_mode->mate_editor;
     const bool kind_decides = editor.open;
     if (editor.open) {
         if (highlights_nothing(editor.kind)) return {};
         if (editor.component_a && editor.entity_a) wanted.emplace_back(*editor.component_a, *editor.entity_a);
         if (editor.component_b && editor.entity_b) wanted.emplace_back(*editor.component_b, *editor.entity_b);
     } else {
-        wanted = state.mate_entity_picks;
+        wanted = state.assembly_mode->mate_entity_picks;
     }
     if (wanted.empty()) return {};
     const std::optional<DrawnBody> drawn = drawn_body(state, pick_id);
@@ -243,7 +244,7 @@ std::vector<std::uint32_t> mate_highlight_faces(const AppState& state, const Com
     return faces;
 }
 
-std::optional<ComponentId> component_id_of_body(const AppState& state, const BodyId& body) {
+std::optional<ComponentId> component_id_of_body(const DocumentSession& state, const BodyId& body) {
     for (const auto& [pattern, instances] : component_session(state).pattern_instance_bodies) {
         const bool shown = std::any_of(instances.begin(), instances.end(), [&](const std::vector<BodyId>& bodies) {
             return std::find(bodies.begin(), bodies.end(), body) != bodies.end();
@@ -258,9 +259,11 @@ std::optional<ComponentId> component_id_of_body(const AppState& state, const Bod
     return std::nullopt;
 }
 
-std::optional<FlexibleSubassembly> subassembly_solver_input(const AppState& state, const ComponentInstance& component) {
-    auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
-    if (model == state.component_model_cache.end() || !model->second.is_assembly || !model->second.assembly)
+std::optional<FlexibleSubassembly> subassembly_solver_input(const DocumentSession& state,
+                                                            const ComponentInstance& component) {
+    auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
+    if (model == state.assembly_mode->component_model_cache.end() || !model->second.is_assembly ||
+        !model->second.assembly)
         return std::nullopt;
     const AssemblyDoc& inner = *model->second.assembly;
     FlexibleSubassembly input;
@@ -276,7 +279,7 @@ std::optional<FlexibleSubassembly> subassembly_solver_input(const AppState& stat
     return input;
 }
 
-std::optional<FlexibleSubassembly> flexible_subassembly_record(const AppState& state,
+std::optional<FlexibleSubassembly> flexible_subassembly_record(const DocumentSession& state,
                                                                const ComponentInstance& component) {
     if (!component.flexible || component.suppressed) return std::nullopt;
     std::optional<FlexibleSubassembly> record = subassembly_solver_input(state, component);
@@ -288,7 +291,8 @@ std::optional<FlexibleSubassembly> flexible_subassembly_record(const AppState& s
     return record;
 }
 
-std::vector<FlexibleSubassembly> flexible_subassembly_records(const AppState& state, const AssemblyDoc& assembly) {
+std::vector<FlexibleSubassembly> flexible_subassembly_records(const DocumentSession& state,
+                                                              const AssemblyDoc& assembly) {
     std::vector<FlexibleSubassembly> records;
     for (const ComponentInstance& component : assembly.components) {
         if (std::optional<FlexibleSubassembly> record = flexible_subassembly_record(state, component))
@@ -297,12 +301,12 @@ std::vector<FlexibleSubassembly> flexible_subassembly_records(const AppState& st
     return records;
 }
 
-std::map<ComponentId, Matrix4> flexible_component_corrections(const AppState& state,
+std::map<ComponentId, Matrix4> flexible_component_corrections(const DocumentSession& state,
                                                               const ComponentInstance& component) {
     std::map<ComponentId, Matrix4> by_component;
     if (!component.flexible || component.flexible_poses.empty()) return by_component;
-    auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
-    if (model == state.component_model_cache.end() || !model->second.assembly) return by_component;
+    auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
+    if (model == state.assembly_mode->component_model_cache.end() || !model->second.assembly) return by_component;
     const AssemblyDoc& inner = *model->second.assembly;
     for (const auto& [id, pose] : component.flexible_poses) {
         const ComponentInstance* placed = find_component(inner, id);
@@ -312,12 +316,13 @@ std::map<ComponentId, Matrix4> flexible_component_corrections(const AppState& st
     return by_component;
 }
 
-std::map<UuidBytes, Matrix4> flexible_body_corrections(const AppState& state, const ComponentInstance& component) {
+std::map<UuidBytes, Matrix4> flexible_body_corrections(const DocumentSession& state,
+                                                       const ComponentInstance& component) {
     std::map<UuidBytes, Matrix4> corrections;
     // One correction per inner component, shared by all of its bodies.
     const std::map<ComponentId, Matrix4> by_component = flexible_component_corrections(state, component);
     if (by_component.empty()) return corrections;
-    auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
+    auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
     for (const auto& [body, owner] : model->second.body_components) {
         if (auto found = by_component.find(owner); found != by_component.end())
             corrections.emplace(body, found->second);
@@ -377,9 +382,9 @@ std::optional<std::pair<ComponentId, std::uint64_t>> drawing_source_for_componen
 }
 
 std::map<std::filesystem::path, std::map<std::string, std::string>> collect_assembly_part_properties(
-    const AppState& state) {
+    const DocumentSession& state) {
     std::map<std::filesystem::path, std::map<std::string, std::string>> out;
-    for (const auto& [key, model] : state.component_model_cache) {
+    for (const auto& [key, model] : state.assembly_mode->component_model_cache) {
         if (model.is_assembly || out.contains(key.path)) continue;
         out.emplace(key.path, part_properties(model.document));
     }

@@ -24,6 +24,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 struct ComponentMesh;
 
 // A copy of the edge record; none past the end of the list.
@@ -37,7 +38,7 @@ std::optional<std::vector<MateEntityGeometry>> single_face_entity_candidates(con
 
 // The candidates of one face of one drawn body of a component: none when the component, its
 // model or the body's topology is not there. Faces of sub-assembly bodies offer none yet.
-std::optional<std::vector<MateEntityGeometry>> face_entity_candidates(const AppState& state,
+std::optional<std::vector<MateEntityGeometry>> face_entity_candidates(const DocumentSession& state,
                                                                       const ComponentId& component,
                                                                       const ComponentMesh& mesh, std::uint32_t face);
 
@@ -53,7 +54,7 @@ struct FaceMateEntity {
     MateEntityKind kind = MateEntityKind::Plane;
     friend bool operator==(const FaceMateEntity&, const FaceMateEntity&) = default;
 };
-std::optional<FaceMateEntity> mate_entity_at_face(const AppState& state, const ComponentId& pick_id,
+std::optional<FaceMateEntity> mate_entity_at_face(const DocumentSession& state, const ComponentId& pick_id,
                                                   std::uint32_t face);
 
 // The faces of one drawn body (by its pick id) to highlight as a mate's picked entities. With the
@@ -61,35 +62,37 @@ std::optional<FaceMateEntity> mate_entity_at_face(const AppState& state, const C
 // stands for (Width, Symmetric, Lock, Hinge and Slot mates highlight nothing); with it closed,
 // the view's `mate_entity_picks` are wanted and a face stands for its first plane, else axis,
 // else cylinder. Ascending face indices.
-std::vector<std::uint32_t> mate_highlight_faces(const AppState& state, const ComponentId& pick_id);
+std::vector<std::uint32_t> mate_highlight_faces(const DocumentSession& state, const ComponentId& pick_id);
 
 // Whether the face of the body with `pick_id` stands for one of `wanted` (same kind, same key):
 // by the open editor's mate kind when `kind_decides`, else by the face's preferred entity.
-bool face_matches_wanted_entity(const AppState& state, const ComponentId& pick_id, std::span<const MateSide> wanted,
-                                bool kind_decides, std::uint32_t face);
+bool face_matches_wanted_entity(const DocumentSession& state, const ComponentId& pick_id,
+                                std::span<const MateSide> wanted, bool kind_decides, std::uint32_t face);
 
 // The seed component of the pattern whose generated instance shows `body`; none for a body no
 // pattern instance shows, or when that pattern is gone.
-std::optional<ComponentId> component_id_of_body(const AppState& state, const BodyId& body);
+std::optional<ComponentId> component_id_of_body(const DocumentSession& state, const BodyId& body);
 
 // A sub-assembly component as the mate solve takes it: its own components where its document
 // places them, with the entities their models offer, and a copy of its mates. None for a part
 // component or a component whose model is not loaded.
-std::optional<FlexibleSubassembly> subassembly_solver_input(const AppState& state, const ComponentInstance& component);
+std::optional<FlexibleSubassembly> subassembly_solver_input(const DocumentSession& state,
+                                                            const ComponentInstance& component);
 
 // The record a mate solve of `component` takes when it is a flexible, unsuppressed
 // sub-assembly: subassembly_solver_input, each inner component starting from the pose the last
 // solve stored for it so a re-solve goes on from where the previous one left the inside. None
 // for a rigid or suppressed component and for one that is no loaded sub-assembly.
-std::optional<FlexibleSubassembly> flexible_subassembly_record(const AppState& state,
+std::optional<FlexibleSubassembly> flexible_subassembly_record(const DocumentSession& state,
                                                                const ComponentInstance& component);
 // One such record per component of `assembly` that has one, in document order.
-std::vector<FlexibleSubassembly> flexible_subassembly_records(const AppState& state, const AssemblyDoc& assembly);
+std::vector<FlexibleSubassembly> flexible_subassembly_records(const DocumentSession& state,
+                                                              const AssemblyDoc& assembly);
 
 // Where a flexible sub-assembly's solved poses move its own components, in its frame: per inner
 // component with a stored pose, the change from where its document places it to that pose.
 // Empty for a rigid component and while nothing is stored.
-std::map<ComponentId, Matrix4> flexible_component_corrections(const AppState& state,
+std::map<ComponentId, Matrix4> flexible_component_corrections(const DocumentSession& state,
                                                               const ComponentInstance& component);
 
 // The own component of a sub-assembly model that each of its exact body copies
@@ -101,7 +104,8 @@ std::vector<std::optional<ComponentId>> placed_shape_components(const ComponentM
 // the change in the sub-assembly's frame from where its document places the body's component to
 // the stored pose. Empty for a rigid component and while nothing is stored; bodies of components
 // without a stored pose are left out and stay where they are.
-std::map<UuidBytes, Matrix4> flexible_body_corrections(const AppState& state, const ComponentInstance& component);
+std::map<UuidBytes, Matrix4> flexible_body_corrections(const DocumentSession& state,
+                                                       const ComponentInstance& component);
 
 // One body of the part a mesh export may write, with a value the caller gets back.
 struct ExportableBody {
@@ -127,7 +131,7 @@ std::optional<std::pair<ComponentId, std::uint64_t>> drawing_source_for_componen
 // decides which configuration of a part used several ways speaks for it: the first key, an
 // absent configuration before any name.
 std::map<std::filesystem::path, std::map<std::string, std::string>> collect_assembly_part_properties(
-    const AppState& state);
+    const DocumentSession& state);
 
 // The file's modification time; none when its metadata cannot be read.
 std::optional<std::filesystem::file_time_type> file_modified_time(const std::filesystem::path& path);

@@ -13,6 +13,7 @@
 #include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
 #include "document/materials.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/component_model_cache.h"
 #include "ui/assembly/assembly_refresh.h"
@@ -58,8 +59,8 @@ MeasureReport assembly_mass_report(const AppState& state) {
     for (const ComponentInstance& component : state.assembly.components) {
         if (component.suppressed) continue;
         const ComponentModelKey key = component_model_key(state.file_path, component);
-        const auto model = state.component_model_cache.find(key);
-        if (model == state.component_model_cache.end()) {
+        const auto model = state.assembly_mode->component_model_cache.find(key);
+        if (model == state.assembly_mode->component_model_cache.end()) {
             ++not_counted;
             continue;
         }
@@ -137,7 +138,7 @@ MeasureReport assembly_mass_report(const AppState& state) {
     return report;
 }
 
-std::uint64_t assembly_mass_input_hash(const AppState& state) {
+std::uint64_t assembly_mass_input_hash(const DocumentSession& state) {
     InputHash h;
     h.text("assembly");
     for (const ComponentInstance& component : state.assembly.components) {
@@ -155,7 +156,7 @@ std::uint64_t assembly_mass_input_hash(const AppState& state) {
         h.separator();
     }
     // The cache is ordered by key, so the loaded models hash the same way each time.
-    for (const auto& [key, model] : state.component_model_cache) {
+    for (const auto& [key, model] : state.assembly_mode->component_model_cache) {
         h.text(key.path.generic_string());
         h.text(key.configuration.value_or(std::string("\x01none")));
         for (const BodyEntry& body : model.shapes.rebuild.bodies) h.value(body.shape.raw());

@@ -11,6 +11,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // The report of the Measure panel in assembly mode: the five mass rows and the centre of mass
 // with the message "Whole assembly: {n component(s)}[; {m component(s)} not counted (not
@@ -22,6 +23,6 @@ MeasureReport assembly_mass_report(const AppState& state);
 // What assembly_mass_report depends on, for the panel's recomputation: the components
 // (identifier, path, placement, suppression, configuration), the pattern placements and the
 // loaded models with their bodies' shapes.
-std::uint64_t assembly_mass_input_hash(const AppState& state);
+std::uint64_t assembly_mass_input_hash(const DocumentSession& state);
 
 }  // namespace cad::ui

@@ -12,6 +12,7 @@
 #include "assembly/assembly_undo.h"
 #include "assembly/mate_entities.h"
 #include "assembly/placement.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
@@ -51,7 +52,7 @@ const TopologyDescription* final_topology(const ComponentModel& model) {
 
 // The edge and vertex keys that the mates and the open mate editor name on the component, each
 // once, in mate order: these may lie beyond what the model lists on its own.
-std::vector<std::string> referenced_edge_keys(const AppState& state, const AssemblyDoc& assembly,
+std::vector<std::string> referenced_edge_keys(const DocumentSession& state, const AssemblyDoc& assembly,
                                               const ComponentId& component) {
     std::vector<std::string> keys;
     const auto note = [&](const ComponentId& owner, const std::optional<EntityRef>& entity) {
@@ -65,7 +66,7 @@ std::vector<std::string> referenced_edge_keys(const AppState& state, const Assem
         note(mate.b.first, mate.b2);
         if (mate.mirror_plane) note(mate.mirror_plane->first, mate.mirror_plane->second);
     }
-    const MateEditorState& editor = state.mate_editor;
+    const MateEditorState& editor = state.assembly_mode->mate_editor;
     if (editor.open) {
         if (editor.component_a) note(*editor.component_a, editor.entity_a);
         if (editor.component_b) note(*editor.component_b, editor.entity_b);
@@ -91,7 +92,7 @@ std::vector<MateEntityGeometry> model_mate_candidates(const ComponentModel& mode
     return topology ? list_mate_entities(*topology) : std::vector<MateEntityGeometry>{};
 }
 
-MateCandidates build_mate_candidates(const AppState& state, const AssemblyDoc& assembly) {
+MateCandidates build_mate_candidates(const DocumentSession& state, const AssemblyDoc& assembly) {
     MateCandidates candidates;
 
     // Each distinct model is scanned once per refresh, however many components use it.
@@ -99,8 +100,8 @@ MateCandidates build_mate_candidates(const AppState& state, const AssemblyDoc& a
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed) continue;
         const ComponentModelKey key = component_model_key(state.file_path, component);
-        auto model = state.component_model_cache.find(key);
-        if (model == state.component_model_cache.end()) continue;
+        auto model = state.assembly_mode->component_model_cache.find(key);
+        if (model == state.assembly_mode->component_model_cache.end()) continue;
         auto base = per_model.find(key);
         if (base == per_model.end()) base = per_model.emplace(key, model_mate_candidates(model->second)).first;
         std::vector<MateEntityGeometry> list = base->second;
@@ -124,8 +125,9 @@ MateCandidates build_mate_candidates(const AppState& state, const AssemblyDoc& a
     // may name them: each offers what its model lists, then its origin, in its own frame.
     for (const ComponentInstance& component : assembly.components) {
         if (!component.flexible || component.suppressed) continue;
-        auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
-        if (model == state.component_model_cache.end() || !model->second.is_assembly || !model->second.assembly)
+        auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
+        if (model == state.assembly_mode->component_model_cache.end() || !model->second.is_assembly ||
+            !model->second.assembly)
             continue;
         for (const ComponentInstance& inner : model->second.assembly->components) {
             if (inner.suppressed || candidates.contains(inner.id)) continue;
@@ -157,17 +159,19 @@ MateCandidates build_mate_candidates(const AppState& state, const AssemblyDoc& a
     return candidates;
 }
 
-void refresh_mate_candidates(AppState& state) { state.mate_candidates = build_mate_candidates(state, state.assembly); }
+void refresh_mate_candidates(DocumentSession& state) {
+    state.assembly_mode->mate_candidates = build_mate_candidates(state, state.assembly);
+}
 
 void refresh_mates_and_placements(AppState& state) {
-    AssemblySolveReport report =
-        solve_cached_mates(state.assembly, state.mate_candidates, flexible_subassembly_records(state, state.assembly));
+    AssemblySolveReport report = solve_cached_mates(state.assembly, state.assembly_mode->mate_candidates,
+                                                    flexible_subassembly_records(state, state.assembly));
     const int status = mate_solve_status(report);
-    if (!state.component_errors.empty() || !report.unresolved_names.empty() || status == 2) {
+    if (!state.assembly_mode->component_errors.empty() || !report.unresolved_names.empty() || status == 2) {
         state.status_text = fmt::format(
             "Assembly refreshed; positions preserved — {} component errors; unresolved mates: {}; conflicting "
             "mates: {}",
-            state.component_errors.size(), joined_or_none(report.unresolved_names),
+            state.assembly_mode->component_errors.size(), joined_or_none(report.unresolved_names),
             joined_or_none(report.failing_mate_names));
     } else {
         AssemblyDoc solved = state.assembly;
@@ -177,14 +181,14 @@ void refresh_mates_and_placements(AppState& state) {
         }
         state.status_text = "Assembly refreshed; mates rechecked";
     }
-    state.mate_solve_report = std::move(report);
+    state.assembly_mode->mate_solve_report = std::move(report);
 }
 
 std::optional<AssemblySolveReport> mates_need_solve_message(AppState& state) {
     const AssemblyDoc& assembly = state.assembly;
-    if (!state.component_errors.empty() || assembly.mates.empty()) return std::nullopt;
-    AssemblySolveReport report =
-        solve_cached_mates(assembly, state.mate_candidates, flexible_subassembly_records(state, assembly));
+    if (!state.assembly_mode->component_errors.empty() || assembly.mates.empty()) return std::nullopt;
+    AssemblySolveReport report = solve_cached_mates(assembly, state.assembly_mode->mate_candidates,
+                                                    flexible_subassembly_records(state, assembly));
     const int status = mate_solve_status(report);
     if (status == 0 || status == 1) {
         const std::size_t live =

@@ -16,6 +16,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 struct ComponentModel;
 
 // What mates can attach to, per component, per pattern instance and for the assembly origin.
@@ -32,10 +33,10 @@ std::vector<MateEntityGeometry> model_mate_candidates(const ComponentModel& mode
 // reserved id, the own components of each flexible, unsuppressed sub-assembly (what their models
 // list, then their origin, as the solve registers them), and each pattern instance (the seed's
 // entities carried to the instance) under the instance's packed id.
-MateCandidates build_mate_candidates(const AppState& state, const AssemblyDoc& assembly);
+MateCandidates build_mate_candidates(const DocumentSession& state, const AssemblyDoc& assembly);
 
 // Fills `mate_candidates` for the active assembly.
-void refresh_mate_candidates(AppState& state);
+void refresh_mate_candidates(DocumentSession& state);
 
 // The full refresh's mate half: solve; with component errors, unavailable entities or
 // inconsistent mates keep every placement and say why, otherwise apply the placements as one

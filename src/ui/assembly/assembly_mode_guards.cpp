@@ -1,6 +1,7 @@
 // The assembly-aware small operations of assembly_mode_guards.h.
 #include "ui/assembly/assembly_mode_guards.h"
 
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/state/requests.h"
 #include "ui/sketch/sketch_dimension_values.h"
@@ -27,7 +28,7 @@ bool sketch_shown(const AppState& state, const SketchId& sketch) {
     return false;
 }
 
-void set_section_plane(AppState& state, std::uint8_t plane, double offset_mm) {
+void set_section_plane(AppState& state, RefPlane plane, double offset_mm) {
     reset_section_clip_cache(state);
     state.section_plane = plane;
     state.section_offset = offset_mm;
@@ -36,8 +37,8 @@ void set_section_plane(AppState& state, std::uint8_t plane, double offset_mm) {
     state.section_drag_active = false;
 }
 
-std::optional<Vec3> selected_component_origin(const AppState& state) {
-    const std::optional<ComponentId>& selected = state.selected_component;
+std::optional<Vec3> selected_component_origin(const DocumentSession& state) {
+    const std::optional<ComponentId>& selected = state.assembly_mode->selected_component;
     if (!selected) return std::nullopt;
     const ComponentInstance* component = find_component(state.assembly, *selected);
     if (!component) return std::nullopt;

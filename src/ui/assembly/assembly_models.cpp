@@ -21,6 +21,7 @@
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/assembly/assembly_mate_candidates.h"
@@ -152,7 +153,8 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
         const ComponentModelKey key{resolve_relative_path(component.part_path.path.string(), base),
                                     component.configuration};
         const ComponentModel* child = nullptr;
-        if (auto cached = app.component_model_cache.find(key); cached != app.component_model_cache.end()) {
+        if (auto cached = app.assembly_mode->component_model_cache.find(key);
+            cached != app.assembly_mode->component_model_cache.end()) {
             child = &cached->second;
         } else if (auto loaded = pass.find(key); loaded != pass.end()) {
             child = &loaded->second;

@@ -8,6 +8,7 @@
 #include "cad_core/unicode.h"
 #include "json/text.h"
 #include "platform/user_files.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/session_summaries.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_panel_sections.h"
@@ -30,9 +31,15 @@ namespace {
 
 // ---- where the windows the panel opens keep their state
 
-bool& fastener_window_open(AppState& state) { return state.assembly_windows_state.fastener_window.open; }
-ComponentPatternDialog& pattern_dialog(AppState& state) { return state.assembly_windows_state.pattern_dialog; }
-ExplodeStepEditor& explode_editor(AppState& state) { return state.assembly_windows_state.explode_editor; }
+bool& fastener_window_open(DocumentSession& state) {
+    return state.assembly_mode->assembly_windows_state.fastener_window.open;
+}
+ComponentPatternDialog& pattern_dialog(DocumentSession& state) {
+    return state.assembly_mode->assembly_windows_state.pattern_dialog;
+}
+ExplodeStepEditor& explode_editor(DocumentSession& state) {
+    return state.assembly_mode->assembly_windows_state.explode_editor;
+}
 
 // A floating window over the panel with its close box; Escape closes it too unless a widget of
 // the frame holds the keyboard (a text field being typed in keeps it). False once it is closed.
@@ -138,7 +145,7 @@ AssemblyPanelModel assembly_panel_model(const AppState& state) {
     const ComponentSessionState& components = component_session(state);
     model.heading = assembly_panel_heading(state);
     if (components.placing_part) model.placement = placement_status_text(*components.placing_part);
-    model.has_primary_component = state.selected_component.has_value();
+    model.has_primary_component = state.assembly_mode->selected_component.has_value();
     if (components.isolated_components)
         model.isolate = fmt::format("Isolate: {} of {} shown", components.isolated_components->size(),
                                     state.assembly.components.size());

@@ -10,6 +10,7 @@
 #include "document/relative_paths.h"
 #include "features/evaluator.h"
 #include "platform/user_files.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/assembly_selection.h"
@@ -59,18 +60,19 @@ ComponentModelKey component_model_key(const std::optional<std::filesystem::path>
     return ComponentModelKey{resolve_relative_path(component.part_path.path.string(), base), component.configuration};
 }
 
-void mark_assembly_changed(AppState& state) {
-    state.assembly_changed = true;
-    state.mate_status_check_pending = false;
+void mark_assembly_changed(DocumentSession& state) {
+    state.assembly_mode->assembly_changed = true;
+    state.assembly_mode->mate_status_check_pending = false;
     // What the checks said belongs to the assembly as it was.
     clear_assembly_measurements(state);
 }
 
 void refresh_assembly(AppState& state) {
-    if (!state.assembly_changed) return;
-    const bool full_refresh = state.editor_mode == EditorMode::Assembly && state.assembly_refresh_after_switch;
-    state.assembly_changed = false;
-    state.assembly_refresh_after_switch = false;
+    if (!state.assembly_mode->assembly_changed) return;
+    const bool full_refresh =
+        state.editor_mode == EditorMode::Assembly && state.assembly_mode->assembly_refresh_after_switch;
+    state.assembly_mode->assembly_changed = false;
+    state.assembly_mode->assembly_refresh_after_switch = false;
 
     const AssemblyDoc& assembly = state.assembly;
     std::vector<ComponentModelKey> keys;  // per component, in document order
@@ -84,7 +86,8 @@ void refresh_assembly(AppState& state) {
     {
         std::set<ComponentModelKey, ComponentModelKeyLess> seen;
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (assembly.components[i].suppressed || state.component_model_cache.contains(keys[i])) continue;
+            if (assembly.components[i].suppressed || state.assembly_mode->component_model_cache.contains(keys[i]))
+                continue;
             if (!seen.insert(keys[i]).second) continue;
             (is_assembly_file_path(keys[i].path) ? missing_assemblies : missing_parts).push_back(keys[i]);
         }
@@ -93,7 +96,7 @@ void refresh_assembly(AppState& state) {
     std::vector<LoadResult> parts = load_parts(state, missing_parts);
     for (std::size_t i = 0; i < missing_parts.size(); ++i) {
         if (parts[i]) {
-            state.component_model_cache.insert_or_assign(missing_parts[i], std::move(*parts[i]));
+            state.assembly_mode->component_model_cache.insert_or_assign(missing_parts[i], std::move(*parts[i]));
         } else {
             failures.emplace(missing_parts[i], std::move(parts[i].error()));
         }
@@ -103,7 +106,7 @@ void refresh_assembly(AppState& state) {
         std::vector<std::filesystem::path> stack;
         auto loaded = load_nested_subassemblies(state, key.path, builder_of(state), stack, key.configuration);
         if (loaded) {
-            state.component_model_cache.insert_or_assign(key, std::move(*loaded));
+            state.assembly_mode->component_model_cache.insert_or_assign(key, std::move(*loaded));
         } else {
             failures.emplace(key, std::move(loaded.error()));
         }
@@ -117,15 +120,15 @@ void refresh_assembly(AppState& state) {
     }
 
     // Models no component uses any more go, and their shapes with them.
-    std::erase_if(state.component_model_cache,
+    std::erase_if(state.assembly_mode->component_model_cache,
                   [&](const auto& entry) { return std::find(keys.begin(), keys.end(), entry.first) == keys.end(); });
 
-    state.component_meshes.clear();
+    state.assembly_mode->component_meshes.clear();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const ComponentInstance& component = assembly.components[i];
         if (component.suppressed) continue;
-        auto it = state.component_model_cache.find(keys[i]);
-        if (it == state.component_model_cache.end()) continue;
+        auto it = state.assembly_mode->component_model_cache.find(keys[i]);
+        if (it == state.assembly_mode->component_model_cache.end()) continue;
         const ComponentModel& model = it->second;
         std::vector<ComponentMesh> meshes;
         meshes.reserve(model.body_meshes.size());
@@ -134,15 +137,15 @@ void refresh_assembly(AppState& state) {
             meshes.push_back({mesh, ComponentId::new_id(), body,
                               color == model.body_colors.end() ? kDefaultComponentColor : color->second});
         }
-        state.component_meshes.insert_or_assign(component.id, std::move(meshes));
+        state.assembly_mode->component_meshes.insert_or_assign(component.id, std::move(meshes));
     }
 
     refresh_mate_candidates(state);
-    state.component_errors = std::move(errors);
+    state.assembly_mode->component_errors = std::move(errors);
     drop_missing_component_selection(state);
-    if (state.mate_status_check_pending) {
-        state.mate_status_check_pending = false;
-        state.mate_solve_report = mates_need_solve_message(state);
+    if (state.assembly_mode->mate_status_check_pending) {
+        state.assembly_mode->mate_status_check_pending = false;
+        state.assembly_mode->mate_solve_report = mates_need_solve_message(state);
     }
     if (full_refresh) cmd_refresh_assembly(state);
 }
@@ -152,8 +155,8 @@ void cmd_refresh_assembly(AppState& state) {
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed) continue;
         const ComponentModelKey key = component_model_key(state.file_path, component);
-        auto it = state.component_model_cache.find(key);
-        if (it == state.component_model_cache.end()) continue;
+        auto it = state.assembly_mode->component_model_cache.find(key);
+        if (it == state.assembly_mode->component_model_cache.end()) continue;
         std::vector<std::string> texts;
         for (const FeatureNode& node : it->second.document.features) {
             if (const auto* error = std::get_if<feature_status::Error>(&node.status)) {
@@ -161,7 +164,8 @@ void cmd_refresh_assembly(AppState& state) {
             }
         }
         if (!texts.empty()) {
-            state.component_errors.push_back({key.path, fmt::format("{}", fmt::join(texts, "; ")), component.id});
+            state.assembly_mode->component_errors.push_back(
+                {key.path, fmt::format("{}", fmt::join(texts, "; ")), component.id});
         }
     }
     refresh_mates_and_placements(state);
@@ -173,36 +177,36 @@ void cmd_rebuild_now(AppState& state) {
         state.status_text = "Finish or cancel the active assembly edit before rebuilding";
         return;
     }
-    ComponentModelCache old = std::exchange(state.component_model_cache, {});
+    ComponentModelCache old = std::exchange(state.assembly_mode->component_model_cache, {});
     old.clear();  // every model's shapes go back before anything is rebuilt
-    state.component_meshes.clear();
-    state.mate_candidates.clear();
+    state.assembly_mode->component_meshes.clear();
+    state.assembly_mode->mate_candidates.clear();
     mark_assembly_changed(state);
     refresh_assembly(state);
     cmd_refresh_assembly(state);
 }
 
-void reset_assembly_caches(AppState& state, AssemblyDoc assembly) {
+void reset_assembly_caches(DocumentSession& state, AssemblyDoc assembly) {
     state.assembly = std::move(assembly);
-    state.component_model_cache.clear();
-    state.component_meshes.clear();
-    state.component_errors.clear();
-    state.mate_candidates.clear();
-    state.mate_solve_report.reset();
-    state.selected_component.reset();
-    state.selected_components.clear();
-    state.hovered_component.reset();
-    state.mate_status_check_pending = false;
-    state.assembly_changed = true;
+    state.assembly_mode->component_model_cache.clear();
+    state.assembly_mode->component_meshes.clear();
+    state.assembly_mode->component_errors.clear();
+    state.assembly_mode->mate_candidates.clear();
+    state.assembly_mode->mate_solve_report.reset();
+    state.assembly_mode->selected_component.reset();
+    state.assembly_mode->selected_components.clear();
+    state.assembly_mode->hovered_component.reset();
+    state.assembly_mode->mate_status_check_pending = false;
+    state.assembly_mode->assembly_changed = true;
     // Picks, isolation and half-done component edits belonged to the assembly that was there.
     // The toolbox choice is the user's, not the assembly's: it stays.
     forget_component_session(state);
-    state.assembly_windows_state.pattern_dialog = {};
-    state.assembly_windows_state.explode_editor = {};
+    state.assembly_mode->assembly_windows_state.pattern_dialog = {};
+    state.assembly_mode->assembly_windows_state.explode_editor = {};
 }
 
 bool check_part_cache_sources(AppState& state) {
-    if (state.component_model_cache.empty()) return false;
+    if (state.assembly_mode->component_model_cache.empty()) return false;
 
     // The part documents open in tabs, with their session number and undo revision.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> open_revisions;
@@ -218,14 +222,16 @@ bool check_part_cache_sources(AppState& state) {
     const auto pair_current = [&](const std::pair<std::uint64_t, std::uint64_t>& pair) {
         return std::find(open_revisions.begin(), open_revisions.end(), pair) != open_revisions.end();
     };
-    const std::vector<ComponentModelKey> not_in_tabs = documents_not_in_set(state.component_model_cache, open_files);
+    const std::vector<ComponentModelKey> not_in_tabs =
+        documents_not_in_set(state.assembly_mode->component_model_cache, open_files);
     const auto open_in_tab = [&](const ComponentModelKey& key) {
         return std::find(not_in_tabs.begin(), not_in_tabs.end(), key) == not_in_tabs.end();
     };
 
     bool dropped = false;
     std::vector<std::filesystem::path> missing;
-    for (auto it = state.component_model_cache.begin(); it != state.component_model_cache.end();) {
+    for (auto it = state.assembly_mode->component_model_cache.begin();
+         it != state.assembly_mode->component_model_cache.end();) {
         const ComponentModel& model = it->second;
         const bool sessions_current = std::all_of(model.open_sessions.begin(), model.open_sessions.end(), pair_current);
         if (std::holds_alternative<OpenSessionSource>(model.source) && sessions_current) {
@@ -241,7 +247,7 @@ bool check_part_cache_sources(AppState& state) {
         if (!changed) {
             ++it;
         } else if (in_tab || now) {
-            it = state.component_model_cache.erase(it);
+            it = state.assembly_mode->component_model_cache.erase(it);
             dropped = true;
         } else {
             missing.push_back(it->first.path);

@@ -22,6 +22,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // The cache key of a component of the active assembly: its path resolved against the folder of
 // the assembly's file (against nothing while untitled) and its configuration.
@@ -30,7 +31,7 @@ ComponentModelKey component_model_key(const std::optional<std::filesystem::path>
 
 // The next frame refreshes the assembly. An edit that must recheck the mates sets
 // `mate_status_check_pending` after calling this.
-void mark_assembly_changed(AppState& state);
+void mark_assembly_changed(DocumentSession& state);
 
 // Once per frame; nothing unless `assembly_changed` is set. Loads the models the cache misses
 // (parts first, then sub-assemblies, which may reuse them), evicts those no component uses,
@@ -51,7 +52,7 @@ void cmd_rebuild_now(AppState& state);
 
 // Installs a freshly opened or restored assembly: the cache is emptied (its shapes released
 // before anything new is built), the derived state dropped, and the next frame refreshes.
-void reset_assembly_caches(AppState& state, AssemblyDoc assembly);
+void reset_assembly_caches(DocumentSession& state, AssemblyDoc assembly);
 
 // When a tab becomes active: drops the models whose source changed meanwhile (an open tab's
 // revision moved or the tab went; the file is now open in a tab; its size or modification time

@@ -9,6 +9,7 @@
 #include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
 #include "features/eval_utils.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/state/component_state.h"
@@ -51,8 +52,8 @@ bool picks_no_faces(const MateKind& kind) {
            std::holds_alternative<mate_kind::Lock>(kind) || std::holds_alternative<mate_kind::Slot>(kind);
 }
 
-bool is_selected(const AppState& state, const ComponentId& id) {
-    return state.selected_component == id || state.selected_components.contains(id);
+bool is_selected(const DocumentSession& state, const ComponentId& id) {
+    return state.assembly_mode->selected_component == id || state.assembly_mode->selected_components.contains(id);
 }
 
 std::array<float, 4> rgba(const Vec3f& c) { return {c[0], c[1], c[2], 1.0f}; }
@@ -82,7 +83,7 @@ Matrix4 inside_placement(const Matrix4& placement, const std::map<UuidBytes, Mat
 // The inside of a flexible sub-assembly as drawn: where the open draft's live solve moves it,
 // else, while a drag with mates runs, where its last frame's solve holds it (the stored poses
 // change only when the drag is released), else where the stored poses put it.
-std::map<UuidBytes, Matrix4> shown_inside(const AppState& state, const ComponentInstance& component,
+std::map<UuidBytes, Matrix4> shown_inside(const DocumentSession& state, const ComponentInstance& component,
                                           const LiveMatePreview* preview) {
     const auto moved_to = [&](std::map<ComponentId, Transform> poses) {
         ComponentInstance as_shown = component;
@@ -93,9 +94,9 @@ std::map<UuidBytes, Matrix4> shown_inside(const AppState& state, const Component
         if (auto previewed = preview->flexible_poses.find(component.id); previewed != preview->flexible_poses.end())
             return moved_to(previewed->second);
     }
-    const auto& drag = state.component_drag.active_body_drag;
-    if (drag && !drag->blocked && state.mate_solve_report && component.flexible) {
-        auto framed = group_flexible_poses(*state.mate_solve_report);
+    const auto& drag = state.assembly_mode->component_drag.active_body_drag;
+    if (drag && !drag->blocked && state.assembly_mode->mate_solve_report && component.flexible) {
+        auto framed = group_flexible_poses(*state.assembly_mode->mate_solve_report);
         if (auto poses = framed.find(component.id); poses != framed.end()) return moved_to(std::move(poses->second));
     }
     return flexible_body_corrections(state, component);
@@ -121,9 +122,9 @@ std::vector<Matrix4> component_world_transforms(const AssemblyDoc& assembly, con
     return out;
 }
 
-std::set<ComponentId> interfering_components(const AppState& state) {
+std::set<ComponentId> interfering_components(const DocumentSession& state) {
     std::set<ComponentId> out;
-    const InterferenceCheck& check = state.interference;
+    const InterferenceCheck& check = state.assembly_mode->interference;
     if (check.results.empty() || check.revision != state.assembly_history.current_revision) return out;
     // Results name the bodies' owners; a plain component's owner maps to the component.
     const auto component_of = [&](const ComponentId& owner) {
@@ -146,7 +147,8 @@ AssemblyScene build_assembly_scene(const AppState& state) {
     };
     const std::set<ComponentId> interfering = interfering_components(state);
     // While the mate editor waits for faces the hover tint would hide the picked faces.
-    const bool picking_faces = state.mate_editor.open && !picks_no_faces(state.mate_editor.kind);
+    const bool picking_faces =
+        state.assembly_mode->mate_editor.open && !picks_no_faces(state.assembly_mode->mate_editor.kind);
     const std::map<ComponentId, Vec3> offsets =
         assembly.exploded_view.exploded ? build_explode_offsets(assembly.exploded_view) : std::map<ComponentId, Vec3>{};
     const auto add = [&](SceneInstance instance, AssemblyInstanceOwner owner) {
@@ -154,12 +156,13 @@ AssemblyScene build_assembly_scene(const AppState& state) {
         scene.owners.push_back(owner);
     };
 
-    const bool highlights_mate_faces = state.mate_editor.open || !state.mate_entity_picks.empty();
+    const bool highlights_mate_faces =
+        state.assembly_mode->mate_editor.open || !state.assembly_mode->mate_entity_picks.empty();
     const std::optional<LiveMatePreview>& live = component_session(state).live_mate_preview;
-    const LiveMatePreview* preview = state.mate_editor.open && live ? &*live : nullptr;
+    const LiveMatePreview* preview = state.assembly_mode->mate_editor.open && live ? &*live : nullptr;
     for (const ComponentInstance& component : assembly.components) {
-        auto meshes = state.component_meshes.find(component.id);
-        if (meshes == state.component_meshes.end()) continue;
+        auto meshes = state.assembly_mode->component_meshes.find(component.id);
+        if (meshes == state.assembly_mode->component_meshes.end()) continue;
         if (!shown(component.id)) continue;
         // While a mate is drafted, the components its live solve moves are shown where it puts them.
         Transform pose = component.transform;
@@ -176,7 +179,7 @@ AssemblyScene build_assembly_scene(const AppState& state) {
             tint = kSelectedComponentColor;
         } else if (interfering.contains(component.id)) {
             tint = kInterferingComponentColor;
-        } else if (state.hovered_component == component.id && !picking_faces) {
+        } else if (state.assembly_mode->hovered_component == component.id && !picking_faces) {
             tint = kHoveredComponentColor;
         }
         const std::map<UuidBytes, Matrix4> moved_inside = shown_inside(state, component, preview);
@@ -204,8 +207,8 @@ AssemblyScene build_assembly_scene(const AppState& state) {
     // Pattern instances repeat the seed's bodies at their own placements; the exploded view
     // moves only the seed.
     for (const ComponentPattern& pattern : assembly.patterns) {
-        auto meshes = state.component_meshes.find(pattern.seed);
-        if (meshes == state.component_meshes.end()) continue;
+        auto meshes = state.assembly_mode->component_meshes.find(pattern.seed);
+        if (meshes == state.assembly_mode->component_meshes.end()) continue;
         if (!shown(pattern.seed)) continue;
         const std::vector<Matrix4> placements = component_pattern_placements(assembly, pattern.id);
         const std::vector<PatternInstanceId> instances = pattern_instance_indices(pattern);
@@ -213,7 +216,7 @@ AssemblyScene build_assembly_scene(const AppState& state) {
         std::optional<Vec3f> tint;
         if (is_selected(state, pattern.seed)) {
             tint = kSelectedComponentColor;
-        } else if (state.hovered_component == pattern.seed) {
+        } else if (state.assembly_mode->hovered_component == pattern.seed) {
             tint = kHoveredComponentColor;
         }
         const ComponentInstance* seed = find_component(assembly, pattern.seed);
@@ -232,10 +235,10 @@ AssemblyScene build_assembly_scene(const AppState& state) {
     return scene;
 }
 
-bool is_pattern_instance_key(const AppState& state, const InstanceKey& key) {
+bool is_pattern_instance_key(const DocumentSession& state, const InstanceKey& key) {
     for (const ComponentPattern& pattern : state.assembly.patterns) {
-        const auto meshes = state.component_meshes.find(pattern.seed);
-        if (meshes == state.component_meshes.end()) continue;
+        const auto meshes = state.assembly_mode->component_meshes.find(pattern.seed);
+        if (meshes == state.assembly_mode->component_meshes.end()) continue;
         for (const PatternInstanceId& instance : pattern_instance_indices(pattern))
             for (const ComponentMesh& mesh : meshes->second)
                 if (pattern_instance_copy_key(mesh.pick_id.bytes(), instance) == key) return true;
@@ -249,8 +252,8 @@ std::optional<AssemblyInstanceOwner> assembly_instance_owner(const AssemblyScene
     return std::nullopt;
 }
 
-std::optional<ComponentUnderPointer> component_at_point(const AppState& state, const AssemblyScene& scene, Pos2 pointer,
-                                                        Pos2 view_size) {
+std::optional<ComponentUnderPointer> component_at_point(const DocumentSession& state, const AssemblyScene& scene,
+                                                        Pos2 pointer, Pos2 view_size) {
     const std::optional<PickHit> hit =
         face_hit_at(scene.instances, state.camera, pointer.x, pointer.y, view_size.x, view_size.y);
     if (!hit) return std::nullopt;
@@ -259,11 +262,11 @@ std::optional<ComponentUnderPointer> component_at_point(const AppState& state, c
     return ComponentUnderPointer{*owner, *hit};
 }
 
-FitBox assembly_fit_box(const AppState& state) {
+FitBox assembly_fit_box(const DocumentSession& state) {
     FitBox box;
     for (const auto& [key, mesh] : state.body_mesh_cache)
         if (mesh) box.add_positions(mesh->positions);
-    for (const auto& [id, meshes] : state.component_meshes) {
+    for (const auto& [id, meshes] : state.assembly_mode->component_meshes) {
         const ComponentInstance* component = find_component(state.assembly, id);
         if (!component) continue;
         const std::map<UuidBytes, Matrix4> moved_inside = flexible_body_corrections(state, *component);

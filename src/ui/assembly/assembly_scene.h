@@ -26,6 +26,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // Tints of the assembly scene: selected, found interfering by the last check, under the pointer.
 inline constexpr Vec3f kSelectedComponentColor{0.95f, 0.55f, 0.10f};
@@ -67,14 +68,14 @@ AssemblyScene build_assembly_scene(const AppState& state);
 
 // The components the last interference check found overlapping, when it was made at the
 // assembly's current revision; empty otherwise.
-std::set<ComponentId> interfering_components(const AppState& state);
+std::set<ComponentId> interfering_components(const DocumentSession& state);
 
 // What one instance shows; none for a key the scene does not hold.
 std::optional<AssemblyInstanceOwner> assembly_instance_owner(const AssemblyScene& scene, const InstanceKey& key);
 
 // Whether the key is that of a component pattern instance's copy of a seed body, as the scene
 // keys those copies (the seed mesh's pick id mixed with the instance's own key).
-bool is_pattern_instance_key(const AppState& state, const InstanceKey& key);
+bool is_pattern_instance_key(const DocumentSession& state, const InstanceKey& key);
 
 // A component face under the pointer, the pointer relative to the view's top-left corner in a
 // view of `view_size` points, within the face pick tolerance.
@@ -82,12 +83,12 @@ struct ComponentUnderPointer {
     AssemblyInstanceOwner owner;
     PickHit hit;
 };
-std::optional<ComponentUnderPointer> component_at_point(const AppState& state, const AssemblyScene& scene, Pos2 pointer,
-                                                        Pos2 view_size);
+std::optional<ComponentUnderPointer> component_at_point(const DocumentSession& state, const AssemblyScene& scene,
+                                                        Pos2 pointer, Pos2 view_size);
 
 // Zoom to Fit in an assembly: the part tab's own meshes as they are, and every mesh of every
 // component that is still in the assembly moved by the component's placement.
-FitBox assembly_fit_box(const AppState& state);
+FitBox assembly_fit_box(const DocumentSession& state);
 // Frames that box with the view's aspect ratio; the camera stays when there is nothing to frame.
 void fit_view_to_assembly(AppState& state);
 

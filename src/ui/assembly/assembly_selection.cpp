@@ -3,6 +3,7 @@
 #include <set>
 
 #include "document/assembly_doc.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/component_drag.h"
@@ -14,13 +15,13 @@ namespace {
 // A selection change first commits a component move the gizmo left pending, so that the move
 // is recorded for the component it was made on.
 // The smallest further component takes the primary place; none when there is no further one.
-void promote_smallest(AppState& state) {
-    if (state.selected_components.empty()) {
-        state.selected_component.reset();
+void promote_smallest(DocumentSession& state) {
+    if (state.assembly_mode->selected_components.empty()) {
+        state.assembly_mode->selected_component.reset();
         return;
     }
-    state.selected_component = *state.selected_components.begin();
-    state.selected_components.erase(state.selected_components.begin());
+    state.assembly_mode->selected_component = *state.assembly_mode->selected_components.begin();
+    state.assembly_mode->selected_components.erase(state.assembly_mode->selected_components.begin());
 }
 
 }  // namespace
@@ -28,32 +29,32 @@ void promote_smallest(AppState& state) {
 void select_picked_component(AppState& state, const std::optional<ComponentId>& picked, bool additive) {
     commit_pending_component_move(state);
     if (!additive) {
-        state.selected_component = picked;
-        state.selected_components.clear();
+        state.assembly_mode->selected_component = picked;
+        state.assembly_mode->selected_components.clear();
         return;
     }
     if (!picked) return;
-    if (state.selected_component == picked) {
+    if (state.assembly_mode->selected_component == picked) {
         promote_smallest(state);
-    } else if (state.selected_components.contains(*picked)) {
-        state.selected_components.erase(*picked);
-    } else if (state.selected_component) {
-        state.selected_components.insert(*picked);
+    } else if (state.assembly_mode->selected_components.contains(*picked)) {
+        state.assembly_mode->selected_components.erase(*picked);
+    } else if (state.assembly_mode->selected_component) {
+        state.assembly_mode->selected_components.insert(*picked);
     } else {
-        state.selected_component = picked;
+        state.assembly_mode->selected_component = picked;
     }
 }
 
-void drop_missing_component_selection(AppState& state) { drop_missing_component_picks(state); }
+void drop_missing_component_selection(DocumentSession& state) { drop_missing_component_picks(state); }
 
-void update_component_hover(AppState& state, const AssemblyScene& scene, std::optional<Pos2> pointer, Pos2 view_size,
-                            bool pointer_held) {
+void update_component_hover(DocumentSession& state, const AssemblyScene& scene, std::optional<Pos2> pointer,
+                            Pos2 view_size, bool pointer_held) {
     if (!pointer || pointer_held) {
-        state.hovered_component.reset();
+        state.assembly_mode->hovered_component.reset();
         return;
     }
     const std::optional<ComponentUnderPointer> pick = component_at_point(state, scene, *pointer, view_size);
-    state.hovered_component = pick ? std::optional<ComponentId>(pick->owner.component) : std::nullopt;
+    state.assembly_mode->hovered_component = pick ? std::optional<ComponentId>(pick->owner.component) : std::nullopt;
 }
 
 void component_selection_click(AppState& state, const AssemblyScene& scene, Pos2 click, Pos2 view_size, bool additive) {
@@ -69,8 +70,8 @@ void component_selection_click(AppState& state, const AssemblyScene& scene, Pos2
     record_component_pick(state, side, additive);
 }
 
-void record_component_pick(AppState& state, const std::optional<MateSide>& picked, bool additive) {
-    std::vector<MateSide>& picks = state.mate_entity_picks;
+void record_component_pick(DocumentSession& state, const std::optional<MateSide>& picked, bool additive) {
+    std::vector<MateSide>& picks = state.assembly_mode->mate_entity_picks;
     if (!additive) {
         picks.clear();
         if (picked) picks.push_back(*picked);
@@ -83,16 +84,18 @@ void record_component_pick(AppState& state, const std::optional<MateSide>& picke
 }
 
 AssemblyScene assembly_pointer_step(AppState& state, AssemblyScene scene, const AssemblyPointerInput& input) {
-    const std::optional<ComponentId> hovered_before = state.hovered_component;
-    const std::optional<ComponentId> selected_before = state.selected_component;
-    const std::set<ComponentId> further_before = state.selected_components;
-    const std::vector<MateSide> picks_before = state.mate_entity_picks;
+    const std::optional<ComponentId> hovered_before = state.assembly_mode->hovered_component;
+    const std::optional<ComponentId> selected_before = state.assembly_mode->selected_component;
+    const std::set<ComponentId> further_before = state.assembly_mode->selected_components;
+    const std::vector<MateSide> picks_before = state.assembly_mode->mate_entity_picks;
     update_component_hover(state, scene, input.blocked ? std::nullopt : input.hover, input.view_size,
                            input.holds_pointer);
     if (input.click && !input.blocked)
         component_selection_click(state, scene, *input.click, input.view_size, input.additive);
-    const bool changed = hovered_before != state.hovered_component || selected_before != state.selected_component ||
-                         further_before != state.selected_components || picks_before != state.mate_entity_picks;
+    const bool changed = hovered_before != state.assembly_mode->hovered_component ||
+                         selected_before != state.assembly_mode->selected_component ||
+                         further_before != state.assembly_mode->selected_components ||
+                         picks_before != state.assembly_mode->mate_entity_picks;
     return changed ? build_assembly_scene(state) : scene;
 }
 

@@ -20,6 +20,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // A click that picked `picked` (none: empty space). Not additive: the picked component becomes
 // the only selection. Additive (Ctrl or Command held) toggles it: the primary one gives its
@@ -32,15 +33,15 @@ void select_picked_component(AppState& state, const std::optional<ComponentId>& 
 // (`mate_entity_picks`): a plain click's pick replaces the list and a click on nothing empties
 // it; an additive pick goes to the end, an equal one already there is dropped first, and only the
 // last two stay (an additive click on nothing keeps the list).
-void record_component_pick(AppState& state, const std::optional<MateSide>& picked, bool additive);
+void record_component_pick(DocumentSession& state, const std::optional<MateSide>& picked, bool additive);
 
 // Forgets selected and hovered components that the assembly no longer has.
-void drop_missing_component_selection(AppState& state);
+void drop_missing_component_selection(DocumentSession& state);
 
 // The view's hover in assembly mode: the component under the pointer (relative to the view's
 // top-left corner), or none when the pointer is elsewhere or something holds it.
-void update_component_hover(AppState& state, const AssemblyScene& scene, std::optional<Pos2> pointer, Pos2 view_size,
-                            bool pointer_held);
+void update_component_hover(DocumentSession& state, const AssemblyScene& scene, std::optional<Pos2> pointer,
+                            Pos2 view_size, bool pointer_held);
 
 // A primary click in the view of an assembly that no other tool takes: selects the component
 // under the click, a pattern instance selecting its seed.

@@ -13,6 +13,7 @@
 #include "document/bodies.h"
 #include "features/eval_utils.h"
 #include "geometry/mesh_placement.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
@@ -88,8 +89,8 @@ std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(const
         if (component.suppressed || !component_is_visible(assembly, component.id)) continue;
         if (isolated && !isolated->contains(component.id)) continue;
         const ComponentModelKey key = component_model_key(state.file_path, component);
-        const auto model = state.component_model_cache.find(key);
-        if (model == state.component_model_cache.end()) continue;
+        const auto model = state.assembly_mode->component_model_cache.find(key);
+        if (model == state.assembly_mode->component_model_cache.end()) continue;
 
         auto bodies = model_bodies(model->second, component.name);
         if (!bodies) return std::unexpected(std::move(bodies.error()));

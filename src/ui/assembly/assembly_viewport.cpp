@@ -5,6 +5,7 @@
 #include "ui/assembly/assembly_mass.h"
 #include "ui/assembly/component_view_menu.h"
 #include "ui/kit/input_queries.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/assembly_selection.h"
@@ -94,7 +95,7 @@ public:
         if (drag_holds) assembly_scene = build_assembly_scene(state);  // the drag moved components
         const bool blocked = gizmo_holds || drag_holds || frame.busy || frame.over_controls || frame.over_explorer;
         if (!blocked) mate_vertex_ = hovered_mate_vertex(state, assembly_scene.instances, frame.hover, rect.size());
-        if (state.mate_editor.open) {
+        if (state.assembly_mode->mate_editor.open) {
             // While the mate editor waits for entities, a click picks them on the components.
             if (response.clicked && response.pointer && !blocked) {
                 const Pos2 at{response.pointer->x - rect.min.x, response.pointer->y - rect.min.y};
@@ -114,8 +115,9 @@ public:
             scene.instances = assembly_pointer_step(state, std::move(assembly_scene), assembly_pointer).instances;
         }
         // A right-click on a component opens its menu; the menu acts after it was drawn.
-        if (response.secondary_clicked && state.hovered_component && !blocked && !state.mate_editor.open)
-            menu_component_ = state.hovered_component;
+        if (response.secondary_clicked && state.assembly_mode->hovered_component && !blocked &&
+            !state.assembly_mode->mate_editor.open)
+            menu_component_ = state.assembly_mode->hovered_component;
         return gizmo_holds || drag_holds;
     }
 

@@ -11,6 +11,7 @@
 #include "assembly/assembly_undo.h"
 #include "ui/kit/access_writers.h"
 #include "ui/kit/appearance_rows.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_commands.h"
@@ -23,33 +24,34 @@ namespace cad::ui {
 
 namespace {
 
-bool is_selected(const AppState& state, const ComponentId& id) {
-    return state.selected_component == id || state.selected_components.contains(id);
+bool is_selected(const DocumentSession& state, const ComponentId& id) {
+    return state.assembly_mode->selected_component == id || state.assembly_mode->selected_components.contains(id);
 }
 
 }  // namespace
 
 // ---- appearance
 
-Appearance appearance_editor_value(const AppState& state, const ComponentId& id) {
+Appearance appearance_editor_value(const DocumentSession& state, const ComponentId& id) {
     const ComponentInstance* component = find_component(state.assembly, id);
     if (component && component->appearance) return *component->appearance;
     return kDefaultComponentAppearance;
 }
 
-void appearance_editor_step(AppState& state, const ComponentId& id, const Appearance& edited, bool gesture_ended) {
+void appearance_editor_step(DocumentSession& state, const ComponentId& id, const Appearance& edited,
+                            bool gesture_ended) {
     // The preview records the look before the gesture, and commits an edit still pending on
     // another component first: replacing it would leave that colour shown with no way to undo it.
     if (!(edited == appearance_editor_value(state, id))) preview_component_appearance(state, id, edited);
     if (gesture_ended) set_selected_components_appearance(state);
 }
 
-void clear_component_appearance(AppState& state, const ComponentId& id) {
+void clear_component_appearance(DocumentSession& state, const ComponentId& id) {
     if (is_selected(state, id)) set_component_appearance(state, selected_component_ids(state), std::nullopt);
     else set_one_component_appearance(state, id, std::nullopt);
 }
 
-void component_appearance_editor(UiContext& ctx, AppState& state, const ComponentId& id) {
+void component_appearance_editor(UiContext& ctx, DocumentSession& state, const ComponentId& id) {
     const std::string salt = "component_appearance" + id.to_string();
     ImGui::PushID(salt.c_str());
     label(ctx, "Appearance");
@@ -71,14 +73,14 @@ void component_appearance_editor(UiContext& ctx, AppState& state, const Componen
 
 // ---- configuration
 
-std::vector<std::string> component_configuration_choices(const AppState& state, const ComponentId& id) {
+std::vector<std::string> component_configuration_choices(const DocumentSession& state, const ComponentId& id) {
     const ComponentInstance* component = find_component(state.assembly, id);
     if (!component) return {};
     std::vector<std::string> names;
     const std::filesystem::path part = component_model_key(state.file_path, *component).path;
     // Any configuration's model holds the whole part document and so every configuration name.
-    if (const auto keys = documents_with_path(state.component_model_cache, part); !keys.empty()) {
-        const ComponentModel& model = state.component_model_cache.at(keys.front());
+    if (const auto keys = documents_with_path(state.assembly_mode->component_model_cache, part); !keys.empty()) {
+        const ComponentModel& model = state.assembly_mode->component_model_cache.at(keys.front());
         for (const auto& [name, configuration] : model.document.configurations) names.push_back(name);
     }
     std::ranges::sort(names);
@@ -93,7 +95,7 @@ void choose_component_configuration(AppState& state, const ComponentId& id,
     // The same choice again would leave an undo step that restores nothing.
     if (!component || component->configuration == configuration) return;
     if (!undo_set_component_configuration(state.assembly_history, state.assembly, id, configuration)) return;
-    state.mate_solve_report.reset();
+    state.assembly_mode->mate_solve_report.reset();
     mark_assembly_changed(state);
     state.status_text = fmt::format("Changed component configuration to {}", configuration.value_or("Default"));
 }

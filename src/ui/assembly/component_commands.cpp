@@ -15,6 +15,7 @@
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/assembly/mate_commands.h"
@@ -25,11 +26,11 @@ namespace {
 
 // Solves the edited copy, commits it under `label` and keeps the report. The caller has checked
 // that the edit changed something.
-void commit_solved_edit(AppState& state, AssemblyDoc edited, std::string_view label) {
+void commit_solved_edit(DocumentSession& state, AssemblyDoc edited, std::string_view label) {
     std::optional<AssemblySolveReport> report = solve_component_edit(state, edited);
     const bool moved = component_placements_changed(state.assembly, edited);
     undo_assembly_edit(state.assembly_history, state.assembly, label, std::move(edited));
-    if (report) state.mate_solve_report = std::move(*report);
+    if (report) state.assembly_mode->mate_solve_report = std::move(*report);
     if (moved) mark_assembly_changed(state);
 }
 
@@ -43,19 +44,19 @@ bool resolving_edit(AppState& state, std::string_view label, Edit&& edit) {
     return true;
 }
 
-void forget_component(AppState& state, const ComponentId& id) {
-    state.component_meshes.erase(id);
+void forget_component(DocumentSession& state, const ComponentId& id) {
+    state.assembly_mode->component_meshes.erase(id);
     ComponentSessionState& components = component_session(state);
-    state.selected_components.erase(id);
-    if (state.selected_component == id) {
+    state.assembly_mode->selected_components.erase(id);
+    if (state.assembly_mode->selected_component == id) {
         // The smallest of the others takes the deleted one's place.
-        state.selected_component.reset();
-        if (!state.selected_components.empty()) {
-            state.selected_component = *state.selected_components.begin();
-            state.selected_components.erase(state.selected_components.begin());
+        state.assembly_mode->selected_component.reset();
+        if (!state.assembly_mode->selected_components.empty()) {
+            state.assembly_mode->selected_component = *state.assembly_mode->selected_components.begin();
+            state.assembly_mode->selected_components.erase(state.assembly_mode->selected_components.begin());
         }
     }
-    if (state.hovered_component == id) state.hovered_component.reset();
+    if (state.assembly_mode->hovered_component == id) state.assembly_mode->hovered_component.reset();
     if (components.isolated_components) components.isolated_components->erase(id);
 }
 
@@ -67,7 +68,7 @@ std::string count_text(std::size_t n, std::string_view one, std::string_view man
 
 // ---- seams
 
-std::optional<AssemblySolveReport> solve_component_edit(AppState& state, AssemblyDoc& edited) {
+std::optional<AssemblySolveReport> solve_component_edit(DocumentSession& state, AssemblyDoc& edited) {
     // A flexible sub-assembly's own mates are solved with the assembly's, so they alone are
     // reason enough to solve.
     const std::vector<FlexibleSubassembly> flexible = flexible_subassembly_records(state, edited);
@@ -79,36 +80,37 @@ std::optional<AssemblySolveReport> solve_component_edit(AppState& state, Assembl
     return report;
 }
 
-void clear_assembly_measurements(AppState& state) {
+void clear_assembly_measurements(DocumentSession& state) {
     // The hits, their owners and the completeness go with the report: a check of the assembly
     // as it was says nothing of the assembly as it is.
-    state.interference = InterferenceCheck{};
-    state.clearance_result.reset();
-    state.clearance_text.reset();
+    state.assembly_mode->interference = InterferenceCheck{};
+    state.assembly_mode->clearance_result.reset();
+    state.assembly_mode->clearance_text.reset();
 }
 
 // ---- queries
 
-std::vector<ComponentId> selected_component_ids(const AppState& state) {
+std::vector<ComponentId> selected_component_ids(const DocumentSession& state) {
     std::vector<ComponentId> ids;
-    if (state.selected_component) ids.push_back(*state.selected_component);
-    ids.insert(ids.end(), state.selected_components.begin(), state.selected_components.end());
+    if (state.assembly_mode->selected_component) ids.push_back(*state.assembly_mode->selected_component);
+    ids.insert(ids.end(), state.assembly_mode->selected_components.begin(),
+               state.assembly_mode->selected_components.end());
     return ids;
 }
 
-bool component_visible_under_isolation(const AppState& state, const ComponentId& id) {
+bool component_visible_under_isolation(const DocumentSession& state, const ComponentId& id) {
     const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
     return !isolated || isolated->contains(id);
 }
 
-bool component_edit_active(const AppState& state) {
+bool component_edit_active(const DocumentSession& state) {
     const ComponentSessionState& components = component_session(state);
-    const AssemblyWindowsState& windows = state.assembly_windows_state;
+    const AssemblyWindowsState& windows = state.assembly_mode->assembly_windows_state;
     return components.appearance_preview || components.placing_part || windows.explode_editor.open ||
            windows.pattern_dialog.open;
 }
 
-bool component_is_subassembly(const AppState& state, const ComponentId& id) {
+bool component_is_subassembly(const DocumentSession& state, const ComponentId& id) {
     const ComponentInstance* component = find_component(state.assembly, id);
     if (!component) return false;
     const std::string extension = component->part_path.path.extension().string();
@@ -118,8 +120,9 @@ bool component_is_subassembly(const AppState& state, const ComponentId& id) {
 std::optional<ComponentPartTab> component_part_tab(const AppState& state, const ComponentId& id) {
     const ComponentInstance* component = find_component(state.assembly, id);
     if (!component) return std::nullopt;
-    const auto model = state.component_model_cache.find(component_model_key(state.file_path, *component));
-    if (model == state.component_model_cache.end()) return std::nullopt;
+    const auto model =
+        state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, *component));
+    if (model == state.assembly_mode->component_model_cache.end()) return std::nullopt;
     const auto* open = std::get_if<OpenSessionSource>(&model->second.source);
     if (!open) return std::nullopt;
     for (std::size_t i = 0; i < tab_count(state); ++i) {
@@ -180,8 +183,8 @@ void duplicate_component(AppState& state, const ComponentId& id) {
     ComponentSessionState& components = component_session(state);
     if (components.isolated_components) components.isolated_components->insert(copy);
     commit_pending_component_move(state);
-    state.selected_component = copy;
-    state.selected_components.clear();
+    state.assembly_mode->selected_component = copy;
+    state.assembly_mode->selected_components.clear();
     clear_assembly_measurements(state);
     mark_assembly_changed(state);
     state.status_text = "Duplicated " + find_component(state.assembly, copy)->name;
@@ -195,7 +198,7 @@ void rename_component_command(AppState& state, const ComponentId& id, std::strin
         state.status_text = "Renamed component";
 }
 
-void cmd_show_hidden_components(AppState& state, const std::vector<ComponentId>& ids, bool visible) {
+void cmd_show_hidden_components(DocumentSession& state, const std::vector<ComponentId>& ids, bool visible) {
     std::vector<ComponentId> targets;
     for (const ComponentId& id : ids) {
         if (find_component(state.assembly, id) && component_is_visible(state.assembly, id) != visible)
@@ -206,7 +209,7 @@ void cmd_show_hidden_components(AppState& state, const std::vector<ComponentId>&
                                 visible);
 }
 
-void show_all_hidden_components(AppState& state) {
+void show_all_hidden_components(DocumentSession& state) {
     std::vector<ComponentId> ids;
     for (const ComponentInstance& component : state.assembly.components) ids.push_back(component.id);
     cmd_show_hidden_components(state, ids, true);
@@ -232,8 +235,8 @@ void suppress_component(AppState& state, const std::vector<ComponentId>& ids, bo
     clear_assembly_measurements(state);
     mark_assembly_changed(state);
     if (!suppress) {
-        state.mate_solve_report.reset();
-        state.mate_status_check_pending = true;
+        state.assembly_mode->mate_solve_report.reset();
+        state.assembly_mode->mate_status_check_pending = true;
     }
     state.status_text = suppress ? count_text(targets.size(), "Suppressed component", "Suppressed")
                                  : count_text(targets.size(), "Unsuppressed component", "Unsuppressed");
@@ -246,25 +249,27 @@ void cmd_isolate_components(AppState& state) {
     const std::vector<ComponentId> ids = selected_component_ids(state);
     if (ids.empty()) return;
     std::set<ComponentId> isolated(ids.begin(), ids.end());
-    state.hovered_component.reset();
+    state.assembly_mode->hovered_component.reset();
     state.status_text = isolated.size() == 1
                             ? std::string("Isolated 1 component — Exit Isolate restores the view")
                             : fmt::format("Isolated {} components — Exit Isolate restores the view", isolated.size());
     component_session(state).isolated_components = std::move(isolated);
 }
 
-void cmd_exit_isolate(AppState& state) { component_session(state).isolated_components.reset(); }
+void cmd_exit_isolate(DocumentSession& state) { component_session(state).isolated_components.reset(); }
 
 // ---- selection
 
-void drop_missing_component_picks(AppState& state) {
+void drop_missing_component_picks(DocumentSession& state) {
     std::vector<ComponentId> gone;
     const ComponentSessionState& components = component_session(state);
     const auto missing = [&](const ComponentId& id) { return !find_component(state.assembly, id); };
-    if (state.selected_component && missing(*state.selected_component)) gone.push_back(*state.selected_component);
-    for (const ComponentId& id : state.selected_components)
+    if (state.assembly_mode->selected_component && missing(*state.assembly_mode->selected_component))
+        gone.push_back(*state.assembly_mode->selected_component);
+    for (const ComponentId& id : state.assembly_mode->selected_components)
         if (missing(id)) gone.push_back(id);
-    if (state.hovered_component && missing(*state.hovered_component)) gone.push_back(*state.hovered_component);
+    if (state.assembly_mode->hovered_component && missing(*state.assembly_mode->hovered_component))
+        gone.push_back(*state.assembly_mode->hovered_component);
     if (components.isolated_components)
         for (const ComponentId& id : *components.isolated_components)
             if (missing(id)) gone.push_back(id);
@@ -275,8 +280,8 @@ void drop_missing_component_picks(AppState& state) {
 
 void select_component(AppState& state, const std::optional<ComponentId>& id) {
     commit_pending_component_move(state);
-    state.selected_component = id;
-    state.selected_components.clear();
+    state.assembly_mode->selected_component = id;
+    state.assembly_mode->selected_components.clear();
     clear_assembly_measurements(state);
 }
 

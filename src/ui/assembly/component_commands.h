@@ -23,22 +23,22 @@ namespace cad::ui {
 // ---- seams to the parts of the assembly mode built elsewhere --------------------------------
 
 // Solves the mates of `edited` and applies a solved result to it; none when it has no mates.
-std::optional<AssemblySolveReport> solve_component_edit(AppState& state, AssemblyDoc& edited);
+std::optional<AssemblySolveReport> solve_component_edit(DocumentSession& state, AssemblyDoc& edited);
 // Forgets the last interference check (its report, hits, owners and completeness) and the
 // clearance measurement after an edit that invalidates them.
-void clear_assembly_measurements(AppState& state);
+void clear_assembly_measurements(DocumentSession& state);
 
 // ---- queries --------------------------------------------------------------------------------
 
 // The primary selected component first, then the others in identifier order.
-std::vector<ComponentId> selected_component_ids(const AppState& state);
+std::vector<ComponentId> selected_component_ids(const DocumentSession& state);
 // True without isolation, else whether the isolated set holds the id.
-bool component_visible_under_isolation(const AppState& state, const ComponentId& id);
+bool component_visible_under_isolation(const DocumentSession& state, const ComponentId& id);
 // A component edit is under way that Rebuild must not pull the models from under: a colour
 // preview, a part waiting to be placed, the explode-step editor or the pattern dialog open.
-bool component_edit_active(const AppState& state);
+bool component_edit_active(const DocumentSession& state);
 // The component's file ends in ".cadasm", letter case ignored.
-bool component_is_subassembly(const AppState& state, const ComponentId& id);
+bool component_is_subassembly(const DocumentSession& state, const ComponentId& id);
 
 // In which open tab the component's part is being edited, as the assembly panel shows it: the
 // tab's file name (the kind of document when it has none) and whether that tab holds unsaved
@@ -73,9 +73,9 @@ void duplicate_component(AppState& state, const ComponentId& id);
 void rename_component_command(AppState& state, const ComponentId& id, std::string name);
 // "show component" / "hide component" for the ids whose visibility differs, in the active
 // display state when there is one. No status.
-void cmd_show_hidden_components(AppState& state, const std::vector<ComponentId>& ids, bool visible);
+void cmd_show_hidden_components(DocumentSession& state, const std::vector<ComponentId>& ids, bool visible);
 // Show Hidden Components: every hidden component of the assembly shown again.
-void show_all_hidden_components(AppState& state);
+void show_all_hidden_components(DocumentSession& state);
 // "suppress component" (re-solved) or "unsuppress component" for the ids whose flag differs:
 // "Suppressed component", "Suppressed {n} components", "Unsuppressed component",
 // "Unsuppressed {n} components". Unsuppressing drops the mate report and rechecks the mates.
@@ -87,13 +87,13 @@ void suppress_component(AppState& state, const std::vector<ComponentId>& ids, bo
 // "Isolated {n} components — …". Nothing without a selection or outside assembly mode.
 void cmd_isolate_components(AppState& state);
 // Shows every component again.
-void cmd_exit_isolate(AppState& state);
+void cmd_exit_isolate(DocumentSession& state);
 
 // ---- selection ---------------------------------------------------------------------------------
 
 // After the assembly was replaced by an undo or redo: the selection, hover and isolated set
 // let go of the components that no longer exist (an isolated set left empty ends isolation).
-void drop_missing_component_picks(AppState& state);
+void drop_missing_component_picks(DocumentSession& state);
 // The primary selection becomes `id` (or none); the others are dropped.
 void select_component(AppState& state, const std::optional<ComponentId>& id);
 

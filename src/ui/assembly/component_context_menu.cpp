@@ -41,13 +41,13 @@ void select_alone(AppState& state, const ComponentId& id) { select_component(sta
 
 }  // namespace
 
-std::vector<ComponentId> component_menu_targets(const AppState& state, const ComponentId& clicked) {
+std::vector<ComponentId> component_menu_targets(const DocumentSession& state, const ComponentId& clicked) {
     std::vector<ComponentId> selected = selected_component_ids(state);
     if (selected.size() > 1 && std::ranges::find(selected, clicked) != selected.end()) return selected;
     return {clicked};
 }
 
-std::vector<ContextMenuEntry> component_context_entries(const AppState& state, const ComponentMenuFacts& f) {
+std::vector<ContextMenuEntry> component_context_entries(const DocumentSession& state, const ComponentMenuFacts& f) {
     const std::size_t targets = component_menu_targets(state, f.id).size();
     const std::string suffix = targets > 1 ? fmt::format(" ({} selected)", targets) : std::string();
     const bool isolated = component_session(state).isolated_components.has_value();

@@ -18,6 +18,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class UiContext;
 
 enum class ComponentContextAction : std::uint8_t {
@@ -44,10 +45,10 @@ struct ComponentMenuFacts {
 
 // The selection when it holds more than one component and the clicked one is among them,
 // otherwise the clicked one alone.
-std::vector<ComponentId> component_menu_targets(const AppState& state, const ComponentId& clicked);
+std::vector<ComponentId> component_menu_targets(const DocumentSession& state, const ComponentId& clicked);
 
 // The rows below "Appearance", top to bottom.
-std::vector<ContextMenuEntry> component_context_entries(const AppState& state, const ComponentMenuFacts& facts);
+std::vector<ContextMenuEntry> component_context_entries(const DocumentSession& state, const ComponentMenuFacts& facts);
 
 // Carries out a chosen row.
 void run_component_context_action(AppState& state, const ComponentMenuFacts& facts, ComponentContextAction action);

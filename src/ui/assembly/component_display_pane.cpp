@@ -36,7 +36,7 @@ std::string_view component_display_mode_name(const std::optional<ComponentDispla
     return "Follow global";
 }
 
-std::vector<DisplayPaneRow> display_pane_rows(const AppState& state, std::span<const ComponentId> components) {
+std::vector<DisplayPaneRow> display_pane_rows(const DocumentSession& state, std::span<const ComponentId> components) {
     std::vector<DisplayPaneRow> rows;
     for (const ComponentId& id : components) {
         std::optional<std::string> label = component_instance_label(state.assembly, id);
@@ -58,7 +58,7 @@ std::string_view display_colour_clear_hover(bool display_state_active) {
                                 : "Remove the component color and show the part's own colors";
 }
 
-void component_display_style_row(UiContext& ctx, AppState& state, const ComponentId& id,
+void component_display_style_row(UiContext& ctx, DocumentSession& state, const ComponentId& id,
                                  const std::optional<ComponentDisplayMode>& mode) {
     for (const std::optional<ComponentDisplayMode>& choice : kComponentDisplayModeChoices) {
         if (selectable(ctx, component_display_mode_name(choice), choice == mode).clicked)
@@ -66,8 +66,8 @@ void component_display_style_row(UiContext& ctx, AppState& state, const Componen
     }
 }
 
-void component_colour_row(UiContext& ctx, AppState& state, const ComponentId& id, const std::optional<Vec3f>& color,
-                          WidgetId row_label) {
+void component_colour_row(UiContext& ctx, DocumentSession& state, const ComponentId& id,
+                          const std::optional<Vec3f>& color, WidgetId row_label) {
     const Vec3f shown = color.value_or(kDefaultComponentAppearance.color);
     float rgb[3] = {shown[0], shown[1], shown[2]};
     // Every frame of a drag changes the colour; the drag as a whole is one undo step.
@@ -84,7 +84,7 @@ void component_colour_row(UiContext& ctx, AppState& state, const ComponentId& id
     if (clear.clicked) set_component_color_ui(state, id, std::nullopt);
 }
 
-void component_display_pane(UiContext& ctx, AppState& state, std::span<const ComponentId> components) {
+void component_display_pane(UiContext& ctx, DocumentSession& state, std::span<const ComponentId> components) {
     const std::vector<DisplayPaneRow> rows = display_pane_rows(state, components);
     if (rows.empty()) return;
     const ImGuiStyle& style = ImGui::GetStyle();

@@ -11,6 +11,7 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "assembly/placement.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
@@ -64,7 +65,7 @@ std::string joined(const std::vector<std::string>& texts) {
 // the mates the move broke are named as the solver names mates it cannot satisfy (the panel then
 // reads "Inconsistent: {names}"); when every mate still holds, the freedoms left. True when a
 // mate is broken.
-bool report_mates_as_placed(AppState& state) {
+bool report_mates_as_placed(DocumentSession& state) {
     if (state.assembly.mates.empty()) return false;
     const ComponentEntityCache cache = component_entity_cache(state);
     std::vector<SolverPart> held = solver_parts_from_cache(state.assembly, cache);
@@ -72,10 +73,10 @@ bool report_mates_as_placed(AppState& state) {
     AssemblySolveReport check = solve_assembly_for_panel(held, state.assembly.mates, {});
     if (std::holds_alternative<solve_outcome::Inconsistent>(check.outcome)) {
         check.placements.clear();  // nothing is to be moved by this report
-        state.mate_solve_report = std::move(check);
+        state.assembly_mode->mate_solve_report = std::move(check);
         return true;
     }
-    state.mate_solve_report =
+    state.assembly_mode->mate_solve_report =
         solve_cached_mates(state.assembly, cache, flexible_subassembly_records(state, state.assembly));
     return false;
 }
@@ -118,7 +119,7 @@ std::optional<std::pair<ComponentId, Transform>> moved_component_start(const Ass
 
 void commit_pending_component_move(AppState& state) {
     std::optional<PendingComponentMove> pending =
-        std::exchange(state.component_drag.pending_component_move, std::nullopt);
+        std::exchange(state.assembly_mode->component_drag.pending_component_move, std::nullopt);
     if (!pending) return;
     ComponentInstance* component = find_component(state.assembly, pending->component);
     if (!component) {
@@ -130,7 +131,7 @@ void commit_pending_component_move(AppState& state) {
     // The view shows the dragged placement; whatever happens below it must be redrawn.
     const bool shown_moved = numbers_differ(dragged, pending->start);
 
-    if (state.solve_after_edit && !state.assembly.mates.empty()) {
+    if (state.assembly_mode->solve_after_edit && !state.assembly.mates.empty()) {
         AssemblyDoc copy = state.assembly;
         if (!set_component_transform(copy, pending->component, dragged)) {
             if (shown_moved) mark_assembly_changed(state);
@@ -143,7 +144,7 @@ void commit_pending_component_move(AppState& state) {
         const bool changed = copy_differs(copy, state.assembly);
         // A re-solve that lands every component where it was changes nothing: no step.
         if (changed) undo_assembly_edit(state.assembly_history, state.assembly, kMoveComponentLabel, std::move(copy));
-        state.mate_solve_report = report;
+        state.assembly_mode->mate_solve_report = report;
         if (changed || shown_moved) mark_assembly_changed(state);
         // The status line must not go on saying what it said before the move ("Saved ...").
         if (changed) state.status_text = moved_status(true, true, 1);
@@ -154,13 +155,13 @@ void commit_pending_component_move(AppState& state) {
     mark_assembly_changed(state);
     // The last solve no longer describes the placements: say what the mates are now.
     if (report_mates_as_placed(state))
-        state.status_text =
-            "Component moved — mates not satisfied: " + joined(state.mate_solve_report->failing_mate_names);
+        state.status_text = "Component moved — mates not satisfied: " +
+                            joined(state.assembly_mode->mate_solve_report->failing_mate_names);
     else state.status_text = moved_status(false, !state.assembly.mates.empty(), 1);
 }
 
 void begin_component_move(AppState& state, const ComponentId& id, const Transform& placement) {
-    auto& pending = state.component_drag.pending_component_move;
+    auto& pending = state.assembly_mode->component_drag.pending_component_move;
     // A move of another component is its own undo step, not lost under this one.
     if (pending && pending->component != id) commit_pending_component_move(state);
     ComponentInstance* component = find_component(state.assembly, id);
@@ -179,14 +180,14 @@ void move_component_to(AppState& state, const ComponentId& id, const Transform& 
 // ---- gizmo drags --------------------------------------------------------------------------------
 
 void begin_component_move(AppState& state, MoveHandleKind kind, std::uint8_t axis, const PointerRay& ray) {
-    if (!state.selected_component) return;
+    if (!state.assembly_mode->selected_component) return;
     commit_pending_component_move(state);
-    const ComponentInstance* component = find_component(state.assembly, *state.selected_component);
+    const ComponentInstance* component = find_component(state.assembly, *state.assembly_mode->selected_component);
     if (!component) return;
-    ComponentDragSession& drag = state.component_drag;
+    ComponentDragSession& drag = state.assembly_mode->component_drag;
     drag.move_handle = move_handle_drag_start(kind, axis, component->transform.translation, component->transform, ray);
     drag.move_group_poses.clear();
-    for (const ComponentId& id : state.selected_components) {
+    for (const ComponentId& id : state.assembly_mode->selected_components) {
         if (id == component->id) continue;
         if (const ComponentInstance* member = find_component(state.assembly, id))
             drag.move_group_poses.push_back({id, member->transform});
@@ -194,9 +195,9 @@ void begin_component_move(AppState& state, MoveHandleKind kind, std::uint8_t axi
 }
 
 void update_component_move(AppState& state, const PointerRay& ray) {
-    ComponentDragSession& drag = state.component_drag;
-    if (!drag.move_handle || !state.selected_component) return;
-    const ComponentId id = *state.selected_component;
+    ComponentDragSession& drag = state.assembly_mode->component_drag;
+    if (!drag.move_handle || !state.assembly_mode->selected_component) return;
+    const ComponentId id = *state.assembly_mode->selected_component;
     const Transform pose = move_handle_drag_transform(*drag.move_handle, ray);
     if (!drag.move_group_poses.empty()) {
         const Transform relative = compose_transforms(pose, invert_transform(drag.move_handle->drag.start));
@@ -214,7 +215,7 @@ void update_component_move(AppState& state, const PointerRay& ray) {
 }
 
 void cancel_component_move(AppState& state) {
-    ComponentDragSession& drag = state.component_drag;
+    ComponentDragSession& drag = state.assembly_mode->component_drag;
     drag.move_handle.reset();
     for (const ComponentPose& member : drag.move_group_poses) write_pose(state.assembly, member.id, member.pose);
     drag.move_group_poses.clear();
@@ -226,7 +227,7 @@ void cancel_component_move(AppState& state) {
 }
 
 void drag_components(AppState& state) {
-    ComponentDragSession& drag = state.component_drag;
+    ComponentDragSession& drag = state.assembly_mode->component_drag;
     drag.move_handle.reset();
     const std::optional<PendingComponentMove> pending = std::exchange(drag.pending_component_move, std::nullopt);
     const std::vector<ComponentPose> group = std::exchange(drag.move_group_poses, {});
@@ -247,7 +248,7 @@ void drag_components(AppState& state) {
 
     const std::string_view label = entries.size() == 1 ? "move component" : "move components";
     const bool has_mates = !state.assembly.mates.empty();
-    const bool solve = state.solve_after_edit && has_mates;
+    const bool solve = state.assembly_mode->solve_after_edit && has_mates;
     AssemblyDoc copy = state.assembly;
     for (const MoveEntry& entry : entries) set_component_transform(copy, entry.id, entry.current);
 
@@ -265,7 +266,7 @@ void drag_components(AppState& state) {
             return;
         }
         update_component_transforms(copy, report);
-        state.mate_solve_report = report;
+        state.assembly_mode->mate_solve_report = report;
         bool any_differs = false;
         const std::size_t n = std::min(copy.components.size(), state.assembly.components.size());
         for (std::size_t i = 0; i < n; ++i) {
@@ -288,21 +289,21 @@ void drag_components(AppState& state) {
     // Without a solve the last report no longer describes the poses: say what the mates are now.
     const bool broken = !solve && has_mates && report_mates_as_placed(state);
     if (broken)
-        state.status_text =
-            "Component moved — mates not satisfied: " + joined(state.mate_solve_report->failing_mate_names) +
-            ". Use the Mates panel to solve.";
+        state.status_text = "Component moved — mates not satisfied: " +
+                            joined(state.assembly_mode->mate_solve_report->failing_mate_names) +
+                            ". Use the Mates panel to solve.";
     else state.status_text = moved_status(solve, has_mates, entries.size());
 }
 
 // ---- the commands -------------------------------------------------------------------------------
 
-void show_component_gizmo(AppState& state, bool rotate) {
-    state.component_drag.component_drag_rotates = rotate;
-    state.component_drag.gizmo_shown = true;
+void show_component_gizmo(DocumentSession& state, bool rotate) {
+    state.assembly_mode->component_drag.component_drag_rotates = rotate;
+    state.assembly_mode->component_drag.gizmo_shown = true;
 }
 
-bool component_move_in_progress(const AppState& state) {
-    const ComponentDragSession& drag = state.component_drag;
+bool component_move_in_progress(const DocumentSession& state) {
+    const ComponentDragSession& drag = state.assembly_mode->component_drag;
     return drag.pending_component_move || drag.move_handle || drag.active_body_drag || drag.smart_mate_drag;
 }
 

@@ -23,6 +23,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // True when the translations are more than 1e-6 mm apart or the unit rotations differ by more
 // than 1e-12 (squared) both as q and as -q.
@@ -85,8 +86,8 @@ void cancel_smart_mate(AppState& state);
 // ---- the commands -------------------------------------------------------------------------------
 
 // Move Component (false) and Rotate Component (true): the gizmo shows in that mode.
-void show_component_gizmo(AppState& state, bool rotate);
+void show_component_gizmo(DocumentSession& state, bool rotate);
 // A move not yet committed, a gizmo drag, a drag with mates or onto a face: saving waits for it.
-bool component_move_in_progress(const AppState& state);
+bool component_move_in_progress(const DocumentSession& state);
 
 }  // namespace cad::ui

@@ -9,6 +9,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
@@ -63,10 +64,10 @@ AssemblySolveReport placements_only(AssemblySolveReport report) {
 // The flexible records of the live assembly with each inner component starting where the last
 // frame's solve put it (kept in `mate_solve_report`; a blocked frame drops it and puts every
 // component back, and the stored inside is then where things stand).
-std::vector<FlexibleSubassembly> records_after_frames(const AppState& state) {
+std::vector<FlexibleSubassembly> records_after_frames(const DocumentSession& state) {
     std::vector<FlexibleSubassembly> records = flexible_subassembly_records(state, state.assembly);
-    if (!state.mate_solve_report) return records;
-    const auto solved = group_flexible_poses(*state.mate_solve_report);
+    if (!state.assembly_mode->mate_solve_report) return records;
+    const auto solved = group_flexible_poses(*state.assembly_mode->mate_solve_report);
     for (FlexibleSubassembly& record : records) {
         const auto poses = solved.find(record.component);
         if (poses == solved.end()) continue;
@@ -94,9 +95,9 @@ std::string component_name(const AssemblyDoc& assembly, const ComponentId& id) {
 // The grab: the selection becomes the one component, the move waiting before is committed.
 void take_grab(AppState& state, const ComponentId& id) {
     commit_pending_component_move(state);
-    state.selected_component = id;
-    state.selected_components.clear();
-    state.component_drag.entity_cache = component_entity_cache(state);
+    state.assembly_mode->selected_component = id;
+    state.assembly_mode->selected_components.clear();
+    state.assembly_mode->component_drag.entity_cache = component_entity_cache(state);
 }
 
 }  // namespace
@@ -113,30 +114,30 @@ void begin_active_body_drag(AppState& state, const ComponentId& id, const Vec3& 
     const Vec3 translation = component->transform.translation;
     take_grab(state, id);
     ActiveBodyDrag drag;
-    drag.report_before = state.mate_solve_report;
+    drag.report_before = state.assembly_mode->mate_solve_report;
     drag.poses_before = every_pose(state.assembly);
     drag.component = id;
     drag.grab_offset = grab_point - translation;
     drag.plane_point = grab_point;
     drag.plane_normal = plane_normal;
-    state.component_drag.active_body_drag = std::move(drag);
+    state.assembly_mode->component_drag.active_body_drag = std::move(drag);
 }
 
 void active_body_drag(AppState& state, const PointerRay& ray) {
-    auto& record = state.component_drag.active_body_drag;
+    auto& record = state.assembly_mode->component_drag.active_body_drag;
     if (!record) return;
     const auto hit = drag_plane_hit(ray, record->plane_point, record->plane_normal);
     if (!hit) return;
     const Vec3 target = *hit - record->grab_offset;
     const AssemblySolveReport report =
-        drag_solve_toward(state.assembly, state.component_drag.entity_cache, record->component, target,
+        drag_solve_toward(state.assembly, state.assembly_mode->component_drag.entity_cache, record->component, target,
                           flexible_subassembly_records(state, state.assembly));
     const std::string name = component_name(state.assembly, record->component);
     const int status = mate_solve_status(report);
     if (!report.unresolved_names.empty() || status == 2) {
         write_back(state.assembly, record->poses_before);
         record->blocked = true;
-        state.mate_solve_report.reset();
+        state.assembly_mode->mate_solve_report.reset();
         state.status_text = report.unresolved_names.empty() ? fmt::format("{} cannot move — mates conflict", name)
                                                             : fmt::format("{} cannot move — unavailable entities: {}",
                                                                           name, joined(report.unresolved_names));
@@ -147,11 +148,12 @@ void active_body_drag(AppState& state, const PointerRay& ray) {
     else if (status == 0) state.status_text = fmt::format("Dragging {} — {} DOF free", name, solve_free_dof(report));
     else state.status_text = fmt::format("{} is fully defined — no free degrees of freedom", name);
     update_component_transforms(state.assembly, placements_only(report));
-    state.mate_solve_report = report;
+    state.assembly_mode->mate_solve_report = report;
 }
 
 void drag_component_command(AppState& state) {
-    std::optional<ActiveBodyDrag> record = std::exchange(state.component_drag.active_body_drag, std::nullopt);
+    std::optional<ActiveBodyDrag> record =
+        std::exchange(state.assembly_mode->component_drag.active_body_drag, std::nullopt);
     if (!record) return;
     const auto moved = [&](const ComponentPose& before) {
         const ComponentInstance* component = find_component(state.assembly, before.id);
@@ -160,8 +162,8 @@ void drag_component_command(AppState& state) {
     const bool any_moved = std::any_of(record->poses_before.begin(), record->poses_before.end(), moved);
     const InsidePoses inside_before = flexible_inside(state.assembly);
     if (any_moved && !record->blocked && !state.assembly.mates.empty()) {
-        const AssemblySolveReport report =
-            solve_cached_mates(state.assembly, state.component_drag.entity_cache, records_after_frames(state));
+        const AssemblySolveReport report = solve_cached_mates(
+            state.assembly, state.assembly_mode->component_drag.entity_cache, records_after_frames(state));
         if (!report.unresolved_names.empty()) {
             state.status_text = "Move cancelled — unavailable entities: " + joined(report.unresolved_names);
             record->blocked = true;
@@ -170,7 +172,7 @@ void drag_component_command(AppState& state) {
             record->blocked = true;
         } else {
             update_component_transforms(state.assembly, report);
-            state.mate_solve_report = report;
+            state.assembly_mode->mate_solve_report = report;
         }
     }
     std::vector<std::pair<ComponentId, Transform>> moves;
@@ -204,16 +206,17 @@ void drag_component_command(AppState& state) {
     }
     // The live poses went back to where they were; the view must follow.
     if (any_moved) mark_assembly_changed(state);
-    state.mate_solve_report = record->report_before;
+    state.assembly_mode->mate_solve_report = record->report_before;
     if (!record->blocked) state.status_text = "Component position unchanged";
 }
 
 void cancel_component_drag(AppState& state) {
-    std::optional<ActiveBodyDrag> record = std::exchange(state.component_drag.active_body_drag, std::nullopt);
+    std::optional<ActiveBodyDrag> record =
+        std::exchange(state.assembly_mode->component_drag.active_body_drag, std::nullopt);
     if (!record) return;
     write_back(state.assembly, record->poses_before);
     mark_assembly_changed(state);
-    state.mate_solve_report = record->report_before;
+    state.assembly_mode->mate_solve_report = record->report_before;
     state.status_text = "Drag cancelled";
 }
 
@@ -236,17 +239,17 @@ void begin_smart_mate_drag(AppState& state, const ComponentId& id, const EntityR
     drag.grab_offset = grab_point - translation;
     drag.plane_point = grab_point;
     drag.plane_normal = plane_normal;
-    state.component_drag.smart_mate_drag = std::move(drag);
+    state.assembly_mode->component_drag.smart_mate_drag = std::move(drag);
     state.status_text = "VarizEzev: drag onto a face on another component";
 }
 
 void update_smart_mate_drag(AppState& state, const PointerRay& ray, const std::optional<MateSide>& face_under_pointer) {
-    auto& record = state.component_drag.smart_mate_drag;
+    auto& record = state.assembly_mode->component_drag.smart_mate_drag;
     if (!record) return;
     const auto hit = drag_plane_hit(ray, record->plane_point, record->plane_normal);
     if (!hit) return;
     const AssemblySolveReport report =
-        drag_solve_toward(state.assembly, state.component_drag.entity_cache, record->component_a,
+        drag_solve_toward(state.assembly, state.assembly_mode->component_drag.entity_cache, record->component_a,
                           *hit - record->grab_offset, flexible_subassembly_records(state, state.assembly));
     if (mate_solve_status(report) != 2) {
         for (const auto& [id, placement] : report.placements)
@@ -265,7 +268,8 @@ void update_smart_mate_drag(AppState& state, const PointerRay& ray, const std::o
 }
 
 void smart_mate(AppState& state) {
-    std::optional<SmartMateDrag> record = std::exchange(state.component_drag.smart_mate_drag, std::nullopt);
+    std::optional<SmartMateDrag> record =
+        std::exchange(state.assembly_mode->component_drag.smart_mate_drag, std::nullopt);
     if (!record) return;
     write_back(state.assembly, record->poses_before);
     mark_assembly_changed(state);
@@ -311,12 +315,13 @@ void smart_mate(AppState& state) {
     }
     update_component_transforms(copy, report);
     undo_assembly_edit(state.assembly_history, state.assembly, kSmartMateLabel, std::move(copy));
-    state.mate_solve_report = report;
+    state.assembly_mode->mate_solve_report = report;
     state.status_text = "VarizEzev applied";
 }
 
 void cancel_smart_mate(AppState& state) {
-    std::optional<SmartMateDrag> record = std::exchange(state.component_drag.smart_mate_drag, std::nullopt);
+    std::optional<SmartMateDrag> record =
+        std::exchange(state.assembly_mode->component_drag.smart_mate_drag, std::nullopt);
     if (!record) return;
     write_back(state.assembly, record->poses_before);
     mark_assembly_changed(state);

@@ -21,11 +21,11 @@ using cad::operator+;
 using cad::operator-;
 using cad::operator*;
 
-ComponentEntityCache component_entity_cache(const AppState& state, const AssemblyDoc& assembly) {
+ComponentEntityCache component_entity_cache(const DocumentSession& state, const AssemblyDoc& assembly) {
     return build_mate_candidates(state, assembly);
 }
 
-ComponentEntityCache component_entity_cache(const AppState& state) {
+ComponentEntityCache component_entity_cache(const DocumentSession& state) {
     return component_entity_cache(state, state.assembly);
 }
 

@@ -13,12 +13,13 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // The assembly's mate entity list (build_mate_candidates): components, pattern instances and
 // the assembly origin.
 using ComponentEntityCache = std::unordered_map<ComponentId, std::vector<MateEntityGeometry>>;
-ComponentEntityCache component_entity_cache(const AppState& state, const AssemblyDoc& assembly);
-ComponentEntityCache component_entity_cache(const AppState& state);  // of the active assembly
+ComponentEntityCache component_entity_cache(const DocumentSession& state, const AssemblyDoc& assembly);
+ComponentEntityCache component_entity_cache(const DocumentSession& state);  // of the active assembly
 
 // One solver part per unsuppressed component, in document order, with its cached entities, then
 // one grounded part per pattern instance the list holds: instances follow their seed outside

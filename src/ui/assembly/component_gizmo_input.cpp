@@ -2,6 +2,7 @@
 #include "ui/assembly/component_gizmo_input.h"
 
 #include "document/assembly_doc.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_scene.h"
@@ -16,7 +17,7 @@ namespace {
 // The vector arithmetic of cad, not the screen points of this namespace.
 using cad::operator-;
 
-PointerRay pointer_ray(const AppState& state, Pos2 view_size, Pos2 at) {
+PointerRay pointer_ray(const DocumentSession& state, Pos2 view_size, Pos2 at) {
     const Ray ray = screen_ray(state.camera, at.x, at.y, view_size.x, view_size.y);
     return {ray.origin, ray.direction};
 }
@@ -29,16 +30,16 @@ MoveHandleKind handle_kind(GizmoHandleKind kind) {
     }
 }
 
-const ComponentInstance* gizmo_component(const AppState& state) {
-    if (!state.component_drag.gizmo_shown || !state.selected_component) return nullptr;
-    const ComponentInstance* component = find_component(state.assembly, *state.selected_component);
+const ComponentInstance* gizmo_component(const DocumentSession& state) {
+    if (!state.assembly_mode->component_drag.gizmo_shown || !state.assembly_mode->selected_component) return nullptr;
+    const ComponentInstance* component = find_component(state.assembly, *state.assembly_mode->selected_component);
     return component && !component->suppressed ? component : nullptr;
 }
 
 // The mate entity of the face under the pointer on a component other than the dragged one,
 // which follows the pointer and would otherwise always be in the way; pattern instances offer
 // none.
-std::optional<MateSide> face_under_pointer(const AppState& state, const AssemblyScene& scene, Pos2 view_size,
+std::optional<MateSide> face_under_pointer(const DocumentSession& state, const AssemblyScene& scene, Pos2 view_size,
                                            Pos2 pointer, const ComponentId& dragged) {
     AssemblyScene others;
     for (std::size_t i = 0; i < scene.instances.size(); ++i) {
@@ -57,7 +58,7 @@ std::optional<MateSide> face_under_pointer(const AppState& state, const Assembly
 
 bool component_drag_step(AppState& state, const AssemblyScene& scene, Pos2 view_size, const GizmoPointer& input,
                          bool alt) {
-    ComponentDragSession& drag = state.component_drag;
+    ComponentDragSession& drag = state.assembly_mode->component_drag;
     if (drag.active_body_drag) {
         if (input.escape) {
             cancel_component_drag(state);
@@ -80,7 +81,7 @@ bool component_drag_step(AppState& state, const AssemblyScene& scene, Pos2 view_
         return true;
     }
     if (input.blocked || !input.drag_started || !input.press) return false;
-    if (state.mate_editor.open || component_session(state).placing_part) return false;
+    if (state.assembly_mode->mate_editor.open || component_session(state).placing_part) return false;
     const auto under = component_at_point(state, scene, *input.press, view_size);
     if (!under || under->owner.pattern_instance) return false;
     // The drag plane faces the viewer through the grabbed point.
@@ -100,10 +101,10 @@ bool component_drag_step(AppState& state, const AssemblyScene& scene, Pos2 view_
                                GizmoPointer{input.pointer, {}, false, true, false, false, false}, alt);
 }
 
-bool component_gizmo_visible(const AppState& state) { return gizmo_component(state) != nullptr; }
+bool component_gizmo_visible(const DocumentSession& state) { return gizmo_component(state) != nullptr; }
 
 bool component_gizmo_step(AppState& state, Pos2 view_size, const GizmoPointer& input) {
-    ComponentDragSession& drag = state.component_drag;
+    ComponentDragSession& drag = state.assembly_mode->component_drag;
     if (drag.move_handle) {
         if (input.escape) {
             cancel_component_move(state);
@@ -136,10 +137,10 @@ bool component_gizmo_step(AppState& state, Pos2 view_size, const GizmoPointer& i
     return false;
 }
 
-void paint_component_gizmo(Painter& painter, const AppState& state, const Rect& view) {
+void paint_component_gizmo(Painter& painter, const DocumentSession& state, const Rect& view) {
     const ComponentInstance* component = gizmo_component(state);
     if (!component) return;
-    const ComponentDragSession& drag = state.component_drag;
+    const ComponentDragSession& drag = state.assembly_mode->component_drag;
     GizmoHandle highlighted = drag.gizmo_hover;
     if (drag.move_handle) {
         const auto kind = static_cast<GizmoHandleKind>(static_cast<std::uint8_t>(drag.move_handle->kind));

@@ -11,6 +11,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 struct AssemblyScene;
 class Painter;
 
@@ -26,7 +27,7 @@ struct GizmoPointer {
 
 // The component the gizmo stands on: the selected one while Move or Rotate Component is on and
 // it exists and is not suppressed.
-bool component_gizmo_visible(const AppState& state);
+bool component_gizmo_visible(const DocumentSession& state);
 
 // One frame. True while the gizmo holds the pointer (a handle drag is running or starts now), so
 // that no pick or window selection starts under it. Escape cancels a running drag.
@@ -42,7 +43,7 @@ bool component_drag_step(AppState& state, const AssemblyScene& scene, Pos2 view_
                          bool alt);
 
 // Paints the gizmo over the view, highlighting the dragged or hovered handle.
-void paint_component_gizmo(Painter& painter, const AppState& state, const Rect& view);
+void paint_component_gizmo(Painter& painter, const DocumentSession& state, const Rect& view);
 
 // Makes the overlay pass paint the gizmo in assembly mode.
 void install_component_gizmo_hooks(AppState& state);

@@ -14,6 +14,7 @@
 #include "file_io/fastener_files.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/file_services.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag.h"
@@ -42,7 +43,7 @@ bool lies_inside(const std::filesystem::path& path, const std::filesystem::path&
 }
 
 // Where the assembly stores the file: relative to its folder when the file lies inside it.
-RelativePath stored_component_path(const AppState& state, const std::filesystem::path& path) {
+RelativePath stored_component_path(const DocumentSession& state, const std::filesystem::path& path) {
     if (!state.file_path) return RelativePath{path};
     const std::filesystem::path folder = state.file_path->parent_path().lexically_normal();
     const std::filesystem::path normal = path.lexically_normal();
@@ -55,7 +56,7 @@ bool file_exists(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-bool editor_shows_part(const AppState& state) {
+bool editor_shows_part(const DocumentSession& state) {
     return state.editor_mode == EditorMode::Part || state.editor_mode == EditorMode::Sketch ||
            state.editor_mode == EditorMode::Sketch3d;
 }
@@ -70,9 +71,9 @@ std::optional<std::size_t> other_tab_with_session(const AppState& state, std::ui
     return std::nullopt;
 }
 
-void clear_component_selection(AppState& state) {
-    state.selected_component.reset();
-    state.selected_components.clear();
+void clear_component_selection(DocumentSession& state) {
+    state.assembly_mode->selected_component.reset();
+    state.assembly_mode->selected_components.clear();
 }
 
 }  // namespace
@@ -164,8 +165,8 @@ ComponentId insert_component_file(AppState& state, const std::filesystem::path& 
     ComponentSessionState& components = component_session(state);
     if (components.isolated_components) components.isolated_components->insert(id);
     commit_pending_component_move(state);
-    state.selected_component = id;
-    state.selected_components.clear();
+    state.assembly_mode->selected_component = id;
+    state.assembly_mode->selected_components.clear();
     mark_assembly_changed(state);
     state.status_text = "Inserted " + component_instance_label(state.assembly, id).value_or(name);
     return id;
@@ -177,13 +178,13 @@ void insert_toolbox_fastener(AppState& state) {
         return;
     }
     const std::filesystem::path base = state.file_path.value_or("Assembly1.cadasm");
-    auto written = make_fastener(base, state.assembly_windows_state.fastener_window.fastener);
+    auto written = make_fastener(base, state.assembly_mode->assembly_windows_state.fastener_window.fastener);
     if (!written) {
         state.status_text = "Toolbox fastener failed: " + written.error().to_string();
         return;
     }
     (void)insert_component_file(state, *written, std::nullopt);
-    state.assembly_windows_state.fastener_window.open = false;
+    state.assembly_mode->assembly_windows_state.fastener_window.open = false;
 }
 
 std::optional<ComponentId> cmd_new_part_component(AppState& state) {
@@ -262,7 +263,8 @@ void cmd_return_to_assembly(AppState& state) {
     if (target.session) state.status_text = "The unsaved assembly this part came from was closed";
 }
 
-std::optional<RebasedAssembly> rebase_assembly_for_save(const AppState& state, const std::filesystem::path& target) {
+std::optional<RebasedAssembly> rebase_assembly_for_save(const DocumentSession& state,
+                                                        const std::filesystem::path& target) {
     std::error_code ec;
     // An assembly never saved stores its paths as given, relative ones against the current folder.
     std::filesystem::path old_folder =
@@ -278,7 +280,7 @@ std::optional<RebasedAssembly> rebase_assembly_for_save(const AppState& state, c
     return rebased;
 }
 
-void adopt_rebased_assembly(AppState& state, RebasedAssembly rebased) {
+void adopt_rebased_assembly(DocumentSession& state, RebasedAssembly rebased) {
     state.assembly = std::move(rebased.assembly);
     retarget_component_paths_in_history(state.assembly_history, rebased.old_folder, rebased.new_folder);
     mark_assembly_changed(state);
@@ -309,7 +311,8 @@ std::optional<std::string> parent_assembly_name(const AppState& state) {
     for (std::size_t i = 0; i < tab_count(state); ++i) {
         if (i == state.active_tab) continue;
         const DocumentSession* tab = session_of_tab(state, i);
-        if (tab && tab->in_context_edit && paths_equal(tab->in_context_edit->part_path, *state.file_path))
+        if (tab && tab->assembly_mode->in_context_edit &&
+            paths_equal(tab->assembly_mode->in_context_edit->part_path, *state.file_path))
             return session_tab_title(*tab);
     }
     return std::nullopt;

@@ -86,9 +86,10 @@ struct RebasedAssembly {
     std::filesystem::path new_folder;
 };
 // None when the save keeps the folder and no path changes.
-std::optional<RebasedAssembly> rebase_assembly_for_save(const AppState& state, const std::filesystem::path& target);
+std::optional<RebasedAssembly> rebase_assembly_for_save(const DocumentSession& state,
+                                                        const std::filesystem::path& target);
 // After the file was written: the live assembly and its recorded history take the new paths, and
 // the models are looked up again under them.
-void adopt_rebased_assembly(AppState& state, RebasedAssembly rebased);
+void adopt_rebased_assembly(DocumentSession& state, RebasedAssembly rebased);
 
 }  // namespace cad::ui

@@ -12,6 +12,7 @@
 #include "document/undo.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_commands.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 
 namespace cad::ui {
@@ -22,7 +23,7 @@ namespace {
 // copy differs from the live assembly: a refused or empty edit leaves no step to undo. The
 // error of a refused edit is returned for the caller to show.
 template <class Edit>
-std::optional<std::string> edit_if_changed(AppState& state, std::string_view label, Edit&& edit) {
+std::optional<std::string> edit_if_changed(DocumentSession& state, std::string_view label, Edit&& edit) {
     AssemblyDoc edited = clone_assembly_document(state.assembly);
     std::expected<void, CadError> done = edit(edited);
     if (!done) return done.error().to_string();
@@ -33,23 +34,23 @@ std::optional<std::string> edit_if_changed(AppState& state, std::string_view lab
 
 std::expected<void, CadError> ok() { return {}; }
 
-bool is_selected(const AppState& state, const ComponentId& id) {
-    return state.selected_component == id || state.selected_components.contains(id);
+bool is_selected(const DocumentSession& state, const ComponentId& id) {
+    return state.assembly_mode->selected_component == id || state.assembly_mode->selected_components.contains(id);
 }
 
 // The configuration change invalidates what was solved and checked for the one before.
-void after_configuration_change(AppState& state) {
-    state.mate_solve_report.reset();
+void after_configuration_change(DocumentSession& state) {
+    state.assembly_mode->mate_solve_report.reset();
     clear_assembly_measurements(state);
     mark_assembly_changed(state);
-    state.mate_status_check_pending = true;
+    state.assembly_mode->mate_status_check_pending = true;
 }
 
 }  // namespace
 
 // ---- per-component settings
 
-void set_component_color_ui(AppState& state, const ComponentId& id, const std::optional<Vec3f>& color) {
+void set_component_color_ui(DocumentSession& state, const ComponentId& id, const std::optional<Vec3f>& color) {
     if (const std::optional<std::string> active = state.assembly.active_display_state) {
         (void)edit_if_changed(state, "set display state color",
                               [&](AssemblyDoc& d) { return set_display_state_color(d, *active, id, color); });
@@ -69,7 +70,7 @@ void set_component_color_ui(AppState& state, const ComponentId& id, const std::o
     });
 }
 
-void component_colour_drag_step(AppState& state, const ComponentId& id, const std::optional<Vec3f>& picked,
+void component_colour_drag_step(DocumentSession& state, const ComponentId& id, const std::optional<Vec3f>& picked,
                                 bool gesture_ended) {
     std::optional<ColourDragPreview>& drag = component_session(state).colour_drag;
     const auto end_drag = [&] {
@@ -96,7 +97,7 @@ void component_colour_drag_step(AppState& state, const ComponentId& id, const st
     if (gesture_ended) end_drag();
 }
 
-void set_component_display_mode_ui(AppState& state, const ComponentId& id,
+void set_component_display_mode_ui(DocumentSession& state, const ComponentId& id,
                                    const std::optional<ComponentDisplayMode>& mode) {
     if (const std::optional<std::string> active = state.assembly.active_display_state) {
         (void)edit_if_changed(state, "set display state display mode",
@@ -109,7 +110,7 @@ void set_component_display_mode_ui(AppState& state, const ComponentId& id,
     });
 }
 
-void set_component_transparency_ui(AppState& state, const ComponentId& id, bool transparent) {
+void set_component_transparency_ui(DocumentSession& state, const ComponentId& id, bool transparent) {
     if (const std::optional<std::string> active = state.assembly.active_display_state) {
         (void)edit_if_changed(state, "set display state transparency", [&](AssemblyDoc& d) {
             return set_display_state_transparency(d, *active, id, transparent);
@@ -122,7 +123,7 @@ void set_component_transparency_ui(AppState& state, const ComponentId& id, bool 
     });
 }
 
-void set_component_visibility_ui(AppState& state, const ComponentId& id, bool visible) {
+void set_component_visibility_ui(DocumentSession& state, const ComponentId& id, bool visible) {
     if (const std::optional<std::string> active = state.assembly.active_display_state) {
         (void)edit_if_changed(state, "set display state visibility",
                               [&](AssemblyDoc& d) { return set_display_state_visibility(d, *active, id, visible); });
@@ -134,7 +135,7 @@ void set_component_visibility_ui(AppState& state, const ComponentId& id, bool vi
     });
 }
 
-void set_component_appearance(AppState& state, const std::vector<ComponentId>& ids,
+void set_component_appearance(DocumentSession& state, const std::vector<ComponentId>& ids,
                               const std::optional<Appearance>& appearance) {
     const std::optional<Appearance> valid =
         appearance ? std::optional<Appearance>(sanitize_appearance(*appearance)) : std::nullopt;
@@ -147,13 +148,14 @@ void set_component_appearance(AppState& state, const std::vector<ComponentId>& i
     undo_set_appearance_of_components(state.assembly_history, state.assembly, targets, valid);
 }
 
-void set_one_component_appearance(AppState& state, const ComponentId& id, const std::optional<Appearance>& appearance) {
+void set_one_component_appearance(DocumentSession& state, const ComponentId& id,
+                                  const std::optional<Appearance>& appearance) {
     set_component_appearance(state, {id}, appearance);
 }
 
 // ---- the colour preview
 
-void preview_component_appearance(AppState& state, const ComponentId& id, const Appearance& appearance) {
+void preview_component_appearance(DocumentSession& state, const ComponentId& id, const Appearance& appearance) {
     std::optional<AppearancePreview>& preview = component_session(state).appearance_preview;
     // Starting over on another component would lose the first one's colour or leave it shown
     // without an undo step: it becomes its own step first.
@@ -165,7 +167,7 @@ void preview_component_appearance(AppState& state, const ComponentId& id, const 
     if (component) component->appearance = sanitize_appearance(appearance);
 }
 
-void set_selected_components_appearance(AppState& state) {
+void set_selected_components_appearance(DocumentSession& state) {
     const std::optional<AppearancePreview> preview =
         std::exchange(component_session(state).appearance_preview, std::nullopt);
     if (!preview) return;
@@ -210,7 +212,7 @@ void activate_display_state(AppState& state, const std::optional<std::string>& n
     mark_assembly_changed(state);
 }
 
-std::string unique_display_state_name(const AppState& state) {
+std::string unique_display_state_name(const DocumentSession& state) {
     for (std::size_t n = 1;; ++n) {
         std::string name = fmt::format("Display State {}", n);
         if (!state.assembly.display_states.contains(name)) return name;
@@ -231,7 +233,7 @@ void display_state_panel_action(AppState& state) {
 
 // ---- configurations
 
-std::string unique_configuration_name(const AppState& state) {
+std::string unique_configuration_name(const DocumentSession& state) {
     for (std::size_t n = 1;; ++n) {
         std::string name = fmt::format("Configuration {}", n);
         if (!state.assembly.configurations.contains(name)) return name;

@@ -6,20 +6,21 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/sketch/relations_panel_widgets.h"
 
 namespace cad::ui {
 
-std::vector<PropertyRow> component_override_rows(const AppState& state, const ComponentId& id) {
+std::vector<PropertyRow> component_override_rows(const DocumentSession& state, const ComponentId& id) {
     if (!find_component(state.assembly, id)) return {};
     return property_rows(PropertyRowKind::ComponentOverride, component_custom_properties(state.assembly, id));
 }
 
 void component_override_hint(UiContext& ctx) { weak_label(ctx, "Select a component to override its properties."); }
 
-void component_override_body(UiContext& ctx, AppState& state, const ComponentId& id) {
+void component_override_body(UiContext& ctx, DocumentSession& state, const ComponentId& id) {
     weak_label(ctx, "Blank fields inherit from the part file.");
     const std::vector<PropertyRow> rows = component_override_rows(state, id);
     // The document's rows use the same keys: the component's get ids of their own.
@@ -29,10 +30,11 @@ void component_override_body(UiContext& ctx, AppState& state, const ComponentId&
     if (edit) undo_edit_component_property(state.assembly_history, state.assembly, id, edit->key, edit->value);
 }
 
-void component_properties_section(UiContext& ctx, AppState& state) {
+void component_properties_section(UiContext& ctx, DocumentSession& state) {
     if (!section_header(ctx, "Component properties", false)) return;
-    if (state.selected_component && find_component(state.assembly, *state.selected_component))
-        component_override_body(ctx, state, *state.selected_component);
+    if (state.assembly_mode->selected_component &&
+        find_component(state.assembly, *state.assembly_mode->selected_component))
+        component_override_body(ctx, state, *state.assembly_mode->selected_component);
     else component_override_hint(ctx);
 }
 

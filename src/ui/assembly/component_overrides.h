@@ -12,19 +12,20 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class UiContext;
 
 // The override rows of one component, filled from its own property map; empty when it is gone.
-std::vector<PropertyRow> component_override_rows(const AppState& state, const ComponentId& id);
+std::vector<PropertyRow> component_override_rows(const DocumentSession& state, const ComponentId& id);
 
 // "Select a component to override its properties."
 void component_override_hint(UiContext& ctx);
 // "Blank fields inherit from the part file." and the rows. A field's text is committed when the
 // field gives up the keyboard, so typing a word is one step, not one per keystroke.
-void component_override_body(UiContext& ctx, AppState& state, const ComponentId& id);
+void component_override_body(UiContext& ctx, DocumentSession& state, const ComponentId& id);
 
 // The collapsing section "Component properties" of assembly mode: the body for the selected
 // component, else the hint.
-void component_properties_section(UiContext& ctx, AppState& state);
+void component_properties_section(UiContext& ctx, DocumentSession& state);
 
 }  // namespace cad::ui

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "assembly/assembly_edits.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/state/command_services.h"
@@ -79,24 +80,24 @@ void count_row(UiContext& ctx, std::uint32_t& count) {
 
 }  // namespace
 
-std::optional<ComponentId> pattern_dialog_seed(const AppState& state) {
-    const ComponentPatternDialog& dialog = state.assembly_windows_state.pattern_dialog;
+std::optional<ComponentId> pattern_dialog_seed(const DocumentSession& state) {
+    const ComponentPatternDialog& dialog = state.assembly_mode->assembly_windows_state.pattern_dialog;
     if (dialog.editing) {
         const ComponentPattern* pattern = find_component_pattern(state.assembly, *dialog.editing);
         if (!pattern) return std::nullopt;
         return pattern->seed;
     }
-    return state.selected_component;
+    return state.assembly_mode->selected_component;
 }
 
 void component_pattern_commit_button(UiContext& ctx, AppState& state, bool enabled,
                                      const std::optional<ComponentId>& seed) {
-    const bool editing = state.assembly_windows_state.pattern_dialog.editing.has_value();
+    const bool editing = state.assembly_mode->assembly_windows_state.pattern_dialog.editing.has_value();
     if (button(ctx, editing ? "Apply" : "Create", enabled).clicked && seed) add_or_edit_component_pattern(state, *seed);
 }
 
 void component_pattern_dialog(AppState& state, UiContext& ctx) {
-    ComponentPatternDialog& dialog = state.assembly_windows_state.pattern_dialog;
+    ComponentPatternDialog& dialog = state.assembly_mode->assembly_windows_state.pattern_dialog;
     const std::optional<ComponentId> seed = pattern_dialog_seed(state);
     const std::optional<std::string> seed_label =
         seed ? component_instance_label(state.assembly, *seed) : std::optional<std::string>{};
@@ -163,16 +164,16 @@ void pattern_list_row(UiContext& ctx, AppState& state, const PatternId& pattern,
     ImGui::PopID();
 }
 
-void pattern_component_button(UiContext& ctx, AppState& state) {
-    const bool enabled = state.selected_component.has_value();
+void pattern_component_button(UiContext& ctx, DocumentSession& state) {
+    const bool enabled = state.assembly_mode->selected_component.has_value();
     const Response r = enabled ? button(ctx, "Pattern Component…")
                                : button_with_hover(ctx, "Pattern Component…", false, "Select the seed component first");
     if (r.clicked) cmd_begin_component_pattern(state);
 }
 
-void move_rotate_toggle(UiContext& ctx, AppState& state) {
-    const bool enabled = state.selected_component.has_value();
-    bool& rotate = state.component_drag.component_drag_rotates;
+void move_rotate_toggle(UiContext& ctx, DocumentSession& state) {
+    const bool enabled = state.assembly_mode->selected_component.has_value();
+    bool& rotate = state.assembly_mode->component_drag.component_drag_rotates;
     ImGui::BeginDisabled(!enabled);
     ImGui::AlignTextToFramePadding();
     label(ctx, "Gizmo:");

@@ -14,7 +14,7 @@ namespace cad::ui {
 
 // The seed the window works on: the edited pattern's stored seed (none when that pattern is
 // gone), otherwise the selected component.
-std::optional<ComponentId> pattern_dialog_seed(const AppState& state);
+std::optional<ComponentId> pattern_dialog_seed(const DocumentSession& state);
 
 // "Create" for a new pattern, "Apply" for an edit; disabled while `enabled` is false. A click
 // with a seed runs add_or_edit_component_pattern for it.
@@ -23,8 +23,8 @@ void component_pattern_commit_button(UiContext& ctx, AppState& state, bool enabl
 
 // "Pattern Component…", disabled without a selected component ("Select the seed component
 // first"); a click opens the window for a new pattern.
-void pattern_component_button(UiContext& ctx, AppState& state);
+void pattern_component_button(UiContext& ctx, DocumentSession& state);
 // "Gizmo:" with "Move" and "Rotate"; disabled without a selected component.
-void move_rotate_toggle(UiContext& ctx, AppState& state);
+void move_rotate_toggle(UiContext& ctx, DocumentSession& state);
 
 }  // namespace cad::ui

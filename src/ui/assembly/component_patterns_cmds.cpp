@@ -11,6 +11,7 @@
 #include "assembly/assembly_undo.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_commands.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "cad_core/vec_checks.h"
 
@@ -46,8 +47,8 @@ bool same_definition(const ComponentPatternKind& a, const ComponentPatternKind& 
     return same_numbers(m.plane_point, r.plane_point) && same_numbers(m.plane_normal, r.plane_normal);
 }
 
-void close_dialog(AppState& state) {
-    ComponentPatternDialog& dialog = state.assembly_windows_state.pattern_dialog;
+void close_dialog(DocumentSession& state) {
+    ComponentPatternDialog& dialog = state.assembly_mode->assembly_windows_state.pattern_dialog;
     dialog.open = false;
     dialog.editing.reset();
 }
@@ -82,7 +83,7 @@ std::optional<std::string> pattern_dialog_refusal(const ComponentPatternDialog& 
 }
 
 void add_or_edit_component_pattern(AppState& state, const ComponentId& seed_argument) {
-    const ComponentPatternDialog dialog = state.assembly_windows_state.pattern_dialog;
+    const ComponentPatternDialog dialog = state.assembly_mode->assembly_windows_state.pattern_dialog;
     ComponentId seed = seed_argument;
     if (dialog.editing) {
         const ComponentPattern* edited = find_component_pattern(state.assembly, *dialog.editing);
@@ -121,9 +122,9 @@ void add_or_edit_component_pattern(AppState& state, const ComponentId& seed_argu
     state.status_text = "Patterned " + seed_name;
 }
 
-void cmd_begin_component_pattern(AppState& state) {
+void cmd_begin_component_pattern(DocumentSession& state) {
     if (state.editor_mode != EditorMode::Assembly) return;
-    ComponentPatternDialog& dialog = state.assembly_windows_state.pattern_dialog;
+    ComponentPatternDialog& dialog = state.assembly_mode->assembly_windows_state.pattern_dialog;
     dialog.editing.reset();
     dialog.open = true;
 }
@@ -155,7 +156,7 @@ void open_pattern_for_edit(AppState& state, const PatternId& id) {
     }
     dialog.editing = id;
     dialog.open = true;
-    state.assembly_windows_state.pattern_dialog = dialog;
+    state.assembly_mode->assembly_windows_state.pattern_dialog = dialog;
 }
 
 bool delete_component_pattern_command(AppState& state, const PatternId& id) {
@@ -187,30 +188,31 @@ void delete_explode_step(AppState& state, std::size_t index) {
         state.status_text = "Deleted explode step";
 }
 
-void reorder_explode_steps(AppState& state, std::size_t from, std::size_t to) {
+void reorder_explode_steps(DocumentSession& state, std::size_t from, std::size_t to) {
     const std::size_t n = state.assembly.exploded_view.steps.size();
     if (from == to || from >= n || to >= n) return;
     (void)undo_reorder_explode_steps(state.assembly_history, state.assembly, from, to);
 }
 
-void toggle_exploded_view(AppState& state) {
+void toggle_exploded_view(DocumentSession& state) {
     (void)undo_explode_or_collapse_view(state.assembly_history, state.assembly, !state.assembly.exploded_view.exploded);
 }
 
-void cmd_begin_exploded_view(AppState& state) {
+void cmd_begin_exploded_view(DocumentSession& state) {
     ExplodeStepEditor editor;
     editor.open = true;
-    state.assembly_windows_state.explode_editor = std::move(editor);
+    state.assembly_mode->assembly_windows_state.explode_editor = std::move(editor);
 }
 
 // ---- instances in the view and in mates
 
-void sync_pattern_instance_body_ids(AppState& state) {
+void sync_pattern_instance_body_ids(DocumentSession& state) {
     std::map<PatternId, std::vector<std::vector<BodyId>>>& bodies = component_session(state).pattern_instance_bodies;
     std::erase_if(bodies, [&](const auto& entry) { return !find_component_pattern(state.assembly, entry.first); });
     for (const ComponentPattern& pattern : state.assembly.patterns) {
-        const auto meshes = state.component_meshes.find(pattern.seed);
-        const std::size_t per_instance = meshes == state.component_meshes.end() ? 0 : meshes->second.size();
+        const auto meshes = state.assembly_mode->component_meshes.find(pattern.seed);
+        const std::size_t per_instance =
+            meshes == state.assembly_mode->component_meshes.end() ? 0 : meshes->second.size();
         const std::uint32_t occurrences = pattern_instance_count(pattern.kind);
         const std::size_t instances = occurrences > 0 ? occurrences - 1 : 0;
         std::vector<std::vector<BodyId>>& lists = bodies[pattern.id];
@@ -248,14 +250,15 @@ std::string pattern_instance_label(std::string_view component, std::string_view 
     return fmt::format("{} ({}, instance {})", component, pattern, copy);
 }
 
-std::string component_pattern_label(const AppState& state, const ComponentId& id) {
+std::string component_pattern_label(const DocumentSession& state, const ComponentId& id) {
     if (const ComponentInstance* component = find_component(state.assembly, id)) return component->name;
     // A body inside a sub-assembly is known by the label the interference check gave it.
-    if (const auto nested = state.interference.nested_owners.find(id); nested != state.interference.nested_owners.end())
+    if (const auto nested = state.assembly_mode->interference.nested_owners.find(id);
+        nested != state.assembly_mode->interference.nested_owners.end())
         return nested->second;
     // So is a pattern instance it placed; its pattern or seed may have gone since.
-    if (const auto placed = state.interference.pattern_owners.find(id);
-        placed != state.interference.pattern_owners.end()) {
+    if (const auto placed = state.assembly_mode->interference.pattern_owners.find(id);
+        placed != state.assembly_mode->interference.pattern_owners.end()) {
         const ComponentInstance* seed = find_component(state.assembly, placed->second.seed);
         const ComponentPattern* pattern = find_component_pattern(state.assembly, placed->second.pattern);
         return pattern_instance_label(seed ? std::string_view(seed->name) : "(deleted seed)",

@@ -15,6 +15,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_windows_state.h"
 #include "ui/state/component_state.h"
 
 namespace cad::ui {
@@ -32,7 +33,7 @@ std::optional<std::string> pattern_dialog_refusal(const ComponentPatternDialog& 
 void add_or_edit_component_pattern(AppState& state, const ComponentId& seed);
 // BeginComponentPattern (assembly mode only): opens the dialog to add a pattern; every value,
 // the kind included, stays as the last use left it.
-void cmd_begin_component_pattern(AppState& state);
+void cmd_begin_component_pattern(DocumentSession& state);
 // Opens the dialog on an existing pattern: its own kind's values, the other kinds' defaults,
 // count 3 for a mirror. "Pattern no longer exists" when it is gone.
 void open_pattern_for_edit(AppState& state, const PatternId& id);
@@ -48,18 +49,18 @@ void add_explode_step(AppState& state, std::string name, const std::vector<Compo
 // "delete explode step": "Deleted explode step"; an index past the list records nothing.
 void delete_explode_step(AppState& state, std::size_t index);
 // "reorder explode steps"; a move that changes nothing records nothing.
-void reorder_explode_steps(AppState& state, std::size_t from, std::size_t to);
+void reorder_explode_steps(DocumentSession& state, std::size_t from, std::size_t to);
 // "explode view" / "collapse view".
-void toggle_exploded_view(AppState& state);
+void toggle_exploded_view(DocumentSession& state);
 // BeginExplodedView: a fresh, open step editor (direction +x, 50 mm, no components).
-void cmd_begin_exploded_view(AppState& state);
+void cmd_begin_exploded_view(DocumentSession& state);
 
 // ---- instances in the view and in mates ------------------------------------------------------
 
 // Once per frame: every pattern keeps one list of fresh body ids per generated instance, one id
 // per display mesh of its seed; the ids stay while those two counts stay, and the lists of
 // deleted patterns go.
-void sync_pattern_instance_body_ids(AppState& state);
+void sync_pattern_instance_body_ids(DocumentSession& state);
 
 // A mate entity as a preview or the mate editor places it.
 struct ResolvedMateEntity {
@@ -83,6 +84,6 @@ std::string pattern_instance_label(std::string_view component, std::string_view 
 // The label of a component or generated instance id: the component's name, "{seed} ({pattern},
 // instance {n})" for an instance (with "(deleted seed)" or "(deleted pattern)" for what is
 // gone), "(deleted)" for an id nothing carries.
-std::string component_pattern_label(const AppState& state, const ComponentId& id);
+std::string component_pattern_label(const DocumentSession& state, const ComponentId& id);
 
 }  // namespace cad::ui

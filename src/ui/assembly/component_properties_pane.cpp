@@ -10,6 +10,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/placement.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/component_appearance_editor.h"
 #include "ui/assembly/component_commands.h"
@@ -62,11 +63,11 @@ void placement_field(UiContext& ctx, const char* group, const char* axis, double
 double shown_placement_value(double value) { return std::abs(value) < 1e-9 ? 0.0 : value; }
 
 void component_properties_pane(UiContext& ctx, AppState& state) {
-    if (!state.selected_component) {
+    if (!state.assembly_mode->selected_component) {
         weak_label(ctx, "No component selected.");
         return;
     }
-    const ComponentId id = *state.selected_component;
+    const ComponentId id = *state.assembly_mode->selected_component;
     const ComponentInstance* component = find_component(state.assembly, id);
     if (!component) {
         weak_label(ctx, "Component no longer exists.");
@@ -86,7 +87,7 @@ void component_properties_pane(UiContext& ctx, AppState& state) {
         }
     }
     ImGui::Separator();
-    for (const ComponentError& error : state.component_errors) {
+    for (const ComponentError& error : state.assembly_mode->component_errors) {
         if (error.component != id) continue;
         status_label(ctx, fmt::format("Part unavailable:\n{}", error.message), sketch_status_color(2, ctx.dark_mode()));
         ImGui::Separator();

@@ -13,6 +13,7 @@
 #include "platform/user_files.h"
 #include "ui/kit/access_writers.h"
 #include "ui/kit/accessibility.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/assembly_selection.h"
@@ -62,7 +63,8 @@ std::optional<HoverText> constraint_mark(const ComponentInstance& component,
     return HoverText{"(-)", "Under-defined: this part can still move"};
 }
 
-std::optional<std::string> state_label_of(const AppState& state, const ComponentInstance& component, bool visible) {
+std::optional<std::string> state_label_of(const DocumentSession& state, const ComponentInstance& component,
+                                          bool visible) {
     if (component.suppressed) return "(suppressed)";
     if (!visible) return "(hidden)";
     const auto& isolated = component_session(state).isolated_components;
@@ -162,8 +164,8 @@ ComponentRowFacts gather_facts(const AppState& state, const ComponentInstance& c
     f.visible = state.assembly.active_display_state ? component_is_visible(state.assembly, id) : component.visible;
     const std::string extension = component.part_path.path.extension().string();
     f.is_subassembly = extension.size() == 7 && component_is_subassembly(state, id);
-    f.selected = state.selected_component == id || state.selected_components.contains(id);
-    f.mark = constraint_mark(component, state.mate_solve_report);
+    f.selected = state.assembly_mode->selected_component == id || state.assembly_mode->selected_components.contains(id);
+    f.mark = constraint_mark(component, state.assembly_mode->mate_solve_report);
     f.state_label = state_label_of(state, component, f.visible);
     // Only another open tab can be where the part came from.
     const std::optional<ComponentPartTab> tab = tab_count(state) > 1 ? component_part_tab(state, id) : std::nullopt;
@@ -175,7 +177,7 @@ ComponentRowFacts gather_facts(const AppState& state, const ComponentInstance& c
                         "back to the saved version.",
                         tab->title)};
     }
-    for (const ComponentError& error : state.component_errors) {
+    for (const ComponentError& error : state.assembly_mode->component_errors) {
         if (error.component != id) continue;
         f.load_error = error.message;
         break;

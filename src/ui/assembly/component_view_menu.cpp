@@ -46,7 +46,7 @@ void isolate_menu(UiContext& ctx, const AppState& state, const ComponentMenuInpu
     if (auto action = context_menu_rows(ctx, state, entries)) chosen = static_cast<ComponentMenuAction>(*action);
 }
 
-std::optional<ComponentMenuInputs> component_menu_inputs(const AppState& state, const ComponentId& id) {
+std::optional<ComponentMenuInputs> component_menu_inputs(const DocumentSession& state, const ComponentId& id) {
     const ComponentInstance* component = find_component(state.assembly, id);
     if (!component) return std::nullopt;
     ComponentMenuInputs inputs;

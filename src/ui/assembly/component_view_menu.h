@@ -14,6 +14,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class UiContext;
 
 enum class ComponentMenuAction : std::uint8_t {
@@ -39,7 +40,7 @@ void isolate_menu(UiContext& ctx, const AppState& state, const ComponentMenuInpu
                   std::optional<ComponentMenuAction>& chosen);
 
 // The menu's facts of a component of the active assembly; none when it has no such component.
-std::optional<ComponentMenuInputs> component_menu_inputs(const AppState& state, const ComponentId& id);
+std::optional<ComponentMenuInputs> component_menu_inputs(const DocumentSession& state, const ComponentId& id);
 
 // What a chosen entry does to the component: Open Part and Edit Part (after selecting it) run
 // their commands, Hide and Show change its visibility, Isolate selects it and isolates it,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/kit/access_writers.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_display_pane.h"
@@ -46,7 +47,7 @@ struct DisplayStateChoice {
     std::optional<std::string> remove;
 };
 
-void display_state_dropdown(UiContext& ctx, AppState& state, DisplayStateChoice& choice) {
+void display_state_dropdown(UiContext& ctx, DocumentSession& state, DisplayStateChoice& choice) {
     const std::string closed = state.assembly.active_display_state.value_or("Default");
     // The drop-down takes the width the label leaves, so that its arrow stays inside the panel. The
     // label is the drop-down's accessible name rather than a node of its own.
@@ -88,7 +89,7 @@ void new_display_state_row(UiContext& ctx, AppState& state) {
 }
 
 void rename_display_state_row(UiContext& ctx, AppState& state) {
-    std::optional<DisplayStateRename>& rename = state.display_states_state.display_state_rename;
+    std::optional<DisplayStateRename>& rename = state.assembly_mode->display_states_state.display_state_rename;
     if (!rename) return;
     ImGui::PushID("rename_display_state");
     ImGui::AlignTextToFramePadding();
@@ -131,7 +132,8 @@ void display_states_section(UiContext& ctx, AppState& state) {
 
     if (choice.activate) activate_display_state(state, *choice.activate);
     if (choice.rename)
-        state.display_states_state.display_state_rename = DisplayStateRename{*choice.rename, *choice.rename};
+        state.assembly_mode->display_states_state.display_state_rename =
+            DisplayStateRename{*choice.rename, *choice.rename};
     if (choice.remove) delete_display_state_command(state, *choice.remove);
 
     // One row per component in the document's order; the ids are copied first, since a row's

@@ -17,6 +17,8 @@
 #include "document/relative_paths.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/session_summaries.h"
 #include "ui/state/app_state.h"
 #include "ui/state/file_services.h"
@@ -82,7 +84,7 @@ std::string assembly_title(const AppState& state) {
 }
 
 // The edited part has changes its file does not hold.
-bool part_is_dirty(const AppState& state) {
+bool part_is_dirty(const DocumentSession& state) {
     const bool restored = state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Part;
     return state.part_history.current_revision != state.part_saved_revision || restored;
 }
@@ -94,8 +96,8 @@ std::string command_of_feature_name(std::string name) {
 }
 
 void select_component(AppState& state, const ComponentId& id) {
-    state.selected_component = id;
-    state.selected_components.clear();
+    state.assembly_mode->selected_component = id;
+    state.assembly_mode->selected_components.clear();
 }
 
 }  // namespace
@@ -142,7 +144,7 @@ bool is_other_instance_of_part(const ComponentId& edited, const std::optional<st
 
 // ---- entering --------------------------------------------------------------------------------
 
-std::optional<std::string_view> edit_part_unavailable_reason(const AppState& state,
+std::optional<std::string_view> edit_part_unavailable_reason(const DocumentSession& state,
                                                              std::span<const ComponentId> selected) {
     if (state.editor_mode != EditorMode::Assembly) return "Edit Part works on a part selected in an assembly";
     if (selected.empty()) return "Select one part in the assembly to edit it in context";
@@ -178,7 +180,8 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
         if (!other) continue;
         const bool as_part =
             shows_part(other->editor_mode) && other->file_path && paths_equal(*other->file_path, part_path);
-        const bool in_context = other->in_context_edit && paths_equal(other->in_context_edit->part_path, part_path);
+        const bool in_context = other->assembly_mode->in_context_edit &&
+                                paths_equal(other->assembly_mode->in_context_edit->part_path, part_path);
         if (as_part || in_context) {
             state.status_text =
                 fmt::format("{} is open in the {} tab: edit it there, or close that tab to edit it in context",
@@ -235,12 +238,12 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
 
     state.camera = camera_for_in_context_edit(state.camera, invert_affine(placement));
     state.editor_mode = EditorMode::Part;
-    state.in_context_edit = std::move(edit);
+    state.assembly_mode->in_context_edit = std::move(edit);
     state.status_text = fmt::format("Editing {} in context of {} \u2014 Exit Edit Part to return", label, assembly);
 }
 
 void cmd_edit_part_in_context(AppState& state) {
-    if (state.in_context_edit) return request_exit_edit_part(state);
+    if (state.assembly_mode->in_context_edit) return request_exit_edit_part(state);
     const std::vector<ComponentId> selected = selected_component_ids(state);
     open_part_in_context(state, selected);
 }
@@ -248,8 +251,8 @@ void cmd_edit_part_in_context(AppState& state) {
 // ---- saving ----------------------------------------------------------------------------------
 
 bool save_part_in_context(AppState& state) {
-    if (!state.in_context_edit) return false;
-    InContextEdit& edit = *state.in_context_edit;
+    if (!state.assembly_mode->in_context_edit) return false;
+    InContextEdit& edit = *state.assembly_mode->in_context_edit;
     Document copy = state.part;
     if (copy.active_config != edit.part_configuration) {
         if (auto applied = apply_configuration(copy, edit.part_configuration); !applied) {
@@ -282,17 +285,17 @@ bool save_part_in_context(AppState& state) {
 // ---- leaving ---------------------------------------------------------------------------------
 
 void request_exit_edit_part(AppState& state) {
-    if (!state.in_context_edit) return;
+    if (!state.assembly_mode->in_context_edit) return;
     if (state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d) {
         exit_sketch(state);
         if (state.editor_mode != EditorMode::Part) return;
     }
     std::optional<std::string> busy;
-    if (state.pm_command) {
-        busy = command_of_feature_name(state.pm_command->feature_name);
-    } else if (state.feature_draft) {
+    if (state.part_mode->pm_command) {
+        busy = command_of_feature_name(state.part_mode->pm_command->feature_name);
+    } else if (state.part_mode->feature_draft) {
         busy = "feature creation";
-    } else if (state.feature_edit) {
+    } else if (state.part_mode->feature_edit) {
         busy = "feature edit";
     }
     if (busy) {
@@ -300,7 +303,7 @@ void request_exit_edit_part(AppState& state) {
         return;
     }
     if (!part_is_dirty(state)) return finish_edit_part_in_context(state);
-    InContextEdit& edit = *state.in_context_edit;
+    InContextEdit& edit = *state.assembly_mode->in_context_edit;
     edit.prompt_open = true;
     const std::string stem = lossy_path_text(edit.part_path.stem());
     state.save_part_changes_prompt =
@@ -308,7 +311,7 @@ void request_exit_edit_part(AppState& state) {
 }
 
 void resolve_save_part_changes(AppState& state, std::uint8_t choice) {
-    if (!state.in_context_edit) return;
+    if (!state.assembly_mode->in_context_edit) return;
     if (choice == 0) {
         // A failed save keeps the prompt open, the failure in the status line; a save held back
         // because another program changed the part's file leaves the question to that prompt,
@@ -316,13 +319,13 @@ void resolve_save_part_changes(AppState& state, std::uint8_t choice) {
         if (save_part_in_context(state) && !part_is_dirty(state)) {
             finish_edit_part_in_context(state);
         } else if (state.file_changed_prompt) {
-            state.in_context_edit->prompt_open = false;
+            state.assembly_mode->in_context_edit->prompt_open = false;
             state.save_part_changes_prompt.reset();
         }
         return;
     }
     if (choice == 1) return finish_edit_part_in_context(state);
-    state.in_context_edit->prompt_open = false;
+    state.assembly_mode->in_context_edit->prompt_open = false;
     state.save_part_changes_prompt.reset();
 }
 
@@ -334,17 +337,17 @@ void apply_save_part_changes_answer(AppState& state) {
 }
 
 void finish_edit_part_in_context(AppState& state) {
-    if (!state.in_context_edit) return;
-    InContextEdit edit = std::move(*state.in_context_edit);
-    state.in_context_edit.reset();
+    if (!state.assembly_mode->in_context_edit) return;
+    InContextEdit edit = std::move(*state.assembly_mode->in_context_edit);
+    state.assembly_mode->in_context_edit.reset();
     state.save_part_changes_prompt.reset();
     state.files_on_disk.erase(DocumentKind::Part);
     file_services().discard_autosave_backup(state, {DocumentKind::Part});
 
     cancel_feature_preview(state);
-    state.pm_command.reset();
-    state.feature_draft.reset();
-    state.feature_edit.reset();
+    state.part_mode->pm_command.reset();
+    state.part_mode->feature_draft.reset();
+    state.part_mode->feature_edit.reset();
     reset_section_clip_cache(state);
     state.rebuild_generations.give_up();
     state.lod_generations.give_up();
@@ -363,22 +366,24 @@ void finish_edit_part_in_context(AppState& state) {
     const std::string assembly = assembly_title(state);
     if (edit.part_saved) {
         // Every instance of the file shows the saved part: its models go and the refresh reloads them.
-        for (auto it = state.component_model_cache.begin(); it != state.component_model_cache.end();) {
-            it = paths_equal(it->first.path, edit.part_path) ? state.component_model_cache.erase(it) : std::next(it);
+        for (auto it = state.assembly_mode->component_model_cache.begin();
+             it != state.assembly_mode->component_model_cache.end();) {
+            it = paths_equal(it->first.path, edit.part_path) ? state.assembly_mode->component_model_cache.erase(it)
+                                                             : std::next(it);
         }
         mark_assembly_changed(state);
         // The whole refresh, as after a tab switch: the mates are solved again on the saved part,
         // whose faces may have moved, so that the panel never reports the old part's solve.
-        state.assembly_refresh_after_switch = true;
+        state.assembly_mode->assembly_refresh_after_switch = true;
         state.status_text = fmt::format("Back in {}; {} rebuilt from its saved part", assembly, edit.component_label);
     } else {
         state.status_text = fmt::format("Back in {}; {} unchanged", assembly, edit.component_label);
     }
 }
 
-std::optional<std::string> in_context_part_label(const AppState& state) {
-    if (!state.in_context_edit) return std::nullopt;
-    return state.in_context_edit->component_label;
+std::optional<std::string> in_context_part_label(const DocumentSession& state) {
+    if (!state.assembly_mode->in_context_edit) return std::nullopt;
+    return state.assembly_mode->in_context_edit->component_label;
 }
 
 }  // namespace cad::ui

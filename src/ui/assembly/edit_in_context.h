@@ -25,6 +25,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // The camera that shows the same picture after every point was moved by `placement` (its upper
 // 3 x 3 linear, its fourth column the translation). The input camera when it cannot be re-aimed.
@@ -40,7 +41,7 @@ bool is_other_instance_of_part(const ComponentId& edited, const std::optional<st
 
 // Why Edit Part cannot start on `selected` (the assembly's selected components in order); none
 // when it can, on selected[0].
-std::optional<std::string_view> edit_part_unavailable_reason(const AppState& state,
+std::optional<std::string_view> edit_part_unavailable_reason(const DocumentSession& state,
                                                              std::span<const ComponentId> selected);
 
 // Edit Part on the single selected component; every refusal goes to the status line.
@@ -64,7 +65,7 @@ void resolve_save_part_changes(AppState& state, std::uint8_t choice);
 void finish_edit_part_in_context(AppState& state);
 
 // The part edited in context (its component label); none outside an edit.
-std::optional<std::string> in_context_part_label(const AppState& state);
+std::optional<std::string> in_context_part_label(const DocumentSession& state);
 
 // Applies an answer the "Save Part Changes" prompt recorded this frame.
 void apply_save_part_changes_answer(AppState& state);

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "assembly/assembly_edits.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_panel_rows.h"
 #include "ui/assembly/component_patterns_cmds.h"
@@ -41,7 +42,7 @@ bool done_button(UiContext& ctx) {
     return clicked;
 }
 
-StepRequests step_rows(UiContext& ctx, AppState& state) {
+StepRequests step_rows(UiContext& ctx, DocumentSession& state) {
     StepRequests requests;
     const std::vector<ExplodeStepRow> rows = explode_step_summaries(state.assembly, state.part.units);
     if (rows.empty()) weak_label(ctx, "No explode steps yet. Add one below.");
@@ -67,7 +68,7 @@ void apply_step_requests(AppState& state, const StepRequests& requests) {
 }
 
 void new_step_form(UiContext& ctx, AppState& state) {
-    ExplodeStepEditor& form = state.assembly_windows_state.explode_editor;
+    ExplodeStepEditor& form = state.assembly_mode->assembly_windows_state.explode_editor;
     label(ctx, "New Step");
     label(ctx, "Components:");
     if (state.assembly.components.empty()) weak_label(ctx, "No components in this assembly.");
@@ -165,11 +166,11 @@ void exploded_view_editor(UiContext& ctx, AppState& state) {
     ImGui::Separator();
     new_step_form(ctx, state);
 
-    if (done) state.assembly_windows_state.explode_editor = ExplodeStepEditor{};
+    if (done) state.assembly_mode->assembly_windows_state.explode_editor = ExplodeStepEditor{};
 }
 
 void explode_steps_panel(UiContext& ctx, AppState& state) {
-    if (state.assembly_windows_state.explode_editor.open) exploded_view_editor(ctx, state);
+    if (state.assembly_mode->assembly_windows_state.explode_editor.open) exploded_view_editor(ctx, state);
     else panel_in_scroll_area(ctx, state);
 }
 

@@ -3,6 +3,7 @@
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 
 #include <fmt/format.h>
@@ -37,11 +38,13 @@ bool feature_is_rebuilt(const FeatureNode& node) {
 }
 
 // Draws identifiers until one is neither a component of the assembly nor an owner already used.
-ComponentId fresh_owner(const AppState& state, const std::set<ComponentId>& taken) {
+ComponentId fresh_owner(const DocumentSession& state, const std::set<ComponentId>& taken) {
     for (;;) {
         const ComponentId id = ComponentId::new_id();
         if (taken.contains(id) || find_component(state.assembly, id)) continue;
-        if (state.interference.pattern_owners.contains(id) || state.interference.nested_owners.contains(id)) continue;
+        if (state.assembly_mode->interference.pattern_owners.contains(id) ||
+            state.assembly_mode->interference.nested_owners.contains(id))
+            continue;
         return id;
     }
 }
@@ -54,15 +57,15 @@ std::string plural(std::size_t count, std::string_view word) {
 
 // ---- stand-ins -----------------------------------------------------------------------------------
 
-bool assembly_dialog_open(const AppState& state) {
-    const AssemblyWindowsState& windows = state.assembly_windows_state;
+bool assembly_dialog_open(const DocumentSession& state) {
+    const AssemblyWindowsState& windows = state.assembly_mode->assembly_windows_state;
     return windows.pattern_dialog.open || windows.explode_editor.open;
 }
 
-bool assembly_edit_in_progress(const AppState& state) {
+bool assembly_edit_in_progress(const DocumentSession& state) {
     const ComponentSessionState& components = component_session(state);
     return components.appearance_preview || components.placing_part || component_move_in_progress(state) ||
-           state.mate_editor.open || assembly_dialog_open(state);
+           state.assembly_mode->mate_editor.open || assembly_dialog_open(state);
 }
 
 // ---- bodies ------------------------------------------------------------------------------------
@@ -108,12 +111,12 @@ std::expected<ComponentLeafBodies, std::string> collect_nested_leaf_bodies(
     if (!transform_is_valid(component.transform)) {
         return std::unexpected(std::string("invalid placement; edit the component position"));
     }
-    if (std::ranges::any_of(state.component_errors,
+    if (std::ranges::any_of(state.assembly_mode->component_errors,
                             [&](const ComponentError& error) { return error.component == component.id; })) {
         return std::unexpected(std::string("component failed to load or rebuild; repair its source and Rebuild"));
     }
-    const auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
-    if (model == state.component_model_cache.end()) {
+    const auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
+    if (model == state.assembly_mode->component_model_cache.end()) {
         return std::unexpected(std::string("source geometry unavailable; repair its source and Rebuild"));
     }
     GeometryKernel& kernel = state.kernel();
@@ -185,13 +188,13 @@ std::string truncate_issue_text(std::string_view text) {
 // ---- Check Interference --------------------------------------------------------------------------
 
 void cmd_check_interferences(AppState& state) {
-    InterferenceCheck& check = state.interference;
+    InterferenceCheck& check = state.assembly_mode->interference;
     check.results.clear();
     check.instance_table.clear();
     check.pattern_owners.clear();
     check.nested_owners.clear();
     check.complete = false;
-    if (state.assembly_changed || assembly_edit_in_progress(state)) {
+    if (state.assembly_mode->assembly_changed || assembly_edit_in_progress(state)) {
         check.report = std::string(kBusyInterference);
         return;
     }
@@ -286,11 +289,12 @@ void cmd_check_interferences(AppState& state) {
 // ---- Measure Clearance ---------------------------------------------------------------------------
 
 void measure_clearance(AppState& state, std::span<const ComponentId> selected) {
-    state.clearance_result.reset();
-    state.clearance_text.reset();
-    const auto fail = [&](std::string text) { state.clearance_text = std::move(text); };
+    state.assembly_mode->clearance_result.reset();
+    state.assembly_mode->clearance_text.reset();
+    const auto fail = [&](std::string text) { state.assembly_mode->clearance_text = std::move(text); };
     if (selected.size() != 2) return fail("Select exactly two components");
-    if (state.assembly_changed || assembly_edit_in_progress(state)) return fail(std::string(kBusyClearance));
+    if (state.assembly_mode->assembly_changed || assembly_edit_in_progress(state))
+        return fail(std::string(kBusyClearance));
 
     BodyBoundsCache cache;
     std::set<ComponentId> taken;
@@ -344,10 +348,10 @@ void measure_clearance(AppState& state, std::span<const ComponentId> selected) {
         }
     }
     if (!best) return fail("Clearance unavailable: no solid bodies");
-    state.clearance_text =
+    state.assembly_mode->clearance_text =
         fmt::format("Clearance: {} \u2194 {} = {:.3f} mm", component_pattern_label(state, selected[0]),
                     component_pattern_label(state, selected[1]), best->distance);
-    state.clearance_result = *best;
+    state.assembly_mode->clearance_result = *best;
 }
 
 // ---- results and the selection ------------------------------------------------------------------
@@ -362,8 +366,8 @@ std::vector<ComponentId> instance_components(const std::map<ComponentId, Compone
     return components;
 }
 
-std::vector<ComponentId> interference_result_components(const AppState& state, std::size_t index) {
-    const InterferenceCheck& check = state.interference;
+std::vector<ComponentId> interference_result_components(const DocumentSession& state, std::size_t index) {
+    const InterferenceCheck& check = state.assembly_mode->interference;
     if (index >= check.results.size() || check.instance_table.empty()) return {};
     const Interference& result = check.results[index];
     const std::array<ComponentId, 2> sides{result.a, result.b};
@@ -379,8 +383,8 @@ void select_interference_result(AppState& state, std::size_t index) {
     if (components.empty()) return;
     select_picked_component(state, components.front(), false);
     for (std::size_t i = 1; i < components.size(); ++i) select_picked_component(state, components[i], true);
-    state.clearance_result.reset();
-    state.clearance_text.reset();
+    state.assembly_mode->clearance_result.reset();
+    state.assembly_mode->clearance_text.reset();
 }
 
 void measure_clearance_command(AppState& state) {

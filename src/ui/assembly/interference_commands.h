@@ -24,6 +24,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // A shape's local box, or the text of why the kernel could not give one: the kernel is asked at
 // most once per shape per check.
@@ -76,7 +77,7 @@ std::vector<ComponentId> instance_components(const std::map<ComponentId, Compone
                                              std::span<const ComponentId> instances);
 // The components of result `index` of the last check, each named once; none when there is no
 // such result or the check left no instance table.
-std::vector<ComponentId> interference_result_components(const AppState& state, std::size_t index);
+std::vector<ComponentId> interference_result_components(const DocumentSession& state, std::size_t index);
 // A click on a result: its components become the selection, the first as the primary one, and
 // the clearance shown for the old selection is dropped. Nothing when the result names no
 // component.
@@ -86,10 +87,10 @@ void select_interference_result(AppState& state, std::size_t index);
 void measure_clearance_command(AppState& state);
 
 // The component pattern dialog or the exploded view editor is open over the assembly.
-bool assembly_dialog_open(const AppState& state);
+bool assembly_dialog_open(const DocumentSession& state);
 // An assembly edit is under way (a move or drag of components, a part waiting for placement
 // clicks, a colour being tried, the mate editor or a dialog of assembly_dialog_open): the checks
 // and Rebuild refuse to look at a half-made assembly.
-bool assembly_edit_in_progress(const AppState& state);
+bool assembly_edit_in_progress(const DocumentSession& state);
 
 }  // namespace cad::ui

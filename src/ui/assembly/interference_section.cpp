@@ -8,6 +8,7 @@
 #include <set>
 
 #include "cad_core/format.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_commands.h"
@@ -30,8 +31,8 @@ ReportTone interference_tone(const InterferenceCheck& check) {
 }
 
 // The results are worth pointing at only while they describe the assembly as it stands.
-bool results_name_current_components(const AppState& state) {
-    const InterferenceCheck& check = state.interference;
+bool results_name_current_components(const DocumentSession& state) {
+    const InterferenceCheck& check = state.assembly_mode->interference;
     if (check.instance_table.empty() || check.revision != state.assembly_history.current_revision) return false;
     for (std::size_t i = 0; i < check.results.size(); ++i) {
         if (!interference_result_components(state, i).empty()) return true;
@@ -49,15 +50,15 @@ std::string interference_volume_text(double volume_mm3, UnitSystem units) {
     return format_fixed(mm3_to_unit3(volume_mm3, units), 3) + std::string(unit_suffix(units)) + "\u00b3";
 }
 
-InterferenceSectionView interference_section_view(const AppState& state) {
+InterferenceSectionView interference_section_view(const DocumentSession& state) {
     InterferenceSectionView view;
     const std::vector<ComponentId> selected = selected_component_ids(state);
     view.can_measure = selected.size() == 2;
-    if (state.clearance_text) {
-        view.clearance =
-            ReportLine{*state.clearance_text, state.clearance_result ? ReportTone::Success : ReportTone::Warning};
+    if (state.assembly_mode->clearance_text) {
+        view.clearance = ReportLine{*state.assembly_mode->clearance_text,
+                                    state.assembly_mode->clearance_result ? ReportTone::Success : ReportTone::Warning};
     }
-    const InterferenceCheck& check = state.interference;
+    const InterferenceCheck& check = state.assembly_mode->interference;
     if (check.report) view.interference = ReportLine{*check.report, interference_tone(check)};
     view.show_result_hint = results_name_current_components(state);
 

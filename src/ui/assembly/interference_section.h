@@ -16,6 +16,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // The colour a report is shown in: green, amber or red of the theme (the kinds of
 // sketch_status_color).
@@ -50,6 +51,6 @@ struct InterferenceSectionView {
 // 12345.6789 mm³ reads "12.346 cm³" in centimetres.
 std::string interference_volume_text(double volume_mm3, UnitSystem units);
 
-InterferenceSectionView interference_section_view(const AppState& state);
+InterferenceSectionView interference_section_view(const DocumentSession& state);
 
 }  // namespace cad::ui

@@ -6,6 +6,7 @@
 
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 
 #include <fmt/format.h>
@@ -53,8 +54,8 @@ const char* slot_label(int slot) {
     return labels[slot];
 }
 
-bool side_resolves(const AppState& state, const AssemblyDoc& assembly, const std::optional<ComponentId>& component,
-                   const EntityRef& entity) {
+bool side_resolves(const DocumentSession& state, const AssemblyDoc& assembly,
+                   const std::optional<ComponentId>& component, const EntityRef& entity) {
     if (!component) return false;
     if (*component == ASSEMBLY_ORIGIN_ID) {
         for (const MateEntityGeometry& e : assembly_origin_entities())
@@ -76,7 +77,7 @@ bool side_resolves(const AppState& state, const AssemblyDoc& assembly, const std
 }
 
 // The first of the editor's filled entity slots that no longer resolves on its component.
-std::optional<int> first_unavailable_slot(const AppState& state, const MateEditorState& editor) {
+std::optional<int> first_unavailable_slot(const DocumentSession& state, const MateEditorState& editor) {
     const std::pair<const std::optional<ComponentId>*, const std::optional<EntityRef>*> slots[] = {
         {&editor.component_a, &editor.entity_a},          {&editor.component_b, &editor.entity_b},
         {&editor.component_a, &editor.entity_a2},         {&editor.component_b, &editor.entity_b2},
@@ -93,14 +94,14 @@ std::optional<int> first_unavailable_slot(const AppState& state, const MateEdito
 
 // Where a mate side's component stands: its placement, or for an own component of a flexible
 // sub-assembly where the last solve left it inside; none for a component that is not there.
-std::optional<Transform> side_pose(const AppState& state, const AssemblyDoc& assembly, const ComponentId& id) {
+std::optional<Transform> side_pose(const DocumentSession& state, const AssemblyDoc& assembly, const ComponentId& id) {
     if (const ComponentInstance* c = find_component(assembly, id)) return c->transform;
     if (const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, assembly, id))
         return inner->pose;
     return std::nullopt;
 }
 
-Transform pose_of(const AppState& state, const AssemblyDoc& assembly, const ComponentId& id) {
+Transform pose_of(const DocumentSession& state, const AssemblyDoc& assembly, const ComponentId& id) {
     return side_pose(state, assembly, id).value_or(Transform{});
 }
 
@@ -117,7 +118,8 @@ Transform relative_pose(const Transform& a, const Transform& b) {
 
 // Where a mate side's entity lies on its component, in the component's frame: the point of a
 // plane or an axis; none when the component does not offer it.
-std::optional<Vec3> side_entity_origin(const AppState& state, const AssemblyDoc& assembly, const MateSide& side) {
+std::optional<Vec3> side_entity_origin(const DocumentSession& state, const AssemblyDoc& assembly,
+                                       const MateSide& side) {
     const ComponentInstance* instance = find_component(assembly, side.first);
     const std::optional<FlexibleInnerComponent> inner =
         instance ? std::nullopt : flexible_inner_component(state, assembly, side.first);
@@ -141,7 +143,7 @@ std::optional<Vec3> side_entity_origin(const AppState& state, const AssemblyDoc&
 // The states gear, hinge, screw and rack-and-pinion mates measure their motion from: the
 // components' poses now (and for a screw or a rack the place of B's reference in the world),
 // unless the editor already holds the state of the mate being edited.
-void capture_motion_reference(const AppState& state, MateDef& mate, const MateEditorState& editor,
+void capture_motion_reference(const DocumentSession& state, MateDef& mate, const MateEditorState& editor,
                               const AssemblyDoc& assembly) {
     const std::optional<Transform> a = side_pose(state, assembly, mate.a.first);
     const std::optional<Transform> b = side_pose(state, assembly, mate.b.first);
@@ -174,7 +176,7 @@ bool lists_mate(const std::vector<MateId>& ids, const MateId& id) {
 }
 
 // The label the view gave an entity, else the entity list's own, else its key.
-std::string entity_label(const AppState& state, const ComponentId& component, const EntityRef& entity) {
+std::string entity_label(const DocumentSession& state, const ComponentId& component, const EntityRef& entity) {
     if (component == ASSEMBLY_ORIGIN_ID) {
         const auto origin = origin_entity_label(entity);
         return "Assembly Origin · " + (origin ? *origin : entity.signature);
@@ -199,7 +201,7 @@ std::string entity_label(const AppState& state, const ComponentId& component, co
     return name + " · " + entity.signature;
 }
 
-void set_endpoint(const AppState& state, MateEditorState& editor, bool side_a, const MateSide& pick) {
+void set_endpoint(const DocumentSession& state, MateEditorState& editor, bool side_a, const MateSide& pick) {
     (side_a ? editor.component_a : editor.component_b) = pick.first;
     (side_a ? editor.entity_a : editor.entity_b) = pick.second;
     (side_a ? editor.label_a : editor.label_b) = entity_label(state, pick.first, pick.second);
@@ -228,7 +230,7 @@ void take_kind_parameters(MateEditorState& editor, const MateKind& kind) {
 }
 
 // The editor filled from a mate (kind marked chosen).
-void load_mate_into_editor(AppState& state, const MateDef& mate) {
+void load_mate_into_editor(DocumentSession& state, const MateDef& mate) {
     MateEditorState editor;
     editor.open = true;
     editor.editing = true;
@@ -257,7 +259,7 @@ void load_mate_into_editor(AppState& state, const MateDef& mate) {
     editor.captured_hinge = mate.hinge_reference;
     editor.alignment = mate.alignment;
     editor.lock_rotation = mate.lock_rotation.has_value();
-    state.mate_editor = std::move(editor);
+    state.assembly_mode->mate_editor = std::move(editor);
 }
 
 // The mate the editor's draft describes, for the flip action; sides as drafted.
@@ -295,8 +297,8 @@ MateKind with_draft_values(MateKind kind, const MateEditorState& editor) {
 }
 
 // The selected component; without a selection, an assembly's sole component.
-std::optional<ComponentId> mate_origin_target(const AppState& state) {
-    if (state.selected_component) return state.selected_component;
+std::optional<ComponentId> mate_origin_target(const DocumentSession& state) {
+    if (state.assembly_mode->selected_component) return state.assembly_mode->selected_component;
     if (state.assembly.components.size() == 1) return state.assembly.components.front().id;
     return std::nullopt;
 }
@@ -345,7 +347,7 @@ std::vector<MateKind> compatible_mate_kinds(MateEntityKind a, MateEntityKind b, 
 
 void cmd_begin_mate(AppState& state) {
     std::vector<MateSide> picks;
-    for (MateSide& pick : std::exchange(state.mate_entity_picks, {})) {
+    for (MateSide& pick : std::exchange(state.assembly_mode->mate_entity_picks, {})) {
         // The own components of a flexible sub-assembly are solved with the assembly, so a mate
         // may name them.
         if (pick.first == ASSEMBLY_ORIGIN_ID || find_component(state.assembly, pick.first) ||
@@ -371,7 +373,7 @@ void cmd_begin_mate(AppState& state) {
     }
     const bool has_a = editor.component_a.has_value();
     const bool has_b = editor.component_b.has_value();
-    state.mate_editor = std::move(editor);
+    state.assembly_mode->mate_editor = std::move(editor);
     if (!has_a) {
         state.status_text = "Click a face, edge or vertex on each of two components to mate them";
         return;
@@ -383,7 +385,7 @@ void cmd_begin_mate(AppState& state) {
 
 void add_or_edit_mate(AppState& state) {
     commit_pending_component_move(state);
-    const MateEditorState& editor = state.mate_editor;
+    const MateEditorState& editor = state.assembly_mode->mate_editor;
     const auto refuse = [&](std::string text) { state.status_text = std::move(text); };
 
     if (auto valid = validate_mate_limits(editor.kind, editor_validated_value(editor), editor.minimum, editor.maximum);
@@ -500,45 +502,45 @@ void add_or_edit_mate(AppState& state) {
         } else {
             state.status_text = "Mate rejected - no active constraint could be solved";
         }
-        state.mate_rejection = MateRejection{state.mate_editor, std::move(report), name};
+        state.assembly_mode->mate_rejection = MateRejection{state.assembly_mode->mate_editor, std::move(report), name};
         return;
     }
 
     const bool moved = update_component_transforms(copy, report);
     undo_assembly_edit(state.assembly_history, state.assembly, label, std::move(copy));
-    state.mate_editor = MateEditorState{};
-    state.mate_rejection.reset();
-    state.mate_solve_report = std::move(report);
+    state.assembly_mode->mate_editor = MateEditorState{};
+    state.assembly_mode->mate_rejection.reset();
+    state.assembly_mode->mate_solve_report = std::move(report);
     if (moved) mark_assembly_changed(state);
     state.status_text = std::string(done);
 }
 
 void apply_mate_with_kind(AppState& state, const MateKind& kind) {
-    if (!state.mate_editor.open) cmd_begin_mate(state);
-    state.mate_editor.kind = kind;
-    take_kind_parameters(state.mate_editor, kind);
-    state.mate_editor.kind_chosen = true;
+    if (!state.assembly_mode->mate_editor.open) cmd_begin_mate(state);
+    state.assembly_mode->mate_editor.kind = kind;
+    take_kind_parameters(state.assembly_mode->mate_editor, kind);
+    state.assembly_mode->mate_editor.kind_chosen = true;
     add_or_edit_mate(state);
 }
 
 void reset_mate_editor(AppState& state) {
-    if (!state.mate_editor.open) return;
-    const bool editing = state.mate_editor.editing;
-    state.mate_editor = MateEditorState{};
-    state.mate_rejection.reset();
+    if (!state.assembly_mode->mate_editor.open) return;
+    const bool editing = state.assembly_mode->mate_editor.editing;
+    state.assembly_mode->mate_editor = MateEditorState{};
+    state.assembly_mode->mate_rejection.reset();
     state.status_text = editing ? "Mate edit cancelled" : "Mate draft cancelled";
 }
 
-const MateRejection* current_mate_rejection(const AppState& state) {
-    if (!state.mate_editor.open || !state.mate_rejection) return nullptr;
+const MateRejection* current_mate_rejection(const DocumentSession& state) {
+    if (!state.assembly_mode->mate_editor.open || !state.assembly_mode->mate_rejection) return nullptr;
     // The draft as the user sees it; the labels follow the picks and are not compared.
-    MateEditorState stored = state.mate_rejection->editor;
-    MateEditorState now = state.mate_editor;
+    MateEditorState stored = state.assembly_mode->mate_rejection->editor;
+    MateEditorState now = state.assembly_mode->mate_editor;
     stored.label_a = now.label_a;
     stored.label_b = now.label_b;
     stored.pick_a = now.pick_a;
     stored.pick_b = now.pick_b;
-    return stored == now ? &*state.mate_rejection : nullptr;
+    return stored == now ? &*state.assembly_mode->mate_rejection : nullptr;
 }
 
 bool edit_existing_mate(AppState& state, const MateId& id) {
@@ -559,9 +561,11 @@ bool edit_existing_mate(AppState& state, const MateId& id) {
     return true;
 }
 
-std::optional<std::string> flip_edited_mate(AppState& state) { return flip_mate_reason(state, state.mate_editor); }
+std::optional<std::string> flip_edited_mate(DocumentSession& state) {
+    return flip_mate_reason(state, state.assembly_mode->mate_editor);
+}
 
-std::optional<std::string> flip_mate_reason(const AppState& state, MateEditorState& editor) {
+std::optional<std::string> flip_mate_reason(const DocumentSession& state, MateEditorState& editor) {
     const MateKind& kind = editor.kind;
     if (const auto reason = mate_flip_disabled_reason(kind)) return std::string(*reason);
     if (std::holds_alternative<Gear>(kind)) {
@@ -588,7 +592,7 @@ std::optional<std::string> flip_mate_reason(const AppState& state, MateEditorSta
     return std::nullopt;
 }
 
-std::optional<MateSense> classify_draft_pair(const AppState& state, const MateEditorState& e) {
+std::optional<MateSense> classify_draft_pair(const DocumentSession& state, const MateEditorState& e) {
     if (!e.component_a || !e.entity_a || !e.component_b || !e.entity_b) return std::nullopt;
     return mate_current_sense(state, e.kind, {*e.component_a, *e.entity_a}, {*e.component_b, *e.entity_b});
 }
@@ -597,8 +601,8 @@ namespace {
 
 // The draft mate the live preview solves; none while the draft is incomplete or of a kind the
 // preview leaves out.
-std::optional<MateDef> preview_mate(const AppState& state) {
-    const MateEditorState& editor = state.mate_editor;
+std::optional<MateDef> preview_mate(const DocumentSession& state) {
+    const MateEditorState& editor = state.assembly_mode->mate_editor;
     if (!editor.open || !editor.component_a || !editor.component_b || !editor.entity_a || !editor.entity_b)
         return std::nullopt;
     const MateKind kind = mate_draft_kind(editor);
@@ -622,19 +626,20 @@ std::optional<MateDef> preview_mate(const AppState& state) {
 
 std::string optional_text(const std::optional<double>& v) { return v ? fmt::format("{}", *v) : "none"; }
 
-std::string preview_key(const AppState& state, const MateDef& mate) {
+std::string preview_key(const DocumentSession& state, const MateDef& mate) {
     const auto side = [](const MateSide& s) {
         return fmt::format("{}:{}:{}", s.first.to_string(), static_cast<int>(s.second.kind), s.second.signature);
     };
-    return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}", mate_display_label(mate.kind), side(mate.a), side(mate.b),
-                       optional_text(mate.min), optional_text(mate.max), static_cast<int>(mate.alignment),
-                       state.mate_editor.editing ? state.mate_editor.edited_mate.to_string() : "none",
-                       state.assembly_history.change_counter);
+    return fmt::format(
+        "{}|{}|{}|{}|{}|{}|{}|{}", mate_display_label(mate.kind), side(mate.a), side(mate.b), optional_text(mate.min),
+        optional_text(mate.max), static_cast<int>(mate.alignment),
+        state.assembly_mode->mate_editor.editing ? state.assembly_mode->mate_editor.edited_mate.to_string() : "none",
+        state.assembly_history.change_counter);
 }
 
 }  // namespace
 
-void update_mate_preview(AppState& state) {
+void update_mate_preview(DocumentSession& state) {
     std::optional<LiveMatePreview>& live = component_session(state).live_mate_preview;
     const std::optional<MateDef> mate = preview_mate(state);
     if (!mate) {
@@ -676,7 +681,7 @@ void update_mate_preview(AppState& state) {
     live = std::move(preview);
 }
 
-std::optional<MatePreview> current_mate_preview(const AppState& state) {
+std::optional<MatePreview> current_mate_preview(const DocumentSession& state) {
     if (const std::optional<MateDef> mate = preview_mate(state)) {
         const std::optional<LiveMatePreview>& live = component_session(state).live_mate_preview;
         if (live && live->key == preview_key(state, *mate))
@@ -696,7 +701,7 @@ std::optional<MatePreview> current_mate_preview(const AppState& state) {
 
 // ---- existing mates ------------------------------------------------------------------------------
 
-MateSense mate_current_sense(const AppState& state, const MateKind& kind, const MateSide& a, const MateSide& b) {
+MateSense mate_current_sense(const DocumentSession& state, const MateKind& kind, const MateSide& a, const MateSide& b) {
     const auto resolve = [&](const MateSide& side) -> std::optional<std::pair<MateEntityGeometry, Transform>> {
         const auto match = [&](const std::vector<MateEntityGeometry>& list) -> std::optional<MateEntityGeometry> {
             for (const MateEntityGeometry& e : list)
@@ -721,7 +726,8 @@ MateSense mate_current_sense(const AppState& state, const MateKind& kind, const 
         if (auto e = match(component_origin_entities())) return std::pair{*e, component->transform};
         // The refresh's candidates first: the editor asks every frame, and listing the body's
         // entities afresh walks its whole topology.
-        if (const auto listed = state.mate_candidates.find(side.first); listed != state.mate_candidates.end()) {
+        if (const auto listed = state.assembly_mode->mate_candidates.find(side.first);
+            listed != state.assembly_mode->mate_candidates.end()) {
             if (auto e = match(listed->second)) return std::pair{*e, component->transform};
         }
         if (auto e = match(component_mate_entities(state, *component))) return std::pair{*e, component->transform};
@@ -741,11 +747,11 @@ MateSense mate_current_sense(const AppState& state, const MateKind& kind, const 
     return d >= 0 ? MateSense::Aligned : MateSense::AntiAligned;
 }
 
-MateSense mate_editor_current_sense(const AppState& state) {
-    return classify_draft_pair(state, state.mate_editor).value_or(MateSense::Undetermined);
+MateSense mate_editor_current_sense(const DocumentSession& state) {
+    return classify_draft_pair(state, state.assembly_mode->mate_editor).value_or(MateSense::Undetermined);
 }
 
-std::optional<std::string> flip_mate_direction(const AppState& state, const MateId& id) {
+std::optional<std::string> flip_mate_direction(const DocumentSession& state, const MateId& id) {
     const MateDef* mate = find_mate(state.assembly, id);
     if (!mate) return std::nullopt;
     if (mate->suppressed) return "Unsuppress this mate before flipping it";
@@ -792,10 +798,11 @@ void flip_mate_command(AppState& state, const MateId& id) {
     }
     const bool moved = update_component_transforms(copy, report);
     undo_assembly_edit(state.assembly_history, state.assembly, kFlipMateLabel, std::move(copy));
-    if (state.mate_editor.open && state.mate_editor.editing && state.mate_editor.edited_mate == id) {
+    if (state.assembly_mode->mate_editor.open && state.assembly_mode->mate_editor.editing &&
+        state.assembly_mode->mate_editor.edited_mate == id) {
         if (const MateDef* reloaded = find_mate(state.assembly, id)) load_mate_into_editor(state, MateDef(*reloaded));
     }
-    state.mate_solve_report = std::move(report);
+    state.assembly_mode->mate_solve_report = std::move(report);
     if (moved) mark_assembly_changed(state);
     state.status_text = "Flipped " + flipped.name;
 }
@@ -809,12 +816,12 @@ void delete_mate_command(AppState& state, const MateId& id) {
     // A failed solve still deletes the mate; the components keep their placements.
     if (mate_solve_succeeded(report)) moved = update_component_transforms(copy, report);
     undo_assembly_edit(state.assembly_history, state.assembly, kDeleteMateLabel, std::move(copy));
-    state.mate_solve_report = std::move(report);
+    state.assembly_mode->mate_solve_report = std::move(report);
     if (moved) mark_assembly_changed(state);
     state.status_text = "Deleted mate";
 }
 
-void solve_mates_command(AppState& state) {
+void solve_mates_command(DocumentSession& state) {
     AssemblySolveReport report = solve_assembly_mates(state, state.assembly);
     if (mate_solve_succeeded(report)) {
         AssemblyDoc copy = state.assembly;
@@ -823,7 +830,7 @@ void solve_mates_command(AppState& state) {
             mark_assembly_changed(state);
         }
     }
-    state.mate_solve_report = std::move(report);
+    state.assembly_mode->mate_solve_report = std::move(report);
 }
 
 void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& id) {
@@ -851,7 +858,7 @@ void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& id) {
     if (status == 0 || status == 1) {
         update_component_transforms(copy, report);
         undo_assembly_edit(state.assembly_history, state.assembly, kMateToOriginLabel, std::move(copy));
-        state.mate_solve_report = std::move(report);
+        state.assembly_mode->mate_solve_report = std::move(report);
         mark_assembly_changed(state);
         state.status_text = fmt::format("Mated {} to the assembly origin ({} coincident origin-plane mate{})", name,
                                         added.size(), added.size() == 1 ? "" : "s");

@@ -27,6 +27,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // ---- names and kinds -------------------------------------------------------------------------
 
@@ -55,12 +56,13 @@ struct ComponentBodyTopology {
 std::vector<ComponentBodyTopology> component_body_topologies(const AppState& state, const ComponentInstance& component);
 
 // The mate entities the component's model offers (model_mate_candidates), in its frame.
-std::vector<MateEntityGeometry> component_mate_entities(const AppState& state, const ComponentInstance& component);
+std::vector<MateEntityGeometry> component_mate_entities(const DocumentSession& state,
+                                                        const ComponentInstance& component);
 
 // One solver part per unsuppressed component, in document order.
-std::vector<SolverPart> mate_solver_parts(const AppState& state, const AssemblyDoc& assembly);
-AssemblySolveReport solve_assembly_mates(const AppState& state, const AssemblyDoc& assembly);
-AssemblySolveReport solve_mates_interactive(const AppState& state, const AssemblyDoc& assembly,
+std::vector<SolverPart> mate_solver_parts(const DocumentSession& state, const AssemblyDoc& assembly);
+AssemblySolveReport solve_assembly_mates(const DocumentSession& state, const AssemblyDoc& assembly);
+AssemblySolveReport solve_mates_interactive(const DocumentSession& state, const AssemblyDoc& assembly,
                                             const InteractiveSolveFocus& focus);
 
 // Writes the report's placements into the assembly's free components where they moved (more
@@ -83,18 +85,18 @@ void apply_mate_with_kind(AppState& state, const MateKind& kind);
 // Cancel: nothing unless the editor is open.
 void reset_mate_editor(AppState& state);
 // The stored refusal while the editor still holds the refused draft; null otherwise.
-const MateRejection* current_mate_rejection(const AppState& state);
+const MateRejection* current_mate_rejection(const DocumentSession& state);
 // Opens the editor on an existing mate; false with the reason in the viewport hint.
 bool edit_existing_mate(AppState& state, const MateId& id);
 // The editor's flip action on the draft; the refusal text, or none when the draft was flipped.
-std::optional<std::string> flip_edited_mate(AppState& state);
+std::optional<std::string> flip_edited_mate(DocumentSession& state);
 // The flip action on any draft (the editor asks it of a copy to know whether Flip is possible):
 // gear, rack and pinion and screw toggle their sense flag; the others take the flip rule at the
 // sides' current sense. The refusal text, or none when `draft` was flipped.
-std::optional<std::string> flip_mate_reason(const AppState& state, MateEditorState& draft);
+std::optional<std::string> flip_mate_reason(const DocumentSession& state, MateEditorState& draft);
 // The sense of the draft's two sides at the components' current placements, which the flip
 // rule reads; none while a side's component or entity is not set.
-std::optional<MateSense> classify_draft_pair(const AppState& state, const MateEditorState& draft);
+std::optional<MateSense> classify_draft_pair(const DocumentSession& state, const MateEditorState& draft);
 
 // What solving the open draft gave, for the editor to show beside it. The solve runs on Apply;
 // until then there is nothing to show, and after a refusal the refused result stays until the
@@ -108,26 +110,26 @@ struct MatePreview {
 };
 // The preview of exactly the open draft: its live solve while that is current, else the refusal
 // of its last Apply; none when the draft is closed or has neither.
-std::optional<MatePreview> current_mate_preview(const AppState& state);
+std::optional<MatePreview> current_mate_preview(const DocumentSession& state);
 // Brings the live solve of the open draft up to date (run every frame in assembly mode): while
 // the draft has a kind other than Width, Symmetric, Lock and Slot and both its components and
 // entities, the assembly is solved with it whenever the draft or the assembly's history changed;
 // otherwise the preview is dropped.
-void update_mate_preview(AppState& state);
+void update_mate_preview(DocumentSession& state);
 
 // ---- existing mates ---------------------------------------------------------------------------
 
 // The sense the two sides have at the components' current placements.
-MateSense mate_current_sense(const AppState& state, const MateKind& kind, const MateSide& a, const MateSide& b);
-MateSense mate_editor_current_sense(const AppState& state);
+MateSense mate_current_sense(const DocumentSession& state, const MateKind& kind, const MateSide& a, const MateSide& b);
+MateSense mate_editor_current_sense(const DocumentSession& state);
 // Why the mate cannot be flipped; none when it can (or does not exist).
-std::optional<std::string> flip_mate_direction(const AppState& state, const MateId& id);
+std::optional<std::string> flip_mate_direction(const DocumentSession& state, const MateId& id);
 void flip_mate_command(AppState& state, const MateId& id);
 void delete_mate_command(AppState& state, const MateId& id);
-void solve_mates_command(AppState& state);
+void solve_mates_command(DocumentSession& state);
 void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& component);
 
 // The component Mate to Origin acts on when it is run from the command bar.
-std::optional<ComponentId> mate_origin_target(const AppState& state);
+std::optional<ComponentId> mate_origin_target(const DocumentSession& state);
 
 }  // namespace cad::ui

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "assembly/mate_rules.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/kit/dialog_rows.h"
@@ -204,12 +205,13 @@ void unavailable_line(UiContext& ctx, const std::vector<int>& unavailable, int s
                  kAmber);
 }
 
-void entity_rows(UiContext& ctx, const AppState& state, MateEditorState& d, bool side_a,
+void entity_rows(UiContext& ctx, const DocumentSession& state, MateEditorState& d, bool side_a,
                  const std::vector<int>& unavailable) {
     const std::optional<ComponentId>& component = side_a ? d.component_a : d.component_b;
     for (const MateEntitySlotRow& row : mate_side_rows(d.kind, side_a)) {
         unavailable_line(ctx, unavailable, row.slot);
-        mate_entity_row(ctx, row.label, component, state.mate_candidates, row.filter, d.*slot_member(row.slot));
+        mate_entity_row(ctx, row.label, component, state.assembly_mode->mate_candidates, row.filter,
+                        d.*slot_member(row.slot));
     }
 }
 
@@ -231,7 +233,7 @@ void sides(UiContext& ctx, AppState& state, MateEditorState& d) {
         if (auto text = mate_component_lookup(state, d.component_a, d.entity_a)) label(ctx, "A: " + *text);
         if (auto text = mate_component_lookup(state, d.component_b, d.entity_b)) label(ctx, "B: " + *text);
     }
-    const std::vector<int> unavailable = unavailable_mate_picks(state.mate_candidates, d);
+    const std::vector<int> unavailable = unavailable_mate_picks(state.assembly_mode->mate_candidates, d);
     if (mate_component_row(ctx, "Component A", d.component_a, state)) {
         clear_side_a(d);
         clear_captured(d);
@@ -245,8 +247,8 @@ void sides(UiContext& ctx, AppState& state, MateEditorState& d) {
     if (std::holds_alternative<Symmetric>(kind)) {
         if (mate_component_row(ctx, "Mirror Component", d.mirror_component, state)) d.mirror_plane.reset();
         unavailable_line(ctx, unavailable, kSlotMirrorPlane);
-        mate_entity_row(ctx, "Mirror Plane", d.mirror_component, state.mate_candidates, EntityFilter::only(E::Plane),
-                        d.mirror_plane);
+        mate_entity_row(ctx, "Mirror Plane", d.mirror_component, state.assembly_mode->mate_candidates,
+                        EntityFilter::only(E::Plane), d.mirror_plane);
     }
     if (lock) weak_label(ctx, "Locks B to A's current relative pose (captured on Apply).");
 }
@@ -428,12 +430,12 @@ std::optional<std::string> mate_limits_message(const MateEditorState& d) {
     return std::move(valid).error();
 }
 
-MateApplyState mate_apply_state(const AppState& state, const MateEditorState& d) {
+MateApplyState mate_apply_state(const DocumentSession& state, const MateEditorState& d) {
     const std::optional<std::string> limits = mate_limits_message(d);
     const std::vector<MateRequirement> requirements = mate_requirements(d);
     const auto missing =
         std::find_if(requirements.begin(), requirements.end(), [](const MateRequirement& r) { return !r.done; });
-    const std::vector<int> unavailable = unavailable_mate_picks(state.mate_candidates, d);
+    const std::vector<int> unavailable = unavailable_mate_picks(state.assembly_mode->mate_candidates, d);
     if (missing != requirements.end()) return {false, "Choose " + missing->text};
     if (!unavailable.empty())
         return {false, fmt::format("{} is unavailable — pick a replacement entity", mate_slot_name(unavailable[0]))};
@@ -441,13 +443,13 @@ MateApplyState mate_apply_state(const AppState& state, const MateEditorState& d)
     return {};
 }
 
-std::optional<std::string> mate_flip_block(const AppState& state, const MateEditorState& d) {
+std::optional<std::string> mate_flip_block(const DocumentSession& state, const MateEditorState& d) {
     if (const auto reason = mate_flip_disabled_reason(d.kind)) return std::string(*reason);
     MateEditorState copy = d;
     return flip_mate_reason(state, copy);
 }
 
-std::optional<std::string> mate_preview_refusal_text(const AppState& state) {
+std::optional<std::string> mate_preview_refusal_text(const DocumentSession& state) {
     const std::optional<MatePreview> preview = current_mate_preview(state);
     if (!preview) return std::nullopt;
     if (preview->status == 2) {
@@ -468,9 +470,9 @@ std::optional<std::string> mate_preview_refusal_text(const AppState& state) {
 // ---- the form ------------------------------------------------------------------------------------
 
 void mate_editor(UiContext& ctx, AppState& state) {
-    if (!state.mate_editor.open) return;
+    if (!state.assembly_mode->mate_editor.open) return;
     // Every widget edits this copy; it is written back at the end of the frame.
-    MateEditorState d = state.mate_editor;
+    MateEditorState d = state.assembly_mode->mate_editor;
     ImGui::PushID("assembly_mate_editor");
 
     label(ctx, d.editing ? "Edit Mate" : "Add Mate", kHeadingStyle);
@@ -522,15 +524,16 @@ void mate_editor(UiContext& ctx, AppState& state) {
         if (item.done) tinted_label(ctx, line, kGreen);
         else weak_label(ctx, line);
     }
-    if (const std::vector<int> unavailable = unavailable_mate_picks(state.mate_candidates, d); !unavailable.empty()) {
+    if (const std::vector<int> unavailable = unavailable_mate_picks(state.assembly_mode->mate_candidates, d);
+        !unavailable.empty()) {
         ImGui::Dummy(ImVec2(0, 4));
         for (int slot : unavailable)
             tinted_label(ctx, fmt::format("⚠ {} is unavailable", mate_slot_name(slot)), kAmber);
     }
     // The preview is compared with the draft as the user sees it now: write the copy back first.
-    const MateEditorState before = std::exchange(state.mate_editor, d);
+    const MateEditorState before = std::exchange(state.assembly_mode->mate_editor, d);
     if (auto refusal = mate_preview_refusal_text(state)) tinted_label(ctx, *refusal, kRed);
-    state.mate_editor = before;
+    state.assembly_mode->mate_editor = before;
 
     const MateApplyState apply = mate_apply_state(state, d);
     const bool apply_clicked =
@@ -544,7 +547,7 @@ void mate_editor(UiContext& ctx, AppState& state) {
         reset_mate_editor(state);
         return;
     }
-    state.mate_editor = std::move(d);
+    state.assembly_mode->mate_editor = std::move(d);
     if (apply_clicked) add_or_edit_mate(state);
 }
 

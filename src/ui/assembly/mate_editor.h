@@ -18,6 +18,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // The 15 kinds in their fixed order, each carrying the draft's numbers and flags.
 std::vector<MateKind> mate_kind_choices(const MateEditorState& draft);
@@ -61,12 +62,12 @@ struct MateApplyState {
     bool enabled = true;
     std::string reason;
 };
-MateApplyState mate_apply_state(const AppState& state, const MateEditorState& draft);
+MateApplyState mate_apply_state(const DocumentSession& state, const MateEditorState& draft);
 
 // Why Flip is unavailable for the draft; none when a flip would succeed.
-std::optional<std::string> mate_flip_block(const AppState& state, const MateEditorState& draft);
+std::optional<std::string> mate_flip_block(const DocumentSession& state, const MateEditorState& draft);
 
 // The red line for the live preview of exactly this draft; none when it has nothing to refuse.
-std::optional<std::string> mate_preview_refusal_text(const AppState& state);
+std::optional<std::string> mate_preview_refusal_text(const DocumentSession& state);
 
 }  // namespace cad::ui

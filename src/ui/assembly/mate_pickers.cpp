@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "assembly/assembly_edits.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/subassembly_face_picks.h"
 #include "ui/assembly/mate_combo.h"
@@ -104,7 +105,8 @@ std::string describe_found_entity(const MateEntityGeometry* candidate, const Ent
     return "(unresolved)";
 }
 
-std::optional<std::string> mate_component_lookup(const AppState& state, const std::optional<ComponentId>& component,
+std::optional<std::string> mate_component_lookup(const DocumentSession& state,
+                                                 const std::optional<ComponentId>& component,
                                                  const std::optional<EntityRef>& entity) {
     if (!entity || !component) return std::nullopt;
     std::string name;
@@ -117,7 +119,8 @@ std::optional<std::string> mate_component_lookup(const AppState& state, const st
     } else {
         return std::nullopt;
     }
-    return fmt::format("{} · {}", name, describe_mate_entity(state.mate_candidates, *component, *entity));
+    return fmt::format("{} · {}", name,
+                       describe_mate_entity(state.assembly_mode->mate_candidates, *component, *entity));
 }
 
 std::vector<int> unavailable_mate_picks(const MateCandidateMap& candidates, const MateEditorState& draft) {
@@ -139,7 +142,7 @@ std::vector<int> unavailable_mate_picks(const MateCandidateMap& candidates, cons
 }
 
 bool mate_component_row(UiContext& ctx, std::string_view label, std::optional<ComponentId>& component,
-                        const AppState& state) {
+                        const DocumentSession& state) {
     bool chosen = false;
     const std::string id_source = fmt::format("assembly_mate_component{}", label);
     mate_combo(ctx, label, mate_component_closed_text(state.assembly, component), id_source, [&] {

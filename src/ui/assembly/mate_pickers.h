@@ -21,6 +21,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class UiContext;
 
 // Per component (the assembly origin and pattern instances included), the entities a mate side
@@ -81,7 +82,8 @@ std::string describe_mate_entity(const MateCandidateMap& candidates, const Compo
 std::string describe_found_entity(const MateEntityGeometry* candidate, const EntityRef& entity);
 // "{component} · {entity}"; none without an entity, without a component or for a component the
 // assembly does not have.
-std::optional<std::string> mate_component_lookup(const AppState& state, const std::optional<ComponentId>& component,
+std::optional<std::string> mate_component_lookup(const DocumentSession& state,
+                                                 const std::optional<ComponentId>& component,
                                                  const std::optional<EntityRef>& entity);
 // The slots whose entity is set on a set component but is not among that component's candidates,
 // in slot order. A lock draft has none; a slot draft only checks entity A.
@@ -92,7 +94,7 @@ std::vector<int> unavailable_mate_picks(const MateCandidateMap& candidates, cons
 // A component drop-down ("assembly_mate_component" with the label); true when an entry was chosen
 // this frame, also the one already chosen.
 bool mate_component_row(UiContext& ctx, std::string_view label, std::optional<ComponentId>& component,
-                        const AppState& state);
+                        const DocumentSession& state);
 // An entity drop-down ("assembly_mate_entity" with the label) over the component's candidates the
 // filter accepts; true when an entry was chosen this frame.
 bool mate_entity_row(UiContext& ctx, std::string_view label, const std::optional<ComponentId>& component,

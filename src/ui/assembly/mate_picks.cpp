@@ -10,6 +10,7 @@
 #include "assembly/placement.h"
 #include "features/eval_utils.h"
 #include "ui/assembly/assembly_cache_queries.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/view3d/hover.h"
@@ -194,9 +195,9 @@ std::optional<MateEntityGeometry> labelled(std::span<const MateEntityGeometry> l
     return entity;
 }
 
-const ComponentModel* loaded_model(const AppState& state, const ComponentInstance& component) {
-    const auto it = state.component_model_cache.find(component_model_key(state.file_path, component));
-    return it == state.component_model_cache.end() ? nullptr : &it->second;
+const ComponentModel* loaded_model(const DocumentSession& state, const ComponentInstance& component) {
+    const auto it = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
+    return it == state.assembly_mode->component_model_cache.end() ? nullptr : &it->second;
 }
 
 }  // namespace
@@ -347,14 +348,14 @@ void say_mate_pick(AppState& state, std::string text) {
 }  // namespace
 
 void pick_mate_entity(AppState& state, const PickTarget& picked) {
-    MateEditorState& editor = state.mate_editor;
+    MateEditorState& editor = state.assembly_mode->mate_editor;
     if (!editor.open || !takes_picked_entities(editor.kind) || picked.kind == PickTargetKind::None) return;
     const auto hint = [&](std::string text) { say_mate_pick(state, std::move(text)); };
 
     // The component whose drawn body carries the pick's key.
     std::optional<ComponentId> owner;
     const ComponentMesh* drawn = nullptr;
-    for (const auto& [component, meshes] : state.component_meshes) {
+    for (const auto& [component, meshes] : state.assembly_mode->component_meshes) {
         for (const ComponentMesh& mesh : meshes) {
             if (mesh.pick_id.bytes() == picked.key) {
                 owner = component;
@@ -490,7 +491,7 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
     // A side whose entity no longer resolves (a part edit moved its face) takes a pick on its own
     // component in its place and keeps the other side: starting over would also drop the side
     // that still holds, whose face the edit may have buried out of reach.
-    for (const int slot : unavailable_mate_picks(state.mate_candidates, editor)) {
+    for (const int slot : unavailable_mate_picks(state.assembly_mode->mate_candidates, editor)) {
         if (slot != kSlotA && slot != kSlotB) continue;
         const bool side_a = slot == kSlotA;
         if ((side_a ? editor.component_a : editor.component_b) != owner) continue;
@@ -577,7 +578,7 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
 }
 
 void mark_mate_picks(const AppState& state, std::span<SceneInstance> instances) {
-    const MateEditorState& editor = state.mate_editor;
+    const MateEditorState& editor = state.assembly_mode->mate_editor;
     if (!editor.open) return;
     // Selected ids first, then the one hovered id (none here).
     const auto select = [](std::vector<std::uint32_t>& ids, std::uint32_t id) {
@@ -596,8 +597,8 @@ void mark_mate_picks(const AppState& state, std::span<SceneInstance> instances) 
     const auto mark_inside = [&](const ComponentId& id, const EntityRef& entity) {
         const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, state.assembly, id);
         if (!inner) return;
-        const auto meshes = state.component_meshes.find(inner->subassembly->id);
-        if (meshes == state.component_meshes.end()) return;
+        const auto meshes = state.assembly_mode->component_meshes.find(inner->subassembly->id);
+        if (meshes == state.assembly_mode->component_meshes.end()) return;
         for (const ComponentMesh& mesh : meshes->second) {
             if (!mesh.mesh) continue;
             for (const EdgePolyline& edge : mesh.mesh->edges) {
@@ -618,8 +619,8 @@ void mark_mate_picks(const AppState& state, std::span<SceneInstance> instances) 
         if (!component_id || !entity) return;
         const ComponentInstance* component = find_component(state.assembly, *component_id);
         if (!component) return mark_inside(*component_id, *entity);
-        const auto meshes = state.component_meshes.find(*component_id);
-        if (meshes == state.component_meshes.end()) return;
+        const auto meshes = state.assembly_mode->component_meshes.find(*component_id);
+        if (meshes == state.assembly_mode->component_meshes.end()) return;
         for (const ComponentBodyTopology& body : component_body_topologies(state, *component)) {
             if (!body.topology) continue;
             const TopologyDescription& topology = *body.topology;
@@ -661,8 +662,8 @@ void mate_pick_click(AppState& state, std::span<const SceneInstance> instances, 
 std::map<UuidBytes, std::shared_ptr<const std::vector<Vec3f>>> component_corner_points(
     const AppState& state, const ComponentInstance& component) {
     std::map<UuidBytes, std::shared_ptr<const std::vector<Vec3f>>> out;
-    const auto meshes = state.component_meshes.find(component.id);
-    if (meshes == state.component_meshes.end()) return out;
+    const auto meshes = state.assembly_mode->component_meshes.find(component.id);
+    if (meshes == state.assembly_mode->component_meshes.end()) return out;
     const std::vector<ComponentBodyTopology> topologies = component_body_topologies(state, component);
     for (const ComponentMesh& mesh : meshes->second) {
         std::vector<Vec3f> corners;

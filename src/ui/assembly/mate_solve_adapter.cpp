@@ -16,6 +16,7 @@
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/component_drag_solve.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 
@@ -25,9 +26,9 @@ namespace {
 
 using cad::operator-;  // the vector one, beside the view's point arithmetic
 
-const ComponentModel* model_of(const AppState& state, const ComponentInstance& component) {
-    const auto it = state.component_model_cache.find(component_model_key(state.file_path, component));
-    return it == state.component_model_cache.end() ? nullptr : &it->second;
+const ComponentModel* model_of(const DocumentSession& state, const ComponentInstance& component) {
+    const auto it = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
+    return it == state.assembly_mode->component_model_cache.end() ? nullptr : &it->second;
 }
 
 bool same_rotation(const Quat& a, const Quat& b) {
@@ -87,21 +88,22 @@ std::vector<ComponentBodyTopology> component_body_topologies(const AppState& sta
     return out;
 }
 
-std::vector<MateEntityGeometry> component_mate_entities(const AppState& state, const ComponentInstance& component) {
+std::vector<MateEntityGeometry> component_mate_entities(const DocumentSession& state,
+                                                        const ComponentInstance& component) {
     const ComponentModel* model = model_of(state, component);
     return model ? model_mate_candidates(*model) : std::vector<MateEntityGeometry>{};
 }
 
-std::vector<SolverPart> mate_solver_parts(const AppState& state, const AssemblyDoc& assembly) {
+std::vector<SolverPart> mate_solver_parts(const DocumentSession& state, const AssemblyDoc& assembly) {
     return solver_parts_from_cache(assembly, component_entity_cache(state, assembly));
 }
 
-AssemblySolveReport solve_assembly_mates(const AppState& state, const AssemblyDoc& assembly) {
+AssemblySolveReport solve_assembly_mates(const DocumentSession& state, const AssemblyDoc& assembly) {
     return solve_cached_mates(assembly, component_entity_cache(state, assembly),
                               flexible_subassembly_records(state, assembly));
 }
 
-AssemblySolveReport solve_mates_interactive(const AppState& state, const AssemblyDoc& assembly,
+AssemblySolveReport solve_mates_interactive(const DocumentSession& state, const AssemblyDoc& assembly,
                                             const InteractiveSolveFocus& focus) {
     return solve_cached_mates_interactive(assembly, component_entity_cache(state, assembly), focus,
                                           flexible_subassembly_records(state, assembly));

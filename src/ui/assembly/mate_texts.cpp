@@ -10,6 +10,7 @@
 #include "assembly/assembly_lists.h"
 #include "assembly/mate_entities.h"
 #include "assembly/mate_rules.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_pickers.h"
@@ -42,8 +43,8 @@ struct DirectLookup {
     const ComponentInstance* component(const ComponentId& id) const { return find_component(state.assembly, id); }
     const MateDef* mate(const MateId& id) const { return find_mate(state.assembly, id); }
     const MateEntityGeometry* candidate(const ComponentId& id, const EntityRef& entity) const {
-        const auto list = state.mate_candidates.find(id);
-        if (list != state.mate_candidates.end()) return find_entity(list->second, entity);
+        const auto list = state.assembly_mode->mate_candidates.find(id);
+        if (list != state.assembly_mode->mate_candidates.end()) return find_entity(list->second, entity);
         const auto inner = flexible_inner_component(state, state.assembly, id);
         return inner ? find_entity(inner->entities, entity) : nullptr;
     }
@@ -132,8 +133,8 @@ std::string name_text(const Lookup& look, const MateId& id, std::string_view nam
         if (const auto component = suppressing_component(look, *mate))
             return fmt::format("{} (suppressed with {})", name, look.name(*component));
     }
-    if (look.state.mate_solve_report) {
-        const AssemblySolveReport& report = *look.state.mate_solve_report;
+    if (look.state.assembly_mode->mate_solve_report) {
+        const AssemblySolveReport& report = *look.state.assembly_mode->mate_solve_report;
         const auto& skipped = report.unresolved_ids;
         if (std::find(skipped.begin(), skipped.end(), id) != skipped.end())
             return fmt::format("{} (entity unavailable)", name);
@@ -176,7 +177,7 @@ std::string component_display_name(const AssemblyDoc& assembly, const ComponentI
     return id == ASSEMBLY_ORIGIN_ID ? "Assembly Origin" : "(missing)";
 }
 
-std::string component_display_name(const AppState& state, const ComponentId& id) {
+std::string component_display_name(const DocumentSession& state, const ComponentId& id) {
     return component_display_name(state.assembly, id);
 }
 
@@ -223,7 +224,8 @@ const MateEntityGeometry* MateTextIndex::candidate(const ComponentId& id, const 
     auto table = candidates_.find(id);
     if (table == candidates_.end()) {
         std::span<const MateEntityGeometry> list;
-        if (const auto listed = state_.mate_candidates.find(id); listed != state_.mate_candidates.end()) {
+        if (const auto listed = state_.assembly_mode->mate_candidates.find(id);
+            listed != state_.assembly_mode->mate_candidates.end()) {
             list = listed->second;
         } else if (const auto inner = flexible_inner_component(state_, state_.assembly, id)) {
             list = inner->entities;  // an own component of a flexible sub-assembly

@@ -18,6 +18,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // "Coincident", "Distance (10 mm)", "Angle (30°)", "Gear (2:1)", "Rack and Pinion (r=5)",
 // "Screw (pitch=1.5 mm)", the plain kind name for the rest. Numbers are the shortest text that
@@ -34,7 +35,7 @@ std::string mate_kind_limits_text(const AppState& state, const MateDef& mate);
 // The component's instance label; "Assembly Origin" for the origin's id, "(missing)" for an id
 // the assembly does not have.
 std::string component_display_name(const AssemblyDoc& assembly, const ComponentId& id);
-std::string component_display_name(const AppState& state, const ComponentId& id);
+std::string component_display_name(const DocumentSession& state, const ComponentId& id);
 
 // One side of a mate: "{component} · {entity}", the component alone for a lock mate, and
 // "{component} (suppressed)" when the component is suppressed.

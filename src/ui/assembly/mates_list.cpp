@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_commands.h"
@@ -28,13 +29,13 @@ constexpr std::string_view kEllipsis = "…";
 
 std::string joined(const std::vector<std::string>& names) { return fmt::format("{}", fmt::join(names, ", ")); }
 
-std::size_t candidate_count(const AppState& state) {
+std::size_t candidate_count(const DocumentSession& state) {
     std::size_t n = 0;
-    for (const auto& [component, entities] : state.mate_candidates) n += entities.size();
+    for (const auto& [component, entities] : state.assembly_mode->mate_candidates) n += entities.size();
     return n;
 }
 
-MatesIndexKey index_key(const AppState& state) {
+MatesIndexKey index_key(const DocumentSession& state) {
     MatesIndexKey key;
     key.session = state.id;
     key.revision = state.assembly_history.current_revision;
@@ -43,17 +44,17 @@ MatesIndexKey index_key(const AppState& state) {
     key.candidates = candidate_count(state);
     key.mates.reserve(state.assembly.mates.size());
     for (const MateDef& mate : state.assembly.mates) key.mates.emplace_back(mate.id, mate.suppressed);
-    if (state.mate_solve_report) {
-        key.skipped = state.mate_solve_report->unresolved_ids;
-        key.at_limit = state.mate_solve_report->at_limit_mate_names;
+    if (state.assembly_mode->mate_solve_report) {
+        key.skipped = state.assembly_mode->mate_solve_report->unresolved_ids;
+        key.at_limit = state.assembly_mode->mate_solve_report->at_limit_mate_names;
     }
     return key;
 }
 
 // Components are moved without an undo step while they are dragged; the limit texts show the
 // current value, so the index is not kept across those frames.
-bool components_in_motion(const AppState& state) {
-    const ComponentDragSession& drag = state.component_drag;
+bool components_in_motion(const DocumentSession& state) {
+    const ComponentDragSession& drag = state.assembly_mode->component_drag;
     return drag.move_handle || drag.active_body_drag || drag.smart_mate_drag || drag.pending_component_move;
 }
 
@@ -76,10 +77,10 @@ Response label_with_hover(UiContext& ctx, std::string_view text, std::string_vie
 
 // ---- what the list shows ------------------------------------------------------------------------
 
-std::vector<MateSolveLine> mate_solve_lines(const AppState& state) {
+std::vector<MateSolveLine> mate_solve_lines(const DocumentSession& state) {
     std::vector<MateSolveLine> lines;
-    if (!state.mate_solve_report) return lines;
-    const AssemblySolveReport& report = *state.mate_solve_report;
+    if (!state.assembly_mode->mate_solve_report) return lines;
+    const AssemblySolveReport& report = *state.assembly_mode->mate_solve_report;
     std::visit(
         [&](const auto& outcome) {
             using O = std::decay_t<decltype(outcome)>;
@@ -117,7 +118,7 @@ MateRowText mate_row_text(const MateTextIndex& texts, const MateDef& mate) {
 }
 
 const MatesIndex& mates_index(AppState& state) {
-    MatesIndex& index = state.assembly_panel_state.mates_index;
+    MatesIndex& index = state.assembly_mode->assembly_panel_state.mates_index;
     MatesIndexKey key = index_key(state);
     if (index.built && !components_in_motion(state) && index.key == key) return index;
     index.key = std::move(key);
@@ -217,9 +218,9 @@ float mate_row_buttons_width(UiContext&) {
 
 // ---- one row -------------------------------------------------------------------------------------
 
-std::string_view mate_edit_block_reason(const AppState& state, const MateId& mate, bool suppressed) {
+std::string_view mate_edit_block_reason(const DocumentSession& state, const MateId& mate, bool suppressed) {
     if (suppressed) return "Unsuppress this mate before editing it";
-    const MateEditorState& editor = state.mate_editor;
+    const MateEditorState& editor = state.assembly_mode->mate_editor;
     if (editor.open && editor.editing && editor.edited_mate == mate) return "This mate is already being edited";
     return {};
 }
@@ -229,8 +230,8 @@ namespace {
 // The refusal kept in the mates index; the index is brought up to date once a frame by the panel
 // before any row is drawn, so a row does not check it again. A mate it does not know yet (added
 // by a click earlier in this frame) is asked about directly.
-std::optional<std::string> flip_refusal(const AppState& state, const MateId& mate) {
-    const MatesIndex& index = state.assembly_panel_state.mates_index;
+std::optional<std::string> flip_refusal(const DocumentSession& state, const MateId& mate) {
+    const MatesIndex& index = state.assembly_mode->assembly_panel_state.mates_index;
     if (index.built) {
         const auto it = index.by_mate.find(mate);
         if (it != index.by_mate.end() && it->second < index.rows->size() && (*index.rows)[it->second].id == mate)
@@ -304,7 +305,7 @@ void mate_row_detail(UiContext& ctx, AppState& state, const MateId& mate, bool s
 // ---- the list ------------------------------------------------------------------------------------
 
 void mate_list_toolbar(UiContext& ctx, AppState& state) {
-    checkbox(ctx, "Solve after edit", state.solve_after_edit);
+    checkbox(ctx, "Solve after edit", state.assembly_mode->solve_after_edit);
     ImGui::SameLine();
     if (button(ctx, "Add Mate…").clicked) cmd_begin_mate(state);
 }
@@ -312,7 +313,7 @@ void mate_list_toolbar(UiContext& ctx, AppState& state) {
 void mates_list(UiContext& ctx, AppState& state) {
     mate_list_toolbar(ctx, state);
     for (const MateSolveLine& line : mate_solve_lines(state)) coloured_label(ctx, line.text, line.colour);
-    if (state.mate_editor.open) {
+    if (state.assembly_mode->mate_editor.open) {
         mate_editor(ctx, state);
         spaced_separator(6.0f);
     }

@@ -25,6 +25,7 @@ namespace cad::ui {
 class MateTextIndex;
 
 struct AppState;
+struct DocumentSession;
 
 // ---- what the list shows ------------------------------------------------------------------------
 
@@ -41,7 +42,7 @@ struct MateSolveLine {
 // "Solved — {n} DOF remain", "Solved — fully constrained", "Inconsistent: {names}"), then
 // "Skipped: {names} (entity unavailable)" and "At limit: {names}" when there are such mates.
 // Nothing before the first solve.
-std::vector<MateSolveLine> mate_solve_lines(const AppState& state);
+std::vector<MateSolveLine> mate_solve_lines(const DocumentSession& state);
 
 // The texts of one mate's row, made now through the text index of the state.
 MateRowText mate_row_text(const MateTextIndex& texts, const MateDef& mate);
@@ -85,6 +86,6 @@ void mate_row_actions(UiContext& ctx, AppState& state, const MateId& mate, bool 
 void mate_row_buttons(UiContext& ctx, AppState& state, const MateId& mate, bool suppressed);
 
 // Why Edit is refused for the mate; empty when it can be edited.
-std::string_view mate_edit_block_reason(const AppState& state, const MateId& mate, bool suppressed);
+std::string_view mate_edit_block_reason(const DocumentSession& state, const MateId& mate, bool suppressed);
 
 }  // namespace cad::ui

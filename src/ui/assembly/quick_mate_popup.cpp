@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_texts.h"
@@ -11,8 +12,8 @@
 
 namespace cad::ui {
 
-std::vector<MateKind> quick_mate_suggestions(const AppState& state) {
-    const MateEditorState& editor = state.mate_editor;
+std::vector<MateKind> quick_mate_suggestions(const DocumentSession& state) {
+    const MateEditorState& editor = state.assembly_mode->mate_editor;
     std::optional<MateSide> a, b;
     double value = kDefaultMateValue;
     if (editor.open) {
@@ -24,9 +25,9 @@ std::vector<MateKind> quick_mate_suggestions(const AppState& state) {
         a = MateSide{*editor.component_a, *editor.entity_a};
         b = MateSide{*editor.component_b, *editor.entity_b};
         value = editor.value;
-    } else if (state.mate_entity_picks.size() == 2) {
-        a = state.mate_entity_picks[0];
-        b = state.mate_entity_picks[1];
+    } else if (state.assembly_mode->mate_entity_picks.size() == 2) {
+        a = state.assembly_mode->mate_entity_picks[0];
+        b = state.assembly_mode->mate_entity_picks[1];
     }
     if (!a || !b || a->first == b->first) return {};
     return compatible_mate_kinds(a->second.kind, b->second.kind, value);

@@ -11,12 +11,13 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class UiContext;
 
 // The kinds the two current picks allow, the default first: the mate editor's two sides picked in
 // the view, or else the two picks the view collected before the editor opened. Empty unless
 // both sides are set on two different components.
-std::vector<MateKind> quick_mate_suggestions(const AppState& state);
+std::vector<MateKind> quick_mate_suggestions(const DocumentSession& state);
 
 // "Quick mate:" and one button per suggestion labelled by its kind; the first one clicked in a
 // frame opens the editor if it is closed, takes that kind with its parameters and applies it.

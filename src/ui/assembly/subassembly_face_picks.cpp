@@ -10,6 +10,7 @@
 
 #include "assembly/nested_references.h"
 #include "assembly/placement.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/component_model_cache.h"
 #include "ui/assembly/assembly_refresh.h"
@@ -22,9 +23,9 @@ using cad::operator-;  // the vector ones, beside the view's point arithmetic
 using cad::operator+;
 using cad::operator*;
 
-const ComponentModel* loaded_model(const AppState& state, const ComponentInstance& component) {
-    const auto it = state.component_model_cache.find(component_model_key(state.file_path, component));
-    return it == state.component_model_cache.end() ? nullptr : &it->second;
+const ComponentModel* loaded_model(const DocumentSession& state, const ComponentInstance& component) {
+    const auto it = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
+    return it == state.assembly_mode->component_model_cache.end() ? nullptr : &it->second;
 }
 
 Vec3 to_vec3(const Vec3f& v) { return {v[0], v[1], v[2]}; }
@@ -126,8 +127,8 @@ bool is_face_family(const MateEntityGeometry& e) {
 
 }  // namespace
 
-std::optional<FlexibleInnerComponent> flexible_inner_component(const AppState& state, const AssemblyDoc& assembly,
-                                                               const ComponentId& id) {
+std::optional<FlexibleInnerComponent> flexible_inner_component(const DocumentSession& state,
+                                                               const AssemblyDoc& assembly, const ComponentId& id) {
     for (const ComponentInstance& component : assembly.components) {
         if (!component.flexible || component.suppressed) continue;
         const ComponentModel* model = loaded_model(state, component);
@@ -191,7 +192,7 @@ struct BodyOffer {
     std::vector<MateEntityGeometry> offered;
 };
 
-std::optional<BodyOffer> body_offer(const AppState& state, const ComponentInstance& subassembly,
+std::optional<BodyOffer> body_offer(const DocumentSession& state, const ComponentInstance& subassembly,
                                     const ComponentMesh& mesh) {
     const ComponentModel* model = loaded_model(state, subassembly);
     if (!model || !model->is_assembly || !mesh.mesh || !model->body_meshes.contains(mesh.body)) return std::nullopt;
@@ -226,7 +227,7 @@ std::optional<BodyOffer> body_offer(const AppState& state, const ComponentInstan
 
 // Only a flexible sub-assembly hands its edges and vertices on: what a rigid one published names
 // faces and axes.
-std::optional<BodyOffer> flexible_body_offer(const AppState& state, const ComponentInstance& subassembly,
+std::optional<BodyOffer> flexible_body_offer(const DocumentSession& state, const ComponentInstance& subassembly,
                                              const ComponentMesh& mesh) {
     if (!subassembly.flexible || subassembly.suppressed) return std::nullopt;
     return body_offer(state, subassembly, mesh);
@@ -350,7 +351,7 @@ std::vector<Vec3f> mesh_corner_points(const BodyMesh& mesh, const Transform& to_
     return out;
 }
 
-std::optional<SubassemblyElementOffer> subassembly_edge_offer(const AppState& state,
+std::optional<SubassemblyElementOffer> subassembly_edge_offer(const DocumentSession& state,
                                                               const ComponentInstance& subassembly,
                                                               const ComponentMesh& mesh, std::uint32_t edge) {
     std::optional<BodyOffer> body = flexible_body_offer(state, subassembly, mesh);
@@ -359,7 +360,7 @@ std::optional<SubassemblyElementOffer> subassembly_edge_offer(const AppState& st
                                    mesh_edge_entities(*mesh.mesh, edge, body->to_offered, body->offered)};
 }
 
-std::optional<SubassemblyElementOffer> subassembly_vertex_offer(const AppState& state,
+std::optional<SubassemblyElementOffer> subassembly_vertex_offer(const DocumentSession& state,
                                                                 const ComponentInstance& subassembly,
                                                                 const ComponentMesh& mesh, std::uint32_t vertex) {
     std::optional<BodyOffer> body = flexible_body_offer(state, subassembly, mesh);
@@ -371,7 +372,8 @@ std::optional<SubassemblyElementOffer> subassembly_vertex_offer(const AppState& 
     return offer;
 }
 
-std::optional<std::vector<Vec3f>> subassembly_corner_points(const AppState& state, const ComponentInstance& subassembly,
+std::optional<std::vector<Vec3f>> subassembly_corner_points(const DocumentSession& state,
+                                                            const ComponentInstance& subassembly,
                                                             const ComponentMesh& mesh) {
     const std::optional<BodyOffer> body = flexible_body_offer(state, subassembly, mesh);
     if (!body) return std::nullopt;
@@ -387,7 +389,8 @@ std::vector<MateEntityGeometry> mesh_face_entities(const BodyMesh& mesh, std::ui
     return face_entities(mesh, triangles, to_offered, offered);
 }
 
-std::optional<SubassemblyFaceOffer> subassembly_face_offer(const AppState& state, const ComponentInstance& subassembly,
+std::optional<SubassemblyFaceOffer> subassembly_face_offer(const DocumentSession& state,
+                                                           const ComponentInstance& subassembly,
                                                            const ComponentMesh& mesh, std::uint32_t face) {
     std::optional<BodyOffer> body = body_offer(state, subassembly, mesh);
     if (!body) return std::nullopt;
@@ -395,7 +398,7 @@ std::optional<SubassemblyFaceOffer> subassembly_face_offer(const AppState& state
                                 mesh_face_entities(*mesh.mesh, face, body->to_offered, body->offered)};
 }
 
-std::vector<std::uint32_t> subassembly_faces_where(const AppState& state, const ComponentInstance& subassembly,
+std::vector<std::uint32_t> subassembly_faces_where(const DocumentSession& state, const ComponentInstance& subassembly,
                                                    const ComponentMesh& mesh,
                                                    const std::function<bool(const SubassemblyFaceOffer&)>& keep) {
     std::vector<std::uint32_t> kept;

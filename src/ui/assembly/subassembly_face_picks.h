@@ -21,6 +21,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 struct ComponentMesh;
 
 // An own component of a flexible, unsuppressed sub-assembly of the assembly, as the mate solve
@@ -35,8 +36,8 @@ struct FlexibleInnerComponent {
 };
 // None for an id that is no unsuppressed own component of a loaded flexible, unsuppressed
 // sub-assembly of `assembly`.
-std::optional<FlexibleInnerComponent> flexible_inner_component(const AppState& state, const AssemblyDoc& assembly,
-                                                               const ComponentId& id);
+std::optional<FlexibleInnerComponent> flexible_inner_component(const DocumentSession& state,
+                                                               const AssemblyDoc& assembly, const ComponentId& id);
 // "{sub-assembly} / {inner component}", the name mate labels give an inner component.
 std::string flexible_inner_name(const FlexibleInnerComponent& inner);
 
@@ -60,7 +61,8 @@ struct SubassemblyFaceOffer {
 // None when the component is no loaded sub-assembly, when the mesh is not one of its bodies, or
 // when the body belongs to a copy that a pattern inside the flexible sub-assembly made (those
 // copies are not mated to).
-std::optional<SubassemblyFaceOffer> subassembly_face_offer(const AppState& state, const ComponentInstance& subassembly,
+std::optional<SubassemblyFaceOffer> subassembly_face_offer(const DocumentSession& state,
+                                                           const ComponentInstance& subassembly,
                                                            const ComponentMesh& mesh, std::uint32_t face);
 // Edges and vertices of a drawn body of a flexible, unsuppressed sub-assembly, handed to its own
 // component that owns the body as faces are. They too are recognised from the drawn copy: a
@@ -75,17 +77,18 @@ struct SubassemblyElementOffer {
     // Empty when the element is none of those (a hidden edge, a curve, a point that is no corner).
     std::vector<MateEntityGeometry> entities;
 };
-std::optional<SubassemblyElementOffer> subassembly_edge_offer(const AppState& state,
+std::optional<SubassemblyElementOffer> subassembly_edge_offer(const DocumentSession& state,
                                                               const ComponentInstance& subassembly,
                                                               const ComponentMesh& mesh, std::uint32_t edge);
 // `vertex` indexes `subassembly_corner_points` of the same body.
-std::optional<SubassemblyElementOffer> subassembly_vertex_offer(const AppState& state,
+std::optional<SubassemblyElementOffer> subassembly_vertex_offer(const DocumentSession& state,
                                                                 const ComponentInstance& subassembly,
                                                                 const ComponentMesh& mesh, std::uint32_t vertex);
 // The points a vertex pick may take on such a body, in its mesh's frame: one per point the owning
 // component offers, in the order offered, not-a-number where it is no corner of the copy; none
 // when the body offers no edges or vertices.
-std::optional<std::vector<Vec3f>> subassembly_corner_points(const AppState& state, const ComponentInstance& subassembly,
+std::optional<std::vector<Vec3f>> subassembly_corner_points(const DocumentSession& state,
+                                                            const ComponentInstance& subassembly,
                                                             const ComponentMesh& mesh);
 
 // The entities of `offered` (in the frame `to_offered` carries the mesh into) that one edge of the
@@ -102,7 +105,7 @@ std::vector<Vec3f> mesh_corner_points(const BodyMesh& mesh, const Transform& to_
 
 // The faces of that body, ascending, whose offer `keep` accepts; the mesh is gone through once,
 // so this is what a pass over every face of a body uses.
-std::vector<std::uint32_t> subassembly_faces_where(const AppState& state, const ComponentInstance& subassembly,
+std::vector<std::uint32_t> subassembly_faces_where(const DocumentSession& state, const ComponentInstance& subassembly,
                                                    const ComponentMesh& mesh,
                                                    const std::function<bool(const SubassemblyFaceOffer&)>& keep);
 

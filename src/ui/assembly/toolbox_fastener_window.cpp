@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cad_core/units.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/kit/dialog_rows.h"
@@ -40,13 +41,13 @@ void choice_row(UiContext& ctx, std::string_view row_label, std::string_view sal
 
 }  // namespace
 
-void cmd_open_toolbox_fastener(AppState& state) {
+void cmd_open_toolbox_fastener(DocumentSession& state) {
     if (state.editor_mode != EditorMode::Assembly) return;
-    state.assembly_windows_state.fastener_window.open = true;
+    state.assembly_mode->assembly_windows_state.fastener_window.open = true;
 }
 
 void toolbox_fastener_window(AppState& state, UiContext& ctx) {
-    ToolboxFastenerWindow& window = state.assembly_windows_state.fastener_window;
+    ToolboxFastenerWindow& window = state.assembly_mode->assembly_windows_state.fastener_window;
     FastenerSpec& fastener = window.fastener;
     choice_row(ctx, "Type", "toolbox-fastener-kind", fastener.kind, kKinds, fastener_kind_name);
     choice_row(ctx, "Size", "toolbox-fastener-size", fastener.size, kSizes, fastener_size_name);

@@ -1,5 +1,6 @@
 #include "ui/commands/cancel_command.h"
 
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_tools.h"
@@ -24,16 +25,16 @@ void cancel_active_command(AppState& state) {
     // command Escape closed.
     std::optional<std::string> key = state.preview_source ? std::optional(state.preview_source->key) : std::nullopt;
     // With no page open, Escape stops a rebuild that runs.
-    const bool page_open =
-        state.pm_command || state.feature_edit || state.feature_draft || state.panel_edit.profile_step;
+    const bool page_open = state.part_mode->pm_command || state.part_mode->feature_edit ||
+                           state.part_mode->feature_draft || state.part_mode->panel_edit.profile_step;
     if (!page_open && stop_running_rebuild(state)) return;
-    if (state.pm_command) {
+    if (state.part_mode->pm_command) {
         cancel_property_manager(state);
-    } else if (state.feature_edit) {
-        cancel_feature_edit(state, state.feature_edit->feature);
-    } else if (state.feature_draft) {
+    } else if (state.part_mode->feature_edit) {
+        cancel_feature_edit(state, state.part_mode->feature_edit->feature);
+    } else if (state.part_mode->feature_draft) {
         close_property_manager(state);
-    } else if (state.panel_edit.profile_step) {
+    } else if (state.part_mode->panel_edit.profile_step) {
         cancel_profile_feature(state);
         return;
     }

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_session.h"
 #include "ui/state/file_services.h"
 #include "ui/assembly/assembly_scene.h"
@@ -112,9 +114,9 @@ void rebuild(AppState& state) {
 // The new-configuration row opens with an empty name on the tree's Configurations tab, where it
 // is drawn; in an assembly the panel's own name field is emptied as well.
 void open_new_configuration(AppState& state) {
-    state.tree.tab = 1;
-    state.tree.new_configuration_open = true;
-    state.tree.new_configuration_name.clear();
+    state.part_mode->tree.tab = 1;
+    state.part_mode->tree.new_configuration_open = true;
+    state.part_mode->tree.new_configuration_name.clear();
     if (state.editor_mode == EditorMode::Assembly) component_session(state).configuration_name_input.clear();
 }
 
@@ -313,11 +315,11 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::CheckInterferences:
             cmd_check_interferences(state);
             // The report is the command's answer: show it where the user is looking.
-            if (state.interference.report) state.status_text = *state.interference.report;
+            if (state.assembly_mode->interference.report) state.status_text = *state.assembly_mode->interference.report;
             return;
         case K::MeasureClearance:
             measure_clearance_command(state);
-            if (state.clearance_text) state.status_text = *state.clearance_text;
+            if (state.assembly_mode->clearance_text) state.status_text = *state.assembly_mode->clearance_text;
             return;
         case K::EditPart: return cmd_edit_part_in_context(state);
         // ---- imports

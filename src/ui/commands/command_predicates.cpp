@@ -8,6 +8,7 @@
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_insert.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_bom_balloons.h"
 #include "ui/drawing/drawing_commands.h"
@@ -37,7 +38,7 @@ bool body_visible(const Document& part, BodyId body) {
 
 // ---- facts of parts of the program that do not exist yet; each answers for the state as it is
 
-bool editing_in_context(const AppState& s) { return s.in_context_edit.has_value(); }
+bool editing_in_context(const AppState& s) { return s.assembly_mode->in_context_edit.has_value(); }
 std::size_t assembly_component_count(const AppState& s) { return s.assembly.components.size(); }
 bool assembly_has_hidden_components(const AppState& s) {
     return std::ranges::any_of(s.assembly.components, [&](const ComponentInstance& component) {
@@ -45,7 +46,7 @@ bool assembly_has_hidden_components(const AppState& s) {
     });
 }
 bool assembly_component_selected(const AppState& s) {
-    return s.selected_component.has_value() || !s.selected_components.empty();
+    return s.assembly_mode->selected_component.has_value() || !s.assembly_mode->selected_components.empty();
 }
 bool assembly_isolation_active(const AppState& s) { return component_session(s).isolated_components.has_value(); }
 bool opened_from_an_assembly(const AppState& s) { return return_target_available(s); }
@@ -95,7 +96,7 @@ bool rebuild_in_flight(const AppState& s) { return s.rebuild_generations.outstan
 bool has_exportable_bodies(const AppState& s) {
     if (mode_is(s, EditorMode::Assembly)) {
         if (!assembly_has_visible_parts(s)) return false;
-        return std::ranges::any_of(s.component_meshes, [](const auto& entry) {
+        return std::ranges::any_of(s.assembly_mode->component_meshes, [](const auto& entry) {
             return std::ranges::any_of(entry.second,
                                        [](const ComponentMesh& m) { return m.mesh && m.mesh->indices.size() >= 3; });
         });

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "document/part_edits.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/part_commands.h"
@@ -55,7 +56,7 @@ void tidy_tree_state(FeatureTreeState& tree, const DeleteTreeRequest& request) {
 }
 
 void reselect(AppState& state, const std::optional<TreeKey>& key) {
-    FeatureTreeState& tree = state.tree;
+    FeatureTreeState& tree = state.part_mode->tree;
     if (!key) {
         state.selection.clear();
         state.hovered.reset();
@@ -98,13 +99,13 @@ std::string delete_status_text(std::size_t items, std::size_t dependants) {
 void delete_tree_items(AppState& state, const DeleteTreeRequest& request, std::string_view undo_label) {
     if (request.empty()) return;
     // The neighbour is found among the rows as they stand, before any of them goes.
-    const std::vector<TreeKey> rows = visible_tree_keys(state, state.tree.filter_text);
+    const std::vector<TreeKey> rows = visible_tree_keys(state, state.part_mode->tree.filter_text);
     const std::optional<TreeKey> neighbour = delete_neighbour(rows, request);
 
     undo_delete_tree_items(state.part_history, state.part, undo_label, request.features, request.sketches,
                            request.sketches_3d, request.shown_again);
 
-    tidy_tree_state(state.tree, request);
+    tidy_tree_state(state.part_mode->tree, request);
     reselect(state, request.select_sketch ? std::optional(TreeKey::sketch(*request.select_sketch)) : neighbour);
 
     const std::size_t items = request.features.size() + request.sketches.size() + request.sketches_3d.size();

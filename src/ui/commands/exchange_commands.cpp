@@ -116,7 +116,7 @@ void write_stl_export(AppState& state, const std::filesystem::path& path) {
         state.status_text = "STL export failed: " + *refusal;
         return;
     }
-    const bool ascii = state.stl_export_format == 1;
+    const bool ascii = state.stl_export_format == StlExportFormat::Ascii;
     const StlFormat format = ascii ? StlFormat::Ascii : StlFormat::Binary;
     const ExportQuality quality = stl_quality(state.stl_export_quality);
 

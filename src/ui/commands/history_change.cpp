@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "document/undo.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 #include "ui/sketch/sketch_tool_switch.h"
@@ -17,10 +18,10 @@ namespace {
 // gone after the jump.
 void drop_command_states(AppState& state) {
     cancel_feature_preview(state);
-    state.pm_command.reset();
-    state.feature_draft.reset();
-    state.feature_edit.reset();
-    if (auto& step = state.panel_edit.profile_step; step && step->saved_pick_filter) {
+    state.part_mode->pm_command.reset();
+    state.part_mode->feature_draft.reset();
+    state.part_mode->feature_edit.reset();
+    if (auto& step = state.part_mode->panel_edit.profile_step; step && step->saved_pick_filter) {
         state.pick_filter = *step->saved_pick_filter;
         step->saved_pick_filter.reset();
     }

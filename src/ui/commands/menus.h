@@ -99,7 +99,7 @@ void templates_menu(UiContext& ctx, const AppState& state, std::span<const std::
 // window and closes the menu.
 void theme_menu(UiContext& ctx, AppState& state);
 // The STL options: format and quality written straight into the state, kept for the run only.
-void stl_options_menu(UiContext& ctx, std::uint8_t& format, std::uint8_t& quality);
+void stl_options_menu(UiContext& ctx, StlExportFormat& format, std::uint8_t& quality);
 
 // "{} ({:.2f} mm)" of the quality's name and deflection: "Fine (0.02 mm)".
 std::string stl_quality_label(std::uint8_t quality);

@@ -68,10 +68,10 @@ std::string stl_quality_label(std::uint8_t quality) {
     return fmt::format("{} ({:.2f} mm)", q.name, q.deflection_mm);
 }
 
-void stl_options_menu(UiContext& ctx, std::uint8_t& format, std::uint8_t& quality) {
+void stl_options_menu(UiContext& ctx, StlExportFormat& format, std::uint8_t& quality) {
     label(ctx, "Format");
-    if (menu_radio(ctx, "Binary (default)", format == 0)) format = 0;
-    if (menu_radio(ctx, "ASCII", format == 1)) format = 1;
+    if (menu_radio(ctx, "Binary (default)", format == StlExportFormat::Binary)) format = StlExportFormat::Binary;
+    if (menu_radio(ctx, "ASCII", format == StlExportFormat::Ascii)) format = StlExportFormat::Ascii;
     ImGui::Separator();
     label(ctx, "Quality");
     for (std::uint8_t q = 0; q < kStlQualities.size(); ++q) {

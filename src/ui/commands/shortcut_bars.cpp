@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "ui/state/part_mode_state.h"
 #include "ui/state/file_services.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/commands/command_palette.h"
@@ -308,7 +309,7 @@ ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open) {
         .widget_focus = wants_text,
         .save_changes_prompt = state.close_prompt_open,
         .new_document_dialog = new_document_window_open(state),
-        .tool_window = state.combine_split_open || state.equations_dialog_open || state.design_table.open ||
+        .tool_window = state.combine_split_open || state.equations_dialog_open || state.part_mode->design_table.open ||
                        state.command_palette.open || state.pending_delete.has_value(),
         .modal = modal_open,
         .customize_window = state.customize.open,

@@ -12,6 +12,7 @@
 #include "document/history.h"
 #include "document/undo.h"
 #include "ui/drawing/drawing_commands.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_commands.h"
@@ -21,6 +22,7 @@
 #include "ui/sketch/sketch_project_geometry.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 
 namespace cad::ui {
@@ -174,7 +176,7 @@ void step_assembly_history(AppState& state, Direction direction) {
         mark_assembly_changed(state);
         // The last solve's report was of the assembly before the step: the next refresh checks
         // the restored mates and placements again, so an undone mate leaves no solve line behind.
-        state.mate_status_check_pending = true;
+        state.assembly_mode->mate_status_check_pending = true;
     }
 }
 
@@ -233,10 +235,10 @@ bool command_blocks_operation(AppState& state, std::string_view verb) {
     // A step would change the part under a command that waits for a plane, or under a page
     // whose working copy was taken from the part as it stands.
     CommandBlockFacts facts;
-    if (const auto& step = state.panel_edit.profile_step; step && step->waiting_for_pick())
+    if (const auto& step = state.part_mode->panel_edit.profile_step; step && step->waiting_for_pick())
         facts.waiting_pick = static_cast<std::uint8_t>(step->kind);
-    facts.feature_edit_pending = state.feature_edit.has_value();
-    facts.page_open = state.feature_draft.has_value() || state.pm_command.has_value();
+    facts.feature_edit_pending = state.part_mode->feature_edit.has_value();
+    facts.page_open = state.part_mode->feature_draft.has_value() || state.part_mode->pm_command.has_value();
     auto text = command_block_text(verb, facts);
     if (!text) return false;
     state.status_text = std::move(*text);
@@ -247,9 +249,9 @@ bool reset_after_undo_redo(AppState& state, const std::optional<SketchContext>& 
     if (!context || sketch_exists(state.part, *context)) return false;
     // What was to be built on the sketch goes with it: its page closes and a command drawing its
     // profile there ends, else it would stay open with nothing to show, finish or cancel.
-    state.pm_command.reset();
-    state.feature_draft.reset();
-    state.feature_edit.reset();
+    state.part_mode->pm_command.reset();
+    state.part_mode->feature_draft.reset();
+    state.part_mode->feature_edit.reset();
     end_profile_step(state);
     state.editor_mode = EditorMode::Part;
     state.active_sketch.reset();

@@ -16,6 +16,7 @@
 #include "drawing/engineering_page.h"
 #include "drawing/sheet_rescale.h"
 #include "json/value_equal.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/drawing/drawing_source_refresh.h"
@@ -87,9 +88,11 @@ std::expected<void, std::string> prove_subassembly(AppState& scratch, const std:
 
 std::expected<void, std::string> refresh_nested_drawing_source(AppState& scratch, const json::JsonValue& expected,
                                                                ProvedSources& visited, int depth) {
-    if (!scratch.mate_solve_report) return std::unexpected(std::string("Assembly mate check unavailable"));
-    const AssemblySolveReport& report = *scratch.mate_solve_report;
-    if (!scratch.component_errors.empty() || mate_solve_status(report) == 2 || !report.unresolved_names.empty())
+    if (!scratch.assembly_mode->mate_solve_report)
+        return std::unexpected(std::string("Assembly mate check unavailable"));
+    const AssemblySolveReport& report = *scratch.assembly_mode->mate_solve_report;
+    if (!scratch.assembly_mode->component_errors.empty() || mate_solve_status(report) == 2 ||
+        !report.unresolved_names.empty())
         return std::unexpected(
             fmt::format("Rebuild and repair the source assembly before refreshing: {}", scratch.status_text));
     auto placed = assembly_value(scratch.assembly);
@@ -98,7 +101,7 @@ std::expected<void, std::string> refresh_nested_drawing_source(AppState& scratch
         return std::unexpected(
             std::string("Source mates need updated placements. Open, rebuild and save the assembly before refreshing"));
 
-    for (const auto& [key, model] : scratch.component_model_cache) {
+    for (const auto& [key, model] : scratch.assembly_mode->component_model_cache) {
         if (model.is_assembly) {
             if (auto proved = prove_subassembly(scratch, key.path, model, visited, depth); !proved) return proved;
             continue;

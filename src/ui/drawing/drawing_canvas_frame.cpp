@@ -195,7 +195,8 @@ std::string_view break_prompt(const DrawingModeState& mode) {
 
 std::string section_prompt(const DrawingModeState& mode) {
     // The plane byte and the axis share their numbering; an unknown plane reads as XY.
-    const SectionAxis axis = mode.section_plane <= 2 ? static_cast<SectionAxis>(mode.section_plane) : SectionAxis::Z;
+    const SectionAxis axis =
+        mode.section_plane <= RefPlane::XZ ? static_cast<SectionAxis>(mode.section_plane) : SectionAxis::Z;
     return section_cut_description(mode.section_offset, axis, mode.section_reverse) +
            ". Click blank paper to place this cut, or place it to the right. Offset is measured along the reference "
            "plane normal.";

@@ -81,9 +81,9 @@ std::string model_view_scale_text(const std::optional<double>& custom_scale, std
     return custom_scale ? custom_scale_text(*custom_scale) : use_sheet_scale_text(sheet_scale_text);
 }
 
-std::string_view section_plane_text(std::uint8_t plane) {
-    if (plane == 1) return "YZ";
-    if (plane == 2) return "ZX";
+std::string_view section_plane_text(RefPlane plane) {
+    if (plane == RefPlane::YZ) return "YZ";
+    if (plane == RefPlane::XZ) return "ZX";
     return "XY";
 }
 

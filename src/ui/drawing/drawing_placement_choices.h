@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/feature_refs.h"
 #include "document/document.h"
 #include "drawing/drawing_ir.h"
 #include "ui/state/drawing_mode_state.h"
@@ -70,7 +71,7 @@ std::string model_view_scale_text(const std::optional<double>& custom_scale, std
 // ---- section
 
 // "XY", "YZ", "ZX" for the planes 0, 1, 2 (any other number reads as XY).
-std::string_view section_plane_text(std::uint8_t plane);
+std::string_view section_plane_text(RefPlane plane);
 // What the cutting-line row asks for next.
 std::string_view cutting_line_prompt_text(const SectionLineState& line);
 // A jog 10 beyond the last on both axes, or at (10, 10) as the first.

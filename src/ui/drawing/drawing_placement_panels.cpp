@@ -170,8 +170,8 @@ void section_view_editor(UiContext& ctx, AppState& app, DrawingViewCommands& com
     DrawingModeState& state = *app.drawing_mode;
     row_label(ctx, "Or cut on a reference plane:");
     next();
-    sheet_choice_row(ctx, "Section plane", "Section plane", state.section_plane, std::array<std::uint8_t, 3>{0, 1, 2},
-                     section_plane_text);
+    sheet_choice_row(ctx, "Section plane", "Section plane", state.section_plane,
+                     std::array<RefPlane, 3>{RefPlane::XY, RefPlane::YZ, RefPlane::XZ}, section_plane_text);
     next(row_number_width("Section offset (mm)"));
     row_number(ctx, "Section offset (mm)", {.value = &state.section_offset, .speed = 0.1f, .id = "##section_offset"});
     next(checkbox_width("Reverse section direction"));

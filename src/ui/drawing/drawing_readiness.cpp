@@ -4,6 +4,8 @@
 
 #include "assembly/assembly_edits.h"
 #include "document/bodies.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag.h"
@@ -15,7 +17,9 @@ namespace cad::ui {
 
 namespace {
 
-bool feature_page_or_edit_open(const AppState& s) { return s.pm_command || s.feature_draft || s.feature_edit; }
+bool feature_page_or_edit_open(const AppState& s) {
+    return s.part_mode->pm_command || s.part_mode->feature_draft || s.part_mode->feature_edit;
+}
 
 // What a loaded model gives a drawing: a sub-assembly's meshes, or the part bodies its own
 // document shows.
@@ -31,7 +35,7 @@ bool model_has_drawable_body(const ComponentModel& model) {
 }  // namespace
 
 bool assembly_has_visible_parts(const AppState& state) {
-    if (state.assembly_changed) return false;
+    if (state.assembly_mode->assembly_changed) return false;
     if (state.editor_mode == EditorMode::Assembly && component_move_in_progress(state)) return false;
     const AssemblyDoc& assembly = state.assembly;
     if (assembly.components.empty()) return false;
@@ -40,9 +44,10 @@ bool assembly_has_visible_parts(const AppState& state) {
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed || !component_is_visible(assembly, component.id)) continue;
         if (isolated && !isolated->contains(component.id)) continue;
-        const auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
+        const auto model =
+            state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
         // A shown component still loading: the drawing would miss it.
-        if (model == state.component_model_cache.end()) return false;
+        if (model == state.assembly_mode->component_model_cache.end()) return false;
         drawable = drawable || model_has_drawable_body(model->second);
     }
     return drawable;
@@ -51,7 +56,7 @@ bool assembly_has_visible_parts(const AppState& state) {
 bool cmd_prepare_drawing(const AppState& state) {
     const bool part = state.editor_mode == EditorMode::Part;
     if (!part && state.editor_mode != EditorMode::Assembly) return false;
-    if (state.in_context_edit || feature_page_or_edit_open(state)) return false;
+    if (state.assembly_mode->in_context_edit || feature_page_or_edit_open(state)) return false;
     return part ? model_ready_for_drawing(state) : assembly_has_visible_parts(state);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_section_commands.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
@@ -86,8 +87,9 @@ bool part_history_has_active_sweep(const Document& part) {
 bool assembly_source_unsafe(const AppState& state) {
     for (const ComponentInstance& component : state.assembly.components) {
         if (!component_is_drawn(state, component)) continue;
-        const auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
-        if (model == state.component_model_cache.end()) return true;
+        const auto model =
+            state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
+        if (model == state.assembly_mode->component_model_cache.end()) return true;
         // A sub-assembly keeps no history of its own: only whether everything below it was placed
         // exactly tells that its geometry is tracked.
         if (model->second.is_assembly) {
@@ -219,7 +221,8 @@ std::optional<std::string> new_section_blocker(const AppState& state) {
     if (section_steps_out_of_order(steps))
         return std::string("Stepped section jogs must be ordered strictly along the cutting line");
     if (name_taken(dm, name)) return std::string("Choose a unique section name");
-    const Plane plane = section_plane_from_fields(dm.section_plane, dm.section_offset, dm.section_reverse);
+    const Plane plane =
+        section_plane_from_fields(static_cast<std::uint8_t>(dm.section_plane), dm.section_offset, dm.section_reverse);
     if (auto frame = section_plane_frame(plane); !frame) return std::move(frame.error());
     return std::nullopt;
 }
@@ -232,7 +235,8 @@ std::expected<std::string, std::string> create_section_view(AppState& state, Pla
     NewSectionRequest request;
     request.shapes = *shapes;
     request.name = std::string(trim_unicode_whitespace(dm.section_label));
-    request.plane = section_plane_from_fields(dm.section_plane, dm.section_offset, dm.section_reverse);
+    request.plane =
+        section_plane_from_fields(static_cast<std::uint8_t>(dm.section_plane), dm.section_offset, dm.section_reverse);
     request.steps = tool_steps(dm);
     request.hatch_spacing = dm.hatch_spacing;
     request.target = target;

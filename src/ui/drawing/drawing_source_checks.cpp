@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 
 #include "file_io/drawing_sources.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/file_services.h"
 #include "ui/state/mode_facts.h"
@@ -109,7 +111,8 @@ std::expected<std::string, std::string> move_into_model_tab(AppState& state, std
                                                             const std::filesystem::path& path) {
     const DocumentSession& model_tab = *session_of_tab(state, index);
     const std::string_view kind = kind_word(source);
-    if (model_tab.editor_mode == EditorMode::Drawing || model_tab.stashed_drawing || model_tab.in_context_edit) {
+    if (model_tab.editor_mode == EditorMode::Drawing || model_tab.stashed_drawing ||
+        model_tab.assembly_mode->in_context_edit) {
         return std::unexpected(
             fmt::format("Source {} {} is open in another tab that already has a drawing of its own; not loaded.", kind,
                         path.string()));
@@ -221,7 +224,7 @@ bool part_rebuilt_cleanly(const AppState& state) {
         if (std::holds_alternative<feature_status::Error>(node.status)) return false;
     }
     if (!state.rebuild_errors.empty() || !state.rebuild_messages.empty()) return false;
-    return !state.pm_command && !state.feature_draft && !state.feature_edit;
+    return !state.part_mode->pm_command && !state.part_mode->feature_draft && !state.part_mode->feature_edit;
 }
 
 bool flat_pattern_view_ready(const AppState& state) {

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "assembly/assembly_bom.h"
-#include "assembly/reference_geometry.h"
+#include "document/reference_geometry.h"
 #include "cad_core/log.h"
 #include "document/bodies.h"
 #include "document/bom.h"
@@ -22,6 +22,7 @@
 #include "file_io/part_file.h"
 #include "drawing/sheet_composer.h"
 #include "geometry/owned_shape.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/state/component_model_cache.h"
@@ -301,8 +302,8 @@ std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppSta
         tab_with_path(state, source_path_on_disk(source_record_path(*source), state.drawing_mode->drawing_file_path));
     if (!target || *target == state.active_tab) return std::nullopt;
     const DocumentSession* other = session_of_tab(state, *target);
-    if (!other || session_is_blank(*other) || other->editor_mode == EditorMode::Drawing || other->in_context_edit ||
-        other->stashed_drawing)
+    if (!other || session_is_blank(*other) || other->editor_mode == EditorMode::Drawing ||
+        other->assembly_mode->in_context_edit || other->stashed_drawing)
         return std::nullopt;
 
     const std::size_t from = state.active_tab;

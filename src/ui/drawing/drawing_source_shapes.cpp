@@ -16,6 +16,7 @@
 #include "drawing/view_components.h"
 #include "drawing/view_placement.h"
 #include "platform/user_files.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
@@ -31,8 +32,8 @@ namespace {
 std::expected<const ComponentModel*, std::string> component_model(const AppState& state,
                                                                   const ComponentInstance& component) {
     const ComponentModelKey key = component_model_key(state.file_path, component);
-    const auto found = state.component_model_cache.find(key);
-    if (found == state.component_model_cache.end())
+    const auto found = state.assembly_mode->component_model_cache.find(key);
+    if (found == state.assembly_mode->component_model_cache.end())
         return std::unexpected(fmt::format("Drawing requires a rebuilt component: {}", lossy_path_text(key.path)));
     return &found->second;
 }

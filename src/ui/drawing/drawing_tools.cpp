@@ -74,7 +74,7 @@ void set_drawing_tool(DrawingModeState& state, DrawingToolKind kind) {
             state.section_offset = 0.0;
             state.hatch_spacing = 1.0;
             state.section_reverse = false;
-            state.section_plane = 0;
+            state.section_plane = RefPlane::XY;
             state.section_flip = 0;
             break;
         case K::FeatureControlFrame:

@@ -2,6 +2,7 @@
 // drawing in another tab, or the model's standard drawing made afresh.
 
 #include "ui/drawing/model_drawing.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
@@ -104,8 +105,8 @@ DrawingModeState new_model_drawing_state(const AppState& state, bool assembly) {
         if (auto source = make_drawing_source(state.part, *state.file_path)) page.source = std::move(*source);
         return mode;
     }
-    auto source = make_assembly_drawing_source(state.assembly, *state.file_path,
-                                               loaded_component_source_lookup(state.component_model_cache));
+    auto source = make_assembly_drawing_source(
+        state.assembly, *state.file_path, loaded_component_source_lookup(state.assembly_mode->component_model_cache));
     if (!source) {
         mode.snapshot_drawing = true;
         return mode;

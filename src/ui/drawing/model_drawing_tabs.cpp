@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "file_io/drawing_sources.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_component_sources.h"
@@ -45,8 +46,9 @@ bool tab_drawing_source_matches(const DocumentSession& session, const DrawingSou
 
 std::optional<DrawingSource> live_model_source(const AppState& state) {
     if (state.editor_mode == EditorMode::Assembly) {
-        auto source = make_assembly_drawing_source(state.assembly, *state.file_path,
-                                                   loaded_component_source_lookup(state.component_model_cache));
+        auto source =
+            make_assembly_drawing_source(state.assembly, *state.file_path,
+                                         loaded_component_source_lookup(state.assembly_mode->component_model_cache));
         if (source) return std::move(*source);
         return std::nullopt;
     }

@@ -50,7 +50,7 @@ std::vector<MaterialListRow> material_list_rows(const Document& document) {
     return rows;
 }
 
-void material_menu(UiContext& ctx, const AppState& state, MaterialChoice& choice) {
+void material_menu(UiContext& ctx, const DocumentSession& state, MaterialChoice& choice) {
     bool heading = false;
     for (const MaterialListRow& row : material_list_rows(state.part)) {
         if (row.custom && !heading) {

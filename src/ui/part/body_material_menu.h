@@ -14,6 +14,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class UiContext;
 
 // "Steel (7.850 g/cm³)": the density with exactly three decimals.
@@ -32,7 +33,7 @@ std::vector<MaterialListRow> material_list_rows(const Document& document);
 
 // The list inside the part row's "Material" submenu; a click on a row that is not the current
 // material fills `choice`.
-void material_menu(UiContext& ctx, const AppState& state, MaterialChoice& choice);
+void material_menu(UiContext& ctx, const DocumentSession& state, MaterialChoice& choice);
 
 // The materials the body material box offers: all twelve in their order, plain Aluminum and
 // Custom included. Custom carries the density of the material the body shows now (the body's

@@ -11,6 +11,7 @@
 #include "document/history.h"
 #include "geometry/kernel.h"
 #include "geometry/owned_shape.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/create_page.h"
 #include "ui/kit/dialog_rows.h"
@@ -198,7 +199,7 @@ std::optional<SplitRequest> split_request_of(const SplitPaneState& state) {
                         .plane = PlaneRef(plane_ref::Offset{Box<PlaneRef>(std::move(base)), state.offset_mm})};
 }
 
-std::vector<BodyChoice> combine_body_choices(const AppState& state) {
+std::vector<BodyChoice> combine_body_choices(const DocumentSession& state) {
     const auto& bodies = state.rebuild_result.bodies;
     std::vector<BodyChoice> out;
     out.reserve(bodies.size());
@@ -284,7 +285,8 @@ void combine_split_window(UiContext& ctx, AppState& state) {
     CombineSplitAnswers answers;
     bool open = true;
     if (begin_chrome_window(ctx, "Combine / Split", kWindowWidth, open))
-        combine_split_pane(ctx, bodies, state.part.units, state.combine_pane, state.split_pane, answers);
+        combine_split_pane(ctx, bodies, state.part.units, state.part_mode->combine_pane, state.part_mode->split_pane,
+                           answers);
     end_chrome_window();
 
     apply_combine_split_answers(state, answers);

@@ -19,6 +19,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class UiContext;
 
 // One body offered by the window, in the part's body order.
@@ -67,7 +68,7 @@ std::optional<CombineRequest> combine_request_of(const CombinePaneState& state);
 std::optional<SplitRequest> split_request_of(const SplitPaneState& state);
 
 // The part's bodies as the last rebuild left them, named as the rest of the program names them.
-std::vector<BodyChoice> combine_body_choices(const AppState& state);
+std::vector<BodyChoice> combine_body_choices(const DocumentSession& state);
 
 // Draws the pane into the current window and fills `answers`.
 void combine_split_pane(UiContext& ctx, const std::vector<BodyChoice>& bodies, UnitSystem units,

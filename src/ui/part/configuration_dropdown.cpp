@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/kit/access_writers.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/part_commands.h"
 #include "ui/part/tree_menus.h"
@@ -53,7 +54,7 @@ void configuration_dropdown(UiContext& ctx, AppState& state) {
     }
     same_line_if_fits(button_width("+New configuration"));
     if (button(ctx, "+New configuration").clicked) {
-        FeatureTreeState& tree = state.tree;
+        FeatureTreeState& tree = state.part_mode->tree;
         tree.new_configuration_open = !tree.new_configuration_open;
         tree.new_configuration_name.clear();
     }
@@ -63,7 +64,7 @@ void configuration_dropdown(UiContext& ctx, AppState& state) {
 }
 
 void configuration_popups(UiContext& ctx, AppState& state) {
-    FeatureTreeState& tree = state.tree;
+    FeatureTreeState& tree = state.part_mode->tree;
     if (tree.new_configuration_open) {
         ImGui::PushID("new-configuration-row");
         const float spacing = ImGui::GetStyle().ItemSpacing.x;

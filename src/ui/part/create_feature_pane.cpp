@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "document/history.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 #include "ui/part/create_page.h"
@@ -30,7 +31,7 @@ namespace cad::ui {
 
 namespace {
 
-std::string sketch_name(const AppState& state, const SketchId& id) {
+std::string sketch_name(const DocumentSession& state, const SketchId& id) {
     const auto it = state.part.sketches.find(id);
     return it == state.part.sketches.end() ? std::string() : it->second.name;
 }
@@ -102,7 +103,7 @@ void loft_section(UiContext& ctx, AppState& state) {
 void sweep_path_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
     const std::vector<PaneSketch> candidates = pane_path_sketches(state, sketch);
     if (candidates.empty()) return;
-    std::optional<SketchId>& choice = state.create_pane.sweep_path_choice;
+    std::optional<SketchId>& choice = state.part_mode->create_pane.sweep_path_choice;
     repair_pane_choice(choice, candidates);
     section_start(ctx, "Sweep along a sketch path");
     choice_row(ctx, "Path sketch", "sweep-path-target", choice, candidates);
@@ -112,7 +113,7 @@ void sweep_path_section(UiContext& ctx, AppState& state, const SketchId& sketch)
 void helix_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
     const std::vector<PaneFeature> candidates = pane_helixes(state);
     if (candidates.empty()) return;
-    std::optional<FeatureId>& choice = state.create_pane.sweep_helix_choice;
+    std::optional<FeatureId>& choice = state.part_mode->create_pane.sweep_helix_choice;
     repair_pane_choice(choice, candidates);
     section_start(ctx, "Sweep along a helix");
     choice_row(ctx, "Path helix", "sweep-helix-target", choice, candidates);
@@ -123,8 +124,8 @@ void hole_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
     if (count_sketch_points(state.part, sketch) == 0) return;
     section_start(ctx, "Hole at the sketch points");
     // The same choices the Hole Wizard page edits, so both show one hole.
-    hole_wizard_page(ctx, state.hole_wizard, state.part.units);
-    const Hole hole = hole_from_wizard(state.hole_wizard, sketch);
+    hole_wizard_page(ctx, state.part_mode->hole_wizard, state.part.units);
+    const Hole hole = hole_from_wizard(state.part_mode->hole_wizard, sketch);
     offer_feature_preview(state, hole);
     if (button(ctx, "Create Hole").clicked) add_feature(state, hole, next_feature_name(state.part, "Hole"));
     ImGui::SameLine();
@@ -134,7 +135,7 @@ void hole_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
 void sketch_pattern_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
     const std::vector<PaneFeature> candidates = pane_pattern_seeds(state);
     if (candidates.empty()) return;
-    std::optional<FeatureId>& choice = state.create_pane.sketch_pattern_choice;
+    std::optional<FeatureId>& choice = state.part_mode->create_pane.sketch_pattern_choice;
     repair_pane_choice(choice, candidates);
     section_start(ctx, "Sketch pattern");
     choice_row(ctx, "Feature", "sketch-pattern-target", choice, candidates);
@@ -151,26 +152,26 @@ void rib_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
     ToolMemory& memory = state.tool_memory;
     pm_positive_length_row(ctx, "Thickness", memory.rib_thickness_mm, state.part.units);
     pm_positive_length_row(ctx, "Height", memory.rib_height_mm, state.part.units);
-    checkbox(ctx, "Flip direction", state.create_pane.rib_flip);
+    checkbox(ctx, "Flip direction", state.part_mode->create_pane.rib_flip);
     if (button(ctx, "Create Rib").clicked)
         open_property_manager(state,
                               Rib{.sketch = sketch,
                                   .thickness_mm = memory.rib_thickness_mm,
                                   .height_mm = memory.rib_height_mm,
-                                  .flip = state.create_pane.rib_flip},
+                                  .flip = state.part_mode->create_pane.rib_flip},
                               next_feature_name(state.part, "Rib"));
     ImGui::Unindent();
 }
 
 }  // namespace
 
-std::vector<PaneSketch> pane_loft_sketches(const AppState& state) {
+std::vector<PaneSketch> pane_loft_sketches(const DocumentSession& state) {
     std::vector<PaneSketch> out;
     for (const SketchId& id : sketch_tree_order(state.part)) out.push_back({id, sketch_name(state, id)});
     return out;
 }
 
-std::vector<PaneSketch> pane_path_sketches(const AppState& state, const SketchId& shown) {
+std::vector<PaneSketch> pane_path_sketches(const DocumentSession& state, const SketchId& shown) {
     std::vector<PaneSketch> out;
     for (const auto& [id, node] : state.part.sketches)
         if (id != shown) out.push_back({id, node.name});
@@ -178,14 +179,14 @@ std::vector<PaneSketch> pane_path_sketches(const AppState& state, const SketchId
     return out;
 }
 
-std::vector<PaneFeature> pane_helixes(const AppState& state) {
+std::vector<PaneFeature> pane_helixes(const DocumentSession& state) {
     std::vector<PaneFeature> out;
     for (const FeatureNode& node : state.part.features)
         if (std::holds_alternative<Helix>(node.def)) out.push_back({node.id, node.name});
     return out;
 }
 
-std::vector<PaneFeature> pane_pattern_seeds(const AppState& state) {
+std::vector<PaneFeature> pane_pattern_seeds(const DocumentSession& state) {
     std::vector<PaneFeature> out;
     for (const FeatureNode& node : state.part.features) {
         const bool repeatable = std::holds_alternative<ExtrudeBoss>(node.def) ||
@@ -196,7 +197,7 @@ std::vector<PaneFeature> pane_pattern_seeds(const AppState& state) {
     return out;
 }
 
-std::vector<SketchId> pane_loft_order(const AppState& state) {
+std::vector<SketchId> pane_loft_order(const DocumentSession& state) {
     std::vector<SketchId> out;
     for (const SelectionItem& item : state.selection) {
         if (item.kind != SelectionKind::Sketch) continue;
@@ -206,7 +207,7 @@ std::vector<SketchId> pane_loft_order(const AppState& state) {
     return out;
 }
 
-void write_pane_loft_order(AppState& state, const std::vector<SketchId>& order) {
+void write_pane_loft_order(DocumentSession& state, const std::vector<SketchId>& order) {
     if (order == pane_loft_order(state)) return;
     std::vector<SelectionItem> rewritten;
     for (const SelectionItem& item : state.selection)
@@ -229,7 +230,7 @@ ExtrudeBoss quick_extrude_boss(const SketchId& sketch) {
                        .end_2 = extrude_end::Blind{}};
 }
 
-ExtrudeCut quick_extrude_cut(const AppState& state, const SketchId& sketch) {
+ExtrudeCut quick_extrude_cut(const DocumentSession& state, const SketchId& sketch) {
     const auto it = state.part.sketches.find(sketch);
     const bool on_face =
         it != state.part.sketches.end() && std::holds_alternative<plane_ref::Face>(it->second.plane.as_variant());

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "cad_core/unicode.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/configuration_dropdown.h"
 #include "ui/kit/dialog_rows.h"
@@ -52,11 +53,11 @@ void column_header(UiContext& ctx, const std::string& global, std::optional<std:
 
 void cell(UiContext& ctx, AppState& state, const std::string& configuration, const std::string& global) {
     auto key = std::pair{configuration, global};
-    auto found = state.design_table.cells.find(key);
-    if (found == state.design_table.cells.end()) {
+    auto found = state.part_mode->design_table.cells.find(key);
+    if (found == state.part_mode->design_table.cells.end()) {
         const std::string* stored = stored_cell(state.part, configuration, global);
         const std::string text = stored ? *stored : std::string();
-        found = state.design_table.cells.emplace(std::move(key), PendingText{text, text}).first;
+        found = state.part_mode->design_table.cells.emplace(std::move(key), PendingText{text, text}).first;
     }
     ImGui::PushID(global.c_str());
     const bool commit = pending_text_field(ctx, "##cell", global + " in " + configuration, found->second, -FLT_MIN);
@@ -64,7 +65,7 @@ void cell(UiContext& ctx, AppState& state, const std::string& configuration, con
     if (!commit) return;
     const std::string text = found->second.text;
     // The cell starts again from what is stored now, the typed text when the edit succeeded.
-    state.design_table.cells.erase(found);
+    state.part_mode->design_table.cells.erase(found);
     commit_design_table_cell(state, configuration, global, text);
 }
 
@@ -113,7 +114,7 @@ void design_table_grid(UiContext& ctx, AppState& state, const DesignTableData& d
 }
 
 void add_column_row(UiContext& ctx, AppState& state, const DesignTableData& data) {
-    std::string& pick = state.design_table.pick;
+    std::string& pick = state.part_mode->design_table.pick;
     // The caption before the combo box is an item of its own: the width is pushed, not set.
     ImGui::PushItemWidth(200.0f);
     if (labelled_combo_begin(ctx, "Add column:", "design_table_add_column", pick.empty() ? "Select global" : pick)) {
@@ -148,11 +149,11 @@ void design_table_body(UiContext& ctx, AppState& state, const DesignTableData& d
     spaced_separator();
     configuration_popups(ctx, state);
     if (button(ctx, "+ New configuration").clicked) {
-        state.tree.new_configuration_open = true;
-        state.tree.new_configuration_name.clear();
+        state.part_mode->tree.new_configuration_open = true;
+        state.part_mode->tree.new_configuration_name.clear();
     }
     spaced_separator();
-    if (button(ctx, "Close").clicked) state.design_table.open = false;
+    if (button(ctx, "Close").clicked) state.part_mode->design_table.open = false;
 }
 
 }  // namespace
@@ -206,7 +207,7 @@ void remove_design_table_column(AppState& state, std::string_view global) {
     std::vector<std::string> configurations;
     for (const auto& [name, configuration] : state.part.configurations) configurations.push_back(name);
     for (const std::string& configuration : configurations) {
-        state.design_table.cells.erase(std::pair{configuration, std::string(global)});
+        state.part_mode->design_table.cells.erase(std::pair{configuration, std::string(global)});
         clear_table_cell_in_ui(state, configuration, global);
     }
 }
@@ -221,7 +222,7 @@ void commit_design_table_cell(AppState& state, std::string_view configuration, s
 }
 
 void drop_stale_cell_texts(AppState& state) {
-    DesignTableState& table = state.design_table;
+    DesignTableState& table = state.part_mode->design_table;
     if (table.session != state.id) {
         table.cells.clear();
         table.pick.clear();
@@ -248,7 +249,7 @@ void design_table_window(UiContext& ctx, AppState& state) {
     end_chrome_window();
 
     if (remove) remove_design_table_column(state, *remove);
-    if (!open || (escape && !typing)) state.design_table.open = false;
+    if (!open || (escape && !typing)) state.part_mode->design_table.open = false;
 }
 
 }  // namespace cad::ui

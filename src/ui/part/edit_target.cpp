@@ -4,6 +4,7 @@
 
 #include "document/feature_deps.h"
 #include "document/history.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
@@ -26,7 +27,7 @@ constexpr std::string_view kProfilePlanePrompt = "Select a plane or planar face 
 
 std::size_t sheet_index(std::uint8_t kind) { return kind < kSheetMetalTitles.size() ? kind : 0; }
 
-bool feature_exists(const AppState& state, const UuidBytes& id) {
+bool feature_exists(const DocumentSession& state, const UuidBytes& id) {
     return find_feature(state.part, FeatureId(id)) != nullptr;
 }
 
@@ -34,14 +35,14 @@ bool feature_exists(const AppState& state, const UuidBytes& id) {
 
 std::string edit_target_title(const AppState& state, const EditTarget& target) {
     using K = EditTargetKind;
-    const PanelEditState& e = state.panel_edit;
+    const PanelEditState& e = state.part_mode->panel_edit;
     switch (target.kind) {
         case K::ProjectGeometry:
             return e.project_geometry && e.project_geometry->repairing ? "Reselect Projected Edge" : "Project Geometry";
         case K::FeaturePage:
-            if (!state.feature_draft) return "Feature";
-            if (std::holds_alternative<Hole>(state.feature_draft->definition)) return "Hole Wizard";
-            return state.feature_draft->name + " (new)";
+            if (!state.part_mode->feature_draft) return "Feature";
+            if (std::holds_alternative<Hole>(state.part_mode->feature_draft->definition)) return "Hole Wizard";
+            return state.part_mode->feature_draft->name + " (new)";
         case K::EdgeFlangePick: return "Edge Flange";
         case K::SheetMetalPick: return std::string(kSheetMetalTitles[sheet_index(target.byte)]);
         case K::HoleFacePick:
@@ -55,7 +56,7 @@ std::string edit_target_title(const AppState& state, const EditTarget& target) {
         }
         case K::CommandPage:
             if (e.command_page_title) return *e.command_page_title;
-            return state.pm_command ? state.pm_command->command->display_name() : "Command";
+            return state.part_mode->pm_command ? state.part_mode->pm_command->command->display_name() : "Command";
         case K::RevolvePlanePick: return target.byte ? "Revolved Cut" : "Revolve";
     }
     return "Feature";
@@ -78,19 +79,20 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
             if (!feature_exists(state, target.id)) return std::nullopt;
             // Only the open edit has values to check; a feature merely shown has nothing to accept.
             if (edit_target_is_active_edit(state, target))
-                return check_feature_edit_state(state.part, *state.feature_edit, state.feature_edit->sheet_working);
+                return check_feature_edit_state(state.part, *state.part_mode->feature_edit,
+                                                state.part_mode->feature_edit->sheet_working);
             break;
         case K::ProjectGeometry: return project_geometry_problem(state, SketchId(target.id));
         case K::CommandPage:
             // The open command's own reason comes first: the text under a disabled OK is what
             // the OK itself would report.
-            if (state.pm_command) {
+            if (state.part_mode->pm_command) {
                 if (auto reason = pm_feature_draft(state)) return reason;
             }
             break;
         case K::FeaturePage:
             // What the draft's OK would refuse with, without the "Cannot create: " in front.
-            if (const auto& draft = state.feature_draft) {
+            if (const auto& draft = state.part_mode->feature_draft) {
                 if (auto failure = check_feature_draft(state.part, draft->definition, draft->sheet_params))
                     return failure;
                 if (auto failure = check_sheet_conversion_draft(state)) return failure;
@@ -112,7 +114,7 @@ std::string accept_reason_display(const EditTarget& target, const std::string& r
 std::pair<std::string_view, std::string_view> edit_target_button_names(const AppState& state,
                                                                        const EditTarget& target) {
     if (target.kind == EditTargetKind::ProjectGeometry) {
-        const auto& mode = state.panel_edit.project_geometry;
+        const auto& mode = state.part_mode->panel_edit.project_geometry;
         if (mode && mode->repairing) return {"Accept projected edge repair", "Cancel projected edge repair"};
         return {"Apply project geometry", "Cancel project geometry"};
     }
@@ -120,28 +122,28 @@ std::pair<std::string_view, std::string_view> edit_target_button_names(const App
 }
 
 void reselect_after_feature_edit(AppState& state, const FeatureId& feature) {
-    PanelEditState& e = state.panel_edit;
+    PanelEditState& e = state.part_mode->panel_edit;
     const TreeKey key = TreeKey::feature(feature);
     e.page_requested.reset();
     if (find_feature(state.part, feature)) {
         state.selection = {SelectionItem::feature(feature)};
         e.last_accepted = feature;
-        state.tree.current_key = key;
-        state.tree.focus_key = key;
+        state.part_mode->tree.current_key = key;
+        state.part_mode->tree.focus_key = key;
         return;
     }
     e.last_accepted.reset();
     state.selection.clear();
-    state.tree.anchor.reset();
+    state.part_mode->tree.anchor.reset();
     if (e.dismissed_item == key) e.dismissed_item.reset();
-    if (state.tree.current_key == key) state.tree.current_key.reset();
-    if (state.tree.focus_key == key) state.tree.focus_key.reset();
+    if (state.part_mode->tree.current_key == key) state.part_mode->tree.current_key.reset();
+    if (state.part_mode->tree.focus_key == key) state.part_mode->tree.focus_key.reset();
     e.properties_dismissed = false;
 }
 
 void handle_panel_action(AppState& state, const EditTarget& target) {
     using K = EditTargetKind;
-    PanelEditState& e = state.panel_edit;
+    PanelEditState& e = state.part_mode->panel_edit;
     const auto& accept = state.edit_hooks.accept;
     switch (target.kind) {
         case K::EdgeFlangePick:
@@ -159,7 +161,7 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
             const FeatureId feature(target.id);
             const bool editing = edit_target_is_active_edit(state, target);
             if (!find_feature(state.part, feature)) {
-                if (editing) state.feature_edit.reset();
+                if (editing) state.part_mode->feature_edit.reset();
                 reselect_after_feature_edit(state, feature);
                 return;
             }
@@ -175,8 +177,8 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
         case K::FeaturePage:
             if (accept) {
                 accept(state, target);
-            } else if (state.feature_draft) {
-                const std::string name = state.feature_draft->name;
+            } else if (state.part_mode->feature_draft) {
+                const std::string name = state.part_mode->feature_draft->name;
                 const std::size_t before = state.part.features.size();
                 if (commit_active_pm(state) && state.part.features.size() > before)
                     state.status_text = name + " created";
@@ -185,7 +187,7 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
         case K::CommandPage:
             if (accept) {
                 accept(state, target);
-            } else if (state.pm_command) {
+            } else if (state.part_mode->pm_command) {
                 accept_property_manager(state);
             }
             return;
@@ -194,10 +196,10 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
 
 void cancel_edit_target(AppState& state, const EditTarget& target) {
     using K = EditTargetKind;
-    PanelEditState& e = state.panel_edit;
+    PanelEditState& e = state.part_mode->panel_edit;
     const std::string prompt = state.status_text;
     const std::optional<std::string> draft =
-        state.feature_draft ? std::optional(state.feature_draft->name) : std::nullopt;
+        state.part_mode->feature_draft ? std::optional(state.part_mode->feature_draft->name) : std::nullopt;
     if (state.edit_hooks.cancel) state.edit_hooks.cancel(state, target);
     switch (target.kind) {
         case K::ProjectGeometry:
@@ -211,11 +213,11 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
             // A sketch the command made and the user drew in stays (close_property_manager): the
             // line names it, as the command's own Cancel does.
             std::optional<SketchId> kept;
-            if (state.feature_draft && state.feature_draft->origin_revision &&
-                holds_drawn_sketch(state.part, state.feature_draft->definition))
-                for (const SketchId& id : feature_sketch_ids(state.feature_draft->definition))
+            if (state.part_mode->feature_draft && state.part_mode->feature_draft->origin_revision &&
+                holds_drawn_sketch(state.part, state.part_mode->feature_draft->definition))
+                for (const SketchId& id : feature_sketch_ids(state.part_mode->feature_draft->definition))
                     if (state.part.sketches.contains(id)) kept = id;
-            if (state.feature_draft) close_property_manager(state);
+            if (state.part_mode->feature_draft) close_property_manager(state);
             // The page's prompt ("..., then accept") must not outlive the page: unless the
             // cancel said something of its own, the line says what was cancelled.
             if (draft && state.status_text == prompt) {
@@ -242,7 +244,7 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
             return;
         case K::CommandPage:
             e.command_page_title.reset();
-            if (state.pm_command) cancel_property_manager(state);
+            if (state.part_mode->pm_command) cancel_property_manager(state);
             return;
         case K::HoleFacePick:
         case K::BaseFlangePlanePick:

@@ -10,6 +10,7 @@
 #include "cad_core/format.h"
 #include "cad_core/unicode.h"
 #include "document/part_edits.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/part/part_commands.h"
@@ -33,7 +34,7 @@ struct NewGlobalFields {
     std::string expression;
 };
 
-NewGlobalFields& new_global_fields(UiContext& ctx, const AppState& state) {
+NewGlobalFields& new_global_fields(UiContext& ctx, const DocumentSession& state) {
     NewGlobalFields& fields = ctx.storage().get_or_insert<NewGlobalFields>(ImGui::GetID("new_global_fields"));
     if (fields.session != state.id) fields = NewGlobalFields{state.id, {}, {}};
     return fields;
@@ -67,7 +68,7 @@ void globals_grid(UiContext& ctx, AppState& state, const GlobalsDisplay& shown,
     for (const std::string& name : names) {
         const std::string& stored = state.part.globals.at(name);
         PendingText& pending =
-            state.equations_edit.globals.try_emplace(name, PendingText{stored, stored}).first->second;
+            state.part_mode->equations_edit.globals.try_emplace(name, PendingText{stored, stored}).first->second;
         ImGui::PushID(name.c_str());
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
@@ -92,7 +93,7 @@ void globals_grid(UiContext& ctx, AppState& state, const GlobalsDisplay& shown,
         if (commit) {
             std::string text = pending.text;
             // The row starts again from the stored text, which is now the typed one.
-            state.equations_edit.globals.erase(name);
+            state.part_mode->equations_edit.globals.erase(name);
             store_global(state, name, std::move(text));
         }
     }
@@ -175,7 +176,7 @@ bool can_add_global(const Document& document, std::string_view typed_name) {
 }
 
 void drop_stale_global_texts(AppState& state) {
-    EquationsEditState& edit = state.equations_edit;
+    EquationsEditState& edit = state.part_mode->equations_edit;
     if (edit.session != state.id) {
         edit.globals.clear();
         edit.session = state.id;
@@ -200,7 +201,7 @@ void equations_dialog(UiContext& ctx, AppState& state) {
     end_chrome_window();
 
     if (delete_request) {
-        state.equations_edit.globals.erase(*delete_request);
+        state.part_mode->equations_edit.globals.erase(*delete_request);
         delete_global_variable(state, *delete_request);
     }
     if (!open || (escape && !typing)) state.equations_dialog_open = false;

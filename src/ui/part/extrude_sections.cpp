@@ -14,6 +14,7 @@
 #include "document/rebuild_planes.h"
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/dialog_rows.h"
@@ -69,7 +70,7 @@ GeometryRef empty_ref(TopoKind kind) {
 }
 
 // A picked vertex of a rebuilt body as a vertex reference: its owner, position and index.
-std::optional<GeometryRef> vertex_ref_of(const AppState& state, const SelectionItem& item) {
+std::optional<GeometryRef> vertex_ref_of(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Vertex) return std::nullopt;
     const FeatureId feature(item.id);
     const auto it = state.rebuild_result.feature_results.find(feature);
@@ -84,7 +85,7 @@ std::optional<GeometryRef> vertex_ref_of(const AppState& state, const SelectionI
     return ref;
 }
 
-GeometryRef selected_vertex_ref(const AppState& state) {
+GeometryRef selected_vertex_ref(const DocumentSession& state) {
     for (const SelectionItem& item : state.selection)
         if (auto ref = vertex_ref_of(state, item)) return *ref;
     return empty_ref(TopoKind::Vertex);
@@ -133,10 +134,11 @@ bool end_reference_box(UiContext& ctx, AppState& state, const ExtrudeFields& f, 
     const SelectionBox box = direction == 0 ? SelectionBox::EndFace : SelectionBox::EndFace2;
     const auto target = selection_box_target(state);
     FeatureDef definition = std::visit([](const auto* d) -> FeatureDef { return *d; }, f.owner);
-    const SelectionBox active_before = state.active_box;
+    const SelectionBox active_before = state.part_mode->active_box;
     const bool changed =
         selection_box_section(ctx, state, BoxTarget{&definition, target ? target->edited : std::nullopt}, box);
-    if (pick_box && state.active_box == box && active_before != box) *pick_box = static_cast<std::uint8_t>(direction);
+    if (pick_box && state.part_mode->active_box == box && active_before != box)
+        *pick_box = static_cast<std::uint8_t>(direction);
     if (!changed) return false;
     std::visit([&](auto* d) { *d = std::get<std::remove_pointer_t<decltype(d)>>(std::move(definition)); }, f.owner);
     return true;
@@ -308,7 +310,8 @@ ExtrudeSectionResult section_in(UiContext& ctx, AppState& state, ExtrudeFields f
     changed = contour_list(ctx, state, f) || changed;
     result.edit_sketch = button(ctx, "Edit Sketch").clicked;
     // An up-to condition just chosen makes its end reference the box that takes the next picks.
-    if (result.pick_box) state.active_box = *result.pick_box == 0 ? SelectionBox::EndFace : SelectionBox::EndFace2;
+    if (result.pick_box)
+        state.part_mode->active_box = *result.pick_box == 0 ? SelectionBox::EndFace : SelectionBox::EndFace2;
     return result;
 }
 

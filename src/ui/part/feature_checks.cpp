@@ -18,6 +18,7 @@
 #include "document/sheet_params.h"
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/model_lookups.h"
 #include "ui/part/sheet_metal_sections.h"
@@ -390,7 +391,8 @@ std::optional<SheetSide> sheet_side_from_pick(const Document& document, const Pl
 CheckMessage check_sheet_conversion_draft(const AppState& state) {
     // Asked on every frame by the OK button's availability: the answer comes from the cache the
     // page's own check line fills, so the conversion runs once per definition and rebuild.
-    const auto target = sheet_conversion_target(state.editor_mode, state.part, state.feature_draft, state.feature_edit);
+    const auto target = sheet_conversion_target(state.editor_mode, state.part, state.part_mode->feature_draft,
+                                                state.part_mode->feature_edit);
     if (!target) return std::nullopt;
     return cached_sheet_conversion_message(state, *target->definition, target->params, target->position);
 }

@@ -8,6 +8,7 @@
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/profile_commands.h"
 #include "ui/part/feature_checks.h"
@@ -24,8 +25,8 @@ namespace cad::ui {
 namespace {
 
 void drop_transient_edits(AppState& state) {
-    state.feature_drag.reset();
-    state.dimension_edit.reset();
+    state.part_mode->feature_drag.reset();
+    state.part_mode->dimension_edit.reset();
     cancel_feature_preview(state);
 }
 
@@ -56,8 +57,8 @@ bool return_part_to_revision(AppState& state, std::uint64_t revision) {
     if (!undo_jump_to_revision(state.part_history, state.part, revision)) return false;
     state.selection.clear();
     state.hovered.reset();
-    state.tree.current_key.reset();
-    state.tree.scroll_to_key.reset();
+    state.part_mode->tree.current_key.reset();
+    state.part_mode->tree.scroll_to_key.reset();
     request_rebuild(state);
     return true;
 }
@@ -76,11 +77,11 @@ bool holds_drawn_sketch(const Document& part, const FeatureDef& definition) {
 }
 
 void close_property_manager(AppState& state) {
-    const std::optional<FeatureDraft> draft = std::exchange(state.feature_draft, std::nullopt);
+    const std::optional<FeatureDraft> draft = std::exchange(state.part_mode->feature_draft, std::nullopt);
     drop_transient_edits(state);
     clear_preview_unavailable_status(state);
-    state.panel_edit.edge_flange_waiting = false;
-    state.panel_edit.pending_sheet_metal.reset();
+    state.part_mode->panel_edit.edge_flange_waiting = false;
+    state.part_mode->panel_edit.pending_sheet_metal.reset();
     state.last_sheet_params.reset();
     // The part goes back to where the command began, unless the user drew the page's sketch
     // since: that drawing is work of its own, and stays.
@@ -89,8 +90,8 @@ void close_property_manager(AppState& state) {
 }
 
 bool commit_active_pm(AppState& state) {
-    if (!state.feature_draft) return false;
-    const FeatureDraft& draft = *state.feature_draft;
+    if (!state.part_mode->feature_draft) return false;
+    const FeatureDraft& draft = *state.part_mode->feature_draft;
     std::optional<std::string> refusal = check_feature_draft(state.part, draft.definition, draft.sheet_params);
     if (!refusal) refusal = check_sheet_conversion_draft(state);
     if (!refusal) {
@@ -102,7 +103,7 @@ bool commit_active_pm(AppState& state) {
         return false;
     }
 
-    FeatureDraft taken = *std::exchange(state.feature_draft, std::nullopt);
+    FeatureDraft taken = *std::exchange(state.part_mode->feature_draft, std::nullopt);
     cancel_feature_preview(state);
     const std::size_t before = state.part.features.size();
     if (!taken.sheet_params) {
@@ -127,34 +128,34 @@ bool commit_active_pm(AppState& state) {
 }
 
 void sync_pm_draft(AppState& state) {
-    if (!state.pm_command) return;
-    const std::string name = state.pm_command->feature_name;
-    const bool foreign_draft = state.feature_draft && state.feature_draft->name != name;
+    if (!state.part_mode->pm_command) return;
+    const std::string name = state.part_mode->pm_command->feature_name;
+    const bool foreign_draft = state.part_mode->feature_draft && state.part_mode->feature_draft->name != name;
     if (pm_command_displaced(state) || foreign_draft) {
-        state.pm_command.reset();
-        if (state.feature_draft && state.feature_draft->name == name) {
-            state.feature_draft.reset();
+        state.part_mode->pm_command.reset();
+        if (state.part_mode->feature_draft && state.part_mode->feature_draft->name == name) {
+            state.part_mode->feature_draft.reset();
             cancel_feature_preview(state);
         }
         return;
     }
 
-    PmCommand& command = *state.pm_command->command;
+    PmCommand& command = *state.part_mode->pm_command->command;
     PmPickContext context = pm_pick_context(state);
     command.prune_references(context);
     command.refresh_from_selection(state);
     std::expected<FeatureDef, std::string> built = finish_pm_command(command, context);
     if (!built) {
-        if (state.feature_draft || state.preview_source) cancel_feature_preview(state);
-        state.feature_draft.reset();
+        if (state.part_mode->feature_draft || state.preview_source) cancel_feature_preview(state);
+        state.part_mode->feature_draft.reset();
         return;
     }
 
     const bool passes = !check_feature_draft(state.part, *built, std::nullopt);
-    if (!state.feature_draft) {
+    if (!state.part_mode->feature_draft) {
         open_property_manager(state, *built, name);
-    } else if (!feature_defs_equal(state.feature_draft->definition, *built)) {
-        state.feature_draft->definition = *built;
+    } else if (!feature_defs_equal(state.part_mode->feature_draft->definition, *built)) {
+        state.part_mode->feature_draft->definition = *built;
     }
     if (!passes) {
         cancel_feature_preview(state);
@@ -163,12 +164,13 @@ void sync_pm_draft(AppState& state) {
     // Only a changed definition asks the worker again; an unchanged one keeps its preview (and a
     // failed one its error) without recomputing the key every frame.
     const auto& source = state.preview_source;
-    if (source && !source->target.existing && feature_defs_equal(source->definition, state.feature_draft->definition))
+    if (source && !source->target.existing &&
+        feature_defs_equal(source->definition, state.part_mode->feature_draft->definition))
         return;
-    update_feature_preview(state, PreviewTarget{}, state.feature_draft->definition);
+    update_feature_preview(state, PreviewTarget{}, state.part_mode->feature_draft->definition);
 }
 
-void remember_pattern_values(AppState& state, PmCommandKind kind, const PmPatternValues& values) {
+void remember_pattern_values(DocumentSession& state, PmCommandKind kind, const PmPatternValues& values) {
     ToolMemory& memory = state.tool_memory;
     if (kind == PmCommandKind::LinearPattern) {
         memory.linear_pattern_count = values.count;
@@ -190,7 +192,7 @@ bool accept_property_manager(AppState& state) {
     const std::size_t before = state.part.features.size();
     commit_active_pm(state);
     if (state.part.features.size() <= before) return false;
-    std::optional<ActivePmCommand> taken = std::exchange(state.pm_command, std::nullopt);
+    std::optional<ActivePmCommand> taken = std::exchange(state.part_mode->pm_command, std::nullopt);
     if (!taken) return true;
     if (auto values = taken->command->pattern_values()) remember_pattern_values(state, taken->command->kind(), *values);
     state.status_text = taken->feature_name + " created";
@@ -198,11 +200,11 @@ bool accept_property_manager(AppState& state) {
 }
 
 void cancel_property_manager(AppState& state) {
-    std::optional<ActivePmCommand> taken = std::exchange(state.pm_command, std::nullopt);
+    std::optional<ActivePmCommand> taken = std::exchange(state.part_mode->pm_command, std::nullopt);
     if (!taken) return;
     close_property_manager(state);
     if (taken->origin) return_part_to_revision(state, *taken->origin);
-    state.panel_edit.properties_dismissed = false;
+    state.part_mode->panel_edit.properties_dismissed = false;
     state.status_text = taken->command->display_name() + " cancelled";
 }
 
@@ -221,9 +223,9 @@ bool record_feature_page_change(AppState& state, const FeatureId& feature, const
 void add_feature(AppState& state, FeatureDef def, std::string_view name) {
     const std::vector<SketchId> consumed = feature_sketch_ids(def);
     cancel_feature_preview(state);
-    state.feature_draft.reset();
+    state.part_mode->feature_draft.reset();
     end_profile_step(state);
-    state.feature_edit.reset();
+    state.part_mode->feature_edit.reset();
     const FeatureId id = undo_add_feature(state.part_history, state.part, name, std::move(def), consumed);
     set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
     request_rebuild(state);

@@ -23,6 +23,7 @@ struct Document;
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // Commits a new feature: the page and any preview close, the sketches it consumes are hidden
 // and the feature is inserted at the rollback position, all in one undo step "add feature".
@@ -76,7 +77,7 @@ void cancel_property_manager(AppState& state);
 // The pattern start values a committed pattern leaves (the total angle of a Circular Pattern is
 // the page angle times the gaps between instances unless Equal spacing is on).
 struct PmPatternValues;
-void remember_pattern_values(AppState& state, PmCommandKind kind, const PmPatternValues& values);
+void remember_pattern_values(DocumentSession& state, PmCommandKind kind, const PmPatternValues& values);
 
 // Returns the part to the state of `revision` (a checkpoint taken before a command made its
 // profile sketch), as a step of the history does: selection and hover emptied, the tree's current

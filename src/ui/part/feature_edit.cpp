@@ -8,6 +8,7 @@
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/profile_commands.h"
 #include "ui/part/feature_checks.h"
@@ -54,9 +55,9 @@ std::string_view dimension_name(std::uint8_t dimension) {
 
 // What closing an edit, accepted or not, ends with it.
 void close_edit(AppState& state) {
-    state.feature_edit.reset();
-    state.panel_edit.edge_flange_waiting = false;
-    state.panel_edit.pending_sheet_metal.reset();
+    state.part_mode->feature_edit.reset();
+    state.part_mode->panel_edit.edge_flange_waiting = false;
+    state.part_mode->panel_edit.pending_sheet_metal.reset();
     cancel_feature_preview(state);
     clear_preview_unavailable_status(state);
 }
@@ -70,15 +71,15 @@ bool edit_feature_from_tree(AppState& state, const FeatureId& feature) {
 }
 
 bool cancel_feature_edit(AppState& state, const FeatureId& feature) {
-    if (!state.feature_edit || state.feature_edit->feature != feature) return false;
+    if (!state.part_mode->feature_edit || state.part_mode->feature_edit->feature != feature) return false;
     close_edit(state);
     state.status_text = "Feature edit cancelled";
     return true;
 }
 
 bool commit_feature_edit(AppState& state, const FeatureId& feature) {
-    if (!state.feature_edit || state.feature_edit->feature != feature) return false;
-    const FeatureEdit& edit = *state.feature_edit;
+    if (!state.part_mode->feature_edit || state.part_mode->feature_edit->feature != feature) return false;
+    const FeatureEdit& edit = *state.part_mode->feature_edit;
     if (check_feature_edit_state(state.part, edit, edit.sheet_working)) return false;
     const FeatureNode* node = find_feature(state.part, feature);
     if (!node) {
@@ -104,7 +105,7 @@ bool commit_feature_edit(AppState& state, const FeatureId& feature) {
         }
     }
 
-    FeatureEdit taken = *std::exchange(state.feature_edit, std::nullopt);
+    FeatureEdit taken = *std::exchange(state.part_mode->feature_edit, std::nullopt);
     close_edit(state);
     if (!changed) {
         state.status_text = "Feature unchanged";
@@ -129,13 +130,13 @@ bool commit_feature_edit(AppState& state, const FeatureId& feature) {
 }
 
 bool begin_handle_drag(AppState& state, std::uint8_t dimension, const std::array<double, 6>& start) {
-    if (state.feature_drag) return false;
+    if (state.part_mode->feature_drag) return false;
     HandleDragState drag;
     drag.dimension = dimension;
     drag.start = start;
-    if (state.feature_draft) {
-        drag.initial = state.feature_draft->definition;
-        drag.working = state.feature_draft->definition;
+    if (state.part_mode->feature_draft) {
+        drag.initial = state.part_mode->feature_draft->definition;
+        drag.working = state.part_mode->feature_draft->definition;
     } else {
         if (state.selection.empty() || state.selection.front().kind != SelectionKind::Feature) return false;
         const FeatureNode* node = find_feature(state.part, FeatureId(state.selection.front().id));
@@ -145,12 +146,12 @@ bool begin_handle_drag(AppState& state, std::uint8_t dimension, const std::array
         drag.existing = true;
         drag.feature = node->id;
     }
-    state.feature_drag = std::move(drag);
+    state.part_mode->feature_drag = std::move(drag);
     return true;
 }
 
 void drag_feature_edit(AppState& state) {
-    std::optional<HandleDragState> drag = std::exchange(state.feature_drag, std::nullopt);
+    std::optional<HandleDragState> drag = std::exchange(state.part_mode->feature_drag, std::nullopt);
     if (!drag || !drag->existing) return;
     cancel_feature_preview(state);
     if (feature_defs_equal(drag->initial, drag->working)) return;
@@ -160,8 +161,8 @@ void drag_feature_edit(AppState& state) {
 }
 
 void drag_feature_handle(AppState& state, double x, double y) {
-    if (!state.feature_drag) return;
-    HandleDragState& drag = *state.feature_drag;
+    if (!state.part_mode->feature_drag) return;
+    HandleDragState& drag = *state.part_mode->feature_drag;
     const auto& [px, py, dx, dy, start_value, scale] = drag.start;
     double delta = 0.0;
     const double length = std::hypot(dx, dy);
@@ -174,24 +175,24 @@ void drag_feature_handle(AppState& state, double x, double y) {
     drag.working = *moved;
     if (drag.existing) {
         update_feature_preview(state, PreviewTarget{true, drag.feature}, std::move(*moved));
-    } else if (state.feature_draft) {
-        state.feature_draft->definition = *moved;
+    } else if (state.part_mode->feature_draft) {
+        state.part_mode->feature_draft->definition = *moved;
         update_feature_preview(state, PreviewTarget{}, std::move(*moved));
     }
 }
 
 void cancel_feature_drag(AppState& state) {
-    std::optional<HandleDragState> drag = std::exchange(state.feature_drag, std::nullopt);
+    std::optional<HandleDragState> drag = std::exchange(state.part_mode->feature_drag, std::nullopt);
     if (!drag) return;
     cancel_feature_preview(state);
-    if (!drag->existing && state.feature_draft) {
-        state.feature_draft->definition = drag->initial;
+    if (!drag->existing && state.part_mode->feature_draft) {
+        state.part_mode->feature_draft->definition = drag->initial;
         update_feature_preview(state, PreviewTarget{}, std::move(drag->initial));
     }
 }
 
 void edit_feature_from_viewport(AppState& state) {
-    std::optional<DimensionEditState> box = std::exchange(state.dimension_edit, std::nullopt);
+    std::optional<DimensionEditState> box = std::exchange(state.part_mode->dimension_edit, std::nullopt);
     if (!box) return;
     const std::string_view text = trimmed(box->text);
     const std::optional<double> typed = read_decimal(text);
@@ -215,14 +216,15 @@ void edit_feature_from_viewport(AppState& state) {
         state.status_text = "Dimension updated";
         return;
     }
-    if (!state.feature_draft) return;
-    std::optional<FeatureDef> def = apply_handle_value(state.feature_draft->definition, box->dimension, value_mm);
+    if (!state.part_mode->feature_draft) return;
+    std::optional<FeatureDef> def =
+        apply_handle_value(state.part_mode->feature_draft->definition, box->dimension, value_mm);
     if (!def) return;
-    state.feature_draft->definition = *def;
+    state.part_mode->feature_draft->definition = *def;
     update_feature_preview(state, PreviewTarget{}, std::move(*def));
     state.status_text = "Dimension updated";
 }
 
-void drop_dimension_edit(AppState& state) { state.dimension_edit.reset(); }
+void drop_dimension_edit(AppState& state) { state.part_mode->dimension_edit.reset(); }
 
 }  // namespace cad::ui

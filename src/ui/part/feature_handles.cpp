@@ -12,6 +12,7 @@
 #include "geometry/contour.h"
 #include "geometry/reference_resolve.h"
 #include "sketch/profile_extract.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/mode_facts.h"
 #include "ui/part/feature_value_checks.h"
@@ -276,7 +277,7 @@ namespace {
 
 // The length handle sits at the middle of the flange's free end, where the build puts it, on the
 // edge as the body had it before the flange.
-void edge_flange_handle(const AppState& state, const EdgeFlange& flange, std::vector<FeatureHandle>& out) {
+void edge_flange_handle(const DocumentSession& state, const EdgeFlange& flange, std::vector<FeatureHandle>& out) {
     const TopologyDescription* topology = topology_of(state.rebuild_result.feature_results, flange.edge.owning_feature);
     if (!topology) return;
     const auto index = resolve_geometry_ref(flange.edge, *topology);
@@ -367,11 +368,11 @@ std::optional<std::size_t> overlay_hit_test(std::span<const OverlayItem> items, 
 
 std::optional<HandleSubject> handle_subject(const AppState& state) {
     if (flat_pattern_shown(state)) return std::nullopt;
-    if (state.feature_drag && state.feature_drag->existing)
-        return HandleSubject{state.feature_drag->working, true, state.feature_drag->feature};
-    if (state.feature_draft) return HandleSubject{state.feature_draft->definition, false, {}};
+    if (state.part_mode->feature_drag && state.part_mode->feature_drag->existing)
+        return HandleSubject{state.part_mode->feature_drag->working, true, state.part_mode->feature_drag->feature};
+    if (state.part_mode->feature_draft) return HandleSubject{state.part_mode->feature_draft->definition, false, {}};
     // An open edit page holds its own working copy; a handle would write past it.
-    if (state.feature_edit) return std::nullopt;
+    if (state.part_mode->feature_edit) return std::nullopt;
     if (state.selection.empty() || state.selection.front().kind != SelectionKind::Feature) return std::nullopt;
     const FeatureNode* node = find_feature(state.part, FeatureId(state.selection.front().id));
     if (!node) return std::nullopt;
@@ -397,7 +398,7 @@ std::string handle_key(const AppState& state, const HandleSubject& subject) {
 }
 
 const std::vector<FeatureHandle>& feature_handles(AppState& state) {
-    FeatureHandleCache& cache = state.handle_cache;
+    FeatureHandleCache& cache = state.part_mode->handle_cache;
     const std::optional<HandleSubject> subject = handle_subject(state);
     if (!subject) {
         cache.valid = false;
@@ -422,12 +423,12 @@ const std::vector<FeatureHandle>& feature_handles(AppState& state) {
 
 void open_handle_value_entry(AppState& state, std::uint8_t dimension, double value_mm, float x, float y) {
     std::optional<FeatureId> target;
-    if (!state.feature_draft) {
+    if (!state.part_mode->feature_draft) {
         if (state.selection.empty() || state.selection.front().kind != SelectionKind::Feature) return;
         target = FeatureId(state.selection.front().id);
     }
     const std::string text = format_number_trimmed(value_mm / mm_per_unit(state.part.units), 6);
-    state.dimension_edit = DimensionEditState{text, text, target, dimension, x, y};
+    state.part_mode->dimension_edit = DimensionEditState{text, text, target, dimension, x, y};
 }
 
 }  // namespace cad::ui

@@ -10,6 +10,7 @@
 #include "sheet_metal/convert_sheet_feature.h"
 #include "document/history.h"
 #include "document/sheet_params.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/extrude_sections.h"
 #include "ui/part/feature_checks.h"
@@ -42,16 +43,17 @@ bool is_model_item(const SelectionItem& item) {
 // A feature page, a feature edit, a profile command waiting for its sketch or a flange command
 // waiting for its edge is open.
 bool feature_activity_open(const AppState& state) {
-    const PanelEditState& e = state.panel_edit;
-    return state.feature_draft || state.pm_command || state.feature_edit || e.profile_step || e.edge_flange_waiting ||
-           e.pending_sheet_metal;
+    const PanelEditState& e = state.part_mode->panel_edit;
+    return state.part_mode->feature_draft || state.part_mode->pm_command || state.part_mode->feature_edit ||
+           e.profile_step || e.edge_flange_waiting || e.pending_sheet_metal;
 }
 
 SelectionBox box_of(std::uint8_t box) { return static_cast<SelectionBox>(box); }
 
 // A selected item as an entry of a box of the definition being set up, checked as a pick into
 // that box would be; none when the box refuses it.
-std::optional<BoxItem> box_entry(const AppState& state, FeatureDef& def, std::uint8_t box, const SelectionItem& item) {
+std::optional<BoxItem> box_entry(const DocumentSession& state, FeatureDef& def, std::uint8_t box,
+                                 const SelectionItem& item) {
     auto entry = resolve_box_pick(state, BoxTarget{&def, std::nullopt}, box_of(box), item);
     return entry ? std::optional(std::move(*entry)) : std::nullopt;
 }
@@ -80,9 +82,9 @@ std::optional<double> preview_convert_to_sheet_metal(const AppState& state, cons
     if (const auto* convert = std::get_if<ConvertToSheetMetal>(&def)) fixed_face = &convert->fixed_face;
     if (!fixed_face || *fixed_face == GeometryRef{}) return std::nullopt;
     std::size_t position = insertion_index(state.part);
-    if (state.feature_edit && !state.feature_draft) {
+    if (state.part_mode->feature_edit && !state.part_mode->feature_draft) {
         const auto& features = state.part.features;
-        const auto edited = std::ranges::find(features, state.feature_edit->feature, &FeatureNode::id);
+        const auto edited = std::ranges::find(features, state.part_mode->feature_edit->feature, &FeatureNode::id);
         if (edited != features.end()) position = static_cast<std::size_t>(edited - features.begin());
     }
     auto thickness = insert_bends_thickness(state.part, state.rebuild_result.feature_results, position, *fixed_face);
@@ -143,7 +145,7 @@ void open_sheet_metal_page(AppState& state, FeatureDef def, std::string_view pre
     const std::optional<std::string_view> prompt = sheet_metal_prompt(def);
     open_page(state, std::move(def), prefix, active);
     sync_insert_bends_thickness(state);
-    if (!state.feature_draft) {
+    if (!state.part_mode->feature_draft) {
         state.status_text.clear();
         return;
     }
@@ -179,20 +181,20 @@ std::optional<std::string> sheet_metal_command_ready(const AppState& state, std:
     if (state.editor_mode != EditorMode::Part) return fmt::format("{}: exit the sketch first", title);
     if (flat_pattern_shown(state))
         return fmt::format("{}: {}", title, "Turn off Flat Pattern to work on the folded part");
-    if (feature_activity_open(state) || state.pm_command)
+    if (feature_activity_open(state) || state.part_mode->pm_command)
         return fmt::format("{}: finish or cancel the open command first", title);
     if (!state.part.sheet_bodies.empty()) return fmt::format("{}: {}", title, "The part is already sheet metal");
     if (!has_solid_body(state)) return fmt::format("{}: build a solid body first", title);
     return std::nullopt;
 }
 
-bool has_solid_body(const AppState& state) {
+bool has_solid_body(const DocumentSession& state) {
     for (const BodyEntry& body : state.rebuild_result.bodies)
         if (!state.part.surface_bodies.contains(body.body)) return true;
     return false;
 }
 
-bool sheet_from_conversion(const AppState& state) {
+bool sheet_from_conversion(const DocumentSession& state) {
     for (const FeatureNode& node : state.part.features) {
         if (node.suppressed) continue;
         if (!std::holds_alternative<ConvertToSheetMetal>(node.def) && !std::holds_alternative<InsertBends>(node.def))
@@ -221,14 +223,16 @@ void prefill_boxes_from_selection(const AppState& state, std::uint8_t box, Featu
 
 void sync_insert_bends_thickness(AppState& state) {
     if (state.editor_mode != EditorMode::Part) return;
-    const bool editing = state.feature_edit && find_feature(state.part, state.feature_edit->feature);
-    const FeatureDef* def = state.feature_draft ? &state.feature_draft->definition
-                            : editing           ? &state.feature_edit->definition
-                                                : nullptr;
+    const bool editing =
+        state.part_mode->feature_edit && find_feature(state.part, state.part_mode->feature_edit->feature);
+    const FeatureDef* def = state.part_mode->feature_draft ? &state.part_mode->feature_draft->definition
+                            : editing                      ? &state.part_mode->feature_edit->definition
+                                                           : nullptr;
     const auto* bends = def ? std::get_if<InsertBends>(def) : nullptr;
     if (!bends || (bends->fixed_face == GeometryRef{} && bends->rip_edges.empty())) return;
-    const std::optional<SheetParams>& own =
-        state.feature_draft ? state.feature_draft->sheet_params : state.feature_edit->sheet_working;
+    const std::optional<SheetParams>& own = state.part_mode->feature_draft
+                                                ? state.part_mode->feature_draft->sheet_params
+                                                : state.part_mode->feature_edit->sheet_working;
     const SheetParams params = effective_sheet_params(state.part, own);
     const auto thickness = preview_convert_to_sheet_metal(state, *def, params);
     if (!thickness) return;
@@ -236,8 +240,8 @@ void sync_insert_bends_thickness(AppState& state) {
     SheetParams next = params;
     next.thickness_mm = *thickness;
     sheet_params_follow_thickness(next, params.thickness_mm);
-    if (state.feature_draft) state.feature_draft->sheet_params = next;
-    else state.feature_edit->sheet_working = next;
+    if (state.part_mode->feature_draft) state.part_mode->feature_draft->sheet_params = next;
+    else state.part_mode->feature_edit->sheet_working = next;
 }
 
 void begin_fillet(AppState& state) {
@@ -272,7 +276,7 @@ void begin_chamfer(AppState& state) {
     prefill_boxes_from_selection(state, kItemsToChamfer, def);
     // The page starts as "Distance Distance": no angle, and no chamfer type remembered from an
     // earlier page.
-    state.remembered_chamfer_type.reset();
+    state.part_mode->remembered_chamfer_type.reset();
     const bool empty = selection_box_is_empty(def, box_of(kItemsToChamfer));
     open_page(state, std::move(def), "Chamfer", kItemsToChamfer);
     state.status_text = empty ? "Chamfer: select edges or faces to chamfer" : "Chamfer: set the distances, then OK";

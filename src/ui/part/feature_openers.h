@@ -17,6 +17,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 void begin_fillet(AppState& state);
 void begin_chamfer(AppState& state);
@@ -33,9 +34,9 @@ std::optional<std::string> feature_command_ready(const AppState& state, std::str
 // command, a part that is already sheet metal and a part without a solid body.
 std::optional<std::string> sheet_metal_command_ready(const AppState& state, std::string_view title);
 // At least one body of the last rebuild is not a surface body.
-bool has_solid_body(const AppState& state);
+bool has_solid_body(const DocumentSession& state);
 // The part's sheet metal came from Convert to Sheet Metal or Insert Bends.
-bool sheet_from_conversion(const AppState& state);
+bool sheet_from_conversion(const DocumentSession& state);
 // Offers each model item of the selection to the box; adds the accepted ones that the
 // definition does not already hold.
 void prefill_boxes_from_selection(const AppState& state, std::uint8_t box, FeatureDef& definition);

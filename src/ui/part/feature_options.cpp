@@ -11,6 +11,7 @@
 
 #include "features/plane_eval.h"
 #include "geometry/reference_resolve.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_rows.h"
@@ -37,7 +38,7 @@ constexpr Vec3 kUp{0, 0, 1};
 
 void gap() { ImGui::Dummy(ImVec2(0, 6)); }
 
-const TopologyDescription* topology_of_feature(const AppState& state, const FeatureId& feature) {
+const TopologyDescription* topology_of_feature(const DocumentSession& state, const FeatureId& feature) {
     const auto found = state.rebuild_result.feature_results.find(feature);
     if (found == state.rebuild_result.feature_results.end()) return nullptr;
     return found->second.topology.get();
@@ -120,7 +121,7 @@ bool chamfer_section(UiContext& ctx, AppState& state, FeatureDef& def, const std
     const ChamferTypePage page{edited};
     bool changed = false;
     Chamfer* c = &std::get<Chamfer>(def);
-    bool distance_distance = state.remembered_chamfer_type == page || !c->angle;
+    bool distance_distance = state.part_mode->remembered_chamfer_type == page || !c->angle;
     const bool before = distance_distance;
     chamfer_type_choice(ctx, distance_distance);
     if (distance_distance != before) changed = true;
@@ -128,8 +129,8 @@ bool chamfer_section(UiContext& ctx, AppState& state, FeatureDef& def, const std
         c->angle = kHalfRightAngle;
         changed = true;
     }
-    if (distance_distance) state.remembered_chamfer_type = page;
-    else state.remembered_chamfer_type.reset();
+    if (distance_distance) state.part_mode->remembered_chamfer_type = page;
+    else state.part_mode->remembered_chamfer_type.reset();
 
     changed |= box_row(ctx, state, def, edited, SelectionBox::ItemsToChamfer);
     changed |= tangent_propagation_option(ctx, state, def, 3);
@@ -306,7 +307,7 @@ bool split_line_section(UiContext& ctx, AppState& state, FeatureDef& def, const 
 }
 
 // Whether an edge found by propagation is already in the list.
-bool already_listed(const AppState& state, std::span<const GeometryRef> list, const GeometryRef& found,
+bool already_listed(const DocumentSession& state, std::span<const GeometryRef> list, const GeometryRef& found,
                     const std::optional<ResolvedItem>& found_at) {
     const auto& results = state.rebuild_result.feature_results;
     for (const GeometryRef& item : list) {
@@ -338,14 +339,14 @@ OptionSectionsAnswer feature_option_sections(UiContext& ctx, AppState& state, Fe
 }
 
 bool tangent_propagation_option(UiContext& ctx, AppState& state, FeatureDef& definition, std::uint8_t) {
-    const bool before = state.tangent_propagation;
-    const Response r = checkbox(ctx, "Tangent propagation", state.tangent_propagation);
+    const bool before = state.part_mode->tangent_propagation;
+    const Response r = checkbox(ctx, "Tangent propagation", state.part_mode->tangent_propagation);
     widget_hover_text(ctx, r, "Extend each selected edge along the edges that continue it tangentially.");
-    if (state.tangent_propagation && !before) return extend_edges_tangentially(state, definition);
+    if (state.part_mode->tangent_propagation && !before) return extend_edges_tangentially(state, definition);
     return false;
 }
 
-bool extend_edges_tangentially(const AppState& state, FeatureDef& definition) {
+bool extend_edges_tangentially(const DocumentSession& state, FeatureDef& definition) {
     std::vector<GeometryRef>* list = nullptr;
     Fillet* fillet = std::get_if<Fillet>(&definition);
     if (fillet) list = &fillet->edges;
@@ -369,7 +370,7 @@ bool extend_edges_tangentially(const AppState& state, FeatureDef& definition) {
     return list->size() != count_before;
 }
 
-std::optional<std::size_t> fillet_edge_count(const AppState& state, const Fillet& fillet) {
+std::optional<std::size_t> fillet_edge_count(const DocumentSession& state, const Fillet& fillet) {
     if (state.rebuild_result.feature_results.empty()) return std::nullopt;
     std::set<std::pair<FeatureId, std::uint32_t>> edges;
     for (const GeometryRef& item : fillet.edges) {
@@ -390,7 +391,7 @@ std::optional<std::size_t> fillet_edge_count(const AppState& state, const Fillet
     return edges.size();
 }
 
-std::vector<SketchCandidate> closed_sketch_candidates(const AppState& state) {
+std::vector<SketchCandidate> closed_sketch_candidates(const DocumentSession& state) {
     std::vector<SketchCandidate> out;
     for (const auto& [id, node] : state.part.sketches) {
         const auto count = sketch_contour_count(state.part, id);
@@ -431,7 +432,7 @@ void refresh_split_line_direction(const AppState& state, FeatureDef& definition)
     split_line_sketch_plane(state, *split, split_line_direction_reversed(state, *split));
 }
 
-std::vector<GeometryRef> selection_to_face_refs(const AppState& state, std::span<const SelectionItem> items) {
+std::vector<GeometryRef> selection_to_face_refs(const DocumentSession& state, std::span<const SelectionItem> items) {
     std::vector<GeometryRef> refs;
     // A Shell's face box takes exactly the faces of the rebuilt model, which is what is asked for.
     FeatureDef probe = Shell{};

@@ -21,6 +21,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 struct SelectionItem;
 class UiContext;
 
@@ -36,15 +37,15 @@ OptionSectionsAnswer feature_option_sections(UiContext& ctx, AppState& state, Fe
 // the edges that continue it tangentially in the last rebuild; true when the box gained items.
 bool tangent_propagation_option(UiContext& ctx, AppState& state, FeatureDef& definition, std::uint8_t box);
 // The same extension without the check box; true when the list grew.
-bool extend_edges_tangentially(const AppState& state, FeatureDef& definition);
+bool extend_edges_tangentially(const DocumentSession& state, FeatureDef& definition);
 
 // The number of distinct model edges a fillet's items cover in the last rebuild (a face counts
 // each of its edges); none when the results are empty or an item does not resolve.
-std::optional<std::size_t> fillet_edge_count(const AppState& state, const Fillet& fillet);
+std::optional<std::size_t> fillet_edge_count(const DocumentSession& state, const Fillet& fillet);
 
 // The sketches of the part a split line can project (those with a closed contour), in sketch-map
 // order.
-std::vector<SketchCandidate> closed_sketch_candidates(const AppState& state);
+std::vector<SketchCandidate> closed_sketch_candidates(const DocumentSession& state);
 
 // A Projection split line's direction: its sketch plane's normal turned towards the average of
 // its faces' reference points ((0, 0, 1) without a sketch), negated when `reverse`. Other modes
@@ -57,6 +58,6 @@ void refresh_split_line_direction(const AppState& state, FeatureDef& definition)
 
 // The faces among the selected items as references into the last rebuild; items that are not
 // faces or do not resolve are left out.
-std::vector<GeometryRef> selection_to_face_refs(const AppState& state, std::span<const SelectionItem> items);
+std::vector<GeometryRef> selection_to_face_refs(const DocumentSession& state, std::span<const SelectionItem> items);
 
 }  // namespace cad::ui

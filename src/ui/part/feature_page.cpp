@@ -1,4 +1,5 @@
 #include "ui/part/feature_page.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_facts.h"
 
 #include <cmath>
@@ -70,8 +71,9 @@ WorkingCopy working_copy(const AppState& state, const FeatureNode& node) {
     w.id = node.id;
     w.name = node.name;
     w.definition = node.def;
-    const FeatureEdit* edit =
-        state.feature_edit && state.feature_edit->feature == node.id ? &*state.feature_edit : nullptr;
+    const FeatureEdit* edit = state.part_mode->feature_edit && state.part_mode->feature_edit->feature == node.id
+                                  ? &*state.part_mode->feature_edit
+                                  : nullptr;
     if (edit) {
         w.name = edit->name;
         w.definition = edit->definition;
@@ -284,15 +286,16 @@ FeatureEdit as_edit(const WorkingCopy& w) {
 // Keeps the edit of this feature open with the working copy, as the panel's target.
 void open_edit(AppState& state, FeatureEdit edit) {
     edit.sheet_before = state.part.sheet_params;
-    state.feature_edit = std::move(edit);
+    state.part_mode->feature_edit = std::move(edit);
 }
 
 void drop_edit_of(AppState& state, const FeatureId& feature) {
-    if (state.feature_edit && state.feature_edit->feature == feature) state.feature_edit.reset();
+    if (state.part_mode->feature_edit && state.part_mode->feature_edit->feature == feature)
+        state.part_mode->feature_edit.reset();
 }
 
 void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, const std::optional<std::string>& error) {
-    const bool editing = state.feature_edit && state.feature_edit->feature == w.id;
+    const bool editing = state.part_mode->feature_edit && state.part_mode->feature_edit->feature == w.id;
     if (w.name != node.name || w.changed || editing) open_edit(state, as_edit(w));
     if (w.edit_request) {
         edit_feature_source_sketch(state, w.id);

@@ -11,7 +11,7 @@ namespace cad::ui {
 
 namespace {
 
-const FeatureOutcome* outcome_of(const AppState& state, const FeatureId& feature) {
+const FeatureOutcome* outcome_of(const DocumentSession& state, const FeatureId& feature) {
     const auto it = state.rebuild_result.feature_results.find(feature);
     return it == state.rebuild_result.feature_results.end() ? nullptr : &it->second;
 }
@@ -38,7 +38,7 @@ std::optional<TopoHint> hint_of(const TopologyDescription& topology, TopoKind ki
         .point = topology.vertices[index], .direction = std::nullopt, .measure = 0, .index_at_creation = index};
 }
 
-bool is_duplicate(const AppState& state, std::span<const GeometryRef> list, const GeometryRef& candidate) {
+bool is_duplicate(const DocumentSession& state, std::span<const GeometryRef> list, const GeometryRef& candidate) {
     const auto candidate_at = reference_location(state, candidate);
     for (const GeometryRef& ref : list) {
         if (ref.kind != candidate.kind) continue;
@@ -57,8 +57,8 @@ bool is_duplicate(const AppState& state, std::span<const GeometryRef> list, cons
 
 }  // namespace
 
-std::expected<GeometryRef, std::string> pm_pick_validation(const AppState& state, std::span<const GeometryRef> list,
-                                                           TopoKind kind) {
+std::expected<GeometryRef, std::string> pm_pick_validation(const DocumentSession& state,
+                                                           std::span<const GeometryRef> list, TopoKind kind) {
     constexpr std::string_view kNotRebuilt = "The feature's body has not been rebuilt yet.";
     const bool faces = kind == TopoKind::Face;
     if (state.rebuild_result.feature_results.empty()) return std::unexpected(std::string(kNotRebuilt));
@@ -110,7 +110,7 @@ std::expected<GeometryRef, std::string> pm_pick_validation(const AppState& state
                                              : "Select an edge on this body in the viewport."));
 }
 
-std::optional<ReferenceLocation> reference_location(const AppState& state, const GeometryRef& ref) {
+std::optional<ReferenceLocation> reference_location(const DocumentSession& state, const GeometryRef& ref) {
     const FeatureOutcome* outcome = outcome_of(state, ref.owning_feature);
     if (!outcome || !outcome->topology) return std::nullopt;
     const auto index = resolve_geometry_ref(ref, *outcome->topology);

@@ -15,20 +15,21 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // The next reference a list of `kind` (Face or Edge) takes from the viewport selection, or why
 // none: the list's body is that of its first rebuilt reference, or of the first usable pick when
 // the list has none yet; picks on another body, picks already listed and picks of another kind
 // are passed over.
-std::expected<GeometryRef, std::string> pm_pick_validation(const AppState& state, std::span<const GeometryRef> list,
-                                                           TopoKind kind);
+std::expected<GeometryRef, std::string> pm_pick_validation(const DocumentSession& state,
+                                                           std::span<const GeometryRef> list, TopoKind kind);
 
 // Where a reference lies in the last rebuild.
 struct ReferenceLocation {
     Vec3 point{};
     double size = 0;  // area, length; 0 for a vertex
 };
-std::optional<ReferenceLocation> reference_location(const AppState& state, const GeometryRef& ref);
+std::optional<ReferenceLocation> reference_location(const DocumentSession& state, const GeometryRef& ref);
 
 // The first selected face, when it is planar, as a face reference with its point, normal, area
 // and index.

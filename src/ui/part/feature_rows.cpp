@@ -125,7 +125,7 @@ ImVec4 warning_colour(UiContext& ctx) {
 // STAND-IN: reference_removed_before (document history queries): whether a feature between the
 // reference's owner and the edited feature removed the referenced face. Until that query exists
 // every entry that resolves counts as current.
-bool reference_removed_before(const AppState&, const GeometryRef&, const FeatureId&) { return false; }
+bool reference_removed_before(const DocumentSession&, const GeometryRef&, const FeatureId&) { return false; }
 
 struct SelectableRowItem {
     std::string_view label;
@@ -242,8 +242,9 @@ bool length_reference_help(UiContext& ctx, FlangeLengthReference& value, std::st
     return changed;
 }
 
-FaceListResult face_reference_list(UiContext& ctx, const AppState& state, const std::optional<FeatureId>& editing,
-                                   std::string_view list_label, std::vector<GeometryRef>& list, TopoKind kind) {
+FaceListResult face_reference_list(UiContext& ctx, const DocumentSession& state,
+                                   const std::optional<FeatureId>& editing, std::string_view list_label,
+                                   std::vector<GeometryRef>& list, TopoKind kind) {
     FaceListResult result;
     std::optional<std::size_t> remove;
     std::optional<std::pair<std::size_t, GeometryRef>> replace;
@@ -292,7 +293,7 @@ FaceListResult face_reference_list(UiContext& ctx, const AppState& state, const 
     return result;
 }
 
-bool add_selected_face_button(UiContext& ctx, const AppState& state, std::vector<GeometryRef>& list) {
+bool add_selected_face_button(UiContext& ctx, const DocumentSession& state, std::vector<GeometryRef>& list) {
     const auto pick = pm_pick_validation(state, list, TopoKind::Face);
     const bool clicked = button(ctx, "Add selected face", pick.has_value()).clicked;
     hover_text_when_disabled(pick ? std::string_view("Append the viewport-selected face on this body to the feature.")
@@ -302,7 +303,7 @@ bool add_selected_face_button(UiContext& ctx, const AppState& state, std::vector
     return true;
 }
 
-void datum_visible_toggle(UiContext& ctx, AppState& state, const FeatureId& datum) {
+void datum_visible_toggle(UiContext& ctx, DocumentSession& state, const FeatureId& datum) {
     bool visible = is_datum_visible(state.part, datum);
     if (checkbox(ctx, "Visible", visible).changed)
         undo_set_datum_visible(state.part_history, state.part, datum, visible);

@@ -21,6 +21,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class UiContext;
 
 // The allowed ranges of the rows, millimetres.
@@ -62,15 +63,15 @@ struct FaceListResult {
     bool changed = false;
     std::optional<std::size_t> removed;  // the entry removed this frame
 };
-FaceListResult face_reference_list(UiContext& ctx, const AppState& state, const std::optional<FeatureId>& editing,
-                                   std::string_view list_label, std::vector<GeometryRef>& list,
-                                   TopoKind kind = TopoKind::Face);
+FaceListResult face_reference_list(UiContext& ctx, const DocumentSession& state,
+                                   const std::optional<FeatureId>& editing, std::string_view list_label,
+                                   std::vector<GeometryRef>& list, TopoKind kind = TopoKind::Face);
 
 // "Add selected face": appends the checked pick, or is disabled with the pick check's refusal.
-bool add_selected_face_button(UiContext& ctx, const AppState& state, std::vector<GeometryRef>& list);
+bool add_selected_face_button(UiContext& ctx, const DocumentSession& state, std::vector<GeometryRef>& list);
 
 // The "Visible" check box of a datum feature's page; a toggle records "toggle datum visibility".
-void datum_visible_toggle(UiContext& ctx, AppState& state, const FeatureId& datum);
+void datum_visible_toggle(UiContext& ctx, DocumentSession& state, const FeatureId& datum);
 
 // The Hem page's "Type and Size": the type buttons, the rows of the type and the position.
 bool hem_type_and_size(UiContext& ctx, double& length_mm, double& gap_mm, HemType& type, HemPosition& position,

@@ -13,6 +13,7 @@
 #include "cad_core/variant.h"
 #include "document/bodies.h"
 #include "document/history.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_rows.h"
@@ -148,7 +149,7 @@ void body_target_note(UiContext& ctx, const std::optional<BodyId>& target) {
     if (target) weak_text(ctx, "Explicit body target is preserved across rebuilds and reopen.");
 }
 
-std::string body_list_names(const AppState& state, const std::vector<BodyId>& bodies) {
+std::string body_list_names(const DocumentSession& state, const std::vector<BodyId>& bodies) {
     if (bodies.empty()) return "(none)";
     std::vector<std::string> names;
     for (const BodyId& b : bodies) names.push_back(result_body_name(state.part, state.rebuild_result.bodies, b));
@@ -411,7 +412,7 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 } else if (auto* angled = std::get_if<plane_ref::AtAngle>(&d.plane)) {
                     c |= pm_angle_row(ctx, "Angle", angled->angle_deg, -360, 360);
                 }
-                const bool can_sketch = !state.feature_edit;
+                const bool can_sketch = !state.part_mode->feature_edit;
                 const Response sketch = button(ctx, "New Sketch on This Plane", can_sketch);
                 if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
                     ImGui::SetTooltip("%s", can_sketch ? "Start a sketch on this datum plane"

@@ -11,6 +11,7 @@
 #include "cad_core/format.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/pm_boxes.h"
@@ -118,7 +119,7 @@ void fillet_chamfer_from_selection(AppState& state, std::span<const SelectionIte
             const EdgeInfo& edge = topology.edges[e];
             refs.push_back(GeometryRef{owner, TopoKind::Edge, {edge.midpoint, std::nullopt, edge.length, e}});
         }
-        if (state.tangent_propagation)
+        if (state.part_mode->tangent_propagation)
             for (GeometryRef& chained : tangent_chain_refs(state, owner, picked)) refs.push_back(std::move(chained));
     }
     if (refs.empty()) {

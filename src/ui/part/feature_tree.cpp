@@ -6,6 +6,7 @@
 #include "document/bodies.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {
@@ -46,15 +47,15 @@ std::strong_ordering compare_runs(std::string_view a, std::string_view b) {
     return unicode_lowercase(a).compare(unicode_lowercase(b)) <=> 0;
 }
 
-bool passes(const AppState& state, std::string_view filter, std::string_view name, TreeKeyKind kind,
+bool passes(const DocumentSession& state, std::string_view filter, std::string_view name, TreeKeyKind kind,
             const UuidBytes& id) {
     return filter_text_matches(filter, name) || tree_item_selected(state.selection, kind, id);
 }
 
 void recompute_primary(AppState& state) {
     state.hovered.reset();
-    state.panel_edit.last_accepted.reset();
-    state.panel_edit.page_requested.reset();
+    state.part_mode->panel_edit.last_accepted.reset();
+    state.part_mode->panel_edit.page_requested.reset();
 }
 
 }  // namespace
@@ -130,7 +131,7 @@ bool tree_item_selected(std::span<const SelectionItem> selection, TreeKeyKind ki
     });
 }
 
-std::vector<TreeBody> tree_bodies(const AppState& state, bool surface) {
+std::vector<TreeBody> tree_bodies(const DocumentSession& state, bool surface) {
     std::vector<TreeBody> out;
     for (const BodyEntry& entry : state.rebuild_result.bodies) {
         if (is_surface_body(state.part, entry.body) != surface) continue;
@@ -140,7 +141,7 @@ std::vector<TreeBody> tree_bodies(const AppState& state, bool surface) {
     return out;
 }
 
-void visible_body_keys(const AppState& state, std::string_view filter, std::vector<TreeKey>& out, bool surface) {
+void visible_body_keys(const DocumentSession& state, std::string_view filter, std::vector<TreeKey>& out, bool surface) {
     for (const TreeBody& body : tree_bodies(state, surface))
         if (passes(state, filter, body.name, TreeKeyKind::Body, body.id.bytes())) out.push_back(TreeKey::body(body.id));
 }
@@ -150,7 +151,7 @@ std::vector<TreeKey> visible_tree_keys(const AppState& state, std::string_view f
     visible_body_keys(state, filter, keys, false);
     visible_body_keys(state, filter, keys, true);
     const Document& doc = state.part;
-    const FeatureTreeState& tree = state.tree;
+    const FeatureTreeState& tree = state.part_mode->tree;
     for (const FeatureNode& f : doc.features) {
         // A filtered-out feature hides its sketches with it.
         const bool shown = passes(state, filter, f.name, TreeKeyKind::Feature, f.id.bytes());
@@ -177,11 +178,11 @@ std::vector<TreeKey> visible_tree_keys(const AppState& state, std::string_view f
 void select_tree_key(AppState& state, const TreeKey& key) {
     state.selection = {tree_key_item(key)};
     recompute_primary(state);
-    state.tree.anchor = key;
+    state.part_mode->tree.anchor = key;
 }
 
 bool tree_row_click(AppState& state, const TreeKey& key, const Modifiers& modifiers, bool secondary) {
-    FeatureTreeState& tree = state.tree;
+    FeatureTreeState& tree = state.part_mode->tree;
     tree.current_key = key;
     const SelectionItem item = tree_key_item(key);
     auto& sel = state.selection;
@@ -236,7 +237,7 @@ bool begin_body_rename(AppState& state, const BodyId& body) {
     for (bool surface : {false, true})
         for (const TreeBody& b : tree_bodies(state, surface))
             if (b.id == body) {
-                begin_rename(state.tree, RenameKind::Body, body.bytes(), b.name);
+                begin_rename(state.part_mode->tree, RenameKind::Body, body.bytes(), b.name);
                 return true;
             }
     return false;
@@ -249,13 +250,13 @@ void begin_rename_of_selection(AppState& state) {
     switch (first.kind) {
         case SelectionKind::Feature:
             if (const FeatureNode* f = find_feature(doc, FeatureId(first.id)))
-                begin_rename(state.tree, RenameKind::Feature, first.id, f->name);
+                begin_rename(state.part_mode->tree, RenameKind::Feature, first.id, f->name);
             return;
         case SelectionKind::Sketch:
             if (auto it = doc.sketches.find(SketchId(first.id)); it != doc.sketches.end())
-                begin_rename(state.tree, RenameKind::Sketch, first.id, it->second.name);
+                begin_rename(state.part_mode->tree, RenameKind::Sketch, first.id, it->second.name);
             else if (auto it3 = doc.sketches_3d.find(SketchId(first.id)); it3 != doc.sketches_3d.end())
-                begin_rename(state.tree, RenameKind::Sketch3d, first.id, it3->second.name);
+                begin_rename(state.part_mode->tree, RenameKind::Sketch3d, first.id, it3->second.name);
             return;
         case SelectionKind::Body: begin_body_rename(state, BodyId(first.id)); return;
         default: return;

@@ -19,6 +19,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // The filter's characters appear in the label in order, ignoring case; a blank filter takes all.
 bool filter_text_matches(std::string_view filter, std::string_view label);
@@ -41,10 +42,10 @@ struct TreeBody {
     std::string name;
     std::uint64_t ordinal = 0;
 };
-std::vector<TreeBody> tree_bodies(const AppState& state, bool surface);
+std::vector<TreeBody> tree_bodies(const DocumentSession& state, bool surface);
 
 // The body rows the tree shows under the filter, appended to `out`.
-void visible_body_keys(const AppState& state, std::string_view filter, std::vector<TreeKey>& out, bool surface);
+void visible_body_keys(const DocumentSession& state, std::string_view filter, std::vector<TreeKey>& out, bool surface);
 // Every row a click or an arrow key can reach, in display order: bodies, features (stopping after
 // the collapse point, with the sketches of expanded features), free sketches, 3D sketches.
 std::vector<TreeKey> visible_tree_keys(const AppState& state, std::string_view filter);

@@ -10,6 +10,7 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "cad_core/format.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/command_services.h"
@@ -114,8 +115,8 @@ std::uint8_t feature_row_status(const FeatureNode& node, std::size_t index, std:
         node.status);
 }
 
-std::array<TreeMenuEntry, 12> feature_menu_entries(const AppState& state, const FeatureNode& node, std::size_t index,
-                                                   bool produced_body) {
+std::array<TreeMenuEntry, 12> feature_menu_entries(const DocumentSession& state, const FeatureNode& node,
+                                                   std::size_t index, bool produced_body) {
     using M = FeatureMenu;
     const Document& doc = state.part;
     const auto when = [](M id, bool ok, std::string_view reason) {
@@ -149,7 +150,7 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
     using M = FeatureMenu;
     const FeatureNode* node = find_feature(state.part, feature);
     if (!node) return;
-    FeatureTreeState& tree = state.tree;
+    FeatureTreeState& tree = state.part_mode->tree;
     const auto select_alone = [&] {
         state.selection = {SelectionItem::feature(feature)};
         state.hovered.reset();
@@ -159,14 +160,14 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
         case M::EditFeature: {
             const auto& hooks = state.edit_hooks;
             if (hooks.edit_feature && hooks.edit_feature(state, feature)) return;
-            const auto& editing = state.feature_edit;
+            const auto& editing = state.part_mode->feature_edit;
             if (editing && editing->feature != feature) return;
             select_alone();
             // A kind without an edit of its own still has its page: it opens on the feature now
             // selected, also when that feature was the one just accepted.
             if (!editing && !feature_kind_editable(node->def)) {
-                state.panel_edit.page_requested = feature;
-                state.panel_edit.last_accepted.reset();
+                state.part_mode->panel_edit.page_requested = feature;
+                state.part_mode->panel_edit.last_accepted.reset();
             }
             return;
         }
@@ -235,7 +236,7 @@ std::string move_refusal_text(const Document& document, const FeatureId& moved, 
     return fmt::format("Cannot move {}: depends on {}", m ? m->name : "feature", b ? b->name : "another feature");
 }
 
-FeatureBodyLists feature_body_lists(const AppState& state) {
+FeatureBodyLists feature_body_lists(const DocumentSession& state) {
     FeatureBodyLists lists;
     const auto& results = state.rebuild_result.feature_results;
     const auto& bodies = state.rebuild_result.bodies;
@@ -281,7 +282,7 @@ std::string bend_row_text(std::size_t index, const BendRecord& bend) {
 void sheet_metal_row_action(AppState& state, const FeatureId& base) {
     state.selection = {SelectionItem::feature(base)};
     state.hovered.reset();
-    state.tree.current_key = TreeKey::feature(base);
+    state.part_mode->tree.current_key = TreeKey::feature(base);
     const auto& edit = state.edit_hooks.edit_feature;
     if (edit && !edit(state, base)) state.status_text = "Sheet-Metal: finish the open feature first";
 }

@@ -20,6 +20,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 TreeIcon feature_tree_icon(const FeatureDef& def);
 
@@ -51,8 +52,8 @@ struct TreeMenuEntry {
     std::optional<std::string_view> reason;
     friend bool operator==(const TreeMenuEntry&, const TreeMenuEntry&) = default;
 };
-std::array<TreeMenuEntry, 12> feature_menu_entries(const AppState& state, const FeatureNode& node, std::size_t index,
-                                                   bool produced_body);
+std::array<TreeMenuEntry, 12> feature_menu_entries(const DocumentSession& state, const FeatureNode& node,
+                                                   std::size_t index, bool produced_body);
 
 // "Suppress" / "Unsuppress", or "Unfold" / "Fold" for the bend kinds; the long forms say
 // "... feature".
@@ -84,7 +85,7 @@ struct FeatureBodyLists {
     std::vector<BodyId> bodies;
     std::vector<FeatureId> features;
 };
-FeatureBodyLists feature_body_lists(const AppState& state);
+FeatureBodyLists feature_body_lists(const DocumentSession& state);
 
 // "Thickness 1 mm, bend radius 1 mm, K-factor 0.44, rectangular relief 1 mm x 1 mm" in the
 // display unit; a part without sheet parameters reads the defaults.

@@ -11,6 +11,8 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "platform/user_files.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/session_summaries.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/box_list_rows.h"
@@ -73,7 +75,7 @@ void tab(UiContext& ctx, AppState& state, const TreePalette& palette, std::strin
     bool hovered = false, held = false;
     bool clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held);
     if (ctx.access().take_request(id, AccessAction::Click)) clicked = true;
-    const bool selected = state.tree.tab == value;
+    const bool selected = state.part_mode->tree.tab == value;
     ImDrawList* dl = window->DrawList;
     if (selected) {
         dl->AddRectFilled(bb.Min, bb.Max, im(palette[kTabFill]));
@@ -102,8 +104,8 @@ void tab(UiContext& ctx, AppState& state, const TreePalette& palette, std::strin
         n.add_action(AccessAction::Click);
     }
     if (clicked) {
-        state.tree.tab = value;
-        state.panel_edit.properties_dismissed = false;
+        state.part_mode->tree.tab = value;
+        state.part_mode->panel_edit.properties_dismissed = false;
     }
 }
 
@@ -118,7 +120,7 @@ void filter_toggle(UiContext& ctx, AppState& state, const TreePalette& palette) 
     bool hovered = false, held = false;
     bool clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held);
     if (ctx.access().take_request(id, AccessAction::Click)) clicked = true;
-    const bool active = state.tree.filter_shown || !state.tree.filter_text.empty();
+    const bool active = state.part_mode->tree.filter_shown || !state.part_mode->tree.filter_text.empty();
     ImDrawList* dl = window->DrawList;
     if (hovered) dl->AddRectFilled(bb.Min, bb.Max, im(palette[kTabHover]), 2.0f);
     // The magnifier: a ring up and left of the centre and a handle towards the lower right.
@@ -140,9 +142,9 @@ void filter_toggle(UiContext& ctx, AppState& state, const TreePalette& palette) 
         n.add_action(AccessAction::Click);
     }
     if (clicked) {
-        state.tree.tab = 0;
-        state.tree.filter_shown = true;
-        state.tree.filter_focus_request = true;
+        state.part_mode->tree.tab = 0;
+        state.part_mode->tree.filter_shown = true;
+        state.part_mode->tree.filter_focus_request = true;
     }
 }
 
@@ -171,7 +173,7 @@ struct FilterAnswer {
 };
 
 FilterAnswer filter_row(UiContext& ctx, AppState& state) {
-    FeatureTreeState& tree = state.tree;
+    FeatureTreeState& tree = state.part_mode->tree;
     FilterAnswer answer;
     if (!tree.filter_shown && tree.filter_text.empty()) {
         tree.filter_focus_request = false;
@@ -196,7 +198,7 @@ FilterAnswer filter_row(UiContext& ctx, AppState& state) {
         ImGui::SetKeyboardFocusHere();
     }
     const Response field = text_field(ctx, "##tree-filter", tree.filter_text, "Filter tree...", -1.0f);
-    state.tree.text_fields.push_back(field.id);
+    state.part_mode->tree.text_fields.push_back(field.id);
     tree.filter_field_active = ImGui::IsItemActive();
     if (field.changed) answer.reveal = true;
     if (ctx.input().key_pressed(Key::Escape) && (tree.filter_field_active || had_focus)) {
@@ -211,26 +213,26 @@ FilterAnswer filter_row(UiContext& ctx, AppState& state) {
     return answer;
 }
 
-std::optional<TreeKey> first_selected_row(const AppState& state) {
+std::optional<TreeKey> first_selected_row(const DocumentSession& state) {
     for (const SelectionItem& item : state.selection)
         if (auto key = tree_key_of_item(item)) return key;
     return std::nullopt;
 }
 
 void reveal_selection(AppState& state) {
-    if (auto key = first_selected_row(state)) state.tree.scroll_to_key = key;
-    else state.tree.scroll_to_key = state.tree.current_key;
+    if (auto key = first_selected_row(state)) state.part_mode->tree.scroll_to_key = key;
+    else state.part_mode->tree.scroll_to_key = state.part_mode->tree.current_key;
 }
 
 bool frame_window_open(const AppState& state) {
     return state.pending_delete || state.combine_split_open || state.options_open || state.equations_dialog_open ||
-           state.design_table.open || state.close_prompt_open || state.new_document_open ||
+           state.part_mode->design_table.open || state.close_prompt_open || state.new_document_open ||
            state.document_properties_open || state.save_part_changes_prompt || state.command_palette.open;
 }
 
 // The arrows, Ctrl+F, Shift+F10, Left and Right while the tree owns the keyboard.
 void tree_keys(UiContext& ctx, AppState& state) {
-    FeatureTreeState& tree = state.tree;
+    FeatureTreeState& tree = state.part_mode->tree;
     if (!tree_owns_keyboard(ctx, state)) return;
     const TreeNavKeys keys = ctx_tree_nav_keys(ctx);
     if (keys.f && keys.command && !keys.alt && !keys.shift) {
@@ -287,7 +289,7 @@ void rename_and_delete_keys(UiContext& ctx, AppState& state) {
 }
 
 void keyboard_focus_after_frame(UiContext& ctx, AppState& state, const Rect& panel, const FilterAnswer& filter) {
-    FeatureTreeState& tree = state.tree;
+    FeatureTreeState& tree = state.part_mode->tree;
     if (state.editor_mode != EditorMode::Part) {
         tree.has_keyboard_focus = false;
         return;
@@ -321,7 +323,7 @@ void configurations_tab(UiContext& ctx, AppState& state, const TreePalette& pale
     std::vector<Row> rows{{"Default", !doc.active_config, true}};
     for (const auto& [name, config] : doc.configurations) rows.push_back({name, doc.active_config == name, false});
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
-    TreeFrame frame{ctx, state.tree, palette, painter, ctx.dark_mode()};
+    TreeFrame frame{ctx, state.part_mode->tree, palette, painter, ctx.dark_mode()};
     std::optional<std::optional<std::string>> switch_to;
     for (const Row& row : rows) {
         const TreeRowState rs{1, 2, row.active, false};
@@ -347,7 +349,7 @@ void configurations_tab(UiContext& ctx, AppState& state, const TreePalette& pale
 // Each piece starts a new line when it does not fit beside the last, so that the button stays
 // inside a narrow panel.
 void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palette) {
-    const InContextEdit& edit = *state.in_context_edit;
+    const InContextEdit& edit = *state.assembly_mode->in_context_edit;
     std::string assembly = active_document_title(state);
     if (state.file_path) {
         if (auto stem = usable_file_stem(*state.file_path)) assembly = *stem;
@@ -385,7 +387,7 @@ void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palett
 // ---- the page layout ----------------------------------------------------------------------------
 
 void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
-    state.panel_edit.properties_dismissed = false;
+    state.part_mode->panel_edit.properties_dismissed = false;
     const std::string title = edit_target_title(state, target);
     const std::optional<std::string> reason = edit_target_accept_check(state, target);
     const auto [accept_name, cancel_name] = edit_target_button_names(state, target);
@@ -527,16 +529,16 @@ void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& ta
 bool tree_text_field_focused(UiContext&, const AppState& state) {
     const ImGuiID active = ImGui::GetActiveID();
     if (active == 0) return false;
-    const auto& last = state.tree.text_fields_last;
-    const auto& now = state.tree.text_fields;
+    const auto& last = state.part_mode->tree.text_fields_last;
+    const auto& now = state.part_mode->tree.text_fields;
     return std::find(last.begin(), last.end(), active) != last.end() &&
            std::find(now.begin(), now.end(), active) == now.end();
 }
 
 bool tree_owns_keyboard(UiContext& ctx, const AppState& state) {
-    if (!state.tree.has_keyboard_focus || tree_text_field_focused(ctx, state)) return false;
+    if (!state.part_mode->tree.has_keyboard_focus || tree_text_field_focused(ctx, state)) return false;
     const ImGuiID active = ImGui::GetActiveID();
-    const auto& last = state.tree.text_fields_last;
+    const auto& last = state.part_mode->tree.text_fields_last;
     // A tree text field holding the keys takes them away from the rows too.
     if (active != 0 && std::find(last.begin(), last.end(), active) != last.end()) return false;
     return !ImGui::GetIO().WantTextInput;
@@ -551,7 +553,7 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(im(panel.min), im(panel.max), im(palette[kBackground]));
     dl->AddLine(ImVec2(panel.max.x - 0.5f, panel.min.y), ImVec2(panel.max.x - 0.5f, panel.max.y), im(palette[kEdge]));
-    FeatureTreeState& tree = state.tree;
+    FeatureTreeState& tree = state.part_mode->tree;
     tree.rows_drawn = false;
     const auto pointer = ctx.input().hover_pos();
     tree.pointer_over_panel = pointer && panel.contains(*pointer);
@@ -569,7 +571,7 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
         }
         return;
     }
-    if (state.in_context_edit) edit_part_banner(ctx, state, palette);
+    if (state.assembly_mode->in_context_edit) edit_part_banner(ctx, state, palette);
     if (const auto target = current_edit_target(state)) {
         page_layout(ctx, state, *target);
         finish_tree_drags(ctx, state, false);
@@ -616,7 +618,7 @@ void feature_tree_enter_pressed(AppState& state, const EnterKeyGate& gate) {
     const KeyboardGate flags{.keyboard_focus = gate.widget_has_focus,
                              .plain_enter = gate.no_modifier,
                              .shortcuts_blocked = gate.modal_or_popup_open,
-                             .project_geometry_open = state.panel_edit.project_geometry.has_value()};
+                             .project_geometry_open = state.part_mode->panel_edit.project_geometry.has_value()};
     accept_on_enter(state, flags, gate.keyboard_busy);
 }
 

@@ -12,6 +12,7 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/kit/access_descriptions.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_services.h"
 #include "ui/state/mode_facts.h"
@@ -51,7 +52,7 @@ struct ViewFacts {
     std::size_t rollback = 0;
 };
 
-ViewFacts view_facts(const AppState& state) {
+ViewFacts view_facts(const DocumentSession& state) {
     ViewFacts f;
     f.positions = index_features(state.part);
     for (const BodyEntry& b : state.rebuild_result.bodies) f.result_bodies.insert(b.body);
@@ -188,7 +189,7 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
     if (!toggled) click_selects(frame, state, row, key);
     if (tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked && !toggled,
                                 row.response.double_clicked) &&
-        !state.feature_edit)
+        !state.part_mode->feature_edit)
         action = FeatureMenu::EditFeature;
     bool eye = false;
     if (is_datum(node.def)) eye = row_eye(frame, row, is_datum_visible(state.part, node.id));
@@ -243,7 +244,7 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std
     click_selects(frame, state, row, key);
     const bool open = tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked,
                                               row.response.double_clicked) &&
-                      !state.feature_edit;
+                      !state.part_mode->feature_edit;
     const bool eye = row_eye(frame, row, visible);
     std::optional<SketchRowAction> action;
     // A sketch listed under two features has a menu under each.
@@ -348,7 +349,7 @@ void flat_pattern_row(TreeFrame& frame, AppState& state) {
     if (chosen) flat_pattern_row_action(state);
 }
 
-void rollback_bar(TreeFrame& frame, AppState& state) {
+void rollback_bar(TreeFrame& frame, DocumentSession& state) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const ImVec2 at = window->DC.CursorPos;
     const Rect band{{window->WorkRect.Min.x, at.y}, {window->WorkRect.Max.x, at.y + 8}};
@@ -440,7 +441,7 @@ void tree_panel_contents(TreeFrame& frame, AppState& state) {
 }
 
 void finish_tree_drags(UiContext& ctx, AppState& state, bool drawn) {
-    FeatureTreeState& tree = state.tree;
+    FeatureTreeState& tree = state.part_mode->tree;
     TreeDrags& drags = tree.drags;
     if (!drags.rollback_bar && !drags.feature) return;
     const InputState& in = ctx.input();

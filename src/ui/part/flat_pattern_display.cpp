@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ui/state/part_mode_state.h"
 #include "drawing/drawing_pens.h"
 #include "sheet_metal/flat_pattern_entry.h"
 #include "sheet_metal/flat_pattern_outputs.h"
@@ -60,7 +61,7 @@ struct MeshBuilder {
     }
 };
 
-double sanitised_thickness(const AppState& state) {
+double sanitised_thickness(const DocumentSession& state) {
     const double t = state.part.sheet_params ? state.part.sheet_params->thickness_mm : 0.0;
     return std::isfinite(t) && t > 0 ? t : 0.0;
 }
@@ -175,8 +176,8 @@ std::expected<BodyMesh, CadError> flat_pattern_display_mesh(const FlatPattern& p
 bool flattening_precondition(const AppState& state) {
     return state.editor_mode == EditorMode::Part && !state.part.sheet_bodies.empty() &&
            !state.rebuild_result.bodies.empty() && !state.rebuild_pending && !state.rebuild_generations.outstanding() &&
-           state.rebuild_errors.empty() && state.rebuild_messages.empty() && !state.pm_command &&
-           !state.feature_draft && !state.feature_edit;
+           state.rebuild_errors.empty() && state.rebuild_messages.empty() && !state.part_mode->pm_command &&
+           !state.part_mode->feature_draft && !state.part_mode->feature_edit;
 }
 
 std::expected<FlatPattern, CadError> unfold_last_rebuild(const AppState& state) {
@@ -214,12 +215,12 @@ void toggle_flat_pattern(AppState& state) {
     }
     build_flat_pattern_display(state);
     if (display.shown) {
-        state.panel_edit.edge_flange_waiting = false;
-        state.panel_edit.pending_sheet_metal.reset();
+        state.part_mode->panel_edit.edge_flange_waiting = false;
+        state.part_mode->panel_edit.pending_sheet_metal.reset();
     }
 }
 
-void drop_flat_pattern_display(AppState& state) { state.flat_pattern.mesh.reset(); }
+void drop_flat_pattern_display(DocumentSession& state) { state.flat_pattern.mesh.reset(); }
 
 void refresh_flat_pattern_display(AppState& state) {
     const FlatPatternDisplay& display = state.flat_pattern;

@@ -59,7 +59,7 @@ void toggle_flat_pattern(AppState& state);
 
 // Releases the built mesh and keeps Flat Pattern as it is: a change that asks for a rebuild
 // makes the display stale, and the first frame after that rebuild builds it again.
-void drop_flat_pattern_display(AppState& state);
+void drop_flat_pattern_display(DocumentSession& state);
 
 // Once per frame: rebuilds the display when it is shown, the part is ready for it and a newer
 // rebuild was applied than the one it shows. Cheap otherwise.

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/hole_panes.h"
@@ -250,12 +251,12 @@ bool hole_wizard_page(UiContext& ctx, HoleWizardState& s, UnitSystem units, bool
 }
 
 void hole_wizard_step_header(UiContext& ctx, AppState& state) {
-    hole_wizard_steps(ctx, state.hole_positions_step, hole_tab_palette(state.theme == ThemeMode::dark));
+    hole_wizard_steps(ctx, state.part_mode->hole_positions_step, hole_tab_palette(state.theme == ThemeMode::dark));
 }
 
 void hole_face_selection_page(UiContext& ctx, AppState& state) {
     hole_wizard_step_header(ctx, state);
-    if (state.hole_positions_step) {
+    if (state.part_mode->hole_positions_step) {
         label(ctx, "Face Selection", kHeadingStyle);
         wrapped(ctx, "Select one planar model face in the graphics area.");
         space(6);
@@ -263,31 +264,31 @@ void hole_face_selection_page(UiContext& ctx, AppState& state) {
         space(8);
         wrapped(ctx, fmt::format("After the face is selected, the view turns normal to it and the first {} center "
                                  "follows the pointer.",
-                                 hole_description(state.hole_wizard)));
+                                 hole_description(state.part_mode->hole_wizard)));
         return;
     }
-    hole_wizard_page(ctx, state.hole_wizard, state.part.units);
+    hole_wizard_page(ctx, state.part_mode->hole_wizard, state.part.units);
     space(8);
     if (button(ctx, "Next: Positions").clicked) {
-        state.hole_positions_step = true;
-        state.status_text = hole_wizard_face_prompt(state.hole_wizard);
+        state.part_mode->hole_positions_step = true;
+        state.status_text = hole_wizard_face_prompt(state.part_mode->hole_wizard);
     }
 }
 
 void hole_positions_page(UiContext& ctx, AppState& state, const SketchId& sketch) {
     hole_wizard_step_header(ctx, state);
     const std::size_t count = count_sketch_points(state.part, sketch);
-    if (!state.hole_positions_step) {
-        hole_wizard_page(ctx, state.hole_wizard, state.part.units);
+    if (!state.part_mode->hole_positions_step) {
+        hole_wizard_page(ctx, state.part_mode->hole_wizard, state.part.units);
         space(8);
-        if (button(ctx, "Back to Positions").clicked) state.hole_positions_step = true;
+        if (button(ctx, "Back to Positions").clicked) state.part_mode->hole_positions_step = true;
         return;
     }
     label(ctx, "Hole Positions", kHeadingStyle);
     label(ctx, fmt::format("{} hole center{} placed", count, count == 1 ? "" : "s"));
     hole_positions_prompt(ctx, state);
     space(6);
-    hint(ctx, wizard_type_of(state.hole_wizard) == T::Slot
+    hint(ctx, wizard_type_of(state.part_mode->hole_wizard) == T::Slot
                   ? "The shaded slot follows the pointer. Use snaps and inference lines, or dimension each center "
                     "from the Origin."
                   : "The shaded circle follows the pointer. Use snaps and inference lines, or dimension each center "
@@ -302,25 +303,25 @@ void hole_positions_page(UiContext& ctx, AppState& state, const SketchId& sketch
 
 bool hole_draft_block(UiContext& ctx, AppState& state, Hole& hole) {
     hole_wizard_step_header(ctx, state);
-    if (state.hole_positions_step) {
+    if (state.part_mode->hole_positions_step) {
         const std::size_t count = count_sketch_points(state.part, hole.sketch);
         label(ctx, "Hole Positions", kHeadingStyle);
         label(ctx, fmt::format("{} hole center{} defined", count, count == 1 ? "" : "s"));
         space(8);
         if (button(ctx, "Edit Positions").clicked) {
-            state.hole_positions_step = true;
+            state.part_mode->hole_positions_step = true;
             return_to_hole_positions(state, hole.sketch);
-            return !state.feature_draft.has_value();
+            return !state.part_mode->feature_draft.has_value();
         }
     } else {
-        hole_wizard_page(ctx, state.hole_wizard, state.part.units);
+        hole_wizard_page(ctx, state.part_mode->hole_wizard, state.part.units);
     }
-    hole.kind = hole_spec_from_ui(state.hole_wizard);
-    hole.wizard = hole_wizard_spec_from_ui(state.hole_wizard);
+    hole.kind = hole_spec_from_ui(state.part_mode->hole_wizard);
+    hole.wizard = hole_wizard_spec_from_ui(state.part_mode->hole_wizard);
     return false;
 }
 
-bool hole_edit_rows(UiContext& ctx, AppState& state, Hole& hole) {
+bool hole_edit_rows(UiContext& ctx, DocumentSession& state, Hole& hole) {
     HoleWizardState s = hole_wizard_state_from_hole(hole.kind, hole.wizard);
     ImGui::PushID("hole-edit");
     const bool changed = hole_wizard_page(ctx, s, state.part.units, !hole.wizard.has_value());

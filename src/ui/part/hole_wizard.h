@@ -19,6 +19,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class UiContext;
 
 // ---- the rules behind the type page
@@ -62,7 +63,7 @@ bool hole_draft_block(UiContext& ctx, AppState& state, Hole& hole);
 
 // The rows of an existing hole's edit page: the type page over a state made from the hole, written
 // back (kind and wizard) when it changed. True on a change.
-bool hole_edit_rows(UiContext& ctx, AppState& state, Hole& hole);
+bool hole_edit_rows(UiContext& ctx, DocumentSession& state, Hole& hole);
 
 // The draft a finished positions sketch opens with.
 Hole hole_from_wizard(const HoleWizardState& state, const SketchId& sketch);

@@ -7,6 +7,7 @@
 #include "cad_core/variant.h"
 #include "document/history.h"
 #include "ui/part/feature_checks.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/profile_commands.h"
@@ -22,16 +23,16 @@ namespace {
 // What a family adds to the page of a new feature and to the edit of one in the part, before
 // either opens.
 struct FamilyOpener {
-    void (*new_page)(const AppState&, FeatureDraft&);
-    void (*edit_page)(const AppState&, FeatureEdit&);
+    void (*new_page)(const DocumentSession&, FeatureDraft&);
+    void (*edit_page)(const DocumentSession&, FeatureEdit&);
 };
 
-void nothing_new(const AppState&, FeatureDraft&) {}
-void nothing_edited(const AppState&, FeatureEdit&) {}
+void nothing_new(const DocumentSession&, FeatureDraft&) {}
+void nothing_edited(const DocumentSession&, FeatureEdit&) {}
 
 // An old file's extrude flags read as the end conditions they meant, on both pages.
-void profile_new(const AppState&, FeatureDraft& draft) { fold_legacy_extrude_flags(draft.definition); }
-void profile_edited(const AppState&, FeatureEdit& edit) { fold_legacy_extrude_flags(edit.definition); }
+void profile_new(const DocumentSession&, FeatureDraft& draft) { fold_legacy_extrude_flags(draft.definition); }
+void profile_edited(const DocumentSession&, FeatureEdit& edit) { fold_legacy_extrude_flags(edit.definition); }
 
 bool relief_follows(const SheetParams& p) {
     return std::abs(p.relief_width_mm - p.thickness_mm) <= 1e-9 && std::abs(p.relief_depth_mm - p.thickness_mm) <= 1e-9;
@@ -44,7 +45,7 @@ BendRecord const* bend_record_of(const Document& part, const FeatureId& feature)
 }
 
 // The pages that set up sheet metal start from the part's sheet parameters (or the defaults).
-void sheet_metal_new(const AppState& state, FeatureDraft& draft) {
+void sheet_metal_new(const DocumentSession& state, FeatureDraft& draft) {
     if (!sets_up_sheet_metal(draft.definition)) return;
     draft.sheet_params = effective_sheet_params(state.part, std::nullopt);
     draft.relief_follows_thickness = relief_follows(*draft.sheet_params);
@@ -52,7 +53,7 @@ void sheet_metal_new(const AppState& state, FeatureDraft& draft) {
 
 // Every sheet-metal edit but Rip's carries the bend-allowance override text; only Edge Flange's
 // shows the stored override.
-void sheet_metal_edited(const AppState& state, FeatureEdit& edit) {
+void sheet_metal_edited(const DocumentSession& state, FeatureEdit& edit) {
     if (!std::holds_alternative<Rip>(edit.definition)) {
         const BendRecord* bend =
             std::holds_alternative<EdgeFlange>(edit.definition) ? bend_record_of(state.part, edit.feature) : nullptr;
@@ -68,8 +69,8 @@ void sheet_metal_edited(const AppState& state, FeatureEdit& edit) {
 
 // Both pages close the in-view handle drag and dimension box and drop the preview.
 void drop_transient_edits(AppState& state) {
-    state.feature_drag.reset();
-    state.dimension_edit.reset();
+    state.part_mode->feature_drag.reset();
+    state.part_mode->dimension_edit.reset();
     cancel_feature_preview(state);
 }
 
@@ -88,27 +89,28 @@ const FamilyOpener& opener_of(PageFamily family) {
 }
 
 bool open_new_feature(AppState& state, NewFeaturePage page) {
-    if (is_sketch_plane_pick(state.panel_edit)) end_profile_step(state);
+    if (is_sketch_plane_pick(state.part_mode->panel_edit)) end_profile_step(state);
     drop_transient_edits(state);
     FeatureDraft draft;
     draft.name = std::move(page.name);
     draft.definition = std::move(page.definition);
     draft.origin_revision = page.origin;
     opener_of(page_kind(draft.definition).family).new_page(state, draft);
-    state.feature_draft = std::move(draft);
-    state.tree.scroll_to_key.reset();
-    if (page.box) state.active_box = *page.box;
+    state.part_mode->feature_draft = std::move(draft);
+    state.part_mode->tree.scroll_to_key.reset();
+    if (page.box) state.part_mode->active_box = *page.box;
     return true;
 }
 
 bool open_feature_edit(AppState& state, const FeatureId& feature) {
-    if (state.feature_draft || profile_feature_pending(state) || state.pm_command) return false;
+    if (state.part_mode->feature_draft || profile_feature_pending(state) || state.part_mode->pm_command) return false;
     const FeatureNode* node = find_feature(state.part, feature);
     if (!node) return false;
-    if (state.feature_edit && state.feature_edit->feature != feature) {
-        const FeatureNode* open = find_feature(state.part, state.feature_edit->feature);
+    if (state.part_mode->feature_edit && state.part_mode->feature_edit->feature != feature) {
+        const FeatureNode* open = find_feature(state.part, state.part_mode->feature_edit->feature);
         state.status_text = "Edit Feature: finish or cancel the open " +
-                            (open ? open->name : state.feature_edit->name) + " edit before editing " + node->name;
+                            (open ? open->name : state.part_mode->feature_edit->name) + " edit before editing " +
+                            node->name;
         return false;
     }
     const PageKind kind = page_kind(node->def);
@@ -120,12 +122,12 @@ bool open_feature_edit(AppState& state, const FeatureId& feature) {
     edit.definition = node->def;
     opener_of(kind.family).edit_page(state, edit);
     drop_transient_edits(state);
-    state.feature_edit = std::move(edit);
+    state.part_mode->feature_edit = std::move(edit);
 
     state.selection = {SelectionItem::feature(feature)};
     state.hovered.reset();
-    state.tree.current_key = TreeKey::feature(feature);
-    state.tree.scroll_to_key.reset();
+    state.part_mode->tree.current_key = TreeKey::feature(feature);
+    state.part_mode->tree.scroll_to_key.reset();
     state.status_text = "Edit Feature: preview changes, then accept or cancel";
     return true;
 }

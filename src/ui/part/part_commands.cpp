@@ -1,5 +1,6 @@
 #include "ui/part/part_commands.h"
 
+#include "ui/state/part_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_tab_files.h"
 
@@ -133,7 +134,7 @@ void cmd_toggle_sketches(AppState& state) {
     }
 }
 
-void toggle_reference_mesh_visibility(AppState& state, const MeshRefId& mesh) {
+void toggle_reference_mesh_visibility(DocumentSession& state, const MeshRefId& mesh) {
     const auto found = state.part.reference_meshes.find(mesh);
     if (found == state.part.reference_meshes.end()) return;
     undo_toggle_reference_mesh_visibility(state.part_history, state.part, mesh, found->second.visible);
@@ -155,6 +156,9 @@ void cmd_import_reference_mesh(AppState& state) {
     undo_import_reference_mesh(state.part_history, state.part, std::move(name), path);
 }
 
+namespace {
+
+// The file state of `path` now.
 std::optional<MeshFileStamp> mesh_file_stamp(const std::filesystem::path& path) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -163,8 +167,6 @@ std::optional<MeshFileStamp> mesh_file_stamp(const std::filesystem::path& path) 
     if (ec) return std::nullopt;
     return MeshFileStamp{size, modified};
 }
-
-namespace {
 
 // How often a watch on a failed mesh's folder looks at the file when the folder says nothing, and
 // so the longest a dropped watch runs on.
@@ -186,7 +188,7 @@ BackgroundJob<bool> watch_for_change(const AppState& state, std::filesystem::pat
 }
 
 void install_mesh_load(AppState& state, const MeshRefId& mesh, MeshLoad load) {
-    ReferenceMeshCache& cache = state.reference_mesh_cache;
+    ReferenceMeshCache& cache = state.part_mode->reference_mesh_cache;
     if (!load.mesh) {
         state.status_text = fmt::format("Reference mesh {} unavailable: {}", load.path.string(), load.mesh.error());
         BackgroundJob<bool> changed = watch_for_change(state, load.path, load.stamp);
@@ -200,7 +202,7 @@ void install_mesh_load(AppState& state, const MeshRefId& mesh, MeshLoad load) {
 }  // namespace
 
 void load_reference_mesh(AppState& state, const MeshRefId& mesh, bool wait) {
-    ReferenceMeshCache& cache = state.reference_mesh_cache;
+    ReferenceMeshCache& cache = state.part_mode->reference_mesh_cache;
     if (cache.loaded.contains(mesh)) return;
     const auto entry = state.part.reference_meshes.find(mesh);
     if (entry == state.part.reference_meshes.end()) return;
@@ -236,7 +238,7 @@ void load_reference_mesh(AppState& state, const MeshRefId& mesh, bool wait) {
 }
 
 void forget_unused_reference_meshes(AppState& state) {
-    ReferenceMeshCache& cache = state.reference_mesh_cache;
+    ReferenceMeshCache& cache = state.part_mode->reference_mesh_cache;
     const auto unused = [&](const auto& item) { return !state.part.reference_meshes.contains(item.first); };
     std::erase_if(cache.loading, unused);
     std::erase_if(cache.failed, unused);
@@ -259,7 +261,7 @@ void clear_table_cell_in_ui(AppState& state, std::string_view configuration, std
 // ---- body looks ---------------------------------------------------------------------------------
 
 void preview_body_appearance(AppState& state, const BodyId& body, const Appearance& look) {
-    AppearanceEdit& edit = state.appearance_edit;
+    AppearanceEdit& edit = state.part_mode->appearance_edit;
     if (!edit.active || edit.body != body) {
         // The body previewed so far keeps its colour as a step of its own, so that undo still
         // gives back the colour it had before the editor opened.
@@ -270,7 +272,7 @@ void preview_body_appearance(AppState& state, const BodyId& body, const Appearan
 }
 
 void edit_body_appearance(AppState& state) {
-    AppearanceEdit& edit = state.appearance_edit;
+    AppearanceEdit& edit = state.part_mode->appearance_edit;
     if (!std::exchange(edit.active, false)) return;
     const Appearance previewed = body_display_color(state.part, edit.body);
     state.part.body_appearances.insert_or_assign(edit.body, edit.initial_look);
@@ -297,7 +299,7 @@ std::string active_document_name(const AppState& state) {
 void set_selected_feature(AppState& state, const TreeKey& item, const SelectionItem& selection) {
     state.selection = {selection};
     state.hovered.reset();
-    state.tree.current_key = item;
+    state.part_mode->tree.current_key = item;
     // A sheet-metal command that waits for its pick is offered rows of kind 0 only.
     if (static_cast<std::uint8_t>(item.kind) == 0) continue_pending_sheet_metal_command(state);
 }

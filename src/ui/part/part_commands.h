@@ -15,6 +15,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 struct SelectionItem;
 struct TreeKey;
 
@@ -31,7 +32,7 @@ bool reorder_feature_from_tree(AppState& state, const FeatureId& feature, std::s
 
 // ---- view toggles and reference meshes
 void cmd_toggle_sketches(AppState& state);
-void toggle_reference_mesh_visibility(AppState& state, const MeshRefId& mesh);
+void toggle_reference_mesh_visibility(DocumentSession& state, const MeshRefId& mesh);
 void cmd_import_reference_mesh(AppState& state);
 // Once a frame for each mesh shown: its file is read on a thread of its own the first time, and
 // the frame after it is read puts the mesh in the cache, or the reader's text on the status line

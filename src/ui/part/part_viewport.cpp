@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ui/part/view_handles.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
@@ -38,12 +39,12 @@ public:
     bool pointer_step(ViewportFrame& frame, ViewportScene& /*scene*/) override {
         AppState& state = frame.state;
         handles_ = {};
-        const bool allowed =
-            !frame.held && !frame.busy &&
-            (state.feature_drag || (!frame.over_controls && !frame.over_explorer && !profile_feature_pending(state) &&
-                                    !state.measure_tool_active && !state.face_menu_item));
+        const bool allowed = !frame.held && !frame.busy &&
+                             (state.part_mode->feature_drag ||
+                              (!frame.over_controls && !frame.over_explorer && !profile_feature_pending(state) &&
+                               !state.measure_tool_active && !state.face_menu_item));
         if (!allowed) {
-            state.hovered_handle = {};
+            state.part_mode->hovered_handle = {};
             return frame.held;
         }
         handles_ = feature_handles_step(state, frame.rect, frame.handles);
@@ -55,7 +56,7 @@ public:
     }
 
     void cancel_drags(AppState& state) override {
-        if (!state.feature_drag) return;
+        if (!state.part_mode->feature_drag) return;
         cancel_feature_drag(state);
         state.status_text = "Feature drag cancelled";
     }

@@ -5,6 +5,7 @@
 
 #include "document/feature_value.h"
 #include "document/history.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/pm_mirror_pattern.h"
@@ -33,8 +34,8 @@ std::optional<PatternShortcut> pattern_shortcut_buttons(UiContext& ctx) {
 }
 
 void run_pattern_shortcut(AppState& state, const FeatureId& feature, PatternShortcut shortcut) {
-    if (state.feature_edit) {
-        const FeatureEdit& edit = *state.feature_edit;
+    if (state.part_mode->feature_edit) {
+        const FeatureEdit& edit = *state.part_mode->feature_edit;
         const FeatureNode* node = find_feature(state.part, feature);
         const bool unchanged = edit.feature == feature && node && node->name == edit.name &&
                                feature_defs_equal(node->def, edit.definition);

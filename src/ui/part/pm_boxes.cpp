@@ -11,6 +11,7 @@
 #include "cad_core/format.h"
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/status_texts.h"
 #include "ui/kit/page_text.h"
@@ -241,9 +242,9 @@ bool selection_box_is_empty(const FeatureDef& def, SelectionBox box) { return se
 
 std::optional<BoxTarget> selection_box_target(AppState& state) {
     if (state.editor_mode != EditorMode::Part) return std::nullopt;
-    if (state.feature_draft) return BoxTarget{&state.feature_draft->definition, std::nullopt};
-    if (state.feature_edit && find_feature(state.part, state.feature_edit->feature))
-        return BoxTarget{&state.feature_edit->definition, state.feature_edit->feature};
+    if (state.part_mode->feature_draft) return BoxTarget{&state.part_mode->feature_draft->definition, std::nullopt};
+    if (state.part_mode->feature_edit && find_feature(state.part, state.part_mode->feature_edit->feature))
+        return BoxTarget{&state.part_mode->feature_edit->definition, state.part_mode->feature_edit->feature};
     return std::nullopt;
 }
 
@@ -260,7 +261,7 @@ SelectionBox active_selection_box(const FeatureDef& def, SelectionBox stored) {
     return boxes.front();
 }
 
-std::optional<SelectionItem> selection_item_of_ref(const AppState& state, const GeometryRef& ref) {
+std::optional<SelectionItem> selection_item_of_ref(const DocumentSession& state, const GeometryRef& ref) {
     std::uint32_t index = ref.hint.index_at_creation;
     if (const TopologyDescription* topology = cached_topology(state, ref.owning_feature))
         if (auto found = resolve_geometry_ref(ref, *topology)) index = *found;
@@ -277,7 +278,7 @@ void show_active_box_selection(AppState& state) {
     const std::optional<BoxTarget> target = selection_box_target(state);
     if (!target) return;
     const FeatureDef& def = *target->definition;
-    const SelectionBox box = active_selection_box(def, state.active_box);
+    const SelectionBox box = active_selection_box(def, state.part_mode->active_box);
     std::vector<SelectionItem> shown;
     for (const BoxItem& item : selection_box_items(def, box)) {
         if (const GeometryRef* g = item.geometry()) {
@@ -296,14 +297,14 @@ void show_active_box_selection(AppState& state) {
 }
 
 void activate_selection_box(AppState& state, const FeatureDef& def, SelectionBox box) {
-    state.active_box = active_selection_box(def, box);
+    state.part_mode->active_box = active_selection_box(def, box);
     show_active_box_selection(state);
 }
 
 std::optional<PickFilter> active_box_pick_filter(const AppState& state) {
     const std::optional<BoxTarget> target = selection_box_target(state);
     if (!target) return std::nullopt;
-    const SelectionBox box = active_selection_box(*target->definition, state.active_box);
+    const SelectionBox box = active_selection_box(*target->definition, state.part_mode->active_box);
     switch (box) {
         case SelectionBox::None: return std::nullopt;
         case SelectionBox::ItemsToFillet:
@@ -325,7 +326,7 @@ std::optional<PickFilter> active_box_pick_filter(const AppState& state) {
 
 bool has_active_selection_box(const AppState& state) {
     const std::optional<BoxTarget> target = selection_box_target(state);
-    return target && active_selection_box(*target->definition, state.active_box) != SelectionBox::None;
+    return target && active_selection_box(*target->definition, state.part_mode->active_box) != SelectionBox::None;
 }
 
 // ---- the missing selection ----------------------------------------------------------------------
@@ -392,7 +393,7 @@ PlaneRef plane_ref_from_direction(const Vec3& normal, const Vec3& origin) {
 
 // ---- rows ---------------------------------------------------------------------------------------
 
-std::vector<BoxRow> selection_box_rows(const AppState& state, const BoxTarget& target, SelectionBox box) {
+std::vector<BoxRow> selection_box_rows(const DocumentSession& state, const BoxTarget& target, SelectionBox box) {
     std::vector<BoxRow> rows;
     const bool whole_faces = box == SelectionBox::ItemsToFillet || box == SelectionBox::ItemsToChamfer;
     for (const BoxItem& item : selection_box_items(*target.definition, box)) {

@@ -26,6 +26,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class UiContext;
 
 // What a box accepts, which also decides its prompt and its refusals.
@@ -90,8 +91,8 @@ std::optional<PickFilter> active_box_pick_filter(const AppState& state);
 bool has_active_selection_box(const AppState& state);
 
 // Checks one pick against a box and makes its entry, or says why not.
-std::expected<BoxItem, std::string> resolve_box_pick(const AppState& state, const BoxTarget& target, SelectionBox box,
-                                                     const SelectionItem& item);
+std::expected<BoxItem, std::string> resolve_box_pick(const DocumentSession& state, const BoxTarget& target,
+                                                     SelectionBox box, const SelectionItem& item);
 // Adds the entry, or removes it when already there (single boxes: clears it when equal, else
 // replaces); true when something was removed or cleared.
 bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBox box, const BoxItem& item);
@@ -100,7 +101,7 @@ void remove_box_item(FeatureDef& def, SelectionBox box, std::size_t index);
 // The edges tangent propagation adds to `seeds` (edge indices of the body `owner` last rebuilt):
 // every edge of their chains but the seeds themselves, ascending, as references with their hints.
 // None without a rebuilt topology and mesh of `owner`.
-std::vector<GeometryRef> tangent_chain_refs(const AppState& state, const FeatureId& owner,
+std::vector<GeometryRef> tangent_chain_refs(const DocumentSession& state, const FeatureId& owner,
                                             std::span<const std::uint32_t> seeds);
 void clear_selection_box(FeatureDef& def, SelectionBox box);
 // Feeds the picks to the active box; false when no box takes them (the view handles them).
@@ -108,10 +109,10 @@ bool apply_picks_to_selection_boxes(AppState& state, std::span<const SelectionIt
 
 // Two entries name the same element: same kind and feature with hints within 1e-9, or both
 // resolving to places within 1e-6 and measures within 1e-6.
-bool same_box_item(const AppState& state, const GeometryRef& a, const GeometryRef& b);
+bool same_box_item(const DocumentSession& state, const GeometryRef& a, const GeometryRef& b);
 // The entry no longer names current geometry (or, while a feature is edited, a feature between
 // its own and the edited one removed it).
-bool box_item_is_stale(const AppState& state, const BoxTarget& target, const GeometryRef& ref);
+bool box_item_is_stale(const DocumentSession& state, const BoxTarget& target, const GeometryRef& ref);
 
 // What is still to be selected before the page can be accepted, or none.
 std::optional<std::string> missing_selection_prompt(const FeatureDef& def);
@@ -128,7 +129,7 @@ struct BoxRow {
     friend bool operator==(const BoxRow&, const BoxRow&) = default;
 };
 // "Face 1", "Edge 2", "Face 1 (all edges)" in the fillet and chamfer boxes, a plane's description.
-std::vector<BoxRow> selection_box_rows(const AppState& state, const BoxTarget& target, SelectionBox box);
+std::vector<BoxRow> selection_box_rows(const DocumentSession& state, const BoxTarget& target, SelectionBox box);
 
 // Draws one box of the page and acts on its requests; true when the definition changed.
 bool selection_box_section(UiContext& ctx, AppState& state, const BoxTarget& target, SelectionBox box);

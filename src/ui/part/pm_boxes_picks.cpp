@@ -11,6 +11,7 @@
 #include "document/rebuild_planes.h"
 #include "geometry/reference_resolve.h"
 #include "geometry/tangent_chain.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/topology_labels.h"
 #include "ui/view3d/plane_drag.h"
@@ -26,18 +27,18 @@ using cad::operator-;
 
 // ---- the rebuilt-result cache -------------------------------------------------------------------
 
-const FeatureOutcome* cached_outcome(const AppState& state, const FeatureId& feature) {
+const FeatureOutcome* cached_outcome(const DocumentSession& state, const FeatureId& feature) {
     const auto& results = state.rebuild_result.feature_results;
     auto it = results.find(feature);
     return it == results.end() ? nullptr : &it->second;
 }
 
-const TopologyDescription* cached_topology(const AppState& state, const FeatureId& feature) {
+const TopologyDescription* cached_topology(const DocumentSession& state, const FeatureId& feature) {
     const FeatureOutcome* outcome = cached_outcome(state, feature);
     return outcome ? outcome->topology.get() : nullptr;
 }
 
-std::optional<std::size_t> history_position(const AppState& state, const FeatureId& feature) {
+std::optional<std::size_t> history_position(const DocumentSession& state, const FeatureId& feature) {
     const auto& features = state.part.features;
     for (std::size_t i = 0; i < features.size(); ++i)
         if (features[i].id == feature) return i;
@@ -46,7 +47,7 @@ std::optional<std::size_t> history_position(const AppState& state, const Feature
 
 // ---- equal and stale entries --------------------------------------------------------------------
 
-bool same_box_item(const AppState& state, const GeometryRef& a, const GeometryRef& b) {
+bool same_box_item(const DocumentSession& state, const GeometryRef& a, const GeometryRef& b) {
     if (a.kind != b.kind) return false;
     if (a.owning_feature == b.owning_feature && distance(a.hint.point, b.hint.point) <= 1e-9 &&
         std::abs(a.hint.measure - b.hint.measure) <= 1e-9)
@@ -56,7 +57,7 @@ bool same_box_item(const AppState& state, const GeometryRef& a, const GeometryRe
     return ra && rb && distance(ra->point, rb->point) <= 1e-6 && std::abs(ra->measure - rb->measure) <= 1e-6;
 }
 
-bool box_item_is_stale(const AppState& state, const BoxTarget& target, const GeometryRef& ref) {
+bool box_item_is_stale(const DocumentSession& state, const BoxTarget& target, const GeometryRef& ref) {
     const TopologyDescription* topology = cached_topology(state, ref.owning_feature);
     if (!topology) return true;
     std::optional<std::uint32_t> index = resolve_geometry_ref(ref, *topology);
@@ -99,15 +100,15 @@ bool kind_fits(BoxClass cls, const SelectionItem& item) {
     return false;
 }
 
-std::optional<BodyId> recorded_body(const AppState& state, const FeatureId& feature) {
+std::optional<BodyId> recorded_body(const DocumentSession& state, const FeatureId& feature) {
     const FeatureOutcome* outcome = cached_outcome(state, feature);
     return outcome ? outcome->body_id : std::nullopt;
 }
 
 }  // namespace
 
-std::expected<BoxItem, std::string> resolve_box_pick(const AppState& state, const BoxTarget& target, SelectionBox box,
-                                                     const SelectionItem& item) {
+std::expected<BoxItem, std::string> resolve_box_pick(const DocumentSession& state, const BoxTarget& target,
+                                                     SelectionBox box, const SelectionItem& item) {
     const FeatureDef& def = *target.definition;
     const std::string title = selection_box_title(def, box);
     const BoxClass cls = selection_box_class(def, box);
@@ -183,7 +184,7 @@ std::expected<BoxItem, std::string> resolve_box_pick(const AppState& state, cons
 
 namespace {
 
-bool same_plane_entry(const AppState& state, const PlaneRef& a, const PlaneRef& b) {
+bool same_plane_entry(const DocumentSession& state, const PlaneRef& a, const PlaneRef& b) {
     const auto* ra = std::get_if<plane_ref::Reference>(&a.as_variant());
     const auto* rb = std::get_if<plane_ref::Reference>(&b.as_variant());
     if (ra && rb) return ra->value == rb->value;
@@ -205,7 +206,7 @@ void set_neutral_plane(const AppState& state, Draft& draft, const PlaneRef& plan
     draft.pull_direction = against ? -normal : normal;
 }
 
-bool toggle_single(const AppState& state, GeometryRef& slot, const GeometryRef& ref) {
+bool toggle_single(const DocumentSession& state, GeometryRef& slot, const GeometryRef& ref) {
     if (geometry_ref_is_set(slot) && same_box_item(state, slot, ref)) {
         slot = GeometryRef{};
         return true;
@@ -260,7 +261,7 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
         append(ref);
     }
     const bool edge_box = box == SelectionBox::ItemsToFillet || box == SelectionBox::ItemsToChamfer;
-    if (edge_box && state.tangent_propagation && ref.kind == TopoKind::Edge) {
+    if (edge_box && state.part_mode->tangent_propagation && ref.kind == TopoKind::Edge) {
         const std::uint32_t seed = ref.hint.index_at_creation;
         for (const GeometryRef& chained : tangent_chain_refs(state, ref.owning_feature, {&seed, 1}))
             if (listed(chained) == list->end()) append(chained);
@@ -273,7 +274,7 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
     return false;
 }
 
-std::vector<GeometryRef> tangent_chain_refs(const AppState& state, const FeatureId& owner,
+std::vector<GeometryRef> tangent_chain_refs(const DocumentSession& state, const FeatureId& owner,
                                             std::span<const std::uint32_t> seeds) {
     const TopologyDescription* topology = cached_topology(state, owner);
     const auto& meshes = state.rebuild_result.meshes_by_feature;
@@ -321,7 +322,7 @@ bool apply_picks_to_selection_boxes(AppState& state, std::span<const SelectionIt
     const std::optional<BoxTarget> target = selection_box_target(state);
     if (!target || picks.empty()) return false;
     FeatureDef& def = *target->definition;
-    const SelectionBox box = active_selection_box(def, state.active_box);
+    const SelectionBox box = active_selection_box(def, state.part_mode->active_box);
     if (box == SelectionBox::None) return false;
 
     std::size_t added = 0, removed = 0;
@@ -341,11 +342,11 @@ bool apply_picks_to_selection_boxes(AppState& state, std::span<const SelectionIt
     const std::string title = selection_box_title(def, box);
     const std::size_t listed = selection_box_items(def, box).size();
 
-    state.active_box = box;
+    state.part_mode->active_box = box;
     if (is_single_entry_box(box) && added > 0) {
         const std::vector<SelectionBox> boxes = selection_boxes_of(def);
         auto at = std::find(boxes.begin(), boxes.end(), box);
-        if (at != boxes.end() && at + 1 != boxes.end()) state.active_box = *(at + 1);
+        if (at != boxes.end() && at + 1 != boxes.end()) state.part_mode->active_box = *(at + 1);
     }
     show_active_box_selection(state);
 

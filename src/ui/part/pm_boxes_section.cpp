@@ -1,5 +1,6 @@
 // One selection box on a feature page: its rows drawn through the shared box widget, and the
 // widget's requests (remove a row, Clear, activate) applied to the page's definition.
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/kit/page_widgets.h"
@@ -8,7 +9,7 @@ namespace cad::ui {
 
 bool selection_box_section(UiContext& ctx, AppState& state, const BoxTarget& target, SelectionBox box) {
     FeatureDef& def = *target.definition;
-    const bool active = active_selection_box(def, state.active_box) == box;
+    const bool active = active_selection_box(def, state.part_mode->active_box) == box;
     std::vector<SelectionBoxItem> items;
     for (BoxRow& row : selection_box_rows(state, target, box)) items.push_back({std::move(row.label), row.missing});
     const SelectionBoxRequests requests = pm_selection_box_widget(

@@ -24,12 +24,12 @@ bool neutral_plane_is_empty(const PlaneRef& plane);
 std::optional<PlaneRef> neutral_plane_entry(const Draft& draft);
 
 // The last rebuild's outcome and topology of a feature.
-const FeatureOutcome* cached_outcome(const AppState& state, const FeatureId& feature);
-const TopologyDescription* cached_topology(const AppState& state, const FeatureId& feature);
+const FeatureOutcome* cached_outcome(const DocumentSession& state, const FeatureId& feature);
+const TopologyDescription* cached_topology(const DocumentSession& state, const FeatureId& feature);
 // The feature's place in the history, or none.
-std::optional<std::size_t> history_position(const AppState& state, const FeatureId& feature);
+std::optional<std::size_t> history_position(const DocumentSession& state, const FeatureId& feature);
 
 // The selection item that shows a reference in the view.
-std::optional<SelectionItem> selection_item_of_ref(const AppState& state, const GeometryRef& ref);
+std::optional<SelectionItem> selection_item_of_ref(const DocumentSession& state, const GeometryRef& ref);
 
 }  // namespace cad::ui

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/history.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/profile_commands.h"
 #include "ui/part/feature_checks.h"
@@ -16,7 +17,7 @@ namespace cad::ui {
 namespace {
 
 std::optional<std::string> miter_or_hem_pending(const AppState& state) {
-    switch (state.panel_edit.pending_sheet_metal.value_or(SheetMetalPickKind::Jog)) {
+    switch (state.part_mode->panel_edit.pending_sheet_metal.value_or(SheetMetalPickKind::Jog)) {
         case SheetMetalPickKind::MiterFlange: return "Miter Flange";
         case SheetMetalPickKind::Hem: return "Hem";
         case SheetMetalPickKind::Jog:
@@ -30,17 +31,17 @@ std::optional<std::string> miter_or_hem_pending(const AppState& state) {
 PmPickContext pm_pick_context(AppState& state) { return PmPickContext{state, state.rebuild_result, state.part.units}; }
 
 std::optional<std::string> pm_excluding_activity(const AppState& state) {
-    if (state.pm_command) return state.pm_command->command->display_name();
+    if (state.part_mode->pm_command) return state.part_mode->pm_command->command->display_name();
     if (profile_feature_pending(state)) return "profile command";
-    if (state.feature_draft) return "feature creation";
-    if (state.feature_edit) return "feature edit";
-    if (state.panel_edit.edge_flange_waiting) return "Edge Flange";
+    if (state.part_mode->feature_draft) return "feature creation";
+    if (state.part_mode->feature_edit) return "feature edit";
+    if (state.part_mode->panel_edit.edge_flange_waiting) return "Edge Flange";
     return miter_or_hem_pending(state);
 }
 
 bool pm_command_displaced(const AppState& state) {
-    return profile_feature_pending(state) || state.feature_edit || state.panel_edit.edge_flange_waiting ||
-           miter_or_hem_pending(state);
+    return profile_feature_pending(state) || state.part_mode->feature_edit ||
+           state.part_mode->panel_edit.edge_flange_waiting || miter_or_hem_pending(state);
 }
 
 bool begin_pm_command(AppState& state, std::unique_ptr<PmCommand> command, std::optional<std::uint64_t> origin) {
@@ -52,8 +53,8 @@ bool begin_pm_command(AppState& state, std::unique_ptr<PmCommand> command, std::
     std::string name = next_feature_name(state.part, command->name_prefix());
     std::string prompt = command->opening_prompt();
     state.face_menu_item.reset();
-    state.panel_edit.properties_dismissed = false;
-    state.pm_command = ActivePmCommand{origin, std::move(name), std::move(command)};
+    state.part_mode->panel_edit.properties_dismissed = false;
+    state.part_mode->pm_command = ActivePmCommand{origin, std::move(name), std::move(command)};
     sync_pm_draft(state);
     state.status_text = std::move(prompt);
     return true;
@@ -61,19 +62,19 @@ bool begin_pm_command(AppState& state, std::unique_ptr<PmCommand> command, std::
 
 void show_pm_command_page(UiContext& ctx, AppState& state) {
     sync_pm_draft(state);
-    if (!state.pm_command) return;
-    state.pm_command->command->page(ctx, state);
+    if (!state.part_mode->pm_command) return;
+    state.part_mode->pm_command->command->page(ctx, state);
     sync_pm_draft(state);
 }
 
 bool apply_pm_command_picks(AppState& state, const std::vector<SelectionItem>& items) {
-    if (!state.pm_command) return false;
+    if (!state.part_mode->pm_command) return false;
     PmPickContext context = pm_pick_context(state);
     std::optional<std::string> message;
     for (const SelectionItem& item : items) {
         // A pick's command may have been closed by an earlier pick's side effects.
-        if (!state.pm_command) break;
-        if (auto said = state.pm_command->command->apply_pick(item, context)) message = std::move(said);
+        if (!state.part_mode->pm_command) break;
+        if (auto said = state.part_mode->pm_command->command->apply_pick(item, context)) message = std::move(said);
     }
     if (message) state.status_text = std::move(*message);
     sync_pm_draft(state);
@@ -85,10 +86,10 @@ std::expected<FeatureDef, std::string> finish_pm_command(const PmCommand& comman
 }
 
 std::optional<std::string> pm_feature_draft(const AppState& state) {
-    if (!state.pm_command) return std::nullopt;
+    if (!state.part_mode->pm_command) return std::nullopt;
     // The context hands the state on as the commands' operations take it; `finish` only reads.
     const PmPickContext context = pm_pick_context(const_cast<AppState&>(state));
-    std::expected<FeatureDef, std::string> built = finish_pm_command(*state.pm_command->command, context);
+    std::expected<FeatureDef, std::string> built = finish_pm_command(*state.part_mode->pm_command->command, context);
     if (!built) return built.error();
     if (auto reason = check_feature_draft(state.part, *built, std::nullopt)) return reason;
     if (auto reason = check_sheet_conversion_draft(state)) return reason;

@@ -17,6 +17,7 @@
 #include "ui/kit/pm_item_labels.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/pm_pattern_support.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/topology_labels.h"
 
@@ -343,7 +344,7 @@ LinearPatternPm* open_linear_pattern_state(AppState& state) {
 
 // ---- sections of the feature edit page ------------------------------------------------------
 
-bool direction_two_section(UiContext& ctx, const AppState& state, std::optional<PatternDirection2>& direction_2,
+bool direction_two_section(UiContext& ctx, const DocumentSession& state, std::optional<PatternDirection2>& direction_2,
                            std::span<const FeatureId> extra_features) {
     bool changed = false;
     if (direction_2) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/part/feature_checks.h"
@@ -50,8 +51,8 @@ public:
 };
 
 LoftCommand* open_loft(AppState& state) {
-    if (!state.pm_command || !state.pm_command->command) return nullptr;
-    return dynamic_cast<LoftCommand*>(state.pm_command->command.get());
+    if (!state.part_mode->pm_command || !state.part_mode->pm_command->command) return nullptr;
+    return dynamic_cast<LoftCommand*>(state.part_mode->pm_command->command.get());
 }
 
 bool open_loft_command(AppState& state, LoftPm loft) {

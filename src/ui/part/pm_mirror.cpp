@@ -14,6 +14,7 @@
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/pm_pattern_support.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/topology_labels.h"
 
@@ -221,7 +222,7 @@ MirrorPm* open_mirror_state(AppState& state) {
 
 // ---- sections of the feature edit page ------------------------------------------------------
 
-bool mirror_face_section(UiContext& ctx, const AppState& state, std::optional<GeometryRef>& plane_face) {
+bool mirror_face_section(UiContext& ctx, const DocumentSession& state, std::optional<GeometryRef>& plane_face) {
     if (!plane_face) return false;
     label(ctx, fmt::format("Mirror face: {}",
                            topology_item_label(state.part, state.rebuild_result.feature_results, "Face", TopoKind::Face,

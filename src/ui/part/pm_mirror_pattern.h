@@ -25,6 +25,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 struct ToolMemory;
 struct ListEntry;
 class UiContext;
@@ -160,9 +161,9 @@ CircularPatternPm* open_circular_pattern_state(AppState& state);
 
 // For a Mirror about a face: the face, what wins, and a button that drops the face; true when
 // it dropped it. Nothing is drawn without a face.
-bool mirror_face_section(UiContext& ctx, const AppState& state, std::optional<GeometryRef>& plane_face);
+bool mirror_face_section(UiContext& ctx, const DocumentSession& state, std::optional<GeometryRef>& plane_face);
 // A Linear Pattern's Direction 2 rows and its further seeds; true when it changed `direction_2`.
-bool direction_two_section(UiContext& ctx, const AppState& state, std::optional<PatternDirection2>& direction_2,
+bool direction_two_section(UiContext& ctx, const DocumentSession& state, std::optional<PatternDirection2>& direction_2,
                            std::span<const FeatureId> extra_features);
 // "Also patterns: {names}" when the list is not empty.
 void also_patterns_row(UiContext& ctx, const Document& document, std::span<const FeatureId> extra_features);

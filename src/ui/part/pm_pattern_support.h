@@ -22,6 +22,7 @@
 #include "ui/kit/pm_item_labels.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_mirror_pattern.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/state/page_command.h"
@@ -97,8 +98,10 @@ inline const std::array<std::string, 3> kStandardPlaneNames{"Front Plane", "Top 
 
 template <class Command>
 Command* open_command(AppState& state, PmCommandKind kind) {
-    if (!state.pm_command || !state.pm_command->command || state.pm_command->command->kind() != kind) return nullptr;
-    return dynamic_cast<Command*>(state.pm_command->command.get());
+    if (!state.part_mode->pm_command || !state.part_mode->pm_command->command ||
+        state.part_mode->pm_command->command->kind() != kind)
+        return nullptr;
+    return dynamic_cast<Command*>(state.part_mode->pm_command->command.get());
 }
 
 // Hands the picks a page queued to the frame, as if they had been made in the graphics area.

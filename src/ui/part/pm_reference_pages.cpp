@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/option_panes.h"
 #include "ui/part/page_openers.h"
@@ -56,7 +57,7 @@ public:
     void page(UiContext& ctx, AppState& app) override { axis_command_page(ctx, app, state); }
 };
 
-std::optional<std::string> mode_refusal(const AppState& state, std::string_view title) {
+std::optional<std::string> mode_refusal(const DocumentSession& state, std::string_view title) {
     switch (state.editor_mode) {
         case EditorMode::Part: return std::nullopt;
         case EditorMode::Sketch:
@@ -116,7 +117,7 @@ ChoiceList reference_choices(const Document& document, bool axes_and_points) {
     return list;
 }
 
-void plane_constraint_section(UiContext& ctx, AppState& app, PlaneCommandState& plane) {
+void plane_constraint_section(UiContext& ctx, DocumentSession& app, PlaneCommandState& plane) {
     ImGui::PushID("plane_constraint");
     ImGui::Indent();
     if (auto chosen = label_row(ctx, kPlaneConstraintLabels, static_cast<std::size_t>(plane.constraint));
@@ -215,16 +216,16 @@ bool begin_reference_axis(AppState& state) {
 }
 
 PlaneCommandState* open_plane_command(AppState& state) {
-    if (!state.pm_command) return nullptr;
-    auto* command = dynamic_cast<PlaneCommand*>(state.pm_command->command.get());
+    if (!state.part_mode->pm_command) return nullptr;
+    auto* command = dynamic_cast<PlaneCommand*>(state.part_mode->pm_command->command.get());
     return command != nullptr ? &command->state : nullptr;
 }
 const PlaneCommandState* open_plane_command(const AppState& state) {
     return open_plane_command(const_cast<AppState&>(state));
 }
 AxisCommandState* open_axis_command(AppState& state) {
-    if (!state.pm_command) return nullptr;
-    auto* command = dynamic_cast<AxisCommand*>(state.pm_command->command.get());
+    if (!state.part_mode->pm_command) return nullptr;
+    auto* command = dynamic_cast<AxisCommand*>(state.part_mode->pm_command->command.get());
     return command != nullptr ? &command->state : nullptr;
 }
 const AxisCommandState* open_axis_command(const AppState& state) {
@@ -232,12 +233,12 @@ const AxisCommandState* open_axis_command(const AppState& state) {
 }
 
 std::optional<ReferenceGeometryPreview> reference_geometry_preview(const AppState& state) {
-    if (!state.pm_command) return std::nullopt;
+    if (!state.part_mode->pm_command) return std::nullopt;
     const FeatureOutcomes& results = state.rebuild_result.feature_results;
     if (const PlaneCommandState* plane = open_plane_command(state)) {
         auto resolved = check_reference_plane(*plane, state.part, results);
         if (!resolved) return std::nullopt;
-        return ReferenceGeometryPreview{std::nullopt, *resolved, state.pm_command->feature_name};
+        return ReferenceGeometryPreview{std::nullopt, *resolved, state.part_mode->pm_command->feature_name};
     }
     if (const AxisCommandState* axis = open_axis_command(state)) {
         auto resolved = check_reference_axis(*axis, state.part, results);
@@ -245,7 +246,7 @@ std::optional<ReferenceGeometryPreview> reference_geometry_preview(const AppStat
         const Vec3 reach = cad::operator*(resolved->direction, kPreviewAxisHalfLength);
         return ReferenceGeometryPreview{
             PreviewAxis{cad::operator-(resolved->origin, reach), cad::operator+(resolved->origin, reach)}, std::nullopt,
-            state.pm_command->feature_name};
+            state.part_mode->pm_command->feature_name};
     }
     return std::nullopt;
 }

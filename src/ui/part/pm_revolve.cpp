@@ -12,6 +12,7 @@
 #include "features/eval_utils.h"
 #include "features/plane_eval.h"
 #include "sketch/sketch.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/part/page_openers.h"
@@ -117,7 +118,7 @@ bool open_revolve_for_sketch(AppState& state, const SketchId& sketch, bool cut, 
 bool begin_revolve(AppState& state, bool cut) {
     const std::string name = revolve_display_name(cut);
     // A plain new sketch waiting for its plane gives way to the feature command.
-    if (is_sketch_plane_pick(state.panel_edit)) end_profile_step(state);
+    if (is_sketch_plane_pick(state.part_mode->panel_edit)) end_profile_step(state);
     if (auto active = pm_excluding_activity(state)) {
         state.status_text =
             fmt::format("{}: finish or cancel the active {} before starting another feature", name, *active);
@@ -403,8 +404,8 @@ std::optional<PickFilter> RevolveCommand::pick_filter() const {
 }
 
 RevolvePm* open_revolve_state(AppState& state) {
-    if (!state.pm_command || !state.pm_command->command) return nullptr;
-    auto* command = dynamic_cast<RevolveCommand*>(state.pm_command->command.get());
+    if (!state.part_mode->pm_command || !state.part_mode->pm_command->command) return nullptr;
+    auto* command = dynamic_cast<RevolveCommand*>(state.part_mode->pm_command->command.get());
     return command ? &command->state() : nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "document/history.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/part/feature_checks.h"
@@ -75,8 +76,8 @@ public:
 };
 
 SweepCommand* open_sweep(AppState& state) {
-    if (!state.pm_command || !state.pm_command->command) return nullptr;
-    return dynamic_cast<SweepCommand*>(state.pm_command->command.get());
+    if (!state.part_mode->pm_command || !state.part_mode->pm_command->command) return nullptr;
+    return dynamic_cast<SweepCommand*>(state.part_mode->pm_command->command.get());
 }
 
 std::vector<SelectionItem> choice_column(UiContext& ctx, std::string_view title,

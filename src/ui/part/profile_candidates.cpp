@@ -61,7 +61,9 @@ std::vector<SketchId> closed_profile_sketches(const Document& document) {
     return out;
 }
 
-std::vector<SketchId> closed_profile_sketches(const AppState& state) { return closed_profile_sketches(state.part); }
+std::vector<SketchId> closed_profile_sketches(const DocumentSession& state) {
+    return closed_profile_sketches(state.part);
+}
 
 std::vector<SketchId> unused_closed_profile_sketches(const Document& document) {
     const std::unordered_set<SketchId> used = sketches_used_by_features(document);

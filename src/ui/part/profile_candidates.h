@@ -20,6 +20,7 @@ struct Document;
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // The number of closed contours of the sketch's profile; none for a missing sketch or a profile
 // that does not build.
@@ -29,7 +30,7 @@ bool has_closed_profile(const Document& document, const SketchId& sketch);
 
 // The part's sketches in feature-tree order with at least one closed contour.
 std::vector<SketchId> closed_profile_sketches(const Document& document);
-std::vector<SketchId> closed_profile_sketches(const AppState& state);
+std::vector<SketchId> closed_profile_sketches(const DocumentSession& state);
 // The same, leaving out the sketches some feature of the history uses.
 std::vector<SketchId> unused_closed_profile_sketches(const Document& document);
 

@@ -12,6 +12,7 @@
 #include "document/part_edits.h"
 #include "document/undo.h"
 #include "features/plane_eval.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
@@ -76,7 +77,7 @@ Step drawing_step(Kind kind, const SketchId& sketch, const Origin& origin) {
 }
 
 // A closed profile, or one open chain of lines and arcs.
-bool sketch_has_profile(const AppState& state, const SketchId& sketch) {
+bool sketch_has_profile(const DocumentSession& state, const SketchId& sketch) {
     return open_flange_profile(state.part.sketches.at(sketch).sketch).has_value();
 }
 
@@ -86,7 +87,7 @@ void leave_sketch_unrecorded(AppState& state) {
     if (state.editor_mode != EditorMode::Sketch) return;
     sketch_cancel_transient(state);
     reset_sketch_tool_state(state);
-    state.panel_edit.project_geometry.reset();
+    state.part_mode->panel_edit.project_geometry.reset();
     state.sketch_entry.sketch_from_feature.reset();
     state.editor_mode = EditorMode::Part;
     state.active_sketch.reset();
@@ -109,14 +110,14 @@ void draw_hole_positions(AppState& state, const SketchId& sketch, const Origin& 
     state.active_sketch = sketch;
     state.selection.clear();
     state.hovered.reset();
-    state.panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch, origin);
+    state.part_mode->panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch, origin);
     set_active_sketch_tool(state, SketchTool::Point);
 }
 
 // Enters the sketch again for the user to finish the profile the feature needs.
 void keep_drawing(AppState& state, Kind kind, const SketchId& sketch, const Origin& origin, std::string prompt) {
     enter_sketch_mode(state, sketch);
-    state.panel_edit.profile_step = drawing_step(kind, sketch, origin);
+    state.part_mode->panel_edit.profile_step = drawing_step(kind, sketch, origin);
     state.status_text = std::move(prompt);
 }
 
@@ -156,14 +157,14 @@ void open_extrude_page(AppState& state, Kind kind, const SketchId& sketch, const
 
 // Ends the wait and makes the command's profile sketch on the plane; the user draws in it next.
 SketchId new_profile_sketch(AppState& state, std::string_view label, const PlaneRef& plane) {
-    const Step waiting = *state.panel_edit.profile_step;
+    const Step waiting = *state.part_mode->panel_edit.profile_step;
     end_profile_step(state);
     const SketchId id = create_sketch_on_plane(state, label, plane);
-    state.panel_edit.profile_step = drawing_step(waiting.kind, id, waiting.start_revision);
+    state.part_mode->panel_edit.profile_step = drawing_step(waiting.kind, id, waiting.start_revision);
     return id;
 }
 
-const FeatureNode* reference_plane_feature(const AppState& state, const SelectionItem& item) {
+const FeatureNode* reference_plane_feature(const DocumentSession& state, const SelectionItem& item) {
     const FeatureNode* node = find_feature(state.part, FeatureId(item.id));
     return node && std::holds_alternative<ReferencePlane>(node->def) ? node : nullptr;
 }
@@ -213,7 +214,7 @@ bool sketch_plane_pick(AppState& state, const SelectionItem& item) {
 // ---- starting and cancelling
 
 std::optional<std::string> feature_busy_refusal(AppState& state, ProfileCommandKind kind) {
-    const PanelEditState& panel = state.panel_edit;
+    const PanelEditState& panel = state.part_mode->panel_edit;
     std::optional<std::string> active;
     if (panel.profile_step && panel.profile_step->waiting_for_pick() && panel.profile_step->kind == Kind::Sketch)
         end_profile_step(state);
@@ -240,28 +241,28 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
         // The sketch being drawn is the profile: leaving it opens the page on it.
         const SketchId sketch = *state.active_sketch;
         exit_sketch(state);
-        if (!state.feature_draft) start_feature_preview(state, kind, sketch);
+        if (!state.part_mode->feature_draft) start_feature_preview(state, kind, sketch);
         return true;
     }
     Step waiting;
     waiting.kind = kind;
     waiting.start_revision = state.part_history.current_revision;
     waiting.saved_pick_filter = state.pick_filter;
-    state.panel_edit.profile_step = waiting;
+    state.part_mode->panel_edit.profile_step = waiting;
     if (kind == Kind::HoleWizard) {
         // Every Hole Wizard starts from the default hole on its type page.
-        state.hole_wizard = hole_wizard_state_default();
-        state.hole_positions_step = false;
+        state.part_mode->hole_wizard = hole_wizard_state_default();
+        state.part_mode->hole_positions_step = false;
         set_pick_filter(state, PickFilter::Faces);
-        state.tree.scroll_to_key.reset();
+        state.part_mode->tree.scroll_to_key.reset();
         const bool sketch_selected = !state.selection.empty() && state.selection.front().kind == SelectionKind::Sketch;
         if (!create_profile_sketch(state) && !sketch_selected)
-            state.status_text = hole_wizard_face_prompt(state.hole_wizard);
+            state.status_text = hole_wizard_face_prompt(state.part_mode->hole_wizard);
         return true;
     }
     // A selected sketch or plane is taken at once; a refusal of the pick stands as the prompt.
     if (create_profile_sketch(state)) return true;
-    const auto& step = state.panel_edit.profile_step;
+    const auto& step = state.part_mode->panel_edit.profile_step;
     if (step && step->waiting_for_pick() && state.selection.empty())
         state.status_text = kind == Kind::BaseFlange
                                 ? "Base Flange: select a plane or planar face to sketch the profile on, or an "
@@ -279,12 +280,12 @@ void cmd_begin_sketch_pattern(AppState& state) {
 }
 
 std::optional<std::string> cancel_profile_feature(AppState& state) {
-    const std::optional<Step> step = state.panel_edit.profile_step;
+    const std::optional<Step> step = state.part_mode->panel_edit.profile_step;
     const std::string name = step ? std::string(profile_command_name(step->kind)) : "Profile feature";
     if (step && step->waiting_for_pick()) {
         end_profile_step(state);
     } else if (step) {
-        state.panel_edit.profile_step.reset();
+        state.part_mode->panel_edit.profile_step.reset();
         const auto made = state.part.sketches.find(step->sketch);
         const bool drawn = made != state.part.sketches.end() && !sketch_is_empty(made->second.sketch);
         if (step->created && drawn) {
@@ -309,7 +310,7 @@ std::optional<std::string> cancel_profile_feature(AppState& state) {
 }
 
 std::optional<ProfileCommandKind> waiting_profile_feature(const AppState& state) {
-    const auto& step = state.panel_edit.profile_step;
+    const auto& step = state.part_mode->panel_edit.profile_step;
     if (state.editor_mode != EditorMode::Sketch || !step || !step->drawing() || step->kind == Kind::Sketch ||
         state.active_sketch != step->sketch)
         return std::nullopt;
@@ -325,7 +326,7 @@ bool cancel_waiting_profile_feature(AppState& state) {
 // ---- picks and pages
 
 bool create_profile_sketch(AppState& state) {
-    const auto& step = state.panel_edit.profile_step;
+    const auto& step = state.part_mode->panel_edit.profile_step;
     if (!step || !step->waiting_for_pick() || state.selection.empty()) return false;
     const SelectionItem item = state.selection.front();
     const Kind kind = step->kind;
@@ -342,7 +343,7 @@ bool create_profile_sketch(AppState& state) {
             }
             new_profile_sketch(state, texts(kind).on_face, *plane);
             if (hole) {
-                state.hole_positions_step = true;
+                state.part_mode->hole_positions_step = true;
                 state.selection.clear();
                 state.hovered.reset();
                 set_active_sketch_tool(state, SketchTool::Point);
@@ -398,7 +399,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
         return false;
     }
     Origin origin;
-    if (const auto& step = state.panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
+    if (const auto& step = state.part_mode->panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
         origin = step->created ? Origin(step->start_revision) : std::nullopt;
 
     switch (kind) {
@@ -412,8 +413,8 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
             end_profile_step(state);
             part_mode_selecting(state, sketch);
             base_flange_prompt(state, sketch);
-            if (!state.feature_draft) return false;
-            state.feature_draft->origin_revision = origin;
+            if (!state.part_mode->feature_draft) return false;
+            state.part_mode->feature_draft->origin_revision = origin;
             return true;
         case Kind::Revolve:
         case Kind::RevolvedCut:
@@ -433,10 +434,11 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
             }
             end_profile_step(state);
             part_mode_selecting(state, sketch);
-            open_feature_page(state, NewFeaturePage{.definition = hole_from_wizard(state.hole_wizard, sketch),
-                                                    .name = next_feature_name(state.part, "Hole"),
-                                                    .box = std::nullopt,
-                                                    .origin = origin});
+            open_feature_page(state,
+                              NewFeaturePage{.definition = hole_from_wizard(state.part_mode->hole_wizard, sketch),
+                                             .name = next_feature_name(state.part, "Hole"),
+                                             .box = std::nullopt,
+                                             .origin = origin});
             state.status_text = "Hole Wizard: preview ready; review the hole settings, then accept to create";
             return true;
         case Kind::Boss:
@@ -449,7 +451,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
 // ---- back to the sketch
 
 bool edit_feature_source_sketch(AppState& state, const FeatureId& feature) {
-    if (state.feature_draft || state.panel_edit.profile_step) return false;
+    if (state.part_mode->feature_draft || state.part_mode->panel_edit.profile_step) return false;
     const FeatureNode* node = find_feature(state.part, feature);
     if (!node) return false;
     std::optional<SketchId> sketch;
@@ -468,11 +470,12 @@ bool edit_feature_source_sketch(AppState& state, const FeatureId& feature) {
         return false;
     }
     // The open edit of this feature is kept, not lost, before its sketch takes the panel.
-    if (state.feature_edit && state.feature_edit->feature == feature && !commit_feature_edit(state, feature))
+    if (state.part_mode->feature_edit && state.part_mode->feature_edit->feature == feature &&
+        !commit_feature_edit(state, feature))
         return false;
 
     cancel_feature_preview(state);
-    state.feature_edit.reset();
+    state.part_mode->feature_edit.reset();
     state.selection.assign(1, SelectionItem::sketch(*sketch));
     state.hovered.reset();
     enter_sketch_mode(state, *sketch);
@@ -487,8 +490,8 @@ bool edit_feature_source_sketch(AppState& state, const FeatureId& feature) {
 }
 
 bool edit_pm_profile_sketch(AppState& state, const SketchId& sketch) {
-    if (!state.feature_draft || !state.part.sketches.contains(sketch)) return false;
-    const FeatureDef& def = state.feature_draft->definition;
+    if (!state.part_mode->feature_draft || !state.part.sketches.contains(sketch)) return false;
+    const FeatureDef& def = state.part_mode->feature_draft->definition;
     const auto* boss = std::get_if<ExtrudeBoss>(&def);
     const auto* cut = std::get_if<ExtrudeCut>(&def);
     if (!(boss && boss->sketch == sketch) && !(cut && cut->sketch == sketch)) return false;
@@ -499,13 +502,13 @@ bool edit_pm_profile_sketch(AppState& state, const SketchId& sketch) {
 }
 
 void return_to_hole_positions(AppState& state, const SketchId& sketch) {
-    if (!state.feature_draft || !state.part.sketches.contains(sketch)) return;
-    const auto* hole = std::get_if<Hole>(&state.feature_draft->definition);
+    if (!state.part_mode->feature_draft || !state.part.sketches.contains(sketch)) return;
+    const auto* hole = std::get_if<Hole>(&state.part_mode->feature_draft->definition);
     if (!hole || hole->sketch != sketch) return;
     // The origin moves back to the positions step, so closing the page must not roll it back.
-    const Origin origin = std::exchange(state.feature_draft->origin_revision, std::nullopt);
+    const Origin origin = std::exchange(state.part_mode->feature_draft->origin_revision, std::nullopt);
     close_property_manager(state);
-    state.hole_positions_step = true;
+    state.part_mode->hole_positions_step = true;
     draw_hole_positions(state, sketch, origin);
     state.status_text = "Hole positions: add centers or use Smart Dimension, then finish";
 }
@@ -517,34 +520,36 @@ void preview_feature_edit(AppState& state, const FeatureId& feature, FeatureDef 
 }
 
 std::optional<FeatureId> live_preview_feature(const AppState& state) {
-    if (!state.feature_edit || !state.preview_source) return std::nullopt;
+    if (!state.part_mode->feature_edit || !state.preview_source) return std::nullopt;
     const PreviewTarget& target = state.preview_source->target;
-    if (!target.existing || target.feature != state.feature_edit->feature) return std::nullopt;
+    if (!target.existing || target.feature != state.part_mode->feature_edit->feature) return std::nullopt;
     return target.feature;
 }
 
 // ---- what occupies the panel
 
-bool profile_command_waiting(const AppState& state) { return state.panel_edit.profile_step.has_value(); }
+bool profile_command_waiting(const AppState& state) { return state.part_mode->panel_edit.profile_step.has_value(); }
 
 bool profile_feature_pending(const AppState& state) {
-    return state.panel_edit.profile_step && !is_sketch_plane_pick(state.panel_edit);
+    return state.part_mode->panel_edit.profile_step && !is_sketch_plane_pick(state.part_mode->panel_edit);
 }
 
 std::string pm_title(const AppState& state) {
-    if (state.pm_command && state.pm_command->command) return state.pm_command->command->display_name();
+    if (state.part_mode->pm_command && state.part_mode->pm_command->command)
+        return state.part_mode->pm_command->command->display_name();
     return "Feature";
 }
 
 std::optional<std::string> active_command_label(const AppState& state) {
     // A plain Sketch command waiting for its plane counts here, though it gives way to a new command.
-    if (!state.pm_command && state.panel_edit.profile_step) return "profile command";
+    if (!state.part_mode->pm_command && state.part_mode->panel_edit.profile_step) return "profile command";
     return pm_excluding_activity(state);
 }
 
 void install_profile_command_hooks(AppState& state) {
     state.hooks.command_waiting_for_input = [](const AppState& s) {
-        return profile_command_waiting(s) || s.feature_draft.has_value() || s.pm_command.has_value();
+        return profile_command_waiting(s) || s.part_mode->feature_draft.has_value() ||
+               s.part_mode->pm_command.has_value();
     };
     state.edit_hooks.edit_feature_source_sketch = edit_feature_source_sketch;
 }

@@ -55,7 +55,7 @@ void offer_feature_preview(AppState& state, FeatureDef definition) {
     update_feature_preview(state, PreviewTarget{}, std::move(definition));
 }
 
-bool new_feature_preview_live(const AppState& state) {
+bool new_feature_preview_live(const DocumentSession& state) {
     return state.preview_source && !state.preview_source->target.existing;
 }
 

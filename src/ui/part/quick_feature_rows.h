@@ -17,6 +17,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class UiContext;
 
 // Asks for the preview of a new feature's definition unless it is the one last dismissed with
@@ -25,7 +26,7 @@ void offer_feature_preview(AppState& state, FeatureDef definition);
 
 // The live preview is one of a new feature's definition (a quick row's or a page's), not of an
 // edit of a feature in the history.
-bool new_feature_preview_live(const AppState& state);
+bool new_feature_preview_live(const DocumentSession& state);
 // The live preview was made from exactly this new-feature definition.
 bool preview_matches_quick_feature(const AppState& state, const FeatureDef& definition);
 

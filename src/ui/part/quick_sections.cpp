@@ -10,6 +10,7 @@
 
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/part/feature_openers.h"
@@ -37,13 +38,13 @@ namespace {
 constexpr double kSmallestMoveMm = 1e-9;
 constexpr double kDraftAngleLimitDeg = 89.0;
 
-const FeatureOutcome* outcome_of(const AppState& state, const SelectionItem& item) {
+const FeatureOutcome* outcome_of(const DocumentSession& state, const SelectionItem& item) {
     const auto found = state.rebuild_result.feature_results.find(FeatureId(item.id));
     if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return nullptr;
     return &found->second;
 }
 
-const FaceInfo* face_info(const AppState& state, const SelectionItem& item) {
+const FaceInfo* face_info(const DocumentSession& state, const SelectionItem& item) {
     const FeatureOutcome* outcome = outcome_of(state, item);
     if (item.kind != SelectionKind::Face || outcome == nullptr || item.index >= outcome->topology->faces.size())
         return nullptr;
@@ -60,7 +61,7 @@ std::vector<SelectionItem> items_of_kind(std::span<const SelectionItem> selectio
     return items;
 }
 
-std::string item_row_text(const AppState& state, const SelectionItem& item) {
+std::string item_row_text(const DocumentSession& state, const SelectionItem& item) {
     return selection_entity_label(state.part, state.rebuild_result.bodies, item);
 }
 
@@ -86,9 +87,9 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
 
     spaced_separator();
     label(ctx, "Offset Surface (one selected face)");
-    pm_signed_length_row(ctx, "Signed distance", state.offset_surface_distance_mm, units);
+    pm_signed_length_row(ctx, "Signed distance", state.part_mode->offset_surface_distance_mm, units);
     ImGui::PushID("offset-surface");
-    offset_surface_row(ctx, state, OffsetSurface{refs.front(), state.offset_surface_distance_mm});
+    offset_surface_row(ctx, state, OffsetSurface{refs.front(), state.part_mode->offset_surface_distance_mm});
     ImGui::PopID();
     if (refs.size() >= 2) weak_label(ctx, "Only the first selected face is used by this single-face feature.");
 
@@ -119,10 +120,11 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
     spaced_separator();
     label(ctx, "Move Face (translate along its normal):");
     // Whether the preview on show is this quick feature's, judged before the field edits it.
-    const bool previewing = preview_matches_quick_feature(state, MoveFace{refs.front(), state.move_face_offset_mm});
-    const bool changed = pm_signed_length_row(ctx, "Offset", state.move_face_offset_mm, units);
+    const bool previewing =
+        preview_matches_quick_feature(state, MoveFace{refs.front(), state.part_mode->move_face_offset_mm});
+    const bool changed = pm_signed_length_row(ctx, "Offset", state.part_mode->move_face_offset_mm, units);
     weak_label(ctx, "Positive grows the body outward; negative carves inward.");
-    const double offset = state.move_face_offset_mm;
+    const double offset = state.part_mode->move_face_offset_mm;
     if (std::isfinite(offset) && std::abs(offset) >= kSmallestMoveMm) {
         const MoveFace move{refs.front(), offset};
         if (previewing && changed) update_feature_preview(state, PreviewTarget{}, move);
@@ -139,23 +141,23 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
 
 // ---- decisions ------------------------------------------------------------------------------
 
-bool selection_item_usable(const AppState& state, const SelectionItem& item) {
+bool selection_item_usable(const DocumentSession& state, const SelectionItem& item) {
     return face_info(state, item) != nullptr || selected_edge_info(state, item) != nullptr;
 }
 
-bool cylinder_axis_offered(const AppState& state, std::span<const SelectionItem> faces) {
+bool cylinder_axis_offered(const DocumentSession& state, std::span<const SelectionItem> faces) {
     if (faces.size() != 1) return false;
     const FaceInfo* face = face_info(state, faces.front());
     return face != nullptr && face->surface == SurfaceKind::Cylinder;
 }
 
-bool edge_axis_offered(const AppState& state, std::span<const SelectionItem> edges) {
+bool edge_axis_offered(const DocumentSession& state, std::span<const SelectionItem> edges) {
     if (edges.size() != 1) return false;
     const EdgeInfo* edge = selected_edge_info(state, edges.front());
     return edge != nullptr && !edge_unsuitable(*edge);
 }
 
-std::optional<SelectionItem> first_flange_edge(const AppState& state, std::span<const SelectionItem> edges) {
+std::optional<SelectionItem> first_flange_edge(const DocumentSession& state, std::span<const SelectionItem> edges) {
     for (const SelectionItem& item : edges) {
         const EdgeInfo* edge = selected_edge_info(state, item);
         if (edge == nullptr || edge_unsuitable(*edge)) continue;
@@ -218,7 +220,7 @@ void edge_section(UiContext& ctx, AppState& state) {
     const std::vector<SelectionItem> edges = items_of_kind(state.selection, SelectionKind::Edge);
     label(ctx, item_row_text(state, first));
     label(ctx, fmt::format("{} edge(s) selected", edges.size()));
-    const Response tangent = checkbox(ctx, "Tangent propagation", state.tangent_propagation);
+    const Response tangent = checkbox(ctx, "Tangent propagation", state.part_mode->tangent_propagation);
     widget_hover_text(ctx, tangent,
                       "Expand the selection along tangent-continuous neighboring edges (shared vertex, "
                       "~straight-through continuation) before creating the feature.");
@@ -241,7 +243,7 @@ void edge_section(UiContext& ctx, AppState& state) {
 void open_helix_section(AppState& state) {
     state.selection.clear();
     state.selection.shrink_to_fit();
-    state.helix_mode = true;
+    state.part_mode->helix_mode = true;
     state.status_text = "Create Helix/Spiral: set parameters, then Create Helix";
 }
 
@@ -251,21 +253,21 @@ Helix helix_section_definition(const AppState& state) {
                  .radius = memory.helix_radius_mm,
                  .pitch = memory.helix_pitch_mm,
                  .revolutions = memory.helix_revolutions,
-                 .handedness = state.helix_left_handed ? Handedness::Left : Handedness::Right};
+                 .handedness = state.part_mode->helix_left_handed ? Handedness::Left : Handedness::Right};
 }
 
 void create_helix_from_section(AppState& state) {
     add_feature(state, helix_section_definition(state), next_feature_name(state.part, "Helix"));
-    state.helix_mode = false;
+    state.part_mode->helix_mode = false;
 }
 
 void cancel_helix_section(AppState& state) {
     close_feature_command(state);
-    state.helix_mode = false;
+    state.part_mode->helix_mode = false;
 }
 
 void helix_section(UiContext& ctx, AppState& state) {
-    if (!state.helix_mode || !state.selection.empty()) return;
+    if (!state.part_mode->helix_mode || !state.selection.empty()) return;
     ToolMemory& memory = state.tool_memory;
     spaced_separator();
     label(ctx, "Create Helix/Spiral:", kHeadingStyle);
@@ -278,9 +280,11 @@ void helix_section(UiContext& ctx, AppState& state) {
                             .suffix = "",
                             .id = "##revolutions"};
     labelled_number_field(ctx, "Revolutions ", revolutions);
-    if (selectable(ctx, "Right-handed", !state.helix_left_handed).clicked) state.helix_left_handed = false;
+    if (selectable(ctx, "Right-handed", !state.part_mode->helix_left_handed).clicked)
+        state.part_mode->helix_left_handed = false;
     ImGui::SameLine();
-    if (selectable(ctx, "Left-handed", state.helix_left_handed).clicked) state.helix_left_handed = true;
+    if (selectable(ctx, "Left-handed", state.part_mode->helix_left_handed).clicked)
+        state.part_mode->helix_left_handed = true;
 
     // The preview follows the values while they change; an unchanged helix asks for nothing, and
     // one dismissed with Cancel stays hidden until a value changes.

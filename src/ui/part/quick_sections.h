@@ -18,6 +18,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class UiContext;
 
 // The first selected item is a face.
@@ -30,14 +31,14 @@ void helix_section(UiContext& ctx, AppState& state);
 // ---- the decisions behind the sections, over the last applied rebuild
 
 // A face or edge item whose owning feature has a topology holding its index.
-bool selection_item_usable(const AppState& state, const SelectionItem& item);
+bool selection_item_usable(const DocumentSession& state, const SelectionItem& item);
 // The one selected face is a usable cylinder: its axis can be made.
-bool cylinder_axis_offered(const AppState& state, std::span<const SelectionItem> faces);
+bool cylinder_axis_offered(const DocumentSession& state, std::span<const SelectionItem> faces);
 // The one selected edge is usable and may carry an axis (a cylinder's seam may not).
-bool edge_axis_offered(const AppState& state, std::span<const SelectionItem> edges);
+bool edge_axis_offered(const DocumentSession& state, std::span<const SelectionItem> edges);
 // The first edge, in selection order, that an edge flange could stand on: usable, of a sheet
 // body, resolving in its owner's result, and not a seam.
-std::optional<SelectionItem> first_flange_edge(const AppState& state, std::span<const SelectionItem> edges);
+std::optional<SelectionItem> first_flange_edge(const DocumentSession& state, std::span<const SelectionItem> edges);
 
 // "Create Reference Axis" of the two sections: an "Axis{n}" along the cylinder or through the
 // edge; false (and nothing added) when the item no longer makes a reference.

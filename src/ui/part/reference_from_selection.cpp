@@ -9,7 +9,7 @@ namespace cad::ui {
 
 namespace {
 
-const TopologyDescription* topology_of(const AppState& state, const FeatureId& feature) {
+const TopologyDescription* topology_of(const DocumentSession& state, const FeatureId& feature) {
     const auto found = state.rebuild_result.feature_results.find(feature);
     if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return nullptr;
     return found->second.topology.get();
@@ -17,7 +17,7 @@ const TopologyDescription* topology_of(const AppState& state, const FeatureId& f
 
 }  // namespace
 
-const EdgeInfo* selected_edge_info(const AppState& state, const SelectionItem& item) {
+const EdgeInfo* selected_edge_info(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Edge) return nullptr;
     const TopologyDescription* topology = topology_of(state, FeatureId(item.id));
     if (topology == nullptr || item.index >= topology->edges.size()) return nullptr;
@@ -26,21 +26,21 @@ const EdgeInfo* selected_edge_info(const AppState& state, const SelectionItem& i
 
 namespace {
 
-bool is_feature_of_kind_point(const AppState& state, const SelectionItem& item) {
+bool is_feature_of_kind_point(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Feature) return false;
     const FeatureNode* node = find_feature(state.part, FeatureId(item.id));
     return node != nullptr && std::holds_alternative<ReferencePoint>(node->def);
 }
 
 // A vertex with topology, or a Reference Point feature.
-std::optional<ModelPointRef> model_point_for_item(const AppState& state, const SelectionItem& item) {
+std::optional<ModelPointRef> model_point_for_item(const DocumentSession& state, const SelectionItem& item) {
     if (is_feature_of_kind_point(state, item)) return ModelPointRef(point_ref::ReferencePoint{FeatureId(item.id)});
     if (item.kind != SelectionKind::Vertex) return std::nullopt;
     if (auto ref = geometry_ref_for_item(state, item)) return ModelPointRef(point_ref::Vertex{std::move(*ref)});
     return std::nullopt;
 }
 
-std::optional<ReferencePointSource> projection(const AppState& state, const SelectionItem& point,
+std::optional<ReferencePointSource> projection(const DocumentSession& state, const SelectionItem& point,
                                                const SelectionItem& face) {
     auto model_point = model_point_for_item(state, point);
     if (!model_point) return std::nullopt;
@@ -52,7 +52,7 @@ std::optional<ReferencePointSource> projection(const AppState& state, const Sele
 
 }  // namespace
 
-std::optional<GeometryRef> geometry_ref_for_item(const AppState& state, const SelectionItem& item) {
+std::optional<GeometryRef> geometry_ref_for_item(const DocumentSession& state, const SelectionItem& item) {
     const FeatureId owner(item.id);
     const TopologyDescription* topology = topology_of(state, owner);
     if (topology == nullptr) return std::nullopt;
@@ -76,7 +76,7 @@ std::optional<GeometryRef> geometry_ref_for_item(const AppState& state, const Se
     }
 }
 
-std::optional<LineRef> line_ref_for_item(const AppState& state, const SelectionItem& item) {
+std::optional<LineRef> line_ref_for_item(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind == SelectionKind::Feature) {
         const FeatureNode* node = find_feature(state.part, FeatureId(item.id));
         if (node != nullptr && std::holds_alternative<ReferenceAxis>(node->def))
@@ -89,7 +89,7 @@ std::optional<LineRef> line_ref_for_item(const AppState& state, const SelectionI
     return std::nullopt;
 }
 
-std::optional<ReferencePointSource> reference_point_source(const AppState& state) {
+std::optional<ReferencePointSource> reference_point_source(const DocumentSession& state) {
     const std::vector<SelectionItem>& items = state.selection;
     if (items.size() == 1) {
         const SelectionItem& item = items.front();
@@ -125,7 +125,7 @@ std::optional<ReferencePointSource> reference_point_source(const AppState& state
     return std::nullopt;
 }
 
-std::optional<CoordinateSystemDef> coordinate_system_def(const AppState& state) {
+std::optional<CoordinateSystemDef> coordinate_system_def(const DocumentSession& state) {
     const std::vector<SelectionItem>& items = state.selection;
     if (items.size() != 3) return std::nullopt;
     auto origin = model_point_for_item(state, items[0]);

@@ -16,6 +16,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // The rebuild results that belong to a document, or none when there are none to hand (the
 // checks then see a part that has not rebuilt).
@@ -28,7 +29,7 @@ FeatureCheckServices sheet_check_services(RebuildResultsSource results);
 // back the services it found when it goes; the state must outlive it and keep its address.
 class SheetCheckServicesScope {
 public:
-    explicit SheetCheckServicesScope(const AppState& state);
+    explicit SheetCheckServicesScope(const DocumentSession& state);
     ~SheetCheckServicesScope();
     SheetCheckServicesScope(const SheetCheckServicesScope&) = delete;
     SheetCheckServicesScope& operator=(const SheetCheckServicesScope&) = delete;

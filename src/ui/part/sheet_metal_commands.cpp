@@ -10,6 +10,7 @@
 #include "document/history.h"
 #include "document/open_flange.h"
 #include "document/undo.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/mode_facts.h"
 #include "ui/part/feature_commit.h"
@@ -38,10 +39,10 @@ bool refused_on_flat_pattern(AppState& state, std::string_view title) {
     return true;
 }
 
-bool has_sheet_body(const AppState& state) { return !state.part.sheet_bodies.empty(); }
+bool has_sheet_body(const DocumentSession& state) { return !state.part.sheet_bodies.empty(); }
 
 // The edge of a sheet-metal body the item names, when it is straight.
-std::optional<GeometryRef> sheet_edge_of(const AppState& state, const SelectionItem& item) {
+std::optional<GeometryRef> sheet_edge_of(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Edge) return std::nullopt;
     const auto found = state.rebuild_result.feature_results.find(FeatureId(item.id));
     if (found == state.rebuild_result.feature_results.end()) return std::nullopt;
@@ -53,12 +54,12 @@ std::optional<GeometryRef> sheet_edge_of(const AppState& state, const SelectionI
 }
 
 std::optional<SketchId> tree_sketch(const AppState& state) {
-    const auto& key = state.tree.current_key;
+    const auto& key = state.part_mode->tree.current_key;
     if (!key || key->kind != TreeKeyKind::Sketch) return std::nullopt;
     return SketchId(key->id);
 }
 
-std::optional<SketchId> first_selected_sketch(const AppState& state) {
+std::optional<SketchId> first_selected_sketch(const DocumentSession& state) {
     for (const SelectionItem& item : state.selection)
         if (item.kind == SelectionKind::Sketch) return SketchId(item.id);
     return std::nullopt;
@@ -73,7 +74,7 @@ std::optional<SketchId> selected_bend_sketch(const AppState& state) {
 
 // A command that now waits for its pick: nothing stays selected or hovered to be taken for it.
 void wait_for_pick(AppState& state) {
-    state.tree.scroll_to_key.reset();
+    state.part_mode->tree.scroll_to_key.reset();
     state.selection.clear();
     state.hovered.reset();
     state.last_face_pick.reset();
@@ -81,15 +82,15 @@ void wait_for_pick(AppState& state) {
 
 // Miter Flange or Hem found no edge of theirs in the selection: they wait for its pick instead.
 void wait_for_edge(AppState& state, Pick pick, std::string_view prompt) {
-    state.panel_edit.edge_flange_waiting = false;
-    state.panel_edit.pending_sheet_metal = pick;
+    state.part_mode->panel_edit.edge_flange_waiting = false;
+    state.part_mode->panel_edit.pending_sheet_metal = pick;
     wait_for_pick(state);
     state.status_text = prompt;
 }
 
 void end_waiting(AppState& state) {
-    state.panel_edit.pending_sheet_metal.reset();
-    state.panel_edit.edge_flange_waiting = false;
+    state.part_mode->panel_edit.pending_sheet_metal.reset();
+    state.part_mode->panel_edit.edge_flange_waiting = false;
 }
 
 void open_page(AppState& state, FeatureDef def, std::string_view prefix, std::string status) {
@@ -133,7 +134,7 @@ void open_on_active_sketch(AppState& state, std::string_view title, std::string_
         state.status_text = fmt::format("{}: create a Base Flange first", title);
     } else if (is_bend_sketch(state.part, sketch)) {
         exit_sketch(state);
-        if (!state.feature_draft && !state.feature_edit) open(state, sketch);
+        if (!state.part_mode->feature_draft && !state.part_mode->feature_edit) open(state, sketch);
     } else {
         state.status_text = fmt::format("{}: {}", title, not_a_bend_line);
     }
@@ -168,13 +169,13 @@ double default_jog_offset(const Document& part) {
     return std::isfinite(offset) && offset > 0 ? offset : 10;
 }
 
-std::optional<GeometryRef> selected_sheet_edge(const AppState& state) {
+std::optional<GeometryRef> selected_sheet_edge(const DocumentSession& state) {
     for (const SelectionItem& item : state.selection)
         if (auto ref = sheet_edge_of(state, item)) return ref;
     return std::nullopt;
 }
 
-std::vector<GeometryRef> selected_sheet_edges(const AppState& state) {
+std::vector<GeometryRef> selected_sheet_edges(const DocumentSession& state) {
     std::vector<GeometryRef> edges;
     for (const SelectionItem& item : state.selection)
         if (auto ref = sheet_edge_of(state, item)) edges.push_back(std::move(*ref));
@@ -182,7 +183,7 @@ std::vector<GeometryRef> selected_sheet_edges(const AppState& state) {
 }
 
 bool continue_pending_sheet_metal_command(AppState& state) {
-    const auto pending = state.panel_edit.pending_sheet_metal;
+    const auto pending = state.part_mode->panel_edit.pending_sheet_metal;
     if (!pending) return false;
     switch (*pending) {
         case Pick::SketchedBend: {
@@ -226,7 +227,7 @@ bool continue_pending_sheet_metal_command(AppState& state) {
 }
 
 bool begin_edge_flange_feature(AppState& state) {
-    if (!state.panel_edit.edge_flange_waiting) return false;
+    if (!state.part_mode->panel_edit.edge_flange_waiting) return false;
     auto edge = selected_sheet_edge(state);
     if (!edge) {
         state.status_text = "Edge Flange: select a straight boundary edge on the sheet body";
@@ -237,7 +238,7 @@ bool begin_edge_flange_feature(AppState& state) {
 }
 
 bool resume_sheet_metal_pick(AppState& state) {
-    if (state.panel_edit.edge_flange_waiting) return begin_edge_flange_feature(state);
+    if (state.part_mode->panel_edit.edge_flange_waiting) return begin_edge_flange_feature(state);
     return continue_pending_sheet_metal_command(state);
 }
 
@@ -250,7 +251,7 @@ void cmd_begin_base_flange(AppState& state) {
             return;
         }
         exit_sketch(state);
-        if (!state.feature_draft && state.part.sketches.contains(sketch)) base_flange_prompt(state, sketch);
+        if (!state.part_mode->feature_draft && state.part.sketches.contains(sketch)) base_flange_prompt(state, sketch);
         return;
     }
     // A plane or face selected since the tree's sketch was clicked is where the new profile goes:
@@ -284,12 +285,12 @@ void base_flange_prompt(AppState& state, const SketchId& sketch) {
 
 void cmd_begin_edge_flange(AppState& state) {
     if (refused_on_flat_pattern(state, "Edge Flange")) return;
-    state.panel_edit.pending_sheet_metal.reset();
+    state.part_mode->panel_edit.pending_sheet_metal.reset();
     if (auto edge = selected_sheet_edge(state)) {
         open_edge_flange(state, std::move(*edge));
         return;
     }
-    state.panel_edit.edge_flange_waiting = true;
+    state.part_mode->panel_edit.edge_flange_waiting = true;
     wait_for_pick(state);
     state.status_text = "Edge Flange: select a linear edge on the sheet body";
 }
@@ -315,7 +316,7 @@ void cmd_begin_hem(AppState& state) {
 
 void cmd_begin_jog(AppState& state) {
     if (refused_on_flat_pattern(state, "Jog")) return;
-    state.panel_edit.edge_flange_waiting = false;
+    state.part_mode->panel_edit.edge_flange_waiting = false;
     if (in_sketch_mode(state) && state.active_sketch) {
         open_on_active_sketch(state, "Jog", "sketch one line across a flat panel of the sheet, then run Jog",
                               begin_jog_feature);
@@ -323,8 +324,8 @@ void cmd_begin_jog(AppState& state) {
     }
     const auto sketch = has_sheet_body(state) ? selected_bend_sketch(state) : std::nullopt;
     if (!sketch) {
-        state.panel_edit.pending_sheet_metal = Pick::Jog;
-        state.tree.scroll_to_key.reset();
+        state.part_mode->panel_edit.pending_sheet_metal = Pick::Jog;
+        state.part_mode->tree.scroll_to_key.reset();
         state.status_text = fmt::format("Jog: {}", kJogReason);
         return;
     }
@@ -343,9 +344,9 @@ void cmd_begin_sketched_bend(AppState& state) {
         begin_sketched_bend_side(state, *sketch);
         return;
     }
-    state.panel_edit.edge_flange_waiting = false;
-    state.panel_edit.pending_sheet_metal = Pick::SketchedBend;
-    state.tree.scroll_to_key.reset();
+    state.part_mode->panel_edit.edge_flange_waiting = false;
+    state.part_mode->panel_edit.pending_sheet_metal = Pick::SketchedBend;
+    state.part_mode->tree.scroll_to_key.reset();
     state.status_text = "Sketched Bend: select a sketch with a bend line on a sheet body face";
 }
 

@@ -17,6 +17,7 @@ struct Document;
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // The flange length a new Edge or Miter Flange starts with: the part's thickness plus the bend's
 // share of an outer-virtual-sharp length at 90 degrees, rounded up to whole millimetres, at
@@ -28,8 +29,8 @@ double default_jog_offset(const Document& part);
 
 // The first selected straight edge of a sheet-metal body, as a reference; all of them in
 // selection order.
-std::optional<GeometryRef> selected_sheet_edge(const AppState& state);
-std::vector<GeometryRef> selected_sheet_edges(const AppState& state);
+std::optional<GeometryRef> selected_sheet_edge(const DocumentSession& state);
+std::vector<GeometryRef> selected_sheet_edges(const DocumentSession& state);
 
 // Resumes the command waiting for a pick after the selection changed; true when a page opened.
 bool continue_pending_sheet_metal_command(AppState& state);

@@ -1,4 +1,5 @@
 #include "ui/part/sheet_metal_panes.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_facts.h"
 
 #include <imgui.h>
@@ -107,7 +108,7 @@ TrimSurface trim_surface_definition(const BodyId& body, std::uint8_t plane, doub
 }
 
 std::optional<TrimSurface> trim_surface_pane(UiContext& ctx, AppState& state, const BodyId& body) {
-    TrimPaneSettings& trim = state.trim_pane;
+    TrimPaneSettings& trim = state.part_mode->trim_pane;
     trim_plane_row(ctx, trim.plane);
     pm_length_row(ctx, "Plane offset", trim.offset_mm, state.part.units);
     checkbox(ctx, "Keep the plane-normal side", trim.keep_positive);

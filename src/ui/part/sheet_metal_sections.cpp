@@ -129,7 +129,7 @@ std::string_view offset_measure_name(JogOffsetMeasure m) {
 }
 
 // The thickness of an Insert Bends is the walls': measured behind the fixed face once it is set.
-bool sync_measured_thickness(const AppState& state, const FeatureDef& definition, SheetParams& params,
+bool sync_measured_thickness(const DocumentSession& state, const FeatureDef& definition, SheetParams& params,
                              std::size_t position, SheetEdgeCache& cache) {
     const auto* bends = std::get_if<InsertBends>(&definition);
     if (!bends || !geometry_ref_is_set(bends->fixed_face)) return false;
@@ -361,7 +361,7 @@ bool sketched_jog_section(UiContext& ctx, SketchedJog& definition, std::string_v
     return changed;
 }
 
-SheetEdgeCache::Key SheetEdgeCache::key_of(const AppState& state, const FeatureDef& definition,
+SheetEdgeCache::Key SheetEdgeCache::key_of(const DocumentSession& state, const FeatureDef& definition,
                                            const SheetParams& params, std::size_t position) {
     return Key{definition,
                params,
@@ -376,7 +376,7 @@ const FeatureCheckServices& SheetEdgeCache::services() const {
     return services_ ? *services_ : feature_check_services();
 }
 
-const SheetEdgeAnswer& SheetEdgeCache::answer(const AppState& state, const FeatureDef& definition,
+const SheetEdgeAnswer& SheetEdgeCache::answer(const DocumentSession& state, const FeatureDef& definition,
                                               const SheetParams& params, std::size_t position) {
     Key key = key_of(state, definition, params, position);
     if (key_ != key) {
@@ -386,7 +386,7 @@ const SheetEdgeAnswer& SheetEdgeCache::answer(const AppState& state, const Featu
     return answer_;
 }
 
-std::optional<double> SheetEdgeCache::wall_thickness(const AppState& state, const FeatureDef& definition,
+std::optional<double> SheetEdgeCache::wall_thickness(const DocumentSession& state, const FeatureDef& definition,
                                                      const SheetParams& params, std::size_t position) {
     Key key = key_of(state, definition, params, position);
     if (wall_key_ != key) {
@@ -404,7 +404,7 @@ SheetEdgeCache& sheet_edge_cache() {
     return cache;
 }
 
-CheckMessage cached_sheet_conversion_message(const AppState& state, const FeatureDef& definition,
+CheckMessage cached_sheet_conversion_message(const DocumentSession& state, const FeatureDef& definition,
                                              const SheetParams& params, std::size_t position, SheetEdgeCache& cache) {
     const auto* failure = std::get_if<SheetEdgeFailure>(&cache.answer(state, definition, params, position));
     if (!failure) return std::nullopt;

@@ -21,6 +21,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class UiContext;
 
 // What a page starts from when it has no sheet parameters of its own.
@@ -67,11 +68,11 @@ public:
     // Without services the process-wide ones answer.
     explicit SheetEdgeCache(std::optional<FeatureCheckServices> services = std::nullopt)
         : services_(std::move(services)) {}
-    const SheetEdgeAnswer& answer(const AppState& state, const FeatureDef& definition, const SheetParams& params,
+    const SheetEdgeAnswer& answer(const DocumentSession& state, const FeatureDef& definition, const SheetParams& params,
                                   std::size_t position);
     // The wall thickness behind the fixed face, or none when it cannot be measured.
-    std::optional<double> wall_thickness(const AppState& state, const FeatureDef& definition, const SheetParams& params,
-                                         std::size_t position);
+    std::optional<double> wall_thickness(const DocumentSession& state, const FeatureDef& definition,
+                                         const SheetParams& params, std::size_t position);
 
 private:
     struct Key {
@@ -84,7 +85,7 @@ private:
         std::uint64_t rebuild_applied = 0;
         bool operator==(const Key&) const = default;
     };
-    static Key key_of(const AppState& state, const FeatureDef& definition, const SheetParams& params,
+    static Key key_of(const DocumentSession& state, const FeatureDef& definition, const SheetParams& params,
                       std::size_t position);
     const FeatureCheckServices& services() const;
 
@@ -99,7 +100,7 @@ SheetEdgeCache& sheet_edge_cache();
 
 // sheet_conversion_message through the cache: the page's check line and the edge line ask the
 // same question on the same frame.
-CheckMessage cached_sheet_conversion_message(const AppState& state, const FeatureDef& definition,
+CheckMessage cached_sheet_conversion_message(const DocumentSession& state, const FeatureDef& definition,
                                              const SheetParams& params, std::size_t position,
                                              SheetEdgeCache& cache = sheet_edge_cache());
 

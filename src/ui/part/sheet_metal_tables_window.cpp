@@ -11,6 +11,7 @@
 #include "document/part_edits.h"
 #include "document/sheet_tables.h"
 #include "ui/kit/multiline_text_field.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/message_texts.h"
@@ -100,7 +101,7 @@ void colored_label(UiContext& ctx, std::string_view text, std::uint32_t color) {
 
 }  // namespace
 
-SheetMetalTablesState& sheet_metal_tables_state(AppState& state) { return state.sheet_metal_tables; }
+SheetMetalTablesState& sheet_metal_tables_state(AppState& state) { return state.part_mode->sheet_metal_tables; }
 
 void open_sheet_metal_tables(AppState& state) {
     // The command is offered once the part has sheet parameters; the tables act on a sheet body,
@@ -109,7 +110,7 @@ void open_sheet_metal_tables(AppState& state) {
         state.status_text = "A sheet-metal part is required for Sheet Metal Tables";
         return;
     }
-    state.sheet_metal_tables_open = true;
+    state.part_mode->sheet_metal_tables_open = true;
 }
 
 void select_sheet_table_kind(AppState& state, SheetTableKind kind) {
@@ -143,7 +144,7 @@ bool finish_sheet_table_parse(AppState& state, bool wait) {
     return true;
 }
 
-bool sheet_table_parse_running(const AppState& state) { return state.sheet_metal_tables.parsing.active(); }
+bool sheet_table_parse_running(const AppState& state) { return state.part_mode->sheet_metal_tables.parsing.active(); }
 
 bool import_sheet_metal_table(AppState& state) {
     if (!sheet_metal_tables_state(state).parsed) return false;

@@ -11,6 +11,7 @@
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/body_material_menu.h"
 #include "ui/kit/command_icons.h"
@@ -169,7 +170,7 @@ FeatureMenuModel feature_menu_model(const AppState& state, const FeatureNode& no
     m.entries = feature_menu_entries(state, node, index, produced_body);
     m.edit_sketch_label = std::holds_alternative<Hole>(node.def) ? "Edit Positions" : "Edit Sketch";
     m.suppress = suppress_texts(node);
-    m.collapse_label = state.tree.collapse_point == node.id ? "Expand Items" : "Collapse Items";
+    m.collapse_label = state.part_mode->tree.collapse_point == node.id ? "Expand Items" : "Collapse Items";
     m.has_body = produced_body;
     if (std::holds_alternative<ReferencePlane>(node.def)) {
         m.insert_sketch = PlaneRef(plane_ref::Datum{node.id});
@@ -214,7 +215,7 @@ SketchRowModel sketch_row_model(const AppState& state, const SketchId& sketch, c
     return m;
 }
 
-SketchWarnings sketch_row_warnings(const AppState& state, const SketchId& sketch) {
+SketchWarnings sketch_row_warnings(const DocumentSession& state, const SketchId& sketch) {
     SketchWarnings w;
     const auto it = state.part.sketches.find(sketch);
     if (it == state.part.sketches.end()) return w;
@@ -226,7 +227,7 @@ SketchWarnings sketch_row_warnings(const AppState& state, const SketchId& sketch
     return w;
 }
 
-SketchRowModel sketch3d_row_model(const AppState& state, const SketchId& sketch) {
+SketchRowModel sketch3d_row_model(const DocumentSession& state, const SketchId& sketch) {
     SketchRowModel m;
     const auto it = state.part.sketches_3d.find(sketch);
     if (it == state.part.sketches_3d.end()) return m;
@@ -354,7 +355,7 @@ void sketch3d_row_menu(UiContext& ctx, const AppState& state, const SketchRowMod
 }
 
 void configuration_row_menu(UiContext& ctx, AppState& state, const std::string& name) {
-    FeatureTreeState& tree = state.tree;
+    FeatureTreeState& tree = state.part_mode->tree;
     if (symbol_row(ctx, state, "Rename", kRenameIcon)) {
         tree.configuration_rename = name;
         tree.configuration_rename_buffer = name;
@@ -401,7 +402,7 @@ void reference_mesh_row_menu(UiContext& ctx, AppState& state, const MeshRefId& m
     }
 }
 
-void part_row_menu(UiContext& ctx, const AppState& state, MaterialChoice& choice) {
+void part_row_menu(UiContext& ctx, const DocumentSession& state, MaterialChoice& choice) {
     if (begin_menu(ctx, "Material")) {
         ImGui::BeginChild("material-list", ImVec2(240, 260), false);
         material_menu(ctx, state, choice);
@@ -479,7 +480,9 @@ void apply_sketch_row_action(AppState& state, const SketchId& sketch, const std:
             if (it->second.visible != (action == A::Show)) set_sketch_visibility(state, sketch, action == A::Show);
             return;
         case A::Edit: (void)open_sketch_from_tree(state, sketch, parent); return;
-        case A::Rename: begin_rename(state.tree, RenameKind::Sketch, sketch.bytes(), it->second.name); return;
+        case A::Rename:
+            begin_rename(state.part_mode->tree, RenameKind::Sketch, sketch.bytes(), it->second.name);
+            return;
         case A::EditPlane:
             if (const auto plane = selected_sketch_plane(state)) edit_sketch_plane(state, sketch, *plane);
             return;
@@ -503,7 +506,9 @@ void apply_sketch3d_row_action(AppState& state, const SketchId& sketch, SketchRo
                 (void)set_3d_sketch_visibility(state, sketch, action == A::Show);
             return;
         case A::Edit: (void)edit_3d_sketch(state, sketch); return;
-        case A::Rename: begin_rename(state.tree, RenameKind::Sketch3d, sketch.bytes(), it->second.name); return;
+        case A::Rename:
+            begin_rename(state.part_mode->tree, RenameKind::Sketch3d, sketch.bytes(), it->second.name);
+            return;
         case A::EditPlane:
         case A::InsertSketch: return;
         case A::Delete: delete_from_row(state, it->second.name, DeleteTarget::sketch_3d(sketch)); return;

@@ -24,6 +24,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class UiContext;
 
 // ---- the rows' popups ----------------------------------------------------------------------------
@@ -113,7 +114,7 @@ struct SketchWarnings {
     bool missing_reference = false;  // a projected link could not be found again
     bool dangling_relation = false;  // a relation to a model vertex could not be found again
 };
-SketchWarnings sketch_row_warnings(const AppState& state, const SketchId& sketch);
+SketchWarnings sketch_row_warnings(const DocumentSession& state, const SketchId& sketch);
 
 struct SketchRowModel {
     std::vector<SketchRowAction> actions;
@@ -125,7 +126,7 @@ struct SketchRowModel {
 // The model of a 2D sketch row; `parent` is the feature the row is drawn under, if any.
 SketchRowModel sketch_row_model(const AppState& state, const SketchId& sketch, const std::optional<FeatureId>& parent);
 // The model of a 3D sketch row: Edit, Rename, Hide or Show, Delete.
-SketchRowModel sketch3d_row_model(const AppState& state, const SketchId& sketch);
+SketchRowModel sketch3d_row_model(const DocumentSession& state, const SketchId& sketch);
 
 // A row of a sketch menu as it is drawn.
 struct SketchMenuRow {
@@ -167,7 +168,7 @@ void reference_mesh_row_menu(UiContext& ctx, AppState& state, const MeshRefId& m
 // The material a list row chose: a stock material, or a custom material's name.
 using MaterialChoice = std::variant<std::monostate, Material, std::string>;
 // The part row's menu: the "Material" submenu with the material list.
-void part_row_menu(UiContext& ctx, const AppState& state, MaterialChoice& choice);
+void part_row_menu(UiContext& ctx, const DocumentSession& state, MaterialChoice& choice);
 // Applies the part row's choice: one "set material" or "set custom material" step, none when the
 // part already has it.
 void apply_material_choice(AppState& state, const MaterialChoice& choice);

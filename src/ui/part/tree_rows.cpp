@@ -7,6 +7,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "ui/state/part_mode_state.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/painter.h"

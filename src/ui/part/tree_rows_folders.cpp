@@ -7,6 +7,7 @@
 
 #include "document/bodies.h"
 #include "document/part_edits.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/body_material_menu.h"
 #include "ui/state/app_command_dispatch.h"
@@ -190,7 +191,7 @@ void body_folder(TreeFrame& frame, AppState& state, std::string_view title, std:
     for (const TreeBody& body : bodies) body_row(frame, state, body);
 }
 
-void history_folder(TreeFrame& frame, const AppState& state) {
+void history_folder(TreeFrame& frame, const DocumentSession& state) {
     FeatureTreeState& tree = frame.tree;
     const TreeRowState rs{1, static_cast<std::uint8_t>(tree.history_expanded ? 1 : 0), false, false};
     TreeRow row = tree_row_begin(frame, rs, "History");
@@ -230,7 +231,7 @@ void tree_rows_above_history(TreeFrame& frame, AppState& state) {
     body_folder(frame, state, "Surface Bodies", 1, tree_bodies(state, true));
 }
 
-void tree_rows_below_history(TreeFrame& frame, AppState& state) {
+void tree_rows_below_history(TreeFrame& frame, DocumentSession& state) {
     history_folder(frame, state);
     simple_row(frame, 1, TreeIcon::Annotations, "Annotations");
 }

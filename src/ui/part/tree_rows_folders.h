@@ -9,8 +9,9 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 void tree_rows_above_history(TreeFrame& frame, AppState& state);
-void tree_rows_below_history(TreeFrame& frame, AppState& state);
+void tree_rows_below_history(TreeFrame& frame, DocumentSession& state);
 
 }  // namespace cad::ui

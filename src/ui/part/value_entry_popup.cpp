@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/part/feature_edit.h"
@@ -45,20 +46,21 @@ void value_entry_popup(UiContext& ctx, ValueEntryRequest& request) {
 }
 
 void handle_value_box(UiContext& ctx, AppState& state) {
-    if (!state.dimension_edit) return;
-    ValueEntryRequest request{state.dimension_edit->dimension, state.dimension_edit->text};
-    ImGui::SetNextWindowPos(ImVec2(state.dimension_edit->x, state.dimension_edit->y), ImGuiCond_Always);
+    if (!state.part_mode->dimension_edit) return;
+    ValueEntryRequest request{state.part_mode->dimension_edit->dimension, state.part_mode->dimension_edit->text};
+    ImGui::SetNextWindowPos(ImVec2(state.part_mode->dimension_edit->x, state.part_mode->dimension_edit->y),
+                            ImGuiCond_Always);
     if (ImGui::Begin("##handle_value_box", nullptr,
                      ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove))
         value_entry_popup(ctx, request);
     ImGui::End();
-    if (!state.dimension_edit) return;
+    if (!state.part_mode->dimension_edit) return;
     if (request.cancel && !request.apply) {
         drop_dimension_edit(state);
         return;
     }
-    state.dimension_edit->text = request.text;
+    state.part_mode->dimension_edit->text = request.text;
     if (request.apply) edit_feature_from_viewport(state);
 }
 

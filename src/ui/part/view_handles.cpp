@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ui/kit/access_descriptions.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/part/feature_edit.h"
@@ -143,11 +144,12 @@ FeatureHandleFrame feature_handles_step(AppState& state, const Rect& view, const
     FeatureHandleFrame frame;
     const std::vector<FeatureHandle>& handles = feature_handles(state);
     frame.shown = screen_handles(state.camera, view, handles, input.pixels_per_point, state.part.units);
-    state.hovered_handle = {};
+    state.part_mode->hovered_handle = {};
     if (input.pointer)
-        if (auto hit = handle_under_pointer(frame.shown, *input.pointer)) state.hovered_handle = {true, *hit};
+        if (auto hit = handle_under_pointer(frame.shown, *input.pointer))
+            state.part_mode->hovered_handle = {true, *hit};
 
-    if (state.feature_drag) {
+    if (state.part_mode->feature_drag) {
         frame.holds_pointer = true;
         if (input.escape) {
             cancel_feature_drag(state);
@@ -176,10 +178,10 @@ FeatureHandleFrame feature_handles_step(AppState& state, const Rect& view, const
             }
         }
     }
-    if (state.hovered_handle.hit) {
+    if (state.part_mode->hovered_handle.hit) {
         frame.holds_pointer = true;
-        if (input.double_clicked && !state.dimension_edit) {
-            const ScreenHandle& s = frame.shown[state.hovered_handle.index];
+        if (input.double_clicked && !state.part_mode->dimension_edit) {
+            const ScreenHandle& s = frame.shown[state.part_mode->hovered_handle.index];
             const Pos2 at = handle_label_anchor(s) + Pos2{8, -8};
             open_handle_value_entry(state, s.handle.parameter, s.handle.value, at.x, at.y);
         }
@@ -191,7 +193,8 @@ void paint_feature_handles(UiContext& ctx, Painter& painter, AppState& state, co
     const FontRequest font{kLabelTextSize, FontFamily::proportional()};
     for (std::size_t i = 0; i < frame.shown.size(); ++i) {
         const ScreenHandle& s = frame.shown[i];
-        const bool hovered = !state.feature_drag && state.hovered_handle.hit && state.hovered_handle.index == i;
+        const bool hovered = !state.part_mode->feature_drag && state.part_mode->hovered_handle.hit &&
+                             state.part_mode->hovered_handle.index == i;
         const Color32 colour = hovered ? kHoverColor : kHandleColour;
         const float width = hovered ? 3.5f : 2.5f;
         const float dot = hovered ? 6.0f : 4.5f;
@@ -226,7 +229,7 @@ void paint_feature_handles(UiContext& ctx, Painter& painter, AppState& state, co
             n->add_action(AccessAction::Click);
             n->bounds = AccessBounds::from(box);
         }
-        if (ctx.access().take_request(node.id, AccessAction::Click) && !state.dimension_edit) {
+        if (ctx.access().take_request(node.id, AccessAction::Click) && !state.part_mode->dimension_edit) {
             const Pos2 at = anchor + Pos2{8, -8};
             open_handle_value_entry(state, s.handle.parameter, s.handle.value, at.x, at.y);
         }

@@ -9,6 +9,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/placement.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_panel.h"
 #include "ui/assembly/assembly_refresh.h"
@@ -118,7 +119,8 @@ json::JsonValue component_json(const AppState& state, const ComponentInstance& c
     out["fixed"] = component.fixed;
     out["id"] = component.id.debug();
     json::JsonValue bounds;
-    if (const auto meshes = state.component_meshes.find(component.id); meshes != state.component_meshes.end()) {
+    if (const auto meshes = state.assembly_mode->component_meshes.find(component.id);
+        meshes != state.assembly_mode->component_meshes.end()) {
         std::vector<std::shared_ptr<const BodyMesh>> shown;
         shown.reserve(meshes->second.size());
         for (const ComponentMesh& mesh : meshes->second) shown.push_back(mesh.mesh);
@@ -161,7 +163,7 @@ std::string diagnostics_text(const AppState& state) {
 }
 
 json::JsonValue mate_draft_json(const AppState& state) {
-    const MateEditorState& d = state.mate_editor;
+    const MateEditorState& d = state.assembly_mode->mate_editor;
     if (!d.open) return nullptr;
     json::JsonValue out = json::JsonValue::object();
     const auto side = [&](const std::optional<ComponentId>& component, const std::optional<EntityRef>& entity) {
@@ -182,7 +184,7 @@ json::JsonValue mate_draft_json(const AppState& state) {
 // when nothing of the assembly carries it any more.
 std::string hit_label(const AppState& state, const ComponentId& owner) {
     if (auto label = component_instance_label(state.assembly, owner)) return *std::move(label);
-    const InterferenceCheck& check = state.interference;
+    const InterferenceCheck& check = state.assembly_mode->interference;
     if (check.nested_owners.contains(owner) || check.pattern_owners.contains(owner))
         return component_pattern_label(state, owner);
     return owner.debug();
@@ -230,7 +232,7 @@ json::JsonValue qa_assembly_json(const AppState& state) {
     out["diagnostics"] = diagnostics_text(state);
 
     json::JsonValue errors = json::JsonValue::array();
-    for (const ComponentError& error : state.component_errors)
+    for (const ComponentError& error : state.assembly_mode->component_errors)
         errors.push_back(fmt::format("{}: {}", component_label(state, error.component), error.message));
     out["errors"] = std::move(errors);
 
@@ -251,20 +253,21 @@ json::JsonValue qa_assembly_json(const AppState& state) {
     // The last interference check: one hit per pair of intersecting components.
     json::JsonValue interference = json::JsonValue::object();
     json::JsonValue hits = json::JsonValue::array();
-    for (const Interference& hit : state.interference.results) {
+    for (const Interference& hit : state.assembly_mode->interference.results) {
         json::JsonValue one = json::JsonValue::object();
         one["a"] = hit_label(state, hit.a);
         one["b"] = hit_label(state, hit.b);
         one["volume_mm3"] = json::float_value(hit.volume_mm3);
         hits.push_back(std::move(one));
     }
-    interference["complete"] = state.interference.complete;
+    interference["complete"] = state.assembly_mode->interference.complete;
     interference["hits"] = std::move(hits);
-    interference["status"] =
-        state.interference.report ? json::JsonValue(*state.interference.report) : json::JsonValue(nullptr);
+    interference["status"] = state.assembly_mode->interference.report
+                                 ? json::JsonValue(*state.assembly_mode->interference.report)
+                                 : json::JsonValue(nullptr);
     out["interference"] = std::move(interference);
     out["mate_draft"] = mate_draft_json(state);
-    out["mate_form_open"] = state.mate_editor.open;
+    out["mate_form_open"] = state.assembly_mode->mate_editor.open;
     json::JsonValue mates = json::JsonValue::array();
     for (const MateDef& mate : state.assembly.mates) mates.push_back(mate_json(mate));
     out["mates"] = std::move(mates);

@@ -12,6 +12,7 @@
 #include "ui/kit/context.h"
 #include "ui/qa/native_qa_channel.h"
 #include "ui/state/model_drawing_state.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/qa/native_qa_screenshots.h"
 #include "ui/qa/native_qa_verbs.h"
 
@@ -90,8 +91,8 @@ bool end_input(NativeQaChannel& channel, QaActiveCommand& command) {
 bool qa_app_is_settled(const AppState& s) {
     return !rebuild_pending(s) && !s.camera.animation && !s.lod_generations.outstanding() &&
            !s.preview_generations.outstanding() && !s.dxf_import && !pending_model_drawing(s.id) &&
-           !pending_drawing_projection(s.id) && !s.sheet_metal_tables.parsing.active() &&
-           s.reference_mesh_cache.loading.empty() && !s.assembly_save;
+           !pending_drawing_projection(s.id) && !s.part_mode->sheet_metal_tables.parsing.active() &&
+           s.part_mode->reference_mesh_cache.loading.empty() && !s.assembly_save;
 }
 
 std::string qa_settle_failure_text(const AppState& s) {

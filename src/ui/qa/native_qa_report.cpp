@@ -14,6 +14,7 @@
 #include "document/feature_value.h"
 #include "json/debug_text.h"
 #include "json/value.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/commands/heads_up_toolbar.h"
 #include "ui/state/viewport_windows_state.h"
@@ -226,7 +227,7 @@ json::JsonValue part_json(const AppState& state, const BodiesSection& bodies) {
     json::JsonValue flat = flat_pattern_mesh_json(state);
     if (state.flat_pattern.shown && flat.is_object()) out["bounds_mm"] = flat["bounds"];
     out["feature_draft"] = nullptr;
-    if (const auto& draft = state.feature_draft) {
+    if (const auto& draft = state.part_mode->feature_draft) {
         json::JsonValue d = json::JsonValue::object();
         d["kind"] = std::string(feature_def_label(draft->definition));
         d["name"] = draft->name;
@@ -261,8 +262,8 @@ std::vector<std::string> qa_modal_flags(const AppState& state) {
         {"offset_plane", false},
         {"combine", state.combine_split_open},
         {"equations", state.equations_dialog_open},
-        {"design_table", state.design_table.open},
-        {"sheet_metal_tables", state.sheet_metal_tables_open},
+        {"design_table", state.part_mode->design_table.open},
+        {"sheet_metal_tables", state.part_mode->sheet_metal_tables_open},
         {"command_palette", state.command_palette.open && state.command_palette.kind == PaletteKind::Palette},
         {"fastener", false},
         {"delete_confirmation", state.pending_delete.has_value()},

@@ -7,6 +7,7 @@
 #include "ui/shell/app_files.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/shell/autosave_bookkeeping.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/document_names.h"
 #include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_files.h"
@@ -111,7 +112,7 @@ void reset_to_new_part(AppState& state) {
     // What was open over the old document goes with it: the explorer it may have been made from,
     // the sheet-metal tables of the old part.
     state.explorer.open = 0;
-    state.sheet_metal_tables_open = false;
+    state.part_mode->sheet_metal_tables_open = false;
     state.status_text = "New part";
 }
 
@@ -129,7 +130,7 @@ void start_new_assembly(AppState& state) {
     state.file_path.reset();
     mark_session_clean(state);
     state.explorer.open = 0;
-    state.sheet_metal_tables_open = false;
+    state.part_mode->sheet_metal_tables_open = false;
     state.status_text = "New assembly";
 }
 

@@ -14,6 +14,7 @@
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
 #include "ui/assembly/component_insert.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_names.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/drawing/drawing_files.h"
@@ -284,7 +285,7 @@ bool finish_assembly_save(AppState& state, bool wait) {
 
 void cmd_save_document(AppState& state) {
     // The tab's file is the assembly's while one of its parts is edited: Save writes the part.
-    if (state.in_context_edit) {
+    if (state.assembly_mode->in_context_edit) {
         save_part_in_context(state);
         return;
     }
@@ -299,7 +300,7 @@ void cmd_save_document(AppState& state) {
 }
 
 void cmd_save_document_as(AppState& state) {
-    if (state.in_context_edit) {
+    if (state.assembly_mode->in_context_edit) {
         state.status_text =
             "Save As is not available while editing a part in context: Save writes the part; Exit Edit Part to save "
             "the assembly under a new name";
@@ -334,7 +335,7 @@ void resolve_file_changed_prompt(AppState& state, FileChangedChoice choice) {
             // The user has seen that the file changed and chose this tab's version over it.
             accept_file_on_disk(state, prompt.kind, prompt.path);
             // A part edited in its assembly is written to its own file, the tab's stays the assembly's.
-            if (state.in_context_edit) {
+            if (state.assembly_mode->in_context_edit) {
                 save_part_in_context(state);
                 return;
             }

@@ -16,6 +16,7 @@
 #include "platform/atomic_file.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/shell/autosave_bookkeeping.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_working_copy.h"
@@ -72,7 +73,7 @@ struct RecoveredDocument {
 void install_recovered(AppState& state, RecoveredDocument recovered, std::optional<std::filesystem::path> path,
                        std::filesystem::path restored_from) {
     // A part edited in the context of the tab's assembly goes with the document it belonged to.
-    state.in_context_edit.reset();
+    state.assembly_mode->in_context_edit.reset();
     state.save_part_changes_prompt.reset();
     std::optional<std::filesystem::path> drawing_path;
     if (recovered.kind == DocumentKind::Drawing) {

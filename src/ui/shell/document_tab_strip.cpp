@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "ui/kit/access_descriptions.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/page_rows.h"
@@ -136,7 +137,7 @@ void offset_plane_dialog(AppState& state, UiContext& ctx) {
 }
 
 void sheet_metal_tables_window(AppState& state, UiContext& ctx) {
-    if (!state.sheet_metal_tables_open) return;
+    if (!state.part_mode->sheet_metal_tables_open) return;
     bool open = true;
     bool close_asked = false;
     bool load_asked = false;
@@ -144,7 +145,7 @@ void sheet_metal_tables_window(AppState& state, UiContext& ctx) {
         sheet_metal_tables_pane(ctx, state, load_asked, close_asked);
     }
     end_chrome_window();
-    state.sheet_metal_tables_open = close_asked ? false : open;
+    state.part_mode->sheet_metal_tables_open = close_asked ? false : open;
     if (load_asked) load_sheet_metal_tables_file(state);
 }
 

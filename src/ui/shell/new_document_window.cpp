@@ -34,13 +34,13 @@ TileColors tile_colors(const TreePalette& p) {
 }
 
 // One tile; a click or double-click changes the choice.
-void kind_tile(UiContext& ctx, std::uint8_t kind, bool enabled, float width, const TileColors& colors,
+void kind_tile(UiContext& ctx, NewDocumentKind kind, bool enabled, float width, const TileColors& colors,
                NewDocumentChoice& choice, bool drawing_allowed) {
-    const DocumentKindInfo& info = kDocumentKinds[kind];
+    const DocumentKindInfo& info = kDocumentKinds[static_cast<std::size_t>(kind)];
     ImGui::BeginGroup();
     const ImVec2 top_left = ImGui::GetCursorScreenPos();
     const Rect tile = Rect::from_min_size({top_left.x, top_left.y}, {width, kKindTileHeight});
-    ImGui::PushID(kind);
+    ImGui::PushID(static_cast<int>(kind));
     Response r;
     if (enabled) {
         ImGui::InvisibleButton("kind_tile", ImVec2(width, kKindTileHeight));
@@ -56,7 +56,7 @@ void kind_tile(UiContext& ctx, std::uint8_t kind, bool enabled, float width, con
     }
     ImGui::PopID();
     const bool chosen = choice.chosen == kind;
-    describe_widget(ctx, r, [&] { return *describe_document_kind_tile(kind, enabled, chosen); });
+    describe_widget(ctx, r, [&] { return *describe_document_kind_tile(static_cast<int>(kind), enabled, chosen); });
     if (r.hovered) {
         const std::string hover(enabled || kind != kDrawingKind ? info.description : kDrawingUnavailableHover);
         ImGui::SetTooltip("%s", hover.c_str());
@@ -112,9 +112,10 @@ void template_list(UiContext& ctx, const AppState& state, NewDocumentChoice& cho
 
 bool drawing_request_allowed(const AppState& state) { return can_open_drawing(state); }
 
-std::uint8_t creation_request(std::uint8_t kind, bool drawing_allowed) {
-    if (kind >= kKindCount || (kind == kDrawingKind && !drawing_allowed)) return kNoCreationRequest;
-    return static_cast<std::uint8_t>(kind + 1);
+std::uint8_t creation_request(NewDocumentKind kind, bool drawing_allowed) {
+    const auto code = static_cast<std::uint8_t>(kind);
+    if (code >= kKindCount || (kind == kDrawingKind && !drawing_allowed)) return kNoCreationRequest;
+    return static_cast<std::uint8_t>(code + 1);
 }
 
 std::optional<AppCommand> creation_command(std::uint8_t request) {
@@ -137,11 +138,11 @@ void apply_new_document_keys(NewDocumentChoice& choice, const NewDocumentKeys& k
     if (keys.escape) choice.close = true;
     const int step = (keys.next ? 1 : 0) - (keys.previous ? 1 : 0);
     if (step != 0) {
-        int kind = choice.chosen;
+        int kind = static_cast<int>(choice.chosen);
         do {
             kind = (kind + step + kKindCount) % kKindCount;
-        } while (kind == kDrawingKind && !drawing_allowed);
-        choice.chosen = choice.focus = static_cast<std::uint8_t>(kind);
+        } while (static_cast<NewDocumentKind>(kind) == kDrawingKind && !drawing_allowed);
+        choice.chosen = choice.focus = static_cast<NewDocumentKind>(kind);
     }
     if (keys.enter) {
         const std::uint8_t request = creation_request(choice.chosen, drawing_allowed);
@@ -167,8 +168,8 @@ std::string template_button_label(const std::filesystem::path& file) {
     return stem;
 }
 
-void new_document_card(UiContext& ctx, const Rect& card, std::uint8_t kind, bool available, Color32 note) {
-    const DocumentKindInfo& info = kDocumentKinds[kind];
+void new_document_card(UiContext& ctx, const Rect& card, NewDocumentKind kind, bool available, Color32 note) {
+    const DocumentKindInfo& info = kDocumentKinds[static_cast<std::size_t>(kind)];
     ImGui::SetCursorScreenPos(ImVec2(card.min.x, card.min.y + 58.0f));
     ImGui::PushTextWrapPos(card.max.x - ImGui::GetWindowPos().x);
     label(ctx, info.title, kDisplayStyle);
@@ -192,8 +193,9 @@ void templates_section(UiContext& ctx, const AppState& state, NewDocumentChoice&
 
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     const float width = kind_tile_width(ImGui::GetContentRegionAvail().x, spacing);
-    for (std::uint8_t kind = 0; kind < kKindCount; ++kind) {
-        if (kind > 0) ImGui::SameLine();
+    for (std::uint8_t code = 0; code < kKindCount; ++code) {
+        if (code > 0) ImGui::SameLine();
+        const auto kind = static_cast<NewDocumentKind>(code);
         kind_tile(ctx, kind, kind != kDrawingKind || drawing_allowed, width, colors, choice, drawing_allowed);
     }
     ImGui::Dummy(ImVec2(0.0f, 10.0f));
@@ -214,7 +216,8 @@ void templates_section(UiContext& ctx, const AppState& state, NewDocumentChoice&
     spaced_separator();
 
     // Right to left: Create at the right edge, Cancel before it.
-    const std::string create = fmt::format("Create {}", kDocumentKinds[std::min<std::uint8_t>(choice.chosen, 2)].title);
+    const std::string create = fmt::format(
+        "Create {}", kDocumentKinds[std::min<std::size_t>(static_cast<std::size_t>(choice.chosen), 2)].title);
     const ImGuiStyle& style = ImGui::GetStyle();
     const float create_w = ImGui::CalcTextSize(create.c_str()).x + 2.0f * style.FramePadding.x;
     const float cancel_w = ImGui::CalcTextSize("Cancel").x + 2.0f * style.FramePadding.x;

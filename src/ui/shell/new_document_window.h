@@ -39,8 +39,8 @@ inline constexpr float kKindTileHeight = 164.0f;
 
 // What the content may change in one frame.
 struct NewDocumentChoice {
-    std::uint8_t chosen = kPartKind;            // the highlighted tile
-    std::uint8_t focus = kPartKind;             // the tile that last took a click
+    NewDocumentKind chosen = kPartKind;         // the highlighted tile
+    NewDocumentKind focus = kPartKind;          // the tile that last took a click
     std::uint8_t request = kNoCreationRequest;  // 1 Part, 2 Assembly, 3 Drawing, 255 none
     bool templates_expanded = false;
     bool close = false;
@@ -52,7 +52,7 @@ struct NewDocumentChoice {
 bool drawing_request_allowed(const AppState& state);
 
 // The request for a kind: its number from 1, or none for a Drawing the gate refuses.
-std::uint8_t creation_request(std::uint8_t kind, bool drawing_allowed);
+std::uint8_t creation_request(NewDocumentKind kind, bool drawing_allowed);
 // The command of a request; none for 255.
 std::optional<AppCommand> creation_command(std::uint8_t request);
 
@@ -78,7 +78,7 @@ std::string template_button_label(const std::filesystem::path& file);
 
 // The inside of one tile below its icon: the title, the wrapped description and, when the kind
 // is not available, "Open a part first" in the note colour.
-void new_document_card(UiContext& ctx, const Rect& card, std::uint8_t kind, bool available, Color32 note);
+void new_document_card(UiContext& ctx, const Rect& card, NewDocumentKind kind, bool available, Color32 note);
 
 // The window's content: the tiles, the templates and the Create / Cancel row.
 void templates_section(UiContext& ctx, const AppState& state, NewDocumentChoice& choice, const TreePalette& palette);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "document/history.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 #include "ui/assembly/component_properties_pane.h"
@@ -33,9 +34,10 @@ void separator() { spaced_separator(kSeparatorSpacing); }
 
 // A feature edit whose feature went away (undo, delete) closes without a word.
 void drop_stale_feature_edit(AppState& state) {
-    if (!state.feature_edit || find_feature(state.part, state.feature_edit->feature) != nullptr) return;
+    if (!state.part_mode->feature_edit || find_feature(state.part, state.part_mode->feature_edit->feature) != nullptr)
+        return;
     const std::string status = state.status_text;
-    cancel_feature_edit(state, state.feature_edit->feature);
+    cancel_feature_edit(state, state.part_mode->feature_edit->feature);
     state.status_text = status;
 }
 
@@ -47,7 +49,7 @@ bool selected_feature_left(const AppState& state) {
     if (state.selection.empty()) return false;
     const SelectionItem& first = state.selection.front();
     return first.kind == SelectionKind::Feature && find_feature(state.part, FeatureId(first.id)) != nullptr &&
-           !tree_holds_feature(state.tree, first.id);
+           !tree_holds_feature(state.part_mode->tree, first.id);
 }
 
 bool empty_part(const AppState& state) {
@@ -108,9 +110,9 @@ void selection_section(UiContext& ctx, AppState& state) {
     if (state.selection.empty()) {
         // A quick section's preview outlives the selection it was made from; the helix section
         // keeps its own.
-        if (state.editor_mode == EditorMode::Part && state.preview_source && !state.helix_mode)
+        if (state.editor_mode == EditorMode::Part && state.preview_source && !state.part_mode->helix_mode)
             close_feature_command(state);
-        if (state.helix_mode) helix_section(ctx, state);
+        if (state.part_mode->helix_mode) helix_section(ctx, state);
         return;
     }
     const SelectionItem first = state.selection.front();
@@ -152,7 +154,7 @@ PanelHead properties_panel_head(const AppState& state) {
     if (current_edit_target(state) || selected_feature_left(state)) return PanelHead::HeadOnly;
     if (state.editor_mode != EditorMode::Part) return PanelHead::Full;
     if (empty_part(state)) return PanelHead::DocumentSetup;
-    if (state.selection.empty() && !state.helix_mode) return PanelHead::NothingSelected;
+    if (state.selection.empty() && !state.part_mode->helix_mode) return PanelHead::NothingSelected;
     return PanelHead::Full;
 }
 

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "ui/state/part_mode_state.h"
 #include "ui/part/combine_split.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
@@ -66,7 +67,7 @@ void windows_and_dialogs(AppState& state, UiContext& ctx) {
     sheet_metal_tables_window(state, ctx);
     if (state.combine_split_open) combine_split_window(ctx, state);
     if (state.equations_dialog_open) equations_dialog(ctx, state);
-    if (state.design_table.open) design_table_window(ctx, state);
+    if (state.part_mode->design_table.open) design_table_window(ctx, state);
     // The shortcut-bar customiser goes here.
     // The help topic window goes here.
 }

@@ -13,6 +13,7 @@
 #include "file_io/dxf_import.h"
 #include "platform/dialog_request.h"
 #include "platform/user_files.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/dialog_paths.h"
@@ -86,7 +87,7 @@ bool finish_dxf_import(AppState& state, bool wait) {
     enter_sketch_mode(state, id);
     state.selection.assign(1, SelectionItem::sketch(id));
     state.hovered.reset();
-    state.tree.current_key = TreeKey::sketch(id);
+    state.part_mode->tree.current_key = TreeKey::sketch(id);
 
     state.status_text = skipped.empty()
                             ? fmt::format("Imported DXF sketch {} ({} entities; skipped 0)", path.string(), count)

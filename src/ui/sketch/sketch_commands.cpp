@@ -11,6 +11,7 @@
 #include "document/rebuild_planes.h"
 #include "document/sketch_node_edits.h"
 #include "features/plane_eval.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/plane_summary.h"
 #include "ui/state/edit_target.h"
@@ -28,10 +29,11 @@ namespace {
 std::optional<std::string_view> blocking_edit(const AppState& state) {
     if (state.editor_mode == EditorMode::Sketch) return "current sketch";
     if (state.editor_mode == EditorMode::Sketch3d) return "current 3D sketch";
-    const PanelEditState& panel = state.panel_edit;
+    const PanelEditState& panel = state.part_mode->panel_edit;
     if (panel.profile_step) return profile_command_name(panel.profile_step->kind);
-    if (state.feature_draft || state.pm_command || panel.command_page_title) return "feature creation";
-    if (state.feature_edit) return "feature edit";
+    if (state.part_mode->feature_draft || state.part_mode->pm_command || panel.command_page_title)
+        return "feature creation";
+    if (state.part_mode->feature_edit) return "feature edit";
     if (panel.edge_flange_waiting) return "Edge Flange";
     if (panel.pending_sheet_metal == SheetMetalPickKind::MiterFlange) return "Miter Flange";
     if (panel.pending_sheet_metal == SheetMetalPickKind::Hem) return "Hem";
@@ -74,7 +76,7 @@ std::string without_trailing_stops(std::string_view text) {
 
 bool sketch_command_blocked_reason(AppState& state, std::string_view command) {
     // A second sketch command replaces the first one's wait for a plane instead of tripping on it.
-    if (is_sketch_plane_pick(state.panel_edit)) end_profile_step(state);
+    if (is_sketch_plane_pick(state.part_mode->panel_edit)) end_profile_step(state);
     const std::optional<std::string_view> edit = blocking_edit(state);
     if (!edit) return true;
     state.status_text =
@@ -117,8 +119,8 @@ SketchId create_sketch_on_plane(AppState& state, std::string_view label, const P
     state.sketch_entry.new_sketch = NewSketchMark{id, before, state.part_history.current_revision};
     state.selection.assign(1, SelectionItem::sketch(id));
     state.hovered.reset();
-    state.tree.current_key = TreeKey::sketch(id);
-    state.tree.scroll_to_key.reset();
+    state.part_mode->tree.current_key = TreeKey::sketch(id);
+    state.part_mode->tree.scroll_to_key.reset();
     return id;
 }
 
@@ -153,8 +155,8 @@ void cmd_new_sketch_xy(AppState& state) {
     waiting.kind = ProfileCommandKind::Sketch;
     waiting.start_revision = state.part_history.current_revision;
     waiting.saved_pick_filter = state.pick_filter;
-    state.panel_edit.profile_step = waiting;
-    state.tree.has_keyboard_focus = false;
+    state.part_mode->panel_edit.profile_step = waiting;
+    state.part_mode->tree.has_keyboard_focus = false;
     state.status_text = "Sketch: select a plane or planar face to sketch on";
 }
 

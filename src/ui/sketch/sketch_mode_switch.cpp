@@ -11,6 +11,7 @@
 #include "document/part_edits.h"
 #include "document/undo.h"
 #include "sketch/solve_entry.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/state/requests.h"
@@ -44,7 +45,7 @@ bool resume_waiting_command(AppState& state, const SketchId& sketch, const std::
         sketch_part_services().start_feature_preview(state, *waiting, sketch);
         return true;
     }
-    const auto& pending = state.panel_edit.pending_sheet_metal;
+    const auto& pending = state.part_mode->panel_edit.pending_sheet_metal;
     if (!pending || state.part.sheet_bodies.empty() || !is_bend_sketch(state.part, sketch)) return false;
     if (*pending == SheetMetalPickKind::SketchedBend) {
         sketch_part_services().begin_sketched_bend_side(state, sketch);
@@ -86,13 +87,13 @@ void exit_sketch(AppState& state) {
     if (state.editor_mode != EditorMode::Sketch || !state.active_sketch) return;
     const SketchId sketch = *state.active_sketch;
 
-    state.panel_edit.project_geometry.reset();
+    state.part_mode->panel_edit.project_geometry.reset();
     sketch_cancel_transient(state);
     const std::optional<SketchFromFeature> from_feature =
         std::exchange(state.sketch_entry.sketch_from_feature, std::nullopt);
     const std::optional<NewSketchMark> made = std::exchange(state.sketch_entry.new_sketch, std::nullopt);
     std::optional<ProfileCommandKind> waiting;
-    if (const auto& step = state.panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
+    if (const auto& step = state.part_mode->panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
         waiting = step->kind;
     reset_sketch_tool_state(state);
 
@@ -108,8 +109,8 @@ void exit_sketch(AppState& state) {
         if (undo_jump_to_revision(state.part_history, state.part, made->before)) {
             state.selection.clear();
             state.hovered.reset();
-            state.tree.current_key.reset();
-            state.tree.scroll_to_key.reset();
+            state.part_mode->tree.current_key.reset();
+            state.part_mode->tree.scroll_to_key.reset();
             request_rebuild(state);
             state.status_text = fmt::format("{} was left empty and is not kept", name);
             return;
@@ -138,7 +139,7 @@ bool left_as_made(const std::optional<NewSketchMark>& mark, const SketchId& sket
 }
 
 PickFilter effective_pick_filter(const AppState& state) {
-    const PanelEditState& panel = state.panel_edit;
+    const PanelEditState& panel = state.part_mode->panel_edit;
     const auto sheet = panel.pending_sheet_metal;
     if (panel.edge_flange_waiting ||
         (sheet && (*sheet == SheetMetalPickKind::MiterFlange || *sheet == SheetMetalPickKind::Hem)))
@@ -155,9 +156,9 @@ void set_pick_filter(AppState& state, PickFilter filter) {
 }
 
 void end_profile_step(AppState& state) {
-    if (!state.panel_edit.profile_step) return;
-    const std::optional<PickFilter> saved = state.panel_edit.profile_step->saved_pick_filter;
-    state.panel_edit.profile_step.reset();
+    if (!state.part_mode->panel_edit.profile_step) return;
+    const std::optional<PickFilter> saved = state.part_mode->panel_edit.profile_step->saved_pick_filter;
+    state.part_mode->panel_edit.profile_step.reset();
     if (saved) set_pick_filter(state, *saved);
 }
 

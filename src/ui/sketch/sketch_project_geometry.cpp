@@ -11,6 +11,7 @@
 #include "sketch/edit.h"
 #include "sketch/projected.h"
 #include "sketch/solve_entry.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/state/requests.h"
@@ -67,7 +68,7 @@ void select_sketch_only(AppState& state, const SketchId& sketch) {
 // The session and the page that shows it end together.
 void close_session(AppState& state) {
     state.sketch_mode->project_geometry.reset();
-    state.panel_edit.project_geometry.reset();
+    state.part_mode->panel_edit.project_geometry.reset();
 }
 
 // The text of a refusal in both places the user looks: the page and the status line.

@@ -187,7 +187,7 @@ std::optional<SketchPoint> SnapPlane::project(const Vec3& v) const {
 SnapPlane snap_plane_for(const AppState& state, const Plane& frame) {
     SnapPlane plane(frame);
     if (state.section_view_enabled) {
-        plane.section = section_clip_plane(state.section_plane, state.section_offset);
+        plane.section = section_clip_plane(static_cast<std::uint8_t>(state.section_plane), state.section_offset);
         plane.section_keeps_positive = state.section_flip;
     }
     return plane;

@@ -2,6 +2,7 @@
 // context toolbar and the annotations; each hands over to the module that holds its work.
 #include <imgui.h>
 
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/sketch/sketch_annotations.h"
 #include "ui/sketch/sketch_badges.h"
@@ -27,10 +28,10 @@ void paint_projection_preview(Painter& painter, const AppState& state, const Rec
 // The wizard's hole, or slot, at every centre placed and under the pointer.
 void paint_hole_position_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
                                  const SketchId& sketch, std::optional<SketchPoint> cursor) {
-    if (!hole_positions_mode(state) || state.panel_edit.profile_step->sketch != sketch) return;
+    if (!hole_positions_mode(state) || state.part_mode->panel_edit.profile_step->sketch != sketch) return;
     const auto found = state.part.sketches.find(sketch);
     if (found == state.part.sketches.end()) return;
-    const HoleWizardState& hole = state.hole_wizard;
+    const HoleWizardState& hole = state.part_mode->hole_wizard;
     HolePreviewShape shape{.diameter = hole.diameter, .slot_length = std::nullopt, .slot_angle = hole.slot_angle};
     if (hole.hole_type == static_cast<std::uint8_t>(HoleWizardType::Slot)) shape.slot_length = hole.slot_length;
     paint_hole_outlines(painter, view, state, frame, found->second.sketch, shape, cursor);

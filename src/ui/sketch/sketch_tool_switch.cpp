@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 #include "ui/sketch/sketch_dimension_placement.h"
@@ -172,14 +173,14 @@ void begin_convert_entities(AppState& state, const SketchId& sketch) {
     sketch_cancel_transient(state);
     // Property-manager pages are not kept in the state yet: there is none to close.
     state.sketch_mode->project_geometry = ProjectGeometrySession{sketch, 0, std::nullopt};
-    state.panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, false};
+    state.part_mode->panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, false};
     state.status_text = "Project Geometry: select model edges or faces, then Apply";
 }
 
 void begin_reselect_projected_edge(AppState& state, const SketchId& sketch, const SketchEntityId& projected) {
     sketch_cancel_transient(state);
     state.sketch_mode->project_geometry = ProjectGeometrySession{sketch, 1, projected};
-    state.panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, true};
+    state.part_mode->panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, true};
     state.selection.clear();
     state.hovered.reset();
     state.status_text = "Reselect projected edge: pick one replacement model edge, then Apply";

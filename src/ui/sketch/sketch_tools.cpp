@@ -12,6 +12,7 @@
 #include "sketch/curve_edit.h"
 #include "sketch/edit.h"
 #include "sketch/shapes.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/requests.h"
@@ -34,7 +35,7 @@ using sketch::SnapAxis;
 // The Hole Wizard's positions page is the open page, placing the centres in this sketch.
 bool hole_positions_open_on(const AppState& state, const SketchId& sketch) {
     const std::optional<EditTarget> target = current_edit_target(state);
-    return state.hole_positions_step && target && target->kind == EditTargetKind::HolePositionSketch &&
+    return state.part_mode->hole_positions_step && target && target->kind == EditTargetKind::HolePositionSketch &&
            SketchId(target->id) == sketch;
 }
 

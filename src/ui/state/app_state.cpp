@@ -9,6 +9,7 @@
 #include "document/materials.h"
 #include "document/part_edits.h"
 #include "document/undo.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {
@@ -29,7 +30,7 @@ void store_and_save(AppState& state, T& field, T value) {
 
 }  // namespace
 
-AppState::AppState() = default;
+AppState::AppState() : part_mode(std::make_unique<PartModeState>()) {}
 AppState::~AppState() = default;
 AppState::AppState(AppState&&) noexcept = default;
 AppState& AppState::operator=(AppState&&) noexcept = default;
@@ -115,7 +116,7 @@ std::expected<void, CadError> save_ui_settings_now(const AppState& state) {
     return save_ui_settings(state.settings_path, current_ui_settings(state));
 }
 
-void change_section_plane(AppState& state, std::uint8_t plane) {
+void change_section_plane(AppState& state, RefPlane plane) {
     if (plane == state.section_plane) return;
     reset_section_clip_cache(state);
     state.section_plane = plane;

@@ -30,32 +30,23 @@
 #include "platform/user_files.h"
 #include "ui/state/app_command.h"
 #include "ui/state/selection_item.h"
-#include "ui/state/combine_split_state.h"
 #include "ui/state/command_palette_state.h"
-#include "ui/state/create_feature_pane_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/document_session.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/explorer_state.h"
-#include "ui/state/feature_handles_state.h"
-#include "ui/state/feature_page_state.h"
-#include "ui/state/feature_tree_state.h"
-#include "ui/state/hole_wizard_state.h"
 #include "ui/state/measure_state.h"
+#include "ui/state/new_document_choice.h"
 #include "ui/state/overlay_hooks.h"
-#include "ui/state/part_command_state.h"
 #include "ui/state/view_drag_state.h"
-#include "ui/state/pm_box_ids.h"
-#include "ui/state/page_command.h"
 #include "ui/worker/rebuild_worker.h"
-#include "ui/state/sheet_metal_tables_state.h"
-#include "ui/state/table_edit_state.h"
 #include "ui/state/recent_files.h"
 #include "ui/state/ui_settings.h"
 
 namespace cad::ui {
 
 struct AppState;
+struct PartModeState;  // ui/state/part_mode_state.h
 
 // Services that later parts of the user interface provide; each may be left empty.
 struct AppHooks {
@@ -101,13 +92,13 @@ enum class FileChangedChoice : std::uint8_t { Overwrite = 0, SaveAs = 1, Cancel 
 
 // Whether a middle-button drag may navigate, decided when the drag starts and kept until the
 // button is released (or focus is lost, or Escape).
-// A chamfer page: the new-feature page (no feature), or the edit page of that feature.
-struct ChamferTypePage {
-    std::optional<FeatureId> edited;
-    friend bool operator==(const ChamferTypePage&, const ChamferTypePage&) = default;
-};
-
 enum class MiddleLatch : std::uint8_t { Allowed = 0, Blocked = 1, Unset = 2 };
+
+// The topics of the Help menu, in its order; None while no topic is open.
+enum class HelpTopic : std::uint8_t { FirstPart = 0, SketchAndConstrain = 1, UnavailableCommand = 2, None = 255 };
+
+// How an STL export writes its triangles.
+enum class StlExportFormat : std::uint8_t { Binary = 0, Ascii = 1 };
 
 // The command manager's tabs; command_tab_name gives their names.
 enum class CommandTab : std::uint8_t {
@@ -136,6 +127,9 @@ struct AppState : DocumentSession {
     // ---- services
     WorkerServices services;  // the shared kernel and the rebuild every new tab's worker uses
     AppHooks hooks;
+    // ---- part mode (part_mode_state.h): the feature tree, the left panel's edit, the pages and
+    // handles of features, the Hole Wizard, the part's windows and panes. Never null.
+    std::unique_ptr<PartModeState> part_mode;
 
     // ---- tabs; the slot at `active_tab` is empty, every other slot holds a parked tab
     std::vector<std::unique_ptr<DocumentSession>> tabs;
@@ -202,26 +196,16 @@ struct AppState : DocumentSession {
     // ---- the chrome's windows: New Document, Document Properties, Options
     bool new_document_open = false;
     bool new_document_templates_expanded = false;
-    std::uint8_t new_document_kind = 0;        // the chosen tile: 0 Part, 1 Assembly, 2 Drawing
-    std::uint8_t new_document_focus_kind = 0;  // the tile that last took a click and the keyboard
+    NewDocumentKind new_document_kind = NewDocumentKind::Part;        // the chosen tile
+    NewDocumentKind new_document_focus_kind = NewDocumentKind::Part;  // the tile that last took a click and the keys
     bool document_properties_open = false;
     bool options_open = false;
-    bool sheet_metal_tables_open = false;
-    SheetMetalTablesState sheet_metal_tables;  // the window's text and last parse
     // ---- the Properties panel: shown in part mode even with nothing selected or edited until
     // "Hide panel" clears it; the quick features' values of its face, edge and helix sections
     bool panel_shown = true;
-    bool helix_mode = false;  // the Helix/Spiral command waits in the panel
-    bool helix_left_handed = false;
-    double offset_surface_distance_mm = 1.0;
-    double move_face_offset_mm = 1.0;
-    TrimPaneSettings trim_pane;  // the Trim Surface section of a surface body's page
     // ---- the explorer at the right edge of the view (explorer_state.h)
     ExplorerState explorer;
     ExplorerDiskLists explorer_lists;
-    // ---- the Equations and Design Table windows' texts being typed (table_edit_state.h)
-    EquationsEditState equations_edit;
-    DesignTableState design_table;
     // ---- the Measure panel's last report (measure_state.h)
     MeasureCache measure;
     // ---- picking in the 3D view: what clicks, hover and window drags may pick, and the window
@@ -235,8 +219,8 @@ struct AppState : DocumentSession {
     bool show_cosmetic_threads = true;
     bool measure_tool_active = false;
     bool combine_split_open = false;
-    std::uint8_t help_topic = 255;        // 0, 1 or 2; 255: none open
-    std::uint8_t stl_export_format = 0;   // 0 binary, 1 ASCII
+    HelpTopic help_topic = HelpTopic::None;
+    StlExportFormat stl_export_format = StlExportFormat::Binary;
     std::uint8_t stl_export_quality = 1;  // 0 coarse, 1 normal, 2 fine
     // ---- deletion and cancelled commands
     std::optional<PendingDelete> pending_delete;         // the open "Confirm Delete"
@@ -245,46 +229,13 @@ struct AppState : DocumentSession {
     // pointer last moved (its tooltips wait until the pointer rests)
     std::uint8_t open_heads_up_menu = 255;
     double pointer_moved_at = 0.0;  // seconds, the frame input's clock
-    // ---- the feature tree and what the left panel edits (feature_tree_state.h, edit_target.h)
-    FeatureTreeState tree;
-    PanelEditState panel_edit;
     EditTargetHooks edit_hooks;
-    // ---- the feature being defined in the left panel (feature_page_state.h, pm_command.h): the
-    // open page command, the draft of a new feature, the open edit of an existing one
-    std::optional<ActivePmCommand> pm_command;
-    std::optional<FeatureDraft> feature_draft;
-    std::optional<FeatureEdit> feature_edit;
-    // The in-view handle drag and dimension box of a feature's dimension (feature_edit.h).
-    std::optional<HandleDragState> feature_drag;
-    std::optional<DimensionEditState> dimension_edit;
-    // The handles shown for the selected or open feature, and the one under the pointer.
-    FeatureHandleCache handle_cache;
-    HoveredHandle hovered_handle;
-    // The page's active selection box (pm_boxes.h): kept while pages come and go, re-checked
-    // against the definition at every use; and whether an edge picked into the fillet and
-    // chamfer boxes brings its tangent chain along.
-    SelectionBox active_box = SelectionBox::None;
-    bool tangent_propagation = false;
-    // ---- options: which chamfer page last chose "Distance Distance" (feature_options.h)
-    std::optional<ChamferTypePage> remembered_chamfer_type;
-    // ---- the Hole Wizard's choices (hole_sizes.h), kept while its pages come and go, and its
-    // step: false the type page, true the positions page
-    HoleWizardState hole_wizard = hole_wizard_state_default();
-    bool hole_positions_step = false;
     // ---- the Ctrl-drag making an offset plane, from press to release or Escape
     std::optional<PlaneDragState> plane_drag;
     // ---- commands waiting for a sketch or picks, the open page's pick facts, the offset-plane
     // window (sketch_entry_state.h)
     PendingCommandState pending_commands;
-    // ---- the part commands: the body colour being edited and the reference meshes loaded
-    AppearanceEdit appearance_edit;
-    ReferenceMeshCache reference_mesh_cache;
     std::optional<SelectionItem> face_menu_item;  // the face the viewport's right-click menu is open for
-    // ---- the Combine / Split window's choices (combine_split.h) and the Create feature pane's
-    // remembered choices (create_feature_pane.h)
-    CombinePaneState combine_pane;
-    SplitPaneState split_pane;
-    CreatePaneMemory create_pane;
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative
@@ -316,7 +267,7 @@ void save_ui_settings_or_report(AppState& state, std::optional<std::string> succ
 
 // The section view's settings. A different plane, an offset that moved by more than 1e-12 mm
 // (finite only) and a flipped side drop the section clips and the section status text.
-void change_section_plane(AppState& state, std::uint8_t plane);
+void change_section_plane(AppState& state, RefPlane plane);
 void set_section_offset(AppState& state, double offset_mm);
 void toggle_section_option(AppState& state);
 // One undo step "change units" when the units differ from the part's; nothing otherwise.

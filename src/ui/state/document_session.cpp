@@ -7,6 +7,7 @@
 
 #include "cad_core/unicode.h"
 #include "ui/state/drawing_tab_files.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/assembly_save_state.h"
 #include "ui/state/dxf_import_state.h"
@@ -66,6 +67,7 @@ void tell_apart(std::vector<std::string>& labels, std::string_view first_kind, s
 
 DocumentSession::DocumentSession()
     : sketch_mode(std::make_unique<SketchModeState>()),
+      assembly_mode(std::make_unique<AssemblyModeState>()),
       drawing_mode(std::make_unique<DrawingModeState>(default_drawing_mode_state())) {}
 // Only the record that still runs the tab's worker is the tab: a record moved from keeps the
 // session number but not the thread, nor its mode states, and is only assigned to or dropped.
@@ -138,7 +140,7 @@ std::string session_tab_title(const DocumentSession& session) {
 
 bool session_has_unsaved_changes(const DocumentSession& session) {
     // A part edited in context sits in front of the tab's assembly: both count.
-    if (session.in_context_edit) return part_unsaved(session) || assembly_unsaved(session);
+    if (session.assembly_mode->in_context_edit) return part_unsaved(session) || assembly_unsaved(session);
     if (session.editor_mode == EditorMode::Drawing)
         return drawing_is_unsaved(session) || drawing_model_unsaved(session);
     return session.editor_mode == EditorMode::Assembly ? assembly_unsaved(session) : part_unsaved(session);
@@ -146,7 +148,7 @@ bool session_has_unsaved_changes(const DocumentSession& session) {
 
 std::vector<std::string> collect_unsaved_documents(const DocumentSession& session) {
     std::vector<std::string> labels;
-    if (session.in_context_edit) {
+    if (session.assembly_mode->in_context_edit) {
         if (part_unsaved(session)) labels.push_back(session.part.meta.name);
         if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly.meta.name));
         tell_apart(labels, "part", "assembly");
@@ -172,9 +174,9 @@ std::vector<std::string> collect_unsaved_documents(const DocumentSession& sessio
 }
 
 bool session_is_blank(const DocumentSession& session) {
-    return session.editor_mode != EditorMode::Drawing && !session.in_context_edit && !session.file_path &&
-           !session_has_unsaved_changes(session) && session.part.features.empty() && session.part.sketches.empty() &&
-           session.part.sketches_3d.empty() && session.assembly.components.empty();
+    return session.editor_mode != EditorMode::Drawing && !session.assembly_mode->in_context_edit &&
+           !session.file_path && !session_has_unsaved_changes(session) && session.part.features.empty() &&
+           session.part.sketches.empty() && session.part.sketches_3d.empty() && session.assembly.components.empty();
 }
 
 bool active_document_is_dirty(const AppState& state) { return session_has_unsaved_changes(state); }

@@ -40,14 +40,6 @@
 #include "document/undo.h"
 #include "platform/user_files.h"
 #include "ui/state/app_command.h"
-#include "ui/state/assembly_check_state.h"
-#include "ui/state/component_model_cache.h"
-#include "ui/state/assembly_panel_state.h"
-#include "ui/state/assembly_windows_state.h"
-#include "ui/state/component_tree_state.h"
-#include "ui/state/display_states_panel_state.h"
-#include "ui/state/mate_editor_state.h"
-#include "ui/state/component_drag_state.h"
 #include "ui/state/selection_item.h"
 #include "viewport/pick.h"
 #include "ui/worker/rebuild_worker.h"
@@ -216,6 +208,7 @@ struct KnownFile {
 // interface unit reads; the units that use one include its header.
 struct PendingDxfImport;     // ui/state/dxf_import_state.h
 struct PendingAssemblySave;  // ui/state/assembly_save_state.h
+struct AssemblyModeState;    // ui/state/assembly_mode_state.h
 struct DrawingModeState;     // ui/state/drawing_mode_state.h
 struct SketchModeState;      // ui/state/sketch_mode_state.h
 
@@ -253,44 +246,9 @@ struct DocumentSession {
     AssemblyDoc assembly;
     AssemblyUndoStack assembly_history;  // its current revision is the assembly's edit revision
     std::uint64_t assembly_saved_revision = 0;
-    // What the assembly shows, derived from it by the refresh (assembly_refresh.h): the models
-    // of its direct components, the meshes drawn per component and the last refresh's errors.
-    // Parked with the tab; dropping the tab gives the models' kernel shapes back.
-    ComponentModelCache component_model_cache;
-    std::unordered_map<ComponentId, std::vector<ComponentMesh>> component_meshes;
-    std::vector<ComponentError> component_errors;
-    bool assembly_changed = false;               // refresh on the next frame
-    bool assembly_refresh_after_switch = false;  // that refresh ends with the full one
-    bool mate_status_check_pending = false;
-    // The mates being set up (mate_commands.h, mate_picks.h): the editor's draft, its last
-    // refusal, the report of the last solve a mate command ran, and the picks the view collected
-    // before the Mate command opened the editor.
-    MateEditorState mate_editor;
-    std::optional<MateRejection> mate_rejection;
-    std::optional<AssemblySolveReport> mate_solve_report;
-    std::vector<MateSide> mate_entity_picks;
-    // The primary selected component and the others selected with it, whether finishing a move
-    // re-solves the mates, and the component moves and drags in progress.
-    std::optional<ComponentId> selected_component;
-    std::set<ComponentId> selected_components;
-    bool solve_after_edit = false;
-    ComponentDragSession component_drag;
-    // The assembly checks (interference_commands.h) and a part edited in context
-    // (edit_in_context.h).
-    InterferenceCheck interference;
-    std::optional<ClearanceMeasurement> clearance_result;
-    std::optional<std::string> clearance_text;
-    std::optional<InContextEdit> in_context_edit;
-    // What mates can attach to (assembly_mate_candidates.h): per component, per pattern instance
-    // (by its packed id) and for the assembly origin.
-    std::unordered_map<ComponentId, std::vector<MateEntityGeometry>> mate_candidates;
-    // The component under the pointer in assembly mode (assembly_selection.h).
-    std::optional<ComponentId> hovered_component;
-    // What the assembly task panel and its windows keep between frames.
-    AssemblyPanelState assembly_panel_state;
-    ComponentTreeState component_tree_state;
-    DisplayStatesPanelState display_states_state;
-    AssemblyWindowsState assembly_windows_state;
+    // ---- assembly mode (assembly_mode_state.h): the models behind the components, the mates
+    // being set up, the selection, drags, checks and panels. Never null.
+    std::unique_ptr<AssemblyModeState> assembly_mode;
 
     // ---- drawing mode (drawing_mode_state.h): the drawing the tab edits, with its working copy
     // of the active sheet, its undo history, the canvas view and the tools. Made when a drawing
@@ -351,7 +309,7 @@ struct DocumentSession {
 
     // ---- section view
     bool section_view_enabled = false;
-    std::uint8_t section_plane = 0;  // 0 XY, 1 YZ, 2 XZ
+    RefPlane section_plane = RefPlane::XY;
     double section_offset = 0.0;
     bool section_flip = false;
     bool section_drag_active = false;

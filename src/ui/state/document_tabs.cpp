@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_names.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
@@ -43,7 +44,7 @@ bool switch_to_tab(AppState& state, std::size_t index) {
     state.active_tab = index;
     retarget_repaint(state);
     // The tab's assembly may show parts edited or saved while it was away.
-    state.assembly_refresh_after_switch = true;
+    state.assembly_mode->assembly_refresh_after_switch = true;
     session_services().check_part_cache_sources(state);
     return true;
 }

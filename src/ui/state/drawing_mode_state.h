@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "document/feature_refs.h"
 #include "cad_core/ids.h"
 #include "drawing/drawing_ir.h"
 #include "ui/state/drawing_tool_kind.h"
@@ -199,7 +200,7 @@ struct DrawingModeState {
     double section_offset = 0;   // mm along the reference plane's normal
     double hatch_spacing = 1.0;  // mm
     bool section_reverse = false;
-    std::uint8_t section_plane = 0;  // 0 XY, 1 YZ, 2 ZX
+    RefPlane section_plane = RefPlane::XY;
     // Compared with the flip-direction setting when the section is placed.
     std::uint8_t section_flip = 0;
     ModelViewOrientation model_view_orientation;  // Front (the first alternative)

@@ -1,6 +1,7 @@
 #include "ui/state/edit_target.h"
 
 #include "document/history.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/feature_tree_hold.h"
 
@@ -40,10 +41,10 @@ bool tree_holds_feature(const FeatureTreeState& tree, const UuidBytes& feature) 
 
 std::optional<EditTarget> current_edit_target(const AppState& state) {
     using K = EditTargetKind;
-    const PanelEditState& e = state.panel_edit;
+    const PanelEditState& e = state.part_mode->panel_edit;
     if (e.project_geometry) return EditTarget{K::ProjectGeometry, e.project_geometry->sketch.bytes(), 0};
-    if (e.command_page_title || state.pm_command) return plain(K::CommandPage);
-    if (state.feature_draft) return plain(K::FeaturePage);
+    if (e.command_page_title || state.part_mode->pm_command) return plain(K::CommandPage);
+    if (state.part_mode->feature_draft) return plain(K::FeaturePage);
     if (e.edge_flange_waiting) return plain(K::EdgeFlangePick);
     if (e.pending_sheet_metal) return plain(K::SheetMetalPick, static_cast<std::uint8_t>(*e.pending_sheet_metal));
     if (e.profile_step) {
@@ -53,8 +54,8 @@ std::optional<EditTarget> current_edit_target(const AppState& state) {
             return EditTarget{K::HolePositionSketch, e.profile_step->sketch.bytes(), 0};
         }
     }
-    if (state.feature_edit && feature_exists(state, state.feature_edit->feature.bytes()))
-        return EditTarget{K::FeatureEdit, state.feature_edit->feature.bytes(), 0};
+    if (state.part_mode->feature_edit && feature_exists(state, state.part_mode->feature_edit->feature.bytes()))
+        return EditTarget{K::FeatureEdit, state.part_mode->feature_edit->feature.bytes(), 0};
     const bool page_requested = e.page_requested && state.selection.size() == 1 &&
                                 state.selection.front().kind == SelectionKind::Feature &&
                                 state.selection.front().id == e.page_requested->bytes();
@@ -64,7 +65,7 @@ std::optional<EditTarget> current_edit_target(const AppState& state) {
             e.properties_dismissed && e.dismissed_item && *e.dismissed_item == TreeKey{TreeKeyKind::Feature, first.id};
         const bool just_accepted = e.last_accepted && e.last_accepted->bytes() == first.id;
         if (first.kind == SelectionKind::Feature && feature_exists(state, first.id) && !just_accepted && !dismissed &&
-            !tree_holds_feature(state.tree, first.id))
+            !tree_holds_feature(state.part_mode->tree, first.id))
             return EditTarget{K::FeatureEdit, first.id, 0};
     }
     return std::nullopt;
@@ -76,7 +77,7 @@ bool edit_target_open(const AppState& state) {
 
 bool edit_target_is_active_edit(const AppState& state, const EditTarget& target) {
     if (target.kind != EditTargetKind::FeatureEdit) return true;
-    return state.feature_edit && state.feature_edit->feature.bytes() == target.id;
+    return state.part_mode->feature_edit && state.part_mode->feature_edit->feature.bytes() == target.id;
 }
 
 std::uint32_t KeyboardGate::bits() const {
@@ -85,7 +86,7 @@ std::uint32_t KeyboardGate::bits() const {
 }
 
 bool hole_positions_mode(const AppState& state) {
-    const auto& step = state.panel_edit.profile_step;
+    const auto& step = state.part_mode->panel_edit.profile_step;
     return step && step->drawing() && step->kind == ProfileCommandKind::HoleWizard;
 }
 

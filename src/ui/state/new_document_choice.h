@@ -9,10 +9,11 @@ namespace cad::ui {
 
 struct AppState;
 
-// Kinds in tile order: 0 Part, 1 Assembly, 2 Drawing.
-inline constexpr std::uint8_t kPartKind = 0;
-inline constexpr std::uint8_t kAssemblyKind = 1;
-inline constexpr std::uint8_t kDrawingKind = 2;
+// The kinds of document the window offers, in tile order.
+enum class NewDocumentKind : std::uint8_t { Part = 0, Assembly = 1, Drawing = 2 };
+inline constexpr NewDocumentKind kPartKind = NewDocumentKind::Part;
+inline constexpr NewDocumentKind kAssemblyKind = NewDocumentKind::Assembly;
+inline constexpr NewDocumentKind kDrawingKind = NewDocumentKind::Drawing;
 
 // The command NewDocument: the window opens on Part with the templates collapsed.
 void open_new_document_window(AppState& state);

@@ -35,9 +35,6 @@ struct MeshFileStamp {
     friend bool operator==(const MeshFileStamp&, const MeshFileStamp&) = default;
 };
 
-// The file state of `path` now.
-std::optional<MeshFileStamp> mesh_file_stamp(const std::filesystem::path& path);
-
 // A mesh that failed to load, and the path and file state it failed with: it is tried again
 // only once either differs, not on every scene build. `changed` watches the file's folder (off the
 // frame) and answers true once the file no longer has that state.

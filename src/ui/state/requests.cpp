@@ -10,6 +10,7 @@
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/undo.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/body_owners.h"
 
 namespace cad::ui {
@@ -30,7 +31,8 @@ bool reads_sheet_params(const FeatureDef& definition) {
 // without any is previewed with the ones its page sets up), else the last page's, else the
 // part's own.
 const std::optional<SheetParams>& preview_sheet_params(const AppState& state) {
-    if (state.feature_draft && state.feature_draft->sheet_params) return state.feature_draft->sheet_params;
+    if (state.part_mode->feature_draft && state.part_mode->feature_draft->sheet_params)
+        return state.part_mode->feature_draft->sheet_params;
     return state.last_sheet_params ? state.last_sheet_params : state.part.sheet_params;
 }
 
@@ -54,7 +56,7 @@ void reset_rebuild_state(AppState& state) {
     state.rebuild_messages.clear();
     state.whats_wrong_open = false;
     state.equations_dialog_open = false;
-    state.equations_edit.globals.clear();
+    state.part_mode->equations_edit.globals.clear();
 }
 
 Document snapshot_rebuild_request(const Document& part) { return clone_part_document(part); }
@@ -179,7 +181,7 @@ void clear_preview_unavailable_status(AppState& state) {
 
 SectionClipKey section_clip_key(const AppState& state, ShapeHandle shape) {
     const double offset = state.section_offset == 0.0 ? 0.0 : state.section_offset;  // -0.0 counts as 0.0
-    return SectionClipKey{shape, offset, state.section_plane, state.section_flip};
+    return SectionClipKey{shape, offset, static_cast<std::uint8_t>(state.section_plane), state.section_flip};
 }
 
 void reset_section_clip_cache(AppState& state) {

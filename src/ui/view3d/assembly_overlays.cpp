@@ -6,6 +6,7 @@
 
 #include "assembly/placement.h"
 #include "cad_core/mat4.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/reference_planes.h"
@@ -105,7 +106,7 @@ std::optional<Vec3> picked_vertex_world_point(std::span<const SceneInstance> ins
 
 std::optional<Vec3> hovered_mate_vertex(const AppState& state, std::span<const SceneInstance> instances,
                                         std::optional<Pos2> pointer, Pos2 view_size) {
-    if (!pointer || !mate_picking(state.mate_editor)) return std::nullopt;
+    if (!pointer || !mate_picking(state.assembly_mode->mate_editor)) return std::nullopt;
     const PickTarget target =
         pick_at_cursor(instances, state.camera, state.pick_filter, pointer->x, pointer->y, view_size.x, view_size.y);
     return picked_vertex_world_point(instances, target);
@@ -121,11 +122,13 @@ void paint_hovered_vertex_marker(Painter& painter, const Camera& camera, const R
 void paint_assembly_overlays(Painter& painter, const AppState& state, const Rect& viewport,
                              const std::optional<Vec3>& hovered_vertex) {
     if (state.editor_mode != EditorMode::Assembly) return;
-    if (state.clearance_result)
-        paint_clearance_overlay(painter, state.camera, viewport, *state.clearance_result, state.part.units);
-    paint_mate_markers(painter, state.camera, viewport,
-                       picked_mate_points(state.assembly, state.mate_editor, state.mate_candidates));
-    if (hovered_vertex && mate_picking(state.mate_editor))
+    if (state.assembly_mode->clearance_result)
+        paint_clearance_overlay(painter, state.camera, viewport, *state.assembly_mode->clearance_result,
+                                state.part.units);
+    paint_mate_markers(
+        painter, state.camera, viewport,
+        picked_mate_points(state.assembly, state.assembly_mode->mate_editor, state.assembly_mode->mate_candidates));
+    if (hovered_vertex && mate_picking(state.assembly_mode->mate_editor))
         paint_hovered_vertex_marker(painter, state.camera, viewport, *hovered_vertex);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/view3d/floating_bars.h"
 
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/overlays.h"
 
@@ -7,8 +8,8 @@ namespace cad::ui {
 
 bool floating_bars_blocked(const AppState& s) {
     return s.close_prompt_open || s.save_part_changes_prompt.has_value() || s.new_document_open ||
-           s.combine_split_open || s.equations_dialog_open || s.design_table.open || s.command_palette.open ||
-           s.pending_delete.has_value() || s.customize.open;
+           s.combine_split_open || s.equations_dialog_open || s.part_mode->design_table.open ||
+           s.command_palette.open || s.pending_delete.has_value() || s.customize.open;
 }
 
 FloatingBar floating_bar_for(const AppState& state) {

@@ -12,6 +12,7 @@
 #include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
 #include "document/bodies.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/component_state.h"
 #include "ui/view3d/pick_candidates.h"
@@ -47,8 +48,8 @@ std::array<float, 4> rgba(const Vec3f& c) { return {c[0], c[1], c[2], 1.0f}; }
 }  // namespace
 
 void sync_in_context_bodies(AppState& state) {
-    if (!state.in_context_edit) return;
-    InContextEdit& edit = *state.in_context_edit;
+    if (!state.assembly_mode->in_context_edit) return;
+    InContextEdit& edit = *state.assembly_mode->in_context_edit;
     std::set<UuidBytes> shown;
     for (const SceneInstance& instance : live_part_instances(state)) shown.insert(instance.key);
     const auto listed = [&](const ComponentId& id) {
@@ -63,8 +64,8 @@ void sync_in_context_bodies(AppState& state) {
 
 InContextScene assembly_scene_instances(const AppState& state) {
     InContextScene scene;
-    if (!state.in_context_edit) return scene;
-    const InContextEdit& edit = *state.in_context_edit;
+    if (!state.assembly_mode->in_context_edit) return scene;
+    const InContextEdit& edit = *state.assembly_mode->in_context_edit;
     const AssemblyDoc& assembly = state.assembly;
     const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
     const auto shown = [&](const ComponentId& id) {
@@ -102,8 +103,8 @@ InContextScene assembly_scene_instances(const AppState& state) {
             }
             continue;
         }
-        const auto meshes = state.component_meshes.find(component.id);
-        if (meshes == state.component_meshes.end()) continue;
+        const auto meshes = state.assembly_mode->component_meshes.find(component.id);
+        if (meshes == state.assembly_mode->component_meshes.end()) continue;
         for (const ComponentMesh& mesh : meshes->second) {
             if (!mesh.mesh) continue;
             add(new_drawable_instance(mesh.mesh, mesh.pick_id.bytes(), placement,
@@ -115,8 +116,8 @@ InContextScene assembly_scene_instances(const AppState& state) {
     // Pattern instances repeat the seed's bodies at their own placements, not exploded.
     for (const ComponentPattern& pattern : assembly.patterns) {
         if (!shown(pattern.seed)) continue;
-        const auto meshes = state.component_meshes.find(pattern.seed);
-        if (meshes == state.component_meshes.end()) continue;
+        const auto meshes = state.assembly_mode->component_meshes.find(pattern.seed);
+        if (meshes == state.assembly_mode->component_meshes.end()) continue;
         const std::optional<Appearance> look = component_appearance(assembly, pattern.seed);
         const std::vector<Matrix4> placements = component_pattern_placements(assembly, pattern.id);
         const std::vector<PatternInstanceId> instances = pattern_instance_indices(pattern);
@@ -135,16 +136,16 @@ InContextScene assembly_scene_instances(const AppState& state) {
 }
 
 std::optional<std::string> other_component_reference_message(const AppState& state, const ComponentId& picked) {
-    if (!state.in_context_edit) return std::nullopt;
+    if (!state.assembly_mode->in_context_edit) return std::nullopt;
     const std::string name = component_instance_label(state.assembly, picked).value_or("That component");
     return fmt::format(
         "{} is another component: in-context references are not supported. Use a face, edge or plane of {} (Exit "
         "Edit Part to work on {})",
-        name, state.in_context_edit->component_label, name);
+        name, state.assembly_mode->in_context_edit->component_label, name);
 }
 
 bool in_context_component_click(AppState& state, Pos2 at, Pos2 view_size) {
-    if (!state.in_context_edit) return false;
+    if (!state.assembly_mode->in_context_edit) return false;
     const InContextScene scene = assembly_scene_instances(state);
     if (scene.instances.empty()) return false;
     const double tolerance = kFacePickPixels * camera_world_pixel(state.camera, view_size.y);

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "assembly/reference_geometry.h"
+#include "document/reference_geometry.h"
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "document/rebuild_planes.h"
 #include "geometry/profile.h"
 #include "geometry/reference_resolve.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/reference_planes.h"
@@ -157,7 +158,7 @@ std::optional<PlaneRefPick> plane_drag_source(const AppState& state, std::span<c
 }
 
 void begin_plane_drag(AppState& state, PlaneRefPick source) {
-    if (state.feature_edit) {
+    if (state.part_mode->feature_edit) {
         state.status_text = "Finish or cancel the feature edit before creating another plane";
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/feature_markers.h"
 #include "ui/view3d/hover.h"
@@ -36,7 +37,7 @@ bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool s
         state.status_text = "Selection cleared";
     }
     // Then the open page command, which reads what the pick left selected.
-    if (state.pm_command) return part.command_takes_picks(state, items);
+    if (state.part_mode->pm_command) return part.command_takes_picks(state, items);
     return false;
 }
 

@@ -46,7 +46,7 @@ std::optional<Pos2> world_to_screen(const Camera& camera, const Rect& view, cons
 // ---- the section handle -------------------------------------------------------------------------
 
 std::optional<SectionHandle> section_handle_position(const AppState& state, const Rect& view) {
-    const PlaneFrame plane = standard_plane_at(state.section_plane, state.section_offset);
+    const PlaneFrame plane = standard_plane_at(static_cast<int>(state.section_plane), state.section_offset);
     const Vec3 normal = plane.normal();
     const auto at = world_to_screen(state.camera, view, plane.origin);
     const auto further = world_to_screen(state.camera, view, plane.origin + normal);

@@ -9,6 +9,7 @@
 #include "cad_core/log.h"
 #include "document/bodies.h"
 #include "ui/kit/access_descriptions.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/in_context_scene.h"
 #include "ui/kit/draw_list_painter.h"
@@ -332,8 +333,8 @@ ViewportScene part_viewport_scene(const AppState& state) {
     // Reference meshes are shown beside the bodies; they take no picks, naming no face of the part.
     for (const auto& [id, ref] : state.part.reference_meshes) {
         if (!ref.visible) continue;
-        const auto cached = state.reference_mesh_cache.loaded.find(id);
-        if (cached == state.reference_mesh_cache.loaded.end() || !cached->second) continue;
+        const auto cached = state.part_mode->reference_mesh_cache.loaded.find(id);
+        if (cached == state.part_mode->reference_mesh_cache.loaded.end() || !cached->second) continue;
         SceneInstance mesh;
         mesh.mesh = cached->second;
         mesh.vertex_points = std::make_shared<const std::vector<Vec3f>>();
@@ -485,7 +486,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     nav.over_explorer = over_explorer;
     nav.sketch_mode = sketch_mode(state.editor_mode);
     nav.interaction_holds_pointer = state.section_drag_active || state.box_selection.active ||
-                                    state.plane_drag.has_value() || state.feature_drag.has_value();
+                                    state.plane_drag.has_value() || state.part_mode->feature_drag.has_value();
     // Sketch mode: a drag or selection box of the Select tool holds the pointer; a drawing tool
     // keeps the primary button for itself.
     nav.interaction_holds_pointer = nav.interaction_holds_pointer || state.sketch_mode->drag_entities.has_value() ||
@@ -561,7 +562,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
             frame.held = held;
             held = mode.pointer_step(frame, scene);
         } else {
-            state.hovered_handle = {};
+            state.part_mode->hovered_handle = {};
         }
         if (held) {
             part_pointer.box.drag_started = false;
@@ -625,7 +626,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
 
     // 29. Another frame while the camera moves by itself or the view is dragged.
     if (animating || state.camera.animation || response.dragged || state.box_selection.active || state.plane_drag ||
-        state.feature_drag || state.section_drag_active)
+        state.part_mode->feature_drag || state.section_drag_active)
         ctx.request_repaint();
     return response;
 }

@@ -16,6 +16,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "assembly_test_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
@@ -54,7 +55,7 @@ TEST(AssemblyCacheQueries, OnePropertyMapPerPartFileAndNoneForSubAssemblies) {
     state.file_path = dir / "top.cadasm";
     mark_assembly_changed(state);
     refresh_assembly(state);
-    ASSERT_EQ(state.component_model_cache.size(), 3u);
+    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 3u);
 
     const auto properties = collect_assembly_part_properties(state);
     ASSERT_EQ(properties.size(), 1u);
@@ -81,8 +82,8 @@ protected:
 
     // The component's body topology and the index of its face with normal +z.
     std::pair<const TopologyDescription*, std::uint32_t> top_face(const ComponentId& id) {
-        const ComponentMesh& mesh = state.component_meshes.at(id).at(0);
-        const ComponentModel& model = state.component_model_cache.begin()->second;
+        const ComponentMesh& mesh = state.assembly_mode->component_meshes.at(id).at(0);
+        const ComponentModel& model = state.assembly_mode->component_model_cache.begin()->second;
         const TopologyDescription* topology = model.shapes.rebuild.outcomes.at(FeatureId(mesh.body)).topology.get();
         std::uint32_t top = 0;
         while (top < topology->faces.size() && topology->faces[top].normal[2] < 0.5) ++top;
@@ -96,7 +97,7 @@ TEST_F(CacheQueriesTest, HighlightedFacesFollowThePicksAndTheMateKind) {
     const ComponentId a = new_component_instance(assembly, "A", RelativePath{"block.cadpart"});
     const ComponentId b = new_component_instance(assembly, "B", RelativePath{"block.cadpart"});
     show(std::move(assembly));
-    const ComponentId pick = state.component_meshes.at(a).at(0).pick_id;
+    const ComponentId pick = state.assembly_mode->component_meshes.at(a).at(0).pick_id;
     const auto [topology, top] = top_face(a);
     ASSERT_LT(top, topology->faces.size());
     const std::optional<FaceMateEntity> entity = mate_entity_at_face(state, pick, top);
@@ -105,16 +106,16 @@ TEST_F(CacheQueriesTest, HighlightedFacesFollowThePicksAndTheMateKind) {
 
     // Editor closed: the view's picks decide, and only on their own component.
     EXPECT_TRUE(mate_highlight_faces(state, pick).empty()) << "nothing picked";
-    state.mate_entity_picks = {top_of_a};
+    state.assembly_mode->mate_entity_picks = {top_of_a};
     EXPECT_EQ(mate_highlight_faces(state, pick), (std::vector<std::uint32_t>{top}));
-    EXPECT_TRUE(mate_highlight_faces(state, state.component_meshes.at(b).at(0).pick_id).empty());
+    EXPECT_TRUE(mate_highlight_faces(state, state.assembly_mode->component_meshes.at(b).at(0).pick_id).empty());
     EXPECT_TRUE(mate_highlight_faces(state, ComponentId::new_id()).empty()) << "an unknown pick id";
-    state.mate_entity_picks.clear();
+    state.assembly_mode->mate_entity_picks.clear();
 
     // Editor open: its sides are wanted and the kind says which entity a face stands for.
-    state.mate_editor.open = true;
-    state.mate_editor.component_a = a;
-    state.mate_editor.entity_a = top_of_a.second;
+    state.assembly_mode->mate_editor.open = true;
+    state.assembly_mode->mate_editor.component_a = a;
+    state.assembly_mode->mate_editor.entity_a = top_of_a.second;
     struct Case {
         MateKind kind;
         bool highlighted;
@@ -126,10 +127,10 @@ TEST_F(CacheQueriesTest, HighlightedFacesFollowThePicksAndTheMateKind) {
         {mate_kind::Hinge{}, false},
     };
     for (const Case& c : cases) {
-        state.mate_editor.kind = c.kind;
+        state.assembly_mode->mate_editor.kind = c.kind;
         EXPECT_EQ(mate_highlight_faces(state, pick).size(), c.highlighted ? 1u : 0u) << mate_kind_name(c.kind);
     }
-    state.mate_editor.kind = mate_kind::Coincident{};
+    state.assembly_mode->mate_editor.kind = mate_kind::Coincident{};
     EXPECT_FALSE(face_matches_wanted_entity(state, pick, std::span<const MateSide>(&top_of_a, 1), true,
                                             static_cast<std::uint32_t>(topology->faces.size())))
         << "a face past the end";

@@ -42,9 +42,9 @@ TEST_F(AssemblyModeGuardsTest, SketchesAreDrawnByModeAndFlag) {
 TEST_F(AssemblyModeGuardsTest, SectionPlaneIsSetInOneStep) {
     state.section_status_text = "Section failed";
     state.section_drag_active = true;
-    set_section_plane(state, 2, 12.5);
+    set_section_plane(state, RefPlane::XZ, 12.5);
     EXPECT_TRUE(state.section_view_enabled);
-    EXPECT_EQ(state.section_plane, 2);
+    EXPECT_EQ(state.section_plane, RefPlane::XZ);
     EXPECT_EQ(state.section_offset, 12.5);
     EXPECT_FALSE(state.section_status_text);
     EXPECT_FALSE(state.section_drag_active);

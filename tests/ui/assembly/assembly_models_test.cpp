@@ -26,6 +26,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_models.h"
 #include "ui/state/component_model_cache.h"
@@ -98,9 +99,9 @@ TEST_F(AssemblyModelsTest, ComponentsOfOnePartShareOneModelAndItsMeshes) {
     const ComponentId b = add(assembly, "block.cadpart", {50, 0, 0});
     show(std::move(assembly));
 
-    ASSERT_TRUE(state.component_errors.empty()) << state.component_errors[0].message;
-    ASSERT_EQ(state.component_model_cache.size(), 1u);
-    const ComponentModel& model = state.component_model_cache.begin()->second;
+    ASSERT_TRUE(state.assembly_mode->component_errors.empty()) << state.assembly_mode->component_errors[0].message;
+    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
+    const ComponentModel& model = state.assembly_mode->component_model_cache.begin()->second;
     EXPECT_FALSE(model.is_assembly);
     EXPECT_TRUE(std::holds_alternative<FileSource>(model.source));
     EXPECT_TRUE(std::get<FileSource>(model.source).stamp.has_value());
@@ -108,11 +109,12 @@ TEST_F(AssemblyModelsTest, ComponentsOfOnePartShareOneModelAndItsMeshes) {
     const auto& mesh = model.body_meshes.begin()->second;
     EXPECT_NEAR(max_coordinate(*mesh, 2), 10.0f, 1e-4);
 
-    ASSERT_EQ(state.component_meshes.at(a).size(), 1u);
-    ASSERT_EQ(state.component_meshes.at(b).size(), 1u);
-    EXPECT_EQ(state.component_meshes.at(a)[0].mesh, mesh);  // the same mesh, not a copy
-    EXPECT_EQ(state.component_meshes.at(b)[0].mesh, mesh);
-    EXPECT_NE(state.component_meshes.at(a)[0].pick_id, state.component_meshes.at(b)[0].pick_id);
+    ASSERT_EQ(state.assembly_mode->component_meshes.at(a).size(), 1u);
+    ASSERT_EQ(state.assembly_mode->component_meshes.at(b).size(), 1u);
+    EXPECT_EQ(state.assembly_mode->component_meshes.at(a)[0].mesh, mesh);  // the same mesh, not a copy
+    EXPECT_EQ(state.assembly_mode->component_meshes.at(b)[0].mesh, mesh);
+    EXPECT_NE(state.assembly_mode->component_meshes.at(a)[0].pick_id,
+              state.assembly_mode->component_meshes.at(b)[0].pick_id);
 }
 
 TEST_F(AssemblyModelsTest, ConfigurationsGiveSeparateModelsAndAMissingOneIsAnError) {
@@ -127,11 +129,11 @@ TEST_F(AssemblyModelsTest, ConfigurationsGiveSeparateModelsAndAMissingOneIsAnErr
     find_component(assembly, missing)->configuration = "Long";
     show(std::move(assembly));
 
-    EXPECT_EQ(state.component_model_cache.size(), 2u);
-    ASSERT_EQ(state.component_errors.size(), 1u);
-    EXPECT_EQ(state.component_errors[0].component, missing);
-    EXPECT_EQ(state.component_errors[0].message, "configuration 'Long' not found in part");
-    EXPECT_FALSE(state.component_meshes.contains(missing));
+    EXPECT_EQ(state.assembly_mode->component_model_cache.size(), 2u);
+    ASSERT_EQ(state.assembly_mode->component_errors.size(), 1u);
+    EXPECT_EQ(state.assembly_mode->component_errors[0].component, missing);
+    EXPECT_EQ(state.assembly_mode->component_errors[0].message, "configuration 'Long' not found in part");
+    EXPECT_FALSE(state.assembly_mode->component_meshes.contains(missing));
 }
 
 TEST_F(AssemblyModelsTest, UnreadableFilesBecomeErrorsInComponentOrderAndTheRestLoads) {
@@ -146,15 +148,15 @@ TEST_F(AssemblyModelsTest, UnreadableFilesBecomeErrorsInComponentOrderAndTheRest
     const ComponentId gone_again = add(assembly, "gone.cadpart");
     show(std::move(assembly));
 
-    ASSERT_EQ(state.component_errors.size(), 3u);
-    EXPECT_EQ(state.component_errors[0].component, gone);
-    EXPECT_EQ(state.component_errors[1].component, broken);
-    EXPECT_EQ(state.component_errors[2].component, gone_again);
-    EXPECT_EQ(state.component_errors[0].path, dir / "gone.cadpart");
-    EXPECT_EQ(state.component_errors[0].message, state.component_errors[2].message);
-    EXPECT_FALSE(state.component_errors[1].message.empty());
-    EXPECT_EQ(state.component_model_cache.size(), 2u);
-    EXPECT_EQ(state.component_meshes.size(), 2u);
+    ASSERT_EQ(state.assembly_mode->component_errors.size(), 3u);
+    EXPECT_EQ(state.assembly_mode->component_errors[0].component, gone);
+    EXPECT_EQ(state.assembly_mode->component_errors[1].component, broken);
+    EXPECT_EQ(state.assembly_mode->component_errors[2].component, gone_again);
+    EXPECT_EQ(state.assembly_mode->component_errors[0].path, dir / "gone.cadpart");
+    EXPECT_EQ(state.assembly_mode->component_errors[0].message, state.assembly_mode->component_errors[2].message);
+    EXPECT_FALSE(state.assembly_mode->component_errors[1].message.empty());
+    EXPECT_EQ(state.assembly_mode->component_model_cache.size(), 2u);
+    EXPECT_EQ(state.assembly_mode->component_meshes.size(), 2u);
 }
 
 TEST_F(AssemblyModelsTest, APartOpenInATabIsShownWithItsUnsavedEdits) {
@@ -169,8 +171,8 @@ TEST_F(AssemblyModelsTest, APartOpenInATabIsShownWithItsUnsavedEdits) {
     add(assembly, "block.cadpart");
     show(std::move(assembly));
 
-    ASSERT_EQ(state.component_model_cache.size(), 1u);
-    const ComponentModel& model = state.component_model_cache.begin()->second;
+    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
+    const ComponentModel& model = state.assembly_mode->component_model_cache.begin()->second;
     ASSERT_TRUE(std::holds_alternative<OpenSessionSource>(model.source));
     EXPECT_EQ(std::get<OpenSessionSource>(model.source).session_id, part_session);
     ASSERT_EQ(model.open_sessions.size(), 1u);
@@ -181,17 +183,17 @@ TEST_F(AssemblyModelsTest, APartOpenInATabIsShownWithItsUnsavedEdits) {
     EXPECT_FALSE(check_part_cache_sources(state));
     ASSERT_TRUE(switch_to_tab(state, 0));
     ASSERT_TRUE(switch_to_tab(state, 1));
-    EXPECT_EQ(state.component_model_cache.size(), 1u);
+    EXPECT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
     ASSERT_TRUE(switch_to_tab(state, 0));
     record_undo_and_apply(state.part_history, "edit", state.part, [](Document& d) { d.globals["w"] = "1"; });
-    state.assembly_changed = false;
+    state.assembly_mode->assembly_changed = false;
     ASSERT_TRUE(switch_to_tab(state, 1));
-    EXPECT_TRUE(state.component_model_cache.empty());
-    EXPECT_TRUE(state.assembly_changed);
-    EXPECT_TRUE(state.assembly_refresh_after_switch);
+    EXPECT_TRUE(state.assembly_mode->component_model_cache.empty());
+    EXPECT_TRUE(state.assembly_mode->assembly_changed);
+    EXPECT_TRUE(state.assembly_mode->assembly_refresh_after_switch);
     refresh_assembly(state);
-    ASSERT_EQ(state.component_model_cache.size(), 1u);
-    EXPECT_EQ(std::get<OpenSessionSource>(state.component_model_cache.begin()->second.source).revision,
+    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
+    EXPECT_EQ(std::get<OpenSessionSource>(state.assembly_mode->component_model_cache.begin()->second.source).revision,
               state.tabs[0]->part_history.current_revision);
 }
 
@@ -210,25 +212,25 @@ TEST_F(AssemblyModelsTest, DroppedModelsGiveTheirShapesBack) {
     find_component(state.assembly, other)->suppressed = true;
     mark_assembly_changed(state);
     refresh_assembly(state);
-    EXPECT_EQ(state.component_model_cache.size(), 2u);
-    EXPECT_FALSE(state.component_meshes.contains(other));
+    EXPECT_EQ(state.assembly_mode->component_model_cache.size(), 2u);
+    EXPECT_FALSE(state.assembly_mode->component_meshes.contains(other));
     EXPECT_EQ(stored(), with_both);
     std::erase_if(state.assembly.components, [&](const ComponentInstance& c) { return c.id == other; });
     mark_assembly_changed(state);
     refresh_assembly(state);
-    EXPECT_EQ(state.component_model_cache.size(), 1u);
+    EXPECT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
     const std::size_t with_one = stored();
     EXPECT_LT(with_one, with_both);
 
     // Rebuild rebuilds every model and leaves no shape of the old ones behind.
     cmd_rebuild_now(state);
-    EXPECT_EQ(state.component_model_cache.size(), 1u);
+    EXPECT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
     EXPECT_EQ(stored(), with_one);
 
     // Installing another assembly drops every model before the next refresh builds anything.
     reset_assembly_caches(state, new_assembly_document("Empty"));
     EXPECT_EQ(stored(), before);
-    EXPECT_TRUE(state.assembly_changed);
+    EXPECT_TRUE(state.assembly_mode->assembly_changed);
 }
 
 TEST_F(AssemblyModelsTest, ClosingTheAssemblyTabLeavesTheShapeStoreAsItWas) {
@@ -244,7 +246,7 @@ TEST_F(AssemblyModelsTest, ClosingTheAssemblyTabLeavesTheShapeStoreAsItWas) {
     add(assembly, "block.cadpart");
     add(assembly, "sub.cadasm", {100, 0, 0});
     show(std::move(assembly));
-    ASSERT_TRUE(state.component_errors.empty()) << state.component_errors[0].message;
+    ASSERT_TRUE(state.assembly_mode->component_errors.empty()) << state.assembly_mode->component_errors[0].message;
     ASSERT_GT(stored(), before);
 
     close_active_session(state);
@@ -266,9 +268,9 @@ TEST_F(AssemblyModelsTest, ASubAssemblyIsOneModelPlacedInItsOwnFrame) {
     const ComponentId placed = add(assembly, "sub.cadasm", {100, 0, 0});
     show(std::move(assembly));
 
-    ASSERT_TRUE(state.component_errors.empty()) << state.component_errors[0].message;
-    ASSERT_EQ(state.component_model_cache.size(), 1u);
-    const ComponentModel& model = state.component_model_cache.begin()->second;
+    ASSERT_TRUE(state.assembly_mode->component_errors.empty()) << state.assembly_mode->component_errors[0].message;
+    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
+    const ComponentModel& model = state.assembly_mode->component_model_cache.begin()->second;
     EXPECT_TRUE(model.is_assembly);
     EXPECT_EQ(model.document.meta.name, "sub");
     ASSERT_TRUE(model.assembly.has_value());
@@ -281,7 +283,7 @@ TEST_F(AssemblyModelsTest, ASubAssemblyIsOneModelPlacedInItsOwnFrame) {
     std::sort(tops.begin(), tops.end());
     EXPECT_NEAR(tops[0], 20.0f, 1e-4);
     EXPECT_NEAR(tops[1], 60.0f, 1e-4);  // in the sub-assembly's frame, not the top's
-    EXPECT_EQ(state.component_meshes.at(placed).size(), 2u);
+    EXPECT_EQ(state.assembly_mode->component_meshes.at(placed).size(), 2u);
 }
 
 TEST_F(AssemblyModelsTest, PatternInstancesOfASubAssemblyShareOneCopyPerBody) {
@@ -303,9 +305,9 @@ TEST_F(AssemblyModelsTest, PatternInstancesOfASubAssemblyShareOneCopyPerBody) {
     AssemblyDoc top = new_assembly_document("Top");
     add(top, "mid.cadasm", {1000, 0, 0});
     show(std::move(top));
-    ASSERT_TRUE(state.component_errors.empty()) << state.component_errors[0].message;
-    ASSERT_EQ(state.component_model_cache.size(), 1u);
-    const ComponentModel& model = state.component_model_cache.begin()->second;
+    ASSERT_TRUE(state.assembly_mode->component_errors.empty()) << state.assembly_mode->component_errors[0].message;
+    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
+    const ComponentModel& model = state.assembly_mode->component_model_cache.begin()->second;
 
     // Nine instances, three kernel copies: everything the load made besides is given back.
     const std::vector<PlacedExactShape>& placed = model.shapes.placed_shapes;
@@ -333,7 +335,7 @@ TEST_F(AssemblyModelsTest, PatternInstancesOfASubAssemblyShareOneCopyPerBody) {
     }
 
     // Dropping the model gives each shared copy back once.
-    state.component_model_cache.clear();
+    state.assembly_mode->component_model_cache.clear();
     EXPECT_EQ(stored(), before);
 }
 
@@ -359,16 +361,17 @@ TEST_F(AssemblyModelsTest, NestedLoadingFailures) {
     const std::size_t before = stored();
     show(std::move(assembly));
 
-    ASSERT_EQ(state.component_errors.size(), 2u);
-    EXPECT_EQ(state.component_errors[0].component, cyclic);
+    ASSERT_EQ(state.assembly_mode->component_errors.size(), 2u);
+    EXPECT_EQ(state.assembly_mode->component_errors[0].component, cyclic);
     const std::string first_path = (dir / "first.cadasm").string();
     const std::string second_path = (dir / "second.cadasm").string();
-    EXPECT_EQ(state.component_errors[0].message,
+    EXPECT_EQ(state.assembly_mode->component_errors[0].message,
               second_path + ": " + first_path + ": circular sub-assembly reference through " + first_path);
-    EXPECT_EQ(state.component_errors[1].component, failing);
-    EXPECT_TRUE(state.component_errors[1].message.starts_with((dir / "broken.cadpart").string() + ": Boss-Extrude1: "))
-        << state.component_errors[1].message;
-    EXPECT_TRUE(state.component_model_cache.empty());
+    EXPECT_EQ(state.assembly_mode->component_errors[1].component, failing);
+    EXPECT_TRUE(state.assembly_mode->component_errors[1].message.starts_with((dir / "broken.cadpart").string() +
+                                                                             ": Boss-Extrude1: "))
+        << state.assembly_mode->component_errors[1].message;
+    EXPECT_TRUE(state.assembly_mode->component_model_cache.empty());
     EXPECT_EQ(stored(), before);  // the failed loads keep nothing
 }
 
@@ -385,13 +388,14 @@ TEST_F(AssemblyModelsTest, NestingStopsBelowEightAssemblyFiles) {
     AssemblyDoc assembly = new_assembly_document("Top");
     add(assembly, "level1.cadasm");
     show(assembly);
-    EXPECT_TRUE(state.component_errors.empty());
+    EXPECT_TRUE(state.assembly_mode->component_errors.empty());
 
     write_chain(9);
     cmd_rebuild_now(state);
-    ASSERT_EQ(state.component_errors.size(), 1u);
-    EXPECT_TRUE(state.component_errors[0].message.ends_with(": sub-assembly nesting deeper than 8 levels"))
-        << state.component_errors[0].message;
+    ASSERT_EQ(state.assembly_mode->component_errors.size(), 1u);
+    EXPECT_TRUE(
+        state.assembly_mode->component_errors[0].message.ends_with(": sub-assembly nesting deeper than 8 levels"))
+        << state.assembly_mode->component_errors[0].message;
 }
 
 TEST(AssemblyFilePath, ExtensionDecidesTheLoader) {
@@ -408,16 +412,16 @@ TEST_F(AssemblyModelsTest, ChangedFilesAreDroppedAndVanishedOnesKept) {
     add(assembly, "block.cadpart");
     add(assembly, "other.cadpart");
     show(std::move(assembly));
-    ASSERT_EQ(state.component_model_cache.size(), 2u);
+    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 2u);
     EXPECT_FALSE(check_part_cache_sources(state));
 
     write_part("block.cadpart", block_part(12.5));
     std::filesystem::remove(other);
     state.status_text = "Ready";
     EXPECT_TRUE(check_part_cache_sources(state));
-    EXPECT_TRUE(state.assembly_changed);
-    ASSERT_EQ(state.component_model_cache.size(), 1u);
-    EXPECT_EQ(state.component_model_cache.begin()->first.path, other);
+    EXPECT_TRUE(state.assembly_mode->assembly_changed);
+    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
+    EXPECT_EQ(state.assembly_mode->component_model_cache.begin()->first.path, other);
     EXPECT_EQ(state.status_text,
               "other.cadpart is no longer on disk — the assembly still shows the last version it built");
     (void)block;

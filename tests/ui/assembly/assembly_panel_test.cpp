@@ -15,6 +15,7 @@
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/assembly_panel_texts.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/kit/font_setup.h"
 #include "ui/view3d/measure_panel.h"
@@ -222,13 +223,13 @@ TEST_F(AssemblyPanel, TheGizmoChoiceAndExitIsolate) {
     const ComponentId bolt = add_component("Bolt");
     add_component("Nut");
     add_component("Washer");
-    state.selected_component = bolt;
+    state.assembly_mode->selected_component = bolt;
     component_session(state).isolated_components = std::set<ComponentId>{bolt};
     frames();
     click("Rotate");
-    EXPECT_TRUE(state.component_drag.component_drag_rotates);
+    EXPECT_TRUE(state.assembly_mode->component_drag.component_drag_rotates);
     click("Move");
-    EXPECT_FALSE(state.component_drag.component_drag_rotates);
+    EXPECT_FALSE(state.assembly_mode->component_drag.component_drag_rotates);
 
     EXPECT_TRUE(node("Isolate: 1 of 3 shown"));
     click("Exit Isolate");
@@ -238,29 +239,29 @@ TEST_F(AssemblyPanel, TheGizmoChoiceAndExitIsolate) {
 
 TEST_F(AssemblyPanel, TheButtonsOpenTheirWindowsAndEscapeClosesThem) {
     const ComponentId bolt = add_component("Bolt");
-    state.selected_component = bolt;
-    state.assembly_windows_state.explode_editor.distance = 7.0;
+    state.assembly_mode->selected_component = bolt;
+    state.assembly_mode->assembly_windows_state.explode_editor.distance = 7.0;
     frames();
     click("Exploded View…");
-    EXPECT_TRUE(state.assembly_windows_state.explode_editor.open);
-    EXPECT_EQ(state.assembly_windows_state.explode_editor.distance, 50.0) << "a fresh form";
-    state.assembly_windows_state.explode_editor.open = false;
+    EXPECT_TRUE(state.assembly_mode->assembly_windows_state.explode_editor.open);
+    EXPECT_EQ(state.assembly_mode->assembly_windows_state.explode_editor.distance, 50.0) << "a fresh form";
+    state.assembly_mode->assembly_windows_state.explode_editor.open = false;
 
-    state.assembly_windows_state.pattern_dialog.editing = PatternId::new_id();
+    state.assembly_mode->assembly_windows_state.pattern_dialog.editing = PatternId::new_id();
     click("Pattern Component…");
-    EXPECT_TRUE(state.assembly_windows_state.pattern_dialog.open);
-    EXPECT_FALSE(state.assembly_windows_state.pattern_dialog.editing) << "a new pattern, not an edit";
+    EXPECT_TRUE(state.assembly_mode->assembly_windows_state.pattern_dialog.open);
+    EXPECT_FALSE(state.assembly_mode->assembly_windows_state.pattern_dialog.editing) << "a new pattern, not an edit";
     ui.key(Key::Escape);
     frame();
-    EXPECT_FALSE(state.assembly_windows_state.pattern_dialog.open);
+    EXPECT_FALSE(state.assembly_mode->assembly_windows_state.pattern_dialog.open);
 
     click("Toolbox Fastener…");
-    EXPECT_TRUE(state.assembly_windows_state.fastener_window.open);
+    EXPECT_TRUE(state.assembly_mode->assembly_windows_state.fastener_window.open);
     frame();
-    EXPECT_TRUE(state.assembly_windows_state.fastener_window.open) << "it stays open until closed";
+    EXPECT_TRUE(state.assembly_mode->assembly_windows_state.fastener_window.open) << "it stays open until closed";
     ui.key(Key::Escape);
     frame();
-    EXPECT_FALSE(state.assembly_windows_state.fastener_window.open);
+    EXPECT_FALSE(state.assembly_mode->assembly_windows_state.fastener_window.open);
 }
 
 // ---- rows of other hosts -------------------------------------------------------------------------
@@ -287,8 +288,8 @@ TEST_F(PanelRows, ThePatternCommitButtonReadsApplyWhileEditing) {
         const char* label;
     } cases[] = {{true, false, "Create"}, {false, false, "Create"}, {true, true, "Apply"}, {false, true, "Apply"}};
     for (const Case& c : cases) {
-        if (c.editing) state.assembly_windows_state.pattern_dialog.editing = PatternId::new_id();
-        else state.assembly_windows_state.pattern_dialog.editing.reset();
+        if (c.editing) state.assembly_mode->assembly_windows_state.pattern_dialog.editing = PatternId::new_id();
+        else state.assembly_mode->assembly_windows_state.pattern_dialog.editing.reset();
         auto body = [&](UiContext& ctx) { component_pattern_commit_button(ctx, state, c.valid, std::nullopt); };
         frame(body);
         const AccessNode* button = ui.access().find_by_label(c.label);

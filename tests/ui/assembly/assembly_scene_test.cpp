@@ -31,6 +31,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_selection.h"
@@ -89,7 +90,7 @@ protected:
         state.file_path = dir / "top.cadasm";
         mark_assembly_changed(state);
         refresh_assembly(state);
-        ASSERT_TRUE(state.component_errors.empty()) << state.component_errors[0].message;
+        ASSERT_TRUE(state.assembly_mode->component_errors.empty()) << state.assembly_mode->component_errors[0].message;
     }
 
     // Looks at the whole assembly from the top with the view's aspect ratio.
@@ -142,7 +143,7 @@ TEST_F(AssemblySceneTest, VisibleComponentsShareTheirModelsMeshAtTheirPlacements
     const SceneInstance* first = instance_of(scene, a);
     const SceneInstance* second = instance_of(scene, b);
     ASSERT_TRUE(first && second);
-    const ComponentModel& model = state.component_model_cache.begin()->second;
+    const ComponentModel& model = state.assembly_mode->component_model_cache.begin()->second;
     ASSERT_EQ(model.body_meshes.size(), 1u);
     EXPECT_EQ(first->mesh, model.body_meshes.begin()->second);  // shared, not copied
     EXPECT_EQ(second->mesh, first->mesh);
@@ -150,7 +151,7 @@ TEST_F(AssemblySceneTest, VisibleComponentsShareTheirModelsMeshAtTheirPlacements
     for (const ComponentId& id : {a, b}) {
         const SceneInstance* instance = instance_of(scene, id);
         EXPECT_EQ(instance->placement, transform_matrix(find_component(state.assembly, id)->transform));
-        EXPECT_EQ(instance->key, state.component_meshes.at(id)[0].pick_id.bytes());
+        EXPECT_EQ(instance->key, state.assembly_mode->component_meshes.at(id)[0].pick_id.bytes());
         EXPECT_EQ(instance->pickable, 1);
     }
     EXPECT_EQ(first->color, (std::array<float, 4>{0.62f, 0.64f, 0.68f, 1.0f}));
@@ -215,14 +216,14 @@ TEST_F(AssemblySceneTest, ClicksInTheViewSelectAndTheHoverTints) {
 
     // Hover over B tints it, and only it.
     AssemblyScene scene = assembly_pointer_step(state, build_assembly_scene(state), pointer_at(on_b));
-    EXPECT_EQ(state.hovered_component, b);
+    EXPECT_EQ(state.assembly_mode->hovered_component, b);
     EXPECT_EQ(instance_of(scene, b)->color[1], kHoveredComponentColor[1]);
     EXPECT_NE(instance_of(scene, a)->color[1], kHoveredComponentColor[1]);
 
     // A click on A selects it; a Ctrl-click on B adds it; both are tinted as selected.
     scene = assembly_pointer_step(state, std::move(scene), pointer_at(on_a, true));
-    EXPECT_EQ(state.selected_component, a);
-    EXPECT_TRUE(state.selected_components.empty());
+    EXPECT_EQ(state.assembly_mode->selected_component, a);
+    EXPECT_TRUE(state.assembly_mode->selected_components.empty());
     scene = assembly_pointer_step(state, std::move(scene), pointer_at(on_b, true, true));
     EXPECT_EQ(selected_component_ids(state), (std::vector<ComponentId>{a, b}));
     EXPECT_EQ(instance_of(scene, a)->color[1], kSelectedComponentColor[1]);
@@ -231,7 +232,7 @@ TEST_F(AssemblySceneTest, ClicksInTheViewSelectAndTheHoverTints) {
     // The toolbar over the view keeps the click from the model.
     scene = assembly_pointer_step(state, std::move(scene), pointer_at(between, true, false, true));
     EXPECT_EQ(selected_component_ids(state).size(), 2u);
-    EXPECT_FALSE(state.hovered_component);
+    EXPECT_FALSE(state.assembly_mode->hovered_component);
 
     // A plain click on nothing clears the selection.
     scene = assembly_pointer_step(state, std::move(scene), pointer_at(between, true));
@@ -261,7 +262,7 @@ TEST_F(AssemblySceneTest, TheFacesOfTheMateToComeAreDrawnSelected) {
 
     AssemblyScene scene =
         assembly_pointer_step(state, build_assembly_scene(state), pointer_at(screen({5, 10, 10}), true));
-    ASSERT_EQ(state.mate_entity_picks.size(), 1u);
+    ASSERT_EQ(state.assembly_mode->mate_entity_picks.size(), 1u);
     EXPECT_EQ(instance_of(scene, a)->face_highlight, top_of_a) << "the clicked face, then no hovered one";
     EXPECT_TRUE(instance_of(scene, b)->face_highlight.empty());
     // A Ctrl-click adds the other component's face; the scene comes back drawn with it.
@@ -271,11 +272,11 @@ TEST_F(AssemblySceneTest, TheFacesOfTheMateToComeAreDrawnSelected) {
     // The same pair in the open editor: a Coincident mate takes the two planes, a Width mate
     // takes its references from the form, so nothing is drawn selected.
     cmd_begin_mate(state);
-    ASSERT_TRUE(state.mate_editor.open);
-    ASSERT_TRUE(state.mate_editor.entity_b);
+    ASSERT_TRUE(state.assembly_mode->mate_editor.open);
+    ASSERT_TRUE(state.assembly_mode->mate_editor.entity_b);
     EXPECT_EQ(instance_of(build_assembly_scene(state), a)->face_highlight, top_of_a);
     EXPECT_EQ(instance_of(build_assembly_scene(state), b)->face_highlight, top_of_b);
-    state.mate_editor.kind = mate_kind::Width{};
+    state.assembly_mode->mate_editor.kind = mate_kind::Width{};
     EXPECT_TRUE(instance_of(build_assembly_scene(state), a)->face_highlight.empty());
     reset_mate_editor(state);
     // A plain click on nothing forgets the picks.
@@ -296,7 +297,7 @@ TEST_F(AssemblySceneTest, ClickOnAPatternInstanceSelectsItsSeed) {
     ASSERT_TRUE(pick->owner.pattern_instance);
     EXPECT_EQ(pick->owner.pattern_instance->index, 1u);
     component_selection_click(state, scene, screen({45, 10, 10}), kView, false);
-    EXPECT_EQ(state.selected_component, seed);
+    EXPECT_EQ(state.assembly_mode->selected_component, seed);
 }
 
 TEST(AssemblySelection, AdditiveAndPlainClickRules) {
@@ -323,11 +324,11 @@ TEST(AssemblySelection, AdditiveAndPlainClickRules) {
     };
     for (const Case& c : cases) {
         AppState state;
-        state.selected_component = c.primary;
-        state.selected_components = c.further;
+        state.assembly_mode->selected_component = c.primary;
+        state.assembly_mode->selected_components = c.further;
         select_picked_component(state, c.picked, c.additive);
-        EXPECT_EQ(state.selected_component, c.want_primary) << c.what;
-        EXPECT_EQ(state.selected_components, c.want_further) << c.what;
+        EXPECT_EQ(state.assembly_mode->selected_component, c.want_primary) << c.what;
+        EXPECT_EQ(state.assembly_mode->selected_components, c.want_further) << c.what;
     }
 }
 
@@ -362,9 +363,9 @@ TEST(AssemblySelection, ComponentPicksKeptForTheMateCommand) {
     };
     for (const Case& c : cases) {
         AppState state;
-        state.mate_entity_picks = c.kept;
+        state.assembly_mode->mate_entity_picks = c.kept;
         record_component_pick(state, c.picked, c.additive);
-        EXPECT_EQ(state.mate_entity_picks, c.want) << c.what;
+        EXPECT_EQ(state.assembly_mode->mate_entity_picks, c.want) << c.what;
     }
 }
 
@@ -377,14 +378,14 @@ TEST_F(AssemblySceneTest, SelectionReadOutsAndADeletedComponent) {
     select_component(state, a);
     select_picked_component(state, b, true);
     EXPECT_EQ(selected_component_origin(state), (Vec3{1, 2, 3}));
-    state.hovered_component = a;
+    state.assembly_mode->hovered_component = a;
 
     ASSERT_TRUE(delete_component(state.assembly, a));
     mark_assembly_changed(state);
     refresh_assembly(state);
-    EXPECT_EQ(state.selected_component, b) << "the remaining further component takes the primary place";
-    EXPECT_TRUE(state.selected_components.empty());
-    EXPECT_FALSE(state.hovered_component);
+    EXPECT_EQ(state.assembly_mode->selected_component, b) << "the remaining further component takes the primary place";
+    EXPECT_TRUE(state.assembly_mode->selected_components.empty());
+    EXPECT_FALSE(state.assembly_mode->hovered_component);
     EXPECT_EQ(build_assembly_scene(state).instances.size(), 1u);
 }
 
@@ -421,18 +422,18 @@ TEST_F(AssemblySceneTest, IsolationAndTheInterferenceCheckDecideWhatIsDrawnAndTi
     show(std::move(assembly));
 
     // A check made at this revision found A and B overlapping.
-    state.interference.results = {Interference{a, b, 500.0}};
-    state.interference.revision = state.assembly_history.current_revision;
+    state.assembly_mode->interference.results = {Interference{a, b, 500.0}};
+    state.assembly_mode->interference.revision = state.assembly_history.current_revision;
     EXPECT_EQ(interfering_components(state), (std::set<ComponentId>{a, b}));
     AssemblyScene scene = build_assembly_scene(state);
     EXPECT_EQ(instance_of(scene, a)->color[1], kInterferingComponentColor[1]);
     EXPECT_EQ(instance_of(scene, b)->color[1], kInterferingComponentColor[1]);
     EXPECT_NE(instance_of(scene, c)->color[1], kInterferingComponentColor[1]);
     // Selection wins over the interference tint.
-    state.selected_component = a;
+    state.assembly_mode->selected_component = a;
     EXPECT_EQ(instance_of(build_assembly_scene(state), a)->color[1], kSelectedComponentColor[1]);
     // A check of an earlier revision tints nothing.
-    state.interference.revision += 1;
+    state.assembly_mode->interference.revision += 1;
     EXPECT_TRUE(interfering_components(state).empty());
     EXPECT_NE(instance_of(build_assembly_scene(state), b)->color[1], kInterferingComponentColor[1]);
 
@@ -468,17 +469,17 @@ TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
     const Pos2 on_a = screen({5, 10, 10});
     EXPECT_FALSE(frame(on_a, screen({30, 10, 10}), true, false));
     EXPECT_EQ(state.status_text, "Base is grounded — release it to move it");
-    EXPECT_FALSE(state.component_drag.active_body_drag);
+    EXPECT_FALSE(state.assembly_mode->component_drag.active_body_drag);
 
     // A plain drag of B follows the pointer in the view's plane and is one undo step.
     const std::size_t steps = state.assembly_history.undo_entries.size();
     const Pos2 on_b = screen({55, 10, 10});
     EXPECT_TRUE(frame(on_b, on_b, true, false));
-    ASSERT_TRUE(state.component_drag.active_body_drag);
+    ASSERT_TRUE(state.assembly_mode->component_drag.active_body_drag);
     EXPECT_TRUE(frame(std::nullopt, screen({75, 10, 10}), false, false));
     EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[0], 70, 1e-4);
     EXPECT_TRUE(frame(std::nullopt, screen({75, 10, 10}), false, true));
-    EXPECT_FALSE(state.component_drag.active_body_drag);
+    EXPECT_FALSE(state.assembly_mode->component_drag.active_body_drag);
     EXPECT_EQ(state.status_text, "Component moved");
     EXPECT_EQ(state.assembly_history.undo_entries.size(), steps + 1);
     EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[0], 70, 1e-4);
@@ -496,18 +497,18 @@ TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
 
     // With Alt, B's top face dragged over A's top face and released mates the two faces.
     EXPECT_TRUE(frame(on_b_now, on_b_now, true, false, true));
-    ASSERT_TRUE(state.component_drag.smart_mate_drag);
+    ASSERT_TRUE(state.assembly_mode->component_drag.smart_mate_drag);
     EXPECT_TRUE(frame(std::nullopt, on_a, false, false, true));
     EXPECT_EQ(state.status_text, "VarizEzev: release to create mate");
     EXPECT_TRUE(frame(std::nullopt, on_a, false, true, true));
-    EXPECT_FALSE(state.component_drag.smart_mate_drag);
+    EXPECT_FALSE(state.assembly_mode->component_drag.smart_mate_drag);
     ASSERT_EQ(state.assembly.mates.size(), 1u) << state.status_text;
     EXPECT_EQ(state.assembly.mates[0].a.first, b);
     EXPECT_EQ(state.assembly.mates[0].b.first, a);
 
     // Nothing under the press, or the mate editor waiting for picks: no drag.
     EXPECT_FALSE(frame(screen({30, 60, 10}), screen({30, 60, 10}), true, false));
-    state.mate_editor.open = true;
+    state.assembly_mode->mate_editor.open = true;
     EXPECT_FALSE(frame(on_a, on_a, true, false));
 }
 

@@ -19,6 +19,7 @@
 #include "ui/assembly/assembly_stl_export.h"
 #include "ui/commands/command_predicates.h"
 #include "ui/assembly/component_insert.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/commands/exchange_commands.h"
@@ -67,8 +68,8 @@ protected:
             component(i).name = "Block" + std::to_string(i + 1);
         }
         refresh_assembly(state);
-        ASSERT_FALSE(state.assembly_changed);
-        ASSERT_EQ(state.component_model_cache.size(), 1u) << "one model for the three components";
+        ASSERT_FALSE(state.assembly_mode->assembly_changed);
+        ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u) << "one model for the three components";
     }
     ComponentInstance& component(std::size_t i) {
         for (ComponentInstance& c : state.assembly.components)
@@ -120,7 +121,7 @@ TEST_F(AssemblyExportTest, LeftOutComponentsAreAbsent) {
 }
 
 TEST_F(AssemblyExportTest, AVisibleBodyWithoutItsMeshStopsTheExport) {
-    state.component_model_cache.begin()->second.body_meshes.clear();
+    state.assembly_mode->component_model_cache.begin()->second.body_meshes.clear();
     const fs::path path = dir / "missing.stl";
     write_stl_export(state, path);
     EXPECT_EQ(state.status_text, "STL export failed: Rebuild the missing body mesh in Block1 before exporting");
@@ -147,16 +148,16 @@ TEST_F(AssemblyExportTest, VisiblePartsDecideTheDrawingGates) {
     component(2).visible = true;
 
     // A drag under way blocks the assembly's drawings and exports.
-    state.component_drag.pending_component_move = PendingComponentMove{ids[0], {}};
+    state.assembly_mode->component_drag.pending_component_move = PendingComponentMove{ids[0], {}};
     EXPECT_FALSE(assembly_has_visible_parts(state));
     EXPECT_FALSE(check_drawing_export(state));
-    state.component_drag.pending_component_move.reset();
+    state.assembly_mode->component_drag.pending_component_move.reset();
 
     // A shown component whose model is still loading makes the whole assembly wait.
     const fs::path other = write_block("parts/Other.cadpart");
     insert_component_file(state, other, Vec3{0, 40, 0});
     EXPECT_FALSE(assembly_has_visible_parts(state)) << "waiting for the refresh";
-    state.assembly_changed = false;
+    state.assembly_mode->assembly_changed = false;
     EXPECT_FALSE(assembly_has_visible_parts(state)) << "its model is not in the cache";
     mark_assembly_changed(state);
     refresh_assembly(state);

@@ -12,6 +12,7 @@
 
 #include <imgui.h>
 
+#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "support/assembly_session.h"
@@ -79,8 +80,8 @@ TEST_F(AppearanceEditorTest, APendingEditOfAnotherComponentIsCommittedFirst) {
 }
 
 TEST_F(AppearanceEditorTest, SelectedComponentsChangeTogether) {
-    state.selected_component = ids[0];
-    state.selected_components = {ids[1], ids[2]};
+    state.assembly_mode->selected_component = ids[0];
+    state.assembly_mode->selected_components = {ids[1], ids[2]};
     drag_roughness(1, {0.2f});
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(component(i).appearance->roughness, 0.2f) << i;
     EXPECT_FALSE(component(3).appearance);
@@ -117,7 +118,7 @@ TEST_F(AppearanceEditorTest, ConfigurationChoicesAndChange) {
     model.document.configurations["Short"];
     model.document.configurations["Long"];
     model.document.configurations["long"];
-    state.component_model_cache.emplace(
+    state.assembly_mode->component_model_cache.emplace(
         ComponentModelKey{component_model_key(state.file_path, component(1)).path, std::string("Long")},
         std::move(model));
     EXPECT_EQ(component_configuration_choices(state, ids[0]),

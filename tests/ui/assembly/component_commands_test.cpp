@@ -15,6 +15,7 @@
 #include "assembly/assembly_undo.h"
 #include "support/assembly_session.h"
 #include "ui/shell/app_files.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/commands/command_availability.h"
@@ -60,14 +61,14 @@ TEST_F(ComponentCommandsTest, GroundingIsOneStepAndNothingWhenAlreadyGrounded) {
 }
 
 TEST_F(ComponentCommandsTest, DeletingTheSelectedComponentPromotesTheSmallestOther) {
-    state.selected_component = ids[0];
-    state.selected_components = {ids[1], ids[2]};
-    state.hovered_component = ids[0];
+    state.assembly_mode->selected_component = ids[0];
+    state.assembly_mode->selected_components = {ids[1], ids[2]};
+    state.assembly_mode->hovered_component = ids[0];
     delete_component(state, ids[0]);
     const ComponentId smallest = std::min(ids[1], ids[2]);
-    EXPECT_EQ(state.selected_component, smallest);
-    EXPECT_EQ(state.selected_components, (std::set<ComponentId>{std::max(ids[1], ids[2])}));
-    EXPECT_FALSE(state.hovered_component);
+    EXPECT_EQ(state.assembly_mode->selected_component, smallest);
+    EXPECT_EQ(state.assembly_mode->selected_components, (std::set<ComponentId>{std::max(ids[1], ids[2])}));
+    EXPECT_FALSE(state.assembly_mode->hovered_component);
     EXPECT_EQ(state.status_text, "Deleted component");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"delete component"});
     EXPECT_EQ(state.assembly.components.size(), 2u);
@@ -93,7 +94,7 @@ TEST_F(ComponentCommandsTest, DuplicateDropsTheInstanceNumberAndMovesAlongX) {
     EXPECT_EQ(copy.name, "Block<4>");
     EXPECT_EQ(copy.part_path, component(2).part_path);
     EXPECT_EQ(copy.transform.translation, (Vec3{90, 0, 0}));
-    EXPECT_EQ(state.selected_component, copy.id);
+    EXPECT_EQ(state.assembly_mode->selected_component, copy.id);
     EXPECT_EQ(state.status_text, "Duplicated Block<4>");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"duplicate component"});
 }
@@ -139,11 +140,11 @@ TEST_F(ComponentCommandsTest, SuppressAndUnsuppressCountTheirTargets) {
     EXPECT_EQ(state.status_text, "Ready") << "all suppressed already";
     EXPECT_EQ(undo_count(), 2u);
 
-    state.mate_solve_report = AssemblySolveReport{};
+    state.assembly_mode->mate_solve_report = AssemblySolveReport{};
     suppress_component(state, ids, false);
     EXPECT_EQ(state.status_text, "Unsuppressed 3 components");
-    EXPECT_FALSE(state.mate_solve_report);
-    EXPECT_TRUE(state.mate_status_check_pending);
+    EXPECT_FALSE(state.assembly_mode->mate_solve_report);
+    EXPECT_TRUE(state.assembly_mode->mate_status_check_pending);
     EXPECT_EQ(undo_labels().back(), "unsuppress component");
     for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(component(i).suppressed);
 }
@@ -151,14 +152,14 @@ TEST_F(ComponentCommandsTest, SuppressAndUnsuppressCountTheirTargets) {
 TEST_F(ComponentCommandsTest, IsolateShowsOnlyTheSelectionUntilExitIsolate) {
     select_component(state, std::nullopt);
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::IsolateComponents)));
-    state.selected_component = ids[2];
-    state.selected_components = {ids[0]};
+    state.assembly_mode->selected_component = ids[2];
+    state.assembly_mode->selected_components = {ids[0]};
     execute_app_command(state, AppCommand(CommandKind::IsolateComponents));
     EXPECT_EQ(state.status_text, "Isolated 2 components — Exit Isolate restores the view");
     EXPECT_TRUE(component_visible_under_isolation(state, ids[0]));
     EXPECT_FALSE(component_visible_under_isolation(state, ids[1]));
 
-    state.selected_components.clear();
+    state.assembly_mode->selected_components.clear();
     cmd_isolate_components(state);
     EXPECT_EQ(state.status_text, "Isolated 1 component — Exit Isolate restores the view");
     EXPECT_FALSE(component_visible_under_isolation(state, ids[0])) << "isolating again replaces the set";
@@ -184,14 +185,14 @@ TEST_F(ComponentCommandsTest, SubassemblyIsTheCadasmExtensionInAnyCase) {
 
 TEST_F(ComponentCommandsTest, RebuildWaitsForAnOpenComponentEdit) {
     refresh_assembly(state);
-    ASSERT_FALSE(state.component_model_cache.empty());
+    ASSERT_FALSE(state.assembly_mode->component_model_cache.empty());
     EXPECT_TRUE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
 
     place_inserted_component(state, block);
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
     cmd_rebuild_now(state);
     EXPECT_EQ(state.status_text, "Finish or cancel the active assembly edit before rebuilding");
-    EXPECT_FALSE(state.component_model_cache.empty()) << "the models stay";
+    EXPECT_FALSE(state.assembly_mode->component_model_cache.empty()) << "the models stay";
     report_inserted_component(state);
 
     preview_component_appearance(state, ids[0], Appearance{{1, 0, 0}, 0.5f});
@@ -210,7 +211,7 @@ TEST_F(ComponentCommandsTest, PartTabNamesTheTabEditingTheComponentsPart) {
     const std::size_t part_tab = state.active_tab;
     ASSERT_TRUE(switch_to_tab(state, assembly_tab));
     mark_assembly_changed(state);
-    state.component_model_cache.clear();
+    state.assembly_mode->component_model_cache.clear();
     refresh_assembly(state);
     EXPECT_EQ(component_part_tab(state, ids[1]), (ComponentPartTab{"Block.cadpart", false}));
 

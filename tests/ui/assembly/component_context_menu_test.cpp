@@ -13,6 +13,7 @@
 #include "assembly/assembly_undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/component_context_menu.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 
 namespace cad::ui {
@@ -30,8 +31,8 @@ protected:
         return {c.id, c.fixed, false, c.suppressed, c.visible};
     }
     void select_first_three() {
-        state.selected_component = ids[0];
-        state.selected_components = {ids[1], ids[2]};
+        state.assembly_mode->selected_component = ids[0];
+        state.assembly_mode->selected_components = {ids[1], ids[2]};
     }
     std::vector<std::string> labels(const std::vector<ContextMenuEntry>& entries) {
         std::vector<std::string> out;
@@ -147,8 +148,8 @@ TEST_F(ComponentMenuTest, DeleteAsksOrDeletesTheTargets) {
 TEST_F(ComponentMenuTest, IsolateAndExitIsolate) {
     select_first_three();
     run(3, ComponentContextAction::IsolateOrExit);
-    EXPECT_EQ(state.selected_component, ids[3]) << "a single target is selected alone first";
-    EXPECT_TRUE(state.selected_components.empty());
+    EXPECT_EQ(state.assembly_mode->selected_component, ids[3]) << "a single target is selected alone first";
+    EXPECT_TRUE(state.assembly_mode->selected_components.empty());
     EXPECT_EQ(component_session(state).isolated_components, (std::set<ComponentId>{ids[3]}));
 
     run(3, ComponentContextAction::IsolateOrExit);
@@ -158,7 +159,7 @@ TEST_F(ComponentMenuTest, IsolateAndExitIsolate) {
     select_first_three();
     run(2, ComponentContextAction::IsolateOrExit);
     EXPECT_EQ(component_session(state).isolated_components, (std::set<ComponentId>{ids[0], ids[1], ids[2]}));
-    EXPECT_EQ(state.selected_component, ids[0]) << "the selection stays as it was";
+    EXPECT_EQ(state.assembly_mode->selected_component, ids[0]) << "the selection stays as it was";
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "support/top_view_camera.h"
 #include "support/temp_dir.h"
 #include "ui/shell/app_files.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/commands/command_executor.h"
@@ -66,7 +67,7 @@ protected:
         state->file_path = dir / "top.cadasm";
         mark_assembly_changed(*state);
         refresh_assembly(*state);
-        ASSERT_EQ(state->component_model_cache.size(), 1u);
+        ASSERT_EQ(state->assembly_mode->component_model_cache.size(), 1u);
         top = face_with(5, 1);
         bottom = face_with(0, -1);
         ASSERT_FALSE(top.signature.empty());
@@ -114,14 +115,14 @@ protected:
 TEST_F(ComponentDragTest, DragWithACoincidentMateKeepsItOnEveryFrameAndReleasesAsOneStep) {
     add_seat_mate();
     begin_active_body_drag(*state, slider, {25, 0, 7}, {0, 1, 0});
-    ASSERT_TRUE(state->component_drag.active_body_drag);
-    EXPECT_EQ(state->selected_component, slider);
+    ASSERT_TRUE(state->assembly_mode->component_drag.active_body_drag);
+    EXPECT_EQ(state->assembly_mode->selected_component, slider);
 
     // The pointer climbs as it moves: the slider follows along X, the mate holds it on the base.
     for (const auto& [x, z] : std::vector<std::pair<double, double>>{{30, 7}, {40, 20}, {55, 60}, {70, 90}}) {
         active_body_drag(*state, toward(x, z));
-        ASSERT_TRUE(state->mate_solve_report);
-        EXPECT_LT(state->mate_solve_report->residual_norm, 1e-6) << "x " << x;
+        ASSERT_TRUE(state->assembly_mode->mate_solve_report);
+        EXPECT_LT(state->assembly_mode->mate_solve_report->residual_norm, 1e-6) << "x " << x;
         EXPECT_NEAR(pose(slider).translation[2], 5, 1e-6) << "x " << x;
         EXPECT_NEAR(pose(slider).translation[0], x - 5, 1e-3) << "x " << x;
         EXPECT_EQ(state->status_text.rfind("Dragging Slider", 0), 0u) << state->status_text;
@@ -129,7 +130,7 @@ TEST_F(ComponentDragTest, DragWithACoincidentMateKeepsItOnEveryFrameAndReleasesA
     EXPECT_EQ(steps(), 0u);  // no step while dragging
 
     drag_component_command(*state);
-    EXPECT_FALSE(state->component_drag.active_body_drag);
+    EXPECT_FALSE(state->assembly_mode->component_drag.active_body_drag);
     EXPECT_EQ(state->status_text, "Component moved");
     ASSERT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "drag component");
@@ -145,15 +146,15 @@ TEST_F(ComponentDragTest, ReleasingWhereNothingMovedPutsTheEarlierReportBack) {
     add_seat_mate();
     AssemblySolveReport earlier;
     earlier.residual_norm = 42;
-    state->mate_solve_report = earlier;
+    state->assembly_mode->mate_solve_report = earlier;
     begin_active_body_drag(*state, slider, {25, 0, 7}, {0, 1, 0});
     active_body_drag(*state, {{25, -200, 7}, {0, -1, 0}});  // pointing away from the plane: ignored
     active_body_drag(*state, {{25, -200, 7}, {1, 0, 0}});   // parallel to it: ignored
     drag_component_command(*state);
     EXPECT_EQ(state->status_text, "Component position unchanged");
     EXPECT_EQ(steps(), 0u);
-    ASSERT_TRUE(state->mate_solve_report);
-    EXPECT_EQ(state->mate_solve_report->residual_norm, 42);
+    ASSERT_TRUE(state->assembly_mode->mate_solve_report);
+    EXPECT_EQ(state->assembly_mode->mate_solve_report->residual_norm, 42);
 }
 
 TEST_F(ComponentDragTest, AConflictingDragPutsEveryComponentBackAndRecordsNothing) {
@@ -163,8 +164,8 @@ TEST_F(ComponentDragTest, AConflictingDragPutsEveryComponentBackAndRecordsNothin
     begin_active_body_drag(*state, slider, {25, 0, 7}, {0, 1, 0});
     active_body_drag(*state, toward(40, 7));
     EXPECT_EQ(state->status_text, "Slider cannot move — mates conflict");
-    EXPECT_TRUE(state->component_drag.active_body_drag->blocked);
-    EXPECT_FALSE(state->mate_solve_report);
+    EXPECT_TRUE(state->assembly_mode->component_drag.active_body_drag->blocked);
+    EXPECT_FALSE(state->assembly_mode->mate_solve_report);
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     drag_component_command(*state);
     EXPECT_EQ(steps(), 0u);
@@ -172,14 +173,14 @@ TEST_F(ComponentDragTest, AConflictingDragPutsEveryComponentBackAndRecordsNothin
 }
 
 TEST_F(ComponentDragTest, GroundedComponentsRefuseBothDragsAndKeepTheSelection) {
-    state->selected_component = slider;
+    state->assembly_mode->selected_component = slider;
     begin_active_body_drag(*state, base, {5, 0, 3}, {0, 1, 0});
     EXPECT_EQ(state->status_text, "Base is grounded — release it to move it");
-    EXPECT_FALSE(state->component_drag.active_body_drag);
+    EXPECT_FALSE(state->assembly_mode->component_drag.active_body_drag);
     begin_smart_mate_drag(*state, base, top, {5, 5, 5}, {0, 0, 1});
     EXPECT_EQ(state->status_text, "Base is grounded — release it to VarizEzev");
-    EXPECT_FALSE(state->component_drag.smart_mate_drag);
-    EXPECT_EQ(state->selected_component, slider);
+    EXPECT_FALSE(state->assembly_mode->component_drag.smart_mate_drag);
+    EXPECT_EQ(state->assembly_mode->selected_component, slider);
 }
 
 TEST_F(ComponentDragTest, CancellingADragPutsThePosesAndReportBack) {
@@ -190,7 +191,7 @@ TEST_F(ComponentDragTest, CancellingADragPutsThePosesAndReportBack) {
     cancel_component_drag(*state);
     EXPECT_EQ(state->status_text, "Drag cancelled");
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
-    EXPECT_FALSE(state->mate_solve_report);
+    EXPECT_FALSE(state->assembly_mode->mate_solve_report);
     EXPECT_EQ(steps(), 0u);
 }
 
@@ -214,13 +215,13 @@ TEST_F(ComponentDragTest, GizmoMovesRecordOneStepWithTheTextsOfTheCase) {
         SCOPED_TRACE(c.what);
         SetUp();
         if (c.mates) add_seat_mate();
-        state->solve_after_edit = c.solve_after_edit;
-        state->mate_solve_report = AssemblySolveReport{};
-        state->selected_component = slider;
+        state->assembly_mode->solve_after_edit = c.solve_after_edit;
+        state->assembly_mode->mate_solve_report = AssemblySolveReport{};
+        state->assembly_mode->selected_component = slider;
         ComponentId third;
         if (c.group) {
             third = new_component_instance(state->assembly, "Third", RelativePath{"block.cadpart"});
-            state->selected_components = {base, third};
+            state->assembly_mode->selected_components = {base, third};
         }
         // The X arrow grabbed at x = 24, dragged to x = 31: 7 mm along X.
         begin_component_move(*state, MoveHandleKind::Arrow, 0, down(24, 3));
@@ -239,15 +240,15 @@ TEST_F(ComponentDragTest, GizmoMovesRecordOneStepWithTheTextsOfTheCase) {
         }
         // Solved or not, the report says what the mates are at the new poses: a slide along the
         // base keeps the seat mate.
-        ASSERT_TRUE(state->mate_solve_report.has_value());
-        EXPECT_NE(mate_solve_status(*state->mate_solve_report), 2);
+        ASSERT_TRUE(state->assembly_mode->mate_solve_report.has_value());
+        EXPECT_NE(mate_solve_status(*state->assembly_mode->mate_solve_report), 2);
         dispatch_app_command(*state, CommandKind::Undo);
         EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     }
 }
 
 TEST_F(ComponentDragTest, GizmoMovesThatChangeNothingRecordNothing) {
-    state->selected_component = slider;
+    state->assembly_mode->selected_component = slider;
     state->status_text = "before";
     begin_component_move(*state, MoveHandleKind::Arrow, 0, down(24, 3));
     update_component_move(*state, down(24, 8));  // along Y: the X arrow does not move
@@ -257,7 +258,7 @@ TEST_F(ComponentDragTest, GizmoMovesThatChangeNothingRecordNothing) {
 
     // Lifted along Z off the base and solved: the mate puts it back exactly.
     add_seat_mate();
-    state->solve_after_edit = true;
+    state->assembly_mode->solve_after_edit = true;
     begin_component_move(*state, MoveHandleKind::Arrow, 2, {{24, -100, 5}, {0, 1, 0}});
     update_component_move(*state, {{24, -100, 12}, {0, 1, 0}});
     EXPECT_NEAR(pose(slider).translation[2], 12, 1e-9);
@@ -268,8 +269,8 @@ TEST_F(ComponentDragTest, GizmoMovesThatChangeNothingRecordNothing) {
 }
 
 TEST_F(ComponentDragTest, CancellingAGizmoMovePutsTheGroupBack) {
-    state->selected_component = slider;
-    state->selected_components = {base};
+    state->assembly_mode->selected_component = slider;
+    state->assembly_mode->selected_components = {base};
     begin_component_move(*state, MoveHandleKind::Square, 0, down(24, 3));
     update_component_move(*state, down(30, 10));
     EXPECT_EQ(pose(base).translation, (Vec3{6, 7, 0}));
@@ -277,7 +278,7 @@ TEST_F(ComponentDragTest, CancellingAGizmoMovePutsTheGroupBack) {
     EXPECT_EQ(state->status_text, "Move cancelled");
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     EXPECT_EQ(pose(base).translation, (Vec3{0, 0, 0}));
-    EXPECT_FALSE(state->component_drag.pending_component_move);
+    EXPECT_FALSE(state->assembly_mode->component_drag.pending_component_move);
     EXPECT_EQ(steps(), 0u);
 }
 
@@ -291,12 +292,12 @@ TEST_F(ComponentDragTest, APendingMoveOfAnotherComponentBecomesItsOwnStep) {
     begin_component_move(*state, slider, b);
     ASSERT_EQ(steps(), 1u);  // the base's move was not dropped
     EXPECT_EQ(pose(base), a);
-    ASSERT_TRUE(state->component_drag.pending_component_move);
-    EXPECT_EQ(state->component_drag.pending_component_move->component, slider);
+    ASSERT_TRUE(state->assembly_mode->component_drag.pending_component_move);
+    EXPECT_EQ(state->assembly_mode->component_drag.pending_component_move->component, slider);
 
     // Undo commits the slider's move first, then takes it back.
     dispatch_app_command(*state, CommandKind::Undo);
-    EXPECT_FALSE(state->component_drag.pending_component_move);
+    EXPECT_FALSE(state->assembly_mode->component_drag.pending_component_move);
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     EXPECT_EQ(pose(base), a);
     dispatch_app_command(*state, CommandKind::Undo);
@@ -305,7 +306,7 @@ TEST_F(ComponentDragTest, APendingMoveOfAnotherComponentBecomesItsOwnStep) {
 
 TEST_F(ComponentDragTest, CommittingAPendingMoveWithSolveAfterEdit) {
     add_seat_mate();
-    state->solve_after_edit = true;
+    state->assembly_mode->solve_after_edit = true;
     // Lifted: the solve puts it back on the base and nothing is recorded.
     state->status_text = "Saved top.cadasm";
     begin_component_move(*state, slider, Transform{kIdentityRotation, {20, 0, 30}});
@@ -320,7 +321,7 @@ TEST_F(ComponentDragTest, CommittingAPendingMoveWithSolveAfterEdit) {
     EXPECT_EQ(last_label(), "move component");
     EXPECT_EQ(state->status_text, "Moved components — mates resolved");
     EXPECT_NEAR(pose(slider).translation[0], 35, 1e-6);
-    EXPECT_TRUE(state->mate_solve_report);
+    EXPECT_TRUE(state->assembly_mode->mate_solve_report);
     // An invalid placement goes back to the start, recording nothing.
     begin_component_move(*state, slider, Transform{{0, 0, 0, 0}, {1, 2, 3}});
     commit_pending_component_move(*state);
@@ -333,8 +334,8 @@ TEST_F(ComponentDragTest, CommittingAPendingMoveWithSolveAfterEdit) {
 // onto the base (or slid along it) the mate holds again and the freedoms left are reported.
 TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
     add_seat_mate();
-    state->solve_after_edit = false;
-    state->mate_solve_report = solve_assembly_mates(*state, state->assembly);
+    state->assembly_mode->solve_after_edit = false;
+    state->assembly_mode->mate_solve_report = solve_assembly_mates(*state, state->assembly);
     ASSERT_EQ(mate_solve_lines(*state).front().text, "Solved — 3 DOF remain");
 
     // Sunk 3 mm into the base.
@@ -342,7 +343,7 @@ TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
     commit_pending_component_move(*state);
     EXPECT_NEAR(pose(slider).translation[2], 2, 1e-9) << "the typed value is kept";
     ASSERT_EQ(steps(), 1u);
-    ASSERT_TRUE(state->mate_solve_report);
+    ASSERT_TRUE(state->assembly_mode->mate_solve_report);
     EXPECT_EQ(mate_solve_lines(*state).front().text, "Inconsistent: Coincident1");
     EXPECT_EQ(state->status_text, "Component moved — mates not satisfied: Coincident1");
     const MateTextIndex texts(*state);
@@ -441,16 +442,16 @@ TEST_F(ComponentDragTest, ReleasingWithoutAValidTargetChangesNothing) {
 // 400 x 200 view: the X arrow runs 80 pixels to the right.
 TEST_F(ComponentDragTest, DraggingTheGizmoArrowMovesTheSelectedComponent) {
     state->camera = cad::test::two_mm_top_view({20, 0, 5});
-    state->selected_component = slider;
+    state->assembly_mode->selected_component = slider;
     const Pos2 view{400, 200};
     GizmoPointer idle;
     idle.pointer = Pos2{240, 100};
     EXPECT_FALSE(component_gizmo_step(*state, view, idle));
-    EXPECT_EQ(state->component_drag.gizmo_hover.kind, GizmoHandleKind::None);  // the command is off
+    EXPECT_EQ(state->assembly_mode->component_drag.gizmo_hover.kind, GizmoHandleKind::None);  // the command is off
 
     dispatch_app_command(*state, CommandKind::AsmMoveComponent);
     EXPECT_FALSE(component_gizmo_step(*state, view, idle));
-    EXPECT_EQ(state->component_drag.gizmo_hover, (GizmoHandle{GizmoHandleKind::Arrow, 0}));
+    EXPECT_EQ(state->assembly_mode->component_drag.gizmo_hover, (GizmoHandle{GizmoHandleKind::Arrow, 0}));
 
     GizmoPointer press;
     press.press = Pos2{240, 100};
@@ -488,10 +489,10 @@ TEST_F(ComponentDragTest, DraggingTheGizmoArrowMovesTheSelectedComponent) {
 
 TEST_F(ComponentDragTest, MoveAndRotateComponentChooseTheGizmoMode) {
     dispatch_app_command(*state, CommandKind::AsmRotateComponent);
-    EXPECT_TRUE(state->component_drag.gizmo_shown);
-    EXPECT_TRUE(state->component_drag.component_drag_rotates);
+    EXPECT_TRUE(state->assembly_mode->component_drag.gizmo_shown);
+    EXPECT_TRUE(state->assembly_mode->component_drag.component_drag_rotates);
     dispatch_app_command(*state, CommandKind::AsmMoveComponent);
-    EXPECT_FALSE(state->component_drag.component_drag_rotates);
+    EXPECT_FALSE(state->assembly_mode->component_drag.component_drag_rotates);
 }
 
 }  // namespace

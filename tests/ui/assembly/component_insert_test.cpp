@@ -25,6 +25,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_insert.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {
@@ -60,14 +61,14 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
     EXPECT_TRUE(last().fixed);
     EXPECT_EQ(last().transform, Transform{});
     EXPECT_EQ(last().part_path.path, fs::path("parts/Block.cadpart"));
-    EXPECT_EQ(state.selected_component, last().id);
+    EXPECT_EQ(state.assembly_mode->selected_component, last().id);
     EXPECT_FALSE(component_session(state).placing_part) << "without the pin placing ends with the first copy";
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"insert component"});
 
     // The refresh of the next frame loads the block through the kernel.
     refresh_assembly(state);
-    EXPECT_TRUE(state.component_errors.empty());
-    EXPECT_FALSE(state.component_meshes[last().id].empty());
+    EXPECT_TRUE(state.assembly_mode->component_errors.empty());
+    EXPECT_FALSE(state.assembly_mode->component_meshes[last().id].empty());
 
     choose(block);
     EXPECT_EQ(state.status_text, "Click in the viewport to place Block — Esc to cancel");
@@ -84,10 +85,10 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
     refresh_assembly(state);
     execute_app_command(state, AppCommand(CommandKind::Undo));
     EXPECT_EQ(state.assembly.components.size(), 1u);
-    EXPECT_FALSE(state.selected_component);
-    EXPECT_TRUE(state.assembly_changed);
+    EXPECT_FALSE(state.assembly_mode->selected_component);
+    EXPECT_TRUE(state.assembly_mode->assembly_changed);
     refresh_assembly(state);
-    EXPECT_FALSE(state.component_meshes.contains(second));
+    EXPECT_FALSE(state.assembly_mode->component_meshes.contains(second));
 }
 
 TEST_F(ComponentInsertTest, StoredPathsFollowWhereTheAssemblyIs) {
@@ -130,7 +131,8 @@ TEST_F(ComponentInsertTest, PinnedPlacingCountsCopiesAndEscapeReports) {
     component_session(state).placing_part->keep_placing = true;
     for (int i = 0; i < 3; ++i) place_pending_component(state, Vec3{10.0 * i, 0, 0});
     EXPECT_EQ(state.status_text, "Placed 3 — click to place another, Esc to finish");
-    EXPECT_FALSE(state.selected_component) << "each placed copy leaves the selection empty for the next click";
+    EXPECT_FALSE(state.assembly_mode->selected_component)
+        << "each placed copy leaves the selection empty for the next click";
     EXPECT_TRUE(viewport_placement_step(state, true, false, Vec3{50, 0, 0}));
     EXPECT_FALSE(viewport_placement_step(state, false, true, std::nullopt));
     EXPECT_EQ(state.status_text, "Inserted 4 instance(s)");
@@ -152,21 +154,22 @@ TEST_F(ComponentInsertTest, InsertingUnderIsolationKeepsTheNewComponentVisible) 
 
 TEST_F(ComponentInsertTest, ToolboxFastenerIsWrittenBesideTheAssemblyAndInserted) {
     titled("top.cadasm");
-    state.assembly_windows_state.fastener_window.fastener = FastenerSpec{FastenerKind::Bolt, FastenerSize::M6, 20.0};
-    state.assembly_windows_state.fastener_window.open = true;
+    state.assembly_mode->assembly_windows_state.fastener_window.fastener =
+        FastenerSpec{FastenerKind::Bolt, FastenerSize::M6, 20.0};
+    state.assembly_mode->assembly_windows_state.fastener_window.open = true;
     insert_toolbox_fastener(state);
     ASSERT_EQ(state.assembly.components.size(), 1u);
     EXPECT_EQ(last().part_path.path, fs::path("toolbox/bolt-M6x20.cadpart"));
     EXPECT_TRUE(fs::is_regular_file(dir / "toolbox/bolt-M6x20.cadpart"));
     EXPECT_TRUE(last().fixed);
-    EXPECT_FALSE(state.assembly_windows_state.fastener_window.open);
+    EXPECT_FALSE(state.assembly_mode->assembly_windows_state.fastener_window.open);
     refresh_assembly(state);
-    EXPECT_TRUE(state.component_errors.empty());
-    EXPECT_FALSE(state.component_meshes[last().id].empty());
+    EXPECT_TRUE(state.assembly_mode->component_errors.empty());
+    EXPECT_FALSE(state.assembly_mode->component_meshes[last().id].empty());
 
     // A bolt without a usable length writes nothing and leaves the assembly as it was.
     const AssemblyDoc before = state.assembly;
-    state.assembly_windows_state.fastener_window.fastener.length_mm = -1;
+    state.assembly_mode->assembly_windows_state.fastener_window.fastener.length_mm = -1;
     insert_toolbox_fastener(state);
     EXPECT_EQ(state.status_text, "Toolbox fastener failed: invalid fastener: bolt length must be finite and positive");
     EXPECT_EQ(state.assembly, before);
@@ -184,7 +187,8 @@ TEST_F(ComponentInsertTest, FastenerOfAnUnsavedAssemblyIsRebasedWhenSaved) {
     const char* before = std::getenv("APPDATA");
     const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
     ::setenv("APPDATA", appdata.c_str(), 1);
-    state.assembly_windows_state.fastener_window.fastener = FastenerSpec{FastenerKind::Nut, FastenerSize::M8, 0.0};
+    state.assembly_mode->assembly_windows_state.fastener_window.fastener =
+        FastenerSpec{FastenerKind::Nut, FastenerSize::M8, 0.0};
     insert_toolbox_fastener(state);
     if (kept) ::setenv("APPDATA", kept->c_str(), 1);
     else ::unsetenv("APPDATA");

@@ -14,6 +14,7 @@
 
 #include <limits>
 
+#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "support/assembly_session.h"
@@ -107,8 +108,8 @@ TEST_F(ComponentLookTest, PreviewOnAnotherComponentCommitsThePendingOne) {
 }
 
 TEST_F(ComponentLookTest, PreviewOfASelectedComponentColoursTheWholeSelection) {
-    state.selected_component = a;
-    state.selected_components = {b};
+    state.assembly_mode->selected_component = a;
+    state.assembly_mode->selected_components = {b};
     preview_component_appearance(state, a, Appearance{kRed, 0.5f});
     set_selected_components_appearance(state);
     EXPECT_EQ(component(b).appearance, (Appearance{kRed, 0.5f}));
@@ -149,17 +150,17 @@ TEST_F(ComponentLookTest, ConfigurationsAreNamedMadeActiveAndSwitched) {
     new_configuration_from_panel(state);
     EXPECT_EQ(state.assembly.active_configuration, "Configuration 1");
     EXPECT_EQ(state.status_text, "Configuration 'Configuration 1' created");
-    EXPECT_TRUE(state.mate_status_check_pending);
+    EXPECT_TRUE(state.assembly_mode->mate_status_check_pending);
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"new assembly configuration"});
 
     new_assembly_configuration_ui(state, " Configuration 1 ");
     EXPECT_EQ(state.status_text, "configuration 'Configuration 1' already exists");
     EXPECT_EQ(undo_count(), 1u);
 
-    state.mate_solve_report = AssemblySolveReport{};
+    state.assembly_mode->mate_solve_report = AssemblySolveReport{};
     switch_assembly_configuration_ui(state, std::nullopt);
     EXPECT_FALSE(state.assembly.active_configuration);
-    EXPECT_FALSE(state.mate_solve_report);
+    EXPECT_FALSE(state.assembly_mode->mate_solve_report);
     EXPECT_EQ(undo_labels().back(), "switch to default assembly configuration");
     switch_assembly_configuration_ui(state, std::string("Missing"));
     EXPECT_EQ(state.status_text, "no such configuration 'Missing'");

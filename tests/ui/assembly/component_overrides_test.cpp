@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "support/assembly_session.h"
@@ -39,7 +40,7 @@ TEST_F(ComponentOverridesTest, HintWithoutASelectedComponent) {
 
 TEST_F(ComponentOverridesTest, TypingIsOneStepPerFinishedField) {
     const ComponentId id = insert_component(state.assembly, "Plate", RelativePath{"parts/Block.cadpart"});
-    state.selected_component = id;
+    state.assembly_mode->selected_component = id;
     frame();
     ASSERT_TRUE(ui.request_click("Component properties"));
     frame();

@@ -13,6 +13,7 @@
 
 #include <limits>
 
+#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_session.h"
@@ -33,7 +34,7 @@ protected:
         rename_component(state.assembly, seed, "Bolt");
         state.assembly_history.undo_entries.clear();
     }
-    ComponentPatternDialog& dialog() { return state.assembly_windows_state.pattern_dialog; }
+    ComponentPatternDialog& dialog() { return state.assembly_mode->assembly_windows_state.pattern_dialog; }
 
     ComponentId seed, other;
 };
@@ -169,9 +170,10 @@ TEST_F(ComponentPatternsTest, ExplodeStepsRecordOnlyWhatChanges) {
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"add explode step", "add explode step", "reorder explode steps",
                                                        "explode view", "collapse view", "delete explode step"}));
 
-    state.assembly_windows_state.explode_editor.components = {seed};
+    state.assembly_mode->assembly_windows_state.explode_editor.components = {seed};
     execute_app_command(state, AppCommand(CommandKind::BeginExplodedView));
-    EXPECT_EQ(state.assembly_windows_state.explode_editor, (ExplodeStepEditor{{}, {1, 0, 0}, 50.0, true}));
+    EXPECT_EQ(state.assembly_mode->assembly_windows_state.explode_editor,
+              (ExplodeStepEditor{{}, {1, 0, 0}, 50.0, true}));
 }
 
 TEST_F(ComponentPatternsTest, LabelsNameComponentsAndGeneratedInstances) {
@@ -192,7 +194,7 @@ TEST_F(ComponentPatternsTest, LabelsNameComponentsAndGeneratedInstances) {
 
 TEST_F(ComponentPatternsTest, InstanceBodyIdsFollowTheInstanceAndMeshCounts) {
     refresh_assembly(state);
-    const std::size_t meshes = state.component_meshes.at(seed).size();
+    const std::size_t meshes = state.assembly_mode->component_meshes.at(seed).size();
     ASSERT_GT(meshes, 0u);
     const PatternId row = add_component_pattern(state.assembly, "Row", seed, LinearPatternDef{{1, 0, 0}, 30, 3});
     const PatternId empty = add_component_pattern(state.assembly, "Empty", seed, LinearPatternDef{{1, 0, 0}, 30, 0});

@@ -2,6 +2,7 @@
 // what it says without a component, the component's name, and its placement fields, whose typed
 // values move the component at once and make one "move component" step, while values already
 // where the component is make none. Rotations read back from the quaternion.
+#include "ui/state/assembly_mode_state.h"
 #include "ui/assembly/component_properties_pane.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST_F(ComponentPropertiesPane, NamesThePlacementAndMovesTheComponentInOneStep) 
     insert_component_file(state, block, std::nullopt);
     ASSERT_EQ(state.assembly.components.size(), 1u);
     const ComponentId id = state.assembly.components[0].id;
-    state.selected_component = id;
+    state.assembly_mode->selected_component = id;
     state.assembly_history.undo_entries.clear();
     frame();
     EXPECT_TRUE(ui.access().find_by_label("Name: Block"));

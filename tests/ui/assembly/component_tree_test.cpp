@@ -10,6 +10,7 @@
 
 #include <imgui.h>
 
+#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_edits.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_panel_sections.h"
@@ -91,7 +92,7 @@ TEST_F(ComponentTreeTest, ConstraintMarkFollowsFixAndTheLastSolve) {
     for (const Case& c : cases) {
         component(id).fixed = c.fixed;
         component(id).suppressed = c.suppressed;
-        state.mate_solve_report = c.report;
+        state.assembly_mode->mate_solve_report = c.report;
         const ComponentRowFacts f = facts(id);
         EXPECT_EQ(f.mark ? std::optional(f.mark->text) : std::nullopt, c.mark) << c.what;
     }
@@ -99,7 +100,7 @@ TEST_F(ComponentTreeTest, ConstraintMarkFollowsFixAndTheLastSolve) {
     component(id).fixed = true;
     EXPECT_EQ(facts(id).mark->hover, "Fixed: this part never moves");
     component(id).fixed = false;
-    state.mate_solve_report.reset();
+    state.assembly_mode->mate_solve_report.reset();
     EXPECT_EQ(facts(id).mark->hover, "Under-defined: this part can still move");
 }
 
@@ -124,7 +125,8 @@ TEST_F(ComponentTreeTest, StateLabelAndSubAssemblySign) {
 TEST_F(ComponentTreeTest, LoadErrorOfTheComponent) {
     const ComponentId a = add("A", "parts/Gone.cadpart");
     const ComponentId b = add("B");
-    state.component_errors = {{dir / "parts/Gone.cadpart", "file not found", a}, {dir / "x", "second", a}};
+    state.assembly_mode->component_errors = {{dir / "parts/Gone.cadpart", "file not found", a},
+                                             {dir / "x", "second", a}};
     const ComponentRowFacts f = facts(a);
     EXPECT_EQ(f.load_error, "file not found") << "the first record of the component";
     EXPECT_EQ(component_load_error_line(f), "\u26a0 parts/Gone.cadpart: file not found");
@@ -236,7 +238,7 @@ TEST_F(ComponentTreeFrame, ClickSelectsAndCtrlAdds) {
     frame();
     ui.click(centre("Name of A"), [&](UiContext& ctx) { draw(ctx); });
     frame();
-    EXPECT_EQ(state.selected_component, a);
+    EXPECT_EQ(state.assembly_mode->selected_component, a);
     const Pos2 at = centre("Name of B");
     ui.move(at);
     frame();
@@ -244,8 +246,8 @@ TEST_F(ComponentTreeFrame, ClickSelectsAndCtrlAdds) {
     frame();
     ui.release(at, PointerButton::Primary, Modifiers::with_ctrl()).hold(Modifiers::with_ctrl());
     frame();
-    EXPECT_EQ(state.selected_component, a);
-    EXPECT_TRUE(state.selected_components.contains(b));
+    EXPECT_EQ(state.assembly_mode->selected_component, a);
+    EXPECT_TRUE(state.assembly_mode->selected_components.contains(b));
 }
 
 TEST_F(ComponentTreeFrame, RightClickOpensTheComponentMenu) {
@@ -288,7 +290,8 @@ TEST_F(ComponentTreeFrame, AppearanceSubmenuClearsTheOverrideAndClosesTheMenu) {
 
 TEST_F(ComponentTreeFrame, NodeOpensOntoItsMatesSection) {
     add("Plate");
-    state.component_errors = {{dir / "parts/Block.cadpart", "no such file", state.assembly.components[0].id}};
+    state.assembly_mode->component_errors = {
+        {dir / "parts/Block.cadpart", "no such file", state.assembly.components[0].id}};
     frame();
     EXPECT_TRUE(node("\u26a0 parts/Block.cadpart: no such file"));
     EXPECT_FALSE(node("Mates (0)"));

@@ -6,6 +6,7 @@
 // - "New state" names the next free state when the field is blank and activates it;
 // - the configuration drop-down switches, "New configuration" trims the typed name or names the
 //   next free one, and the field is emptied.
+#include "ui/state/assembly_mode_state.h"
 #include "ui/assembly/display_states_section.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +161,7 @@ TEST_F(DisplayStatesSection, TheEntryMenuRenamesAndDeletes) {
     set_value("New display state name", "Final");
     click("OK");
     EXPECT_FALSE(node("Rename Final:"));
-    EXPECT_FALSE(state.display_states_state.display_state_rename);
+    EXPECT_FALSE(state.assembly_mode->display_states_state.display_state_rename);
     EXPECT_TRUE(state.assembly.display_states.contains("Final"));
     EXPECT_FALSE(state.assembly.display_states.contains("Review"));
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"rename display state"});
@@ -170,7 +171,7 @@ TEST_F(DisplayStatesSection, TheEntryMenuRenamesAndDeletes) {
     set_value("New display state name", "Other");
     click("OK");
     EXPECT_EQ(state.status_text, "display state 'Other' already exists");
-    EXPECT_FALSE(state.display_states_state.display_state_rename);
+    EXPECT_FALSE(state.assembly_mode->display_states_state.display_state_rename);
     EXPECT_EQ(undo_labels().size(), 1u);
 
     entry_menu("Other", "Delete");

@@ -21,6 +21,7 @@
 #include "support/assembly_on_disk.h"
 #include "ui/shell/app_files.h"
 #include "ui/commands/command_executor.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/assembly/edit_in_context.h"
 #include "ui/assembly/assembly_refresh.h"
@@ -62,8 +63,9 @@ protected:
     }
 
     double model_top(const ComponentModelKey& key) {
-        const auto it = state.component_model_cache.find(key);
-        if (it == state.component_model_cache.end() || it->second.shapes.rebuild.bodies.empty()) return -1;
+        const auto it = state.assembly_mode->component_model_cache.find(key);
+        if (it == state.assembly_mode->component_model_cache.end() || it->second.shapes.rebuild.bodies.empty())
+            return -1;
         return kernel->conservative_bounds(it->second.shapes.rebuild.bodies[0].shape)->max[2];
     }
 };
@@ -84,7 +86,7 @@ TEST_F(EditInContextTest, RefusalsBeforeEntering) {
     enter(other);
     EXPECT_EQ(state.status_text, "File not found: " + (dir / "other.cadpart").string());
     EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
-    EXPECT_FALSE(state.in_context_edit);
+    EXPECT_FALSE(state.assembly_mode->in_context_edit);
     EXPECT_EQ(state.assembly, before);
 }
 
@@ -96,23 +98,23 @@ TEST_F(EditInContextTest, ThePartOpenInAnotherTabIsEditedThere) {
     enter(left);
     EXPECT_EQ(state.status_text,
               "block.cadpart is open in the block tab: edit it there, or close that tab to edit it in context");
-    EXPECT_FALSE(state.in_context_edit);
+    EXPECT_FALSE(state.assembly_mode->in_context_edit);
 }
 
 TEST_F(EditInContextTest, EnteringAndLeavingAtOnceChangesNothing) {
     const Camera camera = state.camera;
     const Document host = state.part;
     enter(left);
-    ASSERT_TRUE(state.in_context_edit) << state.status_text;
+    ASSERT_TRUE(state.assembly_mode->in_context_edit) << state.status_text;
     EXPECT_EQ(state.status_text, "Editing Left in context of top \u2014 Exit Edit Part to return");
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
     EXPECT_EQ(state.part.meta.name, "Block");
-    EXPECT_EQ(state.in_context_edit->sibling_instances, std::vector<ComponentId>{right});
-    EXPECT_EQ(state.in_context_edit->part_path, block_path);
+    EXPECT_EQ(state.assembly_mode->in_context_edit->sibling_instances, std::vector<ComponentId>{right});
+    EXPECT_EQ(state.assembly_mode->in_context_edit->part_path, block_path);
 
     request_exit_edit_part(state);
     EXPECT_EQ(state.status_text, "Back in top; Left unchanged");
-    EXPECT_FALSE(state.in_context_edit);
+    EXPECT_FALSE(state.assembly_mode->in_context_edit);
     EXPECT_FALSE(state.save_part_changes_prompt);
     EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
     EXPECT_EQ(state.part, host);
@@ -143,7 +145,7 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     state.assembly.exploded_view = {{ExplodedStep{"up", {other}, {0, 0, 1}, 15}}, true};
     const PatternId row = add_component_pattern(state.assembly, "Row", other, LinearPatternDef{{0, 1, 0}, 40, 2});
     enter(right);
-    ASSERT_TRUE(state.in_context_edit) << state.status_text;
+    ASSERT_TRUE(state.assembly_mode->in_context_edit) << state.status_text;
     ASSERT_TRUE(cad::test::settle(state));
     complete_display_meshes(state);
     ASSERT_EQ(state.rebuild_result.bodies.size(), 1u);
@@ -154,14 +156,14 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     EXPECT_EQ(assembly_scene_instances(state).owners, (std::vector<ComponentId>{other, other}))
         << "no occurrence drawn before the table has it";
     sync_in_context_bodies(state);
-    const auto& table = state.in_context_edit->sibling_body_ids;
+    const auto& table = state.assembly_mode->in_context_edit->sibling_body_ids;
     ASSERT_EQ(table.size(), 1u);
     const UuidBytes copy_id = table.at({left, body});
     sync_in_context_bodies(state);
     EXPECT_EQ(table.at({left, body}), copy_id) << "the ids stay from frame to frame";
 
     const auto world_of = [&](const Matrix4& placement, const Vec3& p) {
-        return transform_point(state.in_context_edit->placement, transform_point(placement, p));
+        return transform_point(state.assembly_mode->in_context_edit->placement, transform_point(placement, p));
     };
     const auto expect_at = [&](const SceneInstance& instance, const Vec3& part_point, const Vec3& world) {
         const Vec3 got = world_of(instance.placement, part_point);
@@ -219,9 +221,9 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
 TEST_F(EditInContextTest, TheViewKeepsTheRotatedPartWhereItSat) {
     const Vec3 target_before = state.camera.target;
     enter(right);
-    ASSERT_TRUE(state.in_context_edit);
+    ASSERT_TRUE(state.assembly_mode->in_context_edit);
     // The camera now looks at the same part point: the target moved into the part's frame.
-    const Matrix4& p = state.in_context_edit->placement;
+    const Matrix4& p = state.assembly_mode->in_context_edit->placement;
     for (int r = 0; r < 3; ++r) {
         const double world = p.at(r, 0) * state.camera.target[0] + p.at(r, 1) * state.camera.target[1] +
                              p.at(r, 2) * state.camera.target[2] + p.at(r, 3);
@@ -239,16 +241,16 @@ TEST_F(EditInContextTest, LeavingAfterAChangeAsksAndEachAnswerDoesItsPart) {
     ASSERT_TRUE(state.save_part_changes_prompt);
     EXPECT_EQ(state.save_part_changes_prompt->part_name, "block");
     EXPECT_EQ(state.save_part_changes_prompt->assembly_name, "top");
-    EXPECT_TRUE(state.in_context_edit->prompt_open);
+    EXPECT_TRUE(state.assembly_mode->in_context_edit->prompt_open);
 
     resolve_save_part_changes(state, 2);  // Cancel
-    EXPECT_TRUE(state.in_context_edit);
+    EXPECT_TRUE(state.assembly_mode->in_context_edit);
     EXPECT_FALSE(state.save_part_changes_prompt);
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
 
     request_exit_edit_part(state);
     resolve_save_part_changes(state, 1);  // Don't Save
-    EXPECT_FALSE(state.in_context_edit);
+    EXPECT_FALSE(state.assembly_mode->in_context_edit);
     EXPECT_EQ(state.status_text, "Back in top; Left unchanged");
     EXPECT_EQ(cad::test::read_all(dir / "block.cadpart"), on_disk);
 }
@@ -261,7 +263,7 @@ TEST_F(EditInContextTest, SavingRebuildsEveryInstanceFromTheSavedPart) {
     change_part();
     request_exit_edit_part(state);
     resolve_save_part_changes(state, 0);  // Save
-    EXPECT_FALSE(state.in_context_edit);
+    EXPECT_FALSE(state.assembly_mode->in_context_edit);
     EXPECT_EQ(state.status_text, "Back in top; Left rebuilt from its saved part");
     EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
     EXPECT_EQ(std::filesystem::exists(dir / "top.cadasm") ? "present" : "absent", assembly_file_before);
@@ -277,7 +279,7 @@ TEST_F(EditInContextTest, SavingRebuildsEveryInstanceFromTheSavedPart) {
 // mates again, so the panel names the mate whose face moved instead of repeating the old solve.
 TEST_F(EditInContextTest, SavingSolvesTheMatesAgainOnTheSavedPart) {
     const auto top_face = [&](const ComponentId& id, double z) -> std::string {
-        for (const MateEntityGeometry& e : state.mate_candidates[id])
+        for (const MateEntityGeometry& e : state.assembly_mode->mate_candidates[id])
             if (e.kind == MateEntityKind::Plane && e.plane && e.plane->normal[2] > 0.5 &&
                 std::abs(e.plane->origin[2] - z) < 1e-6)
                 return e.signature;
@@ -292,16 +294,16 @@ TEST_F(EditInContextTest, SavingSolvesTheMatesAgainOnTheSavedPart) {
     ASSERT_FALSE(mate.a.second.signature.empty() || mate.b.second.signature.empty());
     state.assembly.mates.push_back(mate);
     cmd_refresh_assembly(state);
-    ASSERT_TRUE(state.mate_solve_report);
-    ASSERT_TRUE(state.mate_solve_report->unresolved_names.empty()) << state.status_text;
+    ASSERT_TRUE(state.assembly_mode->mate_solve_report);
+    ASSERT_TRUE(state.assembly_mode->mate_solve_report->unresolved_names.empty()) << state.status_text;
 
     enter(left);
     change_part();  // the top face rises from 10 to 30
     request_exit_edit_part(state);
     resolve_save_part_changes(state, 0);  // Save
     refresh_assembly(state);
-    ASSERT_TRUE(state.mate_solve_report);
-    EXPECT_EQ(state.mate_solve_report->unresolved_names, std::vector<std::string>{"Distance1"});
+    ASSERT_TRUE(state.assembly_mode->mate_solve_report);
+    EXPECT_EQ(state.assembly_mode->mate_solve_report->unresolved_names, std::vector<std::string>{"Distance1"});
     EXPECT_EQ(state.status_text,
               "Assembly refreshed; positions preserved \u2014 0 component errors; unresolved mates: Distance1; "
               "conflicting mates: none");
@@ -348,7 +350,7 @@ TEST_F(EditInContextTest, APartFileAnotherProgramChangedIsNotSavedOverWithoutAWo
     request_exit_edit_part(state);
     resolve_save_part_changes(state, 0);  // Save
     EXPECT_EQ(state.status_text, held);
-    EXPECT_TRUE(state.in_context_edit) << "still editing the part";
+    EXPECT_TRUE(state.assembly_mode->in_context_edit) << "still editing the part";
     EXPECT_FALSE(state.save_part_changes_prompt) << "the file's question takes over";
     EXPECT_EQ(cad::test::read_all(block_path), theirs);
 
@@ -368,7 +370,7 @@ TEST_F(EditInContextTest, AComponentsConfigurationIsEditedAndTheFilesIsKept) {
     write_part("block.cadpart", part);
     find_component(state.assembly, left)->configuration = "B";
     enter(left);
-    ASSERT_TRUE(state.in_context_edit) << state.status_text;
+    ASSERT_TRUE(state.assembly_mode->in_context_edit) << state.status_text;
     EXPECT_EQ(state.part.active_config, "B");
     // Only touched: the file still holds the part as read, whatever configuration the edit shows.
     std::filesystem::last_write_time(block_path,

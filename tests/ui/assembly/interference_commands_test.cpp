@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_on_disk.h"
 #include "ui/commands/command_executor.h"
@@ -31,7 +32,7 @@ protected:
 
     std::vector<ComponentId> show_blocks(const std::vector<double>& xs) {
         std::vector<ComponentId> ids = AssemblyOnDisk::show_blocks(xs);
-        EXPECT_TRUE(state.component_errors.empty());
+        EXPECT_TRUE(state.assembly_mode->component_errors.empty());
         return ids;
     }
 };
@@ -53,17 +54,17 @@ TEST_F(InterferenceCommandsTest, ReportsTheCountOfOverlappingPairs) {
     for (const Case& c : cases) {
         show_blocks(c.xs);
         cmd_check_interferences(state);
-        ASSERT_TRUE(state.interference.report) << c.report;
-        EXPECT_EQ(*state.interference.report, c.report);
-        EXPECT_EQ(state.interference.complete, c.complete) << c.report;
-        EXPECT_EQ(state.interference.results.size(), c.results) << c.report;
-        EXPECT_EQ(state.interference.revision, state.assembly_history.current_revision);
+        ASSERT_TRUE(state.assembly_mode->interference.report) << c.report;
+        EXPECT_EQ(*state.assembly_mode->interference.report, c.report);
+        EXPECT_EQ(state.assembly_mode->interference.complete, c.complete) << c.report;
+        EXPECT_EQ(state.assembly_mode->interference.results.size(), c.results) << c.report;
+        EXPECT_EQ(state.assembly_mode->interference.revision, state.assembly_history.current_revision);
     }
     // The overlap of blocks 5 mm apart is 5 x 20 x 10.
     show_blocks({0, 5});
     cmd_check_interferences(state);
-    ASSERT_EQ(state.interference.results.size(), 1u);
-    EXPECT_NEAR(state.interference.results[0].volume_mm3, 1000.0, 1e-6);
+    ASSERT_EQ(state.assembly_mode->interference.results.size(), 1u);
+    EXPECT_NEAR(state.assembly_mode->interference.results[0].volume_mm3, 1000.0, 1e-6);
 }
 
 TEST_F(InterferenceCommandsTest, TheCommandShowsTheReportOnTheStatusLine) {
@@ -76,18 +77,20 @@ TEST_F(InterferenceCommandsTest, SuppressedComponentsTakeNoPart) {
     const std::vector<ComponentId> ids = show_blocks({0, 5});
     find_component(state.assembly, ids[1])->suppressed = true;
     cmd_check_interferences(state);
-    EXPECT_EQ(state.interference.report, "Nothing to check: insert at least two unsuppressed components");
+    EXPECT_EQ(state.assembly_mode->interference.report,
+              "Nothing to check: insert at least two unsuppressed components");
 }
 
 TEST_F(InterferenceCommandsTest, RefusesWhileTheAssemblyWaitsForItsRefresh) {
     show_blocks({0, 5});
     cmd_check_interferences(state);
-    ASSERT_EQ(state.interference.results.size(), 1u);
-    state.assembly_changed = true;
+    ASSERT_EQ(state.assembly_mode->interference.results.size(), 1u);
+    state.assembly_mode->assembly_changed = true;
     cmd_check_interferences(state);
-    EXPECT_EQ(state.interference.report, "Check incomplete: finish the active edit and Rebuild, then check again");
-    EXPECT_TRUE(state.interference.results.empty());
-    EXPECT_FALSE(state.interference.complete);
+    EXPECT_EQ(state.assembly_mode->interference.report,
+              "Check incomplete: finish the active edit and Rebuild, then check again");
+    EXPECT_TRUE(state.assembly_mode->interference.results.empty());
+    EXPECT_FALSE(state.assembly_mode->interference.complete);
 }
 
 // Every change the assembly records (a drag, an insertion, a pattern) marks it changed, and the
@@ -99,15 +102,15 @@ TEST_F(InterferenceCommandsTest, MarkingTheAssemblyChangedDropsTheWholeCheck) {
     assembly.patterns.push_back(ComponentPattern{new_pattern_id(), "Row", seed, LinearPatternDef{{0, 1, 0}, 5, 2}});
     show(std::move(assembly));
     cmd_check_interferences(state);
-    ASSERT_TRUE(state.interference.complete) << *state.interference.report;
-    ASSERT_FALSE(state.interference.results.empty());
-    ASSERT_FALSE(state.interference.pattern_owners.empty());
+    ASSERT_TRUE(state.assembly_mode->interference.complete) << *state.assembly_mode->interference.report;
+    ASSERT_FALSE(state.assembly_mode->interference.results.empty());
+    ASSERT_FALSE(state.assembly_mode->interference.pattern_owners.empty());
     mark_assembly_changed(state);
-    EXPECT_FALSE(state.interference.report);
-    EXPECT_TRUE(state.interference.results.empty());
-    EXPECT_FALSE(state.interference.complete);
-    EXPECT_TRUE(state.interference.instance_table.empty());
-    EXPECT_TRUE(state.interference.pattern_owners.empty());
+    EXPECT_FALSE(state.assembly_mode->interference.report);
+    EXPECT_TRUE(state.assembly_mode->interference.results.empty());
+    EXPECT_FALSE(state.assembly_mode->interference.complete);
+    EXPECT_TRUE(state.assembly_mode->interference.instance_table.empty());
+    EXPECT_TRUE(state.assembly_mode->interference.pattern_owners.empty());
 }
 
 TEST_F(InterferenceCommandsTest, FailedComponentsBecomeIssuesAndTheRestIsStillChecked) {
@@ -117,11 +120,11 @@ TEST_F(InterferenceCommandsTest, FailedComponentsBecomeIssuesAndTheRestIsStillCh
     add(assembly, "Gone", "gone.cadpart");
     show(std::move(assembly));
     cmd_check_interferences(state);
-    EXPECT_EQ(*state.interference.report,
+    EXPECT_EQ(*state.assembly_mode->interference.report,
               "Check incomplete \u2014 1 interference(s) found; 1 issue(s). Gone: component failed to load or rebuild; "
               "repair its source and Rebuild");
-    EXPECT_FALSE(state.interference.complete);
-    EXPECT_EQ(state.interference.results.size(), 1u);
+    EXPECT_FALSE(state.assembly_mode->interference.complete);
+    EXPECT_EQ(state.assembly_mode->interference.results.size(), 1u);
 }
 
 TEST_F(InterferenceCommandsTest, ShowsThreeIssuesAndCountsTheRest) {
@@ -130,19 +133,20 @@ TEST_F(InterferenceCommandsTest, ShowsThreeIssuesAndCountsTheRest) {
     show(std::move(assembly));
     cmd_check_interferences(state);
     const std::string issue = ": component failed to load or rebuild; repair its source and Rebuild";
-    EXPECT_EQ(*state.interference.report, "Check incomplete \u2014 0 interference(s) found; 5 issue(s). Gone1" + issue +
-                                              "; Gone2" + issue + "; Gone3" + issue + "; 2 more issues");
+    EXPECT_EQ(*state.assembly_mode->interference.report,
+              "Check incomplete \u2014 0 interference(s) found; 5 issue(s). Gone1" + issue + "; Gone2" + issue +
+                  "; Gone3" + issue + "; 2 more issues");
 }
 
 TEST_F(InterferenceCommandsTest, InvalidPlacementsAndStaleFeaturesAreIssues) {
     const std::vector<ComponentId> ids = show_blocks({0, 50, 100});
     // Edited behind the refresh's back, as a half-applied edit would leave them.
     find_component(state.assembly, ids[0])->transform.rotation = {0, 0, 0, 0};
-    for (auto& [key, model] : state.component_model_cache) {
+    for (auto& [key, model] : state.assembly_mode->component_model_cache) {
         model.document.features.front().status = feature_status::Dirty{};
     }
     cmd_check_interferences(state);
-    const std::string report = *state.interference.report;
+    const std::string report = *state.assembly_mode->interference.report;
     EXPECT_EQ(report.rfind("Check incomplete \u2014 0 interference(s) found; 3 issue(s). ", 0), 0u) << report;
     EXPECT_NE(report.find("Block1: invalid placement; edit the component position"), std::string::npos) << report;
     EXPECT_NE(report.find("Block2: source features are not rebuilt successfully; repair and Rebuild"),
@@ -160,10 +164,10 @@ TEST_F(InterferenceCommandsTest, PatternInstancesAreOwnersOfTheirOwn) {
 
     // Seed at 0, instances at 5 and 10: the seed overlaps the first, the first the second, the
     // seed only touches the second.
-    EXPECT_EQ(state.interference.report, "2 interferences found");
-    ASSERT_EQ(state.interference.pattern_owners.size(), 2u);
+    EXPECT_EQ(state.assembly_mode->interference.report, "2 interferences found");
+    ASSERT_EQ(state.assembly_mode->interference.pattern_owners.size(), 2u);
     std::vector<std::string> labels;
-    for (const auto& [owner, instance] : state.interference.pattern_owners) {
+    for (const auto& [owner, instance] : state.assembly_mode->interference.pattern_owners) {
         EXPECT_NE(owner, seed);
         EXPECT_EQ(instance.seed, seed);
         labels.push_back(component_pattern_label(state, owner));
@@ -172,7 +176,7 @@ TEST_F(InterferenceCommandsTest, PatternInstancesAreOwnersOfTheirOwn) {
     EXPECT_EQ(labels, (std::vector<std::string>{"Bolt (Row, instance 2)", "Bolt (Row, instance 3)"}));
 
     // Recorded instances whose pattern, then whose seed, went.
-    const auto& [owner, instance] = *state.interference.pattern_owners.begin();
+    const auto& [owner, instance] = *state.assembly_mode->interference.pattern_owners.begin();
     const std::string n = std::to_string(instance.index + 2);
     state.assembly.patterns.clear();
     EXPECT_EQ(component_pattern_label(state, owner), "Bolt ((deleted pattern), instance " + n + ")");
@@ -188,19 +192,19 @@ TEST_F(InterferenceCommandsTest, BodiesOfAPatternedSubAssemblyStandWhereTheyAreD
     // 5 x 10 x 10 and clears the others.
     const ComponentId probe = add(assembly, "Probe", "block.cadpart", {-5, 95, 100});
     show(std::move(assembly));
-    ASSERT_TRUE(state.component_errors.empty()) << state.component_errors[0].message;
+    ASSERT_TRUE(state.assembly_mode->component_errors.empty()) << state.assembly_mode->component_errors[0].message;
     cmd_check_interferences(state);
 
-    EXPECT_EQ(state.interference.report, "1 interference found");
-    ASSERT_EQ(state.interference.results.size(), 1u);
-    const Interference& found = state.interference.results[0];
+    EXPECT_EQ(state.assembly_mode->interference.report, "1 interference found");
+    ASSERT_EQ(state.assembly_mode->interference.results.size(), 1u);
+    const Interference& found = state.assembly_mode->interference.results[0];
     EXPECT_NEAR(found.volume_mm3, 500, 1e-3);
     const ComponentId nested = found.a == probe ? found.b : found.a;
-    EXPECT_EQ(state.interference.instance_table.at(nested), sub);
+    EXPECT_EQ(state.assembly_mode->interference.instance_table.at(nested), sub);
     // Each body is named by the row and what the row's own panel calls it.
     EXPECT_EQ(component_pattern_label(state, nested), "Row / Seed (Along, instance 3)");
     std::set<std::string> labels;
-    for (const auto& [owner, label] : state.interference.nested_owners) labels.insert(label);
+    for (const auto& [owner, label] : state.assembly_mode->interference.nested_owners) labels.insert(label);
     EXPECT_EQ(labels, (std::set<std::string>{"Row / Seed", "Row / Seed (Along, instance 2)",
                                              "Row / Seed (Along, instance 3)", "Row / Side"}))
         << "one owner per placed body of the row";
@@ -228,55 +232,56 @@ TEST_F(InterferenceCommandsTest, ClearanceIsTheSmallestDistanceBetweenTheBodies)
     const std::vector<ComponentId> ids = show_blocks({0, 50});
     const std::size_t shapes_before = kernel->stored_shape_count();
     measure_clearance(state, ids);
-    EXPECT_EQ(state.clearance_text, "Clearance: Block1 \u2194 Block2 = 40.000 mm");
-    ASSERT_TRUE(state.clearance_result);
-    EXPECT_NEAR(state.clearance_result->distance, 40.0, 1e-9);
-    EXPECT_NEAR(state.clearance_result->point_a[0], 10.0, 1e-9);
-    EXPECT_NEAR(state.clearance_result->point_b[0], 50.0, 1e-9);
-    EXPECT_EQ(state.clearance_result->component_a, ids[0]);
+    EXPECT_EQ(state.assembly_mode->clearance_text, "Clearance: Block1 \u2194 Block2 = 40.000 mm");
+    ASSERT_TRUE(state.assembly_mode->clearance_result);
+    EXPECT_NEAR(state.assembly_mode->clearance_result->distance, 40.0, 1e-9);
+    EXPECT_NEAR(state.assembly_mode->clearance_result->point_a[0], 10.0, 1e-9);
+    EXPECT_NEAR(state.assembly_mode->clearance_result->point_b[0], 50.0, 1e-9);
+    EXPECT_EQ(state.assembly_mode->clearance_result->component_a, ids[0]);
     EXPECT_EQ(kernel->stored_shape_count(), shapes_before);  // every placed copy went back
 }
 
 TEST_F(InterferenceCommandsTest, TouchingComponentsHaveZeroClearance) {
     const std::vector<ComponentId> ids = show_blocks({0, 10});
     measure_clearance(state, ids);
-    EXPECT_EQ(state.clearance_text, "Clearance: Block1 \u2194 Block2 = 0.000 mm");
+    EXPECT_EQ(state.assembly_mode->clearance_text, "Clearance: Block1 \u2194 Block2 = 0.000 mm");
 }
 
 TEST_F(InterferenceCommandsTest, MeasureClearanceCommandMeasuresTheSelectedPair) {
     const std::vector<ComponentId> ids = show_blocks({0, 15, 50});
-    state.selected_component = ids[0];
+    state.assembly_mode->selected_component = ids[0];
     execute_app_command(state, AppCommand(CommandKind::MeasureClearance));
     EXPECT_EQ(state.status_text, "Select exactly two components");
-    state.selected_components = {ids[1]};
+    state.assembly_mode->selected_components = {ids[1]};
     execute_app_command(state, AppCommand(CommandKind::MeasureClearance));
     EXPECT_EQ(state.status_text, "Clearance: Block1 \u2194 Block2 = 5.000 mm");
-    ASSERT_TRUE(state.clearance_result);
-    EXPECT_NEAR(state.clearance_result->distance, 5.0, 1e-6);
+    ASSERT_TRUE(state.assembly_mode->clearance_result);
+    EXPECT_NEAR(state.assembly_mode->clearance_result->distance, 5.0, 1e-6);
 }
 
 TEST_F(InterferenceCommandsTest, ClearanceRefusals) {
     const std::vector<ComponentId> ids = show_blocks({0, 50, 100});
     const std::vector<ComponentId> one{ids[0]};
     measure_clearance(state, one);
-    EXPECT_EQ(state.clearance_text, "Select exactly two components");
+    EXPECT_EQ(state.assembly_mode->clearance_text, "Select exactly two components");
     measure_clearance(state, ids);
-    EXPECT_EQ(state.clearance_text, "Select exactly two components");
-    EXPECT_FALSE(state.clearance_result);
+    EXPECT_EQ(state.assembly_mode->clearance_text, "Select exactly two components");
+    EXPECT_FALSE(state.assembly_mode->clearance_result);
 
     const std::vector<ComponentId> gone{ids[0], ComponentId::new_id()};
     measure_clearance(state, gone);
-    EXPECT_EQ(state.clearance_text, "Selected component no longer exists");
+    EXPECT_EQ(state.assembly_mode->clearance_text, "Selected component no longer exists");
 
     find_component(state.assembly, ids[1])->transform.rotation = {0, 0, 0, 0};
     const std::vector<ComponentId> bad{ids[0], ids[1]};
     measure_clearance(state, bad);
-    EXPECT_EQ(state.clearance_text, "Clearance unavailable: Block2: invalid placement; edit the component position");
+    EXPECT_EQ(state.assembly_mode->clearance_text,
+              "Clearance unavailable: Block2: invalid placement; edit the component position");
 
-    state.assembly_changed = true;
+    state.assembly_mode->assembly_changed = true;
     measure_clearance(state, bad);
-    EXPECT_EQ(state.clearance_text, "Clearance unavailable: finish the active edit and Rebuild first");
-    EXPECT_FALSE(state.clearance_result);
+    EXPECT_EQ(state.assembly_mode->clearance_text, "Clearance unavailable: finish the active edit and Rebuild first");
+    EXPECT_FALSE(state.assembly_mode->clearance_result);
 }
 
 }  // namespace

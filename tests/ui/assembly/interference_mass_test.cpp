@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "ui/state/assembly_mode_state.h"
 #include "support/assembly_on_disk.h"
 #include "ui/assembly/assembly_mass.h"
 #include "ui/view3d/measure_panel.h"
@@ -66,7 +67,7 @@ TEST_F(AssemblyMassTest, PatternInstancesAddMassButNotComponents) {
 TEST_F(AssemblyMassTest, EveryBodyOfAPatternedSubAssemblyWeighsWhereItStands) {
     // The row's blocks have centres averaging (42.5, 20, 5) inside it.
     show(turned_patterned_row().first);
-    ASSERT_TRUE(state.component_errors.empty()) << state.component_errors[0].message;
+    ASSERT_TRUE(state.assembly_mode->component_errors.empty()) << state.assembly_mode->component_errors[0].message;
 
     const MeasureReport report = measure_panel(state);
     EXPECT_EQ(report.message, "Whole assembly: 1 component; sub-assembly parts at the default material");
@@ -78,7 +79,7 @@ TEST_F(AssemblyMassTest, EveryBodyOfAPatternedSubAssemblyWeighsWhereItStands) {
 
     // Moving a body inside the row changes what is weighed, though its copy is the same.
     const std::uint64_t before = measure_input_hash(state);
-    ComponentModel& model = state.component_model_cache.begin()->second;
+    ComponentModel& model = state.assembly_mode->component_model_cache.begin()->second;
     model.shapes.placed_shapes[1].placement.m[12] += 1;
     EXPECT_NE(measure_input_hash(state), before);
 }
@@ -112,7 +113,7 @@ TEST_F(AssemblyMassTest, TheInputHashFollowsComponentMovesAndLoads) {
     EXPECT_NE(measure_input_hash(state), before);
     find_component(state.assembly, a)->transform.translation = {0, 0, 0};
     EXPECT_EQ(measure_input_hash(state), before);
-    state.component_model_cache.clear();
+    state.assembly_mode->component_model_cache.clear();
     EXPECT_NE(measure_input_hash(state), before);
 }
 

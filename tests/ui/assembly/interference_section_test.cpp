@@ -8,6 +8,7 @@
 //   names the seed once), shown selected only when all of them are, rows and hint hidden once
 //   the assembly changed after the check;
 // - a click on a row selects its components and drops the old clearance.
+#include "ui/state/assembly_mode_state.h"
 #include "ui/assembly/interference_section.h"
 
 #include <gtest/gtest.h>
@@ -41,11 +42,11 @@ protected:
     void SetUp() override { write_part("block.cadpart", block_part(10)); }
 
     void select(const std::vector<ComponentId>& ids) {
-        state.selected_component.reset();
-        state.selected_components.clear();
+        state.assembly_mode->selected_component.reset();
+        state.assembly_mode->selected_components.clear();
         if (ids.empty()) return;
-        state.selected_component = ids.front();
-        state.selected_components.insert(ids.begin() + 1, ids.end());
+        state.assembly_mode->selected_component = ids.front();
+        state.assembly_mode->selected_components.insert(ids.begin() + 1, ids.end());
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {
@@ -77,10 +78,10 @@ TEST_F(InterferenceSection, MeasureClearanceWantsExactlyTwoComponents) {
     frame();
     ASSERT_TRUE(ui.request_click("Measure Clearance"));
     frame();
-    EXPECT_EQ(state.clearance_text, "Clearance: Block1 \u2194 Block2 = 40.000 mm");
+    EXPECT_EQ(state.assembly_mode->clearance_text, "Clearance: Block1 \u2194 Block2 = 40.000 mm");
     EXPECT_EQ(interference_section_view(state).clearance,
               (ReportLine{"Clearance: Block1 \u2194 Block2 = 40.000 mm", ReportTone::Success}));
-    state.assembly_changed = true;  // waiting for its refresh: the measurement refuses
+    state.assembly_mode->assembly_changed = true;  // waiting for its refresh: the measurement refuses
     measure_clearance(state, std::vector<ComponentId>{ids[0], ids[1]});
     EXPECT_EQ(interference_section_view(state).clearance,
               (ReportLine{"Clearance unavailable: finish the active edit and Rebuild first", ReportTone::Warning}));
@@ -100,11 +101,11 @@ TEST_F(InterferenceSection, ReportTonesFollowCompletenessAndResults) {
     };
     for (const Case& c : cases) {
         show_blocks(c.xs);
-        state.assembly_changed = c.busy;
+        state.assembly_mode->assembly_changed = c.busy;
         cmd_check_interferences(state);
         const InterferenceSectionView view = interference_section_view(state);
         ASSERT_TRUE(view.interference);
-        EXPECT_EQ(view.interference->text, *state.interference.report);
+        EXPECT_EQ(view.interference->text, *state.assembly_mode->interference.report);
         EXPECT_EQ(view.interference->tone, c.tone) << view.interference->text;
     }
 }
@@ -141,11 +142,11 @@ TEST_F(InterferenceSection, APatternAgainstItsSeedSelectsTheSeedOnce) {
     ASSERT_EQ(view.rows.size(), 2u);
     for (const InterferenceRow& row : view.rows) EXPECT_EQ(row.components, std::vector<ComponentId>{seed}) << row.text;
 
-    state.clearance_text = "Clearance: stale";
+    state.assembly_mode->clearance_text = "Clearance: stale";
     select_interference_result(state, 1);
-    EXPECT_EQ(state.selected_component, seed);
-    EXPECT_TRUE(state.selected_components.empty());
-    EXPECT_FALSE(state.clearance_text);
+    EXPECT_EQ(state.assembly_mode->selected_component, seed);
+    EXPECT_TRUE(state.assembly_mode->selected_components.empty());
+    EXPECT_FALSE(state.assembly_mode->clearance_text);
     EXPECT_TRUE(interference_section_view(state).rows[1].selected);
 }
 
@@ -156,24 +157,24 @@ TEST_F(InterferenceSection, ClickingARowSelectsItsComponents) {
     ASSERT_TRUE(ui.request_click("Check Interferences"));
     frame();
     frame();
-    EXPECT_EQ(state.interference.report, "1 interference found");
+    EXPECT_EQ(state.assembly_mode->interference.report, "1 interference found");
     EXPECT_TRUE(node("Interfering components show red in the viewport. Click a result to select it."));
     const std::string row = "Block1 \u2194 Block2: 1000.000 mm\u00b3";
     ASSERT_TRUE(node(row));
     EXPECT_EQ(node(row)->description, "Select these components");
     EXPECT_EQ(node(row)->selected, false);
 
-    state.clearance_text = "Clearance: stale";
+    state.assembly_mode->clearance_text = "Clearance: stale";
     ASSERT_TRUE(ui.request_click(row));
     frame();
     frame();
-    EXPECT_EQ(state.selected_component, ids[0]);
-    EXPECT_EQ(state.selected_components, (std::set<ComponentId>{ids[1]}));
-    EXPECT_FALSE(state.clearance_text);
+    EXPECT_EQ(state.assembly_mode->selected_component, ids[0]);
+    EXPECT_EQ(state.assembly_mode->selected_components, (std::set<ComponentId>{ids[1]}));
+    EXPECT_FALSE(state.assembly_mode->clearance_text);
     EXPECT_EQ(node(row)->selected, true);
 
     // A result whose components went is listed under the fallback labels and cannot be clicked.
-    state.interference.instance_table.clear();
+    state.assembly_mode->interference.instance_table.clear();
     state.assembly.components.clear();
     frame();
     const AccessNode* gone = node("(deleted) \u2194 (deleted): 1000.000 mm\u00b3");

@@ -13,6 +13,7 @@
 #include "assembly/mate_entities.h"
 #include "cad_core/rotation.h"
 #include "mate_test_fixture.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/assembly/mate_editor.h"
 #include "ui/state/component_state.h"
 #include "ui/assembly/assembly_scene.h"
@@ -27,15 +28,15 @@ using namespace mate_kind;
 using test::MateFixture;
 
 TEST_F(MateFixture, CoincidentFacesAreSolvedAtOnceAndCommittedAsOneUndoStep) {
-    state.mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
+    state.assembly_mode->mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
     cmd_begin_mate(state);
     EXPECT_EQ(state.status_text, "Mate references ready; click Apply");
-    ASSERT_TRUE(state.mate_editor.open);
-    EXPECT_TRUE(std::holds_alternative<Coincident>(state.mate_editor.kind));
-    EXPECT_TRUE(state.mate_entity_picks.empty());
+    ASSERT_TRUE(state.assembly_mode->mate_editor.open);
+    EXPECT_TRUE(std::holds_alternative<Coincident>(state.assembly_mode->mate_editor.kind));
+    EXPECT_TRUE(state.assembly_mode->mate_entity_picks.empty());
 
     const AssemblyDoc before = state.assembly;
-    state.assembly_changed = false;
+    state.assembly_mode->assembly_changed = false;
     add_or_edit_mate(state);
 
     EXPECT_EQ(state.status_text, "Added mate");
@@ -47,11 +48,11 @@ TEST_F(MateFixture, CoincidentFacesAreSolvedAtOnceAndCommittedAsOneUndoStep) {
     EXPECT_NEAR(height, 10.0, 1e-6);                        // the lid sits on the base's top face
     EXPECT_NEAR(normal_z, 1.0, 1e-6);                       // upright: the closer of the two senses
     EXPECT_EQ(pose(base), before.components[0].transform);  // grounded
-    EXPECT_TRUE(state.assembly_changed);
-    EXPECT_FALSE(state.mate_editor.open);
-    EXPECT_EQ(state.mate_editor, MateEditorState{});
-    ASSERT_TRUE(state.mate_solve_report);
-    EXPECT_EQ(mate_solve_status(*state.mate_solve_report), 0);  // the lid still slides on the face
+    EXPECT_TRUE(state.assembly_mode->assembly_changed);
+    EXPECT_FALSE(state.assembly_mode->mate_editor.open);
+    EXPECT_EQ(state.assembly_mode->mate_editor, MateEditorState{});
+    ASSERT_TRUE(state.assembly_mode->mate_solve_report);
+    EXPECT_EQ(mate_solve_status(*state.assembly_mode->mate_solve_report), 0);  // the lid still slides on the face
 
     // One undo gives back the assembly before the mate, placements included.
     ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
@@ -79,25 +80,25 @@ TEST_F(MateFixture, RefusedDraftsRecordNothingAndKeepTheEditor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const AssemblyDoc before = state.assembly;
-        state.mate_editor = MateEditorState{};
-        state.mate_editor.open = true;
-        state.mate_editor.kind = c.kind;
-        state.mate_editor.value = c.value;
+        state.assembly_mode->mate_editor = MateEditorState{};
+        state.assembly_mode->mate_editor.open = true;
+        state.assembly_mode->mate_editor.kind = c.kind;
+        state.assembly_mode->mate_editor.value = c.value;
         if (c.a) {
-            state.mate_editor.component_a = c.a->first;
-            state.mate_editor.entity_a = c.a->second;
+            state.assembly_mode->mate_editor.component_a = c.a->first;
+            state.assembly_mode->mate_editor.entity_a = c.a->second;
         }
         if (c.b) {
-            state.mate_editor.component_b = c.b->first;
-            state.mate_editor.entity_b = c.b->second;
+            state.assembly_mode->mate_editor.component_b = c.b->first;
+            state.assembly_mode->mate_editor.entity_b = c.b->second;
         }
-        const MateEditorState draft = state.mate_editor;
+        const MateEditorState draft = state.assembly_mode->mate_editor;
         add_or_edit_mate(state);
         EXPECT_EQ(state.status_text, c.text);
         EXPECT_EQ(state.assembly, before);
         EXPECT_EQ(undo_steps(), 0u);
-        EXPECT_EQ(state.mate_editor, draft);
-        EXPECT_FALSE(state.mate_rejection);
+        EXPECT_EQ(state.assembly_mode->mate_editor, draft);
+        EXPECT_FALSE(state.assembly_mode->mate_rejection);
     }
 }
 
@@ -114,22 +115,22 @@ TEST_F(MateFixture, AMateTheSolveLeftOutIsRefusedEvenWhenTheOthersSolve) {
     EXPECT_EQ(state.status_text, "Mate rejected - entity unavailable: Parallel1");
     EXPECT_EQ(state.assembly, before);
     EXPECT_EQ(undo_steps(), steps);
-    EXPECT_TRUE(state.mate_editor.open);
-    ASSERT_TRUE(state.mate_rejection);
-    EXPECT_EQ(state.mate_rejection->mate_name, "Parallel1");
-    EXPECT_EQ(mate_solve_status(state.mate_rejection->report), 0);
+    EXPECT_TRUE(state.assembly_mode->mate_editor.open);
+    ASSERT_TRUE(state.assembly_mode->mate_rejection);
+    EXPECT_EQ(state.assembly_mode->mate_rejection->mate_name, "Parallel1");
+    EXPECT_EQ(mate_solve_status(state.assembly_mode->mate_rejection->report), 0);
     EXPECT_NE(current_mate_rejection(state), nullptr);
 
     // Any change to the draft means the stored refusal no longer describes it.
-    state.mate_editor.alignment = MateAlignment::Aligned;
+    state.assembly_mode->mate_editor.alignment = MateAlignment::Aligned;
     EXPECT_EQ(current_mate_rejection(state), nullptr);
-    state.mate_editor.alignment = MateAlignment::Closest;
+    state.assembly_mode->mate_editor.alignment = MateAlignment::Closest;
     EXPECT_NE(current_mate_rejection(state), nullptr);
 
     reset_mate_editor(state);
     EXPECT_EQ(state.status_text, "Mate draft cancelled");
-    EXPECT_FALSE(state.mate_rejection);
-    EXPECT_FALSE(state.mate_editor.open);
+    EXPECT_FALSE(state.assembly_mode->mate_rejection);
+    EXPECT_FALSE(state.assembly_mode->mate_editor.open);
 }
 
 TEST_F(MateFixture, NothingSolvableIsRefusedAsNoActiveConstraint) {
@@ -137,8 +138,8 @@ TEST_F(MateFixture, NothingSolvableIsRefusedAsNoActiveConstraint) {
     draft(Coincident{}, {base, EntityRef{MateEntityKind::Plane, "plane:9,9,9;0,0,1"}},
           {lid, EntityRef{MateEntityKind::Plane, "plane:8,8,8;0,0,1"}});
     add_or_edit_mate(state);
-    ASSERT_TRUE(state.mate_rejection);
-    EXPECT_EQ(mate_solve_status(state.mate_rejection->report), -1);
+    ASSERT_TRUE(state.assembly_mode->mate_rejection);
+    EXPECT_EQ(mate_solve_status(state.assembly_mode->mate_rejection->report), -1);
     EXPECT_EQ(state.status_text, "Mate rejected - entity unavailable: Coincident1");
     EXPECT_TRUE(state.assembly.mates.empty());
     EXPECT_EQ(undo_steps(), 0u);
@@ -150,15 +151,15 @@ TEST_F(MateFixture, AnInconsistentMateIsRefusedWithTheConflict) {
     // The same two faces 5 mm apart cannot also touch.
     draft(Distance{5}, {base, top(base)}, {lid, bottom(lid)});
     add_or_edit_mate(state);
-    ASSERT_TRUE(state.mate_rejection);
-    EXPECT_EQ(mate_solve_status(state.mate_rejection->report), 2);
+    ASSERT_TRUE(state.assembly_mode->mate_rejection);
+    EXPECT_EQ(mate_solve_status(state.assembly_mode->mate_rejection->report), 2);
     EXPECT_TRUE(state.status_text.starts_with("Mate rejected - inconsistent")) << state.status_text;
     EXPECT_EQ(state.assembly, before);
     EXPECT_EQ(undo_steps(), 1u);
 }
 
 TEST_F(MateFixture, ALockMateHoldsThePoseTheComponentsHaveNow) {
-    state.mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
+    state.assembly_mode->mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
     apply_mate_with_kind(state, Lock{});
     EXPECT_EQ(state.status_text, "Added mate");
     ASSERT_EQ(state.assembly.mates.size(), 1u);
@@ -182,7 +183,7 @@ TEST_F(MateFixture, ALockedConcentricMateHoldsTheTurnOfTheSolvedPoses) {
         if (e.label == "Z Axis") z = {e.kind, e.signature};
     ASSERT_FALSE(z.signature.empty());
     draft(Concentric{}, {base, z}, {lid, z});
-    state.mate_editor.lock_rotation = true;
+    state.assembly_mode->mate_editor.lock_rotation = true;
     add_or_edit_mate(state);
     ASSERT_EQ(state.status_text, "Added mate");
     ASSERT_EQ(state.assembly.mates.size(), 1u);
@@ -324,14 +325,14 @@ TEST_F(MateFixture, EditingAMateFillsTheEditorAndApplyReplacesIt) {
 
     ASSERT_TRUE(edit_existing_mate(state, id));
     EXPECT_EQ(state.viewport_hint, "Editing Coincident1");
-    EXPECT_TRUE(state.mate_editor.open);
-    EXPECT_TRUE(state.mate_editor.editing);
-    EXPECT_EQ(state.mate_editor.edited_mate, id);
-    EXPECT_EQ(state.mate_editor.value, kDefaultMateValue);
-    EXPECT_EQ(state.mate_editor.entity_b, bottom(lid));
+    EXPECT_TRUE(state.assembly_mode->mate_editor.open);
+    EXPECT_TRUE(state.assembly_mode->mate_editor.editing);
+    EXPECT_EQ(state.assembly_mode->mate_editor.edited_mate, id);
+    EXPECT_EQ(state.assembly_mode->mate_editor.value, kDefaultMateValue);
+    EXPECT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid));
 
-    state.mate_editor.kind = Distance{};
-    state.mate_editor.value = 5;
+    state.assembly_mode->mate_editor.kind = Distance{};
+    state.assembly_mode->mate_editor.value = 5;
     add_or_edit_mate(state);
     EXPECT_EQ(state.status_text, "Edited mate");
     ASSERT_EQ(state.assembly.mates.size(), 1u);
@@ -342,13 +343,13 @@ TEST_F(MateFixture, EditingAMateFillsTheEditorAndApplyReplacesIt) {
     EXPECT_NEAR(std::abs(lid_bottom_in_world().second - 10.0), 5.0, 1e-6);
 
     // Gone or suppressed mates do not open the editor.
-    state.mate_editor = MateEditorState{};
+    state.assembly_mode->mate_editor = MateEditorState{};
     ASSERT_TRUE(set_mate_suppressed(state.assembly, id, true));
     EXPECT_FALSE(edit_existing_mate(state, id));
     EXPECT_EQ(state.viewport_hint, "Unsuppress the mate before editing it");
     EXPECT_FALSE(edit_existing_mate(state, MateId::new_id()));
     EXPECT_EQ(state.viewport_hint, "That mate no longer exists");
-    EXPECT_FALSE(state.mate_editor.open);
+    EXPECT_FALSE(state.assembly_mode->mate_editor.open);
 }
 
 TEST_F(MateFixture, ApplyingAnEditOfAMateThatWentAwayOrIsSuppressedIsRefused) {
@@ -369,40 +370,40 @@ TEST_F(MateFixture, ApplyingAnEditOfAMateThatWentAwayOrIsSuppressedIsRefused) {
 TEST_F(MateFixture, AnEditWhoseEntityNoLongerResolvesNamesTheFirstUnavailableSlot) {
     add_stacking_mate();
     ASSERT_TRUE(edit_existing_mate(state, state.assembly.mates[0].id));
-    state.mate_editor.entity_b = EntityRef{MateEntityKind::Plane, "plane:1,1,1;0,0,1"};
+    state.assembly_mode->mate_editor.entity_b = EntityRef{MateEntityKind::Plane, "plane:1,1,1;0,0,1"};
     add_or_edit_mate(state);
     EXPECT_EQ(state.status_text, "Apply refused - Entity B entity unavailable: pick a replacement before applying");
     EXPECT_EQ(undo_steps(), 1u);
 }
 
 TEST_F(MateFixture, FlippingTheDraftInTheEditor) {
-    state.mate_editor.open = true;
-    state.mate_editor.kind = Gear{};
+    state.assembly_mode->mate_editor.open = true;
+    state.assembly_mode->mate_editor.kind = Gear{};
     EXPECT_EQ(flip_edited_mate(state), std::nullopt);
-    EXPECT_TRUE(state.mate_editor.gear_reverse);
+    EXPECT_TRUE(state.assembly_mode->mate_editor.gear_reverse);
     EXPECT_EQ(flip_edited_mate(state), std::nullopt);
-    EXPECT_FALSE(state.mate_editor.gear_reverse);
+    EXPECT_FALSE(state.assembly_mode->mate_editor.gear_reverse);
 
-    state.mate_editor.kind = Perpendicular{};
+    state.assembly_mode->mate_editor.kind = Perpendicular{};
     EXPECT_EQ(flip_edited_mate(state), "Perpendicular has no direction to flip — both senses are 90°");
 
-    state.mate_editor.kind = Angle{};
-    state.mate_editor.value = 30;
-    state.mate_editor.minimum = 10;
-    state.mate_editor.maximum = 50;
+    state.assembly_mode->mate_editor.kind = Angle{};
+    state.assembly_mode->mate_editor.value = 30;
+    state.assembly_mode->mate_editor.minimum = 10;
+    state.assembly_mode->mate_editor.maximum = 50;
     EXPECT_EQ(flip_edited_mate(state), std::nullopt);
-    EXPECT_EQ(state.mate_editor.value, 150);
-    EXPECT_EQ(state.mate_editor.minimum, 130);
-    EXPECT_EQ(state.mate_editor.maximum, 170);
+    EXPECT_EQ(state.assembly_mode->mate_editor.value, 150);
+    EXPECT_EQ(state.assembly_mode->mate_editor.minimum, 130);
+    EXPECT_EQ(state.assembly_mode->mate_editor.maximum, 170);
 
     // A coincident draft between the base's top and the lid's bottom (opposite normals now).
-    state.mate_editor.kind = Coincident{};
-    state.mate_editor.component_a = base;
-    state.mate_editor.entity_a = top(base);
-    state.mate_editor.component_b = lid;
-    state.mate_editor.entity_b = bottom(lid);
+    state.assembly_mode->mate_editor.kind = Coincident{};
+    state.assembly_mode->mate_editor.component_a = base;
+    state.assembly_mode->mate_editor.entity_a = top(base);
+    state.assembly_mode->mate_editor.component_b = lid;
+    state.assembly_mode->mate_editor.entity_b = bottom(lid);
     EXPECT_EQ(flip_edited_mate(state), std::nullopt);
-    EXPECT_EQ(state.mate_editor.alignment, MateAlignment::Aligned);
+    EXPECT_EQ(state.assembly_mode->mate_editor.alignment, MateAlignment::Aligned);
 }
 
 TEST_F(MateFixture, MateToOriginAddsTheMissingOriginPlaneMatesOnce) {
@@ -464,26 +465,26 @@ TEST_F(MateFixture, TheMateCommandStartsFromThePicksInTheView) {
     // An axis and a point offer no common kind: the second pick alone is kept, as entity A.
     const EntityRef point{MateEntityKind::Point, "point:0,0,10"};
     const EntityRef axis{MateEntityKind::Axis, "origin:z"};
-    state.mate_entity_picks = {{base, axis}, {lid, point}};
+    state.assembly_mode->mate_entity_picks = {{base, axis}, {lid, point}};
     cmd_begin_mate(state);
-    EXPECT_EQ(state.mate_editor.component_a, lid);
-    EXPECT_EQ(state.mate_editor.entity_a, point);
-    EXPECT_FALSE(state.mate_editor.component_b);
+    EXPECT_EQ(state.assembly_mode->mate_editor.component_a, lid);
+    EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, point);
+    EXPECT_FALSE(state.assembly_mode->mate_editor.component_b);
     EXPECT_EQ(state.status_text, "Mate face A selected; choose a face on another component");
 
     // One picked cylinder starts a tangent mate, one axis a concentric one.
-    state.mate_entity_picks = {{base, EntityRef{MateEntityKind::Cylinder, "cylinder:x"}}};
+    state.assembly_mode->mate_entity_picks = {{base, EntityRef{MateEntityKind::Cylinder, "cylinder:x"}}};
     cmd_begin_mate(state);
-    EXPECT_TRUE(std::holds_alternative<Tangent>(state.mate_editor.kind));
-    state.mate_entity_picks = {{base, axis}};
+    EXPECT_TRUE(std::holds_alternative<Tangent>(state.assembly_mode->mate_editor.kind));
+    state.assembly_mode->mate_entity_picks = {{base, axis}};
     cmd_begin_mate(state);
-    EXPECT_TRUE(std::holds_alternative<Concentric>(state.mate_editor.kind));
+    EXPECT_TRUE(std::holds_alternative<Concentric>(state.assembly_mode->mate_editor.kind));
 
     // Picks on a component that went away are dropped.
-    state.mate_entity_picks = {{ComponentId::new_id(), axis}};
+    state.assembly_mode->mate_entity_picks = {{ComponentId::new_id(), axis}};
     cmd_begin_mate(state);
-    EXPECT_TRUE(state.mate_editor.open);
-    EXPECT_FALSE(state.mate_editor.component_a);
+    EXPECT_TRUE(state.assembly_mode->mate_editor.open);
+    EXPECT_FALSE(state.assembly_mode->mate_editor.component_a);
     EXPECT_EQ(state.status_text, "Click a face, edge or vertex on each of two components to mate them");
 }
 
@@ -502,22 +503,22 @@ TEST_F(MateFixture, FacesClickedInTheViewStartTheMateCommand) {
     const Pos2 view{800, 600};
     look_at(StandardView::Top, {5, 10, 10});
     component_selection_click(state, build_assembly_scene(state), centre, view, false);
-    EXPECT_EQ(state.mate_entity_picks, (std::vector<MateSide>{{base, top(base)}}));
+    EXPECT_EQ(state.assembly_mode->mate_entity_picks, (std::vector<MateSide>{{base, top(base)}}));
     look_at(StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
     component_selection_click(state, build_assembly_scene(state), centre, view, true);
-    ASSERT_EQ(state.mate_entity_picks, (std::vector<MateSide>{{base, top(base)}, {lid, bottom(lid)}}));
+    ASSERT_EQ(state.assembly_mode->mate_entity_picks, (std::vector<MateSide>{{base, top(base)}, {lid, bottom(lid)}}));
 
     cmd_begin_mate(state);
     EXPECT_EQ(state.status_text, "Mate references ready; click Apply");
-    EXPECT_EQ(state.mate_editor.entity_a, top(base));
-    EXPECT_EQ(state.mate_editor.entity_b, bottom(lid));
+    EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, top(base));
+    EXPECT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid));
 
     // A plain click on empty space forgets the picks.
-    state.mate_editor = {};
-    state.mate_entity_picks = {{base, top(base)}};
+    state.assembly_mode->mate_editor = {};
+    state.assembly_mode->mate_entity_picks = {{base, top(base)}};
     look_at(StandardView::Top, {500, 500, 0});
     component_selection_click(state, build_assembly_scene(state), centre, view, false);
-    EXPECT_TRUE(state.mate_entity_picks.empty());
+    EXPECT_TRUE(state.assembly_mode->mate_entity_picks.empty());
 }
 
 // The open draft's live solve: the lid shown seated on the base before anything is applied,
@@ -552,7 +553,7 @@ TEST_F(MateFixture, TheLiveSolveOfTheDraftShowsWhereApplyWouldPutTheParts) {
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->status, live->status);
 
-    state.mate_editor.kind = Lock{};
+    state.assembly_mode->mate_editor.kind = Lock{};
     update_mate_preview(state);
     EXPECT_FALSE(component_session(state).live_mate_preview);
     reset_mate_editor(state);

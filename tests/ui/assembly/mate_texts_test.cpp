@@ -4,6 +4,7 @@
 // and the refusal of an inconsistent mate.
 #include <gtest/gtest.h>
 
+#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
 #include "mate_test_fixture.h"
@@ -92,7 +93,7 @@ TEST_F(MateTextFixture, ComponentsAndSidesAreNamedEvenWhenGoneOrSuppressed) {
 
     const EntityRef front{MateEntityKind::Plane, "origin:front"};
     const EntityRef unknown{MateEntityKind::Plane, "plane:9,9,9;0,0,1"};
-    const auto& listed = state.mate_candidates.at(base);
+    const auto& listed = state.assembly_mode->mate_candidates.at(base);
     const auto top_face = std::find_if(listed.begin(), listed.end(),
                                        [&](const MateEntityGeometry& e) { return e.signature == top(base).signature; });
     ASSERT_NE(top_face, listed.end());
@@ -135,7 +136,7 @@ TEST_F(MateTextFixture, AMateNameSaysWhyItTakesNoPartInTheSolve) {
     };
     EXPECT_EQ(named(false), "Coincident1");
 
-    state.mate_solve_report->unresolved_ids = {id};
+    state.assembly_mode->mate_solve_report->unresolved_ids = {id};
     EXPECT_EQ(named(false), "Coincident1 (entity unavailable)");
 
     find_component(state.assembly, lid)->suppressed = true;

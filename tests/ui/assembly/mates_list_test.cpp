@@ -14,6 +14,7 @@
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/commands/delete_routing.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
@@ -50,7 +51,7 @@ TEST(MateSolveLines, OneLinePerPartOfTheLastReport) {
     };
     for (const Case& c : cases) {
         AppState state;
-        state.mate_solve_report = c.report;
+        state.assembly_mode->mate_solve_report = c.report;
         EXPECT_EQ(mate_solve_lines(state), c.lines);
     }
 }
@@ -187,10 +188,10 @@ TEST_F(MatesList, WithoutMatesTheToolbarAndTheEmptyText) {
     EXPECT_TRUE(node("No mates yet.\nAdd Mate… to constrain components."));
 
     click("Solve after edit");
-    EXPECT_TRUE(state.solve_after_edit);
+    EXPECT_TRUE(state.assembly_mode->solve_after_edit);
     click("Add Mate…");
-    EXPECT_TRUE(state.mate_editor.open) << "Add Mate… opens the editor on a new mate";
-    EXPECT_FALSE(state.mate_editor.editing);
+    EXPECT_TRUE(state.assembly_mode->mate_editor.open) << "Add Mate… opens the editor on a new mate";
+    EXPECT_FALSE(state.assembly_mode->mate_editor.editing);
 }
 
 TEST_F(MatesList, TheCheckBoxSuppressesWithOneUndoStepAndTheTitleKeepsThePlainName) {
@@ -254,8 +255,8 @@ TEST_F(MatesList, EditLoadsTheMateAndDeleteAsksFirst) {
     frame();
     frame();
     click("Edit");
-    EXPECT_TRUE(state.mate_editor.open && state.mate_editor.editing);
-    EXPECT_EQ(state.mate_editor.edited_mate, only_mate().id);
+    EXPECT_TRUE(state.assembly_mode->mate_editor.open && state.assembly_mode->mate_editor.editing);
+    EXPECT_EQ(state.assembly_mode->mate_editor.edited_mate, only_mate().id);
     EXPECT_EQ(state.status_text, "Editing " + only_mate().name);
 
     click("Delete");

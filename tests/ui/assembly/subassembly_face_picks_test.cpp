@@ -2,6 +2,7 @@
 // drawn where its mates put it, which is not where its file places it; a face picked there must
 // land on the inner part that owns it, so that the new mate is solved against the face where the
 // user saw it. A rigid sub-assembly offers the nested keys it published instead.
+#include "ui/state/assembly_mode_state.h"
 #include "ui/assembly/subassembly_face_picks.h"
 #include "ui/view3d/pick_candidates.h"
 #include "ui/assembly/assembly_refresh.h"
@@ -158,7 +159,7 @@ protected:
         placed.fixed = true;
         mark_assembly_changed(state);
         refresh_assembly(state);
-        ASSERT_TRUE(state.component_errors.empty());
+        ASSERT_TRUE(state.assembly_mode->component_errors.empty());
         set_flexible_subassembly(state, sub, true);
         ASSERT_NEAR(inner_top_height(), 20.0, 1e-6) << "the inner block sits on the peg";
         refresh_assembly(state);  // as the next frame does
@@ -182,12 +183,12 @@ protected:
 
     // The drawn body of S that shows `owner`'s block.
     const ComponentMesh& mesh_of(const ComponentId& owner) {
-        const ComponentModel& model =
-            state.component_model_cache.at(component_model_key(state.file_path, *find_component(state.assembly, sub)));
-        for (const ComponentMesh& mesh : state.component_meshes.at(sub))
+        const ComponentModel& model = state.assembly_mode->component_model_cache.at(
+            component_model_key(state.file_path, *find_component(state.assembly, sub)));
+        for (const ComponentMesh& mesh : state.assembly_mode->component_meshes.at(sub))
             if (model.body_components.at(mesh.body) == owner) return mesh;
         ADD_FAILURE() << "no body drawn for the component";
-        return state.component_meshes.at(sub).front();
+        return state.assembly_mode->component_meshes.at(sub).front();
     }
 
     // The face of the mesh whose triangles face `normal`.
@@ -217,7 +218,7 @@ protected:
         const TopologyDescription& t = *bodies.at(0).topology;
         for (std::uint32_t i = 0; i < t.faces.size(); ++i) {
             if (t.faces[i].surface == SurfaceKind::Plane && t.faces[i].normal[2] < -0.5)
-                return {PickTargetKind::Face, i, state.component_meshes.at(lid).at(0).pick_id.bytes()};
+                return {PickTargetKind::Face, i, state.assembly_mode->component_meshes.at(lid).at(0).pick_id.bytes()};
         }
         ADD_FAILURE() << "no bottom face";
         return {};
@@ -245,10 +246,10 @@ TEST_F(SubassemblyFacePicks, MakingItFlexibleSolvesItsOwnMatesWhenTheAssemblyHas
 }
 
 TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart) {
-    state.mate_editor.open = true;
+    state.assembly_mode->mate_editor.open = true;
     pick_mate_entity(state, inner_face({0, 0, 1}));
-    EXPECT_EQ(state.mate_editor.component_a, inner);
-    EXPECT_EQ(state.mate_editor.entity_a, top(base)) << "the part's own key, in the part's frame";
+    EXPECT_EQ(state.assembly_mode->mate_editor.component_a, inner);
+    EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, top(base)) << "the part's own key, in the part's frame";
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S / Inner · Plane ")) << state.viewport_hint;
 
     // The click that selects a face for a drag onto it names the same side.
@@ -268,7 +269,7 @@ TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart
     EXPECT_EQ(state.viewport_hint, "Mate entity B must belong to another component");
     const ComponentMesh& peg_mesh = mesh_of(peg);
     pick_mate_entity(state, {PickTargetKind::Face, face_facing(*peg_mesh.mesh, {1, 0, 0}), peg_mesh.pick_id.bytes()});
-    EXPECT_EQ(state.mate_editor.component_b, peg) << state.viewport_hint;
+    EXPECT_EQ(state.assembly_mode->mate_editor.component_b, peg) << state.viewport_hint;
 }
 
 // An edge or a vertex inside a flexible sub-assembly is the own part's, with the part's own key;
@@ -315,11 +316,11 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
     for (const auto& k : cases) {
         SCOPED_TRACE(static_cast<int>(k.kind));
         ASSERT_TRUE(k.entity);
-        state.mate_editor = {};
-        state.mate_editor.open = true;
+        state.assembly_mode->mate_editor = {};
+        state.assembly_mode->mate_editor.open = true;
         pick_mate_entity(state, {k.kind, k.index, drawn.pick_id.bytes()});
-        EXPECT_EQ(state.mate_editor.component_a, inner) << state.viewport_hint;
-        EXPECT_EQ(state.mate_editor.entity_a, (EntityRef{k.entity->kind, k.entity->signature}));
+        EXPECT_EQ(state.assembly_mode->mate_editor.component_a, inner) << state.viewport_hint;
+        EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, (EntityRef{k.entity->kind, k.entity->signature}));
         EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S / Inner · ")) << state.viewport_hint;
     }
 
@@ -338,7 +339,7 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
     EXPECT_EQ(state.viewport_hint, "That edge no longer exists");
 
     pick_mate_entity(state, lid_bottom_face());
-    ASSERT_EQ(state.mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    ASSERT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
     add_or_edit_mate(state);
     ASSERT_EQ(state.status_text, "Added mate");
     EXPECT_EQ(state.assembly.mates.back().a.first, inner);
@@ -355,22 +356,23 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
 
 TEST_F(SubassemblyFacePicks, ARigidSubassemblyOffersTheNestedKeyOnItself) {
     make_rigid();
-    state.mate_editor.open = true;
+    state.assembly_mode->mate_editor.open = true;
     // Its published keys name faces and axes only.
     for (const PickTargetKind kind : {PickTargetKind::Edge, PickTargetKind::Vertex}) {
         pick_mate_entity(state, {kind, 0, mesh_of(inner).pick_id.bytes()});
         EXPECT_EQ(state.viewport_hint, "Edges and vertices of a subassembly can't be mated yet — pick a face");
-        EXPECT_FALSE(state.mate_editor.entity_a);
+        EXPECT_FALSE(state.assembly_mode->mate_editor.entity_a);
     }
     pick_mate_entity(state, inner_face({0, 0, 1}));
-    EXPECT_EQ(state.mate_editor.component_a, sub);
-    ASSERT_TRUE(state.mate_editor.entity_a);
-    EXPECT_TRUE(state.mate_editor.entity_a->signature.starts_with("nested-plane-v1:path=" + inner.to_string() + ";"))
-        << state.mate_editor.entity_a->signature;
+    EXPECT_EQ(state.assembly_mode->mate_editor.component_a, sub);
+    ASSERT_TRUE(state.assembly_mode->mate_editor.entity_a);
+    EXPECT_TRUE(state.assembly_mode->mate_editor.entity_a->signature.starts_with(
+        "nested-plane-v1:path=" + inner.to_string() + ";"))
+        << state.assembly_mode->mate_editor.entity_a->signature;
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S · Inner / Plane ")) << state.viewport_hint;
 
     pick_mate_entity(state, lid_bottom_face());
-    ASSERT_EQ(state.mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    ASSERT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
     add_or_edit_mate(state);
     ASSERT_EQ(state.status_text, "Added mate");
     EXPECT_NEAR(lid_bottom_in_world().second, 40.0, 1e-6) << "the face where the file places it";
@@ -389,20 +391,21 @@ TEST_F(SubassemblyFacePicks, TheMateCommandKeepsPicksOnTheInsideOfAFlexibleSubas
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flexible);
         if (!c.flexible) make_rigid();
-        state.mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
+        state.assembly_mode->mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
         cmd_begin_mate(state);
-        EXPECT_EQ(state.mate_editor.component_a, c.a);
+        EXPECT_EQ(state.assembly_mode->mate_editor.component_a, c.a);
         EXPECT_EQ(state.status_text, c.status);
         if (c.flexible) {
-            EXPECT_TRUE(state.mate_editor.label_a->starts_with("S / Inner · Plane ")) << *state.mate_editor.label_a;
+            EXPECT_TRUE(state.assembly_mode->mate_editor.label_a->starts_with("S / Inner · Plane "))
+                << *state.assembly_mode->mate_editor.label_a;
         }
     }
 }
 
 TEST_F(SubassemblyFacePicks, ALockToAnInnerPartCapturesThePoseItIsDrawnAt) {
-    state.mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
+    state.assembly_mode->mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
     cmd_begin_mate(state);
-    state.mate_editor.kind = mate_kind::Lock{};
+    state.assembly_mode->mate_editor.kind = mate_kind::Lock{};
     add_or_edit_mate(state);
     ASSERT_EQ(state.status_text, "Added mate");
     const MateDef& lock = state.assembly.mates.back();
@@ -414,15 +417,15 @@ TEST_F(SubassemblyFacePicks, ALockToAnInnerPartCapturesThePoseItIsDrawnAt) {
 }
 
 TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDrawn) {
-    state.mate_editor.open = true;
+    state.assembly_mode->mate_editor.open = true;
     // The view's own scene, which draws the inner block on the peg (z 10..20), not at z 30..40.
     const std::vector<SceneInstance> instances = build_assembly_scene(state).instances;
     look_at(state, StandardView::Top, {65, 10, 20});
     mate_pick_click(state, instances, 400, 300, 800, 600);
-    ASSERT_EQ(state.mate_editor.component_a, inner) << state.viewport_hint;
+    ASSERT_EQ(state.assembly_mode->mate_editor.component_a, inner) << state.viewport_hint;
     look_at(state, StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
     mate_pick_click(state, instances, 400, 300, 800, 600);
-    ASSERT_EQ(state.mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    ASSERT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
 
     add_or_edit_mate(state);
     ASSERT_EQ(state.status_text, "Added mate");
@@ -440,9 +443,10 @@ TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDr
     EXPECT_TRUE(mate_row_text(MateTextIndex(state), mate).sides.starts_with("S / Inner · Plane "))
         << mate_row_text(MateTextIndex(state), mate).sides;
     ASSERT_TRUE(edit_existing_mate(state, mate.id)) << state.viewport_hint;
-    EXPECT_TRUE(state.mate_editor.label_a->starts_with("S / Inner · Plane ")) << *state.mate_editor.label_a;
+    EXPECT_TRUE(state.assembly_mode->mate_editor.label_a->starts_with("S / Inner · Plane "))
+        << *state.assembly_mode->mate_editor.label_a;
     EXPECT_TRUE(mate_component_lookup(state, inner, mate.a.second).value_or("").starts_with("S / Inner · Plane "));
-    EXPECT_TRUE(unavailable_mate_picks(state.mate_candidates, state.mate_editor).empty());
+    EXPECT_TRUE(unavailable_mate_picks(state.assembly_mode->mate_candidates, state.assembly_mode->mate_editor).empty());
     add_or_edit_mate(state);
     EXPECT_EQ(state.status_text, "Edited mate");
     EXPECT_EQ(flip_mate_direction(state, mate.id), std::nullopt);
@@ -453,10 +457,10 @@ TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDr
     ASSERT_TRUE(reopened.has_value());
     state.assembly = std::move(*reopened);
     mark_assembly_changed(state);
-    state.mate_status_check_pending = true;
+    state.assembly_mode->mate_status_check_pending = true;
     refresh_assembly(state);
-    ASSERT_TRUE(state.mate_solve_report) << "no Solve needed";
-    EXPECT_TRUE(state.mate_solve_report->unresolved_names.empty());
+    ASSERT_TRUE(state.assembly_mode->mate_solve_report) << "no Solve needed";
+    EXPECT_TRUE(state.assembly_mode->mate_solve_report->unresolved_names.empty());
 }
 
 }  // namespace

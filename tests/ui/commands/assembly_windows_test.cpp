@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_session.h"
@@ -48,7 +49,7 @@ protected:
         rename_component(state.assembly, other, "Bolt");
         rename_component(state.assembly, plate, "Plate");
         state.assembly_history.undo_entries.clear();
-        state.selected_component.reset();
+        state.assembly_mode->selected_component.reset();
     }
 
     // One frame of `body` inside a host window.
@@ -100,8 +101,8 @@ protected:
         return n && !n->disabled;
     }
 
-    ComponentPatternDialog& dialog() { return state.assembly_windows_state.pattern_dialog; }
-    ExplodeStepEditor& form() { return state.assembly_windows_state.explode_editor; }
+    ComponentPatternDialog& dialog() { return state.assembly_mode->assembly_windows_state.pattern_dialog; }
+    ExplodeStepEditor& form() { return state.assembly_mode->assembly_windows_state.explode_editor; }
 
     TestUi ui{true, {1280, 800}};
     ComponentId seed, other, plate;
@@ -117,7 +118,7 @@ TEST_F(AssemblyWindowsTest, CreatesALinearPatternAsOneUndoStepAndKeepsItsValues)
     EXPECT_TRUE(shown("Select the seed component in the tree or viewport"));
     EXPECT_FALSE(enabled("Create")) << "no seed";
 
-    state.selected_component = seed;
+    state.assembly_mode->selected_component = seed;
     draw();
     EXPECT_TRUE(shown("Seed: Bolt<1>"));
     EXPECT_TRUE(enabled("Create"));
@@ -162,7 +163,7 @@ TEST_F(AssemblyWindowsTest, CreatesALinearPatternAsOneUndoStepAndKeepsItsValues)
 
 TEST_F(AssemblyWindowsTest, RefusedValuesKeepTheWindowOpen) {
     const auto draw = [&] { pattern_frame(); };
-    state.selected_component = seed;
+    state.assembly_mode->selected_component = seed;
     cmd_begin_component_pattern(state);
     click("Mirror", draw);
     EXPECT_FALSE(shown("Instances (incl. seed)")) << "a mirror has no count";
@@ -258,27 +259,27 @@ TEST_F(AssemblyWindowsTest, PatternButtonAndGizmoChoiceFollowTheSelection) {
     EXPECT_FALSE(enabled("Move"));
     EXPECT_FALSE(enabled("Rotate"));
 
-    state.selected_component = seed;
+    state.assembly_mode->selected_component = seed;
     dialog().editing = PatternId::new_id();
     click("Pattern Component…", draw);
     EXPECT_TRUE(dialog().open);
     EXPECT_FALSE(dialog().editing) << "a new pattern, not an edit";
 
     click("Rotate", draw);
-    EXPECT_TRUE(state.component_drag.component_drag_rotates);
+    EXPECT_TRUE(state.assembly_mode->component_drag.component_drag_rotates);
     click("Rotate", draw);
-    EXPECT_TRUE(state.component_drag.component_drag_rotates) << "choosing it again keeps it";
+    EXPECT_TRUE(state.assembly_mode->component_drag.component_drag_rotates) << "choosing it again keeps it";
     click("Move", draw);
-    EXPECT_FALSE(state.component_drag.component_drag_rotates);
+    EXPECT_FALSE(state.assembly_mode->component_drag.component_drag_rotates);
 }
 
 // ---- the toolbox fastener window ------------------------------------------------------------
 
 TEST_F(AssemblyWindowsTest, FastenerWindowChoosesAndInserts) {
     const auto draw = [&] { fastener_frame(); };
-    EXPECT_EQ(state.assembly_windows_state.fastener_window, (ToolboxFastenerWindow{}));
+    EXPECT_EQ(state.assembly_mode->assembly_windows_state.fastener_window, (ToolboxFastenerWindow{}));
     execute_app_command(state, AppCommand(CommandKind::ToolboxFastener));
-    ToolboxFastenerWindow& window = state.assembly_windows_state.fastener_window;
+    ToolboxFastenerWindow& window = state.assembly_mode->assembly_windows_state.fastener_window;
     EXPECT_TRUE(window.open);
     EXPECT_EQ(window.fastener, (FastenerSpec{FastenerKind::Bolt, FastenerSize::M6, 25.0}));
 
@@ -415,7 +416,7 @@ namespace {
 // Another assembly in the tab (opened or restored) drops the half-made pattern and explode step;
 // the toolbox choice is the user's and stays.
 TEST_F(AssemblyWindowsTest, AnotherAssemblyResetsThePatternAndExplodeFormsButNotTheToolbox) {
-    AssemblyWindowsState& windows = state.assembly_windows_state;
+    AssemblyWindowsState& windows = state.assembly_mode->assembly_windows_state;
     windows.pattern_dialog.open = true;
     windows.pattern_dialog.spacing = 12;
     windows.pattern_dialog.editing = PatternId::new_id();

@@ -15,6 +15,7 @@
 #include "support/box_view.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/commands/command_predicates.h"
 #include "ui/assembly/component_patterns_cmds.h"
@@ -192,7 +193,7 @@ TEST_F(Availability, RebuildWaitsForTheRebuildInFlightInEveryMode) {
 // assembly mode the same leftovers do not count.
 TEST_F(Availability, RebuildWaitsForTheOpenAssemblyEditors) {
     const std::vector<std::pair<std::string, std::function<void(AppState&)>>> editors{
-        {"mate editor", [](AppState& s) { s.mate_editor.open = true; }},
+        {"mate editor", [](AppState& s) { s.assembly_mode->mate_editor.open = true; }},
         {"pattern dialog", [](AppState& s) { cmd_begin_component_pattern(s); }},
         {"exploded view editor", [](AppState& s) { cmd_begin_exploded_view(s); }},
         {"component placement",
@@ -203,7 +204,7 @@ TEST_F(Availability, RebuildWaitsForTheOpenAssemblyEditors) {
          }},
         {"component move",
          [](AppState& s) {
-             s.component_drag.pending_component_move = PendingComponentMove{ComponentId::new_id(), {}};
+             s.assembly_mode->component_drag.pending_component_move = PendingComponentMove{ComponentId::new_id(), {}};
          }},
     };
     for (const auto& [name, open] : editors) {

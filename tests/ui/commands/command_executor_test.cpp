@@ -10,6 +10,7 @@
 #include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_mode_state.h"
 
@@ -63,18 +64,18 @@ struct Snapshot {
 
 TEST_F(Executor, NewConfigurationOpensTheEmptyNameRowOnTheConfigurationsTab) {
     make_unsaved();  // the document is left as it was: only the row opens
-    state.tree.new_configuration_name = "left over";
+    state.part_mode->tree.new_configuration_name = "left over";
     state.status_text = "Ready";
     const Snapshot before(state);
     dispatch_app_command(state, K::NewConfiguration);
-    EXPECT_TRUE(state.tree.new_configuration_open);
-    EXPECT_EQ(state.tree.new_configuration_name, "");
-    EXPECT_EQ(state.tree.tab, 1) << "the row is drawn on the Configurations tab";
+    EXPECT_TRUE(state.part_mode->tree.new_configuration_open);
+    EXPECT_EQ(state.part_mode->tree.new_configuration_name, "");
+    EXPECT_EQ(state.part_mode->tree.tab, 1) << "the row is drawn on the Configurations tab";
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_TRUE(Snapshot(state) == before);
     // A second time the row stays open (the tree's button is the one that toggles).
     dispatch_app_command(state, K::NewConfiguration);
-    EXPECT_TRUE(state.tree.new_configuration_open);
+    EXPECT_TRUE(state.part_mode->tree.new_configuration_open);
 }
 
 TEST_F(Executor, ZoomToFitInADrawingShowsTheWholeSheetAgain) {

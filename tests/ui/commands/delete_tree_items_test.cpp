@@ -7,6 +7,7 @@
 // - the tree state tidied: the collapse point, expanded features, renames of deleted items, the
 //   anchor; a requested sketch selected instead of the neighbour; deleting every row empties the
 //   selection and the current row.
+#include "ui/state/part_mode_state.h"
 #include "ui/commands/delete_tree_items.h"
 
 #include <gtest/gtest.h>
@@ -110,8 +111,8 @@ TEST_F(DeleteTreeItems, ConfirmedDeleteCountsDependantsSelectsTheNextRowAndUndoe
     EXPECT_EQ(state.status_text, "Deleted 1 item; 2 dependent features now report rebuild errors");
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_TRUE(same_selection_item(state.selection.front(), SelectionItem::feature(f1)));
-    for (const std::optional<TreeKey>* key :
-         {&state.tree.anchor, &state.tree.scroll_to_key, &state.tree.focus_key, &state.tree.current_key})
+    for (const std::optional<TreeKey>* key : {&state.part_mode->tree.anchor, &state.part_mode->tree.scroll_to_key,
+                                              &state.part_mode->tree.focus_key, &state.part_mode->tree.current_key})
         EXPECT_EQ(*key, TreeKey::feature(f1));
     EXPECT_TRUE(state.rebuild_pending);
     ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
@@ -133,7 +134,7 @@ TEST_F(DeleteTreeItems, ConfirmedDeleteCountsDependantsSelectsTheNextRowAndUndoe
 }
 
 TEST_F(DeleteTreeItems, TheTreeForgetsWhatWentAndKeepsTheRest) {
-    FeatureTreeState& tree = state.tree;
+    FeatureTreeState& tree = state.part_mode->tree;
     tree.collapse_point = e1;
     tree.expanded_features = {e1, f1};
     tree.rename_slot(RenameKind::Feature).id = e1.bytes();
@@ -171,17 +172,17 @@ TEST_F(DeleteTreeItems, TheTreeForgetsWhatWentAndKeepsTheRest) {
 
 TEST_F(DeleteTreeItems, DeletingEveryRowLeavesNothingSelected) {
     state.selection = {SelectionItem::feature(e1), SelectionItem::sketch(s3)};
-    state.tree.anchor = TreeKey::feature(f2);
-    state.tree.current_key = TreeKey::feature(f2);
-    state.tree.scroll_to_key = TreeKey::sketch(s3);
+    state.part_mode->tree.anchor = TreeKey::feature(f2);
+    state.part_mode->tree.current_key = TreeKey::feature(f2);
+    state.part_mode->tree.scroll_to_key = TreeKey::sketch(s3);
     delete_tree_items(state, {.features = {e1, f1, f2}, .sketches = {s1, s3}, .sketches_3d = {t1}}, "delete 6 items");
     EXPECT_TRUE(state.part.features.empty());
     EXPECT_TRUE(state.selection.empty());
     EXPECT_FALSE(state.hovered);
-    EXPECT_FALSE(state.tree.anchor);
-    EXPECT_FALSE(state.tree.current_key);
-    EXPECT_FALSE(state.tree.scroll_to_key);
-    EXPECT_FALSE(state.tree.focus_key);
+    EXPECT_FALSE(state.part_mode->tree.anchor);
+    EXPECT_FALSE(state.part_mode->tree.current_key);
+    EXPECT_FALSE(state.part_mode->tree.scroll_to_key);
+    EXPECT_FALSE(state.part_mode->tree.focus_key);
     EXPECT_EQ(state.status_text, "Deleted 6 items");
     EXPECT_EQ(state.part_history.undo_entries.size(), 1u);
 }

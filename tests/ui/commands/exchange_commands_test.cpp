@@ -63,7 +63,7 @@ TEST_F(ExchangeCommandsTest, StlExportWritesEachFormatAndQuality) {
     };
     for (const Case& c : {Case{0, 1, "binary, Normal"}, Case{1, 0, "ASCII, Coarse"}, Case{0, 2, "binary, Fine"}}) {
         const fs::path path = dir / ("block" + std::to_string(c.format) + std::to_string(c.quality) + ".stl");
-        s().stl_export_format = c.format;
+        s().stl_export_format = static_cast<StlExportFormat>(c.format);
         s().stl_export_quality = c.quality;
         answer(path);
         run(CommandKind::ExportStl);

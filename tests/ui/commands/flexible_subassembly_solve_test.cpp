@@ -17,6 +17,7 @@
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/commands/undo_redo.h"
@@ -46,7 +47,7 @@ protected:
         placed.fixed = true;  // only its inside can answer the mate
         mark_assembly_changed(state);
         refresh_assembly(state);
-        ASSERT_TRUE(state.component_errors.empty());
+        ASSERT_TRUE(state.assembly_mode->component_errors.empty());
     }
 
     // The inner block's bottom face on the base's top (both blocks come from the same part, so
@@ -95,8 +96,8 @@ TEST_F(FlexibleSubassemblySolve, MakingItFlexibleLetsTheParentsMateMoveItsInside
 
     // Rigid: the inner component is not in the solve, so the mate cannot resolve.
     solve_mates_command(state);
-    ASSERT_TRUE(state.mate_solve_report);
-    EXPECT_EQ(state.mate_solve_report->unresolved_names, std::vector<std::string>{"InnerOnBase"});
+    ASSERT_TRUE(state.assembly_mode->mate_solve_report);
+    EXPECT_EQ(state.assembly_mode->mate_solve_report->unresolved_names, std::vector<std::string>{"InnerOnBase"});
     EXPECT_TRUE(stored_poses().empty());
 
     const std::size_t steps = undo_steps();
@@ -113,7 +114,7 @@ TEST_F(FlexibleSubassemblySolve, MakingItFlexibleLetsTheParentsMateMoveItsInside
     const Vec3 q = transform_point(world, {5, 10, 1});
     EXPECT_NEAR(p[2], 10.0, 1e-6);
     EXPECT_NEAR(q[2] - p[2], 1.0, 1e-6);
-    EXPECT_TRUE(state.mate_solve_report->unresolved_names.empty());
+    EXPECT_TRUE(state.assembly_mode->mate_solve_report->unresolved_names.empty());
 
     // Rigid again: the solved poses go, and the rigid solve leaves the mate unresolved.
     set_flexible_subassembly(state, sub, false);
@@ -203,16 +204,18 @@ TEST_F(FlexibleSubassemblySolve, TheInterferenceCheckTakesTheInsideWhereItIsDraw
     // The inner block brought down into the base: x 3..13 and z 5..15 in the world.
     find_component(state.assembly, sub)->flexible_poses[inner] = Transform{{0, 0, 0, 1}, {-57, 0, 5}};
     cmd_check_interferences(state);
-    EXPECT_EQ(state.interference.report, "No interferences found") << "rigid, it stands where its document has it";
+    EXPECT_EQ(state.assembly_mode->interference.report, "No interferences found")
+        << "rigid, it stands where its document has it";
 
     set_flexible(true);
     cmd_check_interferences(state);
-    EXPECT_EQ(state.interference.report, "1 interference found");
-    ASSERT_EQ(state.interference.results.size(), 1u);
-    const Interference& found = state.interference.results[0];
+    EXPECT_EQ(state.assembly_mode->interference.report, "1 interference found");
+    ASSERT_EQ(state.assembly_mode->interference.results.size(), 1u);
+    const Interference& found = state.assembly_mode->interference.results[0];
     EXPECT_NEAR(found.volume_mm3, 7.0 * 20.0 * 5.0, 1e-6);
     const ComponentId nested = found.a == base ? found.b : found.a;
-    EXPECT_EQ(state.interference.instance_table.at(nested), sub) << "the inside is drawn by its sub-assembly";
+    EXPECT_EQ(state.assembly_mode->interference.instance_table.at(nested), sub)
+        << "the inside is drawn by its sub-assembly";
 }
 
 TEST_F(FlexibleSubassemblySolve, InteractiveSolveOfAnEditedMateMovesTheInside) {
@@ -250,7 +253,8 @@ protected:
         level.name = "InnerLevel";
         state.assembly.mates.push_back(level);
         solve_mates_command(state);
-        ASSERT_TRUE(state.mate_solve_report && mate_solve_succeeded(*state.mate_solve_report));
+        ASSERT_TRUE(state.assembly_mode->mate_solve_report &&
+                    mate_solve_succeeded(*state.assembly_mode->mate_solve_report));
         ASSERT_EQ(stored_poses().size(), 1u);
         ASSERT_NEAR(lid_bottom_in_world().second, inner_top_height(), 1e-6);
         state.assembly_history = {};
@@ -275,7 +279,7 @@ TEST_F(FlexibleSubassemblyDrag, ADragWithMatesCarriesTheInsideAndReleasesAsOneSt
     for (const double rise : {4.0, 9.0, 15.0}) {
         active_body_drag(state, toward(grab[0], grab[2] + rise));
         EXPECT_TRUE(state.status_text.starts_with("Dragging Lid")) << state.status_text;
-        ASSERT_FALSE(state.component_drag.active_body_drag->blocked) << rise;
+        ASSERT_FALSE(state.assembly_mode->component_drag.active_body_drag->blocked) << rise;
     }
     EXPECT_GT(pose(lid).translation[2], lid_before.translation[2] + 10) << "the lid followed the pointer up";
     EXPECT_EQ(stored_poses(), inside_before) << "frames leave the stored inside alone";
@@ -308,7 +312,7 @@ TEST_F(FlexibleSubassemblyDrag, CancellingADragKeepsTheInside) {
 }
 
 TEST_F(FlexibleSubassemblyDrag, AMoveSolvedAfterTheEditMovesTheInside) {
-    state.solve_after_edit = true;
+    state.assembly_mode->solve_after_edit = true;
     Transform lifted = pose(lid);
     lifted.translation[2] += 8;
     begin_component_move(state, lid, lifted);
@@ -365,11 +369,11 @@ TEST_F(FlexibleSubassemblySolve, TheStoredInsideHoldsTheMatesAfterReopening) {
         Transform shifted = stored;
         shifted.translation[c.axis] += c.shift;
         find_component(state.assembly, sub)->flexible_poses[inner] = shifted;
-        state.mate_solve_report.reset();
+        state.assembly_mode->mate_solve_report.reset();
         mark_assembly_changed(state);
-        state.mate_status_check_pending = true;
+        state.assembly_mode->mate_status_check_pending = true;
         refresh_assembly(state);
-        EXPECT_EQ(state.mate_solve_report.has_value(), c.holds) << c.shift;
+        EXPECT_EQ(state.assembly_mode->mate_solve_report.has_value(), c.holds) << c.shift;
     }
 
     // A refresh over the reopened inside records nothing.

@@ -334,7 +334,7 @@ TEST_F(TopMenuFrame, AChosenRowRunsAfterThePanel) {
     choose({"Window", "Options\u2026"});
     EXPECT_TRUE(app.state.options_open);
     choose({"Help", "Sketch and constrain"});
-    EXPECT_EQ(app.state.help_topic, 1);
+    EXPECT_EQ(app.state.help_topic, HelpTopic::SketchAndConstrain);
 }
 
 TEST_F(TopMenuFrame, DarkThemeIsSavedWithTheOtherSettings) {

@@ -18,8 +18,10 @@
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/requests.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -84,8 +86,8 @@ TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
     EXPECT_EQ(state.status_text, "Undo edit document property");
     EXPECT_EQ(state.part.units, UnitSystem::Inches) << "the part's step stays";
     EXPECT_FALSE(state.rebuild_pending) << "the part did not change";
-    EXPECT_TRUE(state.mate_status_check_pending) << "the mates are checked again after a step";
-    state.mate_status_check_pending = false;
+    EXPECT_TRUE(state.assembly_mode->mate_status_check_pending) << "the mates are checked again after a step";
+    state.assembly_mode->mate_status_check_pending = false;
 
     state.status_text = "as it was";
     cmd_undo(state);  // nothing left to undo in the assembly
@@ -94,7 +96,7 @@ TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
     dispatch_app_command(state, K::Redo);
     EXPECT_EQ(state.assembly.custom_properties.at("Project"), "Rig");
     EXPECT_EQ(state.status_text, "Redo edit document property");
-    EXPECT_TRUE(state.mate_status_check_pending);
+    EXPECT_TRUE(state.assembly_mode->mate_status_check_pending);
 
     // Back in part mode the part's own step is the one undone.
     state.editor_mode = EditorMode::Part;
@@ -141,20 +143,21 @@ TEST_F(UndoRedo, TheCommandWaitingOnARemovedSketchEndsWithIt) {
         state.editor_mode = EditorMode::Sketch;
         state.active_sketch = sketch;
         state.pick_filter = PickFilter::Faces;
-        state.panel_edit.profile_step = Step{.phase = Step::Phase::DrawingProfile, .kind = kind, .sketch = sketch};
-        state.feature_draft = FeatureDraft{.name = "Extrude2"};
+        state.part_mode->panel_edit.profile_step =
+            Step{.phase = Step::Phase::DrawingProfile, .kind = kind, .sketch = sketch};
+        state.part_mode->feature_draft = FeatureDraft{.name = "Extrude2"};
 
         // A step inside the sketch leaves the command drawing.
         record_undo_and_apply(state.part_history, "add sketch geometry", state.part,
                               [](Document& d) { d.meta.description = "drawn"; });
         cmd_undo(state);
-        EXPECT_TRUE(state.panel_edit.profile_step);
-        EXPECT_TRUE(state.feature_draft);
+        EXPECT_TRUE(state.part_mode->panel_edit.profile_step);
+        EXPECT_TRUE(state.part_mode->feature_draft);
 
         cmd_undo(state);
         EXPECT_EQ(state.status_text, "Undo: active sketch was removed");
-        EXPECT_FALSE(state.panel_edit.profile_step);
-        EXPECT_FALSE(state.feature_draft);
+        EXPECT_FALSE(state.part_mode->panel_edit.profile_step);
+        EXPECT_FALSE(state.part_mode->feature_draft);
         EXPECT_EQ(state.pick_filter, PickFilter::Faces) << "the user's filter stays";
         // Nothing stands in the way of starting the command afresh.
         EXPECT_EQ(feature_busy_refusal(state, ProfileCommandKind::Boss), std::nullopt);
@@ -197,12 +200,15 @@ TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
     };
     const Case cases[] = {
         {"a cut waiting for its plane",
-         [](AppState& s) { s.panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Cut}; },
+         [](AppState& s) {
+             s.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Cut};
+         },
          "Undo unavailable while Extruded Cut is waiting for a plane or face; press Escape to cancel the command "
          "first"},
-        {"the edit of a feature", [](AppState& s) { s.feature_edit = FeatureEdit{.name = "Extrude1"}; },
+        {"the edit of a feature", [](AppState& s) { s.part_mode->feature_edit = FeatureEdit{.name = "Extrude1"}; },
          "Undo unavailable during feature edit; accept or cancel the ZoverizoDozedod first"},
-        {"the page of a new feature", [](AppState& s) { s.feature_draft = FeatureDraft{.name = "Extrude1"}; },
+        {"the page of a new feature",
+         [](AppState& s) { s.part_mode->feature_draft = FeatureDraft{.name = "Extrude1"}; },
          "Undo unavailable during feature creation; accept or cancel the ZoverizoDozedod first"},
     };
     for (const Case& c : cases) {
@@ -210,12 +216,12 @@ TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
         cmd_undo(state);
         EXPECT_EQ(state.part.units, UnitSystem::Inches) << c.what;
         EXPECT_EQ(state.status_text, c.text) << c.what;
-        state.panel_edit.profile_step.reset();
-        state.feature_edit.reset();
-        state.feature_draft.reset();
+        state.part_mode->panel_edit.profile_step.reset();
+        state.part_mode->feature_edit.reset();
+        state.part_mode->feature_draft.reset();
     }
     // A profile sketch being drawn is the sketch's own edit: its steps undo as ever.
-    state.panel_edit.profile_step = PanelEditState::ProfileStep{
+    state.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{
         .phase = PanelEditState::ProfileStep::Phase::DrawingProfile, .kind = ProfileCommandKind::Boss};
     cmd_undo(state);
     EXPECT_EQ(state.part.units, UnitSystem::Millimeters);

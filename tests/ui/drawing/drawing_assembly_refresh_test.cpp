@@ -25,6 +25,7 @@
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
@@ -70,7 +71,7 @@ protected:
 
 TEST_F(AssemblyDrawingRefresh, CleanAssemblyIsProvedWithEachSubAssemblyOnce) {
     const json::JsonValue expected = show_saved_top();
-    ASSERT_TRUE(state.component_errors.empty());
+    ASSERT_TRUE(state.assembly_mode->component_errors.empty());
     ProvedSources visited;
     const auto proved = refresh_nested_drawing_source(state, expected, visited, 0);
     ASSERT_TRUE(proved) << proved.error();
@@ -92,7 +93,7 @@ TEST_F(AssemblyDrawingRefresh, MovedPlacementsAndBrokenPartsAreRefused) {
         std::get<ExtrudeBoss>(broken.features.at(0).def).distance = 0;
         write_part("block.cadpart", broken);
         const json::JsonValue expected = show_saved_top();
-        ASSERT_FALSE(state.component_errors.empty());
+        ASSERT_FALSE(state.assembly_mode->component_errors.empty());
         ProvedSources visited;
         const auto proved = refresh_nested_drawing_source(state, expected, visited, 0);
         ASSERT_FALSE(proved);

@@ -191,7 +191,7 @@ TEST(DrawingCanvasFrame, ToolPrompts) {
     DrawingModeState s = sheet_with_view();
     for (const Cut& c : cuts) {
         DrawingModeState cut = s;
-        cut.section_plane = c.plane;
+        cut.section_plane = static_cast<RefPlane>(c.plane);
         cut.section_offset = c.offset;
         cut.section_reverse = c.reverse;
         EXPECT_TRUE(section_prompt(cut).starts_with(std::string(c.text) + ". Click blank paper")) << c.text;

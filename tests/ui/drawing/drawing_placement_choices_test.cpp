@@ -134,10 +134,10 @@ TEST(DrawingPlacementChoices, ChooserTexts) {
     EXPECT_EQ(model_view_scale_text(std::nullopt, "1:2"), "Use sheet scale (1:2)");
     EXPECT_EQ(use_sheet_scale_text("2:1"), "Use sheet scale (2:1)");
 
-    EXPECT_EQ(section_plane_text(0), "XY");
-    EXPECT_EQ(section_plane_text(1), "YZ");
-    EXPECT_EQ(section_plane_text(2), "ZX");
-    EXPECT_EQ(section_plane_text(9), "XY");
+    EXPECT_EQ(section_plane_text(static_cast<RefPlane>(0)), "XY");
+    EXPECT_EQ(section_plane_text(static_cast<RefPlane>(1)), "YZ");
+    EXPECT_EQ(section_plane_text(static_cast<RefPlane>(2)), "ZX");
+    EXPECT_EQ(section_plane_text(static_cast<RefPlane>(9)), "XY");
     EXPECT_EQ(cutting_line_prompt_text(section_line::None{}),
               "click two points on a view to draw it (it snaps to centres, ends and midpoints, and squares when "
               "nearly level or upright), then click beside it where the section goes");

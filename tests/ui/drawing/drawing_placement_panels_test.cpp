@@ -215,7 +215,7 @@ TEST_F(DrawingPlacementPanels, SectionRowsEditThePlaneAndTheJogsAndPlaceToTheRig
     click("Flip direction");
     EXPECT_EQ(mode().section_flip, 1);
     choose("Section plane", "ZX");
-    EXPECT_EQ(mode().section_plane, 2);
+    EXPECT_EQ(mode().section_plane, RefPlane::XZ);
     set("Section offset (mm)", "5");
     EXPECT_EQ(mode().section_offset, 5.0);
     set("Hatch spacing (mm)", "500");
@@ -249,7 +249,7 @@ TEST_F(DrawingPlacementPanels, SectionRowsEditThePlaneAndTheJogsAndPlaceToTheRig
     EXPECT_EQ(state.status_text, "recorded create_section_view");
     click("Cancel section");
     EXPECT_EQ(mode().active_tool, K::Select);
-    EXPECT_EQ(mode().section_plane, 2) << "the parameters stay";
+    EXPECT_EQ(mode().section_plane, RefPlane::XZ) << "the parameters stay";
 }
 
 TEST_F(DrawingPlacementPanels, BreakRowChoosesViewAxisGapAndStyle) {

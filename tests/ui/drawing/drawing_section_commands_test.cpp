@@ -35,6 +35,7 @@
 #include "support/counting_kernel.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_insert.h"
@@ -79,7 +80,7 @@ protected:
         dm.source_mode = 0;
         dm.live_source_link = LiveSourceLink{app->id, app->part_history.current_revision};
         dm.section_label = "SECTION A-A";
-        dm.section_plane = 0;
+        dm.section_plane = RefPlane::XY;
         dm.section_offset = 10;
         dm.hatch_spacing = 2;
         shapes_before = kernel->live_shapes();
@@ -408,12 +409,12 @@ protected:
         titled("top.cadasm");
         component = insert_component_file(state, block, Vec3{0, 0, 0});
         refresh_assembly(state);
-        ASSERT_EQ(state.component_model_cache.size(), 1u);
+        ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
         state.editor_mode = EditorMode::Drawing;
         *state.drawing_mode = default_drawing_mode_state();
         state.drawing_mode->source_mode = 3;
     }
-    Document& model() { return state.component_model_cache.begin()->second.document; }
+    Document& model() { return state.assembly_mode->component_model_cache.begin()->second.document; }
     ComponentId component;
 };
 
@@ -433,7 +434,7 @@ TEST_F(SectionSourcesOfAnAssembly, AnActiveSweepOrAnUnloadedModelIsRefused) {
     EXPECT_FALSE(section_source_unsafe(state)) << "a component outside the isolated set is not drawn";
     component_session(state).isolated_components.reset();
 
-    state.component_model_cache.clear();
+    state.assembly_mode->component_model_cache.clear();
     EXPECT_TRUE(section_source_unsafe(state)) << "an unloaded model cannot be checked";
 }
 

@@ -9,6 +9,7 @@
 //   views, assembly BOMs, balloons; a part BOM is fine; the part file's extension in any case);
 // - a configuration switch under a drawing with views makes its sheet a stale snapshot.
 #include "ui/drawing/drawing_source_checks.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
@@ -177,8 +178,10 @@ TEST_F(DrawingSourceChecks, PartReadiness) {
          },
          false},
         {"a rebuild message", [](DrawingSourceChecks& t) { t.state.rebuild_messages.push_back("kernel"); }, false},
-        {"a feature being created", [](DrawingSourceChecks& t) { t.state.feature_draft = FeatureDraft{}; }, false},
-        {"a feature being edited", [](DrawingSourceChecks& t) { t.state.feature_edit = FeatureEdit{}; }, false},
+        {"a feature being created", [](DrawingSourceChecks& t) { t.state.part_mode->feature_draft = FeatureDraft{}; },
+         false},
+        {"a feature being edited", [](DrawingSourceChecks& t) { t.state.part_mode->feature_edit = FeatureEdit{}; },
+         false},
         {"its only body hidden",
          [](DrawingSourceChecks& t) { t.state.part.body_visibility[t.state.rebuild_result.bodies[0].body] = false; },
          false},

@@ -182,7 +182,7 @@ TEST_F(DrawingSourceRefresh, ShadedIsoViewIsShadedAgainOrKeepsItsOldShading) {
 // cutting plane.
 TEST_F(DrawingSourceRefresh, SectionViewsAreCutAgainUnlessTheSwitchIsOff) {
     DrawingModeState mode = standard_drawing();
-    mode.section_plane = 0;
+    mode.section_plane = RefPlane::XY;
     mode.section_offset = 10;
     mode.section_label = "SECTION A-A";
     show_live(std::move(mode));

@@ -20,6 +20,7 @@
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
 #include "ui/assembly/assembly_scene.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/drawing/page_view_projection.h"
 #include "ui/state/drawing_mode_state.h"
@@ -183,8 +184,8 @@ TEST_F(DrawingSourceShapes, SubAssemblyInstancesArePlacedByTheirComponentAndThei
     EXPECT_EQ(counting->live_shapes(), 0u);
 
     // A sub-assembly with components but no exact copies cannot be drawn.
-    ASSERT_EQ(state.component_model_cache.size(), 1u);
-    state.component_model_cache.begin()->second.shapes.release();
+    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
+    state.assembly_mode->component_model_cache.begin()->second.shapes.release();
     EXPECT_EQ(collect_drawing_source_shapes(state).error(),
               "Nested drawing source has no exact geometry: " + (dir.path() / "sub.cadasm").string());
 }

@@ -106,7 +106,7 @@ TEST(DrawingTools, DefaultsOfTheViewTools) {
     s.section_offset = 3;
     s.hatch_spacing = 4;
     s.section_reverse = true;
-    s.section_plane = 2;
+    s.section_plane = RefPlane::XZ;
     s.section_flip = 1;
     set_drawing_tool(s, DrawingToolKind::Section);
     EXPECT_EQ(s.section_label, "SECTION A-A");
@@ -114,7 +114,7 @@ TEST(DrawingTools, DefaultsOfTheViewTools) {
     EXPECT_EQ(s.section_offset, 0.0);
     EXPECT_EQ(s.hatch_spacing, 1.0);
     EXPECT_FALSE(s.section_reverse);
-    EXPECT_EQ(s.section_plane, 0);
+    EXPECT_EQ(s.section_plane, RefPlane::XY);
     EXPECT_EQ(s.section_flip, 0);
 }
 

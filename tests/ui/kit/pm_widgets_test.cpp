@@ -24,6 +24,7 @@
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
 #include "ui/sketch/relation_list_row.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/sketch/sketch_mode_switch.h"
@@ -134,9 +135,9 @@ TEST_F(BoxSection, RemoveAndClearChangeTheDefinitionAndActivateTheBox) {
     b.hint.index_at_creation = 1;
     Draft d;
     d.faces = {a, b};
-    state.feature_draft.emplace();
-    state.feature_draft->definition = d;
-    state.active_box = SelectionBox::NeutralPlane;
+    state.part_mode->feature_draft.emplace();
+    state.part_mode->feature_draft->definition = d;
+    state.part_mode->active_box = SelectionBox::NeutralPlane;
     TestUi ui(true);
     bool changed = false;
     const auto body = [&](UiContext& ctx) {
@@ -152,13 +153,13 @@ TEST_F(BoxSection, RemoveAndClearChangeTheDefinitionAndActivateTheBox) {
                 ui.request_click("Remove Face 1 of (deleted feature) from Faces to Draft"));
     ui.frame(body);
     EXPECT_TRUE(changed);
-    EXPECT_EQ(std::get<Draft>(state.feature_draft->definition).faces.size(), 1u);
-    EXPECT_EQ(state.active_box, SelectionBox::FacesToDraft);
+    EXPECT_EQ(std::get<Draft>(state.part_mode->feature_draft->definition).faces.size(), 1u);
+    EXPECT_EQ(state.part_mode->active_box, SelectionBox::FacesToDraft);
     EXPECT_EQ(effective_pick_filter(state), PickFilter::Faces);
     ui.frame(body);
     ASSERT_TRUE(ui.request_click("Clear Faces to Draft"));
     ui.frame(body);
-    EXPECT_TRUE(std::get<Draft>(state.feature_draft->definition).faces.empty());
+    EXPECT_TRUE(std::get<Draft>(state.part_mode->feature_draft->definition).faces.empty());
 }
 
 TEST(PmSelectionFrame, TitleHoverAndRowButtons) {

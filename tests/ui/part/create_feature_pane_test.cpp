@@ -22,6 +22,7 @@
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/temp_dir.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/hole_wizard.h"
 #include "ui/part/pm_loft.h"
@@ -161,13 +162,13 @@ TEST_F(CreatePane, ChoicesRepairToTheFirstCandidate) {
     show(a);
     for (const std::optional<SketchId>& remembered :
          {std::optional<SketchId>(a), std::optional(SketchId::new_id()), std::optional<SketchId>()}) {
-        state.create_pane.sweep_path_choice = remembered;
+        state.part_mode->create_pane.sweep_path_choice = remembered;
         frame();
-        EXPECT_EQ(state.create_pane.sweep_path_choice, first_other);
+        EXPECT_EQ(state.part_mode->create_pane.sweep_path_choice, first_other);
     }
     click(AccessRole::Button, "Create Sweep");
-    ASSERT_TRUE(state.feature_draft);
-    EXPECT_EQ(state.feature_draft->definition, FeatureDef(Sweep{a, first_other, std::nullopt, true}));
+    ASSERT_TRUE(state.part_mode->feature_draft);
+    EXPECT_EQ(state.part_mode->feature_draft->definition, FeatureDef(Sweep{a, first_other, std::nullopt, true}));
 }
 
 TEST_F(CreatePane, ButtonsStartTheirFeatures) {
@@ -176,9 +177,9 @@ TEST_F(CreatePane, ButtonsStartTheirFeatures) {
     show(datum);
     frame();
     click(AccessRole::Button, "Extrude Boss");
-    ASSERT_TRUE(state.feature_draft);
-    EXPECT_EQ(state.feature_draft->name, "Extrude1");
-    const auto& boss = std::get<ExtrudeBoss>(state.feature_draft->definition);
+    ASSERT_TRUE(state.part_mode->feature_draft);
+    EXPECT_EQ(state.part_mode->feature_draft->name, "Extrude1");
+    const auto& boss = std::get<ExtrudeBoss>(state.part_mode->feature_draft->definition);
     EXPECT_EQ(boss.distance, 10);
     EXPECT_EQ(boss.distance_2, 10);
     EXPECT_TRUE(boss.merge_result);
@@ -188,9 +189,9 @@ TEST_F(CreatePane, ButtonsStartTheirFeatures) {
         show(sketch);
         frame();
         click(AccessRole::Button, "Extrude Cut");
-        ASSERT_TRUE(state.feature_draft);
-        EXPECT_EQ(state.feature_draft->name, "Cut1");
-        const auto& cut = std::get<ExtrudeCut>(state.feature_draft->definition);
+        ASSERT_TRUE(state.part_mode->feature_draft);
+        EXPECT_EQ(state.part_mode->feature_draft->name, "Cut1");
+        const auto& cut = std::get<ExtrudeCut>(state.part_mode->feature_draft->definition);
         EXPECT_EQ(cut.reverse, reversed);
         EXPECT_TRUE(std::holds_alternative<extrude_end::ThroughAllOneWay>(cut.end));
     }
@@ -201,8 +202,8 @@ TEST_F(CreatePane, ButtonsStartTheirFeatures) {
     click(AccessRole::TreeItem, "Rib from this sketch");
     click(AccessRole::CheckBox, "Flip direction");
     click(AccessRole::Button, "Create Rib");
-    EXPECT_EQ(state.feature_draft->definition, FeatureDef(Rib{on_face, 4, 12, true}));
-    EXPECT_EQ(state.feature_draft->name, "Rib1");
+    EXPECT_EQ(state.part_mode->feature_draft->definition, FeatureDef(Rib{on_face, 4, 12, true}));
+    EXPECT_EQ(state.part_mode->feature_draft->name, "Rib1");
 }
 
 TEST_F(CreatePane, RevolveNeedsAClosedProfile) {
@@ -228,14 +229,14 @@ TEST_F(CreatePane, SketchPatternIsAddedAtOnce) {
     show(points_sketch("Sketch2", false));
     frame();
     ASSERT_TRUE(shows("Sketch pattern"));
-    EXPECT_EQ(state.create_pane.sketch_pattern_choice, boss);
+    EXPECT_EQ(state.part_mode->create_pane.sketch_pattern_choice, boss);
     click(AccessRole::Button, "Create Sketch Pattern");
     ASSERT_EQ(state.part.features.size(), 2u);
     EXPECT_EQ(state.part.features.back().name, "SketchPattern1");
     EXPECT_EQ(state.part.features.back().def, FeatureDef(SketchPattern{boss, shown}));
     ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
     EXPECT_EQ(state.part_history.undo_entries.back().label, "add feature");
-    EXPECT_FALSE(state.feature_draft) << "no page opens";
+    EXPECT_FALSE(state.part_mode->feature_draft) << "no page opens";
 }
 
 TEST_F(CreatePane, HolePreviewStopsAtCancelUntilTheHoleChanges) {
@@ -250,10 +251,10 @@ TEST_F(CreatePane, HolePreviewStopsAtCancelUntilTheHoleChanges) {
     EXPECT_FALSE(state.preview_source) << "the dismissed hole is not previewed again";
 
     // A wider hole on the wizard's choices is another hole: previewed again.
-    state.hole_wizard.diameter += 1;
+    state.part_mode->hole_wizard.diameter += 1;
     frame();
     ASSERT_TRUE(state.preview_source);
-    EXPECT_EQ(std::get<Hole>(state.preview_source->definition), hole_from_wizard(state.hole_wizard, shown));
+    EXPECT_EQ(std::get<Hole>(state.preview_source->definition), hole_from_wizard(state.part_mode->hole_wizard, shown));
 
     click(AccessRole::Button, "Create Hole");
     ASSERT_EQ(state.part.features.size(), 1u);

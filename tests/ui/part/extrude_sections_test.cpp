@@ -5,6 +5,7 @@
 // picks, the surface offset shown as a magnitude with "Reverse offset", the contour list and
 // its "all contours" form, the display unit of the distance, "Edit Sketch"; the Base Flange
 // direction and depth, the row bodies' disabled state and the Sketch Plane buttons.
+#include "ui/state/part_mode_state.h"
 #include "ui/part/extrude_sections.h"
 
 #include <gtest/gtest.h>
@@ -172,7 +173,7 @@ TEST_F(ExtrudeSection, UpToConditionsTakeTheSelectionAndAskForPicks) {
     ui.frame(body);
     pick(ui, body, "End condition", "Up To Surface");
     EXPECT_EQ(result.pick_box, std::optional<std::uint8_t>(0));
-    EXPECT_EQ(state().active_box, SelectionBox::EndFace);
+    EXPECT_EQ(state().part_mode->active_box, SelectionBox::EndFace);
     const auto* face = std::get_if<extrude_end::UpToFace>(&std::get<ExtrudeBoss>(def).end);
     ASSERT_TRUE(face);
     EXPECT_EQ(face->value.owning_feature, block);
@@ -189,7 +190,7 @@ TEST_F(ExtrudeSection, UpToConditionsTakeTheSelectionAndAskForPicks) {
 
     // A vertex with nothing selected starts empty; a later pick fills it.
     pick(ui, body, "End condition", "Up To Vertex");
-    EXPECT_EQ(state().active_box, SelectionBox::EndFace);
+    EXPECT_EQ(state().part_mode->active_box, SelectionBox::EndFace);
     ExtrudeEnd& end = std::get<ExtrudeBoss>(def).end;
     EXPECT_TRUE(end_reference_empty(end));
     EXPECT_FALSE(apply_end_reference_pick(state(), end, SelectionItem::face(block.bytes(), top)));

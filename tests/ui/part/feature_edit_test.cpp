@@ -14,6 +14,7 @@
 #include "support/temp_dir.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_checks.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {
@@ -45,16 +46,16 @@ protected:
 };
 
 TEST_F(FeatureEditing, OpeningIsRefusedWhileAnotherFeatureActivityIsOpen) {
-    state().feature_draft = FeatureDraft{.name = "Extrude2"};
+    state().part_mode->feature_draft = FeatureDraft{.name = "Extrude2"};
     state().status_text = "Ready";
     EXPECT_FALSE(edit_feature_from_tree(state(), block));
-    state().feature_draft.reset();
-    state().panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Boss};
+    state().part_mode->feature_draft.reset();
+    state().part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Boss};
     EXPECT_FALSE(edit_feature_from_tree(state(), block));
-    state().panel_edit.profile_step.reset();
+    state().part_mode->panel_edit.profile_step.reset();
     EXPECT_FALSE(edit_feature_from_tree(state(), FeatureId::new_id()));
     EXPECT_EQ(state().status_text, "Ready") << "silently";
-    EXPECT_FALSE(state().feature_edit);
+    EXPECT_FALSE(state().part_mode->feature_edit);
 
     // Kinds without an edit page open nothing.
     const FeatureId helix = insert_feature_node(state().part, "Helix1", Helix{});
@@ -66,14 +67,14 @@ TEST_F(FeatureEditing, OpeningIsRefusedWhileAnotherFeatureActivityIsOpen) {
     EXPECT_EQ(state().status_text, "Edit Feature: preview changes, then accept or cancel");
     ASSERT_EQ(state().selection.size(), 1u);
     EXPECT_EQ(state().selection[0].id, block.bytes());
-    EXPECT_EQ(state().feature_edit->name, "Boss-Extrude1");
-    EXPECT_FALSE(state().feature_edit->allowance_text) << "no sheet-metal kind";
+    EXPECT_EQ(state().part_mode->feature_edit->name, "Boss-Extrude1");
+    EXPECT_FALSE(state().part_mode->feature_edit->allowance_text) << "no sheet-metal kind";
 
     const FeatureId plane =
         insert_feature_node(state().part, "Plane1", ReferencePlane{plane_ref::Reference{RefPlane::XY}});
     EXPECT_FALSE(edit_feature_from_tree(state(), plane));
     EXPECT_EQ(state().status_text, "Edit Feature: finish or cancel the open Boss-Extrude1 edit before editing Plane1");
-    EXPECT_EQ(state().feature_edit->feature, block);
+    EXPECT_EQ(state().part_mode->feature_edit->feature, block);
 }
 
 TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
@@ -82,11 +83,11 @@ TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
     EXPECT_TRUE(commit_feature_edit(state(), block));
     EXPECT_EQ(state().status_text, "Feature unchanged");
     EXPECT_EQ(steps(), before);
-    EXPECT_FALSE(state().feature_edit);
+    EXPECT_FALSE(state().part_mode->feature_edit);
 
     // A rename alone is one step.
     ASSERT_TRUE(edit_feature_from_tree(state(), block));
-    state().feature_edit->name = "Block";
+    state().part_mode->feature_edit->name = "Block";
     EXPECT_FALSE(commit_feature_edit(state(), FeatureId::new_id())) << "not the open edit";
     EXPECT_TRUE(commit_feature_edit(state(), block));
     EXPECT_EQ(state().status_text, "Feature edit accepted");
@@ -97,7 +98,7 @@ TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
     // A new depth: one step, and the rebuilt block follows it.
     ASSERT_NEAR(volume(), 1000.0, 1e-6);
     ASSERT_TRUE(edit_feature_from_tree(state(), block));
-    std::get<ExtrudeBoss>(state().feature_edit->definition).distance = 25;
+    std::get<ExtrudeBoss>(state().part_mode->feature_edit->definition).distance = 25;
     EXPECT_EQ(depth(), 10) << "the document is untouched while the page is open";
     EXPECT_TRUE(commit_feature_edit(state(), block));
     EXPECT_EQ(steps(), before + 2);
@@ -108,11 +109,11 @@ TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
 
 TEST_F(FeatureEditing, CancelAndAFeatureDeletedWhileOpen) {
     ASSERT_TRUE(edit_feature_from_tree(state(), block));
-    std::get<ExtrudeBoss>(state().feature_edit->definition).distance = 30;
+    std::get<ExtrudeBoss>(state().part_mode->feature_edit->definition).distance = 30;
     EXPECT_FALSE(cancel_feature_edit(state(), FeatureId::new_id()));
     EXPECT_TRUE(cancel_feature_edit(state(), block));
     EXPECT_EQ(state().status_text, "Feature edit cancelled");
-    EXPECT_FALSE(state().feature_edit);
+    EXPECT_FALSE(state().part_mode->feature_edit);
     EXPECT_EQ(depth(), 10);
 
     ASSERT_TRUE(edit_feature_from_tree(state(), block));
@@ -120,7 +121,7 @@ TEST_F(FeatureEditing, CancelAndAFeatureDeletedWhileOpen) {
     delete_feature(state().part, block);
     EXPECT_FALSE(commit_feature_edit(state(), block));
     EXPECT_EQ(state().status_text, "Feature edit cancelled");
-    EXPECT_FALSE(state().feature_edit);
+    EXPECT_FALSE(state().part_mode->feature_edit);
     EXPECT_EQ(steps(), before);
 }
 
@@ -128,8 +129,8 @@ TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) 
     const FeatureId flange = insert_feature_node(state().part, "Edge-Flange1", EdgeFlange{.length_mm = 20});
     state().part.bends.push_back(BendRecord{.feature = flange, .allowance_override_mm = 0.5});
     ASSERT_TRUE(edit_feature_from_tree(state(), flange));
-    EXPECT_EQ(state().feature_edit->allowance_text, "0.5");
-    state().feature_edit->allowance_text = "";
+    EXPECT_EQ(state().part_mode->feature_edit->allowance_text, "0.5");
+    state().part_mode->feature_edit->allowance_text = "";
     ASSERT_TRUE(commit_feature_edit(state(), flange));
     EXPECT_EQ(state().status_text, "Feature edit accepted");
     EXPECT_FALSE(state().part.bends.back().allowance_override_mm);
@@ -137,7 +138,7 @@ TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) 
     // A sheet-metal kind without a bend record opens with an empty text.
     const FeatureId other = insert_feature_node(state().part, "Edge-Flange2", EdgeFlange{.length_mm = 20});
     ASSERT_TRUE(edit_feature_from_tree(state(), other));
-    EXPECT_EQ(state().feature_edit->allowance_text, "");
+    EXPECT_EQ(state().part_mode->feature_edit->allowance_text, "");
     EXPECT_TRUE(commit_feature_edit(state(), other));
     EXPECT_EQ(state().status_text, "Feature unchanged");
 }
@@ -160,9 +161,9 @@ TEST_F(FeatureEditing, PagesWithoutTheOverrideFieldKeepTheOverride) {
         const FeatureId id = insert_feature_node(state().part, c.name, c.def);
         state().part.bends.push_back(BendRecord{.feature = id, .allowance_override_mm = 1.25});
         ASSERT_TRUE(edit_feature_from_tree(state(), id));
-        state().feature_edit->name = std::string(c.name) + " renamed";
+        state().part_mode->feature_edit->name = std::string(c.name) + " renamed";
         ASSERT_TRUE(commit_feature_edit(state(), id))
-            << check_feature_edit_state_default(state().part, *state().feature_edit).value_or("");
+            << check_feature_edit_state_default(state().part, *state().part_mode->feature_edit).value_or("");
         EXPECT_EQ(state().status_text, "Feature edit accepted");
         EXPECT_EQ(state().part.bends.back().allowance_override_mm, 1.25);
     }
@@ -174,14 +175,14 @@ TEST_F(FeatureEditing, SheetParametersCountAsAChangeOnlyWhenTheyDiffer) {
     const FeatureId flange = cad::test::add_base_flange(state().part, {30, 0}, {60, 20});
     const SheetParams stored = *state().part.sheet_params;
     ASSERT_TRUE(edit_feature_from_tree(state(), flange));
-    ASSERT_EQ(state().feature_edit->sheet_working, stored);
+    ASSERT_EQ(state().part_mode->feature_edit->sheet_working, stored);
     const std::size_t before = steps();
     EXPECT_TRUE(commit_feature_edit(state(), flange));
     EXPECT_EQ(state().status_text, "Feature unchanged");
     EXPECT_EQ(steps(), before);
 
     ASSERT_TRUE(edit_feature_from_tree(state(), flange));
-    state().feature_edit->sheet_working->k_factor = 0.4;
+    state().part_mode->feature_edit->sheet_working->k_factor = 0.4;
     ASSERT_TRUE(commit_feature_edit(state(), flange)) << state().status_text;
     EXPECT_EQ(state().status_text, "Feature edit accepted");
     EXPECT_EQ(steps(), before + 1);
@@ -190,7 +191,7 @@ TEST_F(FeatureEditing, SheetParametersCountAsAChangeOnlyWhenTheyDiffer) {
     // A part without sheet parameters takes the page's, even when they are the defaults.
     state().part.sheet_params.reset();
     ASSERT_TRUE(edit_feature_from_tree(state(), flange));
-    ASSERT_TRUE(state().feature_edit->sheet_working);
+    ASSERT_TRUE(state().part_mode->feature_edit->sheet_working);
     EXPECT_TRUE(commit_feature_edit(state(), flange));
     EXPECT_EQ(state().status_text, "Feature edit accepted");
     EXPECT_EQ(steps(), before + 2);
@@ -218,10 +219,10 @@ TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitAndRecordsOnlyAChange) 
         SCOPED_TRACE(std::string(c.typed));
         std::get<ExtrudeBoss>(find_feature(state().part, block)->def).distance = 10;
         state().part.units = c.units;
-        state().dimension_edit = DimensionEditState{c.initial, c.typed, block, 0};
+        state().part_mode->dimension_edit = DimensionEditState{c.initial, c.typed, block, 0};
         const std::size_t before = steps();
         edit_feature_from_viewport(state());
-        EXPECT_FALSE(state().dimension_edit);
+        EXPECT_FALSE(state().part_mode->dimension_edit);
         EXPECT_EQ(state().status_text, c.status);
         if (c.stored) {
             EXPECT_EQ(steps(), before + 1);
@@ -235,16 +236,16 @@ TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitAndRecordsOnlyAChange) 
     // On a new feature's page the value goes to the draft, without an undo step.
     state().part.units = UnitSystem::Millimeters;
     open_property_manager(state(), ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10}, "Extrude2");
-    state().dimension_edit = DimensionEditState{"10", "15", std::nullopt, 0};
+    state().part_mode->dimension_edit = DimensionEditState{"10", "15", std::nullopt, 0};
     const std::size_t before = steps();
     edit_feature_from_viewport(state());
-    EXPECT_EQ(std::get<ExtrudeBoss>(state().feature_draft->definition).distance, 15);
+    EXPECT_EQ(std::get<ExtrudeBoss>(state().part_mode->feature_draft->definition).distance, 15);
     EXPECT_EQ(steps(), before);
     EXPECT_TRUE(state().preview_source);
 
-    state().dimension_edit = DimensionEditState{"10", "99", block, 0};
+    state().part_mode->dimension_edit = DimensionEditState{"10", "99", block, 0};
     drop_dimension_edit(state());
-    EXPECT_FALSE(state().dimension_edit);
+    EXPECT_FALSE(state().part_mode->dimension_edit);
     EXPECT_EQ(depth(), 10);
 }
 
@@ -269,9 +270,9 @@ TEST_F(FeatureEditing, TheDimensionBoxSetsAHolesBoreAndBlindDepth) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind.index());
         open_property_manager(state(), Hole{.sketch = SketchId::new_id(), .kind = c.kind, .wizard = m6}, "Hole1");
-        state().dimension_edit = DimensionEditState{"6.6", "7", std::nullopt, c.dimension};
+        state().part_mode->dimension_edit = DimensionEditState{"6.6", "7", std::nullopt, c.dimension};
         edit_feature_from_viewport(state());
-        const Hole& hole = std::get<Hole>(state().feature_draft->definition);
+        const Hole& hole = std::get<Hole>(state().part_mode->feature_draft->definition);
         EXPECT_EQ(hole.kind, c.expected);
         EXPECT_EQ(hole.wizard.has_value(), c.wizard_kept);
         close_property_manager(state());
@@ -283,16 +284,16 @@ TEST_F(FeatureEditing, AHandleDragIsOneStepOnReleaseAndNoneBackAtTheStart) {
     state().selection = {SelectionItem::feature(block)};
     ASSERT_TRUE(begin_handle_drag(state(), 1, {}));
     EXPECT_FALSE(begin_handle_drag(state(), 0, {})) << "one drag at a time";
-    std::get<ExtrudeBoss>(state().feature_drag->working).distance_2 = 14;
-    std::get<ExtrudeBoss>(state().feature_drag->working).distance_2 = 10;  // back where it began
+    std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance_2 = 14;
+    std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance_2 = 10;  // back where it began
     const std::size_t before = steps();
     drag_feature_edit(state());
     EXPECT_EQ(steps(), before);
-    EXPECT_FALSE(state().feature_drag);
+    EXPECT_FALSE(state().part_mode->feature_drag);
 
     ASSERT_TRUE(begin_handle_drag(state(), 0, {}));
-    EXPECT_TRUE(state().feature_drag->existing);
-    std::get<ExtrudeBoss>(state().feature_drag->working).distance = 18;
+    EXPECT_TRUE(state().part_mode->feature_drag->existing);
+    std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance = 18;
     drag_feature_edit(state());
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(last_label(), "drag feature depth");
@@ -302,8 +303,8 @@ TEST_F(FeatureEditing, AHandleDragIsOneStepOnReleaseAndNoneBackAtTheStart) {
     // A new feature's page is dragged on its own definition; nothing is recorded.
     open_property_manager(state(), ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10}, "Extrude2");
     ASSERT_TRUE(begin_handle_drag(state(), 0, {}));
-    EXPECT_FALSE(state().feature_drag->existing);
-    std::get<ExtrudeBoss>(state().feature_drag->working).distance = 40;
+    EXPECT_FALSE(state().part_mode->feature_drag->existing);
+    std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance = 40;
     drag_feature_edit(state());
     EXPECT_EQ(steps(), before + 1);
     close_property_manager(state());

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "ui/state/part_mode_state.h"
 #include "app_fixture.h"
 #include "document/history.h"
 #include "ui/part/feature_tree_panel.h"
@@ -91,10 +92,10 @@ TEST_F(FeatureTreeFrame, ClickSelectsAndF2ThenEscapeChangesNothing) {
     EXPECT_EQ(node("Fillet1")->selected, true);
     key(Key::F2);
     frames(2);
-    EXPECT_TRUE(app.state.tree.rename_slot(RenameKind::Feature).id);
+    EXPECT_TRUE(app.state.part_mode->tree.rename_slot(RenameKind::Feature).id);
     key(Key::Escape);
     frames(2);
-    EXPECT_FALSE(app.state.tree.rename_slot(RenameKind::Feature).id);
+    EXPECT_FALSE(app.state.part_mode->tree.rename_slot(RenameKind::Feature).id);
     EXPECT_EQ(undo_count(), 0u) << "Escape renames nothing";
     EXPECT_EQ(find_feature(app.state.part, fillet)->name, "Fillet1");
 
@@ -122,7 +123,7 @@ TEST_F(FeatureTreeFrame, ARenameFieldTakesAValueSetThroughTheAccessibilityTree) 
     ui.access().push_request({.target = field->id, .action = AccessAction::SetValue, .data = std::string(" Round2 ")});
     frames(2);
     EXPECT_EQ(find_feature(app.state.part, fillet)->name, "Round2");
-    EXPECT_FALSE(app.state.tree.rename_slot(RenameKind::Feature).id) << "a set value ends the rename";
+    EXPECT_FALSE(app.state.part_mode->tree.rename_slot(RenameKind::Feature).id) << "a set value ends the rename";
     ASSERT_EQ(undo_count(), 1u);
     EXPECT_EQ(app.state.part_history.undo_entries.back().label, "rename feature");
 }
@@ -162,7 +163,7 @@ TEST_F(FeatureTreeFrame, TheBarRollsBackAndAReleaseOutsideDropsNothing) {
         frame();
     };
     drag_to(between, true);
-    EXPECT_FALSE(app.state.tree.drags.rollback_bar) << "the release ended the drag";
+    EXPECT_FALSE(app.state.part_mode->tree.drags.rollback_bar) << "the release ended the drag";
     EXPECT_EQ(undo_count(), 0u);
     click("Extrude1");
     EXPECT_EQ(undo_count(), 0u) << "the next click drops nothing";
@@ -183,12 +184,12 @@ TEST_F(FeatureTreeFrame, ARefusedReorderSaysWhichFeatureItDependsOn) {
     frame();
     ui.move({from.x, from.y - 8});
     frame();
-    ASSERT_EQ(app.state.tree.drags.feature, fillet);
+    ASSERT_EQ(app.state.part_mode->tree.drags.feature, fillet);
     ui.move(to);
     frame();
     ui.release(to);
     frame();
-    EXPECT_FALSE(app.state.tree.drags.feature);
+    EXPECT_FALSE(app.state.part_mode->tree.drags.feature);
     EXPECT_EQ(app.state.part.features[1].id, fillet) << "not moved";
     EXPECT_EQ(app.state.status_text, "Cannot move Fillet1: depends on Extrude1");
 }
@@ -206,7 +207,7 @@ TEST_F(FeatureTreeFrame, HidingTheOpenSketchFromItsEyeLeavesTheSketch) {
 }
 
 TEST_F(FeatureTreeFrame, APendingPickShowsItsHeaderInsteadOfTheTree) {
-    app.state.panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
+    app.state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
     frame();
     EXPECT_EQ(node("Extrude1"), nullptr) << "the tree is replaced";
     const AccessNode* apply = node("Accept feature");

@@ -19,6 +19,7 @@
 #include "document/history.h"
 #include "ui/commands/command_executor.h"
 #include "ui/part/edit_target_actions.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/feature_tree_model.h"
@@ -142,7 +143,7 @@ TEST_F(TreeState, EditTargetFollowsTheDerivationOrder) {
     using K = EditTargetKind;
     const FeatureId extrude = add("Extrude1");
     const SketchId sketch = add_sketch(state.part, with<SketchNode>([](SketchNode& n) { n.name = "Sketch1"; }));
-    PanelEditState& e = state.panel_edit;
+    PanelEditState& e = state.part_mode->panel_edit;
     EXPECT_FALSE(current_edit_target(state));
     state.selection = {SelectionItem::feature(extrude)};
     EXPECT_FALSE(current_edit_target(state)) << "no feature pages yet: the tree stays";
@@ -159,7 +160,7 @@ TEST_F(TreeState, EditTargetFollowsTheDerivationOrder) {
     EXPECT_EQ(current_edit_target(state), (EditTarget{K::SheetMetalPick, {}, 2}));
     e.edge_flange_waiting = true;
     EXPECT_EQ(current_edit_target(state)->kind, K::EdgeFlangePick);
-    state.feature_draft = FeatureDraft{.name = "Boss-Extrude"};
+    state.part_mode->feature_draft = FeatureDraft{.name = "Boss-Extrude"};
     EXPECT_EQ(current_edit_target(state)->kind, K::FeaturePage);
     EXPECT_EQ(edit_target_title(state, *current_edit_target(state)), "Boss-Extrude (new)");
     e.command_page_title = "Fillet";
@@ -178,21 +179,21 @@ TEST_F(TreeState, AcceptedFeatureDoesNotReopenAndADeletedOneEndsItsEdit) {
     handle_panel_action(state, target);
     EXPECT_FALSE(current_edit_target(state)) << "just accepted";
     ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.tree.current_key, TreeKey::feature(a));
+    EXPECT_EQ(state.part_mode->tree.current_key, TreeKey::feature(a));
     tree_row_click(state, TreeKey::feature(b), {}, false);
     EXPECT_EQ(current_edit_target(state)->id, b.bytes()) << "another feature opens";
 
-    state.feature_edit = FeatureEdit{.feature = b};
+    state.part_mode->feature_edit = FeatureEdit{.feature = b};
     delete_feature(state.part, b);
     handle_panel_action(state, EditTarget{EditTargetKind::FeatureEdit, b.bytes(), 0});
-    EXPECT_FALSE(state.feature_edit);
+    EXPECT_FALSE(state.part_mode->feature_edit);
     EXPECT_TRUE(state.selection.empty());
 }
 
 TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
     int accepted = 0;
     state.edit_hooks.accept = [&](AppState&, const EditTarget&) { return ++accepted, true; };
-    state.feature_draft = FeatureDraft{.name = "Boss-Extrude"};
+    state.part_mode->feature_draft = FeatureDraft{.name = "Boss-Extrude"};
     const KeyboardGate plain{.plain_enter = true};
     struct Case {
         EditorMode mode;
@@ -225,8 +226,8 @@ TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
     for (const Case& c : cases) {
         accepted = 0;
         state.editor_mode = c.mode;
-        state.panel_edit.project_geometry.reset();
-        if (c.project_geometry) state.panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{};
+        state.part_mode->panel_edit.project_geometry.reset();
+        if (c.project_geometry) state.part_mode->panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{};
         accept_on_enter(state, c.gate, c.keyboard_taken);
         EXPECT_EQ(accepted, c.accepts ? 1 : 0) << c.why;
     }
@@ -234,11 +235,11 @@ TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
 }
 
 TEST_F(TreeState, PickTargetsExplainAndCancelThemselves) {
-    state.panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
+    state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
     const EditTarget hem = *current_edit_target(state);
     EXPECT_EQ(edit_target_title(state, hem), "Hem");
     EXPECT_EQ(edit_target_accept_check(state, hem), "Select a straight boundary edge on the sheet body");
-    state.panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
+    state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
     cancel_edit_target(state, *current_edit_target(state));
     EXPECT_EQ(state.status_text, "Jog cancelled");
     EXPECT_FALSE(current_edit_target(state)) << "back to the tree";
@@ -269,12 +270,12 @@ TEST_F(TreeState, ClicksSelectRangesTogglesAndKeepMultipleSelections) {
     EXPECT_EQ(selected(), std::vector{f2.bytes()}) << "no anchor: the clicked row alone";
 
     tree_row_click(state, key(f1), {}, false);
-    state.tree.collapse_point = f2;  // Hole1 and Chamfer1 are hidden
+    state.part_mode->tree.collapse_point = f2;  // Hole1 and Chamfer1 are hidden
     tree_row_click(state, key(f4), Modifiers::with_shift(), false);
     EXPECT_EQ(selected(), std::vector{f4.bytes()}) << "the clicked row is hidden";
-    state.tree.collapse_point.reset();
+    state.part_mode->tree.collapse_point.reset();
     tree_row_click(state, key(f1), {}, false);
-    state.tree.collapse_point = f3;
+    state.part_mode->tree.collapse_point = f3;
     tree_row_click(state, key(f3), Modifiers::with_shift(), false);
     EXPECT_EQ(state.selection.size(), 3u) << "Extrude1 to Hole1";
     EXPECT_FALSE(tree_row_click(state, key(f2), {}, true)) << "a right click inside the selection keeps it";
@@ -288,7 +289,7 @@ TEST_F(TreeState, ClicksSelectRangesTogglesAndKeepMultipleSelections) {
 }
 
 TEST_F(TreeState, DoubleClicksNeedTheSameRowWithinThreeTenths) {
-    FeatureTreeState& tree = state.tree;
+    FeatureTreeState& tree = state.part_mode->tree;
     const TreeKey a = TreeKey::feature(add("A")), b = TreeKey::feature(add("B"));
     EXPECT_FALSE(tree_row_double_clicked(tree, a, 1.0, true, false));
     EXPECT_FALSE(tree_row_double_clicked(tree, a, 1.31, true, true)) << "0.31 s apart";
@@ -314,7 +315,7 @@ TEST_F(TreeState, BodiesAreNumberedWithinTheirKindAndSelectedOnesStayListed) {
     visible_body_keys(state, "brk", keys, false);
     EXPECT_EQ(keys, (std::vector{TreeKey::body(solid1), TreeKey::body(solid2)})) << "selected, and Bracket matches";
     EXPECT_TRUE(begin_body_rename(state, solid2));
-    EXPECT_EQ(state.tree.rename_slot(RenameKind::Body).buffer, "Bracket");
+    EXPECT_EQ(state.part_mode->tree.rename_slot(RenameKind::Body).buffer, "Bracket");
     EXPECT_FALSE(begin_body_rename(state, BodyId::new_id()));
 }
 
@@ -351,11 +352,11 @@ TEST_F(TreeState, FeatureRowsStateMenuReasonsAndSuppression) {
     EXPECT_TRUE(state.rebuild_pending);
 
     apply_feature_row_action(state, extrude, 0, FeatureMenu::CollapseItems);
-    EXPECT_EQ(state.tree.collapse_point, extrude);
+    EXPECT_EQ(state.part_mode->tree.collapse_point, extrude);
     apply_feature_row_action(state, extrude, 0, FeatureMenu::CollapseItems);
-    EXPECT_FALSE(state.tree.collapse_point);
+    EXPECT_FALSE(state.part_mode->tree.collapse_point);
     apply_feature_row_action(state, extrude, 0, FeatureMenu::Rename);
-    EXPECT_EQ(state.tree.rename_slot(RenameKind::Feature).buffer, "Extrude1");
+    EXPECT_EQ(state.part_mode->tree.rename_slot(RenameKind::Feature).buffer, "Extrude1");
 }
 
 TEST(SheetMetalRows, SummaryAndBendTexts) {

@@ -19,6 +19,7 @@
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_predicates.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/mode_facts.h"
 #include "ui/part/flat_pattern_display.h"
 #include "ui/view3d/viewport_panel.h"
@@ -55,14 +56,14 @@ protected:
 };
 
 TEST_F(FlatPatternDisplayTest, TheUnfoldRunsOncePerAppliedRebuild) {
-    state->panel_edit.edge_flange_waiting = true;
-    state->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
+    state->part_mode->panel_edit.edge_flange_waiting = true;
+    state->part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
     toggle_flat_pattern(*state);
     ASSERT_TRUE(flat_pattern_shown(*state));
     ASSERT_TRUE(state->flat_pattern.mesh);
     EXPECT_EQ(state->flat_pattern.unfolds, 1u);
-    EXPECT_FALSE(state->panel_edit.edge_flange_waiting);
-    EXPECT_FALSE(state->panel_edit.pending_sheet_metal);
+    EXPECT_FALSE(state->part_mode->panel_edit.edge_flange_waiting);
+    EXPECT_FALSE(state->part_mode->panel_edit.pending_sheet_metal);
 
     const auto first = state->flat_pattern.mesh;
     // The viewport draws the flat sheet alone, in place of the folded body.
@@ -145,7 +146,7 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         {"rebuild message", [](AppState& s) { s.rebuild_messages.push_back("broken"); }},
         {"no rebuilt body", [](AppState& s) { s.rebuild_result.bodies.clear(); }},
         {"no sheet body", [](AppState& s) { s.part.sheet_bodies.clear(); }},
-        {"feature page open", [](AppState& s) { s.feature_draft.emplace(); }},
+        {"feature page open", [](AppState& s) { s.part_mode->feature_draft.emplace(); }},
     };
     AppState& s = *state;
     const std::vector<BodyEntry> bodies = s.rebuild_result.bodies;
@@ -179,7 +180,7 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         s.rebuild_messages.clear();
         s.rebuild_result.bodies = bodies;
         s.part.sheet_bodies = sheet_bodies;
-        s.feature_draft.reset();
+        s.part_mode->feature_draft.reset();
         s.flat_pattern = {};
         ASSERT_TRUE(flattening_precondition(s));
     }

@@ -6,6 +6,7 @@
 //   so, and ends the extrude that was drawing its profile there.
 #include <gtest/gtest.h>
 
+#include "ui/state/part_mode_state.h"
 #include "app_fixture.h"
 #include "document/history.h"
 #include "document/undo.h"
@@ -55,7 +56,7 @@ TEST_F(HistoryChange, PresentPositionAndBeyondChangeNothing) {
 TEST_F(HistoryChange, RefusedWhileACommandWaitsForAPlane) {
     edit("edit one", "1");
     edit("edit two", "2");
-    state.panel_edit.profile_step = PanelEditState::ProfileStep{};
+    state.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{};
     apply_history_change(state, 1);
     EXPECT_EQ(state.part.globals.at("w"), "2");
     EXPECT_EQ(state.status_text,
@@ -73,12 +74,12 @@ TEST_F(HistoryChange, SketchModeStaysWhileItsSketchExists) {
     state.active_sketch = sketch;
     // An extrude drawing its profile in the sketch.
     using Step = PanelEditState::ProfileStep;
-    state.panel_edit.profile_step = Step{.phase = Step::Phase::DrawingProfile, .sketch = sketch};
+    state.part_mode->panel_edit.profile_step = Step{.phase = Step::Phase::DrawingProfile, .sketch = sketch};
 
     apply_history_change(state, 1);
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
     EXPECT_EQ(state.status_text, "History position changed");
-    EXPECT_TRUE(state.panel_edit.profile_step);
+    EXPECT_TRUE(state.part_mode->panel_edit.profile_step);
 
     // Back past the sketch's creation.
     apply_history_change(state, 0);
@@ -86,7 +87,7 @@ TEST_F(HistoryChange, SketchModeStaysWhileItsSketchExists) {
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
     EXPECT_FALSE(state.active_sketch.has_value());
     EXPECT_EQ(state.status_text, "History changed: active sketch was removed");
-    EXPECT_FALSE(state.panel_edit.profile_step) << "the extrude went with its sketch";
+    EXPECT_FALSE(state.part_mode->panel_edit.profile_step) << "the extrude went with its sketch";
 }
 
 }  // namespace

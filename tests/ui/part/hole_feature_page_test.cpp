@@ -20,6 +20,7 @@
 #include "ui/kit/font_setup.h"
 #include "ui/part/profile_commands.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/edit_target.h"
 
 namespace cad::ui {
@@ -83,16 +84,16 @@ protected:
 };
 
 TEST_F(HoleFeaturePage, TheDraftFollowsTheTypeStepAndOkAddsTheHole) {
-    app.state.hole_wizard = hole_wizard_state_default();
-    app.state.hole_positions_step = true;
+    app.state.part_mode->hole_wizard = hole_wizard_state_default();
+    app.state.part_mode->hole_positions_step = true;
     ASSERT_TRUE(start_feature_preview(app.state, ProfileCommandKind::HoleWizard, positions));
     frames(2);
     ASSERT_NE(node("1 hole center defined"), nullptr);
     ASSERT_NE(node("Edit Positions"), nullptr);
     click("1  Type");
     pick("Hole size", "M4");
-    ASSERT_TRUE(app.state.feature_draft);
-    const Hole& draft = std::get<Hole>(app.state.feature_draft->definition);
+    ASSERT_TRUE(app.state.part_mode->feature_draft);
+    const Hole& draft = std::get<Hole>(app.state.part_mode->feature_draft->definition);
     EXPECT_EQ(draft.kind, HoleKind(hole_kind::Through{4.5}));
     EXPECT_EQ(draft.wizard, (HoleWizardSpec{HoleStandard::IsoMetric, "M4", ClearanceFit::Normal, std::nullopt}));
 
@@ -104,11 +105,11 @@ TEST_F(HoleFeaturePage, TheDraftFollowsTheTypeStepAndOkAddsTheHole) {
 }
 
 TEST_F(HoleFeaturePage, EditPositionsGoesBackToTheSketch) {
-    app.state.hole_positions_step = true;
+    app.state.part_mode->hole_positions_step = true;
     ASSERT_TRUE(start_feature_preview(app.state, ProfileCommandKind::HoleWizard, positions));
     frames(2);
     click("Edit Positions");
-    EXPECT_FALSE(app.state.feature_draft);
+    EXPECT_FALSE(app.state.part_mode->feature_draft);
     EXPECT_TRUE(hole_positions_mode(app.state));
     EXPECT_NE(node("Finish Positions"), nullptr);
 }
@@ -126,8 +127,8 @@ TEST_F(HoleFeaturePage, AFitPickedOnAnExistingHoleIsOneEditStep) {
     EXPECT_EQ(node("Hole size")->value, "M3");
     const std::size_t before = undo_count();
     pick("Hole fit", "Loose");
-    ASSERT_TRUE(app.state.feature_edit);
-    const Hole& edited = std::get<Hole>(app.state.feature_edit->definition);
+    ASSERT_TRUE(app.state.part_mode->feature_edit);
+    const Hole& edited = std::get<Hole>(app.state.part_mode->feature_edit->definition);
     EXPECT_EQ(edited.kind, HoleKind(hole_kind::Through{3.6}));
     ASSERT_TRUE(edited.wizard);
     EXPECT_EQ(edited.wizard->fit, ClearanceFit::Loose);

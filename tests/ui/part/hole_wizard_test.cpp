@@ -21,6 +21,7 @@
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/hole_lists.h"
 #include "ui/part/hole_panes.h"
@@ -323,7 +324,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        state->hole_positions_step = true;
+        state->part_mode->hole_positions_step = true;
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {
@@ -348,7 +349,7 @@ TEST_F(HolePositions, FinishWaitsForACentreAndTheHintNamesSlotsOnly) {
     EXPECT_NE(node("The shaded circle follows the pointer. Use snaps and inference lines, or dimension each center "
                    "from the Origin."),
               nullptr);
-    state->hole_wizard.hole_type = 5;
+    state->part_mode->hole_wizard.hole_type = 5;
     sketch::add_entity(state->part.sketches.at(sketch).sketch, {sketch::Point{{5, 5}}});
     frame();
     EXPECT_FALSE(node("Finish Positions")->disabled);

@@ -12,6 +12,7 @@
 #include "document/history.h"
 #include "support/scripted_pm_command.h"
 #include "support/temp_dir.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/feature_commit.h"
 
@@ -57,18 +58,18 @@ TEST(PageOpeners, NewAndEditPagesGetTheSamePreparationFromTheirFamily) {
         AppState state = test::test_app_state(dir);
 
         ASSERT_TRUE(open_feature_page(state, NewFeaturePage{c.definition, "New1", std::nullopt, std::nullopt}));
-        ASSERT_TRUE(state.feature_draft);
-        EXPECT_EQ(state.feature_draft->name, "New1");
-        EXPECT_TRUE(feature_defs_equal(state.feature_draft->definition, folded));
-        EXPECT_EQ(state.feature_draft->sheet_params.has_value(), c.sheet_params);
+        ASSERT_TRUE(state.part_mode->feature_draft);
+        EXPECT_EQ(state.part_mode->feature_draft->name, "New1");
+        EXPECT_TRUE(feature_defs_equal(state.part_mode->feature_draft->definition, folded));
+        EXPECT_EQ(state.part_mode->feature_draft->sheet_params.has_value(), c.sheet_params);
         close_property_manager(state);
 
         const FeatureId id = insert_feature_node(state.part, "Old1", c.definition);
         ASSERT_TRUE(open_feature_page(state, FeatureEditPage{id}));
-        ASSERT_TRUE(state.feature_edit);
-        EXPECT_TRUE(feature_defs_equal(state.feature_edit->definition, folded));
-        EXPECT_EQ(state.feature_edit->sheet_working.has_value(), c.sheet_params);
-        EXPECT_EQ(state.feature_edit->allowance_text.has_value(), c.allowance);
+        ASSERT_TRUE(state.part_mode->feature_edit);
+        EXPECT_TRUE(feature_defs_equal(state.part_mode->feature_edit->definition, folded));
+        EXPECT_EQ(state.part_mode->feature_edit->sheet_working.has_value(), c.sheet_params);
+        EXPECT_EQ(state.part_mode->feature_edit->allowance_text.has_value(), c.allowance);
         EXPECT_EQ(state.status_text, "Edit Feature: preview changes, then accept or cancel");
     }
 }
@@ -79,10 +80,10 @@ TEST(PageOpeners, KindsWithoutAnEditPageOpenOnlyAsNewPages) {
     const FeatureId helix = insert_feature_node(state.part, "Helix1", Helix{});
     state.status_text = "Ready";
     EXPECT_FALSE(open_feature_page(state, FeatureEditPage{helix}));
-    EXPECT_FALSE(state.feature_edit);
+    EXPECT_FALSE(state.part_mode->feature_edit);
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_TRUE(open_feature_page(state, NewFeaturePage{Helix{}, "Helix2", std::nullopt, std::nullopt}));
-    EXPECT_TRUE(state.feature_draft);
+    EXPECT_TRUE(state.part_mode->feature_draft);
 }
 
 TEST(PageOpeners, APageCommandOpensThroughTheSameDoorAndKeepsItsOrigin) {
@@ -94,13 +95,13 @@ TEST(PageOpeners, APageCommandOpensThroughTheSameDoorAndKeepsItsOrigin) {
     EXPECT_FALSE(open_feature_page(state, NewCommandPage{cad::test::scripted_pm_command().first, std::nullopt}));
     EXPECT_EQ(state.status_text,
               "Linear Pattern: finish or cancel the active feature edit before starting another feature");
-    EXPECT_FALSE(state.pm_command);
+    EXPECT_FALSE(state.part_mode->pm_command);
 
-    state.feature_edit.reset();
+    state.part_mode->feature_edit.reset();
     ASSERT_TRUE(open_feature_page(state, NewCommandPage{cad::test::scripted_pm_command().first, std::uint64_t{7}}));
-    ASSERT_TRUE(state.pm_command);
-    EXPECT_EQ(state.pm_command->origin, std::optional<std::uint64_t>(7));
-    EXPECT_EQ(state.pm_command->feature_name, "LinearPattern1");
+    ASSERT_TRUE(state.part_mode->pm_command);
+    EXPECT_EQ(state.part_mode->pm_command->origin, std::optional<std::uint64_t>(7));
+    EXPECT_EQ(state.part_mode->pm_command->feature_name, "LinearPattern1");
     EXPECT_EQ(state.status_text, "Linear Pattern: select features to pattern");
 }
 

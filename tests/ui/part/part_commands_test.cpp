@@ -25,6 +25,7 @@
 #include "document/history.h"
 #include "document/materials.h"
 #include "support/temp_dir.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
 #include "ui/shell/window_title.h"
@@ -186,7 +187,7 @@ TEST_F(PartCommands, AFailedMeshIsTriedAgainOnlyWhenItsFileChanges) {
 
     load_reference_mesh(state, id, true);
     EXPECT_TRUE(state.status_text.starts_with(prefix)) << state.status_text;
-    EXPECT_FALSE(state.reference_mesh_cache.loaded.contains(id));
+    EXPECT_FALSE(state.part_mode->reference_mesh_cache.loaded.contains(id));
 
     // Every frame builds the scene again: the same missing file is not read again.
     state.status_text = "Ready";
@@ -225,24 +226,24 @@ TEST_F(PartCommands, AMeshIsReadOffTheFrameAndAFailedOneComesInOnceItsFileIsFixe
         return done();
     };
     load_reference_mesh(state, id);
-    EXPECT_TRUE(state.reference_mesh_cache.loading.contains(id)) << "the frame does not read the file";
-    ASSERT_TRUE(frames_until([&] { return state.reference_mesh_cache.failed.contains(id); }));
+    EXPECT_TRUE(state.part_mode->reference_mesh_cache.loading.contains(id)) << "the frame does not read the file";
+    ASSERT_TRUE(frames_until([&] { return state.part_mode->reference_mesh_cache.failed.contains(id); }));
     EXPECT_TRUE(state.status_text.starts_with("Reference mesh " + path.string() + " unavailable: "));
     state.status_text = "Ready";
     for (int i = 0; i < 50; ++i) load_reference_mesh(state, id);
     EXPECT_EQ(state.status_text, "Ready") << "an unchanged file is not read again";
-    EXPECT_FALSE(state.reference_mesh_cache.loading.contains(id));
+    EXPECT_FALSE(state.part_mode->reference_mesh_cache.loading.contains(id));
 
     std::ofstream(path) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
-    ASSERT_TRUE(frames_until([&] { return state.reference_mesh_cache.loaded.contains(id); }));
-    EXPECT_FALSE(state.reference_mesh_cache.failed.contains(id));
+    ASSERT_TRUE(frames_until([&] { return state.part_mode->reference_mesh_cache.loaded.contains(id); }));
+    EXPECT_FALSE(state.part_mode->reference_mesh_cache.failed.contains(id));
 
     // A mesh the part no longer has takes its load and watch with it.
     const MeshRefId gone = add_reference_mesh(state.part, MeshRef{"gone", dir.path() / "none.stl", true});
     load_reference_mesh(state, gone);
     state.part.reference_meshes.erase(gone);
     forget_unused_reference_meshes(state);
-    EXPECT_FALSE(state.reference_mesh_cache.loading.contains(gone));
+    EXPECT_FALSE(state.part_mode->reference_mesh_cache.loading.contains(gone));
 }
 
 TEST_F(PartCommands, AReadableMeshIsLoadedOnceIntoTheCache) {
@@ -252,9 +253,9 @@ TEST_F(PartCommands, AReadableMeshIsLoadedOnceIntoTheCache) {
     state.status_text = "Ready";
     load_reference_mesh(state, id, true);
     EXPECT_EQ(state.status_text, "Ready");
-    ASSERT_TRUE(state.reference_mesh_cache.loaded.contains(id));
-    EXPECT_EQ(state.reference_mesh_cache.loaded.at(id)->triangle_count(), 1u);
-    EXPECT_EQ(state.reference_mesh_cache.loaded.at(id)->normals[0], (Vec3f{0, 0, 1}));
+    ASSERT_TRUE(state.part_mode->reference_mesh_cache.loaded.contains(id));
+    EXPECT_EQ(state.part_mode->reference_mesh_cache.loaded.at(id)->triangle_count(), 1u);
+    EXPECT_EQ(state.part_mode->reference_mesh_cache.loaded.at(id)->normals[0], (Vec3f{0, 0, 1}));
 
     // A reader's own text reaches the status line.
     const std::filesystem::path bad = dir.path() / "bad.obj";
@@ -358,7 +359,7 @@ TEST_F(PartCommands, SelectingATreeRowReplacesTheSelection) {
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_EQ(state.selection[0].id, fillet.bytes());
     EXPECT_FALSE(state.hovered);
-    EXPECT_EQ(state.tree.current_key, TreeKey::feature(fillet));
+    EXPECT_EQ(state.part_mode->tree.current_key, TreeKey::feature(fillet));
 }
 
 }  // namespace

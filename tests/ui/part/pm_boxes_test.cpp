@@ -16,6 +16,7 @@
 #include "app_fixture.h"
 #include "features/part_harness.h"
 #include "support/temp_dir.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/selection.h"
 #include "ui/view3d/pointer_routing.h"
@@ -57,11 +58,14 @@ protected:
         state.rebuild_result.meshes_by_feature[id] = std::move(*mesh);
     }
     void draft(FeatureDef def) {
-        state.feature_draft.emplace();
-        state.feature_draft->name = "New";
-        state.feature_draft->definition = std::move(def);
+        state.part_mode->feature_draft.emplace();
+        state.part_mode->feature_draft->name = "New";
+        state.part_mode->feature_draft->definition = std::move(def);
     }
-    FeatureDef& def() { return state.feature_draft ? state.feature_draft->definition : state.feature_edit->definition; }
+    FeatureDef& def() {
+        return state.part_mode->feature_draft ? state.part_mode->feature_draft->definition
+                                              : state.part_mode->feature_edit->definition;
+    }
     template <class T>
     T& as() {
         return std::get<T>(def());
@@ -155,7 +159,8 @@ TEST_F(Boxes, AFacePickedTwiceIsListedThenRemoved) {
     d.neutral_plane = PlaneRef(plane_ref::Reference{RefPlane::XY});
     draft(d);
     const SelectionItem top = SelectionItem::face(block.bytes(), face_up(block));
-    EXPECT_EQ(active_selection_box(def(), state.active_box), SelectionBox::FacesToDraft) << "the first empty box";
+    EXPECT_EQ(active_selection_box(def(), state.part_mode->active_box), SelectionBox::FacesToDraft)
+        << "the first empty box";
     EXPECT_EQ(missing_selection_prompt(def()), "Select at least one face to draft");
     ASSERT_TRUE(pick(top));
     EXPECT_EQ(state.status_text, "Faces to Draft: 1 listed");
@@ -216,7 +221,7 @@ TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {
     d.pull_direction = {0, 0, -1};
     d.neutral_plane_normal = {0, 0, 1};  // the pull points against the normal
     draft(d);
-    state.active_box = SelectionBox::NeutralPlane;
+    state.part_mode->active_box = SelectionBox::NeutralPlane;
     ASSERT_EQ(selection_box_rows(state, *selection_box_target(state), SelectionBox::NeutralPlane),
               (std::vector<BoxRow>{{"Top Plane", false}}))
         << "a draft that never had a plane shows the one its normal implies";
@@ -224,7 +229,7 @@ TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {
     const SelectionItem front = SelectionItem::reference_plane(static_cast<std::uint8_t>(RefPlane::XZ));
     ASSERT_TRUE(pick(front));
     EXPECT_EQ(state.status_text, "Neutral Plane: 1 listed");
-    EXPECT_EQ(state.active_box, SelectionBox::FacesToDraft) << "a one-entry box moves on";
+    EXPECT_EQ(state.part_mode->active_box, SelectionBox::FacesToDraft) << "a one-entry box moves on";
     EXPECT_EQ(as<Draft>().neutral_plane, PlaneRef(plane_ref::Reference{RefPlane::XZ}));
     const Vec3 n = as<Draft>().neutral_plane_normal;
     EXPECT_NEAR(std::abs(n[1]), 1.0, 1e-12);
@@ -235,7 +240,7 @@ TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {
     EXPECT_EQ(state.selection[0].kind, SelectionKind::ReferencePlane);
     ASSERT_TRUE(pick(front));
     EXPECT_EQ(state.status_text, "Neutral Plane: removed (0 listed)");
-    EXPECT_EQ(state.active_box, SelectionBox::NeutralPlane) << "nothing added: the box stays";
+    EXPECT_EQ(state.part_mode->active_box, SelectionBox::NeutralPlane) << "nothing added: the box stays";
     EXPECT_EQ(missing_selection_prompt(def()), "Select a neutral plane: a plane or a planar face");
 
     // A planar face becomes a plane on that face.
@@ -293,7 +298,7 @@ TEST_F(Boxes, TangentPropagationListsTheWholeLoopOnce) {
     draft(fillet(1));
     ASSERT_TRUE(pick(SelectionItem::edge(rounds.bytes(), top_edge(0))));
     EXPECT_EQ(as<Fillet>().edges.size(), 1u) << "propagation is off";
-    state.tangent_propagation = true;
+    state.part_mode->tangent_propagation = true;
     ASSERT_TRUE(pick(SelectionItem::edge(rounds.bytes(), top_edge(1))));
     EXPECT_EQ(state.status_text, "Items to Fillet: 8 listed") << "four lines and four arcs, the first not twice";
     for (const GeometryRef& e : as<Fillet>().edges) EXPECT_NEAR(e.hint.point[2], 5, 1e-9);
@@ -321,10 +326,10 @@ TEST_F(Boxes, EditingARipRefusesPicksOnItsOwnResult) {
     const FeatureId block = h.block({0, 0}, {10, 10}, 5);
     const FeatureId rip = h.add("Rip1", Rip{});
     publish();
-    state.feature_edit.emplace();
-    state.feature_edit->feature = rip;
-    state.feature_edit->name = "Rip1";
-    state.feature_edit->definition = Rip{};
+    state.part_mode->feature_edit.emplace();
+    state.part_mode->feature_edit->feature = rip;
+    state.part_mode->feature_edit->name = "Rip1";
+    state.part_mode->feature_edit->definition = Rip{};
     ASSERT_TRUE(pick(SelectionItem::edge(rip.bytes(), 0)));
     EXPECT_EQ(state.status_text,
               "Edges to Rip: the model shows Rip1's result; roll back above Rip1 to pick on the body it receives");

@@ -3,6 +3,7 @@
 // last message wins, an empty list still syncs, no command), the pick filter precedence, and
 // what stands in the way of OK. Decisions only: the kernel without geometry.
 #include "ui/part/pm_command.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/page_command.h"
 #include "ui/part/edit_target_actions.h"
 
@@ -62,32 +63,36 @@ TEST_F(PmFrame, EveryActivityInTheWayRefusesWithItsLabelInOrder) {
     const Case cases[] = {
         {"a profile command waits for its sketch",
          [](AppState& s) {
-             s.panel_edit.profile_step = PanelEditState::ProfileStep{
+             s.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{
                  .phase = PanelEditState::ProfileStep::Phase::DrawingProfile, .kind = ProfileCommandKind::Boss};
          },
          "profile command"},
         {"a profile command waits for its plane",
-         [](AppState& s) { s.panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Cut}; },
+         [](AppState& s) {
+             s.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Cut};
+         },
          "profile command"},
-        {"a new feature's page", [](AppState& s) { s.feature_draft = FeatureDraft{.name = "Extrude1"}; },
+        {"a new feature's page", [](AppState& s) { s.part_mode->feature_draft = FeatureDraft{.name = "Extrude1"}; },
          "feature creation"},
-        {"a feature edit", [](AppState& s) { s.feature_edit = FeatureEdit{.feature = FeatureId::new_id()}; },
+        {"a feature edit", [](AppState& s) { s.part_mode->feature_edit = FeatureEdit{.feature = FeatureId::new_id()}; },
          "feature edit"},
-        {"Edge Flange waits", [](AppState& s) { s.panel_edit.edge_flange_waiting = true; }, "Edge Flange"},
-        {"Miter Flange waits", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange; },
+        {"Edge Flange waits", [](AppState& s) { s.part_mode->panel_edit.edge_flange_waiting = true; }, "Edge Flange"},
+        {"Miter Flange waits",
+         [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange; },
          "Miter Flange"},
-        {"Hem waits", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; }, "Hem"},
+        {"Hem waits", [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; },
+         "Hem"},
         // Earlier entries of the order win over later ones.
         {"a draft and a feature edit",
          [](AppState& s) {
-             s.feature_draft = FeatureDraft{.name = "Extrude1"};
-             s.feature_edit = FeatureEdit{.feature = FeatureId::new_id()};
+             s.part_mode->feature_draft = FeatureDraft{.name = "Extrude1"};
+             s.part_mode->feature_edit = FeatureEdit{.feature = FeatureId::new_id()};
          },
          "feature creation"},
         {"a feature edit and Hem",
          [](AppState& s) {
-             s.feature_edit = FeatureEdit{.feature = FeatureId::new_id()};
-             s.panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
+             s.part_mode->feature_edit = FeatureEdit{.feature = FeatureId::new_id()};
+             s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
          },
          "feature edit"},
     };
@@ -100,15 +105,15 @@ TEST_F(PmFrame, EveryActivityInTheWayRefusesWithItsLabelInOrder) {
         EXPECT_FALSE(begin_pm_command(s, std::move(command)));
         EXPECT_EQ(s.status_text,
                   std::string("Sweep: finish or cancel the active ") + c.label + " before starting another feature");
-        EXPECT_FALSE(s.pm_command);
+        EXPECT_FALSE(s.part_mode->pm_command);
         EXPECT_EQ(script->finishes, 0) << "a refused command is never asked anything";
     }
 
     // Jog and Sketched Bend waiting, and a plain new sketch waiting for its plane, are in nobody's way.
     for (const auto kind : {SheetMetalPickKind::Jog, SheetMetalPickKind::SketchedBend}) {
         AppState s = test::test_app_state(dir);
-        s.panel_edit.pending_sheet_metal = kind;
-        s.panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Sketch};
+        s.part_mode->panel_edit.pending_sheet_metal = kind;
+        s.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Sketch};
         EXPECT_FALSE(pm_excluding_activity(s));
     }
 }
@@ -122,12 +127,12 @@ TEST_F(PmFrame, AnOpenCommandRefusesTheNextByItsDisplayNameAndStaysUntouched) {
     auto [command, script] = scripted_pm_command(sweep());
     EXPECT_FALSE(begin_pm_command(state, std::move(command)));
     EXPECT_EQ(state.status_text, "Sweep: finish or cancel the active Revolved Cut before starting another feature");
-    ASSERT_TRUE(state.pm_command);
-    EXPECT_EQ(state.pm_command->feature_name, "Revolved Cut1");
-    EXPECT_EQ(state.pm_command->command->display_name(), "Revolved Cut");
+    ASSERT_TRUE(state.part_mode->pm_command);
+    EXPECT_EQ(state.part_mode->pm_command->feature_name, "Revolved Cut1");
+    EXPECT_EQ(state.part_mode->pm_command->command->display_name(), "Revolved Cut");
     EXPECT_EQ(cut->finishes, finishes);
-    ASSERT_TRUE(state.feature_draft);
-    EXPECT_EQ(state.feature_draft->name, "Revolved Cut1");
+    ASSERT_TRUE(state.part_mode->feature_draft);
+    EXPECT_EQ(state.part_mode->feature_draft->name, "Revolved Cut1");
 }
 
 TEST_F(PmFrame, TheDefaultNameTakesTheNumberAfterTheLargestUsed) {
@@ -136,7 +141,7 @@ TEST_F(PmFrame, TheDefaultNameTakesTheNumberAfterTheLargestUsed) {
     insert_feature_node(state.part, "CircularPattern3", ReferencePlane{plane_ref::Reference{RefPlane::XY}});
     for (int round = 0; round < 2; ++round) {
         open();
-        EXPECT_EQ(state.pm_command->feature_name, "LinearPattern8");
+        EXPECT_EQ(state.part_mode->pm_command->feature_name, "LinearPattern8");
         cancel_property_manager(state);
         EXPECT_EQ(state.status_text, "Linear Pattern cancelled");
     }
@@ -144,21 +149,21 @@ TEST_F(PmFrame, TheDefaultNameTakesTheNumberAfterTheLargestUsed) {
     circular.kind = PmCommandKind::CircularPattern;
     circular.prefix = "CircularPattern";
     open(circular);
-    EXPECT_EQ(state.pm_command->feature_name, "CircularPattern4");
+    EXPECT_EQ(state.part_mode->pm_command->feature_name, "CircularPattern4");
 }
 
 TEST_F(PmFrame, OpeningShowsThePromptOverWhatTheFirstSyncDidAndResetsTheSurroundings) {
-    state.panel_edit.properties_dismissed = true;
+    state.part_mode->panel_edit.properties_dismissed = true;
     state.face_menu_item = SelectionItem::feature(FeatureId::new_id());
     PmScript script;
     script.result = FeatureDef{ReferencePlane{plane_ref::Reference{RefPlane::XY}}};
     auto s = open(script);
     EXPECT_EQ(state.status_text, "Linear Pattern: select features to pattern");
-    EXPECT_FALSE(state.panel_edit.properties_dismissed);
+    EXPECT_FALSE(state.part_mode->panel_edit.properties_dismissed);
     EXPECT_FALSE(state.face_menu_item);
     EXPECT_EQ(s->prunes, 1) << "the first sync ran";
-    ASSERT_TRUE(state.feature_draft) << "a complete command previews at once";
-    EXPECT_EQ(state.feature_draft->name, "LinearPattern1");
+    ASSERT_TRUE(state.part_mode->feature_draft) << "a complete command previews at once";
+    EXPECT_EQ(state.part_mode->feature_draft->name, "LinearPattern1");
 }
 
 TEST_F(PmFrame, PicksGoInOrderAndTheLastMessageWins) {
@@ -194,7 +199,7 @@ TEST_F(PmFrame, ThePickFilterPrefersWaitingFlangesThenTheCommandThenTheUsers) {
     s->filter.reset();  // no wish at this moment: the user's choice
     EXPECT_EQ(effective_pick_filter(state), PickFilter::Vertices);
     s->filter = PickFilter::Faces;
-    state.panel_edit.edge_flange_waiting = true;
+    state.part_mode->panel_edit.edge_flange_waiting = true;
     EXPECT_EQ(effective_pick_filter(state), PickFilter::Edges);
 }
 
@@ -209,7 +214,7 @@ TEST_F(PmFrame, WhatStandsInTheWayOfOk) {
     s->result = std::unexpected(std::string("Select a direction"));
     EXPECT_FALSE(accept_property_manager(state));
     EXPECT_EQ(state.status_text, "Cannot create: Select a direction");
-    EXPECT_TRUE(state.pm_command);
+    EXPECT_TRUE(state.part_mode->pm_command);
     EXPECT_TRUE(state.part.features.empty());
     EXPECT_TRUE(state.part_history.undo_entries.empty());
 }
@@ -224,33 +229,33 @@ TEST_F(PmFrame, ThePanelShowsTheCommandAndItsReasonAndRoutesOkAndCancel) {
 
     handle_panel_action(state, *target);
     EXPECT_EQ(state.status_text, "Cannot create: Select a feature to pattern");
-    EXPECT_TRUE(state.pm_command);
+    EXPECT_TRUE(state.part_mode->pm_command);
 
     s->result = FeatureDef{ReferencePlane{plane_ref::Reference{RefPlane::XY}}};
     EXPECT_FALSE(edit_target_accept_check(state, *target));
     handle_panel_action(state, *target);
     EXPECT_EQ(state.status_text, "LinearPattern1 created");
-    EXPECT_FALSE(state.pm_command);
+    EXPECT_FALSE(state.part_mode->pm_command);
     ASSERT_EQ(state.part.features.size(), 1u);
 
     open();
     cancel_edit_target(state, *current_edit_target(state));
-    EXPECT_FALSE(state.pm_command);
+    EXPECT_FALSE(state.part_mode->pm_command);
     EXPECT_EQ(state.status_text, "Linear Pattern cancelled");
 }
 
 TEST_F(PmFrame, EscapeClosesTheOpenCommandAsCancelDoes) {
-    state.panel_edit.properties_dismissed = true;
+    state.part_mode->panel_edit.properties_dismissed = true;
     auto s = open(revolved_cut());
     s->result = FeatureDef{ReferencePlane{plane_ref::Reference{RefPlane::XY}}};
     sync_pm_draft(state);
-    ASSERT_TRUE(state.feature_draft && state.preview_source);
-    state.panel_edit.properties_dismissed = true;
+    ASSERT_TRUE(state.part_mode->feature_draft && state.preview_source);
+    state.part_mode->panel_edit.properties_dismissed = true;
     cancel_active_command(state);
-    EXPECT_FALSE(state.pm_command);
-    EXPECT_FALSE(state.feature_draft);
+    EXPECT_FALSE(state.part_mode->pm_command);
+    EXPECT_FALSE(state.part_mode->feature_draft);
     EXPECT_FALSE(state.preview_source);
-    EXPECT_FALSE(state.panel_edit.properties_dismissed);
+    EXPECT_FALSE(state.part_mode->panel_edit.properties_dismissed);
     EXPECT_EQ(state.status_text, "Revolved Cut cancelled");
 }
 

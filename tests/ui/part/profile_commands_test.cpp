@@ -10,6 +10,7 @@
 //   that revision has left the history; Escape; "Profile feature cancelled";
 // - Edit Sketch from a feature, the panel's labels and the status line held while waiting.
 #include "ui/part/profile_commands.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_facts.h"
 #include "ui/state/edit_target.h"
 
@@ -140,7 +141,7 @@ protected:
     }
 
     const PanelEditState::ProfileStep* step() const {
-        return state.panel_edit.profile_step ? &*state.panel_edit.profile_step : nullptr;
+        return state.part_mode->panel_edit.profile_step ? &*state.part_mode->panel_edit.profile_step : nullptr;
     }
     std::string last_label() const {
         return state.part_history.undo_entries.empty() ? "" : state.part_history.undo_entries.back().label;
@@ -162,7 +163,7 @@ TEST_F(ProfileCommands, StartingWithNothingSelectedWaitsWithThePromptOfTheKind) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(profile_command_name(c.kind)));
-        state.panel_edit.profile_step.reset();
+        state.part_mode->panel_edit.profile_step.reset();
         state.pick_filter = PickFilter::Edges;
         EXPECT_TRUE(begin_extrude_feature(state, c.kind));
         EXPECT_EQ(state.status_text, c.prompt);
@@ -176,17 +177,17 @@ TEST_F(ProfileCommands, StartingWithNothingSelectedWaitsWithThePromptOfTheKind) 
     }
 
     // The Hole Wizard picks faces only while it waits and gives the user's filter back after.
-    state.panel_edit.profile_step.reset();
+    state.part_mode->panel_edit.profile_step.reset();
     state.pick_filter = PickFilter::Edges;
-    state.hole_wizard.metric_size = 9;
-    state.hole_positions_step = true;
+    state.part_mode->hole_wizard.metric_size = 9;
+    state.part_mode->hole_positions_step = true;
     execute_app_command(state, AppCommand(CommandKind::BeginHoleWizard));
     ASSERT_TRUE(step());
     EXPECT_EQ(step()->kind, Kind::HoleWizard);
     EXPECT_EQ(state.pick_filter, PickFilter::Faces);
     // Every start is the default hole on the Type step.
-    EXPECT_EQ(state.hole_wizard, hole_wizard_state_default());
-    EXPECT_FALSE(state.hole_positions_step);
+    EXPECT_EQ(state.part_mode->hole_wizard, hole_wizard_state_default());
+    EXPECT_FALSE(state.part_mode->hole_positions_step);
     EXPECT_EQ(state.status_text, "Hole Wizard: select a planar face for the M3 hole");
     cancel_active_command(state);
     EXPECT_EQ(state.status_text, "Hole Wizard cancelled");
@@ -203,39 +204,40 @@ TEST_F(ProfileCommands, TheBusyRuleNamesTheFirstActivityThatHoldsThePanel) {
         const char* active;
     };
     const Case cases[] = {
-        {"a pending profile command", [](AppState& s) { s.panel_edit.profile_step = waiting_step(Kind::RevolvedCut); },
-         "Revolved Cut"},
+        {"a pending profile command",
+         [](AppState& s) { s.part_mode->panel_edit.profile_step = waiting_step(Kind::RevolvedCut); }, "Revolved Cut"},
         {"a profile being drawn, before the draft",
          [&](AppState& s) {
-             s.panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch);
-             s.feature_draft = boss_draft();
+             s.part_mode->panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch);
+             s.part_mode->feature_draft = boss_draft();
          },
          "Hole Wizard"},
         {"a draft, before a feature edit",
          [](AppState& s) {
-             s.feature_draft = boss_draft();
-             s.feature_edit = feature_edit_of({}, ExtrudeBoss{});
+             s.part_mode->feature_draft = boss_draft();
+             s.part_mode->feature_edit = feature_edit_of({}, ExtrudeBoss{});
          },
          "feature creation"},
         {"a feature edit, before Edge Flange",
          [](AppState& s) {
-             s.feature_edit = feature_edit_of({}, ExtrudeBoss{});
-             s.panel_edit.edge_flange_waiting = true;
+             s.part_mode->feature_edit = feature_edit_of({}, ExtrudeBoss{});
+             s.part_mode->panel_edit.edge_flange_waiting = true;
          },
          "feature edit"},
         {"Edge Flange, before Miter Flange",
          [](AppState& s) {
-             s.panel_edit.edge_flange_waiting = true;
-             s.panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange;
+             s.part_mode->panel_edit.edge_flange_waiting = true;
+             s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange;
          },
          "Edge Flange"},
-        {"Miter Flange", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange; },
+        {"Miter Flange",
+         [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange; },
          "Miter Flange"},
-        {"Hem", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; }, "Hem"},
-        {"a Jog pick does not refuse", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog; },
-         nullptr},
+        {"Hem", [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; }, "Hem"},
+        {"a Jog pick does not refuse",
+         [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog; }, nullptr},
         {"a Sketched Bend pick does not refuse",
-         [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::SketchedBend; }, nullptr},
+         [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::SketchedBend; }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -318,11 +320,11 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(profile_command_name(c.kind)) + " pick " + std::to_string(int(c.pick)));
         // Each case starts from the same document.
-        state.panel_edit.profile_step.reset();
-        state.feature_draft.reset();
+        state.part_mode->panel_edit.profile_step.reset();
+        state.part_mode->feature_draft.reset();
         if (state.editor_mode == EditorMode::Sketch) exit_sketch(state);
         while (state.part_history.current_revision != base_revision) ASSERT_TRUE(undo(state.part_history, state.part));
-        state.panel_edit.profile_step = waiting_step(c.kind, state.part_history.current_revision);
+        state.part_mode->panel_edit.profile_step = waiting_step(c.kind, state.part_history.current_revision);
         const std::size_t steps = state.part_history.undo_entries.size();
         const std::size_t sketches = state.part.sketches.size();
         switch (c.pick) {
@@ -390,10 +392,10 @@ TEST_F(ProfileCommands, ExtrudedBossFromAPickedPlaneToItsPageAndCancelTakesTheSk
 
     exit_sketch(state);
     EXPECT_FALSE(step()) << "the command's origin moved to the page";
-    ASSERT_TRUE(state.feature_draft);
-    EXPECT_EQ(state.feature_draft->name, "Extrude1");
-    EXPECT_EQ(state.feature_draft->origin_revision, start);
-    const auto* boss = std::get_if<ExtrudeBoss>(&state.feature_draft->definition);
+    ASSERT_TRUE(state.part_mode->feature_draft);
+    EXPECT_EQ(state.part_mode->feature_draft->name, "Extrude1");
+    EXPECT_EQ(state.part_mode->feature_draft->origin_revision, start);
+    const auto* boss = std::get_if<ExtrudeBoss>(&state.part_mode->feature_draft->definition);
     ASSERT_TRUE(boss);
     EXPECT_EQ(boss->sketch, profile);
     EXPECT_EQ(boss->distance, 10.0);
@@ -414,34 +416,34 @@ TEST_F(ProfileCommands, ExtrudedCutStartsReversedOnAModelFaceAndUnreversedOnASta
     };
     for (const Case c : {Case{"model face", true}, Case{"standard plane", false}}) {
         SCOPED_TRACE(c.what);
-        state.feature_draft.reset();
+        state.part_mode->feature_draft.reset();
         state.selection = {c.on_face ? top_face(body) : SelectionItem::reference_plane(0)};
         ASSERT_TRUE(cmd_begin_cut(state));
         ASSERT_EQ(state.editor_mode, EditorMode::Sketch) << state.status_text;
         EXPECT_EQ(last_label(), c.on_face ? "new cut profile sketch on face" : "new cut profile sketch");
         draw_rectangle_in_active_sketch();
         exit_sketch(state);
-        ASSERT_TRUE(state.feature_draft) << state.status_text;
-        const auto* cut = std::get_if<ExtrudeCut>(&state.feature_draft->definition);
+        ASSERT_TRUE(state.part_mode->feature_draft) << state.status_text;
+        const auto* cut = std::get_if<ExtrudeCut>(&state.part_mode->feature_draft->definition);
         ASSERT_TRUE(cut);
         EXPECT_EQ(cut->reverse, c.on_face);
         EXPECT_TRUE(std::holds_alternative<extrude_end::ThroughAllOneWay>(cut->end));
         EXPECT_TRUE(std::holds_alternative<extrude_end::Blind>(cut->end_2));
         EXPECT_FALSE(cut->through_all || cut->direction_2);
-        EXPECT_EQ(state.feature_draft->name, "Cut1");
+        EXPECT_EQ(state.part_mode->feature_draft->name, "Cut1");
         EXPECT_EQ(state.status_text, "Extruded Cut: Through All is ready; adjust the cut, then accept the preview");
     }
 
     // On a sketch that is already there the page opens at once, with nothing to roll back.
-    state.feature_draft.reset();
+    state.part_mode->feature_draft.reset();
     const SketchId existing = rectangle_sketch();
     state.selection = {SelectionItem::sketch(existing)};
     const std::size_t steps = state.part_history.undo_entries.size();
     ASSERT_TRUE(begin_extrude_feature(state, Kind::Cut));
-    ASSERT_TRUE(state.feature_draft);
-    EXPECT_FALSE(state.feature_draft->origin_revision);
+    ASSERT_TRUE(state.part_mode->feature_draft);
+    EXPECT_FALSE(state.part_mode->feature_draft->origin_revision);
     EXPECT_EQ(state.part_history.undo_entries.size(), steps);
-    EXPECT_FALSE(std::get<ExtrudeCut>(state.feature_draft->definition).reverse);
+    EXPECT_FALSE(std::get<ExtrudeCut>(state.part_mode->feature_draft->definition).reverse);
 }
 
 TEST_F(ProfileCommands, StartingInSketchModeUsesTheOpenSketch) {
@@ -453,9 +455,9 @@ TEST_F(ProfileCommands, StartingInSketchModeUsesTheOpenSketch) {
 
     EXPECT_TRUE(begin_extrude_feature(state, Kind::Boss));
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
-    ASSERT_TRUE(state.feature_draft);
-    EXPECT_EQ(std::get<ExtrudeBoss>(state.feature_draft->definition).sketch, sketch);
-    EXPECT_FALSE(state.feature_draft->origin_revision);
+    ASSERT_TRUE(state.part_mode->feature_draft);
+    EXPECT_EQ(std::get<ExtrudeBoss>(state.part_mode->feature_draft->definition).sketch, sketch);
+    EXPECT_FALSE(state.part_mode->feature_draft->origin_revision);
 }
 
 TEST_F(ProfileCommands, CancelGoesBackToTheStartRevisionUnlessTheHistoryDroppedIt) {
@@ -568,23 +570,23 @@ TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
     EXPECT_EQ(state.active_sketch, positions);
     EXPECT_TRUE(hole_positions_mode(state));
     EXPECT_EQ(state.status_text, "Hole Wizard: place at least one center before finishing Positions");
-    EXPECT_FALSE(state.feature_draft);
+    EXPECT_FALSE(state.part_mode->feature_draft);
 
     sketch::add_entity(state.part.sketches.at(positions).sketch, sketch::Entity{sketch::Point{{10, 10}}, false, false});
     EXPECT_EQ(count_sketch_points(state.part, positions), 1u);
     exit_sketch(state);
-    ASSERT_TRUE(state.feature_draft);
-    EXPECT_EQ(state.feature_draft->name, "Hole1");
-    EXPECT_EQ(std::get<Hole>(state.feature_draft->definition).sketch, positions);
-    EXPECT_EQ(std::get<Hole>(state.feature_draft->definition).kind, HoleKind(hole_kind::Through{3.4}))
+    ASSERT_TRUE(state.part_mode->feature_draft);
+    EXPECT_EQ(state.part_mode->feature_draft->name, "Hole1");
+    EXPECT_EQ(std::get<Hole>(state.part_mode->feature_draft->definition).sketch, positions);
+    EXPECT_EQ(std::get<Hole>(state.part_mode->feature_draft->definition).kind, HoleKind(hole_kind::Through{3.4}))
         << "the wizard's hole";
-    EXPECT_EQ(state.feature_draft->origin_revision, start);
+    EXPECT_EQ(state.part_mode->feature_draft->origin_revision, start);
     EXPECT_FALSE(hole_positions_mode(state));
     EXPECT_EQ(state.status_text, "Hole Wizard: preview ready; review the hole settings, then accept to create");
 
     // Back to the positions: the page closes and its origin goes with the sketch step.
     return_to_hole_positions(state, positions);
-    EXPECT_FALSE(state.feature_draft);
+    EXPECT_FALSE(state.part_mode->feature_draft);
     EXPECT_TRUE(state.part.sketches.contains(positions)) << "closing the page rolled nothing back";
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
     ASSERT_TRUE(step());
@@ -607,7 +609,7 @@ TEST_F(ProfileCommands, AcceptingTheHoleWizardIsOneStepWithItsPositionsSketch) {
     undo_add_point(state.part_history, state.part, positions, {5, 5}, {});
     undo_add_point(state.part_history, state.part, positions, {12, 6}, {});
     exit_sketch(state);
-    ASSERT_TRUE(state.feature_draft);
+    ASSERT_TRUE(state.part_mode->feature_draft);
     ASSERT_TRUE(commit_active_pm(state)) << state.status_text;
     EXPECT_EQ(state.part.features.size(), 2u);
     EXPECT_EQ(state.part_history.undo_entries.size(), start + 1);
@@ -661,7 +663,7 @@ TEST_F(ProfileCommands, RevolveAndBaseFlangeKeepTheUserDrawingUntilTheSketchGive
     }
 
     // A deleted profile sketch ends the command.
-    state.panel_edit.profile_step = waiting_step(Kind::Boss);
+    state.part_mode->panel_edit.profile_step = waiting_step(Kind::Boss);
     EXPECT_FALSE(start_feature_preview(state, Kind::Boss, SketchId{}));
     EXPECT_EQ(state.status_text, "Extruded Boss/Base: the profile sketch no longer exists");
     EXPECT_FALSE(step());
@@ -700,10 +702,10 @@ TEST_F(ProfileCommands, EditSketchFromAFeature) {
     // An open edit of the feature is committed first, as one step.
     ExtrudeBoss deeper = std::get<ExtrudeBoss>(find_feature(state.part, body)->def);
     deeper.distance = 25;
-    state.feature_edit = feature_edit_of(body, deeper);
+    state.part_mode->feature_edit = feature_edit_of(body, deeper);
     const std::size_t steps = state.part_history.undo_entries.size();
     ASSERT_TRUE(edit_feature_source_sketch(state, body));
-    EXPECT_FALSE(state.feature_edit);
+    EXPECT_FALSE(state.part_mode->feature_edit);
     EXPECT_EQ(state.part_history.undo_entries.size(), steps + 1);
     EXPECT_EQ(std::get<ExtrudeBoss>(find_feature(state.part, body)->def).distance, 25.0);
 }
@@ -729,24 +731,24 @@ TEST_F(ProfileCommands, PanelLabelsAndTheLivePreviewOfAnEdit) {
     EXPECT_EQ(active_command_label(state), "profile command");
     cancel_profile_feature(state);
 
-    state.feature_draft = boss_draft();
-    state.feature_edit = feature_edit_of({}, ExtrudeBoss{});
+    state.part_mode->feature_draft = boss_draft();
+    state.part_mode->feature_edit = feature_edit_of({}, ExtrudeBoss{});
     EXPECT_EQ(active_command_label(state), "feature creation");
-    state.feature_draft.reset();
+    state.part_mode->feature_draft.reset();
     EXPECT_EQ(active_command_label(state), "feature edit");
-    state.feature_edit.reset();
-    state.panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
+    state.part_mode->feature_edit.reset();
+    state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
     EXPECT_FALSE(active_command_label(state));
-    state.panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
+    state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
     EXPECT_EQ(active_command_label(state), "Hem");
-    state.panel_edit.pending_sheet_metal.reset();
+    state.part_mode->panel_edit.pending_sheet_metal.reset();
 
     const FeatureId body = block();
     ExtrudeBoss edited = std::get<ExtrudeBoss>(find_feature(state.part, body)->def);
     edited.distance = 30;
     preview_feature_edit(state, body, edited);
     EXPECT_FALSE(live_preview_feature(state)) << "no edit of that feature is open";
-    state.feature_edit = feature_edit_of(body, edited);
+    state.part_mode->feature_edit = feature_edit_of(body, edited);
     EXPECT_EQ(live_preview_feature(state), body);
     preview_new_feature(state, edited);
     EXPECT_FALSE(live_preview_feature(state)) << "the preview is of a new feature";

@@ -27,6 +27,7 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
 #include "ui/commands/command_executor.h"
@@ -125,18 +126,18 @@ TEST_F(QuickSections, TwoFacesGoToShellAndDraftTheFirstToOffsetSurface) {
     EXPECT_FALSE(shown("Create Move Face"));
 
     frame(face_section, "Create Shell");
-    ASSERT_TRUE(state->feature_draft);
-    EXPECT_EQ(state->feature_draft->definition, FeatureDef(Shell{{face_ref(0), face_ref(1)}, 1.5, false}));
-    state->feature_draft.reset();
+    ASSERT_TRUE(state->part_mode->feature_draft);
+    EXPECT_EQ(state->part_mode->feature_draft->definition, FeatureDef(Shell{{face_ref(0), face_ref(1)}, 1.5, false}));
+    state->part_mode->feature_draft.reset();
 
     frame(face_section, "Create Draft");
-    ASSERT_TRUE(state->feature_draft);
-    const Draft& draft = std::get<Draft>(state->feature_draft->definition);
+    ASSERT_TRUE(state->part_mode->feature_draft);
+    const Draft& draft = std::get<Draft>(state->part_mode->feature_draft->definition);
     EXPECT_EQ(draft.faces, (std::vector{face_ref(0), face_ref(1)}));
     EXPECT_DOUBLE_EQ(draft.angle, 3 * 0.017453292519943295);
     EXPECT_EQ(draft.pull_direction, (Vec3{0, 0, 1}));
     EXPECT_EQ(draft.neutral_plane_normal, (Vec3{0, 0, 1}));
-    state->feature_draft.reset();
+    state->part_mode->feature_draft.reset();
 
     const std::size_t steps = undo_steps();
     frame(face_section, "Create Offset Surface");
@@ -211,7 +212,7 @@ TEST_F(QuickSections, AMoveFaceOffsetOfNothingOffersNoPane) {
     EXPECT_EQ(state->preview_source->definition, FeatureDef(MoveFace{face_ref(1), 2.0}));
 
     set_value(face_section, "Offset", "0.0000000001");
-    EXPECT_EQ(state->move_face_offset_mm, 1e-10);
+    EXPECT_EQ(state->part_mode->move_face_offset_mm, 1e-10);
     EXPECT_TRUE(shown("Offset must be non-zero."));
     EXPECT_FALSE(shown("Create Move Face"));
     EXPECT_FALSE(state->preview_source) << "the preview of the offset edited to zero is dropped";
@@ -278,11 +279,11 @@ TEST_F(QuickSections, HelixCommandPreviewsCreatesOrCancels) {
     rebuild();
     state->selection = {face(0)};
     execute_app_command(*state, AppCommand(CommandKind::CreateHelix));
-    EXPECT_TRUE(state->helix_mode);
+    EXPECT_TRUE(state->part_mode->helix_mode);
     EXPECT_TRUE(state->selection.empty());
     EXPECT_EQ(state->status_text, "Create Helix/Spiral: set parameters, then Create Helix");
 
-    state->helix_left_handed = true;
+    state->part_mode->helix_left_handed = true;
     frame(helix_section);
     ASSERT_TRUE(state->preview_source);
     const Helix helix = std::get<Helix>(state->preview_source->definition);
@@ -300,7 +301,7 @@ TEST_F(QuickSections, HelixCommandPreviewsCreatesOrCancels) {
     ASSERT_TRUE(cad::test::settle(*state));
     const std::size_t steps = undo_steps();
     frame(helix_section, "Create Helix");
-    EXPECT_FALSE(state->helix_mode);
+    EXPECT_FALSE(state->part_mode->helix_mode);
     EXPECT_FALSE(state->preview_source);
     EXPECT_EQ(state->part.features.back().name, "Helix1");
     EXPECT_EQ(std::get<Helix>(state->part.features.back().def).pitch, 2.5);
@@ -310,7 +311,7 @@ TEST_F(QuickSections, HelixCommandPreviewsCreatesOrCancels) {
     state->selection.clear();
     open_helix_section(*state);
     frame(helix_section, "Cancel");
-    EXPECT_FALSE(state->helix_mode);
+    EXPECT_FALSE(state->part_mode->helix_mode);
     EXPECT_FALSE(state->preview_source);
     EXPECT_EQ(undo_steps(), steps + 1);
     frame(helix_section);

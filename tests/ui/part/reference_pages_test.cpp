@@ -22,6 +22,7 @@
 #include "document/history.h"
 #include "features/part_harness.h"
 #include "support/temp_dir.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/reference_checks.h"
@@ -85,7 +86,7 @@ protected:
         return apply_axis_pick(*open_axis_command(state), item, context);
     }
     std::expected<FeatureDef, std::string> finish() {
-        return state.pm_command->command->finish(pm_pick_context(state));
+        return state.part_mode->pm_command->command->finish(pm_pick_context(state));
     }
     std::size_t filled(const PlaneCommandState& plane) {
         return std::ranges::count_if(plane.references, [](const auto& r) { return r.has_value(); });
@@ -101,7 +102,7 @@ protected:
 
 TEST_F(ReferencePages, EmptyPlanePageAsksForAPlaneAndRefusesOutsidePartMode) {
     PlaneCommandState& plane = open_plane();
-    EXPECT_EQ(state.pm_command->feature_name, "Plane1");
+    EXPECT_EQ(state.part_mode->pm_command->feature_name, "Plane1");
     EXPECT_EQ(state.status_text, "Plane: select a plane or planar face to offset, or the references of the new plane");
     EXPECT_EQ(plane_boxes_shown(plane), 2u);
     EXPECT_EQ(plane.active_box, 0u);
@@ -119,7 +120,7 @@ TEST_F(ReferencePages, EmptyPlanePageAsksForAPlaneAndRefusesOutsidePartMode) {
         EXPECT_EQ(state.status_text, text);
         EXPECT_FALSE(begin_reference_axis(state));
         EXPECT_EQ(state.status_text, std::string(text).replace(0, 5, "Axis"));
-        EXPECT_FALSE(state.pm_command);
+        EXPECT_FALSE(state.part_mode->pm_command);
     }
 }
 
@@ -361,7 +362,7 @@ TEST(ReferenceBuildMessage, StripsOneLeadingReferencePrefix) {
 
 TEST_F(ReferencePages, FirstAxisPickChoosesTheKindAndLaterPicksFollowIt) {
     AxisCommandState& axis = open_axis();
-    EXPECT_EQ(state.pm_command->feature_name, "Axis1");
+    EXPECT_EQ(state.part_mode->pm_command->feature_name, "Axis1");
     EXPECT_EQ(state.status_text, "Axis: select a straight edge, two planes, two points or a cylindrical face");
     const std::uint32_t along_x = edge_along({1, 0, 0});
     EXPECT_EQ(axis_pick(SelectionItem::edge(block.bytes(), along_x)),
@@ -471,7 +472,7 @@ TEST_F(ReferencePages, PagesDrawInAFrameAndTheirControlsReachTheCommand) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(500, 700));
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);
-        if (state.pm_command) state.pm_command->command->page(ctx, state);
+        if (state.part_mode->pm_command) state.part_mode->pm_command->command->page(ctx, state);
         ImGui::End();
     };
     PlaneCommandState& plane = open_plane();

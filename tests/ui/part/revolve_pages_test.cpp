@@ -18,6 +18,7 @@
 
 #include <imgui.h>
 
+#include "ui/state/part_mode_state.h"
 #include "app_fixture.h"
 #include "document/history.h"
 #include "sketch/builders.h"
@@ -281,7 +282,8 @@ TEST_F(RevolvePage, TheProfilePlanePage) {
     insert_feature_node(state.part, "Extrude1", boss);
     open_sketch("Sketch2");
     ASSERT_TRUE(begin_revolve(state, false));
-    ASSERT_TRUE(state.panel_edit.profile_step && state.panel_edit.profile_step->waiting_for_pick());
+    ASSERT_TRUE(state.part_mode->panel_edit.profile_step &&
+                state.part_mode->panel_edit.profile_step->waiting_for_pick());
     draw(new_sketch_plane_page);
     EXPECT_NE(node("Select a plane or a planar face to sketch the revolve profile on."), nullptr);
     EXPECT_EQ(node("Or use a closed sketch"), nullptr) << "a used sketch and an open one are never offered";

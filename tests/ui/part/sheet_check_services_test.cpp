@@ -14,6 +14,7 @@
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_openers.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/part/sheet_check_services.h"
 
@@ -74,18 +75,18 @@ TEST_F(SheetCheckServices, ConversionsAreCheckedOnTheActivePartsRebuild) {
 
 TEST_F(SheetCheckServices, AnInsertBendsPageTakesTheWallThickness) {
     open_property_manager(*state, insert_bends(false), "Insert-Bends1");
-    ASSERT_TRUE(state->feature_draft);
-    state->feature_draft->sheet_params = cad::test::sheet_params(1, 1);
+    ASSERT_TRUE(state->part_mode->feature_draft);
+    state->part_mode->feature_draft->sheet_params = cad::test::sheet_params(1, 1);
     sync_insert_bends_thickness(*state);
-    ASSERT_TRUE(state->feature_draft->sheet_params);
-    EXPECT_NEAR(state->feature_draft->sheet_params->thickness_mm, 2, 1e-9);
+    ASSERT_TRUE(state->part_mode->feature_draft->sheet_params);
+    EXPECT_NEAR(state->part_mode->feature_draft->sheet_params->thickness_mm, 2, 1e-9);
 
     // A fixed face that names nothing measures nothing: the page keeps its parameters.
-    auto& def = std::get<InsertBends>(state->feature_draft->definition);
+    auto& def = std::get<InsertBends>(state->part_mode->feature_draft->definition);
     def.fixed_face.hint.direction = Vec3{0, 0, 0};
-    state->feature_draft->sheet_params = cad::test::sheet_params(1, 1);
+    state->part_mode->feature_draft->sheet_params = cad::test::sheet_params(1, 1);
     sync_insert_bends_thickness(*state);
-    EXPECT_EQ(state->feature_draft->sheet_params->thickness_mm, 1);
+    EXPECT_EQ(state->part_mode->feature_draft->sheet_params->thickness_mm, 1);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
 #include "ui/part/feature_commit.h"
@@ -57,10 +58,10 @@ protected:
     void run(CommandKind kind) { execute_app_command(*state, AppCommand(kind)); }
     template <class T>
     const T& draft() const {
-        EXPECT_TRUE(state->feature_draft);
-        return std::get<T>(state->feature_draft->definition);
+        EXPECT_TRUE(state->part_mode->feature_draft);
+        return std::get<T>(state->part_mode->feature_draft->definition);
     }
-    std::optional<SheetMetalPickKind> pending() const { return state->panel_edit.pending_sheet_metal; }
+    std::optional<SheetMetalPickKind> pending() const { return state->part_mode->panel_edit.pending_sheet_metal; }
 
     cad::test::TempDir dir;
     std::optional<AppState> state;
@@ -120,19 +121,19 @@ TEST_F(SheetMetalCommands, BendSketchesHoldOneLineOfLength) {
 TEST_F(SheetMetalCommands, EdgeFlangeWaitsForAStraightEdgeThenOpensItsDefault) {
     state->selection = {edge(*round_edge)};
     run(CommandKind::BeginEdgeFlange);
-    EXPECT_TRUE(state->panel_edit.edge_flange_waiting);
+    EXPECT_TRUE(state->part_mode->panel_edit.edge_flange_waiting);
     EXPECT_TRUE(state->selection.empty());
-    EXPECT_FALSE(state->feature_draft);
+    EXPECT_FALSE(state->part_mode->feature_draft);
     EXPECT_EQ(state->status_text, "Edge Flange: select a linear edge on the sheet body");
 
     state->selection = {edge(*round_edge)};
     EXPECT_FALSE(begin_edge_flange_feature(*state));
-    EXPECT_TRUE(state->panel_edit.edge_flange_waiting);
+    EXPECT_TRUE(state->part_mode->panel_edit.edge_flange_waiting);
     EXPECT_EQ(state->status_text, "Edge Flange: select a straight boundary edge on the sheet body");
 
     state->selection = {edge(line_edge(0))};
     EXPECT_TRUE(begin_edge_flange_feature(*state));
-    EXPECT_FALSE(state->panel_edit.edge_flange_waiting);
+    EXPECT_FALSE(state->part_mode->panel_edit.edge_flange_waiting);
     const EdgeFlange& flange = draft<EdgeFlange>();
     EXPECT_EQ(flange.edge.hint.index_at_creation, line_edge(0));
     EXPECT_EQ(flange.angle_deg, 90);
@@ -141,7 +142,7 @@ TEST_F(SheetMetalCommands, EdgeFlangeWaitsForAStraightEdgeThenOpensItsDefault) {
     EXPECT_EQ(flange.length_reference, FlangeLengthReference::OuterVirtualSharp);
     EXPECT_EQ(flange.relief, FlangeRelief::None);
     EXPECT_EQ(flange.options, FlangeOptions{});
-    EXPECT_EQ(state->feature_draft->name, "EdgeFlange1");
+    EXPECT_EQ(state->part_mode->feature_draft->name, "EdgeFlange1");
     EXPECT_EQ(state->status_text, "Edge Flange: drag the arrow or set length and angle, then accept");
     // Not waiting, a pick does nothing.
     EXPECT_FALSE(begin_edge_flange_feature(*state));
@@ -186,7 +187,7 @@ TEST_F(SheetMetalCommands, MiterFlangeAndHemWaitThenTakeTheSheetEdges) {
     EXPECT_EQ(hem.gap_mm, 0.5);
     EXPECT_TRUE(std::holds_alternative<hem_type::Open>(hem.hem_type));
     EXPECT_EQ(hem.position, HemPosition::MaterialInside);
-    EXPECT_EQ(state->feature_draft->name, "Hem1");
+    EXPECT_EQ(state->part_mode->feature_draft->name, "Hem1");
 
     // A Miter Flange run on a selection opens at once, with every straight edge in order.
     close_property_manager(*state);
@@ -206,7 +207,7 @@ TEST_F(SheetMetalCommands, MiterFlangeAndHemWaitThenTakeTheSheetEdges) {
 TEST_F(SheetMetalCommands, TheFlatPatternKeepsTheFoldingCommandsOff) {
     state->flat_pattern.shown = true;
     state->selection = {edge(line_edge(0)), SelectionItem::sketch(jog_sketch)};
-    state->tree.current_key = TreeKey::sketch(jog_sketch);
+    state->part_mode->tree.current_key = TreeKey::sketch(jog_sketch);
     // The command bar greys these out; the commands refuse on their own as well.
     const std::pair<void (*)(AppState&), std::string_view> cases[] = {
         {cmd_begin_edge_flange, "Edge Flange"},
@@ -218,9 +219,9 @@ TEST_F(SheetMetalCommands, TheFlatPatternKeepsTheFoldingCommandsOff) {
     for (const auto& [command, title] : cases) {
         command(*state);
         EXPECT_EQ(state->status_text, fmt::format("{}: Turn off Flat Pattern to work on the folded part", title));
-        EXPECT_FALSE(state->feature_draft) << title;
+        EXPECT_FALSE(state->part_mode->feature_draft) << title;
         EXPECT_FALSE(pending()) << title;
-        EXPECT_FALSE(state->panel_edit.edge_flange_waiting) << title;
+        EXPECT_FALSE(state->part_mode->panel_edit.edge_flange_waiting) << title;
         EXPECT_EQ(state->selection.size(), 2u) << title;
     }
 }
@@ -228,12 +229,12 @@ TEST_F(SheetMetalCommands, TheFlatPatternKeepsTheFoldingCommandsOff) {
 TEST_F(SheetMetalCommands, AViewportPickResumesTheWaitingCommand) {
     state->selection.clear();
     EXPECT_FALSE(resume_sheet_metal_pick(*state));
-    EXPECT_FALSE(state->feature_draft);
+    EXPECT_FALSE(state->part_mode->feature_draft);
 
     run(CommandKind::BeginEdgeFlange);
     state->selection = {edge(line_edge(0))};
     EXPECT_TRUE(resume_sheet_metal_pick(*state));
-    EXPECT_TRUE(std::holds_alternative<EdgeFlange>(state->feature_draft->definition));
+    EXPECT_TRUE(std::holds_alternative<EdgeFlange>(state->part_mode->feature_draft->definition));
 
     close_property_manager(*state);
     state->selection.clear();
@@ -241,7 +242,7 @@ TEST_F(SheetMetalCommands, AViewportPickResumesTheWaitingCommand) {
     ASSERT_EQ(pending(), SheetMetalPickKind::Hem);
     state->selection = {edge(line_edge(0))};
     EXPECT_TRUE(resume_sheet_metal_pick(*state));
-    EXPECT_TRUE(std::holds_alternative<Hem>(state->feature_draft->definition));
+    EXPECT_TRUE(std::holds_alternative<Hem>(state->part_mode->feature_draft->definition));
 }
 
 TEST_F(SheetMetalCommands, JogWaitsForABendSketch) {
@@ -260,7 +261,7 @@ TEST_F(SheetMetalCommands, JogWaitsForABendSketch) {
 
     // The tree's sketch is the second candidate.
     state->selection = {SelectionItem::sketch(two_lines)};
-    state->tree.current_key = TreeKey::sketch(jog_sketch);
+    state->part_mode->tree.current_key = TreeKey::sketch(jog_sketch);
     EXPECT_TRUE(continue_pending_sheet_metal_command(*state));
     EXPECT_FALSE(pending());
     const SketchedJog& jog = draft<SketchedJog>();
@@ -271,7 +272,7 @@ TEST_F(SheetMetalCommands, JogWaitsForABendSketch) {
     EXPECT_EQ(jog.position, JogPosition::BendCenterline);
     EXPECT_EQ(jog.angle_deg, 90);
     EXPECT_TRUE(jog.fix_projected_length);
-    EXPECT_EQ(state->feature_draft->name, "Jog1");
+    EXPECT_EQ(state->part_mode->feature_draft->name, "Jog1");
     EXPECT_EQ(state->status_text, "Jog: click the sheet on the side that stays fixed, set the offset, then accept");
 }
 
@@ -285,12 +286,12 @@ TEST_F(SheetMetalCommands, SketchedBendTakesTheTreeSketch) {
     EXPECT_FALSE(continue_pending_sheet_metal_command(*state));
     EXPECT_EQ(state->status_text, "Sketched Bend: select a sketch containing one bend line");
 
-    state->tree.current_key = TreeKey::sketch(SketchId::new_id());
+    state->part_mode->tree.current_key = TreeKey::sketch(SketchId::new_id());
     EXPECT_FALSE(continue_pending_sheet_metal_command(*state));
     EXPECT_EQ(state->status_text, "Sketched Bend: select a sketch containing one bend line on a sheet body");
     EXPECT_EQ(pending(), SheetMetalPickKind::SketchedBend);
 
-    state->tree.current_key = TreeKey::sketch(jog_sketch);
+    state->part_mode->tree.current_key = TreeKey::sketch(jog_sketch);
     EXPECT_TRUE(continue_pending_sheet_metal_command(*state));
     EXPECT_FALSE(pending());
     const SketchedBend& bend = draft<SketchedBend>();
@@ -299,7 +300,7 @@ TEST_F(SheetMetalCommands, SketchedBendTakesTheTreeSketch) {
     EXPECT_EQ(bend.relief, FlangeRelief::None);
     EXPECT_EQ(bend.options.fixed_side, JogFixedSide::Right);
     EXPECT_EQ(bend.options.position, JogPosition::BendCenterline);
-    EXPECT_EQ(state->feature_draft->name, "SketchedBend1");
+    EXPECT_EQ(state->part_mode->feature_draft->name, "SketchedBend1");
 }
 
 TEST_F(SheetMetalCommands, WithoutASheetBodyJogAndSketchedBendRefuse) {
@@ -307,7 +308,7 @@ TEST_F(SheetMetalCommands, WithoutASheetBodyJogAndSketchedBendRefuse) {
     state->selection = {SelectionItem::sketch(jog_sketch)};
     run(CommandKind::BeginJog);
     EXPECT_EQ(pending(), SheetMetalPickKind::Jog);
-    EXPECT_FALSE(state->feature_draft);
+    EXPECT_FALSE(state->part_mode->feature_draft);
 
     state->editor_mode = EditorMode::Sketch;
     state->active_sketch = jog_sketch;
@@ -315,7 +316,7 @@ TEST_F(SheetMetalCommands, WithoutASheetBodyJogAndSketchedBendRefuse) {
     EXPECT_EQ(state->status_text, "Sketched Bend: create a Base Flange first");
     run(CommandKind::BeginJog);
     EXPECT_EQ(state->status_text, "Jog: create a Base Flange first");
-    EXPECT_FALSE(state->feature_draft);
+    EXPECT_FALSE(state->part_mode->feature_draft);
 }
 
 TEST_F(SheetMetalCommands, BaseFlangeOnAnOpenChainStartsWithItsDepth) {

@@ -28,6 +28,7 @@
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/part/feature_page.h"
 #include "ui/shell/properties_panel.h"
@@ -178,9 +179,9 @@ TEST_F(SheetParamsPane, BaseFlangeOpensOnASketchThatCanStartASheetBody) {
     EXPECT_FALSE(base->disabled);
     EXPECT_EQ(base->description, "Start a sheet-metal body from this sketch");
     panel.click("Base Flange");
-    ASSERT_TRUE(state.feature_draft);
-    EXPECT_EQ(state.feature_draft->name, "BaseFlange1");
-    const auto* flange = std::get_if<BaseFlange>(&state.feature_draft->definition);
+    ASSERT_TRUE(state.part_mode->feature_draft);
+    EXPECT_EQ(state.part_mode->feature_draft->name, "BaseFlange1");
+    const auto* flange = std::get_if<BaseFlange>(&state.part_mode->feature_draft->definition);
     ASSERT_NE(flange, nullptr);
     EXPECT_EQ(flange->sketch, sketch);
 }
@@ -200,7 +201,7 @@ TEST_F(SheetParamsPane, BaseFlangeIsDisabledWithItsReasonOnAnUnsuitableSketch) {
     EXPECT_EQ(base->description, "Select a sketch with a closed profile, or one open chain of lines and arcs");
     panel.ui.request_click("Base Flange");
     panel.frame();
-    EXPECT_FALSE(state.feature_draft);
+    EXPECT_FALSE(state.part_mode->feature_draft);
 }
 
 // ---- the Edge Flange of a selected edge -----------------------------------------------------
@@ -231,7 +232,7 @@ TEST_F(EdgeFlangePane, StartsAtNinetyDegreesWithTheDefaultLength) {
     // T + (R + T) · tan 45°, rounded up, at least 10 mm.
     for (const Case c : {Case{2, 2, 10}, Case{6.3, 5, 18}}) {
         SCOPED_TRACE(c.thickness);
-        state.feature_draft.reset();
+        state.part_mode->feature_draft.reset();
         make_sheet(cad::test::sheet_params(c.thickness, c.radius, 0.44, Relief::Rect, c.thickness, c.thickness));
         panel.frame();
         if (!panel.node("Edge Flange")) panel.click("Sheet Metal");
@@ -241,9 +242,9 @@ TEST_F(EdgeFlangePane, StartsAtNinetyDegreesWithTheDefaultLength) {
         EXPECT_EQ(button->description, "Create a flange on this linear edge of a sheet body");
         const std::optional<GeometryRef> edge = geometry_ref_for_item(state, state.selection.front());
         panel.click("Edge Flange");
-        ASSERT_TRUE(state.feature_draft);
-        EXPECT_EQ(state.feature_draft->name, "EdgeFlange1");
-        const auto* flange = std::get_if<EdgeFlange>(&state.feature_draft->definition);
+        ASSERT_TRUE(state.part_mode->feature_draft);
+        EXPECT_EQ(state.part_mode->feature_draft->name, "EdgeFlange1");
+        const auto* flange = std::get_if<EdgeFlange>(&state.part_mode->feature_draft->definition);
         ASSERT_NE(flange, nullptr);
         EXPECT_EQ(flange->edge, edge);
         EXPECT_DOUBLE_EQ(flange->angle_deg, 90.0);
@@ -288,7 +289,7 @@ protected:
         page.click("Trim Surface");
         page.click(plane);
         page.set("Plane offset", std::move(offset));
-        state->trim_pane.keep_positive = keep;
+        state->part_mode->trim_pane.keep_positive = keep;
         page.click("Create Trim Surface");
         if (state->part.features.size() != features + 1) return std::nullopt;
         EXPECT_EQ(undo_steps(*state), steps + 1);
@@ -323,7 +324,7 @@ TEST_F(TrimSurfacePane, AnOffsetTrimsByAnOffsetPlane) {
 
 TEST_F(TrimSurfacePane, ANegativeOffsetCannotBeEntered) {
     const std::optional<TrimSurface> trim = create("-5");
-    EXPECT_DOUBLE_EQ(state->trim_pane.offset_mm, 0.0);
+    EXPECT_DOUBLE_EQ(state->part_mode->trim_pane.offset_mm, 0.0);
     ASSERT_TRUE(trim);
     EXPECT_EQ(trim->plane, PlaneRef(plane_ref::Reference{RefPlane::XY}));
 }

@@ -14,6 +14,7 @@
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/shell/document_tab_strip.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/session_summaries.h"
 #include "ui/part/sheet_table_grids.h"
 #include "ui/kit/test_context.h"
@@ -44,7 +45,7 @@ protected:
     }
     void open() {
         open_sheet_metal_tables(state);
-        ASSERT_TRUE(state.sheet_metal_tables_open) << state.status_text;
+        ASSERT_TRUE(state.part_mode->sheet_metal_tables_open) << state.status_text;
         frame();
         frame();
     }
@@ -327,7 +328,7 @@ TEST_F(SheetMetalTablesWindow, CloseKeepsTheStateForTheNextOpening) {
     paste("10,3.4\n");
     click("Parse");
     click("Close");
-    EXPECT_FALSE(state.sheet_metal_tables_open);
+    EXPECT_FALSE(state.part_mode->sheet_metal_tables_open);
     open();
     EXPECT_EQ(node("CSV text")->value, "10,3.4\n");
     EXPECT_TRUE(success_note_shown());
@@ -351,18 +352,18 @@ TEST_F(SheetMetalTablesWindow, OnlySheetMetalPartsGetTheTables) {
         state.editor_mode = EditorMode::Part;
         state.part.sheet_params = sheet(1.0);
         state.part.sheet_bodies = {body};
-        state.sheet_metal_tables_open = false;
+        state.part_mode->sheet_metal_tables_open = false;
         state.editor_mode = c.mode;
         if (!c.sheet_params) state.part.sheet_params.reset();
         if (!c.sheet_body) state.part.sheet_bodies.clear();
         state.status_text = "Ready";
         open_sheet_metal_tables(state);
-        EXPECT_FALSE(state.sheet_metal_tables_open);
+        EXPECT_FALSE(state.part_mode->sheet_metal_tables_open);
         EXPECT_EQ(state.status_text, "A sheet-metal part is required for Sheet Metal Tables");
         if (c.sheet_params && c.mode == EditorMode::Part) continue;
 
         // Left open from before, the window shows only why it is empty.
-        state.sheet_metal_tables_open = true;
+        state.part_mode->sheet_metal_tables_open = true;
         frame();
         frame();
         EXPECT_TRUE(node("Sheet Metal Tables is available for sheet-metal parts only."));

@@ -8,6 +8,7 @@
 // - "+New configuration" clicked twice closes its row again and changes nothing.
 #include <gtest/gtest.h>
 
+#include "ui/state/part_mode_state.h"
 #include "app_fixture.h"
 #include "document/history.h"
 #include "ui/part/feature_tree_panel.h"
@@ -136,10 +137,10 @@ TEST_F(TreeMenusFrame, PartMaterialAndPlaneMenus) {
 TEST_F(TreeMenusFrame, NewConfigurationTwiceClosesTheRowAgain) {
     request("Configurations");
     request("+New configuration");
-    EXPECT_TRUE(app.state.tree.new_configuration_open);
+    EXPECT_TRUE(app.state.part_mode->tree.new_configuration_open);
     EXPECT_NE(node("Create"), nullptr);
     request("+New configuration");
-    EXPECT_FALSE(app.state.tree.new_configuration_open);
+    EXPECT_FALSE(app.state.part_mode->tree.new_configuration_open);
     EXPECT_FALSE(node("Create"));
     EXPECT_TRUE(app.state.part.configurations.empty());
     EXPECT_TRUE(labels().empty());

@@ -8,6 +8,7 @@
 // - the configuration list's entries.
 #include <gtest/gtest.h>
 
+#include "ui/state/part_mode_state.h"
 #include "app_fixture.h"
 #include "document/history.h"
 #include "document/part_edits.h"
@@ -83,7 +84,7 @@ TEST_F(TreeMenus, FeatureMenuLabelsAndIconsFollowTheFeature) {
         EXPECT_EQ(t.icon, c.icon) << c.label;
         state.part.features[c.feature].suppressed = false;
     }
-    state.tree.collapse_point = state.part.features[0].id;
+    state.part_mode->tree.collapse_point = state.part.features[0].id;
     const TreeActionText expand = feature_menu_row_text(model(0), FeatureMenu::CollapseItems);
     EXPECT_EQ(expand.label, "Expand Items");
     EXPECT_EQ(expand.icon, 105);
@@ -176,8 +177,8 @@ TEST_F(TreeMenus, SketchRowActionsLabelsAndReasons) {
     EXPECT_TRUE(state.part.sketches.contains(offset));
 
     apply_sketch_row_action(state, offset, std::nullopt, A::Rename);
-    EXPECT_EQ(state.tree.rename_slot(RenameKind::Sketch).id, offset.bytes());
-    EXPECT_EQ(state.tree.rename_slot(RenameKind::Sketch).buffer, "Sketch2");
+    EXPECT_EQ(state.part_mode->tree.rename_slot(RenameKind::Sketch).id, offset.bytes());
+    EXPECT_EQ(state.part_mode->tree.rename_slot(RenameKind::Sketch).buffer, "Sketch2");
 }
 
 TEST_F(TreeMenus, ThreeDSketchRowsAndDeleteOutsideSketchMode) {

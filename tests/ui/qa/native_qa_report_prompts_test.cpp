@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/state/part_mode_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "app_fixture.h"
 #include "document/history.h"
 #include "json/value.h"
@@ -37,7 +39,7 @@ TEST(QaStateReport, PromptsWindowsAndModalFlags) {
     state.parked_command = command::open_recent(2);
     state.command_palette.open = true;
     state.equations_dialog_open = true;
-    state.sheet_metal_tables_open = true;
+    state.part_mode->sheet_metal_tables_open = true;
     state.recovery_candidate =
         RecoveryCandidate{dir.path() / "Bracket.cadpart.autosave", dir.path() / "Bracket.cadpart"};
     state.recovery_queue = {RecoveryCandidate{dir.path() / "unsaved-7.caddraw", std::nullopt}};
@@ -187,7 +189,7 @@ TEST(QaStateReport, TheAssemblyMemberListsWhatThePanelShows) {
     state.assembly.mates.push_back(mate);
     AssemblySolveReport solved;
     solved.outcome = solve_outcome::FullyConstrained{};
-    state.mate_solve_report = solved;
+    state.assembly_mode->mate_solve_report = solved;
 
     const JsonValue panel = qa_state_snapshot(state, {}, std::nullopt)["assembly"]["panel"];
     EXPECT_EQ(panel["heading"], "Gearbox");
@@ -246,15 +248,15 @@ TEST(QaStateReport, TheAssemblyMemberDescribesComponentsMatesTheDraftAndHits) {
     AssemblySolveReport solved;
     solved.outcome = solve_outcome::UnderConstrained{2};
     solved.unresolved_names = {"Mate3"};
-    state.mate_solve_report = solved;
-    state.mate_editor.open = true;
-    state.mate_editor.component_a = first;
-    state.mate_editor.entity_a = EntityRef{MateEntityKind::Plane, "plane:a"};
-    state.mate_editor.kind = mate_kind::Coincident{};
+    state.assembly_mode->mate_solve_report = solved;
+    state.assembly_mode->mate_editor.open = true;
+    state.assembly_mode->mate_editor.component_a = first;
+    state.assembly_mode->mate_editor.entity_a = EntityRef{MateEntityKind::Plane, "plane:a"};
+    state.assembly_mode->mate_editor.kind = mate_kind::Coincident{};
     const ComponentId gone = ComponentId::new_id();
     const ComponentId nested = ComponentId::new_id();
-    state.interference.nested_owners[nested] = "Row / Seed";
-    state.interference.results = {Interference{first, gone, 1.5}, Interference{nested, second, 2}};
+    state.assembly_mode->interference.nested_owners[nested] = "Row / Seed";
+    state.assembly_mode->interference.results = {Interference{first, gone, 1.5}, Interference{nested, second, 2}};
     report = qa_state_snapshot(state, {}, std::nullopt)["assembly"];
     EXPECT_EQ(report["diagnostics"], "Solved — 2 DOF remain\nSkipped: Mate3 (entity unavailable)");
     EXPECT_TRUE(report["mate_form_open"].get<bool>());

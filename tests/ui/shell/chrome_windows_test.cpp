@@ -23,10 +23,10 @@ namespace {
 
 TEST(NewDocumentKeys, ArrowsEnterAndEscape) {
     struct Case {
-        std::uint8_t from;
+        NewDocumentKind from;
         NewDocumentKeys keys;
         bool drawing_allowed;
-        std::uint8_t chosen;
+        NewDocumentKind chosen;
         std::uint8_t request;
         bool close;
     };
@@ -256,10 +256,10 @@ TEST(SectionSetters, OnlyRealChangesDropTheSectionClips) {
     set_section_offset(state, 1e-13);
     EXPECT_TRUE(state.section_status_text) << "within 1e-12 of the current offset";
     set_section_offset(state, std::nan(""));
-    change_section_plane(state, 0);
+    change_section_plane(state, RefPlane::XY);
     EXPECT_TRUE(state.section_status_text);
-    change_section_plane(state, 2);
-    EXPECT_EQ(state.section_plane, 2);
+    change_section_plane(state, RefPlane::XZ);
+    EXPECT_EQ(state.section_plane, RefPlane::XZ);
     EXPECT_FALSE(state.section_status_text);
     state.section_status_text = "Section: 2 bodies";
     set_section_offset(state, 5.0);

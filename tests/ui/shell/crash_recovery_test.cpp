@@ -23,6 +23,7 @@
 #include "ui/shell/autosave.h"
 #include "ui/assembly/edit_in_context.h"
 #include "ui/shell/crash_recovery.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/kit/test_context.h"
 
@@ -229,9 +230,9 @@ TEST_F(RecoveredAssembly, IsRebuiltFromItsPartsAndItsMatesSolved) {
     state = make_state();  // the program started again
     ASSERT_TRUE(recover_backup(state, RecoveryCandidate{backup, file})) << state.status_text;
     ASSERT_EQ(state.editor_mode, EditorMode::Assembly);
-    EXPECT_EQ(state.component_model_cache.size(), 1u) << "the part is loaded";
-    ASSERT_TRUE(state.mate_solve_report) << "the mates are solved";
-    EXPECT_EQ(state.mate_solve_report->unresolved_names, std::vector<std::string>{"Coincident1"});
+    EXPECT_EQ(state.assembly_mode->component_model_cache.size(), 1u) << "the part is loaded";
+    ASSERT_TRUE(state.assembly_mode->mate_solve_report) << "the mates are solved";
+    EXPECT_EQ(state.assembly_mode->mate_solve_report->unresolved_names, std::vector<std::string>{"Coincident1"});
     EXPECT_EQ(state.status_text, "Recovered from " + backup.string());
     EXPECT_TRUE(session_has_unsaved_changes(state)) << "a restored assembly counts as unsaved";
 }
@@ -250,10 +251,10 @@ TEST_F(RecoveredAssembly, EndsAPartEditInContext) {
     show(assembly);
     const ComponentId selected[] = {base};
     open_part_in_context(state, selected);
-    ASSERT_TRUE(state.in_context_edit) << state.status_text;
+    ASSERT_TRUE(state.assembly_mode->in_context_edit) << state.status_text;
 
     ASSERT_TRUE(recover_backup(state, RecoveryCandidate{backup, file})) << state.status_text;
-    EXPECT_FALSE(state.in_context_edit);
+    EXPECT_FALSE(state.assembly_mode->in_context_edit);
     EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
     EXPECT_EQ(state.assembly.components.size(), 2u);
     EXPECT_TRUE(state.part.features.empty()) << "the edited part went with the edit";

@@ -14,6 +14,8 @@
 #include "support/assembly_session.h"
 #include "ui/shell/app_files.h"
 #include "ui/assembly/component_insert.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/shell/editing_banner.h"
 #include "ui/kit/font_setup.h"
@@ -84,7 +86,7 @@ TEST_F(EditingBanner, TheButtonFitsTheSituation) {
         {"a sketch edited on its own",
          [this] {
              sketch_for(Kind::Boss);
-             state.panel_edit.profile_step.reset();
+             state.part_mode->panel_edit.profile_step.reset();
          },
          std::nullopt},
     };
@@ -136,8 +138,8 @@ TEST_F(EditingBanner, TheAssemblyIsNamedByItsTabOrItsFile) {
     state = make_state();
     titled("top.cadasm");
     const fs::path block = write_block("Block.cadpart");
-    state.in_context_edit.emplace();
-    state.in_context_edit->part_path = block;
+    state.assembly_mode->in_context_edit.emplace();
+    state.assembly_mode->in_context_edit->part_path = block;
     state.editor_mode = EditorMode::Part;
     push_session_tab(state, new_part_document("Block"), EditorMode::Part, std::nullopt, block);
     EXPECT_EQ(parent_assembly_name(state), "top");
@@ -189,7 +191,7 @@ TEST_F(EditingBanner, TheStatusBarButtonsGoBackAndCancel) {
     // gives way to the rebuild's).
     EXPECT_EQ(app.state.editor_mode, EditorMode::Part);
     EXPECT_FALSE(app.state.part.sketches.contains(made)) << "the command's own sketch is gone";
-    EXPECT_FALSE(app.state.panel_edit.profile_step);
+    EXPECT_FALSE(app.state.part_mode->panel_edit.profile_step);
 }
 
 }  // namespace

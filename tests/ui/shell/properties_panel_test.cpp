@@ -20,6 +20,7 @@
 //   mode the rows are the assembly's and an edit is a step of the assembly's history;
 // - the Document Properties body names the document's units.
 #include "ui/shell/properties_panel.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_facts.h"
 
 #include <gtest/gtest.h>
@@ -110,11 +111,11 @@ TEST_F(PropertiesPanel, TheHeadFollowsSelectionHelixAndEditTarget) {
     EXPECT_FALSE(shows("Document setup"));
     EXPECT_TRUE(shows("Document properties"));
 
-    state.helix_mode = true;
+    state.part_mode->helix_mode = true;
     frames();
     EXPECT_TRUE(shows("Properties"));
     EXPECT_FALSE(shows(kNothingSelected));
-    state.helix_mode = false;
+    state.part_mode->helix_mode = false;
 
     // A body or reference plane: the head and one label.
     state.selection = {SelectionItem::reference_plane(0)};
@@ -125,7 +126,7 @@ TEST_F(PropertiesPanel, TheHeadFollowsSelectionHelixAndEditTarget) {
     // While the left panel edits something, only the head: a selected sketch adds nothing.
     const SketchId sketch = line_sketch();
     state.selection = {SelectionItem::sketch(sketch)};
-    state.panel_edit.command_page_title = "Sweep";
+    state.part_mode->panel_edit.command_page_title = "Sweep";
     EXPECT_EQ(properties_panel_head(state), PanelHead::HeadOnly);
     frames();
     EXPECT_TRUE(shows("Properties"));
@@ -268,21 +269,21 @@ TEST_F(PropertiesPanel, ASelectedFeatureShowsItsPageUnlessTheLeftPanelHasIt) {
     for (const Hold& hold : holds) {
         FeatureTreeState tree;
         hold.set(tree);
-        state.tree = tree;
+        state.part_mode->tree = tree;
         EXPECT_FALSE(current_edit_target(state)) << hold.what;
         EXPECT_EQ(properties_panel_head(state), PanelHead::Full) << hold.what;
     }
     // Held by a rename, the row's page is drawn here.
-    state.tree.rename_slot(RenameKind::Feature).id = block.bytes();
+    state.part_mode->tree.rename_slot(RenameKind::Feature).id = block.bytes();
     frames();
     EXPECT_TRUE(shows("Properties"));
     EXPECT_FALSE(shows("Feature no longer exists."));
-    state.tree = FeatureTreeState{};
-    state.tree.rename_slot(RenameKind::Feature).id = FeatureId::new_id().bytes();
+    state.part_mode->tree = FeatureTreeState{};
+    state.part_mode->tree.rename_slot(RenameKind::Feature).id = FeatureId::new_id().bytes();
     EXPECT_EQ(properties_panel_head(state), PanelHead::HeadOnly) << "another row's rename holds nothing";
 
     // A feature that is gone: its row shows the page's notice.
-    state.tree = FeatureTreeState{};
+    state.part_mode->tree = FeatureTreeState{};
     state.selection = {SelectionItem::feature(FeatureId::new_id())};
     frames();
     EXPECT_TRUE(shows("Properties"));

@@ -28,7 +28,9 @@
 #include "ui/kit/status_widgets.h"
 #include "ui/kit/test_context.h"
 #include "ui/shell/whats_wrong.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -207,10 +209,10 @@ TEST_F(StatusBar, ARunningJobSaysWhatItBuildsOnceItHasRunAMoment) {
     // A new feature's preview is named as its page will name it; the page has its own Cancel.
     state.preview_generations.advance();
     state.preview_generations.job->begin_step("Preview");
-    state.pm_command = ActivePmCommand{std::nullopt, "CircularPattern1", nullptr};
+    state.part_mode->pm_command = ActivePmCommand{std::nullopt, "CircularPattern1", nullptr};
     EXPECT_EQ(running_job_line(state, state.preview_generations.asked + kRunningJobDelay),
               (RunningJobLine{"Previewing CircularPattern1\u2026", {}, false}));
-    state.pm_command.reset();
+    state.part_mode->pm_command.reset();
     state.preview_generations.job->begin_step("Boss");
     EXPECT_EQ(running_job_line(state, state.preview_generations.asked + kRunningJobDelay),
               (RunningJobLine{"Previewing Boss\u2026", {}, false}));
@@ -351,11 +353,11 @@ TEST_F(StatusBarFrame, AnAssemblyNamesItsSelectedComponents) {
     const ComponentId b = new_component_instance(app.state.assembly, "plate", RelativePath{"plate.cadpart"});
     frame();
     EXPECT_NE(node("Selection: none"), nullptr);
-    app.state.selected_component = b;
+    app.state.assembly_mode->selected_component = b;
     frame();
     EXPECT_NE(node("Selected: plate<2>"), nullptr);
     EXPECT_EQ(node("Selection: none"), nullptr);
-    app.state.selected_components = {a};
+    app.state.assembly_mode->selected_components = {a};
     frame();
     EXPECT_NE(node("Selected: 2 components"), nullptr);
 }

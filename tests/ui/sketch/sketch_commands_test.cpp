@@ -19,6 +19,7 @@
 #include "sketch/builders.h"
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
 #include "ui/part/offset_plane_window.h"
@@ -81,36 +82,38 @@ TEST_F(SketchCommands, TheGateNamesTheEditThatBlocks) {
     const Case cases[] = {
         {"sketch mode", [](AppState& s) { s.editor_mode = EditorMode::Sketch; }, "current sketch"},
         {"3D sketch mode", [](AppState& s) { s.editor_mode = EditorMode::Sketch3d; }, "current 3D sketch"},
-        {"extrude plane pick", [](AppState& s) { s.panel_edit.profile_step = Step{.kind = ProfileCommandKind::Boss}; },
+        {"extrude plane pick",
+         [](AppState& s) { s.part_mode->panel_edit.profile_step = Step{.kind = ProfileCommandKind::Boss}; },
          "Extruded Boss/Base"},
         {"revolved cut plane pick",
-         [](AppState& s) { s.panel_edit.profile_step = Step{.kind = ProfileCommandKind::RevolvedCut}; },
+         [](AppState& s) { s.part_mode->panel_edit.profile_step = Step{.kind = ProfileCommandKind::RevolvedCut}; },
          "Revolved Cut"},
         {"hole position sketch",
          [](AppState& s) {
-             s.panel_edit.profile_step =
+             s.part_mode->panel_edit.profile_step =
                  Step{.phase = Step::Phase::DrawingProfile, .kind = ProfileCommandKind::HoleWizard};
          },
          "Hole Wizard"},
         {"revolved cut waiting for a profile",
          [](AppState& s) {
-             s.panel_edit.profile_step =
+             s.part_mode->panel_edit.profile_step =
                  Step{.phase = Step::Phase::DrawingProfile, .kind = ProfileCommandKind::RevolvedCut};
          },
          "Revolved Cut"},
-        {"feature page open", [](AppState& s) { s.feature_draft = FeatureDraft{.name = "Extrude1"}; },
+        {"feature page open", [](AppState& s) { s.part_mode->feature_draft = FeatureDraft{.name = "Extrude1"}; },
          "feature creation"},
         {"feature edit",
-         [](AppState& s) { s.feature_edit = FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)}; },
+         [](AppState& s) { s.part_mode->feature_edit = FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)}; },
          "feature edit"},
-        {"edge flange", [](AppState& s) { s.panel_edit.edge_flange_waiting = true; }, "Edge Flange"},
-        {"miter flange", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange; },
+        {"edge flange", [](AppState& s) { s.part_mode->panel_edit.edge_flange_waiting = true; }, "Edge Flange"},
+        {"miter flange",
+         [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange; },
          "Miter Flange"},
-        {"hem", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; }, "Hem"},
-        {"jog does not block", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog; },
-         nullptr},
+        {"hem", [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; }, "Hem"},
+        {"jog does not block",
+         [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog; }, nullptr},
         {"sketched bend does not block",
-         [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::SketchedBend; }, nullptr},
+         [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::SketchedBend; }, nullptr},
     };
     for (const Case& c : cases) {
         AppState s = test::test_app_state(dir);
@@ -149,25 +152,25 @@ TEST_F(SketchCommands, SketchLooksAtTheFirstSelectedItemOnly) {
     state.selection = {face(boss, 1), face(boss, 0)};
     cmd_new_sketch_xy(state);
     EXPECT_EQ(state.status_text, "Selected face is not a resolved planar face");
-    EXPECT_FALSE(state.panel_edit.profile_step);
+    EXPECT_FALSE(state.part_mode->panel_edit.profile_step);
     EXPECT_EQ(steps(), before);
 
     // An edge first: the command waits for a plane, remembering the filter.
     state.pick_filter = PickFilter::Faces;
     state.selection = {SelectionItem::edge(boss.bytes(), 2), face(boss, 0)};
     cmd_new_sketch_xy(state);
-    ASSERT_TRUE(state.panel_edit.profile_step);
-    EXPECT_EQ(state.panel_edit.profile_step->kind, ProfileCommandKind::Sketch);
-    EXPECT_EQ(state.panel_edit.profile_step->saved_pick_filter, PickFilter::Faces);
-    EXPECT_EQ(state.panel_edit.profile_step->start_revision, state.part_history.current_revision);
+    ASSERT_TRUE(state.part_mode->panel_edit.profile_step);
+    EXPECT_EQ(state.part_mode->panel_edit.profile_step->kind, ProfileCommandKind::Sketch);
+    EXPECT_EQ(state.part_mode->panel_edit.profile_step->saved_pick_filter, PickFilter::Faces);
+    EXPECT_EQ(state.part_mode->panel_edit.profile_step->start_revision, state.part_history.current_revision);
     EXPECT_EQ(state.status_text, "Sketch: select a plane or planar face to sketch on");
 
     // Again: the first wait is dropped (its filter back), and the command waits anew.
     state.pick_filter = PickFilter::Edges;
     cmd_new_sketch_xy(state);
     EXPECT_EQ(state.pick_filter, PickFilter::Faces);
-    ASSERT_TRUE(state.panel_edit.profile_step);
-    EXPECT_EQ(state.panel_edit.profile_step->saved_pick_filter, PickFilter::Faces);
+    ASSERT_TRUE(state.part_mode->panel_edit.profile_step);
+    EXPECT_EQ(state.part_mode->panel_edit.profile_step->saved_pick_filter, PickFilter::Faces);
 
     // A planar face first: a sketch on that face of the body.
     state.selection = {face(boss, 0)};
@@ -179,7 +182,7 @@ TEST_F(SketchCommands, SketchLooksAtTheFirstSelectedItemOnly) {
     EXPECT_EQ(on_face->value.owning_feature, boss);
     EXPECT_EQ(on_face->value.hint.point, (Vec3{0, 0, 40}));
     EXPECT_EQ(on_face->value.hint.index_at_creation, 0u);
-    EXPECT_FALSE(state.panel_edit.profile_step);
+    EXPECT_FALSE(state.part_mode->panel_edit.profile_step);
     EXPECT_TRUE(sketch_plane_is_face(state, *state.active_sketch));
 }
 
@@ -317,19 +320,19 @@ TEST_F(SketchCommands, LeavingASketchMarksItsConsumersForRebuild) {
 TEST_F(SketchCommands, ACommandWaitingForTheSketchTakesOverWhenItCloses) {
     const SketchId sketch = add_sketch_named("Sketch1");
     const SketchId other = add_sketch_named("Sketch2");
-    state.panel_edit.profile_step =
+    state.part_mode->panel_edit.profile_step =
         PanelEditState::ProfileStep{.phase = PanelEditState::ProfileStep::Phase::DrawingProfile,
                                     .kind = ProfileCommandKind::Boss,
                                     .sketch = sketch};
 
     enter_sketch_mode(state, other);
     exit_sketch(state);
-    EXPECT_FALSE(state.feature_draft) << "the command waits for another sketch";
+    EXPECT_FALSE(state.part_mode->feature_draft) << "the command waits for another sketch";
 
     enter_sketch_mode(state, sketch);
     exit_sketch(state);
-    ASSERT_TRUE(state.feature_draft);
-    EXPECT_EQ(state.feature_draft->name, "Extrude1");
+    ASSERT_TRUE(state.part_mode->feature_draft);
+    EXPECT_EQ(state.part_mode->feature_draft->name, "Extrude1");
 }
 
 TEST_F(SketchCommands, ExitSketchCommandAndThe3dSketchMode) {
@@ -411,11 +414,11 @@ TEST_F(SketchCommands, ASketchLeftAsItWasMadeIsNotKept) {
 TEST_F(SketchCommands, EditSketch) {
     const SketchId sketch = add_sketch_named("Sketch1");
     EXPECT_FALSE(edit_sketch_command(state, cad::test::fixed_id<SketchId>(5)));
-    state.feature_edit = FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)};
+    state.part_mode->feature_edit = FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)};
     EXPECT_FALSE(edit_sketch_command(state, sketch));
     EXPECT_EQ(state.status_text,
               "Edit Sketch: finish or cancel the active feature edit before starting another sketch");
-    state.feature_edit.reset();
+    state.part_mode->feature_edit.reset();
     EXPECT_TRUE(edit_sketch_command(state, sketch));
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
     EXPECT_TRUE(edit_sketch_command(state, sketch));
@@ -524,8 +527,8 @@ TEST_F(SketchCommands, OneStandardPlaneShownOrHidden) {
 
 TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     const SketchId sketch = add_sketch_named("Sketch1");
-    state.feature_draft = FeatureDraft{.name = "Extrude"};
-    state.panel_edit.profile_step =
+    state.part_mode->feature_draft = FeatureDraft{.name = "Extrude"};
+    state.part_mode->panel_edit.profile_step =
         PanelEditState::ProfileStep{.kind = ProfileCommandKind::Boss, .saved_pick_filter = PickFilter::Edges};
     state.pick_filter = PickFilter::Faces;
     state.rebuild_pending = false;
@@ -539,8 +542,8 @@ TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     EXPECT_EQ(last_label(), "add feature");
     EXPECT_FALSE(state.part.sketches.at(sketch).visible);
     EXPECT_TRUE(find_feature(state.part, id));
-    EXPECT_FALSE(state.feature_draft);
-    EXPECT_FALSE(state.panel_edit.profile_step);
+    EXPECT_FALSE(state.part_mode->feature_draft);
+    EXPECT_FALSE(state.part_mode->panel_edit.profile_step);
     EXPECT_EQ(state.pick_filter, PickFilter::Edges);
     EXPECT_TRUE(state.rebuild_pending);
 
@@ -565,21 +568,24 @@ TEST_F(SketchCommands, ThePickFilterFollowsTheWaitingCommandAndThePage) {
     // A page whose active selection box asks for a kind of item.
     const auto page = [](FeatureDef def, SelectionBox box) {
         return [=](AppState& s) {
-            s.feature_draft = FeatureDraft{.name = "Feature1", .definition = def};
-            s.active_box = box;
+            s.part_mode->feature_draft = FeatureDraft{.name = "Feature1", .definition = def};
+            s.part_mode->active_box = box;
         };
     };
     const Case cases[] = {
         {"nothing waits", [](AppState&) {}, PickFilter::Faces},
-        {"edge flange", [](AppState& s) { s.panel_edit.edge_flange_waiting = true; }, PickFilter::Edges},
-        {"hem", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; }, PickFilter::Edges},
-        {"jog", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog; }, PickFilter::Faces},
+        {"edge flange", [](AppState& s) { s.part_mode->panel_edit.edge_flange_waiting = true; }, PickFilter::Edges},
+        {"hem", [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; },
+         PickFilter::Edges},
+        {"jog", [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog; },
+         PickFilter::Faces},
         {"faces to draft", page(Draft{}, SelectionBox::FacesToDraft), PickFilter::Faces},
         {"items to fillet", page(Fillet{}, SelectionBox::ItemsToFillet), PickFilter::All},
         {"up to vertex", page(ExtrudeBoss{.end = extrude_end::UpToVertex{}}, SelectionBox::EndFace),
          PickFilter::Vertices},
         {"a box the page does not have", page(ExtrudeBoss{}, SelectionBox::FacesToDraft), PickFilter::Faces},
-        {"the box of a closed page", [](AppState& s) { s.active_box = SelectionBox::EdgesToRip; }, PickFilter::Faces},
+        {"the box of a closed page", [](AppState& s) { s.part_mode->active_box = SelectionBox::EdgesToRip; },
+         PickFilter::Faces},
     };
     for (const Case& c : cases) {
         AppState s = test::test_app_state(dir);

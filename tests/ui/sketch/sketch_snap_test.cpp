@@ -228,7 +228,7 @@ TEST_F(SnapTest, HiddenBodiesAndTheCutAwaySideAreIgnored) {
     add_body(lines_topology({{3, 4, 0}}, {}));
     EXPECT_TRUE(model({3.1, 4}));
     state.section_view_enabled = true;
-    state.section_plane = 1;  // YZ: the side of positive x is cut away
+    state.section_plane = RefPlane::YZ;  // YZ: the side of positive x is cut away
     state.section_offset = 0;
     EXPECT_FALSE(nearest_model_snap(model_snap_bodies(state), snap_plane_for(state, Plane{}), {3.1, 4}, tolerance));
     state.section_flip = true;

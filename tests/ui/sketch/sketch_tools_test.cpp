@@ -6,6 +6,7 @@
 // band; and the weight edit of an existing conic.
 #include <gtest/gtest.h>
 
+#include "ui/state/part_mode_state.h"
 #include "sketch_tool_fixture.h"
 
 namespace cad::ui::test {
@@ -162,8 +163,8 @@ TEST_F(ToolsTest, PointsPlacedAsHoleCentersAreCounted) {
     step.phase = PanelEditState::ProfileStep::Phase::DrawingProfile;
     step.kind = ProfileCommandKind::HoleWizard;
     step.sketch = id;
-    state.panel_edit.profile_step = step;
-    state.hole_positions_step = true;
+    state.part_mode->panel_edit.profile_step = step;
+    state.part_mode->hole_positions_step = true;
     state.active_tool = SketchTool::Point;
     click({2, 3});
     EXPECT_EQ(state.status_text, "Hole center 1 placed; add another or Smart Dimension it from the Origin");
@@ -171,11 +172,11 @@ TEST_F(ToolsTest, PointsPlacedAsHoleCentersAreCounted) {
     EXPECT_EQ(state.status_text, "Hole center 2 placed; add another or Smart Dimension it from the Origin");
 
     state.status_text = "Ready";
-    state.hole_positions_step = false;
+    state.part_mode->hole_positions_step = false;
     click({7, 3});
     EXPECT_EQ(state.status_text, "Ready") << "the type page is open";
-    state.hole_positions_step = true;
-    state.panel_edit.profile_step->sketch = SketchId::new_id();
+    state.part_mode->hole_positions_step = true;
+    state.part_mode->panel_edit.profile_step->sketch = SketchId::new_id();
     click({9, 3});
     EXPECT_EQ(state.status_text, "Ready") << "the wizard places its centres in another sketch";
     EXPECT_EQ(all<sketch::Point>().size(), 4u);

@@ -32,6 +32,8 @@
 #include "support/assembly_on_disk.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/commands/command_availability.h"
 #include "ui/shell/autosave_writer.h"
@@ -381,11 +383,11 @@ TEST_F(AppFilesTest, NewPartReusesABlankTabAndOtherwiseOpensANumberedOne) {
     // The reset of a tab removes the backups written for its untitled documents.
     state.autosave_paths[DocumentKind::Part] = backup;
     state.explorer.open = 1;
-    state.sheet_metal_tables_open = true;
+    state.part_mode->sheet_metal_tables_open = true;
     reset_to_new_part(state);
     EXPECT_FALSE(fs::exists(backup));
     EXPECT_EQ(state.explorer.open, 0);
-    EXPECT_FALSE(state.sheet_metal_tables_open);
+    EXPECT_FALSE(state.part_mode->sheet_metal_tables_open);
 }
 
 TEST_F(AppFilesTest, SaveAsTemplateWritesIntoTheTemplatesFolderOnly) {
@@ -768,8 +770,8 @@ TEST_F(OpenedAssemblyTest, OpeningSolvesTheMatesOnThePartsAsTheyAreNow) {
     write_part("block.cadpart", block_part(30));  // the top face rises from 10 to 30
     open_document_file(state, file, false);
     ASSERT_EQ(state.editor_mode, EditorMode::Assembly) << state.status_text;
-    ASSERT_TRUE(state.mate_solve_report);
-    EXPECT_EQ(state.mate_solve_report->unresolved_names, std::vector<std::string>{"Coincident1"});
+    ASSERT_TRUE(state.assembly_mode->mate_solve_report);
+    EXPECT_EQ(state.assembly_mode->mate_solve_report->unresolved_names, std::vector<std::string>{"Coincident1"});
     EXPECT_EQ(state.status_text,
               "Assembly refreshed; positions preserved \u2014 0 component errors; unresolved mates: Coincident1; "
               "conflicting mates: none");

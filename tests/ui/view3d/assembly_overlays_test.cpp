@@ -7,6 +7,7 @@
 //   list lacks, a component the assembly lacks, a closed editor or the kinds that pick otherwise;
 // - the vertex under the pointer while the editor picks: its world point from the drawn instance
 //   (its listed vertex points, else its mesh positions, placed), a light dot in a ring.
+#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/assembly_overlays.h"
 #include "ui/view3d/pick_candidates.h"
 
@@ -94,7 +95,7 @@ TEST_F(AssemblyClearance, PaintedInAnAssemblyWhileAResultIsHeld) {
     paint_assembly_overlays(painter, state, kView);
     EXPECT_TRUE(painter.commands().empty()) << "no result yet";
 
-    state.clearance_result = gap({0, 0, 0}, {10, 0, 0});
+    state.assembly_mode->clearance_result = gap({0, 0, 0}, {10, 0, 0});
     paint_assembly_overlays(painter, state, kView);
     EXPECT_EQ(painter.all<R::Line>().size(), 1u);
 
@@ -206,7 +207,7 @@ TEST_F(HoveredVertexPaint, MarkedWhileTheEditorPicksEntitiesOnly) {
     paint_assembly_overlays(painter, state, kView, hovered);
     EXPECT_TRUE(painter.commands().empty()) << "the editor is closed";
 
-    state.mate_editor.open = true;
+    state.assembly_mode->mate_editor.open = true;
     paint_assembly_overlays(painter, state, kView, hovered);
     const auto dots = painter.all<R::CircleFilled>();
     const auto rings = painter.all<R::CircleStroke>();
@@ -221,7 +222,7 @@ TEST_F(HoveredVertexPaint, MarkedWhileTheEditorPicksEntitiesOnly) {
     EXPECT_EQ(rings[0].stroke.color, Color32::opaque(255, 191, 114));
 
     painter.clear();
-    state.mate_editor.kind = mate_kind::Lock{};
+    state.assembly_mode->mate_editor.kind = mate_kind::Lock{};
     paint_assembly_overlays(painter, state, kView, hovered);
     EXPECT_TRUE(painter.commands().empty()) << "a Lock mate picks no entities";
 }

@@ -1,6 +1,7 @@
 // The 3D view's handles: labels in the display units, the projection, arrows pointing at the
 // viewer, the section handle's drag, the feature handles' hover, drag, Escape and double click
 // on a block rebuilt by the real kernel, and the value box's Apply, Enter and Escape.
+#include "ui/state/part_mode_state.h"
 #include "ui/part/view_handles.h"
 #include "ui/view3d/section_handle.h"
 
@@ -105,7 +106,7 @@ TEST(SectionHandle, ADragBackToItsStartRestoresTheOffsetExactly) {
     state.camera.target = {0, 0, 0};
     camera_set_standard_view(state.camera, StandardView::Front);
     state.section_view_enabled = true;
-    state.section_plane = 0;  // XY: the handle moves up the screen with the offset
+    state.section_plane = RefPlane::XY;  // XY: the handle moves up the screen with the offset
     state.section_offset = 2;
     const auto handle = section_handle_position(state, kHandleView);
     ASSERT_TRUE(handle);
@@ -175,30 +176,30 @@ TEST_F(BlockInView, DraggingTheDepthArrowRecordsOneStepOnRelease) {
     const FeatureHandleFrame hover = step(at(middle));
     ASSERT_EQ(hover.shown.size(), 1u);
     EXPECT_TRUE(hover.holds_pointer);
-    EXPECT_TRUE(state().hovered_handle.hit);
+    EXPECT_TRUE(state().part_mode->hovered_handle.hit);
     EXPECT_FALSE(step(at(middle + Pos2{80, 0})).holds_pointer);
-    EXPECT_FALSE(state().hovered_handle.hit);
+    EXPECT_FALSE(state().part_mode->hovered_handle.hit);
 
     // A value box left open from before: the drag takes its place, so that the box cannot later
     // commit against the value it opened with.
     HandlePointer twice = at(middle);
     twice.double_clicked = true;
     step(twice);
-    ASSERT_TRUE(state().dimension_edit);
+    ASSERT_TRUE(state().part_mode->dimension_edit);
 
     // Pressed on the arrow and dragged by its own length: the depth doubles.
     HandlePointer drag = at(middle + (arrow_tip - arrow_base));
     drag.press = middle;
     drag.drag_started = true;
     EXPECT_TRUE(step(drag).holds_pointer);
-    ASSERT_TRUE(state().feature_drag);
-    EXPECT_FALSE(state().dimension_edit);
-    EXPECT_NEAR(std::get<ExtrudeBoss>(state().feature_drag->working).distance, 20, 1e-3);
+    ASSERT_TRUE(state().part_mode->feature_drag);
+    EXPECT_FALSE(state().part_mode->dimension_edit);
+    EXPECT_NEAR(std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance, 20, 1e-3);
     drag.drag_started = false;
     drag.drag_stopped = true;
     const std::size_t before = steps();
     step(drag);
-    EXPECT_FALSE(state().feature_drag);
+    EXPECT_FALSE(state().part_mode->feature_drag);
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(state().part_history.undo_entries.back().label, "drag feature depth");
     EXPECT_NEAR(depth(), 20, 1e-3);
@@ -209,12 +210,12 @@ TEST_F(BlockInView, EscapeCancelsTheDragAndADoubleClickOpensOneBox) {
     drag.press = middle;
     drag.drag_started = true;
     step(drag);
-    ASSERT_TRUE(state().feature_drag);
+    ASSERT_TRUE(state().part_mode->feature_drag);
     HandlePointer escape = at(middle + Pos2{0, -30});
     escape.escape = true;
     const std::size_t before = steps();
     step(escape);
-    EXPECT_FALSE(state().feature_drag);
+    EXPECT_FALSE(state().part_mode->feature_drag);
     EXPECT_EQ(state().status_text, "Feature drag cancelled");
     EXPECT_EQ(steps(), before);
     EXPECT_EQ(depth(), 10);
@@ -222,19 +223,19 @@ TEST_F(BlockInView, EscapeCancelsTheDragAndADoubleClickOpensOneBox) {
     HandlePointer twice = at(middle);
     twice.double_clicked = true;
     step(twice);
-    ASSERT_TRUE(state().dimension_edit);
-    EXPECT_EQ(state().dimension_edit->text, "10");
-    EXPECT_EQ(state().dimension_edit->dimension, 0);
-    state().dimension_edit->text = "12";
+    ASSERT_TRUE(state().part_mode->dimension_edit);
+    EXPECT_EQ(state().part_mode->dimension_edit->text, "10");
+    EXPECT_EQ(state().part_mode->dimension_edit->dimension, 0);
+    state().part_mode->dimension_edit->text = "12";
     step(twice);
-    EXPECT_EQ(state().dimension_edit->text, "12") << "an open box is not opened again";
+    EXPECT_EQ(state().part_mode->dimension_edit->text, "12") << "an open box is not opened again";
 
     // Off the handle a double click opens nothing.
-    state().dimension_edit.reset();
+    state().part_mode->dimension_edit.reset();
     HandlePointer off = at(middle + Pos2{80, 0});
     off.double_clicked = true;
     step(off);
-    EXPECT_FALSE(state().dimension_edit);
+    EXPECT_FALSE(state().part_mode->dimension_edit);
 }
 
 TEST_F(BlockInView, TheLabelTakesThePointerAndIsDrawnAndNamedInTheDisplayUnit) {
@@ -243,7 +244,7 @@ TEST_F(BlockInView, TheLabelTakesThePointerAndIsDrawnAndNamedInTheDisplayUnit) {
     const Pos2 on_label = handle_label_anchor(frame.shown[0]) + Pos2{20, 0};
     frame = step(at(on_label));
     EXPECT_TRUE(frame.holds_pointer) << "a click on the label is no pick of the face behind it";
-    EXPECT_TRUE(state().hovered_handle.hit);
+    EXPECT_TRUE(state().part_mode->hovered_handle.hit);
 
     TestUi ui;
     RecordingPainter painter;
@@ -273,11 +274,11 @@ TEST_F(BlockInView, TheLabelTakesThePointerAndIsDrawnAndNamedInTheDisplayUnit) {
     EXPECT_TRUE(node->has_action(AccessAction::Click));
     ui.access().push_request({node->id, AccessAction::Click, {}});
     paint();
-    ASSERT_TRUE(state().dimension_edit);
-    EXPECT_EQ(state().dimension_edit->text, "0.393701");
+    ASSERT_TRUE(state().part_mode->dimension_edit);
+    EXPECT_EQ(state().part_mode->dimension_edit->text, "0.393701");
 
     // Not hovered: the plain colour and width.
-    state().hovered_handle = {};
+    state().part_mode->hovered_handle = {};
     paint();
     EXPECT_EQ(painter.all<RecordingPainter::Line>()[0].stroke, (Stroke{2.5f, Color32::opaque(255, 210, 60)}));
 }
@@ -305,7 +306,7 @@ TEST_F(BlockInView, TheValueBoxAppliesOnApplyOrEnterAndCancelsOnEscape) {
     type("abc");
     ASSERT_TRUE(ui.request_click("Apply"));
     frame();
-    EXPECT_FALSE(state().dimension_edit);
+    EXPECT_FALSE(state().part_mode->dimension_edit);
     EXPECT_EQ(state().status_text, "Invalid dimension value");
     EXPECT_EQ(depth(), 10);
 
@@ -327,7 +328,7 @@ TEST_F(BlockInView, TheValueBoxAppliesOnApplyOrEnterAndCancelsOnEscape) {
     const std::size_t before = steps();
     ui.key(Key::Enter);
     frame();
-    EXPECT_FALSE(state().dimension_edit);
+    EXPECT_FALSE(state().part_mode->dimension_edit);
     EXPECT_EQ(state().status_text, "Dimension updated");
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(state().part_history.undo_entries.back().label, "edit feature depth");
@@ -339,7 +340,7 @@ TEST_F(BlockInView, TheValueBoxAppliesOnApplyOrEnterAndCancelsOnEscape) {
     type("30");
     ui.key(Key::Escape);
     frame();
-    EXPECT_FALSE(state().dimension_edit);
+    EXPECT_FALSE(state().part_mode->dimension_edit);
     EXPECT_EQ(depth(), 20);
     EXPECT_EQ(steps(), before + 1);
 }

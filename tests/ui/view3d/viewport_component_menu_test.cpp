@@ -7,6 +7,7 @@
 // - a component the assembly does not have has no facts.
 #include <gtest/gtest.h>
 
+#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_edits.h"
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
@@ -50,7 +51,7 @@ TEST_F(ViewportComponentMenu, EntriesActOnTheClickedComponent) {
     // Isolate takes the clicked component, not what was selected before.
     select_component(state, ids[0]);
     run_component_menu_action(state, ids[1], A::Isolate);
-    EXPECT_EQ(state.selected_component, ids[1]);
+    EXPECT_EQ(state.assembly_mode->selected_component, ids[1]);
     EXPECT_EQ(component_session(state).isolated_components, (std::set<ComponentId>{ids[1]}));
     EXPECT_TRUE(component_menu_inputs(state, ids[0])->isolation_active);
     run_component_menu_action(state, ids[1], A::ExitIsolate);
@@ -70,10 +71,10 @@ TEST_F(ViewportComponentMenu, EditPartRefusesASubAssembly) {
     ASSERT_TRUE(save_assembly_file(inner, frame));
     const ComponentId sub = insert_component_file(state, frame, Vec3{0, 60, 0});
     ASSERT_TRUE(component_menu_inputs(state, sub)->sub_assembly);
-    state.selected_component.reset();
+    state.assembly_mode->selected_component.reset();
     run_component_menu_action(state, sub, ComponentMenuAction::EditPart);
-    EXPECT_FALSE(state.selected_component) << "nothing was selected for an edit that cannot happen";
-    EXPECT_FALSE(state.in_context_edit);
+    EXPECT_FALSE(state.assembly_mode->selected_component) << "nothing was selected for an edit that cannot happen";
+    EXPECT_FALSE(state.assembly_mode->in_context_edit);
 }
 
 }  // namespace

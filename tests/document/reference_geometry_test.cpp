@@ -1,4 +1,4 @@
-#include "assembly/reference_geometry.h"
+#include "document/reference_geometry.h"
 
 #include <gtest/gtest.h>
 

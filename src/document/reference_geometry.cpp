@@ -1,4 +1,4 @@
-#include "assembly/reference_geometry.h"
+#include "document/reference_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,9 +16,9 @@ namespace {
 
 bool finite(const Plane& p) { return cad::finite(p.origin) && cad::finite(p.x_axis) && cad::finite(p.y_axis); }
 
-Vec3 unit(const Vec3& v) { return v * (1.0 / norm(v)); }
+Vec3 unit_length(const Vec3& v) { return v * (1.0 / norm(v)); }
 
-Vec3 unit_normal(const Plane& p) { return unit(cross(p.x_axis, p.y_axis)); }
+Vec3 unit_normal(const Plane& p) { return unit_length(cross(p.x_axis, p.y_axis)); }
 
 const FeatureOutcome* outcome_of(const FeatureOutcomes& outcomes, const FeatureId& id) {
     const auto it = outcomes.find(id);
@@ -169,26 +169,26 @@ std::expected<Plane, std::string> reference_plane_from_points(const Vec3& p1, co
     if (d12 < 1e-7 || d13 < 1e-7 || norm(p3 - p2) < 1e-7) return std::unexpected("two of the three points coincide");
     const Vec3 n = cross(p2 - p1, p3 - p1);
     if (norm(n) <= 1e-6 * d12 * d13) return std::unexpected("the three points lie on one line");
-    const Vec3 x = unit(p2 - p1);
-    return validate_plane(Plane{p1, x, cross(unit(n), x)});
+    const Vec3 x = unit_length(p2 - p1);
+    return validate_plane(Plane{p1, x, cross(unit_length(n), x)});
 }
 
 std::expected<Plane, std::string> plane_at_angle(const Plane& base, const AxisLine& axis, double angle_deg,
                                                  const std::optional<Vec3>& hint) {
     if (!std::isfinite(angle_deg)) return std::unexpected("the angle must be a finite number");
     if (!has_direction(axis.direction)) return std::unexpected("the axis has no direction");
-    Vec3 u = unit(axis.direction);
+    Vec3 u = unit_length(axis.direction);
     const Vec3 n = unit_normal(base);
     if (!finite(axis.origin) || !finite(n)) return std::unexpected("the axis or the plane is out of range");
     if (std::abs(dot(u, n)) > 1e-6) return std::unexpected("the axis must run parallel to the plane it is angled from");
     if (hint && has_direction(*hint)) {
-        if (dot(unit(*hint), u) < 0) u = -u;
+        if (dot(unit_length(*hint), u) < 0) u = -u;
     } else {
         u = canonical_direction(u);
     }
     const double a = angle_deg * 0.017453292519943295;
     const Vec3 origin = axis.origin + u * dot(base.origin - axis.origin, u);
-    const Plane out{origin, unit(rotate(base.x_axis, u, a)), unit(rotate(base.y_axis, u, a))};
+    const Plane out{origin, unit_length(rotate(base.x_axis, u, a)), unit_length(rotate(base.y_axis, u, a))};
     return validate_plane(out);
 }
 
@@ -218,7 +218,7 @@ std::expected<Plane, std::string> plane_from_two_planes(const Plane& first, cons
     } else {
         sum = dot(u1, u2) > 0;
     }
-    const Vec3 normal = unit(sum ? u1 + u2 : u1 - u2);
+    const Vec3 normal = unit_length(sum ? u1 + u2 : u1 - u2);
     const Vec3 mid = (first.origin + second.origin) * 0.5;
     const Vec3 origin = mid - normal * dot(mid - line->origin, normal);
     return validate_plane(Plane{origin, line->direction, cross(normal, line->direction)});

@@ -1,8 +1,9 @@
 #pragma once
 // Planes, lines and points built from other model geometry: what reference planes, reference
 // axes and the features placed on them stand on. The rebuild engine resolves the constructed
-// plane references through these, the two-plane reference axis meets its planes here, and the
-// mate solver places components on the same constructions. Every function is pure.
+// plane references through these and the two-plane reference axis meets its planes here, so they
+// sit beside the rebuild's plane resolution (rebuild_planes.h), below the feature evaluator that
+// uses them. Every function is pure.
 //
 // Two error forms: the constructions from values answer a plain message (the caller decides how
 // to wrap it), the resolutions against rebuild results answer a CadError (DanglingReference when

@@ -85,7 +85,7 @@ std::shared_ptr<const std::vector<Vec3f>> section_vertex_points(const AppState& 
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     std::vector<Vec3f> points = body_vertices(state, owner);
     if (points.empty()) points.push_back({kNaN, kNaN, kNaN});
-    const Plane plane = section_clip_plane(state.section_plane, state.section_offset);
+    const Plane plane = section_clip_plane(static_cast<std::uint8_t>(state.section_plane), state.section_offset);
     const Vec3 n = plane.normal();
     for (Vec3f& p : points) {
         const double d = dot(Vec3{p[0], p[1], p[2]} - plane.origin, n);
